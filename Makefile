@@ -1,0 +1,27 @@
+# Entry points for people and CI; the real build is CMake + Ninja in build/.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: deps configure build demo test bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja > $(BUILD).configure.log 2>&1 || (cat $(BUILD).configure.log; exit 1)
+
+build: configure
+	@ninja -C $(BUILD) -j $(JOBS)
+
+demo: build
+	-$(BUILD)/tarvex samples/demo.c
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: deps
+	@cmake -S . -B $(BUILD)-bench -G Ninja -DTARVEX_BENCHMARKS=ON > /dev/null
+	@ninja -C $(BUILD)-bench -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench

@@ -1,0 +1,95 @@
+#include "diag/LintDiagBuilder.h"
+
+#include "driver/InternalError.h"
+
+#include "clang/AST/Decl.h"
+
+namespace tarvex {
+
+namespace {
+// Anchors of the diagnostics being emitted, innermost last.
+thread_local llvm::SmallVector<const void *, 4> emittingAnchors;
+} // namespace
+
+const void *currentDiagnosticAnchor() {
+  return emittingAnchors.empty() ? nullptr : emittingAnchors.back();
+}
+
+LintDiagBuilder::LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
+                                 const void *anchor, unsigned diagID)
+    : diags_(&diags), loc_(loc), anchor_(anchor), diagID_(diagID) {}
+
+LintDiagBuilder::LintDiagBuilder(LintDiagBuilder &&other) noexcept
+    : diags_(other.diags_), loc_(other.loc_), anchor_(other.anchor_), diagID_(other.diagID_),
+      active_(other.active_), args_(std::move(other.args_)), ranges_(std::move(other.ranges_)) {
+  other.active_ = false;
+}
+
+LintDiagBuilder::~LintDiagBuilder() { emit(); }
+
+void LintDiagBuilder::addTagged(clang::DiagnosticsEngine::ArgumentKind kind, uint64_t value) {
+  TRVX_CHECK(active_ && args_.size() < kMaxArguments);
+  args_.push_back({kind, value, {}});
+}
+
+LintDiagBuilder &LintDiagBuilder::operator<<(llvm::StringRef s) {
+  TRVX_CHECK(active_ && args_.size() < kMaxArguments);
+  args_.push_back({clang::DiagnosticsEngine::ak_std_string, 0, s.str()});
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(int v) {
+  addTagged(clang::DiagnosticsEngine::ak_sint, uint64_t(int64_t(v)));
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(unsigned v) {
+  addTagged(clang::DiagnosticsEngine::ak_uint, v);
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(long long v) {
+  addTagged(clang::DiagnosticsEngine::ak_sint, uint64_t(v));
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(unsigned long long v) {
+  addTagged(clang::DiagnosticsEngine::ak_uint, v);
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(clang::QualType t) {
+  addTagged(clang::DiagnosticsEngine::ak_qualtype,
+            reinterpret_cast<uintptr_t>(t.getAsOpaquePtr()));
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(const clang::NamedDecl *d) {
+  addTagged(clang::DiagnosticsEngine::ak_nameddecl, reinterpret_cast<uintptr_t>(d));
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(clang::SourceRange r) {
+  ranges_.push_back(clang::CharSourceRange::getTokenRange(r));
+  return *this;
+}
+LintDiagBuilder &LintDiagBuilder::operator<<(clang::CharSourceRange r) {
+  ranges_.push_back(r);
+  return *this;
+}
+
+void LintDiagBuilder::emit() {
+  if (!active_)
+    return;
+  active_ = false;
+  emittingAnchors.push_back(anchor_);
+  {
+    // clang keeps one diagnostic in flight per engine: it is opened only here, after
+    // every argument is known, and completed before anything else can report.
+    clang::DiagnosticBuilder db = diags_->Report(loc_, diagID_);
+    for (const Arg &a : args_) {
+      if (a.kind == clang::DiagnosticsEngine::ak_std_string)
+        db << a.text;
+      else
+        db.AddTaggedVal(a.value, a.kind);
+    }
+    for (const clang::CharSourceRange &r : ranges_)
+      db << r;
+  }
+  emittingAnchors.pop_back();
+}
+
+} // namespace tarvex

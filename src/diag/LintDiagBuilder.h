@@ -1,0 +1,65 @@
+// Builder of one diagnostic. Several may be open at once; each is emitted when it is
+// destroyed (an inner builder completes before the one that encloses it).
+#pragma once
+#include "clang/AST/Type.h"
+#include "clang/Basic/Diagnostic.h"
+#include "llvm/ADT/SmallVector.h"
+
+#include <string>
+
+namespace clang {
+class NamedDecl;
+}
+
+namespace tarvex {
+
+class LintDiagBuilder {
+public:
+  static constexpr unsigned kMaxArguments = 10;
+
+  LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceLocation loc, const void *anchor,
+                  unsigned diagID);
+  LintDiagBuilder(LintDiagBuilder &&other) noexcept;
+  LintDiagBuilder(const LintDiagBuilder &) = delete;
+  LintDiagBuilder &operator=(const LintDiagBuilder &) = delete;
+  ~LintDiagBuilder();
+
+  LintDiagBuilder &operator<<(llvm::StringRef s);
+  LintDiagBuilder &operator<<(const char *s) { return *this << llvm::StringRef(s); }
+  LintDiagBuilder &operator<<(const std::string &s) { return *this << llvm::StringRef(s); }
+  LintDiagBuilder &operator<<(int v);
+  LintDiagBuilder &operator<<(unsigned v);
+  LintDiagBuilder &operator<<(long long v);
+  LintDiagBuilder &operator<<(unsigned long long v);
+  LintDiagBuilder &operator<<(long v) { return *this << static_cast<long long>(v); }
+  LintDiagBuilder &operator<<(unsigned long v) { return *this << static_cast<unsigned long long>(v); }
+  LintDiagBuilder &operator<<(clang::QualType t);
+  LintDiagBuilder &operator<<(const clang::NamedDecl *d);
+  LintDiagBuilder &operator<<(clang::SourceRange r);
+  LintDiagBuilder &operator<<(clang::CharSourceRange r);
+
+  unsigned diagID() const { return diagID_; }
+  /// Emits now instead of at destruction.
+  void emit();
+
+private:
+  struct Arg {
+    clang::DiagnosticsEngine::ArgumentKind kind;
+    uint64_t value;
+    std::string text;
+  };
+  void addTagged(clang::DiagnosticsEngine::ArgumentKind kind, uint64_t value);
+
+  clang::DiagnosticsEngine *diags_;
+  clang::SourceLocation loc_;
+  const void *anchor_;
+  unsigned diagID_;
+  bool active_ = true;
+  llvm::SmallVector<Arg, 4> args_;
+  llvm::SmallVector<clang::CharSourceRange, 1> ranges_;
+};
+
+/// The node a diagnostic was opened at, while it is being emitted (null when none).
+const void *currentDiagnosticAnchor();
+
+} // namespace tarvex

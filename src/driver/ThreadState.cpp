@@ -1,0 +1,37 @@
+#include "driver/ThreadState.h"
+
+#include "driver/Lint.h"
+
+#include "llvm/Support/raw_ostream.h"
+
+namespace tarvex {
+
+LintThreadState &threadState() {
+  static thread_local LintThreadState state;
+  return state;
+}
+
+llvm::raw_ostream &threadOuts() {
+  LintThreadState &ts = threadState();
+  return ts.outputOverride ? *ts.outputOverride : llvm::outs();
+}
+
+llvm::raw_ostream &threadErrs() {
+  LintThreadState &ts = threadState();
+  return ts.errorOverride ? *ts.errorOverride : llvm::errs();
+}
+
+Lint &currentLint() {
+  LintThreadState &ts = threadState();
+  if (!ts.currentLint)
+    ts.currentLint = new Lint();
+  return *ts.currentLint;
+}
+
+void destroyCurrentLint() {
+  LintThreadState &ts = threadState();
+  delete ts.currentLint;
+  ts.currentLint = nullptr;
+}
+
+} // namespace tarvex

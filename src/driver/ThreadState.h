@@ -1,0 +1,47 @@
+// Thread-local state of a linting thread.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace llvm {
+class raw_ostream;
+}
+
+namespace tarvex {
+
+class Lint;
+class Timekeeper;
+class MessageNumberSet;
+
+struct LintThreadState {
+  bool isMainThread = false;
+  int indirectFileDepth = 0;
+  std::vector<std::function<void()>> *threadExitCallbacks = nullptr;
+  bool exitHookRaised = false;
+  MessageNumberSet *compilerMessageNumbers = nullptr;
+  Lint *currentLint = nullptr;
+  Timekeeper *threadTimekeeper = nullptr;
+  bool timingEnabled = false;
+  int diagInfoCode = 0;
+  const char *diagThreadName = nullptr;
+  llvm::raw_ostream *outputOverride = nullptr;
+  llvm::raw_ostream *errorOverride = nullptr;
+  unsigned currentDiagnosticId = 0;
+};
+
+/// The calling thread's state (zero-initialised in a new thread).
+LintThreadState &threadState();
+
+/// The output and error streams of the calling thread: the thread's overrides when a
+/// worker captures its output, the process's standard streams otherwise. Code that
+/// prints must use these, never llvm::outs()/llvm::errs() directly.
+llvm::raw_ostream &threadOuts();
+llvm::raw_ostream &threadErrs();
+
+/// The thread's Lint, created on first use.
+Lint &currentLint();
+/// Destroys the thread's Lint (end of a worker thread).
+void destroyCurrentLint();
+
+} // namespace tarvex

@@ -1,0 +1,3 @@
+#include "driver/Run.h"
+
+int main(int argc, char **argv) { tarvex::runLint(argc, argv); }
