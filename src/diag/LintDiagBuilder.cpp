@@ -93,3 +93,12 @@ void LintDiagBuilder::emit() {
 }
 
 } // namespace tarvex
+
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+
+namespace tarvex {
+LintDiagBuilder reportGlobal(unsigned diagID) {
+  return LintDiagBuilder(currentLint().globalDiagnostics(), clang::SourceLocation(), nullptr, diagID);
+}
+} // namespace tarvex

@@ -63,3 +63,9 @@ private:
 const void *currentDiagnosticAnchor();
 
 } // namespace tarvex
+
+namespace tarvex {
+/// Opens a diagnostic without a source location on the thread's global diagnostics engine
+/// (the option-file compiler instance): messages about options, the wrap-up and reports.
+LintDiagBuilder reportGlobal(unsigned diagID);
+} // namespace tarvex
