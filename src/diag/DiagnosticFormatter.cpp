@@ -1,0 +1,433 @@
+#include "diag/DiagnosticFormatter.h"
+
+#include "diag/MessageParameters.h"
+#include "driver/InternalError.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/Type.h"
+#include "clang/Basic/Diagnostic.h"
+#include "clang/Basic/TokenKinds.h"
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/ConvertUTF.h"
+#include "llvm/Support/Format.h"
+#include "llvm/Support/raw_ostream.h"
+
+namespace tarvex {
+
+using Kind = clang::DiagnosticsEngine::ArgumentKind;
+
+void removeAnnotations(llvm::StringRef d, llvm::SmallVectorImpl<char> &out) {
+  out.clear();
+  for (size_t i = 0; i < d.size() && out.size() < kMaxDescriptionLength; ++i) {
+    if (d[i] == '$' && i + 1 < d.size() && d[i + 1] == '(') {
+      if (!out.empty() && out.back() == ' ')
+        out.pop_back();
+      size_t close = d.find(")$", i + 2);
+      // An unterminated annotation swallows the text up to the last character.
+      i = close == llvm::StringRef::npos ? d.size() - 1 : close + 1;
+      if (close == llvm::StringRef::npos)
+        out.push_back(d.back());
+      continue;
+    }
+    out.push_back(d[i]);
+  }
+}
+
+namespace {
+
+/// Finds `target` at brace depth 0 in [begin, end), skipping %-escapes' nested braces.
+const char *scanFormat(const char *begin, const char *end, char target) {
+  unsigned depth = 0;
+  for (const char *p = begin; p != end; ++p) {
+    if (depth == 0 && *p == target)
+      return p;
+    if (*p == '{')
+      ++depth;
+    else if (*p == '}' && depth > 0)
+      --depth;
+    else if (*p == '%' && p + 1 != end && *(p + 1) == '%')
+      ++p;
+  }
+  return end;
+}
+
+/// Clang's plural conditions: "1", "[2,4]", "%100=[11,13]", separated by ','.
+bool testPluralRange(uint64_t value, const char *&start, const char *end) {
+  if (*start != '[') {
+    uint64_t ref = 0;
+    while (start != end && *start >= '0' && *start <= '9')
+      ref = ref * 10 + uint64_t(*start++ - '0');
+    return value == ref;
+  }
+  ++start;
+  uint64_t low = 0, high = 0;
+  while (*start >= '0' && *start <= '9')
+    low = low * 10 + uint64_t(*start++ - '0');
+  ++start; // ','
+  while (*start >= '0' && *start <= '9')
+    high = high * 10 + uint64_t(*start++ - '0');
+  ++start; // ']'
+  return low <= value && value <= high;
+}
+
+bool evalPluralExpr(uint64_t value, const char *start, const char *end) {
+  if (*start == ':')
+    return true;
+  while (true) {
+    char c = *start;
+    if (c == '%') {
+      ++start;
+      uint64_t mod = 0;
+      while (*start >= '0' && *start <= '9')
+        mod = mod * 10 + uint64_t(*start++ - '0');
+      ++start; // '='
+      uint64_t v = mod ? value % mod : value;
+      if (testPluralRange(v, start, end))
+        return true;
+    } else if (testPluralRange(value, start, end)) {
+      return true;
+    }
+    start = std::find(start, end, ',');
+    if (start == end)
+      return false;
+    ++start;
+  }
+}
+
+void appendEscaped(llvm::StringRef s, llvm::SmallVectorImpl<char> &out) {
+  for (unsigned char c : s) {
+    if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F) || c >= 0x80) {
+      out.push_back(char(c));
+    } else {
+      char buf[8];
+      snprintf(buf, sizeof buf, "<%02X>", c);
+      out.append(buf, buf + 4);
+    }
+  }
+}
+
+void appendOrdinal(uint64_t v, llvm::SmallVectorImpl<char> &out) {
+  llvm::raw_svector_ostream os(out);
+  os << v;
+  uint64_t lastTwo = v % 100;
+  if (lastTwo >= 11 && lastTwo <= 13)
+    os << "th";
+  else
+    switch (v % 10) {
+    case 1: os << "st"; break;
+    case 2: os << "nd"; break;
+    case 3: os << "rd"; break;
+    default: os << "th"; break;
+    }
+}
+
+void appendTypeSuffix(const clang::NamedDecl *nd, llvm::SmallVectorImpl<char> &out) {
+  const auto *vd = llvm::dyn_cast<clang::ValueDecl>(nd);
+  if (!vd)
+    return;
+  clang::QualType declared = vd->getType();
+  clang::QualType canonical = declared.getCanonicalType();
+  canonical = clang::QualType(canonical.getTypePtr(), declared.getLocalFastQualifiers());
+  llvm::raw_svector_ostream os(out);
+  os << " of type '" << canonical.getAsString() << "' ";
+}
+
+void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
+                       llvm::SmallVectorImpl<char> &out) {
+  bool qualified = true, parameters = false;
+  if (modifier.empty() || modifier == "q") {
+  } else if (modifier == "Q") {
+    qualified = false;
+  } else if (modifier == "p" || modifier == "pq" || modifier == "qp") {
+    parameters = true;
+  } else if (modifier == "pQ" || modifier == "Qp") {
+    qualified = false;
+    parameters = true;
+  } else {
+    TRVX_UNREACHABLE();
+  }
+  llvm::raw_svector_ostream os(out);
+  if (qualified)
+    nd->printQualifiedName(os);
+  else
+    nd->printName(os);
+  if (!parameters)
+    return;
+  const auto *fd = llvm::dyn_cast<clang::FunctionDecl>(nd->getAsFunction() ? nd->getAsFunction() : nd);
+  if (!fd)
+    return;
+  const auto *proto = fd->getType()->getAs<clang::FunctionProtoType>();
+  if (!proto) {
+    os << "()";
+    return;
+  }
+  if (proto->getNumParams() == 0) {
+    os << (proto->isVariadic() ? "(...)" : "(void)");
+    return;
+  }
+  os << "(";
+  for (unsigned i = 0; i < proto->getNumParams(); ++i)
+    os << (i ? ", " : "") << proto->getParamType(i).getAsString();
+  if (proto->isVariadic())
+    os << ", ...";
+  os << ")";
+}
+
+class Formatter {
+public:
+  Formatter(const clang::Diagnostic &info, bool withTypes, MessageParameters *params)
+      : info_(info), withTypes_(withTypes), params_(params) {
+    for (unsigned i = 0; i < info.getNumArgs(); ++i)
+      if (info.getArgKind(i) == clang::DiagnosticsEngine::ak_qualtype)
+        qualTypeVals_.push_back(info.getRawArg(i));
+  }
+
+  void format(const char *p, const char *end, llvm::SmallVectorImpl<char> &out, bool record) {
+    while (p != end) {
+      if (*p != '%') {
+        const char *next = std::find(p, end, '%');
+        out.append(p, next);
+        p = next;
+        continue;
+      }
+      ++p;
+      if (p == end)
+        break;
+      if (*p == '%' || *p == '|' || *p == '$' || *p == '{' || *p == '}') {
+        out.push_back(*p++);
+        continue;
+      }
+      llvm::StringRef modifier, argument;
+      if (!(*p >= '0' && *p <= '9')) {
+        const char *m = p;
+        while (p != end && ((*p >= 'a' && *p <= 'z') || *p == '-' || *p == 'Q'))
+          ++p;
+        modifier = llvm::StringRef(m, size_t(p - m));
+        if (p != end && *p == '{') {
+          const char *argStart = ++p;
+          p = scanFormat(p, end, '}');
+          argument = llvm::StringRef(argStart, size_t(p - argStart));
+          if (p != end)
+            ++p;
+        }
+      }
+      if (p == end || !(*p >= '0' && *p <= '9'))
+        break; // malformed placeholder: stop rather than read beyond the text
+      unsigned argNo = unsigned(*p++ - '0');
+      if (modifier == "diff") {
+        unsigned argNo2 = argNo;
+        if (p != end && *p == ',' && p + 1 != end)
+          argNo2 = unsigned(*(p + 1) - '0'), p += 2;
+        formatDiff(argNo, argNo2, argument, out, record);
+        continue;
+      }
+      if (argNo >= info_.getNumArgs())
+        continue;
+      formatArgument(argNo, modifier, argument, out, record);
+    }
+  }
+
+private:
+  void recordString(llvm::StringRef s, bool record) {
+    if (record && params_)
+      params_->strings.push_back(s.str());
+  }
+
+  void formatSelect(uint64_t index, llvm::StringRef argument, llvm::SmallVectorImpl<char> &out,
+                    bool record) {
+    const char *p = argument.begin(), *end = argument.end();
+    for (; index > 0 && p != end; --index) {
+      p = scanFormat(p, end, '|');
+      if (p != end)
+        ++p;
+    }
+    const char *altEnd = scanFormat(p, end, '|');
+    size_t before = out.size();
+    format(p, altEnd, out, record);
+    recordString(llvm::StringRef(out.data() + before, out.size() - before), record);
+  }
+
+  void formatPlural(uint64_t value, llvm::StringRef argument, llvm::SmallVectorImpl<char> &out,
+                    bool record) {
+    const char *p = argument.begin(), *end = argument.end();
+    while (p != end) {
+      const char *expEnd = std::find(p, end, ':');
+      if (expEnd == end)
+        return;
+      if (evalPluralExpr(value, p, expEnd)) {
+        const char *formEnd = scanFormat(expEnd + 1, end, '|');
+        recordString(llvm::StringRef(expEnd + 1, size_t(formEnd - expEnd - 1)), record);
+        format(expEnd + 1, formEnd, out, false);
+        return;
+      }
+      p = scanFormat(expEnd + 1, end, '|');
+      if (p != end)
+        ++p;
+    }
+  }
+
+  void formatInteger(uint64_t raw, bool isSigned, llvm::StringRef modifier, llvm::StringRef argument,
+                     llvm::SmallVectorImpl<char> &out, bool record) {
+    if (modifier == "select") {
+      formatSelect(raw, argument, out, record);
+    } else if (modifier == "s") {
+      if (raw != 1)
+        out.push_back('s');
+    } else if (modifier == "plural") {
+      formatPlural(raw, argument, out, record);
+    } else if (modifier == "ordinal") {
+      appendOrdinal(raw, out);
+    } else {
+      llvm::SmallString<24> text;
+      llvm::raw_svector_ostream os(text);
+      if (isSigned)
+        os << int64_t(raw);
+      else
+        os << raw;
+      out.append(text.begin(), text.end());
+      recordString(text, record);
+    }
+  }
+
+  void convertViaEngine(Kind kind, intptr_t value, llvm::StringRef modifier, llvm::StringRef argument,
+                        llvm::SmallVectorImpl<char> &out) {
+    info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, out,
+                                         qualTypeVals_);
+  }
+
+  void formatArgument(unsigned argNo, llvm::StringRef modifier, llvm::StringRef argument,
+                      llvm::SmallVectorImpl<char> &out, bool record) {
+    Kind kind = info_.getArgKind(argNo);
+    size_t before = out.size();
+    switch (kind) {
+    case clang::DiagnosticsEngine::ak_std_string: {
+      const std::string &s = info_.getArgStdStr(argNo);
+      appendEscaped(s, out);
+      recordString(s, record);
+      break;
+    }
+    case clang::DiagnosticsEngine::ak_c_string: {
+      const char *s = info_.getArgCStr(argNo);
+      llvm::StringRef text = s ? llvm::StringRef(s) : llvm::StringRef("(null)");
+      appendEscaped(text, out);
+      recordString(text, record);
+      break;
+    }
+    case clang::DiagnosticsEngine::ak_sint:
+      formatInteger(uint64_t(info_.getArgSInt(argNo)), true, modifier, argument, out, record);
+      break;
+    case clang::DiagnosticsEngine::ak_uint:
+      formatInteger(info_.getArgUInt(argNo), false, modifier, argument, out, record);
+      break;
+    case clang::DiagnosticsEngine::ak_identifierinfo: {
+      const clang::IdentifierInfo *ii = info_.getArgIdentifier(argNo);
+      llvm::StringRef name = ii ? ii->getName() : llvm::StringRef("(null)");
+      out.push_back('\'');
+      out.append(name.begin(), name.end());
+      out.push_back('\'');
+      recordString(name, record);
+      break;
+    }
+    case clang::DiagnosticsEngine::ak_tokenkind: {
+      auto tk = static_cast<clang::tok::TokenKind>(info_.getRawArg(argNo));
+      llvm::SmallString<32> text;
+      if (const char *s = clang::tok::getPunctuatorSpelling(tk))
+        text = (llvm::Twine("'") + s + "'").str();
+      else if (const char *s = clang::tok::getKeywordSpelling(tk))
+        text = (llvm::Twine("'") + s + "'").str();
+      else if (const char *s = clang::tok::getTokenName(tk))
+        text = s;
+      out.append(text.begin(), text.end());
+      break;
+    }
+    case clang::DiagnosticsEngine::ak_qual: {
+      std::string s = clang::Qualifiers::fromOpaqueValue(unsigned(info_.getRawArg(argNo))).getAsString();
+      out.append(s.begin(), s.end());
+      break;
+    }
+    case clang::DiagnosticsEngine::ak_nameddecl: {
+      const auto *nd = reinterpret_cast<const clang::NamedDecl *>(info_.getRawArg(argNo));
+      TRVX_CHECK(nd != nullptr);
+      appendDeclaration(nd, modifier, out);
+      if (withTypes_)
+        appendTypeSuffix(nd, out);
+      if (record && params_)
+        params_->symbols.push_back(nd);
+      break;
+    }
+    case clang::DiagnosticsEngine::ak_qualtype:
+      convertViaEngine(kind, info_.getRawArg(argNo), modifier, argument, out);
+      if (record && params_)
+        params_->types.push_back(clang::QualType::getFromOpaquePtr(
+            reinterpret_cast<void *>(info_.getRawArg(argNo))));
+      break;
+    case clang::DiagnosticsEngine::ak_declarationname:
+      convertViaEngine(kind, info_.getRawArg(argNo), modifier, argument, out);
+      recordString(llvm::StringRef(out.data() + before, out.size() - before), record);
+      break;
+    default:
+      convertViaEngine(kind, info_.getRawArg(argNo), modifier, argument, out);
+      break;
+    }
+    prevArgs_.push_back({kind, info_.getRawArg(argNo)});
+  }
+
+  void formatDiff(unsigned a, unsigned b, llvm::StringRef argument, llvm::SmallVectorImpl<char> &out,
+                  bool record) {
+    // "%diff{text $ and $|fallback}a,b": the text form with both types in place of '$'.
+    const char *p = argument.begin(), *end = argument.end();
+    const char *pipe = scanFormat(p, end, '|');
+    const char *d1 = scanFormat(p, pipe, '$');
+    const char *d2 = d1 == pipe ? pipe : scanFormat(d1 + 1, pipe, '$');
+    bool typesOk = a < info_.getNumArgs() && b < info_.getNumArgs() &&
+                   info_.getArgKind(a) == clang::DiagnosticsEngine::ak_qualtype &&
+                   info_.getArgKind(b) == clang::DiagnosticsEngine::ak_qualtype;
+    if (!typesOk || d1 == pipe || d2 == pipe) {
+      if (pipe != end)
+        format(pipe + 1, end, out, false);
+      return;
+    }
+    format(p, d1, out, false);
+    formatArgumentNoRecord(a, out);
+    format(d1 + 1, d2, out, false);
+    formatArgumentNoRecord(b, out);
+    format(d2 + 1, pipe, out, false);
+    if (record && params_) {
+      params_->types.push_back(clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(info_.getRawArg(a))));
+      params_->types.push_back(clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(info_.getRawArg(b))));
+    }
+  }
+
+  void formatArgumentNoRecord(unsigned argNo, llvm::SmallVectorImpl<char> &out) {
+    convertViaEngine(clang::DiagnosticsEngine::ak_qualtype, info_.getRawArg(argNo), "", "", out);
+    prevArgs_.push_back({clang::DiagnosticsEngine::ak_qualtype, info_.getRawArg(argNo)});
+  }
+
+  const clang::Diagnostic &info_;
+  bool withTypes_;
+  MessageParameters *params_;
+  llvm::SmallVector<clang::DiagnosticsEngine::ArgumentValue, 8> prevArgs_;
+  llvm::SmallVector<intptr_t, 4> qualTypeVals_;
+};
+
+} // namespace
+
+void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description,
+                      bool withDeclarationTypes, MessageParameters *params,
+                      llvm::SmallVectorImpl<char> &out) {
+  // A bare "%0" with a string argument is that string.
+  if (description == "%0" && info.getNumArgs() == 1 &&
+      info.getArgKind(0) == clang::DiagnosticsEngine::ak_std_string) {
+    appendEscaped(info.getArgStdStr(0), out);
+    if (params)
+      params->strings.push_back(info.getArgStdStr(0));
+    return;
+  }
+  thread_local llvm::SmallString<2048> clean;
+  removeAnnotations(description, clean);
+  llvm::SmallString<2048> text(clean.str()); // nested formatting may not reuse the buffer
+  Formatter(info, withDeclarationTypes, params).format(text.begin(), text.end(), out, true);
+}
+
+} // namespace tarvex

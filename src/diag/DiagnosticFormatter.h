@@ -1,0 +1,29 @@
+// Formats a diagnostic's text with its arguments: %N placeholders, the select, plural, s,
+// ordinal and diff modifiers, the q/Q/p forms of named declarations, and the removal of the
+// "$(kind)$" annotations that message texts carry for documentation.
+#pragma once
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringRef.h"
+
+namespace clang {
+class Diagnostic;
+}
+
+namespace tarvex {
+
+struct MessageParameters;
+
+/// Longest description, after the annotations are removed, that is formatted.
+constexpr size_t kMaxDescriptionLength = 2047;
+
+/// Copies `description` without its annotations into `out` (at most kMaxDescriptionLength).
+void removeAnnotations(llvm::StringRef description, llvm::SmallVectorImpl<char> &out);
+
+/// Formats `description` with the arguments of `info`. With `withDeclarationTypes`, a value
+/// declaration argument is followed by " of type 'T' ". With `params`, the formatted
+/// arguments are recorded in it.
+void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description,
+                      bool withDeclarationTypes, MessageParameters *params,
+                      llvm::SmallVectorImpl<char> &out);
+
+} // namespace tarvex

@@ -1,0 +1,27 @@
+// The parameters of one message, as the formatter and the diagnostic hook collect them.
+#pragma once
+#include "driver/UniversalLocation.h"
+
+#include "clang/AST/Type.h"
+
+#include <string>
+#include <vector>
+
+namespace clang {
+class NamedDecl;
+class Stmt;
+} // namespace clang
+
+namespace tarvex {
+
+struct MessageParameters {
+  std::vector<const clang::NamedDecl *> symbols;
+  std::vector<std::string> strings;
+  std::vector<clang::QualType> types;
+  UniversalLocation location;
+  const void *anchor = nullptr;
+  /// The formatted text, followed by a blank and the -append texts when there are any.
+  std::string text;
+};
+
+} // namespace tarvex
