@@ -1,0 +1,464 @@
+// Integer intervals: arithmetic, comparisons and text.
+#include "vt/APSIntInterval.h"
+
+#include "driver/InternalError.h"
+#include "vt/IntervalCore.h"
+
+#include "llvm/ADT/SmallString.h"
+
+#include <array>
+#include <atomic>
+
+namespace tarvex {
+
+using llvm::APInt;
+using llvm::APSInt;
+using ExactBound = vt::core::Exact<APInt>;
+using vt::core::Turns;
+
+namespace {
+
+/// Orders two bounds of one width as signed or unsigned numbers.
+struct BoundOrder {
+  bool isUnsigned;
+  int operator()(const APInt &x, const APInt &y) const {
+    if (x == y)
+      return 0;
+    return (isUnsigned ? x.ult(y) : x.slt(y)) ? -1 : 1;
+  }
+};
+
+struct BoundSign {
+  bool isUnsigned;
+  int operator()(const APInt &x) const {
+    if (x.isZero())
+      return 0;
+    return !isUnsigned && x.isNegative() ? -1 : 1;
+  }
+};
+
+ExactBound exactAdd(const APInt &x, const APInt &y, bool isUnsigned) {
+  bool overflow = false;
+  APInt r = isUnsigned ? x.uadd_ov(y, overflow) : x.sadd_ov(y, overflow);
+  Turns turns = !overflow ? 0 : isUnsigned ? 1 : x.isNegative() ? -1 : 1;
+  return {turns, std::move(r)};
+}
+
+ExactBound exactSubtract(const APInt &x, const APInt &y, bool isUnsigned) {
+  bool overflow = false;
+  APInt r = isUnsigned ? x.usub_ov(y, overflow) : x.ssub_ov(y, overflow);
+  Turns turns = !overflow ? 0 : isUnsigned ? -1 : x.isNegative() ? -1 : 1;
+  return {turns, std::move(r)};
+}
+
+ExactBound exactDivide(const APInt &x, const APInt &y, bool isUnsigned) {
+  if (isUnsigned)
+    return {0, x.udiv(y)};
+  bool overflow = false; // only the most negative value divided by -1
+  APInt r = x.sdiv_ov(y, overflow);
+  return {overflow ? 1 : 0, std::move(r)};
+}
+
+ExactBound exactNegate(const APInt &x, bool isUnsigned) {
+  if (isUnsigned)
+    return {x.isZero() ? 0 : -1, -x};
+  return {x.isMinSignedValue() ? 1 : 0, -x};
+}
+
+/// The signed product at width w, saturated at the type limits when it does not fit.
+ExactBound saturatedProduct(const APInt &x, const APInt &y) {
+  bool overflow = false;
+  APInt r = x.smul_ov(y, overflow);
+  if (overflow) {
+    unsigned w = x.getBitWidth();
+    r = x.isNegative() != y.isNegative() ? APInt::getSignedMinValue(w)
+                                         : APInt::getSignedMaxValue(w);
+  }
+  return {0, std::move(r)};
+}
+
+/// The unsigned product of two bounds of at most 64 bits, exact in 128 bits.
+ExactBound narrowUnsignedProduct(const APInt &x, const APInt &y) {
+  unsigned w = x.getBitWidth();
+  unsigned __int128 p = static_cast<unsigned __int128>(x.getZExtValue()) * y.getZExtValue();
+  uint64_t low = static_cast<uint64_t>(p);
+  if (w < 64)
+    low &= (uint64_t(1) << w) - 1;
+  return {static_cast<Turns>(p >> w), APInt(w, low)};
+}
+
+APSIntInterval fromHull(const std::optional<std::pair<APInt, APInt>> &hull, unsigned width,
+                        bool isUnsigned) {
+  if (!hull)
+    return APSIntInterval(width, isUnsigned);
+  return APSIntInterval(APSInt(hull->first, isUnsigned), APSInt(hull->second, isUnsigned));
+}
+
+template <size_t N>
+APSIntInterval hullOf(const std::array<ExactBound, N> &results, unsigned width,
+                      bool isUnsigned) {
+  return fromHull(vt::core::uniformHull(results.data(), N, BoundOrder{isUnsigned}), width,
+                  isUnsigned);
+}
+
+/// Applies a bound operation to the four corners (a.min, b.min), (a.min, b.max),
+/// (a.max, b.min), (a.max, b.max) and takes their wrap-aware hull.
+template <class Op>
+APSIntInterval cornerHull(const APSIntInterval &a, const APSIntInterval &b, Op op) {
+  bool u = a.isUnsigned();
+  std::array<ExactBound, 4> corners = {op(a.min, b.min, u), op(a.min, b.max, u),
+                                       op(a.max, b.min, u), op(a.max, b.max, u)};
+  return hullOf(corners, a.getBitWidth(), u);
+}
+
+/// Unsigned products of bounds wider than 64 bits: exact products when none overflows,
+/// otherwise the four products at twice the width, compared there.
+APSIntInterval wideUnsignedProduct(const APSIntInterval &a, const APSIntInterval &b) {
+  unsigned w = a.getBitWidth();
+  const APInt *xs[2] = {&a.min, &a.max};
+  const APInt *ys[2] = {&b.min, &b.max};
+  bool anyOverflow = false;
+  std::array<ExactBound, 4> corners;
+  for (int i = 0; i < 4; ++i) {
+    bool overflow = false;
+    corners[i] = {0, xs[i / 2]->umul_ov(*ys[i % 2], overflow)};
+    anyOverflow |= overflow;
+  }
+  if (!anyOverflow)
+    return hullOf(corners, w, true);
+  APInt lo, hi;
+  for (int i = 0; i < 4; ++i) {
+    APInt p = xs[i / 2]->zext(2 * w) * ys[i % 2]->zext(2 * w);
+    if (i == 0 || p.ult(lo))
+      lo = p;
+    if (i == 0 || p.ugt(hi))
+      hi = p;
+  }
+  if (lo.lshr(w) != hi.lshr(w))
+    return APSIntInterval(w, true);
+  return APSIntInterval(APSInt(lo.trunc(w), true), APSInt(hi.trunc(w), true));
+}
+
+// Least and greatest x | y for x in [a, b] and y in [c, d], all unsigned bit patterns of
+// one width (H. S. Warren, Hacker's Delight, 4-3).
+APInt minOr(APInt a, const APInt &b, APInt c, const APInt &d) {
+  unsigned w = a.getBitWidth();
+  for (unsigned i = w; i-- > 0;) {
+    APInt m = APInt::getOneBitSet(w, i);
+    if (!a[i] && c[i]) {
+      APInt t = (a | m) & -m;
+      if (t.ule(b)) {
+        a = t;
+        break;
+      }
+    } else if (a[i] && !c[i]) {
+      APInt t = (c | m) & -m;
+      if (t.ule(d)) {
+        c = t;
+        break;
+      }
+    }
+  }
+  return a | c;
+}
+
+APInt maxOr(const APInt &a, APInt b, const APInt &c, APInt d) {
+  unsigned w = a.getBitWidth();
+  for (unsigned i = w; i-- > 0;) {
+    if (b[i] && d[i]) {
+      APInt m = APInt::getOneBitSet(w, i);
+      APInt t = (b - m) | (m - 1);
+      if (t.uge(a)) {
+        b = t;
+        break;
+      }
+      t = (d - m) | (m - 1);
+      if (t.uge(c)) {
+        d = t;
+        break;
+      }
+    }
+  }
+  return b | d;
+}
+
+/// [lo, hi] | c for a range whose bit patterns are ordered like its values (the bounds have
+/// one sign); the results then share one sign too.
+std::pair<APInt, APInt> orOfSameSignRange(const APInt &lo, const APInt &hi, const APInt &c) {
+  return {minOr(lo, hi, c, c), maxOr(lo, hi, c, c)};
+}
+
+std::atomic<LimitFormatQuery> limitFormatQuery{nullptr};
+
+} // namespace
+
+APSIntInterval::APSIntInterval(unsigned width, bool isUnsigned)
+    : min(APSInt::getMinValue(width, isUnsigned)), max(APSInt::getMaxValue(width, isUnsigned)) {
+  TRVX_CHECK(width > 0);
+}
+
+APSIntInterval::APSIntInterval(APSInt lo, APSInt hi) : min(std::move(lo)), max(std::move(hi)) {
+  TRVX_CHECK(min.getBitWidth() == max.getBitWidth());
+  TRVX_CHECK(min.isUnsigned() == max.isUnsigned());
+}
+
+APSIntInterval::APSIntInterval(const APSInt &value) : min(value), max(value) {}
+
+bool APSIntInterval::isWholeRange() const {
+  return *this == APSIntInterval(getBitWidth(), isUnsigned());
+}
+
+bool APSIntInterval::operator==(const APSIntInterval &other) const {
+  return getBitWidth() == other.getBitWidth() && isUnsigned() == other.isUnsigned() &&
+         min == other.min && max == other.max;
+}
+
+APSInt makeOne(unsigned width, bool isUnsigned) { return APSInt(APInt(width, 1), isUnsigned); }
+APSInt makeZero(unsigned width, bool isUnsigned) { return APSInt(APInt(width, 0), isUnsigned); }
+
+void assertCompatibleIntervals(const APSIntInterval &a, const APSIntInterval &b) {
+  TRVX_CHECK(a.getBitWidth() == b.getBitWidth());
+  TRVX_CHECK(a.isUnsigned() == b.isUnsigned());
+}
+
+bool sameUncertainInterval(const APSIntInterval &a, const APSIntInterval &b) {
+  return a == b && !a.isSingleValue();
+}
+
+// ---- Sign queries -------------------------------------------------------------------------
+
+#define TRVX_SIGN_QUERY(name)                                                                  \
+  TriState APSIntInterval::name() const {                                                      \
+    return vt::core::signQueries<APInt>(min, max, BoundSign{isUnsigned()}).name();             \
+  }
+TRVX_SIGN_QUERY(isZero)
+TRVX_SIGN_QUERY(isPositive)
+TRVX_SIGN_QUERY(isNegative)
+TRVX_SIGN_QUERY(isNonNegative)
+#undef TRVX_SIGN_QUERY
+
+// ---- Comparisons --------------------------------------------------------------------------
+
+#define TRVX_COMPARISON(name)                                                                  \
+  TriState APSIntInterval::name(const APSIntInterval &b) const {                               \
+    assertCompatibleIntervals(*this, b);                                                       \
+    return vt::core::compare<APInt>(min, max, b.min, b.max, BoundOrder{isUnsigned()}).name();  \
+  }
+TRVX_COMPARISON(less)
+TRVX_COMPARISON(greater)
+TRVX_COMPARISON(lessEqual)
+TRVX_COMPARISON(greaterEqual)
+TRVX_COMPARISON(equal)
+TRVX_COMPARISON(notEqual)
+#undef TRVX_COMPARISON
+
+// ---- Arithmetic ---------------------------------------------------------------------------
+
+APSIntInterval APSIntInterval::add(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  return cornerHull(*this, b, exactAdd);
+}
+
+APSIntInterval APSIntInterval::subtract(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  return cornerHull(*this, b, exactSubtract);
+}
+
+APSIntInterval APSIntInterval::multiply(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  if (isSigned())
+    return cornerHull(*this, b, [](const APInt &x, const APInt &y, bool) {
+      return saturatedProduct(x, y);
+    });
+  if (getBitWidth() > 64)
+    return wideUnsignedProduct(*this, b);
+  return cornerHull(*this, b, [](const APInt &x, const APInt &y, bool) {
+    return narrowUnsignedProduct(x, y);
+  });
+}
+
+APSIntInterval APSIntInterval::divide(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  if (b.isPositive() != TriState::Yes && b.isNegative() != TriState::Yes)
+    return APSIntInterval(getBitWidth(), isUnsigned());
+  return cornerHull(*this, b, exactDivide);
+}
+
+APSIntInterval APSIntInterval::remainder(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  if (b.isPositive() != TriState::Yes && b.isNegative() != TriState::Yes)
+    return APSIntInterval(getBitWidth(), isUnsigned());
+  if (isSingleValue() && b.isSingleValue()) {
+    // The remainder itself; the most negative value by -1 leaves 0.
+    APInt r = isUnsigned() ? min.urem(b.min) : min.srem(b.min);
+    return APSIntInterval(APSInt(r, isUnsigned()));
+  }
+  APSIntInterval r = subtract(divide(b).multiply(b));
+  if (r.isSigned() && (r.min.isNegative() || r.max.isNegative()))
+    return r;
+  r.min = makeZero(getBitWidth(), isUnsigned());
+  return r;
+}
+
+APSIntInterval APSIntInterval::bitAnd(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  if (isSingleValue() && b.isSingleValue())
+    return APSIntInterval(APSInt(min & b.min, isUnsigned()));
+  return APSIntInterval(getBitWidth(), isUnsigned());
+}
+
+APSIntInterval APSIntInterval::bitXor(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  if (isSingleValue() && b.isSingleValue())
+    return APSIntInterval(APSInt(min ^ b.min, isUnsigned()));
+  return APSIntInterval(getBitWidth(), isUnsigned());
+}
+
+APSIntInterval APSIntInterval::bitOr(const APSIntInterval &b) const {
+  assertCompatibleIntervals(*this, b);
+  if (isSingleValue() && b.isSingleValue())
+    return APSIntInterval(APSInt(min | b.min, isUnsigned()));
+  if (isSingleValue() || !b.isSingleValue())
+    return APSIntInterval(getBitWidth(), isUnsigned());
+  // A range with one value: the exact least and greatest results. The bounds of a signed
+  // range of both signs are split at zero so each part has bit patterns in value order.
+  bool u = isUnsigned();
+  const APInt &c = b.min;
+  BoundOrder order{u};
+  if (u || !min.isNegative() || max.isNegative()) {
+    auto [lo, hi] = orOfSameSignRange(min, max, c);
+    return APSIntInterval(APSInt(lo, u), APSInt(hi, u));
+  }
+  unsigned w = getBitWidth();
+  auto neg = orOfSameSignRange(min, APInt::getAllOnes(w), c);
+  auto pos = orOfSameSignRange(APInt::getZero(w), max, c);
+  const APInt &lo = order(neg.first, pos.first) <= 0 ? neg.first : pos.first;
+  const APInt &hi = order(neg.second, pos.second) >= 0 ? neg.second : pos.second;
+  return APSIntInterval(APSInt(lo, u), APSInt(hi, u));
+}
+
+namespace {
+
+/// The shift amount of a single-value interval, or nothing when it is negative or not below
+/// the width of the shifted value.
+std::optional<unsigned> shiftAmount(const APSInt &amount, unsigned width) {
+  if (amount.isSigned() && amount.isNegative())
+    return std::nullopt;
+  if (amount.getActiveBits() > 32 || amount.getZExtValue() >= width)
+    return std::nullopt;
+  return static_cast<unsigned>(amount.getZExtValue());
+}
+
+} // namespace
+
+APSIntInterval APSIntInterval::shiftLeft(const APSIntInterval &b) const {
+  if (isSingleValue() && b.isSingleValue())
+    if (auto n = shiftAmount(b.min, getBitWidth()))
+      return APSIntInterval(APSInt(min.shl(*n), isUnsigned()));
+  return APSIntInterval(getBitWidth(), isUnsigned());
+}
+
+APSIntInterval APSIntInterval::shiftRight(const APSIntInterval &b) const {
+  if (isSingleValue() && b.isSingleValue())
+    if (auto n = shiftAmount(b.min, getBitWidth()))
+      return APSIntInterval(APSInt(isUnsigned() ? min.lshr(*n) : min.ashr(*n), isUnsigned()));
+  return APSIntInterval(getBitWidth(), isUnsigned());
+}
+
+void APSIntInterval::increment() {
+  APInt one(getBitWidth(), 1);
+  std::array<ExactBound, 2> ends = {exactAdd(min, one, isUnsigned()),
+                                    exactAdd(max, one, isUnsigned())};
+  *this = hullOf(ends, getBitWidth(), isUnsigned());
+}
+
+void APSIntInterval::decrement() {
+  APInt one(getBitWidth(), 1);
+  std::array<ExactBound, 2> ends = {exactSubtract(min, one, isUnsigned()),
+                                    exactSubtract(max, one, isUnsigned())};
+  *this = hullOf(ends, getBitWidth(), isUnsigned());
+}
+
+APSIntInterval APSIntInterval::negate() const {
+  std::array<ExactBound, 2> ends = {exactNegate(min, isUnsigned()),
+                                    exactNegate(max, isUnsigned())};
+  return hullOf(ends, getBitWidth(), isUnsigned());
+}
+
+APSIntInterval APSIntInterval::complement() const {
+  APSInt lo(~max, isUnsigned()), hi(~min, isUnsigned());
+  if (lo > hi)
+    std::swap(lo, hi);
+  return APSIntInterval(std::move(lo), std::move(hi));
+}
+
+APSIntInterval APSIntInterval::logicalNot() const {
+  unsigned w = getBitWidth();
+  bool u = isUnsigned();
+  if (isPositive() == TriState::Yes || isNegative() == TriState::Yes)
+    return APSIntInterval(makeZero(w, u));
+  if (min.isZero() && max.isZero())
+    return APSIntInterval(makeOne(w, u));
+  return APSIntInterval(makeZero(w, u), makeOne(w, u));
+}
+
+// ---- Text ---------------------------------------------------------------------------------
+
+std::string APSIntInterval::toString() const {
+  if (min == max)
+    return boundToString(min);
+  return boundToString(min) + ":" + boundToString(max);
+}
+
+void setLimitFormatQuery(LimitFormatQuery query) { limitFormatQuery.store(query); }
+
+std::string boundToString(const APSInt &bound) {
+  LimitFormatQuery query = limitFormatQuery.load(std::memory_order_relaxed);
+  return boundToString(bound, query && query());
+}
+
+std::string boundToString(const APSInt &x, bool relativeToLimits) {
+  llvm::SmallString<40> plain;
+  x.toString(plain, 10);
+  unsigned w = x.getBitWidth();
+  if (!relativeToLimits || w < 15)
+    return std::string(plain);
+  bool negative = x.isSigned() && x.isNegative();
+  // Magnitude as an unsigned number of width w, then widened so every limit fits.
+  APInt magnitude = negative ? x.abs() : APInt(x);
+  if (magnitude.isZero() || magnitude.getActiveBits() <= 14)
+    return std::string(plain);
+  unsigned wide = std::max(w, 64u) + 2;
+  APInt v = magnitude.zext(wide);
+  static constexpr unsigned candidates[] = {15, 16, 31, 32, 63, 64};
+  for (unsigned j : candidates) {
+    if (j > w)
+      break;
+    bool even = j % 2 == 0;
+    if (negative && even)
+      continue;
+    APInt limit = APInt::getOneBitSet(wide, j);
+    if (!negative)
+      limit -= 1;
+    APInt d = limit.uge(v) ? limit - v : v - limit;
+    if (!d.isZero() && 2 * (d.getActiveBits() - 1) >= j)
+      continue;
+    unsigned n = even ? j : j + 1;
+    std::string text = "(";
+    text += negative ? "INT" + std::to_string(n) + "_MIN"
+            : even   ? "UINT" + std::to_string(n) + "_MAX"
+                     : "INT" + std::to_string(n) + "_MAX";
+    if (!d.isZero()) {
+      // " + " moves away from zero for a non-negative bound, towards it for a negative one.
+      bool plus = negative ? v.ult(limit) : v.ugt(limit);
+      text += plus ? " + " : " - ";
+      llvm::SmallString<40> digits;
+      d.toString(digits, 10, /*Signed=*/false);
+      text += digits.str();
+    }
+    return text + ")";
+  }
+  return std::string(plain);
+}
+
+} // namespace tarvex

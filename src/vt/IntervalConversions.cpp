@@ -1,0 +1,123 @@
+// Conversions between integer intervals of different widths and signedness.
+#include "vt/IntervalConversions.h"
+
+#include "driver/InternalError.h"
+
+namespace tarvex {
+
+using llvm::APInt;
+using llvm::APSInt;
+
+void matchWidths(APSInt &a, APSInt &b) {
+  if (a.getBitWidth() == b.getBitWidth() && a.isUnsigned() == b.isUnsigned())
+    return;
+  unsigned width = std::max(a.getBitWidth(), b.getBitWidth());
+  if (a.isUnsigned() != b.isUnsigned())
+    ++width;
+  bool bothUnsigned = a.isUnsigned() && b.isUnsigned();
+  for (APSInt *x : {&a, &b}) {
+    if (x->getBitWidth() < width)
+      *x = x->extend(width);
+    x->setIsUnsigned(bothUnsigned);
+  }
+}
+
+void matchIntervalWidths(APSIntInterval &a, APSIntInterval &b) {
+  matchWidths(a.min, b.min);
+  matchWidths(a.max, b.max);
+}
+
+APSIntInterval convertInterval(const APSIntInterval &interval, unsigned width,
+                               bool isUnsigned) {
+  TRVX_CHECK(width > 0 && interval.getBitWidth() > 0);
+  const APSInt *lo = &interval.min, *hi = &interval.max;
+  if (*lo > *hi)
+    std::swap(lo, hi);
+  // Both ends wrap by the same multiple of 2^width exactly when they lie less than 2^width
+  // apart and keep their order after the conversion.
+  APInt distance = *hi - *lo;
+  if (width < interval.getBitWidth() && distance.getActiveBits() > width)
+    return APSIntInterval(width, isUnsigned);
+  APSInt newLo(lo->extOrTrunc(width), isUnsigned), newHi(hi->extOrTrunc(width), isUnsigned);
+  if (newLo > newHi)
+    return APSIntInterval(width, isUnsigned);
+  return APSIntInterval(std::move(newLo), std::move(newHi));
+}
+
+APSIntInterval toInt64Interval(const APSIntInterval &interval) {
+  return convertInterval(interval, 64, false);
+}
+
+APSIntInterval toInt64Interval(const APSInt &min, const APSInt &max) {
+  TRVX_CHECK(min.getBitWidth() > 0 && max.getBitWidth() > 0);
+  APSInt lo = min, hi = max;
+  matchWidths(lo, hi);
+  return toInt64Interval(APSIntInterval(std::move(lo), std::move(hi)));
+}
+
+APSIntInterval triStateInterval(TriState t) {
+  APSInt zero = makeZero(64, false), one = makeOne(64, false);
+  switch (t) {
+  case TriState::No:
+    return APSIntInterval(zero);
+  case TriState::Yes:
+    return APSIntInterval(one);
+  default:
+    return APSIntInterval(zero, one);
+  }
+}
+
+APSIntInterval fullRangeInterval() { return APSIntInterval(64, false); }
+
+void saturatingConvert(APSInt &target, const APSInt &value) {
+  unsigned w = target.getBitWidth();
+  bool unsignedTarget = target.isUnsigned();
+  if (value.isSigned() && value.isNegative()) {
+    TRVX_CHECK(value.getBitWidth() > 0);
+    if (unsignedTarget)
+      target = APSInt(APInt::getZero(w), true);
+    else if (value.getSignificantBits() > w)
+      target = APSInt(APInt::getSignedMinValue(w), false);
+    else
+      target = APSInt(value.sextOrTrunc(w), false);
+    return;
+  }
+  if (value.getActiveBits() > (unsignedTarget ? w : w - 1))
+    target = APSInt(unsignedTarget ? APInt::getMaxValue(w) : APInt::getSignedMaxValue(w),
+                    unsignedTarget);
+  else
+    target = APSInt(value.zextOrTrunc(w), unsignedTarget);
+}
+
+APSIntInterval toInt128Interval(const APSIntInterval &interval) {
+  APSInt lo = makeZero(128, false), hi = makeZero(128, false);
+  saturatingConvert(lo, interval.min);
+  saturatingConvert(hi, interval.max);
+  return APSIntInterval(std::move(lo), std::move(hi));
+}
+
+std::optional<APSIntInterval> mergeIntervals(const APSIntInterval &target,
+                                             const APSIntInterval &source) {
+  if (target.isUnsigned() != source.isUnsigned())
+    return std::nullopt;
+  if (target.getBitWidth() == source.getBitWidth()) {
+    APSIntInterval r = target;
+    if (source.min < r.min)
+      r.min = source.min;
+    if (source.max > r.max)
+      r.max = source.max;
+    return r;
+  }
+  if (target.isSigned())
+    return std::nullopt;
+  unsigned needed = 1;
+  for (const APSInt *x : {&target.min, &target.max, &source.min, &source.max})
+    needed = std::max(needed, x->getActiveBits());
+  unsigned narrow = std::min(target.getBitWidth(), source.getBitWidth());
+  unsigned width = needed <= narrow ? narrow : std::max(target.getBitWidth(), source.getBitWidth());
+  APSIntInterval t(target.min.extOrTrunc(width), target.max.extOrTrunc(width));
+  APSIntInterval s(source.min.extOrTrunc(width), source.max.extOrTrunc(width));
+  return mergeIntervals(t, s);
+}
+
+} // namespace tarvex
