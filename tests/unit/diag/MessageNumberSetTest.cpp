@@ -1,0 +1,150 @@
+#include "driver/MessageNumberSet.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace tarvex;
+
+namespace {
+
+MessageNumberSet setOf(std::initializer_list<unsigned> numbers) {
+  MessageNumberSet set;
+  for (unsigned n : numbers)
+    set.insert(n);
+  return set;
+}
+
+std::vector<unsigned> members(const MessageNumberSet &set) {
+  std::vector<unsigned> out;
+  set.forEach([&](unsigned n) { out.push_back(n); });
+  return out;
+}
+
+TEST(MessageNumberSetTest, FormsFollowTheInsertedNumbers) {
+  struct Case {
+    std::vector<unsigned> inserted;
+    uint64_t tag; // 0 bitmap, 1 single, 2 pair, 3 range
+    const char *text;
+  } cases[] = {
+      {{}, 1, ""},
+      {{42}, 1, "42"},
+      {{5, 7}, 2, "5 7"},
+      {{5, 6}, 3, "5-6"},
+      {{6, 5}, 3, "5-6"},
+      {{5, 6, 7, 4}, 3, "4-7"},
+      {{5, 6, 9}, 0, "5-6 9"},
+      {{5, 7, 9}, 0, "5 7 9"},
+      {{1, 2, 3, 7, 9}, 0, "1-3 7 9"},
+      {{9998, 9999, 1}, 0, "1 9998-9999 "},
+      {{5, 5, 5}, 1, "5"},
+      {{0}, 1, ""},
+  };
+  for (const Case &c : cases) {
+    MessageNumberSet set;
+    for (unsigned n : c.inserted)
+      set.insert(n);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(set.word() & 3, c.tag);
+    EXPECT_EQ(set.toString(), c.text);
+    for (unsigned n : c.inserted)
+      EXPECT_EQ(set.contains(n), n != 0);
+    EXPECT_FALSE(set.contains(0));
+    EXPECT_FALSE(set.contains(10000));
+  }
+}
+
+TEST(MessageNumberSetTest, EraseKeepsTheRest) {
+  MessageNumberSet range = setOf({10, 11, 12, 13, 14});
+  EXPECT_TRUE(range.erase(10));
+  EXPECT_TRUE(range.erase(14));
+  EXPECT_FALSE(range.erase(14));
+  EXPECT_EQ(range.toString(), "11-13");
+  EXPECT_TRUE(range.erase(12)); // middle of a three-number range: two numbers remain
+  EXPECT_EQ(range.toString(), "11 13");
+  EXPECT_TRUE(range.erase(11));
+  EXPECT_EQ(range.toString(), "13");
+  EXPECT_TRUE(range.erase(13));
+  EXPECT_TRUE(range.empty());
+
+  MessageNumberSet longRange = setOf({1, 2, 3, 4, 5, 6});
+  EXPECT_TRUE(longRange.erase(3));
+  EXPECT_EQ(members(longRange), (std::vector<unsigned>{1, 2, 4, 5, 6}));
+
+  MessageNumberSet set = setOf({1, 2, 3, 7, 9, 500});
+  set.eraseAll(setOf({2, 9, 11}));
+  EXPECT_EQ(set.toString(), "1 3 7 500");
+  set.eraseAll(setOf({1, 3, 7, 500}));
+  EXPECT_TRUE(set.empty());
+  set.clear();
+  EXPECT_EQ(set.word(), 1u);
+}
+
+TEST(MessageNumberSetTest, UnionInsertsInTheDocumentedOrder) {
+  MessageNumberSet target;
+  target.insertAll(MessageNumberSet());
+  EXPECT_TRUE(target.empty());
+  MessageNumberSet range = setOf({100, 101, 102, 103, 104, 105});
+  target.insertAll(range);
+  EXPECT_EQ(target.toString(), "100-105");
+  EXPECT_EQ(target, range);
+  // The second number of a pair goes in first: {7, 5} into {6} gives the range 5-7
+  // only through 5, 6 -> range, then 7 extends it.
+  MessageNumberSet single = setOf({6});
+  MessageNumberSet pair;
+  pair.insert(7);
+  pair.insert(5);
+  single.insertAll(pair);
+  EXPECT_EQ(single.toString(), "5-7");
+  MessageNumberSet fromBitmap;
+  fromBitmap.insertAll(setOf({3, 9, 4000}));
+  EXPECT_EQ(members(fromBitmap), (std::vector<unsigned>{3, 9, 4000}));
+}
+
+TEST(MessageNumberSetTest, EqualityAcrossForms) {
+  MessageNumberSet bitmap = setOf({5, 6, 9});
+  bitmap.erase(9);
+  ASSERT_TRUE(bitmap.isBitmap());
+  EXPECT_EQ(bitmap, setOf({5, 6}));
+  EXPECT_NE(bitmap, setOf({5, 7}));
+  EXPECT_NE(setOf({5, 7}), setOf({5, 6}));
+  EXPECT_EQ(setOf({5, 7}), setOf({5, 7}));
+  EXPECT_NE(setOf({5, 7}), setOf({7, 5})); // same numbers, pair order differs
+  MessageNumberSet copy = bitmap;
+  EXPECT_EQ(copy, bitmap);
+  copy.insert(8);
+  EXPECT_FALSE(bitmap.contains(8)); // the copy owns its own bitmap
+  MessageNumberSet moved = std::move(copy);
+  EXPECT_TRUE(moved.contains(8));
+  EXPECT_TRUE(copy.empty());
+}
+
+TEST(MessageNumberSetTest, RangeOfOneNumberPrintsOnce) {
+  MessageNumberSet set = setOf({5, 6});
+  set.erase(6);
+  EXPECT_EQ(set.toString(), "5");
+}
+
+TEST(MessageNumberSetTest, BitAccess) {
+  MessageNumberSet set = setOf({1, 3, 5});
+  ASSERT_TRUE(set.isBitmap());
+  set.setBit(9999);
+  EXPECT_TRUE(set.testBit(9999));
+  EXPECT_TRUE(set.contains(9999));
+  MessageNumberSet single = setOf({4});
+  single.normalize();
+  EXPECT_EQ(single.toString(), "4");
+}
+
+// The internal-error report goes to standard output; the death itself is the check.
+TEST(MessageNumberSetDeathTest, MisuseIsAnInternalError) {
+  MessageNumberSet bitmap = setOf({1, 3, 5});
+  EXPECT_DEATH(bitmap.setBit(10000), "");
+  EXPECT_DEATH(bitmap.normalize(), "");
+  MessageNumberSet compact = setOf({1});
+  EXPECT_DEATH(compact.setBit(2), "");
+  EXPECT_DEATH((void)compact.testBit(2), "");
+  EXPECT_DEATH(compact.insert(10000), "");
+}
+
+} // namespace
