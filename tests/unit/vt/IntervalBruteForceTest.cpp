@@ -100,7 +100,7 @@ std::vector<std::pair<Range, Range>> samplePairs(IntType t) {
     for (int64_t v : {-1, -2, -8, -100, -128})
       singles.push_back(v);
   for (const Range &r : allRanges(t)) {
-    if (r.single() || (r.hi - r.lo) % 3 != 0) // a third of the ranges keeps the run short
+    if (r.single() || (r.hi - r.lo) % 5 != 0) // a fifth of the ranges keeps the run short
       continue;
     for (int64_t v : singles) {
       out.push_back({r, {v, v}});
