@@ -34,6 +34,7 @@ struct Record {
   llvm::StringRef name;
   llvm::StringRef text;  // current text (annotations included); empty without type
   llvm::StringRef stock; // clang's wording; empty when the record has none
+  llvm::StringRef group; // clang's warning option ("unused-variable"); empty for none
   uint16_t number = 0;
   MessageType type = MessageType::None;
   uint8_t flags = 0;
@@ -43,6 +44,8 @@ struct Record {
 
 std::array<Record, diag::kEndSystemDiagnostics> gRecords;
 llvm::StringMap<unsigned> *gNameIndex = nullptr; // built once, never freed
+// The registration key of each system record ("number:name"), built once.
+std::vector<std::string> *gSystemKeys = nullptr;
 bool gInitialized = false;
 
 struct ClangRow {
@@ -51,11 +54,12 @@ struct ClangRow {
   DiagnosticClass cls;
   clang::diag::Severity severity;
   const char *stock;
+  const char *group;
 };
 
 const ClangRow kClangRows[] = {
-#define TRVX_CLANG_DIAG(Name, Class, Sev, Stock)                                                   \
-  {clang::diag::Name, #Name, DiagnosticClass::Class, clang::diag::Severity::Sev, Stock},
+#define TRVX_CLANG_DIAG(Name, Class, Sev, Stock, Group)                                            \
+  {clang::diag::Name, #Name, DiagnosticClass::Class, clang::diag::Severity::Sev, Stock, Group},
 #include "diag/catalogue/ClangDiagnosticTable.inc"
 #undef TRVX_CLANG_DIAG
 };
@@ -124,6 +128,7 @@ void fillClangRecords() {
     Record &r = gRecords[row.id];
     r.name = row.name;
     r.stock = row.stock;
+    r.group = row.group;
     r.cls = row.cls;
     r.severity = row.severity;
     r.flags = kHasRecord | kCompilerBlock;
@@ -177,6 +182,14 @@ void buildNameIndex() {
   gNameIndex = index;
 }
 
+void buildSystemKeys() {
+  auto *keys = new std::vector<std::string>();
+  keys->reserve(diag::kNumSystemDiagnostics);
+  for (unsigned id = diag::kFirstSystemDiagnostic; id < diag::kEndSystemDiagnostics; ++id)
+    keys->push_back(std::to_string(gRecords[id].number) + ":" + gRecords[id].name.str());
+  gSystemKeys = keys;
+}
+
 } // namespace
 
 namespace catalogue_detail {
@@ -226,16 +239,15 @@ void initializeCatalogue() {
   fillMessageRecords();
   catalogue_detail::applyClangErrorNumbers(kClangErrors, threadErrs());
   buildNameIndex();
+  buildSystemKeys();
 }
 
 void registerSystemDiagnostics(clang::DiagnosticIDs &ids) {
-  std::string key;
+  TRVX_CHECK(gSystemKeys != nullptr); // initializeCatalogue() has run
   for (unsigned id = diag::kFirstSystemDiagnostic; id < diag::kEndSystemDiagnostics; ++id) {
     const Record &r = gRecords[id];
-    TRVX_CHECK(r.flags & kHasRecord); // initializeCatalogue() has run
     // Custom IDs with equal level and text are merged: the key keeps every record apart.
-    key.clear();
-    llvm::raw_string_ostream(key) << r.number << ':' << r.name;
+    const std::string &key = (*gSystemKeys)[id - diag::kFirstSystemDiagnostic];
     auto level = r.cls == DiagnosticClass::Error ? clang::DiagnosticIDs::Error
                                                   : clang::DiagnosticIDs::Warning;
     unsigned got = ids.getCustomDiagID(level, key);
@@ -273,6 +285,7 @@ llvm::StringRef diagnosticOriginOf(unsigned diagID) {
   return hasStockText(diagID) ? "clang" : "lint";
 }
 DiagnosticClass diagnosticClassOf(unsigned diagID) { return recordOf(diagID).cls; }
+llvm::StringRef warningGroupOf(unsigned diagID) { return recordOf(diagID).group; }
 clang::diag::Severity defaultSeverityOf(unsigned diagID) { return recordOf(diagID).severity; }
 bool isCompilerDiagnostic(unsigned diagID) { return recordOf(diagID).flags & kCompilerBlock; }
 

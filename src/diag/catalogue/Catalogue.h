@@ -107,8 +107,11 @@ bool isNumberRepresentative(unsigned diagID);
 llvm::StringRef diagnosticOriginOf(unsigned diagID);
 /// Clang's class of the diagnostic; for system records Warning (types 1-4) or Error.
 DiagnosticClass diagnosticClassOf(unsigned diagID);
-/// Clang's default severity; for system records Warning (types 1-4) or Error
-/// (Fatal for err_pch_pp_file_not_found). 0 (uncomputed) for an ID without record.
+/// Clang's warning option that controls the diagnostic ("unused-variable"); empty when
+/// none does (always for system records).
+llvm::StringRef warningGroupOf(unsigned diagID);
+/// Clang's default severity; for system records Warning (types 1-4) or Error (5, 6).
+/// 0 (uncomputed) for an ID without record.
 clang::diag::Severity defaultSeverityOf(unsigned diagID);
 /// True for clang's diagnostics and for our records that live in clang's blocks (the
 /// front end reports them); false for the records of our own block and for unknown IDs.

@@ -134,6 +134,13 @@ TEST_F(CatalogueTest, SystemRecordsAreRegisteredAtTheirTypeLevel) {
   EXPECT_EQ(diagnosticClassOf(diag::note_891_de), DiagnosticClass::Warning);
   EXPECT_EQ(diagnosticClassOf(diag::empty_lint_comment), DiagnosticClass::Warning);
   EXPECT_EQ(defaultSeverityOf(diag::successful_completion), clang::diag::Severity::Warning);
+  EXPECT_EQ(warningGroupOf(clang::diag::warn_unused_variable), "unused-variable");
+  EXPECT_EQ(warningGroupOf(clang::diag::warn_pragma_message), "#pragma-messages");
+  EXPECT_EQ(warningGroupOf(clang::diag::err_expected), "");
+  EXPECT_EQ(warningGroupOf(diag::bad_option), "");
+  for (unsigned id : {unsigned(clang::diag::warn_unused_variable), unsigned(clang::diag::warn_decl_shadow),
+                      unsigned(clang::diag::ext_pp_extra_tokens_at_eol)})
+    EXPECT_EQ(warningGroupOf(id), clang::DiagnosticIDs::getWarningOptionForDiag(id));
   // Records in clang's blocks keep clang's class.
   EXPECT_EQ(diagnosticClassOf(clang::diag::warn_static_assert_message_constexpr),
             DiagnosticClass::Warning);
