@@ -1,10 +1,16 @@
 #include "driver/Run.h"
 
+#include "diag/catalogue/Catalogue.h"
+#include "driver/ExitLint.h"
+#include "driver/FileNames.h"
 #include "driver/InternalError.h"
 #include "driver/Lint.h"
+#include "driver/ModuleRun.h"
+#include "driver/RunConfig.h"
 #include "driver/ThreadState.h"
 #include "driver/Timekeeper.h"
 #include "driver/Version.h"
+#include "options/EnvironmentReferences.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/Basic/SourceManager.h"
@@ -67,19 +73,9 @@ void processLintEnvironmentVariable(Lint &lint) {
   if (!getEnvironmentVariable("LINT", raw))
     return;
   clang::SourceManager &sm = lint.optionFileCompilerInstance().getSourceManager();
-  clang::SourceLocation start = namedScratchBuffer(lint, raw, "<LINT var>");
-  std::string text = raw;
-  size_t consumed = 0;
-  while (!text.empty()) {
-    UniversalLocation loc(start.getLocWithOffset(int(consumed)), &sm);
-    ParsedOption option;
-    size_t n = parseOptionString(lint.optionRegistry(), text, option, LintVariableText, loc);
-    if (n == 0)
-      break;
-    dispatchOption(lint.optionRegistry(), option);
-    text.erase(0, n);
-    consumed += n;
-  }
+  std::string text = expandEnvironmentReferences(raw);
+  clang::SourceLocation start = namedScratchBuffer(lint, text, "<LINT var>");
+  processOptionText(lint.optionRegistry(), text, OriginLintVariable, UniversalLocation(start, &sm));
 }
 
 void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {
@@ -87,9 +83,10 @@ void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {
   for (const std::string &arg : arguments) {
     if (arg.empty())
       continue;
-    clang::SourceLocation start = namedScratchBuffer(lint, arg, "<command line>");
-    ParsedOption option;
-    if (parseOptionString(lint.optionRegistry(), arg, option, CommandLineWord,
+    std::string text = expandEnvironmentReferences(arg);
+    clang::SourceLocation start = namedScratchBuffer(lint, text, "<command line>");
+    OptionInvocation option;
+    if (parseOptionString(lint.optionRegistry(), text, option, OriginCommandLine,
                           UniversalLocation(start, &sm)) == 0)
       continue;
     dispatchOption(lint.optionRegistry(), option);
@@ -109,6 +106,29 @@ void startRun(Lint &lint, const std::vector<std::string> &arguments, bool wrapUp
     printOptionHelp(lint.optionRegistry());
 }
 
+namespace {
+
+/// The first run decides the wrap-up: a module was linted, no unit check, no -p.
+bool wrapUpWanted(const Lint &lint) {
+  const RunConfig &config = runConfig();
+  return lint.firstRunModuleCount != 0 && !config.unitCheck && !config.preprocessOnly;
+}
+
+/// Resets the main thread's instance and settings before another run over the arguments.
+void resetForNextRun(Lint &lint) {
+  lint = Lint();
+  runConfig() = RunConfig();
+}
+
+/// After every run: wait for the modules; a fatal message in a module ends the run here.
+void finishRun(Lint &lint) {
+  waitForModules();
+  if (runStopped())
+    exitLint(lint, true);
+}
+
+} // namespace
+
 void runLint(int argc, char **argv) {
   LintThreadState &ts = threadState();
   ts.isMainThread = true;
@@ -116,16 +136,35 @@ void runLint(int argc, char **argv) {
   installCrashHandler();
   programStartTime() = std::chrono::steady_clock::now();
   threadTimekeeper().start(2);
+  initializeCatalogue();
   Lint &lint = currentLint();
   std::vector<std::string> &arguments = argumentList();
   arguments.assign(argv + 1, argv + argc);
   startRun(lint, arguments, /*wrapUp=*/false);
+  finishRun(lint);
 
+  if (wrapUpWanted(lint)) {
+    TRVX_CHECK(passCounter() == 0);
+    passCounter() = 1;
+    reportRunProgress("--- Global Wrap-up\n", 0, ProgressKind::Module);
+    resetForNextRun(lint);
+    startRun(lint, arguments, /*wrapUp=*/true);
+    finishRun(lint);
+    for (;;) {
+      if (++passCounter() > runConfig().passes)
+        break;
+      lint.quietMode = false;
+      reportRunProgress("/// Start of Pass " + std::to_string(passCounter()) + "///\n", 0,
+                        ProgressKind::StartOfPass);
+      resetForNextRun(lint);
+      startRun(lint, arguments, /*wrapUp=*/false);
+      finishRun(lint);
+    }
+  }
+
+  globalWrapUp(lint);
   threadTimekeeper().stop();
-  threadOuts().flush();
-  threadErrs().flush();
-  fflush(stdout);
-  _exit(0);
+  exitLint(lint, /*final=*/true);
 }
 
 } // namespace tarvex

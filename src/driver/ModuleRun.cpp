@@ -1,0 +1,268 @@
+#include "driver/ModuleRun.h"
+
+#include "diag/LintDiagBuilder.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/ExitLint.h"
+#include "driver/InternalError.h"
+#include "driver/Lint.h"
+#include "driver/Run.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "driver/Timekeeper.h"
+#include "frontend/CompilerSetup.h"
+#include "frontend/ModuleBuildCoordinator.h"
+#include "frontend/SizeOptions.h"
+
+#include "clang/Frontend/CompilerInstance.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace tarvex {
+
+namespace {
+
+std::mutex moduleNamesMutex;
+std::vector<std::string> &moduleNameList() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+std::atomic<ModuleWork> moduleWork{nullptr};
+
+/// The compiler instances of the thread's current module; destroyed with the module.
+thread_local std::vector<std::unique_ptr<LintCompilerInstance>> threadInstances;
+
+/// What a new module thread receives.
+struct ModuleThreadArguments {
+  Lint lint;
+  RunConfig config;
+  std::string fileName;
+  std::string interfaceName;
+};
+
+/// Captured output of a module thread that may run beside others.
+struct CapturedOutput {
+  std::string out, err;
+  llvm::raw_string_ostream outStream{out}, errStream{err};
+};
+
+void writeAll(int fd, const std::string &text) {
+  const char *data = text.data();
+  size_t size = text.size();
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    data += n;
+    size -= size_t(n);
+  }
+}
+
+thread_local CapturedOutput *threadCapture = nullptr;
+thread_local bool countedDown = false;
+
+void countDown() {
+  if (countedDown)
+    return;
+  countedDown = true;
+  RunningModules &rm = runningModules();
+  {
+    std::lock_guard<std::mutex> guard(rm.mutex);
+    --rm.running;
+  }
+  rm.condition.notify_all();
+  notifyModuleBuildWaiters();
+}
+
+void lintModuleThread(ModuleThreadArguments &args) {
+  LintThreadState &ts = threadState();
+  ts.diagThreadName = args.fileName.c_str();
+  std::vector<std::function<void()>> exitCallbacks;
+  ts.threadExitCallbacks = &exitCallbacks;
+  setUpAlternateSignalStack();
+  TRVX_CHECK(!ts.isMainThread);
+
+  runConfig() = args.config;
+  // Several modules may run at once: everything this thread prints is kept and written
+  // in one piece when the module ends. Installed before any compiler instance exists,
+  // since diagnostic consumers bind the stream they are created with.
+  std::unique_ptr<CapturedOutput> capture;
+  if (runConfig().maxThreads != 1) {
+    capture = std::make_unique<CapturedOutput>();
+    ts.outputOverride = &capture->outStream;
+    ts.errorOverride = &capture->errStream;
+    threadCapture = capture.get();
+  }
+  currentLint() = args.lint;
+
+  const std::string &interfaceName = args.interfaceName;
+  if (!interfaceName.empty())
+    moduleInterfaceBuildStarted(interfaceName);
+  ModuleWork work = moduleWork.load();
+  (work ? work : &lintModule)(currentLint(), args.fileName, interfaceName);
+
+  threadInstances.clear();
+  writeCapturedOutput(/*lockHeld=*/false);
+  capture.reset();
+  destroyThreadTimekeeper();
+  destroyCurrentLint();
+  if (!interfaceName.empty()) {
+    bool built = !fatalMessageNumber();
+    moduleInterfaceBuildEnded(interfaceName, built);
+  }
+  ts.diagThreadName = "thread exiting";
+  countDown();
+  for (std::function<void()> &callback : exitCallbacks)
+    callback();
+  ts.threadExitCallbacks = nullptr;
+}
+
+void *moduleThreadEntry(void *raw) {
+  std::unique_ptr<ModuleThreadArguments> args(static_cast<ModuleThreadArguments *>(raw));
+  lintModuleThread(*args);
+  return nullptr;
+}
+
+} // namespace
+
+RunningModules &runningModules() {
+  static RunningModules state;
+  return state;
+}
+
+std::vector<std::string> moduleNames() {
+  std::lock_guard<std::mutex> guard(moduleNamesMutex);
+  return moduleNameList();
+}
+
+std::mutex &outputMutex() {
+  static std::mutex m;
+  return m;
+}
+
+void writeCapturedOutput(bool lockHeld) {
+  LintThreadState &ts = threadState();
+  if (!threadCapture) {
+    threadOuts().flush();
+    threadErrs().flush();
+    return;
+  }
+  std::unique_lock<std::mutex> guard(outputMutex(), std::defer_lock);
+  if (!lockHeld)
+    guard.lock();
+  ts.outputOverride = nullptr;
+  ts.errorOverride = nullptr;
+  writeAll(STDOUT_FILENO, threadCapture->out);
+  writeAll(STDERR_FILENO, threadCapture->err);
+  threadCapture->out.clear();
+  threadCapture->err.clear();
+  threadCapture = nullptr;
+}
+
+void countDownCurrentModuleThread() { countDown(); }
+
+void setModuleWorkForTesting(ModuleWork work) { moduleWork.store(work); }
+
+bool runStopped() { return fatalMessageNumber() != 0; }
+
+void startModule(Lint &lint, const std::string &fileName, const std::string &interfaceName) {
+  TRVX_CHECK(threadState().isMainThread);
+  if (runStopped())
+    return;
+  RunConfig &config = runConfig();
+  defaultAlignmentsFromSizes(config.alignments, config.sizes);
+  TRVX_CHECK(config.maxThreads >= 1);
+  // Main-thread text written so far comes before the module's.
+  threadOuts().flush();
+  threadErrs().flush();
+
+  RunningModules &rm = runningModules();
+  std::unique_lock<std::mutex> guard(rm.mutex);
+  config.moduleInterfaceRequest = interfaceName;
+  auto *args = new ModuleThreadArguments{lint, config, fileName, interfaceName};
+  config.moduleInterfaceRequest.clear();
+  pthread_t thread;
+  int rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
+  if (rc != 0) {
+    delete args;
+    guard.unlock();
+    llvm::errs() << "thread constructor failed: " << strerror(rc) << "\n";
+    noteFatalMessage(-1);
+    exitLint(lint, true);
+  }
+  pthread_detach(thread);
+
+  if (lint.wrapUpRun || passCounter() != 0) {
+    ++lint.moduleThreadCount;
+  } else {
+    ++lint.firstRunModuleCount;
+    ++lint.moduleThreadCount;
+    std::lock_guard<std::mutex> names(moduleNamesMutex);
+    moduleNameList().push_back(fileName);
+  }
+  int now = ++rm.running;
+  for (int seen = rm.highWater.load(); now > seen && !rm.highWater.compare_exchange_weak(seen, now);)
+    ;
+  for (;;) {
+    int limit = config.maxThreads;
+    if (rm.waitingModuleBuilds.load() > 0 && config.maxThreads > 1)
+      ++limit;
+    TRVX_CHECK(config.maxThreads > 1 || limit == 1);
+    if (rm.running.load() < limit)
+      break;
+    rm.condition.wait(guard);
+  }
+}
+
+void waitForModules() {
+  RunningModules &rm = runningModules();
+  std::unique_lock<std::mutex> guard(rm.mutex);
+  rm.condition.wait(guard, [&] { return rm.running.load() == 0; });
+}
+
+std::vector<clang::CompilerInstance *> currentModuleInstances() {
+  std::vector<clang::CompilerInstance *> out;
+  for (auto &ci : threadInstances)
+    out.push_back(ci.get());
+  return out;
+}
+
+clang::CompilerInstance *currentCompilerInstance() {
+  return threadInstances.empty() ? nullptr : threadInstances.back().get();
+}
+
+void lintModule(Lint &lint, const std::string &fileName, const std::string &interfaceName) {
+  RunConfig &config = runConfig();
+  if (config.insideModule)
+    return;
+  if (config.subFileMode == 3)
+    config.subFileMode = 0;
+  config.insideModule = true;
+  bool firstRun = !lint.wrapUpRun && passCounter() == 0;
+  if (!interfaceName.empty() && !firstRun) {
+    config.insideModule = false;
+    return;
+  }
+  threadInstances.push_back(createCompilerInstance(fileName));
+  LintCompilerInstance &ci = *threadInstances.back();
+  applyIncludeDirectories(ci, config);
+  SizeInconsistency bad = checkSizeConsistency(config.sizes);
+  if (bad.found) {
+    reportGlobal(diag::bad_sizes) << bad.firstType << bad.firstSize << bad.secondType
+                                  << bad.secondSize;
+    noteFatalMessage(319);
+    exitLint(lint, true);
+  }
+  runModuleAction(ci, interfaceName);
+  config.insideModule = false;
+}
+
+} // namespace tarvex

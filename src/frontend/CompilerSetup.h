@@ -1,0 +1,39 @@
+// Creation and set-up of the front-end compiler instances of module runs.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace clang {
+class CompilerInstance;
+class DiagnosticsEngine;
+class LangOptions;
+class TargetInfo;
+} // namespace clang
+
+namespace tarvex {
+
+class Lint;
+class LintCompilerInstance;
+struct RunConfig;
+
+/// A compiler instance for `fileName` (none when empty) set up from the calling thread's
+/// settings: target, language, diagnostics with the system's consumer, file and source
+/// managers over a file system that traces every file the header search tries.
+std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &fileName);
+
+/// Header search: clang's own directories off; `-i`, late directories, then ".".
+void applyIncludeDirectories(clang::CompilerInstance &ci, const RunConfig &config);
+
+/// The target for the settings: the configured triple when clang knows it, else the
+/// host's, with sizes, alignments and integer types from the options.
+clang::TargetInfo *createLintTarget(clang::DiagnosticsEngine &diags, const RunConfig &config);
+
+/// Language options from the C or C++ version of the settings.
+void applyLanguageStandard(clang::LangOptions &lang, bool isCpp, const RunConfig &config);
+
+/// Runs the module's action by hand (no "N errors generated" summary): the ordinary lint,
+/// or the module-interface build when `interfaceName` is not empty. True when the
+/// main file could be entered.
+bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName);
+
+} // namespace tarvex

@@ -1,0 +1,118 @@
+#include "frontend/LintFrontendAction.h"
+
+#include "driver/FileNames.h"
+#include "driver/InternalError.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "frontend/MacroOptions.h"
+
+#include "clang/AST/ASTConsumer.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Preprocessor.h"
+#include "llvm/Support/Path.h"
+
+#include <atomic>
+
+namespace tarvex {
+
+namespace {
+std::atomic<ASTConsumerFactory> consumerFactory{nullptr};
+} // namespace
+
+void setASTConsumerFactory(ASTConsumerFactory factory) { consumerFactory.store(factory); }
+
+std::unique_ptr<clang::ASTConsumer> createLintASTConsumer(clang::CompilerInstance &ci) {
+  if (ASTConsumerFactory factory = consumerFactory.load())
+    return factory(ci);
+  return std::make_unique<EmptyLintASTConsumer>();
+}
+
+void addHeaderIncludes(clang::CompilerInstance &ci) {
+  clang::Preprocessor &pp = ci.getPreprocessor();
+  const RunConfig &config = runConfig();
+  std::string text = pp.getPredefines();
+  if (!config.macroDefinitions.empty()) {
+    text += "# 1 \"<command line option>\" 1\n";
+    for (const LintMacroDefinition &d : config.macroDefinitions)
+      text += macroDirectiveText(d);
+    text += "# 1 \"<built-in>\" 2\n";
+  }
+  for (const std::string &header : config.headers)
+    text += "#include \"" + header + "\"\n";
+  pp.setPredefines(std::move(text));
+}
+
+void setUpPreprocessor(clang::CompilerInstance &ci) {
+  TRVX_CHECK(ci.hasPreprocessor());
+  clang::Preprocessor &pp = ci.getPreprocessor();
+  if (!pp.getPreprocessingRecord())
+    pp.createPreprocessingRecord();
+  addHeaderIncludes(ci);
+}
+
+clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid) {
+  if (fid.isInvalid())
+    return clang::SourceLocation();
+  bool invalid = false;
+  const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(fid, &invalid);
+  if (invalid || !entry.isFile())
+    return clang::SourceLocation();
+  clang::SourceLocation start = sm.getLocForStartOfFile(fid);
+  unsigned size = sm.getFileIDSize(fid);
+  uint64_t end = uint64_t(entry.getOffset()) + size;
+  TRVX_CHECK(end < (uint64_t(1) << 31));
+  return start.getLocWithOffset(int(size));
+}
+
+std::unique_ptr<clang::ASTConsumer>
+LintFrontendAction::CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringRef) {
+  return createLintASTConsumer(ci);
+}
+
+bool LintFrontendAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
+  instance_ = &ci;
+  setUpPreprocessor(ci);
+  pushedMainFile_ = true;
+  return true;
+}
+
+void LintFrontendAction::EndSourceFileAction() { pushedMainFile_ = false; }
+
+void LintFrontendAction::EndSourceFile() {
+  // The front end's own end-of-file step would tear down the preprocessor, the syntax
+  // tree and the semantic analysis; they stay with the compiler instance, whose owner
+  // destroys them together, and the diagnostic consumer is not told that the file ended.
+}
+
+std::string LintModuleInterfaceAction::interfaceOutputName(llvm::StringRef inFile,
+                                                           llvm::StringRef interfaceName) {
+  llvm::SmallString<256> path(llvm::sys::path::parent_path(inFile));
+  std::string leaf = interfaceName.str() + ".pcm";
+  for (char &c : leaf)
+    if (c == ':')
+      c = '-';
+  llvm::sys::path::append(path, leaf);
+  return std::string(path.str());
+}
+
+bool LintModuleInterfaceAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
+  setUpPreprocessor(ci);
+  return clang::GenerateModuleInterfaceAction::BeginSourceFileAction(ci);
+}
+
+std::unique_ptr<llvm::raw_pwrite_stream>
+LintModuleInterfaceAction::CreateOutputFile(clang::CompilerInstance &ci, llvm::StringRef inFile) {
+  std::string name = ci.getFrontendOpts().OutputFile;
+  if (name.empty()) {
+    name = interfaceOutputName(inFile, interfaceName_);
+    if (runConfig().modulesTrace > 0)
+      threadErrs() << "MT: naming output file '" << name << "'\n";
+  }
+  // Written through a temporary file and renamed at the end, so that an interrupted
+  // build never leaves a half-written interface under the final name.
+  return ci.createOutputFile(name, /*Binary=*/true, /*RemoveFileOnSignal=*/true,
+                             /*UseTemporary=*/true, /*CreateMissingDirectories=*/false);
+}
+
+} // namespace tarvex

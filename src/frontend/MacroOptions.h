@@ -1,0 +1,40 @@
+// Macro definitions given by options ("-d", "+d", "++d", "-u", "--u").
+#pragma once
+#include <string>
+
+namespace clang {
+class CompilerInstance;
+class SourceManager;
+} // namespace clang
+
+namespace tarvex {
+
+/// Option kinds of a macro option.
+enum MacroOptionKind : int {
+  MacroDefine = 1,       // -d
+  MacroDefineLocked = 2, // +d
+  MacroDefineFixed = 3,  // ++d
+  MacroUndefine = 4,     // -u
+  MacroUndefineAll = 5,  // --u
+};
+
+struct LintMacroDefinition {
+  std::string value;
+  std::string name;
+  int kind = 0;
+};
+
+/// NAME, NAME=VALUE or NAME(PARAMETERS)=VALUE into a record; nothing is trimmed.
+void parseMacroDefinition(LintMacroDefinition &out, const std::string &text, int kind);
+/// The option kind of a macro option name ("-d", "+d", "++d", "-u", "--u"; upper-case
+/// forms alike), 0 for anything else.
+int macroDefinitionKind(const std::string &optionName);
+/// "#define NAME VALUE\n" or "#undef NAME\n".
+std::string macroDirectiveText(const LintMacroDefinition &definition);
+
+/// Enters the directive text as a pseudo-file named `bufferName` at `optionLocation`
+/// of the instance's preprocessor, so that it takes effect at that point of the module.
+void createOptionMacroBuffer(clang::CompilerInstance &ci, const std::string &directiveText,
+                             const std::string &bufferName, unsigned optionLocation);
+
+} // namespace tarvex
