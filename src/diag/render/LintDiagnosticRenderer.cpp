@@ -1,0 +1,448 @@
+#include "diag/render/LintDiagnosticRenderer.h"
+
+#include "diag/render/FormatTemplate.h"
+#include "diag/render/SourceExcerpt.h"
+#include "diag/render/TextServices.h"
+#include "diag/render/WrappedText.h"
+#include "driver/FileNames.h"
+#include "driver/InternalError.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/PrettyPrinter.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Lex/Lexer.h"
+
+namespace tarvex {
+
+namespace {
+
+constexpr unsigned kMissingIncludeFileNumber = 322;
+constexpr unsigned kUnclosedQuoteNumber = 2;
+constexpr unsigned kUserMessageNumber = 865;
+constexpr unsigned kErrorDirectiveNumber = 309;
+constexpr unsigned kStaticAssertNumber = 330;
+constexpr const char *kLimitText = "artificial message limit exceeded (see -limit)";
+
+/// Template index of a message type for -format_category (none outside 1..6).
+int categoryIndex(unsigned type) {
+  switch (type) {
+  case 1: return int(MessageCategory::Note);
+  case 2: return int(MessageCategory::Supplemental);
+  case 3: return int(MessageCategory::Info);
+  case 4: return int(MessageCategory::Warning);
+  case 5:
+  case 6: return int(MessageCategory::Error);
+  default: return -1;
+  }
+}
+
+/// Every run of two or more blanks becomes one blank.
+std::string collapseBlankRuns(llvm::StringRef text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ' || out.empty() || out.back() != ' ')
+      out += c;
+  return out;
+}
+
+clang::DiagnosticOptions &defaultDiagnosticOptions() {
+  static clang::DiagnosticOptions *options = new clang::DiagnosticOptions();
+  return *options;
+}
+
+} // namespace
+
+struct LintDiagnosticRenderer::Message {
+  clang::FullSourceLoc loc;
+  clang::FullSourceLoc fileLoc;
+  clang::PresumedLoc presumed;
+  bool hasLocation = false;
+  clang::DiagnosticsEngine::Level level;
+  unsigned number = 0;
+  unsigned type = 0;
+  llvm::StringRef text;
+  llvm::StringRef appended;
+  llvm::SmallVector<clang::CharSourceRange, 4> ranges;
+  llvm::ArrayRef<clang::FixItHint> fixIts;
+};
+
+LintDiagnosticRenderer::LintDiagnosticRenderer(llvm::raw_ostream &os, const clang::LangOptions &langOpts,
+                                               clang::DiagnosticOptions *diagOpts)
+    : LintDiagnosticRenderer(os, langOpts, diagOpts, threadRenderEnvironment()) {}
+
+LintDiagnosticRenderer::LintDiagnosticRenderer(llvm::raw_ostream &os, const clang::LangOptions &langOpts,
+                                               clang::DiagnosticOptions *diagOpts, RenderEnvironment &environment)
+    : os_(os), langOpts_(langOpts), diagOpts_(diagOpts ? diagOpts : &defaultDiagnosticOptions()),
+      env_(environment) {}
+
+LintDiagnosticRenderer::~LintDiagnosticRenderer() = default;
+
+void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::DiagnosticsEngine::Level level,
+                                            unsigned messageNumber, unsigned messageType, llvm::StringRef message,
+                                            llvm::ArrayRef<clang::CharSourceRange> ranges,
+                                            llvm::ArrayRef<clang::FixItHint> fixIts, const clang::Diagnostic *info,
+                                            const MessageParameters *params, llvm::StringRef appendedText) {
+  settings_ = &env_.settings();
+  flags_ = env_.flags();
+
+  Message m;
+  m.loc = loc;
+  m.level = level;
+  m.number = messageNumber;
+  m.type = messageType;
+  m.text = message;
+  m.appended = appendedText;
+  m.ranges.assign(ranges.begin(), ranges.end());
+  m.fixIts = fixIts;
+  m.hasLocation = loc.isValid() && loc.hasManager();
+  if (m.hasLocation) {
+    for (const clang::FixItHint &hint : fixIts)
+      if (hint.RemoveRange.isValid())
+        m.ranges.push_back(hint.RemoveRange);
+    m.fileLoc = loc.getFileLoc();
+    m.presumed = loc.getManager().getPresumedLoc(m.fileLoc, flags_.honourLineDirectives);
+    TRVX_CHECK(m.presumed.isValid());
+    emitBuildingModuleLocations(m);
+  }
+
+  if (!emitMessagePrologue(m))
+    return;
+  if (settings_->format.has(SourceBeforeMessage)) {
+    if (m.hasLocation)
+      emitCodeContext(m);
+    emitDiagnosticMessage(m);
+  } else {
+    emitDiagnosticMessage(m);
+    if (m.hasLocation)
+      emitCodeContext(m);
+  }
+  emitMessageEpilogue(m);
+  if (m.hasLocation) {
+    emitSpecificWalkNotes(m);
+    emitInstantiationNotes(m);
+    if (loc.isMacroID())
+      emitMacroExpansionNotes(m);
+    // Nested notes read the settings again; the message's own values are restored here.
+    lastLoc_ = m.fileLoc;
+    lastLevel_ = level;
+  }
+  endDiagnostic();
+}
+
+void LintDiagnosticRenderer::writeText(llvm::StringRef text, bool wrap) {
+  const LintFormatOptions &format = settings_->format;
+  WrapSettings ws;
+  ws.width = wrap ? settings_->width.messageWidth : 0;
+  ws.indent = settings_->width.messageIndent;
+  ws.lead = format.escapeMarkup ? 1 : 0;
+  ws.htmlBreaks = true;
+  ws.htmlMode = format.htmlOutput;
+  ws.tabWidth = flags_.tabWidth;
+  writeWrappedText(os_, text, ws);
+}
+
+void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues &values) {
+  const LintFormatOptions &format = settings_->format;
+  std::string fileName;
+  if (m.hasLocation) {
+    const clang::SourceManager &sm = m.loc.getManager();
+    unsigned column = m.presumed.getColumn();
+    values.set('l', std::to_string(m.presumed.getLine()));
+    values.set('c', std::to_string(column ? column - 1 : 0));
+    values.set('C', std::to_string(column));
+    llvm::StringRef presumedName = m.presumed.getFilename();
+    if (presumedName == "<built-in>" &&
+        (m.number == kMissingIncludeFileNumber || m.number == kUnclosedQuoteNumber)) {
+      fileName = "<minus-header-options>";
+    } else {
+      fileName = std::string(presumedName);
+      if (!presumedName.empty() && presumedName[0] != '<') {
+        // A name from a #line directive stays as written; the file's own name follows
+        // the file-name options.
+        auto entry = sm.getFileEntryRefForID(sm.getFileID(m.fileLoc));
+        if (entry && entry->getName() == presumedName) {
+          fileName = displayFileName(std::optional<clang::FileEntryRef>(*entry));
+          if (flags_.fullFileNames > 0)
+            fileName = normalizePath(fileName);
+          else if (flags_.fullFileNames < 0)
+            fileName = pathFileName(fileName);
+        }
+      }
+    }
+  } else {
+    values.set('l', "0");
+    values.set('c', "0");
+    values.set('C', "1");
+  }
+
+  std::string word = messageCategoryName(m.type, flags_.supplementalAsInfo, flags_.capitalizeCategories);
+  int index = categoryIndex(m.type);
+  llvm::StringRef categoryTemplate = index >= 0 ? llvm::StringRef(format.categoryTemplates[index]) : word;
+  FormatValues categoryValues;
+  categoryValues.set('c', word);
+  categoryValues.set('(', "");
+  std::string category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
+
+  std::string text = m.number == kUserMessageNumber ? std::string(m.text) : collapseBlankRuns(m.text);
+  if (!m.appended.empty()) {
+    text += ' ';
+    text += m.appended;
+  }
+  if (format.escapeMarkup) {
+    fileName = escapeHtml(fileName, false);
+    text = escapeHtml(text, false);
+  }
+  values.set('f', fileName);
+  values.set('F', fileName);
+  values.set('n', std::to_string(m.number));
+  values.set('m', std::move(text));
+  values.set('t', std::move(category));
+  values.set('h', env_.elapsedTime());
+  values.set('(', "");
+}
+
+bool LintDiagnosticRenderer::emitMessagePrologue(const Message &m) {
+  const LintFormatOptions &format = settings_->format;
+  bool limitReached =
+      !inLimitMessage_ && env_.countedMessages() > static_cast<uint64_t>(settings_->limit.messageLimit);
+  if (format.messageHeight != 4 && format.formatIntro.empty() && !limitReached)
+    return true;
+  FormatValues values;
+  buildFormatVariables(m, values);
+  if (!format.formatIntro.empty() && m.type != 2 && !limitReached)
+    writeText(expandFormatTemplate(format.formatIntro, values, {}, m.hasLocation), true);
+  if (limitReached) {
+    // The message that reached the limit is replaced by the fatal limit message, which
+    // ends the run.
+    inLimitMessage_ = true;
+    emitDiagnostic(clang::FullSourceLoc(), clang::DiagnosticsEngine::Error, kMessageLimitNumber, 6, kLimitText, {},
+                   {}, nullptr, nullptr);
+    inLimitMessage_ = false;
+    return false;
+  }
+  if (format.messageHeight == 4) {
+    FormatValues headerValues = values;
+    writeText(expandFormatTemplate(format.format4a, headerValues, {}, m.hasLocation), true);
+    pendingTrailer_ = expandTabMarkers(expandFormatTemplate(format.format4b, values, {}, m.hasLocation),
+                                       flags_.tabWidth);
+  }
+  return true;
+}
+
+void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
+  const LintFormatOptions &format = settings_->format;
+  if (format.messageHeight != 4) {
+    FormatValues values;
+    buildFormatVariables(m, values);
+    if (flags_.debugMode) {
+      values.set('e', env_.diagnosticName());
+      values.set('o', env_.isFrontEndDiagnostic() ? "clang" : "lint");
+    }
+    std::string line = expandFormatTemplate(format.format, values, {}, m.hasLocation);
+    line += '\n';
+    writeText(line, true);
+  }
+  if (m.type == 6 && !(m.number == kErrorDirectiveNumber && flags_.continueOnErrorDirective > 1) &&
+      !(m.number == kStaticAssertNumber && flags_.continueOnStaticAssert > 1)) {
+    env_.recordFatalMessage(m.number);
+    fatalRecorded_ = true;
+  }
+}
+
+void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
+  TRVX_CHECK(m.fileLoc.hasManager());
+  const LintFormatOptions &format = settings_->format;
+  if (!diagOpts_->ShowCarets || format.messageHeight <= 1)
+    return;
+  bool repeated = m.fileLoc == lastLoc_ && m.ranges.empty() && m.fixIts.empty() &&
+                  (m.level == clang::DiagnosticsEngine::Note || lastLevel_ != clang::DiagnosticsEngine::Note);
+  if (repeated && !format.has(RepeatSourceLine))
+    return;
+  const clang::SourceManager &sm = m.loc.getManager();
+  // Ranges are shown where the message's location was expanded.
+  llvm::SmallVector<clang::CharSourceRange, 4> fileRanges;
+  for (const clang::CharSourceRange &r : m.ranges) {
+    if (r.getBegin().isInvalid() || r.getEnd().isInvalid())
+      continue;
+    clang::SourceLocation b = r.getBegin(), e = r.getEnd();
+    bool token = r.isTokenRange();
+    if (b.isMacroID())
+      b = sm.getExpansionRange(b).getBegin();
+    if (e.isMacroID()) {
+      clang::CharSourceRange expansion = sm.getExpansionRange(e);
+      e = expansion.getEnd();
+      token = expansion.isTokenRange();
+    }
+    fileRanges.push_back(token ? clang::CharSourceRange::getTokenRange(b, e) : clang::CharSourceRange::getCharRange(b, e));
+  }
+  ExcerptSettings es;
+  es.height = format.messageHeight;
+  es.indicatorAbove = format.has(IndicatorAbove);
+  es.fillCharacter = format.fillCharacter;
+  es.indicator = format.formatPositionIndicator;
+  es.indicatorEscapeWidth = format.positionIndicatorEscapeWidth;
+  es.escapeMarkup = format.escapeMarkup;
+  es.htmlMode = format.htmlOutput;
+  es.printableSourceText = flags_.printableSourceText;
+  es.tabStop = std::clamp(diagOpts_->TabStop, 1u, 100u);
+  es.messageLength = diagOpts_->MessageLength;
+  es.showFixits = diagOpts_->ShowFixits;
+  es.showSourceRanges = diagOpts_->ShowSourceRanges;
+  es.showColors = diagOpts_->ShowColors;
+  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es);
+}
+
+void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {
+  const LintFormatOptions &format = settings_->format;
+  if (format.messageHeight == 4) {
+    os_ << pendingTrailer_ << '\n';
+    pendingTrailer_.clear();
+  }
+  if (format.has(BlankLineAfterMessage))
+    os_ << (format.htmlOutput ? "<br>\n" : "\n");
+}
+
+void LintDiagnosticRenderer::emitBuildingModuleLocations(const Message &m) {
+  const clang::SourceManager &sm = m.loc.getManager();
+  clang::SourceLocation includeLoc = m.presumed.getIncludeLoc();
+  if (includeLoc == lastIncludeLoc_)
+    return;
+  lastIncludeLoc_ = includeLoc;
+  for (const auto &[moduleName, importLoc] : sm.getModuleBuildStack()) {
+    clang::PresumedLoc presumed =
+        importLoc.isValid() ? importLoc.getPresumedLoc(flags_.honourLineDirectives) : clang::PresumedLoc();
+    if (diagOpts_->ShowLocation && presumed.isValid())
+      os_ << "While building module '" << moduleName << "' imported from " << presumed.getFilename() << ':'
+          << presumed.getLine() << ":\n";
+    else
+      os_ << "While building module '" << moduleName << "':\n";
+  }
+}
+
+void LintDiagnosticRenderer::emitNote(const Message &m, unsigned number, clang::FullSourceLoc at,
+                                      const NoteParameters &params,
+                                      llvm::ArrayRef<clang::CharSourceRange> ranges,
+                                      clang::SourceLocation decidedAt) {
+  const clang::SourceManager &sm = m.loc.getManager();
+  bool loaded = decidedAt.isValid() && sm.isLoadedSourceLocation(decidedAt);
+  if (!env_.issueNote(number, params, loaded))
+    return;
+  emitDiagnostic(at, clang::DiagnosticsEngine::Note, number, 2, params.text, ranges, {}, nullptr, nullptr);
+}
+
+void LintDiagnosticRenderer::emitSpecificWalkNotes(const Message &m) {
+  if (flags_.inhibitSupplemental || m.type == 2)
+    return;
+  std::vector<SpecificWalkFrame> frames = env_.specificWalkFrames();
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it) {
+    NoteParameters params;
+    params.strings.push_back(it->description);
+    if (it->function)
+      params.symbols.push_back(it->function);
+    params.text = "during specific walk " + it->description;
+    clang::FullSourceLoc at;
+    if (!it->callLocation.isEmpty())
+      at = clang::FullSourceLoc(it->callLocation.location(), it->callLocation.sourceManager());
+    emitNote(m, kDuringSpecificWalkNumber, at, params, {}, m.loc);
+  }
+}
+
+void LintDiagnosticRenderer::emitInstantiationNotes(const Message &m) {
+  if (flags_.inhibitSupplemental || m.type == 2)
+    return;
+  std::vector<const clang::Decl *> stack = env_.instantiationStack();
+  const clang::SourceManager &sm = m.loc.getManager();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    const clang::Decl *decl = *it;
+    const char *kind = llvm::isa<clang::FunctionDecl>(decl) ? "function"
+                       : llvm::isa<clang::VarDecl>(decl)    ? "variable"
+                                                            : "class";
+    std::string name;
+    if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl)) {
+      llvm::raw_string_ostream nameStream(name);
+      named->getNameForDiagnostic(nameStream, clang::PrintingPolicy(langOpts_), /*Qualified=*/true);
+    }
+    // The point of instantiation the front end recorded; none recorded: the message's own
+    // location.
+    std::optional<clang::SourceLocation> point;
+    if (const auto *fn = llvm::dyn_cast<clang::FunctionDecl>(decl)) {
+      if (const auto *info = fn->getTemplateSpecializationInfo())
+        point = info->PointOfInstantiation;
+      else if (const auto *member = fn->getMemberSpecializationInfo())
+        point = member->getPointOfInstantiation();
+    } else if (const auto *spec = llvm::dyn_cast<clang::ClassTemplateSpecializationDecl>(decl)) {
+      point = spec->getPointOfInstantiation();
+    } else if (const auto *record = llvm::dyn_cast<clang::CXXRecordDecl>(decl)) {
+      if (const auto *member = record->getMemberSpecializationInfo())
+        point = member->getPointOfInstantiation();
+    } else if (const auto *var = llvm::dyn_cast<clang::VarDecl>(decl)) {
+      point = var->getPointOfInstantiation();
+    }
+    clang::FullSourceLoc at = point ? clang::FullSourceLoc(*point, sm) : m.loc;
+    if (point && point->isInvalid())
+      at = clang::FullSourceLoc();
+    NoteParameters params;
+    params.strings = {kind, name};
+    params.text = std::string("in instantiation of ") + kind + " template '" + name + "' triggered here";
+    emitNote(m, kInInstantiationOfNumber, at, params, {}, m.loc);
+  }
+}
+
+void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
+  const clang::SourceManager &sm = m.loc.getManager();
+  llvm::SmallVector<clang::SourceLocation, 8> levels;
+  clang::SourceLocation loc = m.loc;
+  while (loc.isMacroID()) {
+    // For a macro argument the note points at the argument's use in the definition.
+    if (sm.isMacroArgExpansion(loc))
+      levels.push_back(sm.getImmediateExpansionRange(loc).getBegin());
+    else
+      levels.push_back(loc);
+    loc = sm.getImmediateMacroCallerLoc(loc);
+    if (loc.isFileID())
+      loc = sm.getImmediateMacroCallerLoc(levels.back());
+  }
+  size_t depth = levels.size();
+  unsigned limit = diagOpts_->MacroBacktraceLimit;
+  if (limit == 0 || depth <= limit) {
+    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
+      emitMacroExpansionNote(m, clang::FullSourceLoc(*it, sm));
+    return;
+  }
+  unsigned startMessages = limit / 2;
+  unsigned endMessages = limit / 2 + limit % 2;
+  for (auto it = levels.rbegin(); it != levels.rbegin() + endMessages; ++it)
+    emitMacroExpansionNote(m, clang::FullSourceLoc(*it, sm));
+  os_ << "(skipping " << (depth - limit)
+      << " expansions in backtrace; use -fmacro-backtrace-limit=0 to see all)\n";
+  for (auto it = levels.rend() - startMessages; it != levels.rend(); ++it)
+    emitMacroExpansionNote(m, clang::FullSourceLoc(*it, sm));
+}
+
+void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level) {
+  if (!settings_->format.has(MacroExpansionNotes) || flags_.inhibitSupplemental)
+    return;
+  TRVX_CHECK(level.hasManager());
+  const clang::SourceManager &sm = level.getManager();
+  llvm::StringRef macroName = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts_);
+  NoteParameters params;
+  params.location = UniversalLocation(level, &sm);
+  if (!macroName.empty())
+    params.strings.push_back(std::string(macroName));
+  params.text = macroName.empty() ? std::string("expanded from here")
+                                  : "expanded from macro '" + std::string(macroName) + "'";
+  emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, m.ranges, level);
+}
+
+void LintDiagnosticRenderer::endDiagnostic() {
+  if (!fatalRecorded_)
+    return;
+  fatalRecorded_ = false;
+  os_.flush();
+  env_.endRunAfterFatal();
+}
+
+} // namespace tarvex

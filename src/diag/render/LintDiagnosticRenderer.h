@@ -1,0 +1,76 @@
+// Turns one accepted diagnostic into what the user reads: intro line, message line from
+// the format templates, source excerpt, height-4 header and trailer, the notes the system
+// attaches, the message limit and the end of the run after a fatal message.
+#pragma once
+#include "diag/render/RenderEnvironment.h"
+
+#include "clang/Basic/Diagnostic.h"
+#include "clang/Basic/DiagnosticOptions.h"
+#include "clang/Basic/LangOptions.h"
+#include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/IntrusiveRefCntPtr.h"
+#include "llvm/ADT/StringRef.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <string>
+
+namespace tarvex {
+
+struct MessageParameters;
+class FormatValues;
+
+class LintDiagnosticRenderer {
+public:
+  /// Reads its settings from the calling thread's option context.
+  LintDiagnosticRenderer(llvm::raw_ostream &os, const clang::LangOptions &langOpts,
+                         clang::DiagnosticOptions *diagOpts);
+  LintDiagnosticRenderer(llvm::raw_ostream &os, const clang::LangOptions &langOpts,
+                         clang::DiagnosticOptions *diagOpts, RenderEnvironment &environment);
+  ~LintDiagnosticRenderer();
+
+  /// One accepted diagnostic. `messageNumber` and `messageType` come from the catalogue
+  /// (type 0 none, 1 note, 2 supplemental, 3 info, 4 warning, 5 error, 6 fatal); for a
+  /// custom message the number is its custom number. `message` is the finished text;
+  /// `appendedText` the joined -append texts of the message, added after one blank.
+  /// `loc` may be invalid or without a source manager. `info` is the live diagnostic
+  /// (null for the renderer's own messages).
+  void emitDiagnostic(clang::FullSourceLoc loc, clang::DiagnosticsEngine::Level level, unsigned messageNumber,
+                      unsigned messageType, llvm::StringRef message, llvm::ArrayRef<clang::CharSourceRange> ranges,
+                      llvm::ArrayRef<clang::FixItHint> fixIts, const clang::Diagnostic *info,
+                      const MessageParameters *params, llvm::StringRef appendedText = {});
+
+private:
+  struct Message;
+
+  void buildFormatVariables(const Message &m, FormatValues &values);
+  bool emitMessagePrologue(const Message &m);
+  void emitDiagnosticMessage(const Message &m);
+  void emitCodeContext(const Message &m);
+  void emitMessageEpilogue(const Message &m);
+  void emitBuildingModuleLocations(const Message &m);
+  void emitSpecificWalkNotes(const Message &m);
+  void emitInstantiationNotes(const Message &m);
+  void emitMacroExpansionNotes(const Message &m);
+  void emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level);
+  void emitNote(const Message &m, unsigned number, clang::FullSourceLoc at, const NoteParameters &params,
+                llvm::ArrayRef<clang::CharSourceRange> ranges, clang::SourceLocation decidedAt);
+  void endDiagnostic();
+  void writeText(llvm::StringRef text, bool wrap);
+
+  llvm::raw_ostream &os_;
+  const clang::LangOptions &langOpts_;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
+  RenderEnvironment &env_;
+  // The settings and flags of the diagnostic being rendered.
+  const FormatSettings *settings_ = nullptr;
+  RenderFlags flags_;
+  clang::SourceLocation lastLoc_;
+  clang::SourceLocation lastIncludeLoc_;
+  clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
+  std::string pendingTrailer_;
+  bool inLimitMessage_ = false;
+  bool fatalRecorded_ = false;
+};
+
+} // namespace tarvex

@@ -1,0 +1,73 @@
+#include "diag/render/TextServices.h"
+
+#include "diag/render/FormatTemplate.h"
+
+
+#include <cctype>
+
+namespace tarvex {
+
+std::string escapeHtml(llvm::StringRef text, bool escapeBlanks) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    switch (c) {
+    case ' ':
+      if (escapeBlanks)
+        out += "&nbsp;";
+      else
+        out += c;
+      break;
+    case '"': out += "&quot;"; break;
+    case '&': out += "&amp;"; break;
+    case '\'': out += "&apos;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    default: out += c; break;
+    }
+  }
+  return out;
+}
+
+std::string messageCategoryName(unsigned messageType, bool supplementalAsInfo, int capitalize) {
+  std::string word;
+  switch (messageType) {
+  case 1: word = "note"; break;
+  case 2: word = supplementalAsInfo ? "info" : "supplemental"; break;
+  case 3: word = "info"; break;
+  case 4: word = "warning"; break;
+  case 5:
+  case 6: word = "error"; break;
+  default: word = "???"; break;
+  }
+  if (capitalize >= 2) {
+    for (char &c : word)
+      c = char(std::toupper(static_cast<unsigned char>(c)));
+  } else if (capitalize == 1) {
+    word[0] = char(std::toupper(static_cast<unsigned char>(word[0])));
+  }
+  return word;
+}
+
+std::string expandTabMarkers(llvm::StringRef text, int tabWidth) {
+  if (tabWidth <= 0)
+    tabWidth = 1;
+  std::string out;
+  out.reserve(text.size());
+  unsigned column = 0;
+  for (char c : text) {
+    if (c == kTabMarker) {
+      out.append(size_t(tabWidth - int(column % unsigned(tabWidth))), ' ');
+      column = 0;
+    } else if (c == '\t' || c == '\n') {
+      out += c;
+      column = 0;
+    } else {
+      out += c;
+      ++column;
+    }
+  }
+  return out;
+}
+
+} // namespace tarvex

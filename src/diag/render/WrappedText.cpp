@@ -1,0 +1,138 @@
+#include "diag/render/WrappedText.h"
+
+#include "diag/render/TextServices.h"
+
+#include "llvm/ADT/SmallVector.h"
+
+namespace tarvex {
+
+namespace {
+
+bool isWrapSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\n' || c == '\r';
+}
+
+char closerOf(char c) {
+  switch (c) {
+  case '"': return '"';
+  case '\'': return '\'';
+  case '`': return '\'';
+  case '(': return ')';
+  case '[': return ']';
+  case '{': return '}';
+  default: return 0;
+  }
+}
+
+size_t nextSpaceOrEnd(llvm::StringRef text, size_t from, size_t firstLen) {
+  while (from < firstLen && !isWrapSpace(text[from]))
+    ++from;
+  return from;
+}
+
+/// Writes text, dropping DEL characters and toggling the highlight at each.
+class HighlightWriter {
+public:
+  explicit HighlightWriter(llvm::raw_ostream &os) : os_(os) {}
+  ~HighlightWriter() {
+    // An unbalanced toggle must not leave the terminal highlighted.
+    if (on_)
+      os_.resetColor();
+  }
+  void write(llvm::StringRef s) {
+    while (!s.empty()) {
+      size_t del = s.find(kHighlightToggle);
+      os_ << s.substr(0, del);
+      if (del == llvm::StringRef::npos)
+        return;
+      on_ = !on_;
+      if (on_)
+        os_.changeColor(llvm::raw_ostream::CYAN, /*Bold=*/true);
+      else
+        os_.resetColor();
+      s = s.drop_front(del + 1);
+    }
+  }
+  void blanks(uint64_t n) { os_.indent(unsigned(n)); }
+
+private:
+  llvm::raw_ostream &os_;
+  bool on_ = false;
+};
+
+} // namespace
+
+size_t wrapUnitEnd(llvm::StringRef text, size_t start, size_t firstLen, uint64_t column, uint64_t width) {
+  size_t end = start + 1;
+  if (end >= text.size())
+    return text.size();
+  char closer = closerOf(text[start]);
+  if (!closer)
+    return std::max(end, nextSpaceOrEnd(text, end, firstLen));
+  llvm::SmallVector<char, 8> expected{closer};
+  size_t i = end;
+  for (; !expected.empty() && i < firstLen; ++i) {
+    char c = text[i];
+    if (c == expected.back())
+      expected.pop_back();
+    else if (char nested = closerOf(c))
+      expected.push_back(nested);
+  }
+  size_t unitEnd = std::max(i, nextSpaceOrEnd(text, i, firstLen));
+  uint64_t length = unitEnd - start;
+  if (length >= width / 3 && column + length > width)
+    return wrapUnitEnd(text, start + 1, firstLen, column + 1, width);
+  return unitEnd;
+}
+
+bool writeWrappedText(llvm::raw_ostream &os, llvm::StringRef input, const WrapSettings &settings) {
+  std::string text = expandTabMarkers(input, settings.tabWidth);
+  if (settings.htmlBreaks && settings.htmlMode) {
+    std::string withBreaks;
+    withBreaks.reserve(text.size() + 16);
+    for (char c : text) {
+      if (c == '\n')
+        withBreaks += "<br>";
+      withBreaks += c;
+    }
+    text = std::move(withBreaks);
+  }
+  llvm::StringRef t(text);
+  size_t firstLen = std::min(t.find('\n'), t.size());
+  HighlightWriter out(os);
+  uint64_t column = 0;
+  uint64_t pending = settings.lead;
+  bool wrapped = false;
+  // A unit that starts its line is never moved: that would only leave an empty line.
+  bool lineHasText = false;
+  size_t pos = 0;
+  while (pos < firstLen) {
+    if (isWrapSpace(t[pos])) {
+      out.write(t.substr(pos, 1));
+      ++column;
+      ++pos;
+      continue;
+    }
+    size_t end = wrapUnitEnd(t, pos, firstLen, column + pending, settings.width);
+    llvm::StringRef unit = t.slice(pos, end);
+    column += pending + unit.size();
+    if (settings.width == 0 || column <= settings.width || !lineHasText) {
+      out.blanks(pending);
+    } else {
+      if (settings.htmlBreaks && settings.htmlMode)
+        out.write("<br>");
+      out.write("\n");
+      out.blanks(settings.indent + pending);
+      column = settings.indent + pending + unit.size();
+      wrapped = true;
+    }
+    out.write(unit);
+    lineHasText = true;
+    pending = 0;
+    pos = end;
+  }
+  out.write(t.substr(firstLen));
+  return wrapped;
+}
+
+} // namespace tarvex

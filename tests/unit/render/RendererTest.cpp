@@ -1,0 +1,292 @@
+#include "RenderTestSupport.h"
+
+#include "diag/render/SourceExcerpt.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::test;
+using Level = clang::DiagnosticsEngine::Level;
+
+namespace {
+
+const char *const kSource = "int f(int a) { return (a + 1; }\n";
+constexpr unsigned kSemicolon = 28, kOpenParen = 22;
+
+class RendererTest : public ::testing::Test {
+protected:
+  SourceFixture source{kSource};
+  TestRenderEnvironment env;
+  clang::LangOptions lang;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts{new clang::DiagnosticOptions()};
+  std::string out;
+  llvm::raw_string_ostream os{out};
+  LintDiagnosticRenderer renderer{os, lang, diagOpts.get(), env};
+
+  void emit(clang::FullSourceLoc loc, unsigned number, unsigned type, llvm::StringRef text,
+            llvm::ArrayRef<clang::CharSourceRange> ranges = {}, llvm::StringRef appended = {}) {
+    ++env.count;
+    Level level = type == 1 || type == 2 ? Level::Note : type >= 5 ? Level::Error : Level::Warning;
+    renderer.emitDiagnostic(loc, level, number, type, text, ranges, {}, nullptr, nullptr, appended);
+  }
+  void emitPair() {
+    emit(source.full(kSemicolon), 10, 5, "expecting ')'");
+    emit(source.full(kOpenParen), 891, 2, "to match this '('");
+  }
+  LintFormatOptions &format() { return env.settingsValue.format; }
+};
+
+TEST_F(RendererTest, DefaultHeightShowsSourceAndIndicator) {
+  emitPair();
+  EXPECT_EQ(out, "p.c  1  error 10: expecting ')'\n"
+                 "int f(int a) { return (a + 1; }\n"
+                 "                            ^\n"
+                 "p.c  1  supplemental 891: to match this '('\n"
+                 "int f(int a) { return (a + 1; }\n"
+                 "                      ^\n");
+}
+
+TEST_F(RendererTest, HeightOneIsTheMessageLineOnly) {
+  format().messageHeight = 1;
+  emitPair();
+  EXPECT_EQ(out, "p.c  1  error 10: expecting ')'\n"
+                 "p.c  1  supplemental 891: to match this '('\n");
+}
+
+TEST_F(RendererTest, HeightTwoPutsTheIndicatorIntoTheLine) {
+  format().messageHeight = 2;
+  format().setFormatString(">>");
+  emit(source.full(kSemicolon), 10, 5, "expecting ')'");
+  EXPECT_EQ(out, "p.c  1  error 10: expecting ')'\n"
+                 "int f(int a) { return (a + 1>>; }\n");
+}
+
+TEST_F(RendererTest, SourceBeforeMessageAndIndicatorAbove) {
+  format().set(SourceBeforeMessage, true);
+  format().set(IndicatorAbove, true);
+  emit(source.full(kOpenParen), 891, 2, "to match this '('");
+  EXPECT_EQ(out, "                      ^\n"
+                 "int f(int a) { return (a + 1; }\n"
+                 "p.c  1  supplemental 891: to match this '('\n");
+}
+
+TEST_F(RendererTest, RangesAreUnderlined) {
+  // "(a + 1" as a token range from '(' to '1'.
+  clang::CharSourceRange range = clang::CharSourceRange::getTokenRange(source.at(22), source.at(27));
+  emit(source.full(kSemicolon), 10, 5, "expecting ')'", {range});
+  EXPECT_NE(out.find("\n                      ~~~~~~^\n"), std::string::npos) << out;
+  format().fillCharacter = '=';
+  out.clear();
+  emit(source.full(kSemicolon), 10, 5, "expecting ')'", {range});
+  EXPECT_NE(out.find("\n                      ======^\n"), std::string::npos) << out;
+}
+
+TEST_F(RendererTest, RepeatedLocationFollowsTheRepeatSetting) {
+  format().set(RepeatSourceLine, false);
+  emit(source.full(kSemicolon), 10, 5, "first");
+  emit(source.full(kSemicolon), 11, 5, "second");
+  EXPECT_EQ(out, "p.c  1  error 10: first\n"
+                 "int f(int a) { return (a + 1; }\n"
+                 "                            ^\n"
+                 "p.c  1  error 11: second\n");
+}
+
+TEST_F(RendererTest, MessageWithoutLocationDropsTheConditionalSection) {
+  emit(clang::FullSourceLoc(), 72, 5, "bad option '-x': detail");
+  EXPECT_EQ(out, "error 72: bad option '-x': detail\n");
+}
+
+TEST_F(RendererTest, LimitReplacesTheMessageAndEndsTheRun) {
+  env.settingsValue.limit.messageLimit = 1;
+  emitPair();
+  EXPECT_EQ(out, "p.c  1  error 10: expecting ')'\n"
+                 "int f(int a) { return (a + 1; }\n"
+                 "                            ^\n"
+                 "error 315: artificial message limit exceeded (see -limit)\n");
+  EXPECT_EQ(env.fatalNumbers, std::vector<unsigned>{315});
+  EXPECT_EQ(env.endRunCalls, 1);
+}
+
+TEST_F(RendererTest, FatalMessagesEndTheRunUnlessContinued) {
+  emit(clang::FullSourceLoc(), 309, 6, "#error x");
+  EXPECT_EQ(env.endRunCalls, 1);
+  env.flagsValue.continueOnErrorDirective = 2;
+  emit(clang::FullSourceLoc(), 309, 6, "#error x");
+  EXPECT_EQ(env.endRunCalls, 1);
+  env.flagsValue.continueOnErrorDirective = 1;
+  emit(clang::FullSourceLoc(), 309, 6, "#error x");
+  EXPECT_EQ(env.endRunCalls, 2);
+}
+
+TEST_F(RendererTest, CategoriesTextsAndAppendedText) {
+  format().messageHeight = 1;
+  env.flagsValue.capitalizeCategories = 1;
+  format().categoryTemplates[int(MessageCategory::Warning)] = "[%c]";
+  emit(source.full(0), 534, 4, "a  b   c", {}, "x  y");
+  emit(source.full(0), 865, 3, "a  b");
+  EXPECT_EQ(out, "p.c  1  [Warning] 534: a b c x  y\n"
+                 "p.c  1  Info 865: a  b\n");
+}
+
+TEST_F(RendererTest, FormatLettersAndColumns) {
+  format().messageHeight = 1;
+  format().format = "%f(%l,%c/%C) %t%n %m";
+  emit(source.full(kSemicolon), 10, 5, "x");
+  EXPECT_EQ(out, "p.c(1,28/29) error10 x\n");
+}
+
+TEST_F(RendererTest, HtmlEscapesAndFramesTheExcerpt) {
+  format().htmlOutput = format().escapeMarkup = true;
+  emit(source.full(kOpenParen), 891, 2, "to match this '('");
+  EXPECT_EQ(out, " p.c  1  supplemental 891: to match this &apos;(&apos;<br>\n"
+                 "<tt>int&nbsp;f(int&nbsp;a)&nbsp;{&nbsp;return&nbsp;(a&nbsp;+&nbsp;1;&nbsp;}</tt><br>\n"
+                 "<tt>" + [] {
+                   std::string s;
+                   for (int i = 0; i < 22; ++i)
+                     s += "&nbsp;";
+                   return s;
+                 }() + "^</tt><br>\n");
+}
+
+TEST_F(RendererTest, XmlEscapesWithLeadBlank) {
+  format().xmlOutput = format().escapeMarkup = true;
+  format().messageHeight = 1;
+  emit(source.full(0), 1, 4, "a < b & c");
+  EXPECT_EQ(out, " p.c  1  warning 1: a &lt; b &amp; c\n");
+}
+
+TEST_F(RendererTest, WidthWrapsTheMessageLine) {
+  format().messageHeight = 1;
+  env.settingsValue.width.messageWidth = 30;
+  env.settingsValue.width.messageIndent = 4;
+  emit(source.full(0), 1, 4, "one two three four five six");
+  EXPECT_EQ(out, "p.c  1  warning 1: one two \n    three four five six\n");
+}
+
+TEST_F(RendererTest, HeightFourHeaderAndTrailer) {
+  format().messageHeight = 4;
+  emit(source.full(kOpenParen), 891, 2, "to match this '('");
+  EXPECT_EQ(out, "File p.c, Line 1\n"
+                 "int f(int a) { return (a + 1; }\n"
+                 "                      ^\n"
+                 "    supplemental 891: to match this '('\n");
+}
+
+TEST_F(RendererTest, IntroAndBlankLine) {
+  format().messageHeight = 1;
+  format().formatIntro = "--- %f\\n";
+  format().set(BlankLineAfterMessage, true);
+  emitPair();
+  EXPECT_EQ(out, "--- p.c\np.c  1  error 10: expecting ')'\n\n"
+                 "p.c  1  supplemental 891: to match this '('\n\n");
+}
+
+TEST_F(RendererTest, SpecificWalkNotesInnermostFirst) {
+  format().messageHeight = 1;
+  env.frames = {{nullptr, UniversalLocation(source.at(0), &source.sm()), "outer"},
+                {nullptr, UniversalLocation(), "inner"}};
+  emit(source.full(kSemicolon), 415, 4, "x");
+  EXPECT_EQ(out, "p.c  1  warning 415: x\n"
+                 "supplemental 894: during specific walk inner\n"
+                 "p.c  1  supplemental 894: during specific walk outer\n");
+  out.clear();
+  env.flagsValue.inhibitSupplemental = true;
+  emit(source.full(kSemicolon), 415, 4, "x");
+  EXPECT_EQ(out, "p.c  1  warning 415: x\n");
+}
+
+
+TEST(MacroNotes, ExpansionNoteAtTheDefinition) {
+  // "#define M 1+\n" : the '1' of line 1 expanded at the "M" of line 2.
+  SourceFixture source("#define M (1\nint x = M;\n");
+  TestRenderEnvironment env;
+  clang::LangOptions lang;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts(new clang::DiagnosticOptions());
+  std::string out;
+  llvm::raw_string_ostream os(out);
+  LintDiagnosticRenderer renderer(os, lang, diagOpts.get(), env);
+  env.settingsValue.format.messageHeight = 3;
+  clang::FullSourceLoc loc = source.expansion(10, 21, 21, 1);
+  renderer.emitDiagnostic(loc, Level::Warning, 1, 4, "m", {}, {}, nullptr, nullptr);
+  EXPECT_EQ(out, "p.c  2  warning 1: m\n"
+                 "int x = M;\n"
+                 "        ^\n"
+                 "p.c  1  supplemental 893: expanded from macro 'M'\n"
+                 "#define M (1\n"
+                 "          ^\n");
+  EXPECT_EQ(env.notesAsked, std::vector<unsigned>{893});
+
+  out.clear();
+  env.issueNotes = false;
+  renderer.emitDiagnostic(loc, Level::Warning, 1, 4, "m", {}, {}, nullptr, nullptr);
+  EXPECT_EQ(out.find("893"), std::string::npos);
+  out.clear();
+  env.issueNotes = true;
+  env.settingsValue.format.set(MacroExpansionNotes, false);
+  renderer.emitDiagnostic(loc, Level::Warning, 1, 4, "m", {}, {}, nullptr, nullptr);
+  EXPECT_EQ(out.find("893"), std::string::npos);
+}
+
+std::string excerpt(const std::string &text, unsigned offset, ExcerptSettings s,
+                    llvm::ArrayRef<clang::CharSourceRange> ranges = {}) {
+  SourceFixture source(text);
+  clang::LangOptions lang;
+  std::string out;
+  llvm::raw_string_ostream os(out);
+  emitSourceExcerpt(os, source.full(offset), ranges, {}, lang, s);
+  return out;
+}
+
+TEST(SourceExcerpt, TabsPlaceTheIndicatorByExpandedColumn) {
+  ExcerptSettings s;
+  EXPECT_EQ(excerpt("\tx = 1;\n", 1, s), "\tx = 1;\n        ^\n");
+  s.printableSourceText = true;
+  s.tabStop = 4;
+  EXPECT_EQ(excerpt("\tx = 1;\n", 1, s), "    x = 1;\n    ^\n");
+}
+
+TEST(SourceExcerpt, NonPrintableBytesUnderPrintableText) {
+  ExcerptSettings s;
+  s.printableSourceText = true;
+  EXPECT_EQ(excerpt("a\xff" "b\n", 2, s), "a<FF>b\n     ^\n");
+  EXPECT_EQ(excerpt("a\x01" "b\n", 2, s), "a<U+0001>b\n         ^\n");
+}
+
+TEST(SourceExcerpt, EmptyLineAndFarColumns) {
+  ExcerptSettings s;
+  EXPECT_EQ(excerpt("\n", 0, s), "^\n");
+  std::string wide(5000, 'x');
+  EXPECT_EQ(excerpt(wide + "\n", 4999, s), "");
+}
+
+TEST(SourceExcerpt, LongLinesAreCut) {
+  ExcerptSettings s;
+  s.messageLength = 40;
+  std::string line;
+  for (int i = 0; i < 20; ++i)
+    line += "word" + std::to_string(i) + " ";
+  std::string out = excerpt(line + "\n", unsigned(line.find("word10")), s);
+  size_t newline = out.find('\n');
+  std::string source = out.substr(0, newline), caret = out.substr(newline + 1);
+  EXPECT_EQ(source.rfind("  ...", 0), 0u) << out;
+  EXPECT_EQ(source.substr(source.size() - 3), "...") << out;
+  EXPECT_LE(source.size(), 50u) << out;
+  // The indicator still stands under the start of word10.
+  EXPECT_EQ(source.substr(caret.find('^'), 6), "word10") << out;
+}
+
+TEST(ColumnMap, WideAndMultiByteCharacters) {
+  ColumnMap map("a\t\xc3\xa9x", 4);
+  EXPECT_EQ(map.byteToColumn(0), 0);
+  EXPECT_EQ(map.byteToColumn(1), 1);
+  EXPECT_EQ(map.byteToColumn(2), 4);
+  EXPECT_EQ(map.byteToColumn(3), -1);
+  EXPECT_EQ(map.containingColumn(3), 4);
+  EXPECT_EQ(map.byteToColumn(4), 5);
+  EXPECT_EQ(map.columns(), 6);
+  EXPECT_EQ(map.columnToByte(2), -1);
+  EXPECT_EQ(map.startOfNextColumn(2), 4u);
+  EXPECT_EQ(map.startOfPreviousColumn(4), 2u);
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "diag/render/FormatSettings.h"
+#include "diag/render/FormatTemplate.h"
+#include "diag/render/TextServices.h"
+#include "diag/render/WrappedText.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+FormatValues selfTestValues() {
+  FormatValues v;
+  v.set('a', "ALPHA");
+  v.set('b', "BETA");
+  v.set('c', "GAMMA");
+  v.set('{', "");
+  v.set('(', "");
+  v.set('n', "ONE");
+  return v;
+}
+
+std::vector<FormatValues> threeRows() {
+  std::vector<FormatValues> rows(3);
+  rows[0].set('n', "ONE");
+  rows[1].set('n', "TWO");
+  rows[2].set('n', "THREE");
+  return rows;
+}
+
+struct TemplateCase {
+  const char *tmpl;
+  int conditional;
+  bool withRows;
+  const char *expected;
+};
+
+TEST(FormatTemplate, Expansions) {
+  const TemplateCase cases[] = {
+      {"%%", 1, false, "%"},
+      {"abc%", 1, false, "abc%"},
+      {"abc\\", 1, false, "abc\\"},
+      {"%10n|", 1, false, "       ONE|"},
+      {"%-10n|", 1, false, "ONE       |"},
+      {"%2n", 1, false, "ONE"},
+      {"%z", 1, false, "%z"},
+      {"%5z", 1, false, "%z"},
+      {"%-x", 1, false, "%-x"},
+      {"abc%12", 1, false, "abc"},
+      {"\\q\\x\\s\\\\", 1, false, "\"\\x \\"},
+      {"\\t\\T\\n", 1, false, "\x11\t\n"},
+      {"%(%a|%b|%c%)", 1, false, "ALPHA|BETA|GAMMA"},
+      {"%(%a|%b|%c%)", 0, false, ""},
+      {"~%(~", 1, false, "~%(~"},
+      {"%)", 1, false, "%)"},
+      {"%{%10n!\\n%}", 1, true, "       ONE!\n       TWO!\n     THREE!\n"},
+      {"%{%n%}%{%n%}", 1, true, "ONETWOTHREE"},
+      {"x%{y%(z%}w%)m", 1, true, "xy%(zy%(zy%(zw%)m"},
+  };
+  for (const TemplateCase &c : cases) {
+    FormatValues v = selfTestValues();
+    std::vector<FormatValues> rows = c.withRows ? threeRows() : std::vector<FormatValues>();
+    EXPECT_EQ(expandFormatTemplate(c.tmpl, v, rows, c.conditional), c.expected) << c.tmpl;
+  }
+}
+
+TEST(FormatTemplate, GroupLettersNeedTheirEntries) {
+  FormatValues v;
+  v.set('n', "1");
+  EXPECT_EQ(expandFormatTemplate("%{n%}%(n%)", v, {}, 1), "%{n%}%(n%)");
+  EXPECT_TRUE(v.has('%')) << "the expansion binds %% itself";
+}
+
+TEST(FormatTemplate, DefaultMessageLine) {
+  FormatSettings s;
+  FormatValues v;
+  v.set('f', "a.c");
+  v.set('l', "12");
+  v.set('t', "warning");
+  v.set('n', "534");
+  v.set('m', "text");
+  v.set('(', "");
+  EXPECT_EQ(expandFormatTemplate(s.format.format, v, {}, 1), "a.c  12  warning 534: text");
+  EXPECT_EQ(expandFormatTemplate(s.format.format, v, {}, 0), "warning 534: text");
+}
+
+TEST(FormatTemplate, EscapeControlCharacters) {
+  EXPECT_EQ(escapeControlCharacters("a\tb\n\\\x11"), "a\\tb\\n\\\\\x11");
+}
+
+TEST(FormatSettings, PositionIndicatorEscapeWidth) {
+  LintFormatOptions f;
+  f.setFormatString("\x1b[1m^\x1b[0m");
+  EXPECT_EQ(f.positionIndicatorEscapeWidth, 8u);
+  f.setFormatString("\x1bx^");
+  EXPECT_EQ(f.positionIndicatorEscapeWidth, 0u);
+}
+
+TEST(FormatSettings, OptionsDump) {
+  LintFormatOptions f;
+  f.format = "a\tb";
+  f.format4a = "c\td";
+  std::string dump = f.printFormatOptions();
+  EXPECT_EQ(dump.rfind("/* Format Options */\n-format=\"a\\tb\"\n-format4a=c\td\n", 0), 0u) << dump;
+  EXPECT_NE(dump.find("-format_position_indicator=^\n"), std::string::npos);
+  EXPECT_EQ(dump.find("-summary="), std::string::npos);
+  f.set(SummaryRequested, true);
+  EXPECT_NE(f.printFormatOptions().find("\n\n-summary=\n"), std::string::npos);
+}
+
+TEST(TextServices, EscapeHtml) {
+  EXPECT_EQ(escapeHtml("a \"<b>\" & 'c'", false), "a &quot;&lt;b&gt;&quot; &amp; &apos;c&apos;");
+  EXPECT_EQ(escapeHtml("a \"", true), "a&nbsp;&quot;");
+}
+
+TEST(TextServices, CategoryNames) {
+  EXPECT_EQ(messageCategoryName(7, false, 0), "???");
+  EXPECT_EQ(messageCategoryName(6, false, 0), "error");
+  EXPECT_EQ(messageCategoryName(2, false, 0), "supplemental");
+  EXPECT_EQ(messageCategoryName(2, true, 1), "Info");
+  EXPECT_EQ(messageCategoryName(4, false, 2), "WARNING");
+  EXPECT_EQ(messageCategoryName(1, false, -1), "note");
+}
+
+TEST(TextServices, TabMarkers) {
+  EXPECT_EQ(expandTabMarkers("ab\x11" "c", 4), "ab  c");
+  EXPECT_EQ(expandTabMarkers("\x11x", 4), "    x");
+  EXPECT_EQ(expandTabMarkers("a\x11\x11", 0), "a  ");
+  EXPECT_EQ(expandTabMarkers("x\ny\x11", 3), "x\ny  ");
+}
+
+std::string wrap(llvm::StringRef text, WrapSettings s) {
+  std::string out;
+  llvm::raw_string_ostream os(out);
+  writeWrappedText(os, text, s);
+  return out;
+}
+
+TEST(WrappedText, WrapsFirstLineOnly) {
+  WrapSettings s;
+  s.width = 20;
+  s.indent = 4;
+  EXPECT_EQ(wrap("alpha beta gamma delta epsilon\nrest of text that is long\n", s),
+            "alpha beta gamma \n    delta epsilon\nrest of text that is long\n");
+  s.htmlBreaks = s.htmlMode = true;
+  EXPECT_EQ(wrap("alpha beta gamma delta\n", s), "alpha beta gamma <br>\n    delta<br>\n");
+  s.width = 0;
+  s.htmlBreaks = s.htmlMode = false;
+  EXPECT_EQ(wrap("alpha beta gamma delta epsilon\n", s), "alpha beta gamma delta epsilon\n");
+}
+
+TEST(WrappedText, LeadAndLongFirstWord) {
+  WrapSettings s;
+  s.width = 10;
+  s.lead = 1;
+  EXPECT_EQ(wrap("abcdefghijkl mn\n", s), " abcdefghijkl \n    mn\n");
+}
+
+TEST(WrappedText, PunctuatedGroups) {
+  WrapSettings s;
+  s.width = 30;
+  s.indent = 2;
+  // A short quoted group moves to the next line whole.
+  EXPECT_EQ(wrap("a fairly long text lines here 'x y'\n", s), "a fairly long text lines here \n  'x y'\n");
+  // A long group that does not fit is broken after its opening character.
+  EXPECT_EQ(wrap("begin (one two three four five six)\n", s),
+            "begin (one two three four five \n  six)\n");
+}
+
+TEST(WrappedText, HighlightTogglesAreDropped) {
+  WrapSettings s;
+  EXPECT_EQ(wrap("a \x7f" "b\x7f c\n", s), "a b c\n");
+}
+
+} // namespace
