@@ -15,6 +15,8 @@ Lint::Lint() : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<Opti
 }
 
 Lint::Lint(const Lint &other) : Lint() {
+  contextManager_ = other.contextManager_;
+  globalContext_ = other.globalContext_;
   quietMode = other.quietMode;
   wrapUpRun = other.wrapUpRun;
   exitStarted = other.exitStarted;
@@ -28,6 +30,9 @@ Lint &Lint::operator=(const Lint &other) {
   registry_ = std::make_unique<OptionRegistry>();
   optionFileInstance_.reset();
   createOptionFileInstance();
+  contextManager_ = other.contextManager_;
+  globalContext_ = other.globalContext_;
+  compilerInstanceCallbacks_.clear();
   exitStarted = other.exitStarted;
   quietMode = other.quietMode;
   wrapUpRun = other.wrapUpRun;
@@ -37,6 +42,11 @@ Lint &Lint::operator=(const Lint &other) {
 }
 
 Lint::~Lint() = default;
+
+void Lint::runCompilerInstanceCallbacks(clang::CompilerInstance &instance) const {
+  for (CompilerInstanceCallback callback : compilerInstanceCallbacks_)
+    callback(instance);
+}
 
 void Lint::createOptionFileInstance() {
   optionFileInstance_ = std::make_unique<clang::CompilerInstance>();

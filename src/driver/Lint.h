@@ -1,5 +1,8 @@
 // The driver instance of one thread.
 #pragma once
+#include "contexts/LintContextManager.h"
+#include "options/LintGlobalContext.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,17 @@ public:
   Lint &operator=(const Lint &other);
 
   OptionRegistry &optionRegistry() { return *registry_; }
+  /// The option contexts of this thread (copied from the parent's).
+  LintContextManager &contextManager() { return contextManager_; }
+  /// Run-wide option state: flag table, run settings, message groups.
+  LintGlobalContext &globalContext() { return globalContext_; }
+
+  using CompilerInstanceCallback = void (*)(clang::CompilerInstance &);
+  /// Registered by option registration; run in order on every new compiler instance.
+  void addCompilerInstanceCallback(CompilerInstanceCallback callback) {
+    compilerInstanceCallbacks_.push_back(callback);
+  }
+  void runCompilerInstanceCallbacks(clang::CompilerInstance &instance) const;
   Timekeeper &timekeeper() { return *timekeeper_; }
 
   /// The compiler instance that reads option files and issues messages outside modules.
@@ -44,6 +58,9 @@ private:
   Timekeeper *timekeeper_;
   std::unique_ptr<OptionRegistry> registry_;
   std::unique_ptr<clang::CompilerInstance> optionFileInstance_;
+  LintContextManager contextManager_;
+  LintGlobalContext globalContext_;
+  std::vector<CompilerInstanceCallback> compilerInstanceCallbacks_;
 };
 
 } // namespace tarvex

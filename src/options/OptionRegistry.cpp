@@ -1,75 +1,113 @@
 #include "options/OptionRegistry.h"
 
-#include "diag/LintDiagBuilder.h"
+#include "contexts/LintContextManager.h"
+#include "driver/InternalError.h"
 #include "driver/Lint.h"
 #include "driver/ThreadState.h"
 
-#include "clang/Basic/DiagnosticIDs.h"
-#include "llvm/Support/raw_ostream.h"
+#include <algorithm>
 
 namespace tarvex {
 
+OptionRegistrationCursor &registrationCursor() {
+  thread_local OptionRegistrationCursor cursor;
+  return cursor;
+}
+
+OptionSpecBuilder::OptionSpecBuilder(std::string name) : OptionSpec(std::move(name)) {
+  const OptionRegistrationCursor &cursor = registrationCursor();
+  setGroup(cursor.group);
+  setCategory(cursor.category);
+}
+
+OptionSpecBuilder::~OptionSpecBuilder() {
+  OptionRegistry *target = registrationCursor().target;
+  TRVX_CHECK(target != nullptr);
+  target->addOptionSpec(OptionSpec(*this));
+}
+
+const char *introducedInVersionText(int index) {
+  static const char *const versions[] = {"\\hspace{0.1em}---", "1.0", "1.1", "1.2", "1.3",
+                                         "1.3.5", "1.4", "2.0", "2.1"};
+  if (index < 0 || index > 8)
+    return "?";
+  return versions[index];
+}
+
+OptionRegistry::OptionRegistry() { nodes_.emplace_back(); }
+
+int32_t OptionRegistry::child(uint32_t node, char c) const {
+  const Node &n = nodes_[node];
+  size_t pos = n.edges.find(c);
+  return pos == std::string::npos ? -1 : int32_t(n.children[pos]);
+}
+
+uint32_t OptionRegistry::childOrInsert(uint32_t node, char c) {
+  int32_t existing = child(node, c);
+  if (existing >= 0)
+    return uint32_t(existing);
+  uint32_t index = uint32_t(nodes_.size());
+  nodes_.emplace_back();
+  Node &n = nodes_[node];
+  size_t pos = size_t(std::lower_bound(n.edges.begin(), n.edges.end(), c) - n.edges.begin());
+  n.edges.insert(n.edges.begin() + long(pos), c);
+  n.children.insert(n.children.begin() + long(pos), index);
+  return index;
+}
+
 void OptionRegistry::addOptionSpec(const OptionSpec &spec) {
-  auto [it, inserted] = specs_.insert_or_assign(spec.getName(), spec);
-  if (inserted)
-    order_.push_back(spec.getName());
+  ordered_.push_back(spec);
+  uint32_t node = 0;
+  for (char c : spec.getName())
+    node = childOrInsert(node, c);
+  if (nodes_[node].spec < 0)
+    nodes_[node].spec = int32_t(ordered_.size() - 1);
+  if (CompilerInstanceCallback callback = spec.getCompilerInstanceCallback())
+    currentLint().addCompilerInstanceCallback(callback);
 }
 
-const OptionSpec *OptionRegistry::find(const std::string &name) const {
-  auto it = specs_.find(name);
-  return it == specs_.end() ? nullptr : &it->second;
-}
-
-size_t parseOptionString(OptionRegistry &, const std::string &text, ParsedOption &out,
-                         int sourceKind, const UniversalLocation &location) {
-  size_t start = text.find_first_not_of(" \t\r\n\f\v");
-  if (start == std::string::npos)
-    return 0;
-  size_t end = sourceKind == CommandLineWord ? text.size() : text.find_first_of(" \t\r\n\f\v", start);
-  if (end == std::string::npos)
-    end = text.size();
-  out.text = text.substr(start, end - start);
-  out.name = out.text;
-  out.location = location;
-  out.isFileWord = !(out.text[0] == '-' || out.text[0] == '+' || out.text[0] == '?');
-  return end;
-}
-
-static void reportBadOption(const ParsedOption &option, llvm::StringRef detail) {
-  clang::DiagnosticsEngine &diags = currentLint().globalDiagnostics();
-  unsigned id = diags.getDiagnosticIDs()->getCustomDiagID(clang::DiagnosticIDs::Error,
-                                                           "bad option '%0': %1");
-  LintDiagBuilder(diags, clang::SourceLocation(), nullptr, id) << option.text << detail;
-}
-
-void dispatchOption(OptionRegistry &registry, const ParsedOption &option) {
-  if (option.isFileWord) {
-    reportBadOption(option, "module runs are not available in this build");
-    return;
+const OptionSpec *OptionRegistry::find(std::string_view name) const {
+  uint32_t node = 0;
+  for (char c : name) {
+    int32_t next = child(node, c);
+    if (next < 0)
+      return nullptr;
+    node = uint32_t(next);
   }
-  const OptionSpec *spec = registry.find(option.name);
-  if (!spec) {
-    reportBadOption(option, "not recognized");
-    return;
+  return nodes_[node].spec < 0 ? nullptr : &ordered_[size_t(nodes_[node].spec)];
+}
+
+std::vector<std::string> OptionRegistry::namesInRegistryOrder() const {
+  std::vector<std::string> names;
+  for (const OptionSpec &spec : ordered_)
+    names.push_back(spec.getName());
+  std::sort(names.begin(), names.end(), OptionNameOrder());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+OptionMatch findOptionSpec(const OptionRegistry &registry, const OptionInvocation &invocation,
+                           bool debugMode) {
+  // The key is the name followed by the opener, without a copy for the common case.
+  std::string_view name = invocation.nameText;
+  std::string keyStorage;
+  std::string_view key = name;
+  if (invocation.opener) {
+    keyStorage.reserve(name.size() + 1);
+    keyStorage.append(name).push_back(invocation.opener);
+    key = keyStorage;
   }
-  if (spec->getHandler())
-    spec->getHandler()(option);
+  return registry.longestPrefix(key, [&](const OptionSpec &spec, size_t length) {
+    if (length < name.size() && !spec.has(OptionPrefix))
+      return false;
+    if (spec.has(OptionDebugOnly) && !debugMode)
+      return false;
+    return true;
+  });
 }
 
-static void bannerOption(const ParsedOption &) {
-  // The banner is decided by a scan of the command line before any option runs.
-}
-static void verbosityOption(const ParsedOption &) {}
-
-void registerAllOptions(OptionRegistry &registry) {
-  registry.addOptionSpec(OptionSpec("-b").setDescription("suppress the banner").setHandler(bannerOption));
-  registry.addOptionSpec(OptionSpec("+b").setDescription("banner to standard output").setHandler(bannerOption));
-  registry.addOptionSpec(OptionSpec("-v").setDescription("verbosity: no progress output").setHandler(verbosityOption));
-}
-
-void printOptionHelp(OptionRegistry &registry) {
-  for (const std::string &name : registry.registrationOrder())
-    threadOuts() << name << "  " << registry.find(name)->getDescription() << "\n";
+OptionMatch findOptionSpec(const OptionRegistry &registry, const OptionInvocation &invocation) {
+  return findOptionSpec(registry, invocation, currentContext().debugMode);
 }
 
 } // namespace tarvex

@@ -1,88 +1,122 @@
-// Registered options and their lookup by longest registered prefix.
+// The registry of option specifications of one driver instance and its lookup by the
+// longest registered prefix of a written name.
 #pragma once
-#include "driver/UniversalLocation.h"
+#include "options/OptionSpec.h"
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvex {
 
-struct ParsedOption;
-using OptionHandler = void (*)(const ParsedOption &);
-
-/// One registered option.
-class OptionSpec {
-public:
-  explicit OptionSpec(std::string name) : name_(std::move(name)) {}
-  virtual ~OptionSpec() = default;
-
-  OptionSpec &setDescription(std::string d) { description_ = std::move(d); return *this; }
-  OptionSpec &setHandler(OptionHandler h) { handler_ = h; return *this; }
-  OptionSpec &setMinArguments(int n) { minArguments_ = n < 0 ? 0 : n; return *this; }
-  OptionSpec &setMaxArguments(int n) { maxArguments_ = n; return *this; }
-  OptionSpec &setArgumentCount(int n) { setMinArguments(n); return setMaxArguments(n); }
-  OptionSpec &setFlags(unsigned f) { flags_ = f; return *this; }
-
-  const std::string &getName() const { return name_; }
-  const std::string &getDescription() const { return description_; }
-  OptionHandler getHandler() const { return handler_; }
-  int getMinArguments() const { return minArguments_; }
-  int getMaxArguments() const { return maxArguments_; }
-  unsigned getFlags() const { return flags_; }
-
-private:
-  std::string name_;
-  std::string description_;
-  OptionHandler handler_ = nullptr;
-  int minArguments_ = 0;
-  int maxArguments_ = -1;
-  unsigned flags_ = 0;
-};
-
-/// Longer names first, then byte order: a walk from the front meets the longest
-/// registered prefix of a written name first.
+/// Longer names first, then byte order (unsigned): the order of the registry's names.
 struct OptionNameOrder {
-  bool operator()(const std::string &x, const std::string &y) const {
+  bool operator()(std::string_view x, std::string_view y) const {
     if (x.size() != y.size())
       return x.size() > y.size();
     return x < y;
   }
 };
 
+/// Result of a lookup: the spec found (null when none) and the length of its name.
+struct OptionMatch {
+  const OptionSpec *spec = nullptr;
+  size_t length = 0;
+  explicit operator bool() const { return spec != nullptr; }
+};
+
 class OptionRegistry {
 public:
+  OptionRegistry();
+  /// Keeps the first spec registered under a name for lookup, appends every spec to
+  /// the ordered list, and hands a compiler-instance callback to the thread's Lint.
   void addOptionSpec(const OptionSpec &spec);
-  /// The spec whose name is exactly `name`, or null.
-  const OptionSpec *find(const std::string &name) const;
-  const std::vector<std::string> &registrationOrder() const { return order_; }
-  bool empty() const { return specs_.empty(); }
+
+  /// The spec registered (first) under exactly `name`, or null.
+  const OptionSpec *find(std::string_view name) const;
+  /// Longest registered prefix of `key` that the accept rule takes, shortest last. Cost
+  /// is linear in the key's length: one walk down a trie of the registered names.
+  template <typename Accept> OptionMatch longestPrefix(std::string_view key, Accept accept) const;
+
+  /// Every registration in order (help, documentation).
+  const std::vector<OptionSpec> &orderedSpecs() const { return ordered_; }
+  /// The distinct names in registry order (longer names first, then bytewise).
+  std::vector<std::string> namesInRegistryOrder() const;
+  bool empty() const { return ordered_.empty(); }
+  size_t size() const { return ordered_.size(); }
 
 private:
-  std::map<std::string, OptionSpec, OptionNameOrder> specs_;
-  std::vector<std::string> order_;
+  struct Node {
+    std::string edges;             // sorted child characters
+    std::vector<uint32_t> children; // node index per edge
+    int32_t spec = -1;             // index into ordered_ of the first spec of this name
+  };
+  int32_t child(uint32_t node, char c) const;
+  uint32_t childOrInsert(uint32_t node, char c);
+
+  std::vector<OptionSpec> ordered_;
+  std::vector<Node> nodes_;
 };
 
-/// One option or file word taken from option text.
-struct ParsedOption {
-  std::string name;
-  std::vector<std::string> arguments;
-  std::string text;
-  UniversalLocation location;
-  bool isFileWord = false;
-};
+template <typename Accept>
+OptionMatch OptionRegistry::longestPrefix(std::string_view key, Accept accept) const {
+  // Remember the spec-bearing nodes on the path, then try them from the deepest up.
+  constexpr size_t kInline = 16;
+  uint32_t depthBuf[kInline];
+  int32_t specBuf[kInline];
+  std::vector<std::pair<uint32_t, int32_t>> overflow;
+  size_t count = 0;
+  uint32_t node = 0;
+  for (size_t i = 0; i < key.size(); ++i) {
+    int32_t next = child(node, key[i]);
+    if (next < 0)
+      break;
+    node = uint32_t(next);
+    if (nodes_[node].spec >= 0) {
+      if (count < kInline) {
+        depthBuf[count] = uint32_t(i + 1);
+        specBuf[count] = nodes_[node].spec;
+      } else {
+        overflow.emplace_back(uint32_t(i + 1), nodes_[node].spec);
+      }
+      ++count;
+    }
+  }
+  for (size_t k = count; k-- > 0;) {
+    uint32_t depth = k < kInline ? depthBuf[k] : overflow[k - kInline].first;
+    int32_t index = k < kInline ? specBuf[k] : overflow[k - kInline].second;
+    const OptionSpec &spec = ordered_[size_t(index)];
+    if (accept(spec, size_t(depth)))
+      return OptionMatch{&spec, depth};
+  }
+  return OptionMatch{};
+}
 
-/// Source kinds of option text.
-enum OptionSourceKind : int { CommandLineWord = 2, LintVariableText = 16 };
+/// Looks up the option of an invocation: the key is `nameText` followed by `opener`
+/// (when not 0); a registered name is accepted when it is at least as long as
+/// `nameText` or has `OptionPrefix`, and a debug-only one only in debug mode.
+OptionMatch findOptionSpec(const OptionRegistry &registry, const OptionInvocation &invocation,
+                           bool debugMode);
+/// The same in the debug mode of the thread's current option context.
+OptionMatch findOptionSpec(const OptionRegistry &registry, const OptionInvocation &invocation);
 
-/// Parses the first option or file word of `text`; returns the characters consumed.
-size_t parseOptionString(OptionRegistry &registry, const std::string &text, ParsedOption &out,
-                         int sourceKind, const UniversalLocation &location);
-/// Checks and runs one parsed option, or hands a file word to the module runner.
-void dispatchOption(OptionRegistry &registry, const ParsedOption &option);
-/// Registers every option of the system.
+/// Parses the first option or file word of `text` into `out`; answers the number of
+/// characters consumed (0 when nothing is left). Errors are message 72.
+size_t parseOptionString(OptionRegistry &registry, std::string_view text, OptionInvocation &out,
+                         uint32_t origin, const UniversalLocation &location);
+/// Checks and runs one parsed option, or hands a file word to the file-argument runner.
+void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation);
+/// Parses and dispatches every word of `text` (the LINT variable, an option file);
+/// `start` locates the first character of `text` (empty: no location).
+void processOptionText(OptionRegistry &registry, std::string_view text, uint32_t origin,
+                       const UniversalLocation &start);
+
+/// Registers every option of the catalogue, in its order.
 void registerAllOptions(OptionRegistry &registry);
-/// Writes the option help to standard output.
+/// Writes the full help screen to the thread's output stream.
 void printOptionHelp(OptionRegistry &registry);
+/// Lists the options whose names or descriptions relate to `text`.
+void printRelatedOptions(OptionRegistry &registry, const std::string &text);
 
 } // namespace tarvex

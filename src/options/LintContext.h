@@ -1,0 +1,80 @@
+// The option record of one region of source (or of the command line): flag values,
+// message state and the settings that option handlers write. Copied, never shared.
+#pragma once
+#include "diag/render/FormatSettings.h"
+#include "driver/MessageNumberSet.h"
+#include "driver/UniversalLocation.h"
+#include "options/FlagTable.h"
+#include "options/LintSuppressions.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+/// The -v/+v state as last given: the sign ('-' output to standard output or none,
+/// '+' to both streams) and the letters and numbers after it, as written. The progress
+/// reporter interprets them.
+struct VerbositySettings {
+  char sign = 0;             // 0 while no -v/+v was given
+  std::string specification; // the text after -v / +v
+};
+
+class LintContext {
+public:
+  LintContext();
+  LintContext(const LintContext &) = default;
+  LintContext &operator=(const LintContext &) = default;
+  LintContext(LintContext &&) = default;
+  LintContext &operator=(LintContext &&) = default;
+
+  /// Takes over a saved context (-env_pop, -env_restore) without ever dropping secure
+  /// mode: once on, it stays on.
+  void restoreFrom(const LintContext &saved);
+
+  // --- flags -------------------------------------------------------------------------
+  int32_t flag(Flag::Index index) const { return flags_[index]; }
+  /// A flag counts as on when its value is above 0.
+  bool isOn(Flag::Index index) const { return flags_[index] > 0; }
+  void setFlag(Flag::Index index, int32_t value) { flags_[index] = value; }
+  const std::array<int32_t, Flag::Count> &flagValues() const { return flags_; }
+
+  // --- message state -----------------------------------------------------------------
+  LintSuppressions &suppressions() { return suppressions_; }
+  const LintSuppressions &suppressions() const { return suppressions_; }
+
+  // --- region ------------------------------------------------------------------------
+  UniversalLocation start;
+  UniversalLocation end;
+
+  // --- switches and values set by options ------------------------------------------------
+  bool debugMode = false;  // -debug: debug-only options and debug flags are known
+  bool secureMode = false; // -secure: nothing switches it off
+  int32_t tabWidth = 8;    // -t
+  bool summaryRequested = false; // -summary
+  std::string summaryFileName;
+  VerbositySettings verbosity;  // -v, +v
+  bool preprocessOnly = false;  // -p
+  bool moduleIsLibrary = false; // -library: the next module word only
+  /// Parsing limits handed to the front end.
+  uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
+           constexprStepLimit = 1048576, bracketDepthLimit = 256;
+  int32_t vtDepth = 1, vtPasses = 1, stopAtWalk = 0, passes = 1;
+  FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
+  MessageNumberSet typeNameMessages;  // +typename
+  MessageNumberSet paramInfoMessages; // +paraminfo
+  uint8_t misraInterpretations = 0;
+  int32_t locationSetting = 0; // options from command pipes carry their location when > 0
+  /// Lengths of the append-only histories when this context was made.
+  uint32_t macroEventCount = 0, suppressionPatternHistoryLength = 0,
+           enablePatternHistoryLength = 0, macroDefinitionHistoryLength = 0;
+
+private:
+  std::array<int32_t, Flag::Count> flags_;
+  LintSuppressions suppressions_;
+};
+
+} // namespace tarvex

@@ -1,0 +1,182 @@
+// The dispatcher: checks one parsed option against its specification and runs it.
+#include "contexts/LintContextManager.h"
+#include "driver/FileArguments.h"
+#include "driver/Lint.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "options/OptionFiles.h"
+#include "options/OptionMessages.h"
+#include "options/OptionRegistry.h"
+
+#include "clang/Basic/SourceManager.h"
+
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+constexpr const char *kBlanks = " \t\r\n\f\v";
+
+std::string trimmed(const std::string &s) {
+  size_t b = s.find_first_not_of(kBlanks);
+  if (b == std::string::npos)
+    return std::string();
+  size_t e = s.find_last_not_of(kBlanks);
+  return s.substr(b, e - b + 1);
+}
+
+/// Options that source code must not run from a lint comment: they start programs,
+/// write files, redirect streams, change the environment, read files into the
+/// options or switch debug mode on. A few refuse only when they name a file.
+enum class CommentRefusal { Always, WithArgument, WithFileArgument, WithSubOptionList };
+struct RefusedInComments {
+  const char *name;
+  CommentRefusal when;
+};
+constexpr RefusedInComments kRefusedInComments[] = {
+    {"-cmndpipe", CommentRefusal::Always},          {"-sendpipe", CommentRefusal::Always},
+    {"-hook", CommentRefusal::Always},              {"-write_file", CommentRefusal::Always},
+    {"-os", CommentRefusal::Always},                {"+os", CommentRefusal::Always},
+    {"-oe", CommentRefusal::Always},                {"+oe", CommentRefusal::Always},
+    {"-dump_messages", CommentRefusal::Always},     {"-dump_message_list", CommentRefusal::Always},
+    {"-setenv", CommentRefusal::Always},            {"-indirect", CommentRefusal::Always},
+    {"-debug", CommentRefusal::Always},             {"-summary", CommentRefusal::WithArgument},
+    {"-stack", CommentRefusal::WithFileArgument},   {"+html", CommentRefusal::WithSubOptionList},
+    {"-html", CommentRefusal::WithSubOptionList},
+};
+
+bool refusedInLintComment(const OptionSpec &spec, const OptionInvocation &invocation) {
+  if (!(invocation.origin & OriginLintComment))
+    return false;
+  for (const RefusedInComments &entry : kRefusedInComments) {
+    if (spec.getName() != entry.name)
+      continue;
+    switch (entry.when) {
+    case CommentRefusal::Always:
+      return true;
+    case CommentRefusal::WithArgument:
+      return !invocation.arguments.empty();
+    case CommentRefusal::WithFileArgument:
+      for (const std::string &arg : invocation.arguments)
+        if (arg.find("file") != std::string::npos)
+          return true;
+      return false;
+    case CommentRefusal::WithSubOptionList:
+      // head(file), foot(file): text read from a file into the output.
+      for (const std::string &arg : invocation.arguments)
+        if (arg.find('(') != std::string::npos)
+          return true;
+      return false;
+    }
+  }
+  return false;
+}
+
+std::string argumentCountDetail(const char *prefix, int bound, size_t received) {
+  std::string detail = prefix;
+  detail += std::to_string(bound);
+  detail += bound == 1 ? " argument" : " arguments";
+  detail += ", received ";
+  detail += std::to_string(received);
+  return detail;
+}
+
+/// Message 72 for an argument count outside the spec's bounds; false when refused.
+bool checkArgumentCount(const OptionSpec &spec, const OptionInvocation &invocation,
+                        const std::string &name) {
+  const int minimum = spec.getMinArguments();
+  const int maximum = spec.getMaxArguments();
+  const size_t count = invocation.arguments.size();
+  const UniversalLocation &at = invocation.location;
+  if (minimum == maximum && minimum >= 0 && count != size_t(minimum)) {
+    reportBadOption(at, name, argumentCountDetail("expected ", minimum, count));
+    return false;
+  }
+  if (minimum >= 1 && count < size_t(minimum)) {
+    reportBadOption(at, name, argumentCountDetail("expected at least ", minimum, count));
+    return false;
+  }
+  if (maximum == 0 && count > 0) {
+    reportBadOption(at, name, "option does not accept arguments");
+    return false;
+  }
+  if (maximum >= 1 && count > size_t(maximum)) {
+    reportBadOption(at, name, argumentCountDetail("expected no more than ", maximum, count));
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
+  if (invocation.malformed)
+    return;
+  Lint &lint = currentLint();
+  LintContext &context = currentContext();
+  if (invocation.isFileName) {
+    processFileArgument(lint, invocation.nameText, FileArgumentOrdinary, std::string(),
+                        invocation.location);
+    // -library applies to the next module word only.
+    if (!hasIndirectFileExtension(invocation.nameText))
+      context.moduleIsLibrary = false;
+    return;
+  }
+  // Under -subfile, modes other than "options only" ignore every option.
+  if (runConfig().subFileMode & ~2)
+    return;
+
+  OptionMatch match = findOptionSpec(registry, invocation, context.debugMode);
+  if (match && lint.quietMode && match.spec->has(OptionFirstRunOnly))
+    return;
+  if (!match) {
+    reportBadOption(invocation, "not recognized");
+    return;
+  }
+  // The registry owns the spec; handlers may not register, so the pointer stays valid.
+  const OptionSpec &spec = *match.spec;
+
+  if (spec.has(OptionObsolete))
+    reportObsoleteOption(invocation, spec.getObsoleteNote());
+  if (spec.has(OptionUnquoteArguments)) {
+    for (std::string &arg : invocation.arguments) {
+      if (arg == "\"")
+        arg.clear();
+      else if (arg.size() >= 2 && arg.front() == '"' && arg.back() == '"')
+        arg = arg.substr(1, arg.size() - 2);
+    }
+  }
+  if (spec.has(OptionTrimArguments))
+    for (std::string &arg : invocation.arguments)
+      arg = trimmed(arg);
+  if ((spec.getContextMask() != 0 && !(spec.getContextMask() & invocation.origin)) ||
+      refusedInLintComment(spec, invocation)) {
+    reportBadOption(invocation, "this option cannot be used in this context");
+    return;
+  }
+  std::string matchedName =
+      invocation.nameText.substr(0, std::min(match.length, invocation.nameText.size()));
+  if (!checkArgumentCount(spec, invocation, matchedName))
+    return;
+  if (OptionHandler handler = spec.getHandler())
+    handler(invocation, registry, std::move(matchedName));
+}
+
+void processOptionText(OptionRegistry &registry, std::string_view text, uint32_t origin,
+                       const UniversalLocation &start) {
+  size_t offset = 0;
+  while (offset < text.size()) {
+    OptionInvocation invocation;
+    UniversalLocation at = start;
+    if (!start.isEmpty() && start.location().isValid())
+      at = UniversalLocation(start.location().getLocWithOffset(int(offset)), &start.sourceManager());
+    size_t consumed = parseOptionString(registry, text.substr(offset), invocation, origin, at);
+    if (consumed == 0)
+      break;
+    offset += consumed;
+    dispatchOption(registry, invocation);
+  }
+}
+
+} // namespace tarvex

@@ -1,0 +1,82 @@
+#include "options/OptionFiles.h"
+
+#include "contexts/LintContextManager.h"
+#include "driver/Lint.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "options/EnvironmentReferences.h"
+#include "options/OptionMessages.h"
+#include "options/OptionRegistry.h"
+
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "llvm/ADT/StringExtras.h"
+#include "llvm/Support/MemoryBuffer.h"
+
+namespace tarvex {
+
+bool hasIndirectFileExtension(std::string_view name) {
+  return runConfig().extensions.hasIndirectFileExtension(std::string(name));
+}
+
+size_t skipBlanksAndComments(std::string_view text, size_t pos) {
+  while (pos < text.size()) {
+    char c = text[pos];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+      ++pos;
+    } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
+      size_t close = text.find("*/", pos + 2);
+      pos = close == std::string_view::npos ? text.size() : close + 2;
+    } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
+      size_t eol = text.find('\n', pos + 2);
+      pos = eol == std::string_view::npos ? text.size() : eol + 1;
+    } else {
+      break;
+    }
+  }
+  return pos;
+}
+
+void processIndirectFile(const std::string &rawText, const std::string &bufferName, uint32_t origin) {
+  Lint &lint = currentLint();
+  // Environment references are expanded once, over the whole file.
+  std::string text = expandEnvironmentReferences(rawText);
+  clang::SourceManager &sm = lint.optionFileCompilerInstance().getSourceManager();
+  clang::FileID fid = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy(text, bufferName));
+  clang::SourceLocation base = sm.getLocForStartOfFile(fid);
+  // The buffer owns the text the locations point into; read from it.
+  std::string_view view = sm.getBufferData(fid);
+  OptionRegistry &registry = lint.optionRegistry();
+  size_t pos = skipBlanksAndComments(view, 0);
+  while (pos < view.size()) {
+    OptionInvocation invocation;
+    UniversalLocation at(base.getLocWithOffset(int(pos)), &sm);
+    size_t consumed = parseOptionString(registry, view.substr(pos), invocation, origin, at);
+    if (consumed == 0)
+      break;
+    pos += consumed;
+    dispatchOption(registry, invocation);
+    pos = skipBlanksAndComments(view, pos);
+  }
+}
+
+void readOptionFile(Lint &lint, const std::string &path, const UniversalLocation &reference) {
+  LintThreadState &ts = threadState();
+  if (ts.indirectFileDepth >= kIndirectFileDepthLimit) {
+    reportAt(reference, diag::lnt_entry_depth_limit) << kIndirectFileDepthLimit;
+    return;
+  }
+  auto buffer = llvm::MemoryBuffer::getFile(path, /*IsText=*/true);
+  if (!buffer) {
+    reportAt(reference, diag::cannot_open_options_file) << path;
+    return;
+  }
+  std::vector<std::string> &open = lint.globalContext().openOptionFiles;
+  ++ts.indirectFileDepth;
+  open.push_back(path);
+  processIndirectFile(std::string((*buffer)->getBuffer()), path, OriginOptionFile);
+  open.pop_back();
+  --ts.indirectFileDepth;
+}
+
+} // namespace tarvex

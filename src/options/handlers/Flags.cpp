@@ -1,0 +1,93 @@
+// Flag options +f, -f, ++f, --f, and the transfer of flags into every front-end
+// compiler instance.
+#include "contexts/LintContextManager.h"
+#include "driver/Lint.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "options/OptionHandlers.h"
+#include "options/OptionMessages.h"
+
+#include "clang/Frontend/CompilerInstance.h"
+
+namespace tarvex {
+
+namespace {
+
+bool hasUpperCase(const std::string &text) {
+  for (char c : text)
+    if (c >= 'A' && c <= 'Z')
+      return true;
+  return false;
+}
+
+void flagOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  LintContext &context = currentContext();
+  const FlagTable &table = currentLint().globalContext().flagTable;
+  const char sign = matchedName[0];
+  const bool step = matchedName.size() == 3;
+  std::string name = invocation.nameText.substr(matchedName.size());
+  if (!name.empty() && name[0] == '^' && !context.debugMode)
+    name.clear();
+  std::optional<uint16_t> index = name.size() >= 2 ? table.findIndex(name) : std::nullopt;
+  if (!index) {
+    reportBadOption(invocation, "invalid flag");
+    return;
+  }
+  const Flag::Index flag = Flag::Index(*index);
+  if (sign == '+' && (flag == Flag::ce || flag == Flag::cs))
+    reportSuspiciousOption(invocation,
+                           "this can hide serious configuration errors, result in unreliable "
+                           "analysis and should never be used in production environments");
+  if (sign == '+' && flag == Flag::ff && context.flag(Flag::ff) == 0) {
+    // Extensions that hold upper-case letters would match lower case once names fold.
+    const FileExtensionOptions &extensions = runConfig().extensions;
+    for (const std::vector<std::string> *list : {&extensions.cppExtensions, &extensions.lntExtensions})
+      for (const std::string &ext : *list)
+        if (hasUpperCase(ext))
+          reportSuspiciousOption(invocation, "upper case characters within extension '" + ext +
+                                                 "' will match lower case when +fff is on; try -fff");
+  }
+  if (flag == Flag::lo && !threadState().isMainThread) {
+    reportSuspiciousOption(invocation, "the value of the 'flo' flag cannot be changed within a module");
+    return;
+  }
+  const FlagEntry &entry = table.findFlag(flag);
+  if (entry.isObsolete())
+    reportObsoleteOption(invocation, entry.obsoleteNote);
+  int32_t value = context.flag(flag);
+  if (sign == '+')
+    value = step ? value + 1 : 1;
+  else
+    value = step ? value - 1 : 0;
+  context.setFlag(flag, value);
+}
+
+/// Copies flag values of the context in force into the front end's options of a new
+/// compiler instance. Flags whose switch the stock front end does not have are read by
+/// the front-end extensions themselves.
+void reifyFlags(clang::CompilerInstance &instance) {
+  const LintContext &c = currentContext();
+  clang::LangOptions &lang = instance.getLangOpts();
+  lang.DelayedTemplateParsing = c.isOn(Flag::dt);
+  lang.Digraphs = c.isOn(Flag::dg);
+  lang.GNUInline = c.isOn(Flag::gi);
+  lang.AsmBlocks = c.isOn(Flag::ma);
+  lang.MicrosoftExt = c.isOn(Flag::ms);
+  lang.CXXOperatorNames = lang.CPlusPlus ? c.flag(Flag::on) > 0 : c.flag(Flag::on) > 1;
+  lang.SizedDeallocation = c.isOn(Flag::zd);
+  lang.AlignedAllocation = c.isOn(Flag::aa);
+  lang.AccessControl = c.isOn(Flag::mx);
+  lang.RelaxedTemplateTemplateArgs = c.isOn(Flag::mt);
+  instance.getPreprocessorOutputOpts().UseLineDirectives = !c.isOn(Flag::gl);
+  instance.getFrontendOpts().ShowStats = c.isOn(Flag::dbg_j);
+}
+
+} // namespace
+
+void registerFlagsHandlers(OptionHandlerTable &table) {
+  for (const char *name : {"+f", "-f", "++f", "--f"})
+    table.add(name, flagOption);
+  table.addCallback("reifyFlags", reifyFlags);
+}
+
+} // namespace tarvex

@@ -1,0 +1,96 @@
+// Options with a small effect of their own: no-op registrations, debug and secure mode,
+// verbosity, option files, option-file extensions, the banner line.
+#include "contexts/LintContextManager.h"
+#include "driver/FileArguments.h"
+#include "driver/Lint.h"
+#include "driver/RunConfig.h"
+#include "driver/Run.h"
+#include "driver/ThreadState.h"
+#include "options/OptionHandlers.h"
+#include "options/OptionMessages.h"
+
+#include "llvm/Support/raw_ostream.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+namespace {
+
+void debugOption(OptionInvocation &, OptionRegistry &, std::string) {
+  currentContext().debugMode = true;
+}
+
+void secureOption(OptionInvocation &, OptionRegistry &, std::string) {
+  currentContext().secureMode = true;
+}
+
+void verbosityOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  VerbositySettings &v = currentContext().verbosity;
+  v.sign = matchedName[0];
+  v.specification = invocation.text.substr(matchedName.size());
+}
+
+void indirectOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  for (const std::string &file : invocation.arguments)
+    processFileArgument(currentLint(), file, FileArgumentOptionFile, std::string(), invocation.location);
+}
+
+void lntExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  LintContext &context = currentContext();
+  std::vector<std::string> &list = runConfig().extensions.lntExtensions;
+  for (const std::string &argument : invocation.arguments) {
+    std::string ext = !argument.empty() && argument[0] == '.' ? argument.substr(1) : argument;
+    if (matchedName[0] == '+') {
+      if (context.isOn(Flag::ff) && std::any_of(ext.begin(), ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        reportSuspiciousOption(invocation, "upper case characters within extension '" + argument +
+                                               "' will match lower case when +fff is on; try -fff");
+      list.push_back(ext); // duplicates are kept
+      continue;
+    }
+    auto removed = std::remove(list.begin(), list.end(), ext);
+    if (removed == list.end()) {
+      reportAt(invocation.location, diag::option_tries_to_remove) << invocation.text;
+      continue;
+    }
+    list.erase(removed, list.end());
+  }
+}
+
+void bannerLineOption(OptionInvocation &, OptionRegistry &, std::string) {
+  threadOuts() << versionBanner();
+}
+
+void stopAtWalkOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  const std::string &text = invocation.arguments.front();
+  char *end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') {
+    reportBadOption(invocation, "'" + text + "' is not a valid walk number");
+    return;
+  }
+  currentContext().stopAtWalk = int32_t(value);
+}
+
+} // namespace
+
+void registerGeneralHandlers(OptionHandlerTable &table) {
+  // Accepted for compatibility or as markers; they change nothing themselves. The banner
+  // words -b and +b are decided by a scan of the command line before options run.
+  for (const char *name : {"-parse-test", "-dummy-reify-flags", "-ea", "+macros", "-macros",
+                           "+linebuf", "-template", "+template", "++template", "-unreachable",
+                           "-pass", "-b", "+b", "-plus", "-misra", "-specific",
+                           "-specific_wlimit", "-specific_retry", "-static_depth"})
+    table.add(name, emptyOptionHandler);
+  table.add("-debug", debugOption);
+  table.add("-secure", secureOption);
+  table.add("-v", verbosityOption);
+  table.add("+v", verbosityOption);
+  table.add("-indirect", indirectOption);
+  table.add("+lnt", lntExtensionsOption);
+  table.add("-lnt", lntExtensionsOption);
+  table.add("++b", bannerLineOption);
+  table.add("-stop-at-walk", stopAtWalkOption);
+}
+
+} // namespace tarvex
