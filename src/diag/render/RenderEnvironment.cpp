@@ -1,34 +1,44 @@
 #include "diag/render/RenderEnvironment.h"
 
+#include "contexts/LintContextManager.h"
+#include "diag/DiagnosticHook.h"
+#include "driver/ExitLint.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
 #include "driver/Timekeeper.h"
-
-#if __has_include("driver/Exit.h")
-#include "driver/Exit.h"
-#define TRVX_HAVE_EXIT_AFTER_FATAL 1
-#endif
+#include "options/LintContext.h"
 
 namespace tarvex {
 
 namespace {
 
-/// Settings of the calling thread. Until the option context carries them, every thread
-/// renders with the defaults.
+/// The calling thread's option context in force, its Lint and the run-wide counts.
 class ThreadRenderEnvironment final : public RenderEnvironment {
 public:
-  const FormatSettings &settings() override { return settings_; }
-  RenderFlags flags() override { return RenderFlags(); }
-  uint64_t countedMessages() override { return 0; }
-  std::string elapsedTime() override { return elapsedTimeText(); }
-  bool issueNote(unsigned, const NoteParameters &, bool) override { return true; }
-  void recordFatalMessage(unsigned) override {}
-  void endRunAfterFatal() override {
-#ifdef TRVX_HAVE_EXIT_AFTER_FATAL
-    exitAfterFatal();
-#endif
+  const FormatSettings &settings() override { return currentContext().formatSettings; }
+  RenderFlags flags() override {
+    const LintContext &c = currentContext();
+    RenderFlags f;
+    f.capitalizeCategories = c.flag(Flag::cc);
+    f.supplementalAsInfo = c.isOn(Flag::in);
+    f.honourLineDirectives = c.isOn(Flag::ln);
+    f.fullFileNames = c.flag(Flag::fn);
+    f.printableSourceText = c.isOn(Flag::cn);
+    f.inhibitSupplemental = c.isOn(Flag::ia);
+    f.continueOnErrorDirective = c.flag(Flag::ce);
+    f.continueOnStaticAssert = c.flag(Flag::cs);
+    f.tabWidth = c.tabWidth;
+    f.debugMode = c.debugMode;
+    return f;
   }
-
-private:
-  FormatSettings settings_;
+  uint64_t countedMessages() override { return MessageCounts::issued(); }
+  std::string elapsedTime() override { return elapsedTimeText(); }
+  bool issueNote(unsigned, const NoteParameters &, bool) override {
+    // The issue decision for renderer notes is wired by the message pipeline.
+    return true;
+  }
+  void recordFatalMessage(unsigned messageNumber) override { noteFatalMessage(int(messageNumber)); }
+  void endRunAfterFatal() override { exitLint(currentLint(), true); }
 };
 
 } // namespace
