@@ -1,0 +1,128 @@
+#include "diag/catalogue/Catalogue.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "frontend/CompilerSetup.h"
+#include "frontend/LintFrontendAction.h"
+#include "frontend/ModuleBuildCoordinator.h"
+
+#include "clang/Frontend/CompilerInstance.h"
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/Path.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+class CompilerSetup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    initializeCatalogue();
+    runConfig() = RunConfig();
+    ASSERT_FALSE(llvm::sys::fs::createUniqueDirectory("trvx-frontend", dir_));
+    // Diagnostics of the cases go to a string, not to the test's output.
+    threadState().outputOverride = &sink_;
+  }
+  void TearDown() override {
+    threadState().outputOverride = nullptr;
+    runConfig() = RunConfig();
+    llvm::sys::fs::remove_directories(dir_);
+  }
+  std::string write(const std::string &name, const std::string &text) {
+    llvm::SmallString<128> path(dir_);
+    llvm::sys::path::append(path, name);
+    llvm::sys::fs::create_directories(llvm::sys::path::parent_path(path));
+    std::error_code ec;
+    llvm::raw_fd_ostream os(path, ec);
+    EXPECT_FALSE(ec);
+    os << text;
+    return std::string(path.str());
+  }
+  /// Lints `file` with the thread's settings; true when clang reported no error.
+  bool lintsCleanly(const std::string &file) {
+    std::unique_ptr<LintCompilerInstance> ci = createCompilerInstance(file);
+    applyIncludeDirectories(*ci, runConfig());
+    EXPECT_TRUE(runModuleAction(*ci, ""));
+    return !ci->getDiagnostics().hasErrorOccurred();
+  }
+
+  llvm::SmallString<128> dir_;
+  std::string output_;
+  llvm::raw_string_ostream sink_{output_};
+};
+
+TEST_F(CompilerSetup, SizeOptionsReachTheTarget) {
+  struct Case {
+    const char *assertion;
+    void (*configure)(RunConfig &);
+    bool holds;
+  } cases[] = {
+      {"sizeof(int) == 4 && sizeof(long) == 4 && sizeof(void *) == 4", [](RunConfig &) {}, true},
+      {"sizeof(int) == 2", [](RunConfig &) {}, false},
+      {"sizeof(int) == 2", [](RunConfig &c) { c.sizes.si = 2; }, true},
+      {"sizeof(long) == 8 && sizeof(void *) == 8",
+       [](RunConfig &c) { c.sizes.sl = 8; c.sizes.sp = 8; }, true},
+      {"sizeof(long double) == 16", [](RunConfig &c) { c.sizes.sld = 16; }, true},
+      {"_Alignof(double) == 4", [](RunConfig &c) { c.alignments.ad = 4; }, true},
+      {"sizeof(sizeof(int)) == 8",
+       [](RunConfig &c) { c.sizes.sll = 8; c.typeFlags.zl = 2; }, true},
+      {"(__typeof__(sizeof(int)))-1 < 0", [](RunConfig &c) { c.typeFlags.zu = 0; }, true},
+      {"sizeof(L'x') == 2", [](RunConfig &) {}, true},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    runConfig() = RunConfig();
+    c.configure(runConfig());
+    std::string file = write("s" + std::to_string(n++) + ".c",
+                             std::string("_Static_assert(") + c.assertion + ", \"size\");\n");
+    EXPECT_EQ(lintsCleanly(file), c.holds) << c.assertion;
+  }
+}
+
+TEST_F(CompilerSetup, IncludeDirectoriesAndMacroOptions) {
+  std::string incDir = std::string(dir_.str()) + "/inc";
+  write("inc/h.h", "#define FROM_HEADER 7\n");
+  std::string file = write("m.c", "#include <h.h>\n_Static_assert(FROM_HEADER == 7, \"h\");\n");
+  EXPECT_FALSE(lintsCleanly(file)); // clang's own directories are never searched
+  runConfig().includes.includeDirectories.push_back(incDir);
+  EXPECT_TRUE(lintsCleanly(file));
+  runConfig() = RunConfig();
+  runConfig().includes.lateIncludeDirectories.push_back(incDir);
+  EXPECT_TRUE(lintsCleanly(file));
+
+  runConfig() = RunConfig();
+  std::string macros = write("d.c", "_Static_assert(FOO == 3, \"d\");\n#ifdef GONE\n#error gone\n#endif\n");
+  EXPECT_FALSE(lintsCleanly(macros));
+  LintMacroDefinition d;
+  parseMacroDefinition(d, "FOO=3", MacroDefine);
+  runConfig().macroDefinitions.push_back(d);
+  parseMacroDefinition(d, "GONE", MacroDefine);
+  runConfig().macroDefinitions.push_back(d);
+  EXPECT_FALSE(lintsCleanly(macros));
+  parseMacroDefinition(d, "GONE", MacroUndefine);
+  runConfig().macroDefinitions.push_back(d);
+  EXPECT_TRUE(lintsCleanly(macros));
+}
+
+TEST_F(CompilerSetup, AutoIncludedHeadersAndLanguage) {
+  write("auto.h", "#define AUTO 1\n");
+  runConfig().headers.push_back(std::string(dir_.str()) + "/auto.h");
+  std::string file = write("a.c", "_Static_assert(AUTO, \"auto\");\n");
+  EXPECT_TRUE(lintsCleanly(file));
+
+  runConfig() = RunConfig();
+  std::string cpp = write("x.cpp", "auto f() { return 1; }\nint g = f();\n");
+  EXPECT_TRUE(lintsCleanly(cpp)); // C++17 by default: deduced return types
+  runConfig().language.cpp = 2;  // C++11
+  EXPECT_FALSE(lintsCleanly(cpp));
+}
+
+TEST(ModuleInterfaceAction, OutputName) {
+  EXPECT_EQ(LintModuleInterfaceAction::interfaceOutputName("src/a.cppm", "a:b"), "src/a-b.pcm");
+  EXPECT_EQ(LintModuleInterfaceAction::interfaceOutputName("a.cppm", "a:b"), "a-b.pcm");
+}
+
+} // namespace

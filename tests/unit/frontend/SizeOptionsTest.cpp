@@ -1,0 +1,110 @@
+#include "frontend/MacroOptions.h"
+#include "frontend/SizeOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+TEST(SizeOptions, WordsAreCheckedAndStored) {
+  struct Case {
+    const char *word;
+    bool recognized;
+    const char *error;
+  } cases[] = {
+      {"-si2", true, ""},
+      {"-sp8", true, ""},
+      {"-spFD4", true, ""},
+      {"-sb16", true, ""},
+      {"-sb7", true, "size of byte must be 8, 16, or 32 bits"},
+      {"-si17", true, "size must be between 1 and 16"},
+      {"-sp6", true, "size of pointer must be a power of 2"},
+      {"-ai0", true, "alignment may not be 0"},
+      {"-ai2", true, ""},
+      {"-ab8", false, ""},
+      {"-sx4", false, ""},
+      {"-something", false, ""},
+  };
+  for (const Case &c : cases) {
+    SizeOptions sizes;
+    AlignmentOptions alignments;
+    ScalarOptionResult r = applyScalarOption(c.word, sizes, alignments);
+    EXPECT_EQ(r.recognized, c.recognized) << c.word;
+    EXPECT_EQ(r.error, c.error) << c.word;
+  }
+  SizeOptions sizes;
+  AlignmentOptions alignments;
+  applyScalarOption("-spFD4", sizes, alignments);
+  EXPECT_EQ(sizes.spFD, 4);
+  EXPECT_EQ(sizes.sp, 4);
+  applyScalarOption("-ai2", sizes, alignments);
+  EXPECT_EQ(alignments.ai, 2);
+}
+
+TEST(SizeOptions, DefaultAlignmentsFromLowestSetBit) {
+  SizeOptions sizes;
+  AlignmentOptions alignments;
+  alignments.ai = 2;
+  defaultAlignmentsFromSizes(alignments, sizes);
+  EXPECT_EQ(alignments.ai, 2); // set explicitly, kept
+  EXPECT_EQ(alignments.apF, 2); // 6 gives 2
+  EXPECT_EQ(alignments.ad, 8);
+  EXPECT_EQ(alignments.as, 2);
+}
+
+TEST(SizeOptions, ConsistencyFirstRuleWins) {
+  struct Case {
+    std::vector<const char *> words;
+    const char *first;
+    int64_t firstSize;
+    const char *second;
+    int64_t secondSize;
+  } cases[] = {
+      {{}, "", 0, "", 0},
+      {{"-sb16", "-si8"}, "int", 128, "INT_MAX_BITS", 64},
+      {{"-sp8", "-sll4", "-sl4", "-si4", "-ss2"}, "pointer", 64, "no integer", 64},
+      {{"-sp8", "-sl4", "-sll8"}, "", 0, "", 0},
+      {{"-ss4", "-si2", "-sp2"}, "short", 4, "int", 2},
+      {{"-sll4", "-sl8", "-sp4"}, "long", 8, "longLong", 4},
+  };
+  for (const Case &c : cases) {
+    SizeOptions sizes;
+    AlignmentOptions alignments;
+    for (const char *w : c.words)
+      ASSERT_EQ(applyScalarOption(w, sizes, alignments).error, "") << w;
+    SizeInconsistency r = checkSizeConsistency(sizes);
+    EXPECT_EQ(r.found, *c.first != 0);
+    EXPECT_EQ(r.firstType, c.first);
+    EXPECT_EQ(r.firstSize, c.firstSize);
+    EXPECT_EQ(r.secondType, c.second);
+    EXPECT_EQ(r.secondSize, c.secondSize);
+  }
+}
+
+TEST(MacroOptions, ParseAndDirectiveText) {
+  struct Case {
+    const char *text;
+    const char *name, *value;
+  } cases[] = {
+      {"NDEBUG", "NDEBUG", "1"}, {"SIZE=10", "SIZE", "10"}, {"EMPTY=", "EMPTY", ""},
+      {"F(x)", "F(x)", ""},      {"F(x)=x+1", "F(x)", "x+1"}, {"A=B=C", "A", "B=C"},
+      {"", "", "1"},             {"=", "", ""},               {"A=f(1)", "A", "f(1)"},
+  };
+  for (const Case &c : cases) {
+    LintMacroDefinition d;
+    parseMacroDefinition(d, c.text, MacroDefine);
+    EXPECT_EQ(d.name, c.name) << c.text;
+    EXPECT_EQ(d.value, c.value) << c.text;
+  }
+  LintMacroDefinition d;
+  parseMacroDefinition(d, "EMPTY=", MacroDefine);
+  EXPECT_EQ(macroDirectiveText(d), "#define EMPTY \n");
+  parseMacroDefinition(d, "FOO", MacroUndefine);
+  EXPECT_EQ(macroDirectiveText(d), "#undef FOO\n");
+  EXPECT_EQ(macroDefinitionKind("--u"), MacroUndefineAll);
+  EXPECT_EQ(macroDefinitionKind("+D"), MacroDefineLocked);
+  EXPECT_EQ(macroDefinitionKind("-x"), 0);
+}
+
+} // namespace
