@@ -1,0 +1,77 @@
+#include "frontend/LanguageStandard.h"
+
+#include "driver/RunConfig.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace tarvex {
+
+namespace {
+
+struct YearRange {
+  int first, last, version;
+};
+constexpr YearRange kCYears[] = {{1970, 1989, 0}, {1990, 1998, 1}, {1999, 2010, 2},
+                                 {2011, 2016, 3}, {2017, 2022, 4}, {2023, 2023, 5}};
+constexpr YearRange kCppYears[] = {{1970, 2002, 0}, {2003, 2010, 1}, {2011, 2013, 2}, {2014, 2016, 3},
+                                   {2017, 2019, 4}, {2020, 2022, 5}, {2023, 2023, 6}};
+constexpr int kExactCYears[] = {1989, 1990, 1999, 2011, 2017, 2023};
+constexpr int kExactCppYears[] = {1998, 2003, 2011, 2014, 2017, 2020, 2023};
+
+template <size_t N> bool contains(const int (&years)[N], int year) {
+  for (int y : years)
+    if (y == year)
+      return true;
+  return false;
+}
+
+} // namespace
+
+std::string parseLanguageStandard(const std::string &argument, bool strict, bool debugMode,
+                                  LanguageVersions &versions) {
+  if (argument.empty())
+    return "use of this option without specifying a language and year is no longer supported";
+  if (std::tolower(static_cast<unsigned char>(argument[0])) != 'c')
+    return "unknown language '" + argument + "'";
+  if (strict && argument[0] == 'C')
+    return "-std requires that the 'c' in its argument be lowercase";
+  bool cpp = argument.size() >= 4 && argument.compare(1, 2, "++") == 0;
+  std::string yearText = argument.substr(cpp ? 3 : 1);
+  if (cpp && debugMode && yearText == "26") {
+    versions.cpp = 7;
+    return "";
+  }
+  int year = 0;
+  if (cpp && yearText == "0x")
+    year = 2011;
+  else if (cpp && yearText == "1y")
+    year = 2014;
+  else if (cpp && yearText == "1z")
+    year = 2017;
+  else {
+    bool digits = !yearText.empty();
+    for (char c : yearText)
+      digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (!digits)
+      return "invalid year '" + yearText + "'";
+    year = atoi(yearText.c_str());
+    if (yearText.size() == 2)
+      year += year <= 49 ? 2000 : 1900;
+    if (year < 1000)
+      return "invalid year '" + yearText + "'";
+  }
+  if (strict && !(cpp ? contains(kExactCppYears, year) : contains(kExactCYears, year)))
+    return cpp ? "-std requires the exact year of a C++ version" : "-std requires the exact year of a C version";
+  const YearRange *begin = cpp ? kCppYears : kCYears;
+  const YearRange *end = cpp ? std::end(kCppYears) : std::end(kCYears);
+  for (const YearRange *r = begin; r != end; ++r) {
+    if (year >= r->first && year <= r->last) {
+      (cpp ? versions.cpp : versions.c) = r->version;
+      return "";
+    }
+  }
+  return std::string(cpp ? "unknown C++ version '" : "unknown C version '") + yearText + "'";
+}
+
+} // namespace tarvex
