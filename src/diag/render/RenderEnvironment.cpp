@@ -2,6 +2,9 @@
 
 #include "contexts/LintContextManager.h"
 #include "diag/DiagnosticHook.h"
+#include "diag/IssueDecision.h"
+#include "diag/MessageParameters.h"
+#include "diag/catalogue/Catalogue.h"
 #include "driver/ExitLint.h"
 #include "driver/Lint.h"
 #include "driver/ThreadState.h"
@@ -11,6 +14,14 @@
 namespace tarvex {
 
 namespace {
+
+unsigned noteDiagnostic(unsigned messageNumber) {
+  switch (messageNumber) {
+  case kExpandedFromMacroNumber: return diag::expanded_from_macro;
+  case kDuringSpecificWalkNumber: return diag::during_specific_walk;
+  default: return diag::in_instantiation_of;
+  }
+}
 
 /// The calling thread's option context in force, its Lint and the run-wide counts.
 class ThreadRenderEnvironment final : public RenderEnvironment {
@@ -33,8 +44,15 @@ public:
   }
   uint64_t countedMessages() override { return MessageCounts::issued(); }
   std::string elapsedTime() override { return elapsedTimeText(); }
-  bool issueNote(unsigned, const NoteParameters &, bool) override {
-    // The issue decision for renderer notes is wired by the message pipeline.
+  bool issueNote(unsigned messageNumber, const NoteParameters &note, bool loaded) override {
+    MessageParameters params;
+    params.strings = note.strings;
+    params.symbols = note.symbols;
+    params.text = note.text;
+    params.location = note.location;
+    if (!shouldIssueMessage(currentContext(), messageNumber, params, loaded))
+      return false;
+    countMessage(noteDiagnostic(messageNumber), messageNumber, /*supplemental=*/true);
     return true;
   }
   void recordFatalMessage(unsigned messageNumber) override { noteFatalMessage(int(messageNumber)); }

@@ -2,6 +2,7 @@
 // HTML and XML output, +typename/+paraminfo, the message limit and output redirection.
 #include "contexts/LintContextManager.h"
 #include "diag/render/FormatSettings.h"
+#include "driver/FileNames.h"
 #include "driver/Lint.h"
 #include "driver/ThreadState.h"
 #include "options/LintContext.h"
@@ -29,8 +30,8 @@ bool formatLocked() { return currentContext().isOn(Flag::lm); }
 
 constexpr const char *kHeightDetail = "the final argument to -h should be an integer from 1 to 4";
 
-/// Writes markup framing (HTML and XML prologues) to the message output.
-void writeMarkup(llvm::StringRef text) { threadOuts() << text; }
+/// Writes markup framing (HTML and XML prologues) as progress output that is always shown.
+void writeMarkup(const std::string &text) { reportRunProgress(text, 0, ProgressKind::Always); }
 
 std::string *formatTemplate(LintFormatOptions &f, std::string_view name) {
   const std::pair<std::string_view, std::string LintFormatOptions::*> templates[] = {

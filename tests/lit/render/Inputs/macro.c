@@ -1,0 +1,2 @@
+#define DEREF(p) *p
+int y = DEREF(3);
