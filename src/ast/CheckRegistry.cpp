@@ -1,0 +1,120 @@
+#include "ast/CheckRegistry.h"
+
+#include "diag/IssueDecision.h"
+#include "driver/InternalError.h"
+#include "options/LintContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+namespace tarvex {
+
+// Every check function of the program, declared from the tables.
+#define TRVX_GATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#include "ast/AllCheckSlots.def"
+#undef TRVX_GATED_CHECK
+#undef TRVX_UNGATED_CHECK
+#undef TRVX_RECORDER
+#undef TRVX_RECORDER_EVERY_PASS
+
+namespace {
+
+template <Hook H, void (*F)(LintASTAnalyzer &, HookNodeT<H>)>
+void slotThunk(LintASTAnalyzer &analyzer, const void *node) {
+  F(analyzer, static_cast<HookNodeT<H>>(node));
+}
+
+CheckSlot makeSlot(Hook hook, int rank, SlotKind kind, const char *name,
+                   void (*function)(LintASTAnalyzer &, const void *),
+                   std::initializer_list<unsigned> messages) {
+  CheckSlot slot{hook, rank, kind, name, function, 0, {}};
+  TRVX_CHECK(messages.size() <= CheckSlot::kMaxMessages);
+  for (unsigned n : messages)
+    slot.messages[slot.messageCount++] = n;
+  return slot;
+}
+
+std::vector<CheckSlot> tableSlots() {
+  return {
+#define TRVX_SLOT_(H, R, K, F, ...)                                                              \
+  makeSlot(Hook::H, R, SlotKind::K, #F, &slotThunk<Hook::H, &F>, {__VA_ARGS__}),
+#define TRVX_GATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Gated, F, __VA_ARGS__)
+#define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
+#define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
+#define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
+#include "ast/AllCheckSlots.def"
+#undef TRVX_GATED_CHECK
+#undef TRVX_UNGATED_CHECK
+#undef TRVX_RECORDER
+#undef TRVX_RECORDER_EVERY_PASS
+#undef TRVX_SLOT_
+  };
+}
+
+} // namespace
+
+CheckRegistry::CheckRegistry(std::vector<CheckSlot> slots) : slots_(std::move(slots)) {
+  std::stable_sort(slots_.begin(), slots_.end(), [](const CheckSlot &a, const CheckSlot &b) {
+    if (a.hook != b.hook)
+      return a.hook < b.hook;
+    return a.rank < b.rank;
+  });
+  size_t i = 0;
+  for (size_t h = 0; h <= kHookCount; ++h) {
+    while (i < slots_.size() && static_cast<size_t>(slots_[i].hook) < h)
+      ++i;
+    hookStart_[h] = static_cast<uint32_t>(i);
+  }
+  hookStart_[kHookCount] = static_cast<uint32_t>(slots_.size());
+}
+
+const CheckRegistry &CheckRegistry::instance() {
+  static const CheckRegistry registry(tableSlots());
+  return registry;
+}
+
+int CheckRegistry::find(Hook hook, const char *name) const {
+  for (uint32_t i = firstSlot(hook); i < endSlot(hook); ++i)
+    if (std::strcmp(slots_[i].name, name) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+size_t SlotMask::count() const {
+  size_t n = 0;
+  for (uint64_t w : words_)
+    n += static_cast<size_t>(__builtin_popcountll(w));
+  return n;
+}
+
+SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass) {
+  const std::vector<CheckSlot> &slots = registry.slots();
+  SlotMask mask(slots.size());
+  bool gating = context.flag(Flag::dbg_g) < 1;
+  for (uint32_t i = 0; i < slots.size(); ++i) {
+    const CheckSlot &slot = slots[i];
+    bool on = false;
+    switch (slot.kind) {
+    case SlotKind::EveryPassRecorder:
+      on = true;
+      break;
+    case SlotKind::Recorder:
+    case SlotKind::Ungated:
+      on = firstPass;
+      break;
+    case SlotKind::Gated:
+      on = firstPass &&
+           (!gating || canIssueAnyMessage(context, slot.messages, slot.messageCount));
+      break;
+    }
+    if (on)
+      mask.set(i);
+  }
+  return mask;
+}
+
+} // namespace tarvex

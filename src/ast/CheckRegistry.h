@@ -1,0 +1,155 @@
+// The check slots of the syntax-tree walk: which function runs for which node kind or
+// walk event, in which order, and which messages it can issue.
+//
+// Checks are plain functions over one node, `void Check(LintASTAnalyzer &, const Node *)`,
+// declared in tables beside their own sources: every file `src/<folder>/<Name>.checks.def`
+// is collected at configure time, so a new check needs no edit of any shared list.
+// A table row is one of
+//
+//   TRVX_GATED_CHECK(Hook, Rank, Function, messages...)    gated by its messages
+//   TRVX_UNGATED_CHECK(Hook, Rank, Function, messages...)  always runs; its messages are
+//                                                          decided by the diagnostic hook
+//   TRVX_RECORDER(Hook, Rank, Function)                    writes facts, issues nothing
+//   TRVX_RECORDER_EVERY_PASS(Hook, Rank, Function)         as above, also in later passes
+//
+// Hook is a node class of the front end (`FunctionDecl`, `VarDecl`, `Decl`, `BinaryOperator`,
+// `Stmt`, `CastExpr`, ...: the slot runs for every node of that class, derived classes
+// included, after the slots of the base classes) or a walk event (below). Within one hook
+// the slots run by ascending Rank; equal ranks keep the order of the tables (files in name
+// order, rows in file order). Ranks are spaced by 100 so that checks of other folders can
+// be placed between two existing ones.
+//
+// Everything except the every-pass recorders runs only in the first pass over the
+// modules. A gated slot whose messages are all suppressed in the current option context
+// costs one bit test: the walk keeps a bit per slot, recomputed when the context changes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace clang {
+class Decl;
+class Stmt;
+class TypeLoc;
+#define DECL(CLASS, BASE) class CLASS##Decl;
+#define ABSTRACT_DECL(D) D
+#include "clang/AST/DeclNodes.inc"
+#define STMT(CLASS, BASE) class CLASS;
+#define ABSTRACT_STMT(S) S
+#include "clang/AST/StmtNodes.inc"
+} // namespace clang
+
+namespace tarvex {
+
+class LintASTAnalyzer;
+class LintContext;
+
+/// Node classes and walk events that check slots attach to.
+enum class Hook : uint16_t {
+  Decl,
+#define DECL(CLASS, BASE) CLASS##Decl,
+#define ABSTRACT_DECL(D) D
+#include "clang/AST/DeclNodes.inc"
+  Stmt,
+#define STMT(CLASS, BASE) CLASS,
+#define ABSTRACT_STMT(S) S
+#include "clang/AST/StmtNodes.inc"
+  /// Every type location walked.
+  TypeLoc,
+  /// Before the declarations of a translation unit are walked (node: the unit).
+  UnitBegin,
+  /// The module wrap-up, after the translation unit was walked in the first pass.
+  UnitEnd,
+  /// Before a function of the function family is traversed (node: the function).
+  FunctionBegin,
+  /// After a function was traversed, body included, while it is still the innermost
+  /// open function (node: the function).
+  FunctionEnd,
+  /// After a `while`, `do` or `for` statement was traversed, while its loop-exit frame
+  /// is still the innermost one (node: the loop statement).
+  LoopEnd,
+  Count
+};
+
+constexpr size_t kHookCount = static_cast<size_t>(Hook::Count);
+
+/// The node type that the functions of a hook receive.
+template <Hook H> struct HookNode;
+#define DECL(CLASS, BASE)                                                                        \
+  template <> struct HookNode<Hook::CLASS##Decl> { using type = const clang::CLASS##Decl *; };
+#define ABSTRACT_DECL(D) D
+#include "clang/AST/DeclNodes.inc"
+#define STMT(CLASS, BASE)                                                                        \
+  template <> struct HookNode<Hook::CLASS> { using type = const clang::CLASS *; };
+#define ABSTRACT_STMT(S) S
+#include "clang/AST/StmtNodes.inc"
+template <> struct HookNode<Hook::Decl> { using type = const clang::Decl *; };
+template <> struct HookNode<Hook::Stmt> { using type = const clang::Stmt *; };
+template <> struct HookNode<Hook::TypeLoc> { using type = const clang::TypeLoc *; };
+template <> struct HookNode<Hook::UnitBegin> { using type = const clang::TranslationUnitDecl *; };
+template <> struct HookNode<Hook::UnitEnd> { using type = const clang::TranslationUnitDecl *; };
+template <> struct HookNode<Hook::FunctionBegin> { using type = const clang::FunctionDecl *; };
+template <> struct HookNode<Hook::FunctionEnd> { using type = const clang::FunctionDecl *; };
+template <> struct HookNode<Hook::LoopEnd> { using type = const clang::Stmt *; };
+template <Hook H> using HookNodeT = typename HookNode<H>::type;
+
+/// How a slot takes part in the walk.
+enum class SlotKind : uint8_t {
+  Gated,          ///< runs when one of its messages may be issued in the current context
+  Ungated,        ///< always runs (first pass)
+  Recorder,       ///< always runs (first pass), issues nothing
+  EveryPassRecorder, ///< always runs, in every pass
+};
+
+/// One check slot: a function attached to a hook.
+struct CheckSlot {
+  static constexpr size_t kMaxMessages = 8;
+  Hook hook;
+  int rank;
+  SlotKind kind;
+  const char *name;
+  void (*function)(LintASTAnalyzer &, const void *node);
+  uint8_t messageCount;
+  unsigned messages[kMaxMessages];
+};
+
+/// All slots, grouped by hook and ordered by rank within a hook.
+class CheckRegistry {
+public:
+  explicit CheckRegistry(std::vector<CheckSlot> slots);
+
+  /// The registry built from every check table of the program.
+  static const CheckRegistry &instance();
+
+  const std::vector<CheckSlot> &slots() const { return slots_; }
+  /// Slot indices [first, last) of one hook.
+  uint32_t firstSlot(Hook h) const { return hookStart_[static_cast<size_t>(h)]; }
+  uint32_t endSlot(Hook h) const { return hookStart_[static_cast<size_t>(h) + 1]; }
+  bool hasSlots(Hook h) const { return firstSlot(h) != endSlot(h); }
+  /// The index of the slot of `name` at `hook`; -1 when there is none (for tests).
+  int find(Hook hook, const char *name) const;
+
+private:
+  std::vector<CheckSlot> slots_;
+  uint32_t hookStart_[kHookCount + 1];
+};
+
+/// The bit set of enabled slots for one option context and pass.
+class SlotMask {
+public:
+  SlotMask() = default;
+  explicit SlotMask(size_t slotCount) : words_((slotCount + 63) / 64, 0) {}
+  bool test(uint32_t i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
+  void set(uint32_t i) { words_[i >> 6] |= uint64_t(1) << (i & 63); }
+  size_t count() const;
+
+private:
+  std::vector<uint64_t> words_;
+};
+
+/// Which slots of `registry` run in `context`: gated slots when `canIssueAnyMessage`
+/// allows one of their messages (or always while the debug flag `^g` is 1 or more);
+/// in later passes (`firstPass` false) only the every-pass recorders.
+SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass);
+
+} // namespace tarvex

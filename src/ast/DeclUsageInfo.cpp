@@ -1,0 +1,43 @@
+#include "ast/DeclUsageInfo.h"
+
+#include "driver/InternalError.h"
+
+#include <atomic>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+std::atomic<uint64_t> nextUnitId{1};
+// Innermost last: a unit built while another is open (a module interface built on the
+// same thread) has records of its own.
+thread_local std::vector<std::unique_ptr<UnitUsage>> openUnits;
+} // namespace
+
+UnitUsage::UnitUsage() : unitId_(nextUnitId.fetch_add(1)) { records_.max_load_factor(1.0f); }
+
+DeclUsageInfo &UnitUsage::get(const clang::Decl *decl) { return records_[decl]; }
+
+const DeclUsageInfo *UnitUsage::find(const clang::Decl *decl) const {
+  auto it = records_.find(decl);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+UnitUsage &beginUnitUsage() {
+  openUnits.push_back(std::make_unique<UnitUsage>());
+  return *openUnits.back();
+}
+
+void endUnitUsage(uint64_t unitId) {
+  TRVX_CHECK(!openUnits.empty() && openUnits.back()->unitId() == unitId);
+  openUnits.pop_back();
+}
+
+UnitUsage *currentUnitUsage() { return openUnits.empty() ? nullptr : openUnits.back().get(); }
+
+DeclUsageInfo &usageInfo(const clang::Decl *decl) {
+  TRVX_CHECK(!openUnits.empty());
+  return openUnits.back()->get(decl);
+}
+
+} // namespace tarvex

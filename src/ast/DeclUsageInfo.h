@@ -1,0 +1,82 @@
+// What is known of one declaration during the walk of one module: referenced, read,
+// given a value, used as a type or base, where it is declared, and the facts that the
+// end-of-function, end-of-module and whole-program checks need.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace clang {
+class Decl;
+class FieldDecl;
+} // namespace clang
+
+namespace tarvex {
+
+struct DeclUsageInfo {
+  uint8_t accessed = 0;
+  uint8_t referenced = 0;
+  std::string crossModuleKey;
+  uint8_t templateMember = 0;
+  uint8_t purity = 0;
+  uint8_t typedefTagUse = 0;
+  uint8_t usedAsType = 0;
+  uint8_t referencedFromSeveralFunctions = 0;
+  const clang::Decl *referencingFunction = nullptr;
+  uint8_t referencedByName = 0;
+  uint8_t givenValue = 0;
+  uint8_t uninitializedUseReported = 0;
+  uint8_t externalValueRead = 0;
+  uint8_t declaredOutsideMainFile = 0;
+  uint8_t usedAsBase = 0;
+  uint8_t introducesVirtual = 0;
+  uint8_t nonConstantInitializer = 0;
+  std::set<const clang::Decl *> initializerReferences;
+  uint8_t bodyCanComplete = 0;
+  uint8_t signalHandler = 0;
+  uint8_t exceptionSignalHandler = 0;
+  uint32_t lowestFieldOffset = 0xFFFFFFFFu;
+  const clang::FieldDecl *lowestOffsetField = nullptr;
+  std::string alignmentSpelling;
+  int32_t alignmentValue = 0;
+  uint8_t alignmentIsDefinition = 0;
+  const clang::Decl *alignmentDeclaration = nullptr;
+  uint8_t alignmentSpellingsDiffer = 0;
+  // Library state: the declaration was met in a library region (never cleared), and a
+  // decision has been recorded at all.
+  uint8_t inLibrary = 0;
+  uint8_t libraryStateRecorded = 0;
+};
+
+/// The usage records of one module's translation unit. Each unit gets a number of its
+/// own (never reused in the process), so tables that outlive a unit can tell units apart
+/// even when a later unit's syntax tree reuses the addresses of an earlier one.
+class UnitUsage {
+public:
+  UnitUsage();
+  uint64_t unitId() const { return unitId_; }
+  /// The record of `decl`, created with the initial values on first use; it stays at its
+  /// place until the unit ends.
+  DeclUsageInfo &get(const clang::Decl *decl);
+  /// The record of `decl` when it exists, else null (creates nothing).
+  const DeclUsageInfo *find(const clang::Decl *decl) const;
+  size_t size() const { return records_.size(); }
+
+private:
+  uint64_t unitId_;
+  std::unordered_map<const clang::Decl *, DeclUsageInfo> records_;
+};
+
+/// Opens the usage records of a new unit on the calling thread; they are dropped by the
+/// matching `endUnitUsage`; the latest open unit is the current one.
+UnitUsage &beginUnitUsage();
+void endUnitUsage(uint64_t unitId);
+/// The calling thread's open unit, or null between units.
+UnitUsage *currentUnitUsage();
+
+/// The record of `decl` in the calling thread's open unit (an internal error outside a unit).
+DeclUsageInfo &usageInfo(const clang::Decl *decl);
+
+} // namespace tarvex

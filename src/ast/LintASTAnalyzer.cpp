@@ -1,0 +1,64 @@
+#include "ast/LintASTAnalyzer.h"
+
+#include "diag/catalogue/Catalogue.h"
+#include "driver/InternalError.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+#include "clang/Frontend/CompilerInstance.h"
+
+namespace tarvex {
+
+namespace {
+thread_local LintASTAnalyzer *threadAnalyzer = nullptr;
+} // namespace
+
+LintASTAnalyzer *currentAnalyzer() { return threadAnalyzer; }
+
+LintASTAnalyzer::LintASTAnalyzer(clang::CompilerInstance &instance)
+    : compilerInstance(&instance), astContext(nullptr), sourceManager(nullptr) {
+  TRVX_CHECK(instance.hasASTContext() && instance.hasSourceManager());
+  astContext = &instance.getASTContext();
+  sourceManager = &instance.getSourceManager();
+  structCandidates.reserve(16);
+  threadAnalyzer = this;
+}
+
+LintASTAnalyzer::~LintASTAnalyzer() { threadAnalyzer = nullptr; }
+
+LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,
+                                      unsigned diagID) {
+  TRVX_CHECK(compilerInstance->hasDiagnostics());
+  return LintDiagBuilder(compilerInstance->getDiagnostics(), loc, node, diagID);
+}
+
+void LintASTAnalyzer::reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what) {
+  diagAtLocation(loc, diag::unexpected_condition_internal) << what;
+}
+
+void LintASTAnalyzer::enterFunction(const clang::FunctionDecl *f) {
+  functionStack.push_back(f);
+  functionLocals.emplace_back();
+  loopFrames.emplace_back();
+}
+
+void LintASTAnalyzer::leaveFunction() {
+  TRVX_CHECK(!functionStack.empty() && !functionLocals.empty() && !loopFrames.empty());
+  functionStack.pop_back();
+  functionLocals.pop_back();
+  loopFrames.pop_back();
+}
+
+void LintASTAnalyzer::clearLabelRecords() {
+  referencedLabels.clear();
+  definedLabels.clear();
+}
+
+bool LintASTAnalyzer::isCurrentCallee(const clang::Expr *ref) const {
+  if (calleeStack.empty() || !ref)
+    return false;
+  const clang::Expr *callee = calleeStack.back()->getCallee();
+  return callee && callee->IgnoreParenImpCasts() == ref;
+}
+
+} // namespace tarvex

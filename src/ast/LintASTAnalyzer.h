@@ -1,0 +1,118 @@
+// The state that the syntax-tree checks share while one translation unit is walked, and
+// the openers through which they report. Checks are plain functions that receive it.
+#pragma once
+#include "diag/LintDiagBuilder.h"
+
+#include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace clang {
+class ASTContext;
+class CallExpr;
+class CompilerInstance;
+class CXXRecordDecl;
+class Decl;
+class DecompositionDecl;
+class DeclRefExpr;
+class Expr;
+class ForStmt;
+class FunctionDecl;
+class LabelDecl;
+class SourceManager;
+class Stmt;
+class VarDecl;
+} // namespace clang
+
+namespace tarvex {
+
+/// The exits found inside one `while`, `do`, `for` or `switch` statement being traversed.
+struct LoopFrame {
+  const clang::Stmt *statement = nullptr;
+  /// Labels defined inside the statement.
+  llvm::SmallPtrSet<const clang::LabelDecl *, 4> labels;
+  /// `break` and `goto` statements found inside it.
+  std::vector<const clang::Stmt *> exits;
+};
+
+/// A label defined in the current declaration.
+struct LabelRecord {
+  std::string name;
+  clang::SourceLocation location;
+};
+
+class LintASTAnalyzer {
+public:
+  LintASTAnalyzer(clang::CompilerInstance &instance);
+  ~LintASTAnalyzer();
+  LintASTAnalyzer(const LintASTAnalyzer &) = delete;
+  LintASTAnalyzer &operator=(const LintASTAnalyzer &) = delete;
+
+  // --- reporting -----------------------------------------------------------------------
+  /// Opens a diagnostic at `loc` about `node`; it is emitted when the builder goes away.
+  LintDiagBuilder diag(clang::SourceLocation loc, const void *node, unsigned diagID);
+  LintDiagBuilder diagAtLocation(clang::SourceLocation loc, unsigned diagID) {
+    return diag(loc, nullptr, diagID);
+  }
+  /// Reports the unexpected internal condition (message 2400) with `what` at `loc`.
+  void reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what);
+
+  // --- open functions ------------------------------------------------------------------
+  void enterFunction(const clang::FunctionDecl *f);
+  void leaveFunction();
+  /// The innermost function being traversed, or null.
+  const clang::FunctionDecl *currentFunction() const {
+    return functionStack.empty() ? nullptr : functionStack.back();
+  }
+  void clearLabelRecords();
+
+  // --- the call being traversed ----------------------------------------------------------
+  /// Whether `ref` is the callee of the call whose children are being traversed.
+  bool isCurrentCallee(const clang::Expr *ref) const;
+
+  clang::CompilerInstance *compilerInstance;
+  clang::ASTContext *astContext;
+  clang::SourceManager *sourceManager;
+
+  const clang::CXXRecordDecl *stdExceptionClass = nullptr;
+  int externalIdentifierCount = 0;
+  bool externalIdentifierLimitReported = false;
+  std::map<const clang::Decl *, const clang::ForStmt *> activeLoopVariables;
+  std::map<const clang::ForStmt *, std::vector<const clang::Decl *>> loopVariablesByFor;
+  /// Declarations instantiated from a template being traversed, innermost last.
+  std::vector<const clang::Decl *> instantiationStack;
+  /// Structured-binding declarations being traversed, innermost last.
+  std::vector<const clang::DecompositionDecl *> decompositionStack;
+  int lambdaDepth = 0;
+  /// One list of loop frames per open function, innermost last.
+  std::deque<std::vector<LoopFrame>> loopFrames;
+  std::vector<std::string> referencedLabels;
+  std::vector<LabelRecord> definedLabels;
+  llvm::DenseMap<const clang::Decl *, bool> structCandidates;
+  std::deque<const clang::FunctionDecl *> functionStack;
+  /// The local variables (parameters included) of each open function, parallel to
+  /// `functionStack`.
+  std::deque<std::vector<const clang::VarDecl *>> functionLocals;
+  std::vector<const clang::VarDecl *> staticVariables;
+  std::vector<const clang::Expr *> decltypeOperands;
+  std::set<const clang::Decl *> forIndexCandidates;
+  bool declarationBeforeIncludePending = true;
+  /// While a typedef or type-alias declaration is traversed.
+  bool insideTypedef = false;
+  /// While the size expression of a constant-size array type is traversed.
+  bool insideArrayBound = false;
+  /// Calls whose children are being traversed, innermost last.
+  std::vector<const clang::CallExpr *> calleeStack;
+};
+
+/// The analyzer of the unit being walked on the calling thread, or null between walks.
+LintASTAnalyzer *currentAnalyzer();
+
+} // namespace tarvex

@@ -1,0 +1,17 @@
+// The AST consumer of an ordinary module: after parsing it walks the translation unit
+// with the checks, runs the module wrap-up and drops the unit's usage records. It is
+// installed as the module runs' consumer factory when the program starts.
+#pragma once
+#include <memory>
+
+namespace clang {
+class ASTConsumer;
+class CompilerInstance;
+} // namespace clang
+
+namespace tarvex {
+
+/// A new consumer for one module's translation unit (the installed factory).
+std::unique_ptr<clang::ASTConsumer> createModuleASTConsumer(clang::CompilerInstance &instance);
+
+} // namespace tarvex

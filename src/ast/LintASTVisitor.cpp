@@ -1,0 +1,348 @@
+// The syntax-tree walk of a module: the AST consumer, and the one recursive visitor of
+// the program, which walks each translation unit once, selects the option context of
+// every declaration and statement, keeps the state the checks share and calls every
+// check slot of each node in the order of the check tables.
+#include "ast/LintASTConsumer.h"
+
+#include "ast/CheckRegistry.h"
+#include "ast/DeclUsageInfo.h"
+#include "ast/LintASTAnalyzer.h"
+#include "ast/WalkExtensions.h"
+#include "driver/InternalError.h"
+#include "driver/Lint.h"
+#include "driver/Run.h"
+#include "diag/IssueDecision.h"
+#include "driver/ThreadState.h"
+#include "frontend/LintFrontendAction.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTConsumer.h"
+#include "clang/AST/RecursiveASTVisitor.h"
+#include "clang/Frontend/CompilerInstance.h"
+
+namespace tarvex {
+
+namespace {
+
+bool isLoopOrSwitch(const clang::Stmt *s) {
+  return llvm::isa<clang::WhileStmt, clang::DoStmt, clang::ForStmt, clang::SwitchStmt>(s);
+}
+
+/// Declarations that stand on the instantiation stack while they are traversed.
+bool isInstantiatedDeclaration(const clang::Decl *d) {
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+    return f->getTemplateInstantiationPattern() != nullptr;
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d))
+    return v->getTemplateInstantiationPattern() != nullptr;
+  if (llvm::isa<clang::ClassTemplateSpecializationDecl>(d))
+    return true;
+  if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d))
+    return r->getTemplateInstantiationPattern() != nullptr;
+  return false;
+}
+
+class LintASTVisitor : public clang::RecursiveASTVisitor<LintASTVisitor> {
+  using Base = clang::RecursiveASTVisitor<LintASTVisitor>;
+
+public:
+  LintASTVisitor(clang::CompilerInstance &instance, bool firstPass)
+      : analyzer(instance), registry_(CheckRegistry::instance()),
+        slots_(registry_.slots().data()), firstPass_(firstPass) {}
+
+  LintASTAnalyzer analyzer;
+
+  /// Calls the enabled slots of hook H for `node`, in rank order.
+  template <Hook H> void dispatch(HookNodeT<H> node) {
+    // Structured-binding declarations skip the variable hook altogether.
+    if constexpr (H == Hook::VarDecl)
+      if (llvm::isa<clang::DecompositionDecl>(node))
+        return;
+    uint32_t end = registry_.endSlot(H);
+    for (uint32_t i = registry_.firstSlot(H); i < end; ++i)
+      if (mask_.test(i))
+        slots_[i].function(analyzer, node);
+  }
+
+  /// Selects the option context of `loc` and, when the context in force changed (another
+  /// region, or its message state was edited), recomputes the enabled slots.
+  void selectContext(clang::SourceLocation loc) {
+    LintContext &context = selectContextOfLocation(loc, *analyzer.sourceManager);
+    if (&context == maskContext_ && context.suppressions().potentiallyActiveValid &&
+        context.flag(Flag::dbg_g) == maskGateFlag_)
+      return;
+    mask_ = computeSlotMask(registry_, context, firstPass_);
+    // The gate's set of potentially active messages is computed on first use; compute it
+    // now so that the test above holds until the context changes.
+    canIssueAnyMessage(context, nullptr, 0);
+    maskContext_ = &context;
+    maskGateFlag_ = context.flag(Flag::dbg_g);
+  }
+
+  void walkUnit(clang::TranslationUnitDecl *unit) {
+    selectContext(unit->getLocation());
+    dispatch<Hook::UnitBegin>(unit);
+    TraverseDecl(unit);
+  }
+
+  /// The module wrap-up: the unit's end-of-module checks.
+  void moduleWrapUp(clang::TranslationUnitDecl *unit) {
+    selectContext(unit->getLocation());
+    dispatch<Hook::UnitEnd>(unit);
+    analyzer.decltypeOperands.clear();
+  }
+
+  // --- traversal -------------------------------------------------------------------------
+
+  bool TraverseDecl(clang::Decl *d) {
+    if (!d)
+      return true;
+    if (llvm::isa<clang::BindingDecl>(d) && analyzer.decompositionStack.empty())
+      return true;
+    selectContext(d->getLocation());
+    bool resume = firstPass_ && !d->isImplicit() && queriesAllowed() &&
+                  runAstQueries(analyzer, d, nullptr);
+
+    auto *function = llvm::dyn_cast<clang::FunctionDecl>(d);
+    if (function && function->isLateTemplateParsed())
+      function = nullptr;
+    bool unit = llvm::isa<clang::TranslationUnitDecl>(d);
+    bool instantiated = isInstantiatedDeclaration(d);
+    auto *decomposition = llvm::dyn_cast<clang::DecompositionDecl>(d);
+    bool typedefName = llvm::isa<clang::TypedefNameDecl>(d);
+    bool savedInsideTypedef = analyzer.insideTypedef;
+
+    if (unit)
+      pushClashScope(0);
+    if (function)
+      pushClashScope(1);
+    if (instantiated)
+      analyzer.instantiationStack.push_back(d);
+    if (decomposition)
+      analyzer.decompositionStack.push_back(decomposition);
+    if (typedefName)
+      analyzer.insideTypedef = true;
+    if (function) {
+      analyzer.enterFunction(function);
+      if (function->isThisDeclarationADefinition())
+        analyzer.clearLabelRecords();
+      dispatch<Hook::FunctionBegin>(function);
+    }
+
+    bool ok = Base::TraverseDecl(d);
+
+    if (function) {
+      dispatch<Hook::FunctionEnd>(function);
+      if (function->doesThisDeclarationHaveABody())
+        runValueTracking(analyzer, function);
+      analyzer.leaveFunction();
+    }
+    analyzer.insideTypedef = savedInsideTypedef;
+    if (decomposition)
+      analyzer.decompositionStack.pop_back();
+    if (instantiated)
+      analyzer.instantiationStack.pop_back();
+    if (function)
+      popClashScope(1);
+    if (unit)
+      popClashScope(0);
+    if (firstPass_)
+      raiseDeclarationEndEvent(d);
+    if (resume)
+      resumeAstQueries(analyzer, d, nullptr);
+    return ok;
+  }
+
+  // Declared with one parameter, so that every statement, children included, comes here
+  // (the base class then walks each statement by recursion, not through its queue).
+  bool TraverseStmt(clang::Stmt *s) {
+    if (!s)
+      return true;
+    selectContext(s->getBeginLoc());
+    bool resume = firstPass_ && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
+    if (firstPass_)
+      raiseStatementStartEvent(s);
+    noteLoopExits(s);
+
+    bool loop = isLoopOrSwitch(s) && !analyzer.loopFrames.empty();
+    if (loop)
+      analyzer.loopFrames.back().push_back(LoopFrame{s, {}, {}});
+    bool whileLoop = llvm::isa<clang::WhileStmt>(s);
+    if (whileLoop)
+      pushClashScope(2);
+    auto *forLoop = llvm::dyn_cast<clang::ForStmt>(s);
+    if (forLoop)
+      enterForLoopScope(analyzer, forLoop);
+    auto *call = llvm::dyn_cast<clang::CallExpr>(s);
+    if (call)
+      analyzer.calleeStack.push_back(call);
+    bool lambda = llvm::isa<clang::LambdaExpr>(s);
+    if (lambda)
+      ++analyzer.lambdaDepth;
+
+    bool ok = Base::TraverseStmt(s);
+
+    if (lambda)
+      --analyzer.lambdaDepth;
+    if (call)
+      analyzer.calleeStack.pop_back();
+    if (forLoop)
+      leaveForLoopScope(analyzer, forLoop);
+    if (whileLoop)
+      popClashScope(2);
+    if (loop) {
+      if (!llvm::isa<clang::SwitchStmt>(s))
+        dispatch<Hook::LoopEnd>(s);
+      analyzer.loopFrames.back().pop_back();
+    }
+    if (firstPass_)
+      raiseStatementEndEvent(s);
+    if (resume)
+      resumeAstQueries(analyzer, nullptr, s);
+    return ok;
+  }
+
+  bool TraverseConstantArrayTypeLoc(clang::ConstantArrayTypeLoc tl) {
+    bool saved = analyzer.insideArrayBound;
+    analyzer.insideArrayBound = true;
+    bool ok = Base::TraverseConstantArrayTypeLoc(tl);
+    analyzer.insideArrayBound = saved;
+    return ok;
+  }
+
+  // --- visits: every node class reaches the slots of its hook ------------------------------
+
+  bool VisitDecl(clang::Decl *d) {
+    if (firstPass_) {
+      raiseNodeHookEvent(d, nullptr);
+      recordLibraryState(d);
+    }
+    dispatch<Hook::Decl>(d);
+    return true;
+  }
+  bool VisitStmt(clang::Stmt *s) {
+    if (firstPass_)
+      raiseNodeHookEvent(nullptr, s);
+    dispatch<Hook::Stmt>(s);
+    return true;
+  }
+  bool VisitTypeLoc(clang::TypeLoc tl) {
+    dispatch<Hook::TypeLoc>(&tl);
+    return true;
+  }
+
+#define DECL(CLASS, BASE)                                                                        \
+  bool Visit##CLASS##Decl(clang::CLASS##Decl *d) {                                             \
+    dispatch<Hook::CLASS##Decl>(d);                                                            \
+    return true;                                                                               \
+  }
+#define ABSTRACT_DECL(D) D
+#include "clang/AST/DeclNodes.inc"
+#define STMT(CLASS, BASE)                                                                        \
+  bool Visit##CLASS(clang::CLASS *s) {                                                         \
+    dispatch<Hook::CLASS>(s);                                                                  \
+    return true;                                                                               \
+  }
+#define ABSTRACT_STMT(S) S
+#include "clang/AST/StmtNodes.inc"
+
+private:
+  /// Queries run outside library regions, or everywhere under the flag `ql`.
+  bool queriesAllowed() const {
+    const LintContext &context = currentLint().contextManager().current();
+    return !isLibraryContext(context) || context.isOn(Flag::ql);
+  }
+
+  /// Loop-exit frames of the current function: a `break` goes to the innermost frame, a
+  /// `goto` to every frame, a label joins the label set of every frame.
+  void noteLoopExits(clang::Stmt *s) {
+    if (analyzer.loopFrames.empty())
+      return;
+    std::vector<LoopFrame> &frames = analyzer.loopFrames.back();
+    if (frames.empty())
+      return;
+    if (llvm::isa<clang::BreakStmt>(s)) {
+      frames.back().exits.push_back(s);
+    } else if (llvm::isa<clang::GotoStmt>(s)) {
+      for (LoopFrame &frame : frames)
+        frame.exits.push_back(s);
+    } else if (auto *label = llvm::dyn_cast<clang::LabelStmt>(s)) {
+      for (LoopFrame &frame : frames)
+        frame.labels.insert(label->getDecl());
+    }
+  }
+
+  const CheckRegistry &registry_;
+  const CheckSlot *slots_;
+  bool firstPass_;
+  SlotMask mask_;
+  const LintContext *maskContext_ = nullptr;
+  int32_t maskGateFlag_ = 0;
+};
+
+class LintASTConsumer : public clang::ASTConsumer {
+public:
+  explicit LintASTConsumer(clang::CompilerInstance &instance)
+      : instance_(instance), unitId_(beginUnitUsage().unitId()) {}
+  ~LintASTConsumer() override { endUnit(); }
+
+  void HandleTranslationUnit(clang::ASTContext &context) override {
+    Lint &lint = currentLint();
+    bool firstPass = passCounter() == 0 && !lint.wrapUpRun;
+    setCurrentASTContextSlot(&context);
+    resolveSpecialSuppressions(instance_.getSourceManager());
+    beginIntermoduleUnit(context);
+    {
+      LintASTVisitor visitor(instance_, firstPass);
+      raiseMacroEvents(instance_);
+      checkMacroDefinitions(visitor.analyzer);
+      visitor.walkUnit(context.getTranslationUnitDecl());
+      if (firstPass) {
+        visitor.moduleWrapUp(context.getTranslationUnitDecl());
+        reportConstCandidates(visitor.analyzer);
+        recordModuleExternals(visitor.analyzer);
+      }
+      if (lint.wrapUpRun) {
+        bool quiet = lint.quietMode;
+        lint.quietMode = false;
+        checkGlobalWrapUp(visitor.analyzer);
+        lint.quietMode = quiet;
+      }
+    }
+    endIntermoduleUnit();
+    setCurrentASTContextSlot(nullptr);
+    endUnit();
+  }
+
+private:
+  void endUnit() {
+    if (unitOpen_)
+      endUnitUsage(unitId_);
+    unitOpen_ = false;
+  }
+
+  clang::CompilerInstance &instance_;
+  uint64_t unitId_;
+  bool unitOpen_ = true;
+};
+
+std::unique_ptr<clang::ASTConsumer> makeLintASTConsumer(clang::CompilerInstance &instance) {
+  return std::make_unique<LintASTConsumer>(instance);
+}
+
+struct ConsumerRegistration {
+  ConsumerRegistration() { setASTConsumerFactory(&makeLintASTConsumer); }
+} consumerRegistration;
+
+} // namespace
+
+std::unique_ptr<clang::ASTConsumer> createModuleASTConsumer(clang::CompilerInstance &instance) {
+  return makeLintASTConsumer(instance);
+}
+
+} // namespace tarvex
+
+// Named by the link options of the core library so that every program keeps this object
+// file, and with it the registration above.
+extern "C" {
+int tarvexLintASTConsumerRegistration = 0;
+}

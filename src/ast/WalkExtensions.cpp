@@ -1,0 +1,76 @@
+#include "ast/WalkExtensions.h"
+
+#include "ast/DeclUsageInfo.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/Decl.h"
+
+namespace tarvex {
+
+namespace {
+thread_local clang::ASTContext *unitASTContext = nullptr;
+} // namespace
+
+LintContext &selectContextOfLocation(clang::SourceLocation, const clang::SourceManager &) {
+  return currentLint().contextManager().current();
+}
+
+bool isLibraryContext(const LintContext &context) { return context.isOn(Flag::lb); }
+
+void recordLibraryState(const clang::Decl *decl) {
+  LintContext &context = currentLint().contextManager().current();
+  bool library = isLibraryContext(context);
+  if (context.flag(Flag::dbg_L) > 0) {
+    llvm::raw_ostream &os = threadErrs();
+    os << "\nrecording library state: " << decl->getDeclKindName();
+    if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl))
+      os << " '" << named->getNameAsString() << "'";
+    os << " library: " << (library ? "yes" : "no") << "\n";
+  }
+  DeclUsageInfo &info = usageInfo(decl);
+  if (library)
+    info.inLibrary = 1;
+  info.libraryStateRecorded = 1;
+}
+
+clang::ASTContext *currentASTContextSlot() { return unitASTContext; }
+void setCurrentASTContextSlot(clang::ASTContext *context) { unitASTContext = context; }
+
+// Identifier-clash scopes are kept by the identifier-clash detection; nothing is kept
+// while it is absent.
+void pushClashScope(int) {}
+void popClashScope(int) {}
+
+// No query is registered until the query language is present: nothing to run or resume.
+bool runAstQueries(LintASTAnalyzer &, const clang::Decl *, const clang::Stmt *) { return false; }
+void resumeAstQueries(LintASTAnalyzer &, const clang::Decl *, const clang::Stmt *) {}
+
+// Hook events go to the hook manager; without it no hook can be registered.
+void raiseStatementStartEvent(const clang::Stmt *) {}
+void raiseStatementEndEvent(const clang::Stmt *) {}
+void raiseNodeHookEvent(const clang::Decl *, const clang::Stmt *) {}
+void raiseDeclarationEndEvent(const clang::Decl *) {}
+void raiseMacroEvents(clang::CompilerInstance &) {}
+
+// The value-tracking walk of a function body starts here once the walk driver exists.
+void runValueTracking(LintASTAnalyzer &, const clang::FunctionDecl *) {}
+
+// The for-statement checks keep their loop variables here.
+void enterForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
+void leaveForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
+
+// Special suppressions come with lint comments; none exist yet.
+void resolveSpecialSuppressions(clang::SourceManager &) {}
+// The macro checks of the preprocessor hooks run here.
+void checkMacroDefinitions(LintASTAnalyzer &) {}
+// Cross-module data, the could-be-const report and the global wrap-up checks join here.
+void beginIntermoduleUnit(clang::ASTContext &) {}
+void endIntermoduleUnit() {}
+void recordIntermoduleDeclaration(const clang::Decl *) {}
+void reportConstCandidates(LintASTAnalyzer &) {}
+void recordModuleExternals(LintASTAnalyzer &) {}
+void checkGlobalWrapUp(LintASTAnalyzer &) {}
+
+} // namespace tarvex

@@ -1,0 +1,93 @@
+// The points of the syntax-tree walk where other analyses join in: option-context
+// selection, identifier-clash scopes, user queries, hook events, value tracking, loop
+// scopes of the for-statement checks and cross-module bookkeeping. Each function states
+// what happens there; the walk calls them at the moments given.
+#pragma once
+#include "clang/Basic/SourceLocation.h"
+
+namespace clang {
+class ASTContext;
+class CompilerInstance;
+class Decl;
+class ForStmt;
+class FunctionDecl;
+class SourceManager;
+class Stmt;
+} // namespace clang
+
+namespace tarvex {
+
+class LintASTAnalyzer;
+class LintContext;
+
+/// Makes the option context of the region that holds `loc` current and returns it.
+/// Regions opened by lint comments are not kept yet: every location of a module lies in
+/// the module's one context, the one in force.
+LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm);
+
+/// True when the option context in force classifies its region as library code (flag
+/// `lb` on; library regions of the library options join here).
+bool isLibraryContext(const LintContext &context);
+
+/// Records, in the declaration's usage record, whether it lies in library code, judged
+/// by the context in force (which the walk selected for the declaration).
+void recordLibraryState(const clang::Decl *decl);
+
+/// The syntax-tree context of the unit being walked on the calling thread (null between
+/// walks); type-width questions of the type models ask it.
+clang::ASTContext *currentASTContextSlot();
+void setCurrentASTContextSlot(clang::ASTContext *context);
+
+// --- identifier-clash scopes ---------------------------------------------------------
+/// Opens a clash scope: kind 0 the translation unit, 1 a function, 2 a `while` statement.
+/// The identifier-clash detection keeps its scopes here.
+void pushClashScope(int kind);
+void popClashScope(int kind);
+
+// --- user queries and hook events ----------------------------------------------------
+/// Runs the user's syntax-tree queries for a declaration or statement before its children;
+/// returns true when queries asked to be resumed after the children.
+bool runAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt);
+/// Resumes the queries saved by `runAstQueries` after the children were walked.
+void resumeAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt);
+/// Raises a statement's start event (before its children) and end event (after them).
+void raiseStatementStartEvent(const clang::Stmt *stmt);
+void raiseStatementEndEvent(const clang::Stmt *stmt);
+/// Raises the syntax-tree hook event of a declaration or statement before its checks run.
+void raiseNodeHookEvent(const clang::Decl *decl, const clang::Stmt *stmt);
+/// Raises func_decl_end, enum_decl_end, record_decl_end or namespace_decl_end after a
+/// declaration's traversal, at the end of its source range.
+void raiseDeclarationEndEvent(const clang::Decl *decl);
+/// Replays every macro's directive history as macro_define / macro_undef events when the
+/// walk of a unit starts.
+void raiseMacroEvents(clang::CompilerInstance &instance);
+
+// --- value tracking ------------------------------------------------------------------
+/// Runs the value-tracking walk over the body of a function definition that was just
+/// traversed (when value tracking is on).
+void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+
+// --- for-statement loop variables ----------------------------------------------------
+/// Enter and leave the loop-variable scope of a `for` statement being traversed.
+void enterForLoopScope(LintASTAnalyzer &analyzer, const clang::ForStmt *loop);
+void leaveForLoopScope(LintASTAnalyzer &analyzer, const clang::ForStmt *loop);
+
+// --- unit steps around the walk ------------------------------------------------------
+/// Resolves the unit's special suppressions (line, expression, declaration, body and
+/// fall-through reaches) before the walk.
+void resolveSpecialSuppressions(clang::SourceManager &sm);
+/// Walks the preprocessing record: selects the context of each entity and runs the macro
+/// definition, expansion and inclusion checks.
+void checkMacroDefinitions(LintASTAnalyzer &analyzer);
+/// Cross-module bookkeeping of one unit: opened before the walk, closed at its end.
+void beginIntermoduleUnit(clang::ASTContext &context);
+void endIntermoduleUnit();
+/// In the wrap-up run: keeps, per cross-module key, a representative declaration.
+void recordIntermoduleDeclaration(const clang::Decl *decl);
+/// After the first-pass walk: the could-be-const report and the module's external symbols.
+void reportConstCandidates(LintASTAnalyzer &analyzer);
+void recordModuleExternals(LintASTAnalyzer &analyzer);
+/// In the wrap-up run: the whole-program checks of external entities, quiet mode lifted.
+void checkGlobalWrapUp(LintASTAnalyzer &analyzer);
+
+} // namespace tarvex

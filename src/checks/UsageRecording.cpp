@@ -1,0 +1,452 @@
+#include "checks/UsageRecording.h"
+
+#include "ast/AncestorSearch.h"
+#include "ast/DeclUsageInfo.h"
+#include "ast/LintASTAnalyzer.h"
+#include "driver/InternalError.h"
+#include "contexts/LintContextManager.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/ParentMapContext.h"
+#include "clang/AST/TypeLoc.h"
+
+namespace tarvex {
+
+namespace {
+
+void setReadAndReferenced(const clang::Decl *d) {
+  DeclUsageInfo &info = usageInfo(d);
+  info.accessed = 1;
+  info.referenced = 1;
+}
+
+/// The declaration a template instantiation was made from, or null for declarations
+/// written in the source.
+const clang::Decl *instantiatedFrom(const clang::Decl *d) {
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
+    const clang::FunctionDecl *pattern = f->getTemplateInstantiationPattern();
+    return pattern == f ? nullptr : pattern;
+  }
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d)) {
+    const clang::VarDecl *pattern = v->getTemplateInstantiationPattern();
+    return pattern == v ? nullptr : pattern;
+  }
+  if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d)) {
+    const clang::CXXRecordDecl *pattern = r->getTemplateInstantiationPattern();
+    return pattern == r ? nullptr : pattern;
+  }
+  return nullptr;
+}
+
+const clang::Expr *strip(const clang::Expr *e) {
+  const clang::Expr *q = e->IgnoreParenImpCasts();
+  TRVX_CHECK(q);
+  return q;
+}
+
+bool isFunctionKind(const clang::Decl *d) { return llvm::isa<clang::FunctionDecl>(d); }
+
+clang::DynTypedNode nodeOf(const clang::Stmt *s) { return clang::DynTypedNode::create(*s); }
+
+} // namespace
+
+void markDeclarationAccessed(const clang::Decl *d) {
+  setReadAndReferenced(d);
+  if (const clang::Decl *pattern = instantiatedFrom(d))
+    setReadAndReferenced(pattern);
+}
+
+const clang::TagDecl *getUnderlyingRecordDecl(clang::QualType type) {
+  if (type.isNull())
+    return nullptr;
+  for (;;) {
+    if (const clang::ArrayType *array = type->getAsArrayTypeUnsafe())
+      type = array->getElementType();
+    else if (type->isPointerType() || type->isReferenceType())
+      type = type->getPointeeType();
+    else
+      break;
+  }
+  if (type->getAs<clang::TypedefType>())
+    return nullptr;
+  const clang::TagDecl *tag = type->getAsTagDecl();
+  if (!tag)
+    return nullptr;
+  if (const clang::TagDecl *definition = tag->getDefinition())
+    return definition;
+  return tag;
+}
+
+void markRecordTypeUsed(const clang::TagDecl *d) {
+  if (!d || d->getName().empty())
+    return;
+  DeclUsageInfo &info = usageInfo(d->getCanonicalDecl());
+  info.usedAsType = 1;
+  info.referenced = 1;
+}
+
+void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  while (e) {
+    const clang::Expr *q = strip(e);
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(q)) {
+      if (u->isIncrementDecrementOp()) {
+        markExpressionAccessed(analyzer, u->getSubExpr());
+        return;
+      }
+      if (u->getOpcode() == clang::UO_Deref) {
+        e = u->getSubExpr();
+        continue;
+      }
+      return;
+    }
+    if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(q)) {
+      markExpressionAccessed(analyzer, m->getBase());
+      setReadAndReferenced(m->getMemberDecl());
+      return;
+    }
+    if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(q)) {
+      if (list->isSemanticForm()) {
+        list = list->getSyntacticForm();
+        if (!list)
+          return;
+      }
+      for (const clang::Expr *init : list->inits())
+        markExpressionAccessed(analyzer, init);
+      return;
+    }
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q)) {
+      if (!analyzer.isCurrentCallee(ref))
+        markDeclarationAccessed(ref->getDecl());
+      if (ref->getType().getCanonicalType()->isEnumeralType())
+        if (const clang::TagDecl *tag = getUnderlyingRecordDecl(ref->getType()))
+          setReadAndReferenced(tag);
+      return;
+    }
+    if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(q)) {
+      clang::CXXRewrittenBinaryOperator::DecomposedForm form = rewritten->getDecomposedForm();
+      markExpressionAccessed(analyzer, form.LHS);
+      markExpressionAccessed(analyzer, form.RHS);
+      return;
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(q)) {
+      if (b->getOpcode() == clang::BO_Assign)
+        return;
+      if (b->isCompoundAssignmentOp()) {
+        e = b->getLHS();
+        continue;
+      }
+      markExpressionAccessed(analyzer, b->getLHS());
+      e = b->getRHS();
+      continue;
+    }
+    if (const auto *c = llvm::dyn_cast<clang::AbstractConditionalOperator>(q)) {
+      if (const clang::Expr *t = c->getTrueExpr())
+        markExpressionAccessed(analyzer, t);
+      e = c->getFalseExpr();
+      continue;
+    }
+    return;
+  }
+}
+
+void markExpressionUsed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  while (e) {
+    if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(e)) {
+      if (llvm::isa<clang::ExplicitCastExpr>(cast))
+        markExpressionAccessed(analyzer, cast->getSubExpr());
+      if (cast->getCastKind() == clang::CK_LValueToRValue ||
+          cast->getCastKind() == clang::CK_ToVoid) {
+        markExpressionAccessed(analyzer, cast->getSubExpr());
+        return;
+      }
+    }
+    const clang::Expr *q = strip(e);
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(q)) {
+      if (u->getOpcode() == clang::UO_AddrOf) {
+        markExpressionAccessed(analyzer, u->getSubExpr());
+      } else if (u->isIncrementDecrementOp()) {
+        clang::ASTContext &context = *analyzer.astContext;
+        clang::DynTypedNode node = nodeOf(q);
+        if (hasCompoundStatementParent(context, node) || isInsideSizeof(context, node) ||
+            isInsideDecltype(analyzer, q) || isInsideTypeid(context, node))
+          return;
+        markExpressionAccessed(analyzer, u->getSubExpr());
+      }
+      return;
+    }
+    if (const auto *opaque = llvm::dyn_cast<clang::OpaqueValueExpr>(q)) {
+      e = opaque->getSourceExpr();
+      continue;
+    }
+    if (llvm::isa<clang::MemberExpr, clang::InitListExpr, clang::DeclRefExpr,
+                  clang::CXXRewrittenBinaryOperator>(q)) {
+      markExpressionAccessed(analyzer, q);
+      return;
+    }
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(q)) {
+      recordCallUsage(analyzer, call);
+      return;
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(q)) {
+      clang::BinaryOperatorKind op = b->getOpcode();
+      if (op == clang::BO_PtrMemD || op == clang::BO_PtrMemI)
+        markExpressionAccessed(analyzer, b->getLHS());
+      else if (op > clang::BO_LOr)
+        markExpressionAccessed(analyzer, b->getRHS());
+      return;
+    }
+    if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(q)) {
+      markExpressionAccessed(analyzer, subscript->getLHS());
+      markExpressionAccessed(analyzer, subscript->getRHS());
+      return;
+    }
+    if (const auto *loop = llvm::dyn_cast<clang::ArrayInitLoopExpr>(q)) {
+      e = loop->getCommonExpr();
+      continue;
+    }
+    if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(q)) {
+      if (const clang::Expr *t = c->getTrueExpr())
+        markExpressionAccessed(analyzer, t);
+      if (const clang::Expr *f = c->getFalseExpr())
+        markExpressionAccessed(analyzer, f);
+      return;
+    }
+    return;
+  }
+}
+
+void markAssigned(const clang::Expr *e) {
+  while (e) {
+    const clang::Expr *q = strip(e);
+    if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(q)) {
+      e = m->getBase();
+    } else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(q)) {
+      e = subscript->getLHS();
+    } else {
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q))
+        usageInfo(ref->getDecl()).givenValue = 1;
+      return;
+    }
+  }
+}
+
+void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  if (const clang::Decl *callee = call->getReferencedDeclOfCallee())
+    if (isFunctionKind(callee))
+      usageInfo(callee).referenced = 1;
+  if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))
+    markExpressionUsed(analyzer, member->getImplicitObjectArgument());
+  unsigned first = 0;
+  if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call))
+    if (op->getOperator() == clang::OO_Equal && call->getNumArgs() > 0) {
+      markAssigned(call->getArg(0));
+      first = 1;
+    }
+  for (unsigned i = first; i < call->getNumArgs(); ++i)
+    markExpressionUsed(analyzer, call->getArg(i));
+}
+
+bool isInsideDecltype(LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  if (analyzer.decltypeOperands.empty())
+    return false;
+  clang::ASTContext &context = *analyzer.astContext;
+  llvm::SmallVector<clang::DynTypedNode, 4> pending(1, nodeOf(node));
+  while (!pending.empty()) {
+    clang::DynTypedNode current = pending.pop_back_val();
+    for (const clang::DynTypedNode &parent : context.getParents(current)) {
+      const auto *e = parent.get<clang::Expr>();
+      if (!e)
+        continue;
+      for (const clang::Expr *operand : analyzer.decltypeOperands)
+        if (operand == e)
+          return true;
+      pending.push_back(parent);
+    }
+  }
+  return false;
+}
+
+// --- recorders of the walk -------------------------------------------------------------
+
+void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  const clang::ValueDecl *d = ref->getDecl();
+  DeclUsageInfo &info = usageInfo(d);
+  if (!analyzer.isCurrentCallee(ref))
+    info.referenced = 1;
+  if (ref->hasExplicitTemplateArgs())
+    for (const clang::TemplateArgumentLoc &arg : ref->template_arguments())
+      if (arg.getArgument().getKind() == clang::TemplateArgument::Expression)
+        markExpressionAccessed(analyzer, arg.getArgument().getAsExpr());
+  bool variable = llvm::isa<clang::VarDecl>(d);
+  if (variable)
+    info.referencedByName = 1;
+  if (const clang::FunctionDecl *f = analyzer.currentFunction()) {
+    const clang::Decl *canonical = f->getCanonicalDecl();
+    if (!info.referencingFunction)
+      info.referencingFunction = canonical;
+    else if (info.referencingFunction != canonical)
+      info.referencedFromSeveralFunctions = 1;
+  } else {
+    info.referencedFromSeveralFunctions = 1;
+  }
+  if (!variable || info.externalValueRead || !d->isExternallyVisible())
+    return;
+  clang::QualType type = d->getType();
+  if (const clang::ArrayType *array = analyzer.astContext->getAsArrayType(type))
+    type = array->getElementType();
+  if (const clang::CXXRecordDecl *record = type->getAsCXXRecordDecl())
+    if (!record->isCLike())
+      return;
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::DynTypedNode node = nodeOf(ref);
+  if (isInsideSizeof(context, node) || isInsideDecltype(analyzer, ref) ||
+      isInsideTypeid(context, node))
+    return;
+  info.externalValueRead = 1;
+}
+
+void RecordBinaryOperatorUsage(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  markExpressionUsed(analyzer, op);
+}
+
+void RecordAssignmentUsage(LintASTAnalyzer &, const clang::BinaryOperator *op) {
+  if (op->getOpcode() == clang::BO_Assign)
+    markAssigned(op->getLHS());
+}
+
+void RecordUnaryOperatorUsage(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  markExpressionUsed(analyzer, op);
+}
+
+void RecordSubscriptUsage(LintASTAnalyzer &analyzer, const clang::ArraySubscriptExpr *e) {
+  markExpressionUsed(analyzer, e);
+}
+
+void RecordCastUsage(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  markExpressionUsed(analyzer, cast);
+}
+
+void RecordCastTypeUsage(LintASTAnalyzer &, const clang::ExplicitCastExpr *cast) {
+  markRecordTypeUsed(getUnderlyingRecordDecl(cast->getType()));
+}
+
+void RecordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  recordCallUsage(analyzer, call);
+}
+
+void RecordConstructionUsage(LintASTAnalyzer &analyzer, const clang::CXXConstructExpr *e) {
+  if (const clang::CXXConstructorDecl *ctor = e->getConstructor()) {
+    usageInfo(ctor).referenced = 1;
+    usageInfo(ctor->getParent()).referenced = 1;
+  }
+  for (const clang::Expr *arg : e->arguments())
+    if (arg->isLValue())
+      markExpressionAccessed(analyzer, arg);
+}
+
+void RecordLambdaCaptureUsage(LintASTAnalyzer &, const clang::LambdaExpr *lambda) {
+  for (const clang::LambdaCapture &capture : lambda->captures()) {
+    if (capture.getCaptureKind() != clang::LCK_ByRef || !capture.capturesVariable())
+      continue;
+    if (const auto *d = llvm::dyn_cast<clang::ValueDecl>(capture.getCapturedVar()))
+      markDeclarationAccessed(d);
+  }
+}
+
+void RecordMemberInitializerUsage(LintASTAnalyzer &analyzer,
+                                  const clang::CXXConstructorDecl *ctor) {
+  for (const clang::CXXCtorInitializer *init : ctor->inits())
+    if (const clang::Expr *e = init->getInit())
+      markExpressionAccessed(analyzer, e);
+}
+
+void RecordStdExceptionClass(LintASTAnalyzer &analyzer, const clang::CXXRecordDecl *c) {
+  if (analyzer.stdExceptionClass || !c->getIdentifier() || c->getName() != "exception")
+    return;
+  if (c->getDeclContext()->isStdNamespace())
+    analyzer.stdExceptionClass = c;
+}
+
+void RecordClassBaseUsage(LintASTAnalyzer &, const clang::CXXRecordDecl *c) {
+  if (!c->isCompleteDefinition())
+    return;
+  for (const clang::CXXBaseSpecifier &base : c->bases())
+    if (const clang::CXXRecordDecl *b = base.getType()->getAsCXXRecordDecl())
+      usageInfo(b).usedAsBase = 1;
+  for (const clang::Decl *member : c->decls()) {
+    const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(member);
+    if (!method || method->isImplicit())
+      continue;
+    if (method->getCanonicalDecl()->isVirtual() && method->size_overridden_methods() == 0) {
+      usageInfo(c).introducesVirtual = 1;
+      return;
+    }
+  }
+}
+
+void RecordVariableInitialized(LintASTAnalyzer &, const clang::VarDecl *v) {
+  const clang::VarDecl *withInit = nullptr;
+  const clang::Expr *init = v->getAnyInitializer(withInit);
+  uint8_t given = 0;
+  if (init) {
+    given = 1;
+    const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(init);
+    if (construct && !llvm::isa<clang::CXXTemporaryObjectExpr>(construct) &&
+        !construct->isListInitialization()) {
+      const clang::CXXConstructorDecl *ctor = construct->getConstructor();
+      bool defaultConstruction =
+          ctor && ctor->getMinRequiredArguments() == 0 &&
+          (construct->getNumArgs() == 0 || llvm::isa<clang::CXXDefaultArgExpr>(construct->getArg(0)));
+      if (defaultConstruction)
+        given = currentContext().flag(Flag::de) >= 1 &&
+                !ctor->isImplicit();
+    }
+  }
+  usageInfo(v).givenValue = given;
+}
+
+void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
+  if (auto decltypeLoc = tl->getAs<clang::DecltypeTypeLoc>())
+    if (const clang::Expr *e = decltypeLoc.getTypePtr()->getUnderlyingExpr())
+      analyzer.decltypeOperands.push_back(e);
+}
+
+namespace {
+const clang::Expr *conditionOf(const clang::Stmt *s) {
+  if (const auto *i = llvm::dyn_cast<clang::IfStmt>(s))
+    return i->getCond();
+  if (const auto *f = llvm::dyn_cast<clang::ForStmt>(s))
+    return f->getCond();
+  if (const auto *w = llvm::dyn_cast<clang::WhileStmt>(s))
+    return w->getCond();
+  if (const auto *d = llvm::dyn_cast<clang::DoStmt>(s))
+    return d->getCond();
+  if (const auto *sw = llvm::dyn_cast<clang::SwitchStmt>(s))
+    return sw->getCond();
+  return nullptr;
+}
+} // namespace
+
+// The condition of a selection or iteration statement is read.
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::IfStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::ForStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::WhileStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::DoStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+
+} // namespace tarvex

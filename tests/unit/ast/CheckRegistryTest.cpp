@@ -1,0 +1,136 @@
+// The check registry: slot order per hook, and the mask of slots enabled in a context.
+#include "ast/CheckRegistry.h"
+
+#include "driver/MessageNumberSet.h"
+#include "options/LintContext.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+void noop(LintASTAnalyzer &, const void *) {}
+
+CheckSlot slot(Hook hook, int rank, SlotKind kind, const char *name,
+               std::initializer_list<unsigned> messages = {}) {
+  CheckSlot s{hook, rank, kind, name, &noop, 0, {}};
+  for (unsigned n : messages)
+    s.messages[s.messageCount++] = n;
+  return s;
+}
+
+std::vector<std::string> namesOf(const CheckRegistry &r, Hook h) {
+  std::vector<std::string> out;
+  for (uint32_t i = r.firstSlot(h); i < r.endSlot(h); ++i)
+    out.push_back(r.slots()[i].name);
+  return out;
+}
+
+TEST(CheckRegistry, SlotsGroupedByHookAndOrderedByRankStably) {
+  CheckRegistry r({slot(Hook::VarDecl, 300, SlotKind::Recorder, "c"),
+                   slot(Hook::Decl, 100, SlotKind::Recorder, "d"),
+                   slot(Hook::VarDecl, 100, SlotKind::Recorder, "a"),
+                   slot(Hook::VarDecl, 300, SlotKind::Recorder, "c2"),
+                   slot(Hook::FunctionEnd, 5, SlotKind::Recorder, "e"),
+                   slot(Hook::VarDecl, 200, SlotKind::Recorder, "b")});
+  EXPECT_EQ(namesOf(r, Hook::VarDecl), (std::vector<std::string>{"a", "b", "c", "c2"}));
+  EXPECT_EQ(namesOf(r, Hook::Decl), (std::vector<std::string>{"d"}));
+  EXPECT_EQ(namesOf(r, Hook::FunctionEnd), (std::vector<std::string>{"e"}));
+  EXPECT_FALSE(r.hasSlots(Hook::IfStmt));
+  EXPECT_EQ(r.find(Hook::VarDecl, "c2"), 4); // after the Decl slot and a, b, c
+  EXPECT_EQ(r.find(Hook::Decl, "a"), -1);
+}
+
+TEST(CheckRegistry, EmptyRegistryHasNoSlotsAnywhere) {
+  CheckRegistry r({});
+  for (size_t h = 0; h < kHookCount; ++h)
+    EXPECT_FALSE(r.hasSlots(static_cast<Hook>(h)));
+}
+
+TEST(CheckRegistry, ProgramTablesRegisterTheUsageChecksInOrder) {
+  const CheckRegistry &r = CheckRegistry::instance();
+  int referenced = r.find(Hook::FunctionEnd, "CheckLocalsReferenced");
+  int accessed = r.find(Hook::FunctionEnd, "CheckLocalsAccessed");
+  ASSERT_GE(referenced, 0);
+  ASSERT_GE(accessed, 0);
+  EXPECT_LT(referenced, accessed);
+  int statics = r.find(Hook::FunctionDecl, "CheckStaticReferenced");
+  ASSERT_GE(statics, 0);
+  const CheckSlot &s = r.slots()[statics];
+  EXPECT_EQ(s.kind, SlotKind::Ungated);
+  EXPECT_EQ(std::vector<unsigned>(s.messages, s.messages + s.messageCount),
+            (std::vector<unsigned>{528, 2702}));
+  EXPECT_GE(r.find(Hook::DeclRefExpr, "RecordDeclRefUsage"), 0);
+}
+
+/// Messages 529, 550 and 551 on whatever the default warning level says.
+void enableTestMessages(LintContext &context) {
+  MessageNumberSet set;
+  for (unsigned n : {529u, 550u, 551u})
+    set.insert(n);
+  context.suppressions().enableMessages(set);
+}
+
+struct MaskCase {
+  const char *what;
+  SlotKind kind;
+  bool suppressBoth; // -e of both messages of the gated slot
+  int gateFlag;      // value of ^g
+  bool firstPass;
+  bool enabled;
+};
+
+TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
+  const MaskCase cases[] = {
+      {"gated, messages on", SlotKind::Gated, false, 0, true, true},
+      {"gated, all messages suppressed", SlotKind::Gated, true, 0, true, false},
+      {"gated, suppressed but gating disabled", SlotKind::Gated, true, 1, true, true},
+      {"gated, later pass", SlotKind::Gated, false, 0, false, false},
+      {"ungated, suppressed", SlotKind::Ungated, true, 0, true, true},
+      {"ungated, later pass", SlotKind::Ungated, false, 0, false, false},
+      {"recorder, later pass", SlotKind::Recorder, false, 0, false, false},
+      {"every-pass recorder, later pass", SlotKind::EveryPassRecorder, true, 0, false, true},
+  };
+  for (const MaskCase &c : cases) {
+    CheckRegistry r({slot(Hook::IfStmt, 100, c.kind, "s", {529, 550}),
+                     slot(Hook::IfStmt, 200, SlotKind::Gated, "other", {551})});
+    LintContext context;
+    enableTestMessages(context);
+    if (c.suppressBoth) {
+      MessageNumberSet set;
+      set.insert(529);
+      set.insert(550);
+      context.suppressions().suppressMessages(set);
+    }
+    context.setFlag(Flag::dbg_g, c.gateFlag);
+    SlotMask mask = computeSlotMask(r, context, c.firstPass);
+    EXPECT_EQ(mask.test(0), c.enabled) << c.what;
+    EXPECT_EQ(mask.test(1), c.firstPass) << c.what; // the other slot is unaffected
+  }
+}
+
+TEST(SlotMask, OneSuppressedMessageOfTwoKeepsTheSlot) {
+  CheckRegistry r({slot(Hook::IfStmt, 100, SlotKind::Gated, "s", {529, 550})});
+  LintContext context;
+  enableTestMessages(context);
+  MessageNumberSet set;
+  set.insert(529);
+  context.suppressions().suppressMessages(set);
+  EXPECT_TRUE(computeSlotMask(r, context, true).test(0));
+}
+
+TEST(SlotMask, ManySlotsSpanSeveralWords) {
+  std::vector<CheckSlot> slots;
+  for (int i = 0; i < 130; ++i)
+    slots.push_back(slot(Hook::Stmt, i, i % 2 ? SlotKind::Recorder : SlotKind::EveryPassRecorder, "x"));
+  CheckRegistry r(std::move(slots));
+  LintContext context;
+  SlotMask later = computeSlotMask(r, context, false);
+  EXPECT_EQ(later.count(), 65u);
+  EXPECT_TRUE(later.test(128));
+  EXPECT_FALSE(later.test(129));
+  EXPECT_EQ(computeSlotMask(r, context, true).count(), 130u);
+}
+
+} // namespace
