@@ -1,19 +1,76 @@
 #include "diag/LintDiagnosticConsumer.h"
 
+#include "diag/DiagnosticFormatter.h"
+#include "diag/DiagnosticHook.h"
+#include "diag/MessageParameters.h"
+#include "diag/catalogue/Catalogue.h"
+#include "diag/render/LintDiagnosticRenderer.h"
+#include "driver/InternalError.h"
+#include "driver/Lint.h"
 #include "driver/ThreadState.h"
+#include "options/LintContext.h"
 
+#include "clang/Basic/LangOptions.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/raw_ostream.h"
 
 namespace tarvex {
 
+LintDiagnosticConsumer::LintDiagnosticConsumer()
+    : os_(threadOuts()), diagOpts_(new clang::DiagnosticOptions()) {}
+
+LintDiagnosticConsumer::~LintDiagnosticConsumer() = default;
+
+void LintDiagnosticConsumer::BeginSourceFile(const clang::LangOptions &langOpts, const clang::Preprocessor *) {
+  langOpts_ = std::make_unique<clang::LangOptions>(langOpts);
+  renderer_ = std::make_unique<LintDiagnosticRenderer>(os_, *langOpts_, diagOpts_.get());
+}
+
+void LintDiagnosticConsumer::EndSourceFile() { renderer_.reset(); }
+
 void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level level,
                                               const clang::Diagnostic &info) {
+  MessageParameters params;
+  if (!onDiagnostic(info, params))
+    return;
   clang::DiagnosticConsumer::HandleDiagnostic(level, info);
-  llvm::SmallString<256> text;
-  info.FormatDiagnostic(text);
-  const char *category = level >= clang::DiagnosticsEngine::Error ? "error" : "warning";
-  threadOuts() << category << ": " << text << "\n";
+  const unsigned id = info.getID();
+  threadState().currentDiagnosticId = id;
+  const unsigned number = messageNumberOf(id);
+
+  // Symbol types in the text: the +typename set of the context in force.
+  bool withTypes = currentLint().contextManager().current().typeNameMessages.contains(number);
+  llvm::SmallString<100> text;
+  if (withTypes) {
+    llvm::StringRef description = diagnosticTextOf(id);
+    if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
+      description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
+    formatDiagnostic(info, description, true, nullptr, text);
+  } else {
+    text = params.text;
+  }
+
+  bool ownRenderer = !renderer_;
+  if (ownRenderer)
+    BeginSourceFile(clang::LangOptions(), nullptr);
+  clang::FullSourceLoc loc;
+  if (info.hasSourceManager() && info.getLocation().isValid())
+    loc = clang::FullSourceLoc(info.getLocation(), info.getSourceManager());
+  renderer_->emitDiagnostic(loc, level, number, unsigned(messageTypeOf(id)), text, info.getRanges(),
+                            info.getFixItHints(), &info, &params);
+  if (ownRenderer)
+    EndSourceFile();
+  os_.flush();
+}
+
+void configureDiagnostics(clang::DiagnosticsEngine &diags) {
+  registerSystemDiagnostics(*diags.getDiagnosticIDs());
+  diags.setErrorLimit(0);
+  diags.setFatalsAsError(true);
+  diags.setSuppressAllDiagnostics(false);
+  for (const auto &[number, id] : numberedDiagnostics())
+    if (id < clang::diag::DIAG_UPPER_LIMIT && defaultSeverityOf(id) == clang::diag::Severity::Ignored)
+      diags.setSeverity(id, clang::diag::Severity::Warning, clang::SourceLocation());
 }
 
 } // namespace tarvex

@@ -1,12 +1,40 @@
-// Receives every diagnostic of a compiler instance and prints the message line.
+// The diagnostic client of every compiler instance: every diagnostic passes the hook that
+// numbers and decides it; an issued one is formatted and handed to the renderer.
 #pragma once
 #include "clang/Basic/Diagnostic.h"
+#include "clang/Basic/DiagnosticOptions.h"
+#include "llvm/ADT/IntrusiveRefCntPtr.h"
+
+#include <memory>
+
+namespace llvm {
+class raw_ostream;
+}
 
 namespace tarvex {
 
+class LintDiagnosticRenderer;
+
 class LintDiagnosticConsumer : public clang::DiagnosticConsumer {
 public:
+  /// Prints to the calling thread's output stream as it is now.
+  LintDiagnosticConsumer();
+  ~LintDiagnosticConsumer() override;
+
+  void BeginSourceFile(const clang::LangOptions &langOpts, const clang::Preprocessor *pp) override;
+  void EndSourceFile() override;
   void HandleDiagnostic(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override;
+
+private:
+  llvm::raw_ostream &os_;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
+  std::unique_ptr<clang::LangOptions> langOpts_;
+  std::unique_ptr<LintDiagnosticRenderer> renderer_;
 };
+
+/// Makes an engine report to Tarvex: our records registered as custom diagnostics, no
+/// error limit, fatal errors kept as errors (the catalogue says what is fatal), numbered
+/// clang diagnostics that clang ignores by default turned on (our options decide).
+void configureDiagnostics(clang::DiagnosticsEngine &diags);
 
 } // namespace tarvex

@@ -1,0 +1,189 @@
+#include "diag/DiagnosticHook.h"
+
+#include "diag/DiagnosticFormatter.h"
+#include "diag/IssueDecision.h"
+#include "diag/MessageParameters.h"
+#include "diag/LintDiagBuilder.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+#include "options/LintContext.h"
+
+#include "clang/Basic/SourceManager.h"
+
+#include <atomic>
+#include <cctype>
+
+namespace tarvex {
+
+namespace {
+std::atomic<uint64_t> issuedCount{0}, countedCount{0}, supplementalCount{0};
+std::atomic<unsigned> fatalNumber{0};
+thread_local bool previousMessageDropped = false;
+
+bool isInternalBuffer(const clang::Diagnostic &info, MessageType type, unsigned number,
+                      const LintContext &context) {
+  if (!context.isOn(Flag::dbg_I) || !info.hasSourceManager() || type == MessageType::Supplemental ||
+      type == MessageType::Error || type == MessageType::Fatal || number == 828 || number == 683)
+    return false;
+  clang::SourceLocation loc = info.getLocation();
+  if (loc.isInvalid())
+    return false;
+  const clang::SourceManager &sm = info.getSourceManager();
+  clang::PresumedLoc presumed = sm.getPresumedLoc(loc, /*UseLineDirectives=*/false);
+  if (presumed.isInvalid())
+    return false;
+  llvm::StringRef name = presumed.getFilename();
+  return name == "<built-in>" || name == "<command line option>" || name == "<-d option>";
+}
+
+/// The text of the source line that holds `loc` (its spelling location), without its end.
+llvm::StringRef sourceLineOf(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  clang::SourceLocation spelling = sm.getSpellingLoc(loc);
+  std::pair<clang::FileID, unsigned> decomposed = sm.getDecomposedLoc(spelling);
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(decomposed.first, &invalid);
+  if (invalid || decomposed.second > buffer.size())
+    return {};
+  size_t start = buffer.rfind('\n', decomposed.second == 0 ? 0 : decomposed.second - 1);
+  start = (start == llvm::StringRef::npos || decomposed.second == 0) ? 0 : start + 1;
+  if (decomposed.second == 0)
+    start = 0;
+  size_t end = buffer.find_first_of("\r\n", decomposed.second);
+  return buffer.slice(start, end == llvm::StringRef::npos ? buffer.size() : end);
+}
+
+} // namespace
+
+bool &threadBuildsModuleInterface() {
+  thread_local bool building = false;
+  return building;
+}
+
+uint64_t MessageCounts::issued() { return issuedCount.load(); }
+uint64_t MessageCounts::counted() { return countedCount.load(); }
+uint64_t MessageCounts::supplemental() { return supplementalCount.load(); }
+unsigned MessageCounts::fatalMessageNumber() { return fatalNumber.load(); }
+void MessageCounts::recordFatal(unsigned number) { fatalNumber.store(number); }
+
+bool countMessage(unsigned diagID, unsigned number, bool supplemental) {
+  issuedCount.fetch_add(1);
+  if (supplemental)
+    supplementalCount.fetch_add(1);
+  if (!currentLint().globalContext().exitCodeSettings.countsForExitCode(number))
+    return false;
+  countedCount.fetch_add(1);
+  return true;
+}
+
+bool lineSuppressesMessage(llvm::StringRef line, unsigned number) {
+  std::string needle = "!e" + std::to_string(number);
+  // Occurrences of the needle that are not the prefix of a longer number.
+  auto findNeedle = [&](size_t from) {
+    for (size_t pos = line.find(needle, from); pos != llvm::StringRef::npos;
+         pos = line.find(needle, pos + 1)) {
+      size_t after = pos + needle.size();
+      if (after >= line.size() || !std::isdigit(static_cast<unsigned char>(line[after])))
+        return pos;
+    }
+    return llvm::StringRef::npos;
+  };
+  if (findNeedle(0) == llvm::StringRef::npos)
+    return false;
+  auto followedBySpace = [&](size_t pos, size_t len) {
+    return pos + len < line.size() && std::isspace(static_cast<unsigned char>(line[pos + len]));
+  };
+  size_t lineComment = line.find("//lint");
+  if (lineComment != llvm::StringRef::npos && followedBySpace(lineComment, 6) &&
+      findNeedle(lineComment) != llvm::StringRef::npos)
+    return true;
+  for (size_t open = line.find("/*lint"); open != llvm::StringRef::npos;) {
+    if (!followedBySpace(open, 6)) {
+      open = line.find("/*lint", open + 1);
+      continue;
+    }
+    size_t close = line.find("*/", open + 2);
+    size_t hit = findNeedle(open);
+    if (hit == llvm::StringRef::npos)
+      return false;
+    if (close == llvm::StringRef::npos || hit < close)
+      return true;
+    // The needle lies beyond this comment: go on with the next comment, which may hold it.
+    open = line.find("/*lint", close + 2);
+  }
+  return false;
+}
+
+bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
+  const unsigned id = info.getID();
+  const unsigned number = messageNumberOf(id);
+  const MessageType type = messageTypeOf(id);
+  Lint &lint = currentLint();
+  LintContext &context = lint.contextManager().current();
+
+  if (lint.quietMode) {
+    bool passes = context.preprocessOnly
+                      ? type == MessageType::Fatal
+                      : (type == MessageType::Error || type == MessageType::Fatal) &&
+                            threadBuildsModuleInterface();
+    if (!passes)
+      return false;
+  }
+
+  if (number == 0) {
+    bool emit = info.getDiags()->getDiagnosticLevel(id, clang::SourceLocation()) ==
+                clang::DiagnosticsEngine::Error;
+    previousMessageDropped = !emit;
+    return emit;
+  }
+
+  bool internal = isInternalBuffer(info, type, number, context);
+  bool unsuppressible = isUnsuppressible(id);
+
+  // The option context of the location decides once contexts know their regions; the
+  // context in force is the current one.
+  params = MessageParameters();
+  llvm::StringRef description = diagnosticTextOf(id);
+  if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
+    description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
+  llvm::SmallString<256> text;
+  formatDiagnostic(info, description, /*withDeclarationTypes=*/false, &params, text);
+  if (info.hasSourceManager())
+    params.location = UniversalLocation(info.getLocation(), currentDiagnosticAnchor(), &info.getSourceManager());
+  params.anchor = currentDiagnosticAnchor();
+  params.text = text.str().str();
+
+  bool issue;
+  if (unsuppressible) {
+    issue = true;
+  } else if (internal) {
+    issue = false;
+  } else {
+    bool loaded = false;
+    if (info.hasSourceManager() && info.getLocation().isValid())
+      loaded = info.getSourceManager().isLoadedSourceLocation(info.getLocation());
+    issue = shouldIssueMessage(context, number, params, loaded);
+  }
+
+  // The message hook event may reject a message here once user hooks are part of the
+  // run; an unsuppressible or frozen message is never rejected.
+  bool frozen = context.suppressions().isFrozen(number);
+  if (issue && !unsuppressible && !frozen && info.hasSourceManager() && info.getLocation().isValid()) {
+    llvm::StringRef line = sourceLineOf(info.getSourceManager(), info.getLocation());
+    if (lineSuppressesMessage(line, number))
+      issue = false;
+  }
+
+  bool supplemental = type == MessageType::Supplemental;
+  if (supplemental) {
+    issue = issue && !previousMessageDropped && !context.isOn(Flag::ia);
+  } else {
+    previousMessageDropped = !issue;
+  }
+  if (!issue)
+    return false;
+  countMessage(id, number, supplemental);
+  return true;
+}
+
+} // namespace tarvex

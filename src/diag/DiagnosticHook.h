@@ -1,0 +1,34 @@
+// The one function every diagnostic passes before it is printed: it numbers the
+// diagnostic, decides in the option context of its location whether it is issued, and
+// counts it.
+#pragma once
+#include "clang/Basic/Diagnostic.h"
+
+namespace tarvex {
+
+struct MessageParameters;
+
+/// Decides whether the in-flight diagnostic `info` is issued; true to print it. Fills
+/// `params` (text, arguments, location) for the printer when it answers true.
+bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params);
+
+/// True while the calling thread builds a module interface: its errors pass quiet mode.
+bool &threadBuildsModuleInterface();
+
+/// Whether `line` holds "!e<number>" inside a lint comment, the number not followed by
+/// another digit ("!e12" is not "!e123").
+bool lineSuppressesMessage(llvm::StringRef line, unsigned number);
+
+/// Counts of issued messages, process-wide (all threads, all runs).
+struct MessageCounts {
+  static uint64_t issued();
+  static uint64_t counted();
+  static uint64_t supplemental();
+  static unsigned fatalMessageNumber();
+  static void recordFatal(unsigned number);
+};
+
+/// Counts one issued message; true when it counts for the exit status.
+bool countMessage(unsigned diagID, unsigned number, bool supplemental);
+
+} // namespace tarvex

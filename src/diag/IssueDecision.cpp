@@ -1,0 +1,132 @@
+#include "diag/IssueDecision.h"
+
+#include "diag/MessageParameters.h"
+#include "diag/ParameterSuppressions.h"
+#include "diag/WildcardMatch.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/Basic/LangOptions.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Lex/Lexer.h"
+#include "clang/Sema/Sema.h"
+
+namespace tarvex {
+
+namespace {
+thread_local clang::Sema *activeSema = nullptr;
+
+bool isLibraryRegion(const LintContext &) {
+  // Library regions are classified by the library options; until a region is marked as
+  // library, every region is the user's own code.
+  return false;
+}
+
+const ParameterPatterns &patterns() { return currentLint().globalContext().parameterPatterns; }
+
+bool patternHit(const ParameterSuppression &r, unsigned number, ParameterPatternKind kind,
+                const std::string &name) {
+  return r.kind == kind && r.numbers.contains(number) &&
+         wildcardMatch(name.c_str(), r.pattern.c_str(), true, false) == WildcardMatch;
+}
+
+/// The '+' hits minus the '-' hits of `kind` for one name.
+int countNamePatterns(unsigned number, ParameterPatternKind kind, const std::string &name) {
+  int count = 0;
+  for (const ParameterSuppression &r : patterns().suppressing())
+    count -= patternHit(r, number, kind, name);
+  for (const ParameterSuppression &r : patterns().enabling())
+    count += patternHit(r, number, kind, name);
+  return count;
+}
+
+int countMacroLevels(unsigned number, const MessageParameters &params) {
+  const clang::SourceManager &sm = params.location.sourceManager();
+  clang::SourceLocation loc = params.location.location();
+  llvm::SmallVector<clang::SourceLocation, 4> levels;
+  while (loc.isMacroID()) {
+    clang::SourceLocation level = sm.isMacroArgExpansion(loc)
+                                      ? sm.getImmediateExpansionRange(loc).getBegin()
+                                      : loc;
+    levels.push_back(level);
+    clang::SourceLocation caller = sm.getImmediateMacroCallerLoc(loc);
+    if (caller.isFileID() && level.isMacroID())
+      caller = sm.getImmediateMacroCallerLoc(level);
+    if (caller == loc)
+      break;
+    loc = caller;
+  }
+  clang::LangOptions langOpts;
+  int count = 0;
+  for (clang::SourceLocation level : levels) {
+    if (!level.isMacroID())
+      continue;
+    std::string name = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts).str();
+    count += countNamePatterns(number, ParameterPatternKind::Macro, name);
+  }
+  return count;
+}
+
+} // namespace
+
+void setActiveSema(clang::Sema *sema) { activeSema = sema; }
+
+bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t count) {
+  LintSuppressions &s = context.suppressions();
+  if (!s.potentiallyActiveValid) {
+    if (context.isOn(Flag::dbg_G)) {
+      llvm::raw_ostream &os = threadErrs();
+      os << " # calculating potentially active set for context\n\t# context starting at ";
+      context.start.dump();
+      os << " and ending at ";
+      context.end.dump();
+      os << "\n";
+    }
+    const MessageNumberSet &base = isLibraryRegion(context) ? s.top().library : s.top().suppressed;
+    MessageNumberSet active;
+    for (unsigned n = 1; n <= 9999; ++n)
+      if (!base.contains(n))
+        active.insert(n);
+    for (const ParameterSuppression &r : patterns().enabling())
+      active.insertAll(r.numbers);
+    s.potentiallyActive = std::move(active);
+    s.potentiallyActiveValid = true;
+  }
+  for (size_t i = 0; i < count; ++i)
+    if (s.potentiallyActive.contains(numbers[i]))
+      return true;
+  return false;
+}
+
+bool shouldIssueMessage(LintContext &context, unsigned number, const MessageParameters &params,
+                        bool loaded) {
+  const SuppressionState &state = context.suppressions().top();
+  int count = state.suppressed.contains(number) ? 0 : 1;
+  bool located = !params.location.isEmpty() && params.location.isValid();
+
+  // Lint comments that suppress for a function body, a line, an expression or a
+  // declaration take part once option contexts know their regions.
+
+  if (activeSema) {
+    if (const clang::FunctionDecl *fn = activeSema->getCurFunctionDecl(/*AllowLambda=*/false))
+      count += countNamePatterns(number, ParameterPatternKind::Function, fn->getQualifiedNameAsString());
+  }
+  if (located && params.location.location().isMacroID())
+    count += countMacroLevels(number, params);
+
+  ParameterMatchEnvironment env;
+  env.stringsAsSymbols = context.flag(Flag::sn) != 0;
+  env.honorLineDirectives = context.isOn(Flag::ln);
+  env.foldFileNameCase = context.isOn(Flag::ff);
+  count += countParameterSuppressions(number, patterns().enabling(), params, env);
+  count -= countParameterSuppressions(number, patterns().suppressing(), params, env);
+
+  if (count < 1)
+    return false;
+  bool libraryTestsOff = false;
+  return libraryTestsOff || !state.library.contains(number) || (!loaded && !isLibraryRegion(context));
+}
+
+} // namespace tarvex

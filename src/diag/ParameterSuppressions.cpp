@@ -1,0 +1,147 @@
+#include "diag/ParameterSuppressions.h"
+
+#include "diag/MessageParameters.h"
+#include "diag/WildcardMatch.h"
+#include "driver/FileNames.h"
+#include "driver/InternalError.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/Basic/SourceManager.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace tarvex {
+
+const char *parameterPatternKindWord(ParameterPatternKind kind) {
+  static const char *const words[] = {"estring", "esym",   "emacro", "ecall",  "efunc",
+                                      "efile",   "etype",  "egrep",  "emacro", "emacro",
+                                      "emacro",  "emacro", "elibcall", "equery"};
+  int k = int(kind);
+  return k >= 0 && k < int(std::size(words)) ? words[k] : "";
+}
+
+bool ParameterPatterns::add(ParameterSuppression record, bool plus, const MessageNumberSet &frozen) {
+  if (!plus)
+    record.numbers.eraseAll(frozen);
+  std::vector<ParameterSuppression> &list = plus ? enable_ : suppress_;
+  for (const ParameterSuppression &r : list)
+    if (r.kind == record.kind && r.pattern == record.pattern && r.numbers == record.numbers)
+      return false;
+  (plus ? enableHistory_ : suppressHistory_).push_back(record);
+  list.push_back(std::move(record));
+  return true;
+}
+
+void ParameterPatterns::replay(size_t suppressLength, size_t enableLength) {
+  TRVX_CHECK(suppressLength <= suppressHistory_.size() && enableLength <= enableHistory_.size());
+  suppress_.assign(suppressHistory_.begin(), suppressHistory_.begin() + long(suppressLength));
+  enable_.assign(enableHistory_.begin(), enableHistory_.begin() + long(enableLength));
+}
+
+namespace {
+
+bool matches(const std::string &text, const std::string &pattern, bool pathMode = false, bool fold = false) {
+  return wildcardMatch(text.c_str(), pattern.c_str(), true, pathMode, fold) == WildcardMatch;
+}
+
+bool regexFindsIn(const std::string &pattern, const std::string &text) {
+  int error = 0;
+  PCRE2_SIZE offset = 0;
+  pcre2_code *re = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.c_str()), pattern.size(), 0,
+                                 &error, &offset, nullptr);
+  if (!re)
+    return false;
+  pcre2_match_data *md = pcre2_match_data_create_from_pattern(re, nullptr);
+  int rc = pcre2_match(re, reinterpret_cast<PCRE2_SPTR>(text.c_str()), text.size(), 0, 0, md, nullptr);
+  pcre2_match_data_free(md);
+  pcre2_code_free(re);
+  return rc >= 0;
+}
+
+int countFile(const ParameterSuppression &r, const MessageParameters &params, const ParameterMatchEnvironment &env) {
+  if (params.location.isEmpty() || !params.location.isValid())
+    return 0;
+  const clang::SourceManager &sm = params.location.sourceManager();
+  clang::PresumedLoc presumed = sm.getPresumedLoc(params.location.location(), env.honorLineDirectives);
+  if (presumed.isInvalid())
+    return 0;
+  std::string name = presumed.getFilename();
+  std::string pattern = r.pattern;
+  if (!name.empty() && name[0] != '<') {
+    clang::FileID fid = sm.getFileID(sm.getFileLoc(params.location.location()));
+    if (auto entry = sm.getFileEntryRefForID(fid))
+      name = displayFileName(*entry);
+    if (!pattern.empty() && pattern[0] == '+') {
+      pattern.erase(0, 1);
+      name = normalizePath(name);
+    } else if (!pattern.empty() && pattern[0] == '-') {
+      pattern.erase(0, 1);
+      name = pathFileName(name);
+    }
+  }
+  return matches(name, pattern, true, env.foldFileNameCase) ? 1 : 0;
+}
+
+int countRecord(const ParameterSuppression &r, const MessageParameters &params,
+                const ParameterMatchEnvironment &env) {
+  int count = 0;
+  switch (r.kind) {
+  case ParameterPatternKind::String:
+    for (const std::string &s : params.strings)
+      count += matches(s, r.pattern);
+    break;
+  case ParameterPatternKind::Symbol:
+    for (const clang::NamedDecl *d : params.symbols) {
+      TRVX_CHECK(d != nullptr);
+      count += matches(d->getQualifiedNameAsString(), r.pattern);
+    }
+    if (env.stringsAsSymbols)
+      for (const std::string &s : params.strings)
+        count += matches(s, r.pattern);
+    break;
+  case ParameterPatternKind::File:
+    count += countFile(r, params, env);
+    break;
+  case ParameterPatternKind::Type: {
+    auto matchType = [&](clang::QualType t) {
+      TRVX_CHECK(!t.isNull());
+      return matches(t.getCanonicalType().getAsString(), r.pattern) || matches(t.getAsString(), r.pattern);
+    };
+    for (clang::QualType t : params.types)
+      count += matchType(t);
+    for (const clang::NamedDecl *d : params.symbols)
+      if (const auto *vd = llvm::dyn_cast<clang::ValueDecl>(d))
+        count += matchType(vd->getType());
+    break;
+  }
+  case ParameterPatternKind::Grep:
+    count += regexFindsIn(r.pattern, params.text);
+    break;
+  case ParameterPatternKind::Call:
+  case ParameterPatternKind::LibraryCall:
+    // Matched against the value-tracking call stack, which is empty outside a walk.
+    break;
+  case ParameterPatternKind::Query:
+    // Queries are evaluated by the query language once it is part of the run.
+    break;
+  default:
+    // emacro and efunc are matched per macro level and against the current function; the
+    // macro-expansion kinds become special suppressions.
+    break;
+  }
+  return count;
+}
+
+} // namespace
+
+int countParameterSuppressions(unsigned number, const std::vector<ParameterSuppression> &list,
+                               const MessageParameters &params, const ParameterMatchEnvironment &env) {
+  int count = 0;
+  for (const ParameterSuppression &r : list)
+    if (r.numbers.contains(number))
+      count += countRecord(r, params, env);
+  return count;
+}
+
+} // namespace tarvex

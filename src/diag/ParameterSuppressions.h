@@ -1,0 +1,73 @@
+// Parameter suppressions: patterns that switch a message off (the '-' list) or on (the
+// '+' list) only when an argument, the file, the text or the code around it matches.
+#pragma once
+#include "driver/MessageNumberSet.h"
+
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+struct MessageParameters;
+
+enum class ParameterPatternKind : int {
+  String = 0,      // estring
+  Symbol = 1,      // esym
+  Macro = 2,       // emacro
+  Call = 3,        // ecall
+  Function = 4,    // efunc
+  File = 5,        // efile
+  Type = 6,        // etype
+  Grep = 7,        // egrep
+  MacroNextExpr = 8,
+  MacroEnclosingExpr = 9,
+  MacroNextDecl = 10,
+  MacroEnclosingDecl = 11,
+  LibraryCall = 12, // elibcall
+  Query = 13,       // equery
+};
+
+/// The option word of a kind ("esym", ...).
+const char *parameterPatternKindWord(ParameterPatternKind kind);
+
+struct ParameterSuppression {
+  std::string argumentText; // the option's first argument as written
+  std::string pattern;
+  MessageNumberSet numbers;
+  ParameterPatternKind kind = ParameterPatternKind::Symbol;
+};
+
+/// The '-' and '+' lists in force, each fed by an append-only history. A context keeps the
+/// history lengths it was made with; making it current replays the histories to them.
+class ParameterPatterns {
+public:
+  const std::vector<ParameterSuppression> &suppressing() const { return suppress_; }
+  const std::vector<ParameterSuppression> &enabling() const { return enable_; }
+  size_t suppressHistoryLength() const { return suppressHistory_.size(); }
+  size_t enableHistoryLength() const { return enableHistory_.size(); }
+
+  /// Appends `record` to the '+' (plus) or '-' history unless the list in force already
+  /// holds one with equal numbers, pattern and kind; a '-' record first loses `frozen`.
+  /// Answers whether a record was added.
+  bool add(ParameterSuppression record, bool plus, const MessageNumberSet &frozen);
+  /// Makes the lists hold the first `suppressLength` / `enableLength` history records.
+  void replay(size_t suppressLength, size_t enableLength);
+
+private:
+  std::vector<ParameterSuppression> suppress_, enable_;
+  std::vector<ParameterSuppression> suppressHistory_, enableHistory_;
+};
+
+/// Flags and services the counting reads.
+struct ParameterMatchEnvironment {
+  bool stringsAsSymbols = true; // flag sn
+  bool honorLineDirectives = true; // flag ln
+  bool foldFileNameCase = false;   // flag ff
+};
+
+/// The number of matches of the records of `list` (whose numbers hold `number`) against
+/// one message's parameters. emacro, efunc and the macro-expansion kinds count elsewhere.
+int countParameterSuppressions(unsigned number, const std::vector<ParameterSuppression> &list,
+                               const MessageParameters &params, const ParameterMatchEnvironment &env);
+
+} // namespace tarvex
