@@ -95,7 +95,9 @@ bool parseMessagePattern(const std::string &pattern, MessageNumberSet &set,
     std::string buffer;
     expandPatternStars(pattern, buffer, 5, set);
   }
-  if (exemptWildcards && !isSingleOrEmpty(set))
+  // Only a wild card can yield more than one number.
+  const bool wild = pattern.find_first_of("?*") != std::string::npos;
+  if (exemptWildcards && wild && !isSingleOrEmpty(set))
     for (unsigned n = 830; n <= 899; ++n)
       if (isWildcardExemptMessage(n))
         set.erase(n);
