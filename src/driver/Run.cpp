@@ -10,6 +10,7 @@
 #include "driver/ThreadState.h"
 #include "driver/Timekeeper.h"
 #include "driver/Version.h"
+#include "contexts/LintContextManager.h"
 #include "options/EnvironmentReferences.h"
 #include "options/OptionRegistry.h"
 
@@ -66,6 +67,14 @@ clang::SourceLocation namedScratchBuffer(Lint &lint, const std::string &text, co
   return sm.getLocForStartOfFile(fid);
 }
 
+/// Messages about option words carry their place only under the flag la ("locations for
+/// all diagnostics"); otherwise they have a location without a position.
+UniversalLocation optionTextLocation(clang::SourceLocation start, const clang::SourceManager &sm) {
+  if (currentContext().isOn(Flag::la))
+    return UniversalLocation(start, &sm);
+  return UniversalLocation(&sm);
+}
+
 } // namespace
 
 void processLintEnvironmentVariable(Lint &lint) {
@@ -75,7 +84,7 @@ void processLintEnvironmentVariable(Lint &lint) {
   clang::SourceManager &sm = lint.optionFileCompilerInstance().getSourceManager();
   std::string text = expandEnvironmentReferences(raw);
   clang::SourceLocation start = namedScratchBuffer(lint, text, "<LINT var>");
-  processOptionText(lint.optionRegistry(), text, OriginLintVariable, UniversalLocation(start, &sm));
+  processOptionText(lint.optionRegistry(), text, OriginLintVariable, optionTextLocation(start, sm));
 }
 
 void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {
@@ -87,7 +96,7 @@ void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {
     clang::SourceLocation start = namedScratchBuffer(lint, text, "<command line>");
     OptionInvocation option;
     if (parseOptionString(lint.optionRegistry(), text, option, OriginCommandLine,
-                          UniversalLocation(start, &sm)) == 0)
+                          optionTextLocation(start, sm)) == 0)
       continue;
     dispatchOption(lint.optionRegistry(), option);
   }
