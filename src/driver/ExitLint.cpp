@@ -1,5 +1,7 @@
 #include "driver/ExitLint.h"
 
+#include "contexts/LintContextManager.h"
+#include "diag/DiagnosticHook.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "driver/Lint.h"
@@ -20,7 +22,6 @@
 namespace tarvex {
 
 namespace {
-std::atomic<uint64_t> issuedCount{0}, supplementalCount{0}, countedCount{0};
 std::atomic<int> firstFatal{0};
 std::mutex partialFilesMutex;
 std::set<std::string> &partialFiles() {
@@ -29,37 +30,19 @@ std::set<std::string> &partialFiles() {
 }
 } // namespace
 
-int exitStatus(const ExitStatusSettings &s, int fatal, uint64_t counted) {
-  int status;
-  if (s.returnCodeOnlyForFailure)
-    status = fatal ? 1 : 0;
-  else if (s.explicitCode)
-    status = s.code & 0xFF;
-  else if (s.zero)
-    status = 0;
-  else
-    status = counted > 255 ? 255 : int(counted);
-  if (fatal && status == 0)
-    status = 1;
-  return status;
+RunTotals runTotals() {
+  return {MessageCounts::issued(), MessageCounts::supplemental(), MessageCounts::counted()};
 }
-
-void noteIssuedMessage(bool supplemental, bool countsForExitStatus) {
-  ++issuedCount;
-  if (supplemental)
-    ++supplementalCount;
-  if (countsForExitStatus)
-    ++countedCount;
-}
-
-RunTotals runTotals() { return {issuedCount.load(), supplementalCount.load(), countedCount.load()}; }
 
 void noteFatalMessage(int messageNumber) {
   int none = 0;
   firstFatal.compare_exchange_strong(none, messageNumber);
 }
 
-int fatalMessageNumber() { return firstFatal.load(); }
+int fatalMessageNumber() {
+  int mine = firstFatal.load();
+  return mine ? mine : int(MessageCounts::fatalMessageNumber());
+}
 
 void registerPartialOutputFile(const std::string &path) {
   std::lock_guard<std::mutex> guard(partialFilesMutex);
@@ -80,7 +63,8 @@ void globalWrapUp(Lint &lint) {
 void exitLint(Lint &lint, bool final) {
   const int fatal = fatalMessageNumber();
   const RunTotals totals = runTotals();
-  const int status = exitStatus(runConfig().exitStatus, fatal, totals.counted);
+  const int status = int(lint.globalContext().exitCodeSettings.exitStatus(
+      currentContext().isOn(Flag::rz), totals.counted, unsigned(fatal)));
   lint.exitStarted = true;
   LintThreadState &ts = threadState();
   if (fatal) {

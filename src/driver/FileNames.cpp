@@ -1,6 +1,8 @@
 #include "driver/FileNames.h"
 
+#include "contexts/LintContextManager.h"
 #include "driver/InternalError.h"
+#include "driver/Lint.h"
 #include "driver/ThreadState.h"
 
 #include "clang/Basic/FileEntry.h"
@@ -9,35 +11,51 @@
 #include "llvm/Support/Path.h"
 #include "llvm/Support/raw_ostream.h"
 
-#include <atomic>
 #include <cstdio>
 
 namespace tarvex {
 
 namespace {
-std::atomic<unsigned> shownKinds{~(1u << unsigned(ProgressKind::AttemptToOpen))};
+
+/// Whether the -v/+v setting in force shows lines of this kind.
+bool progressShown(ProgressKind kind, const VerbositySettings &v, bool quiet) {
+  if (kind == ProgressKind::Always || kind == ProgressKind::StartOfPass)
+    return true;
+  if (quiet && kind != ProgressKind::Module)
+    return false;
+  const std::string &letters = v.specification;
+  bool all = letters.find('*') != std::string::npos;
+  switch (kind) {
+  case ProgressKind::Module:
+    // Every -v/+v with letters shows module lines; "-v" alone shows none.
+    return v.sign == 0 || !letters.empty() || v.sign == '+';
+  case ProgressKind::Header:
+    return all || letters.find_first_of("f0123456789") != std::string::npos;
+  case ProgressKind::AttemptToOpen:
+    return all || letters.find('a') != std::string::npos;
+  default:
+    return true;
+  }
 }
 
-void setRunProgressShown(ProgressKind kind, bool shown) {
-  unsigned bit = 1u << unsigned(kind);
-  if (shown)
-    shownKinds.fetch_or(bit);
-  else
-    shownKinds.fetch_and(~bit);
-}
+} // namespace
 
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind) {
-  if (kind != ProgressKind::Always && kind != ProgressKind::StartOfPass &&
-      !(shownKinds.load() & (1u << unsigned(kind))))
+  Lint &lint = currentLint();
+  const VerbositySettings &v = currentContext().verbosity;
+  if (!progressShown(kind, v, lint.quietMode))
     return;
   llvm::raw_ostream &os = threadOuts();
   // A leading line end stays in front of the indentation.
-  size_t start = 0;
-  if (!text.empty() && text[0] == '\n') {
+  llvm::StringRef body(text);
+  if (body.starts_with("\n")) {
     os << '\n';
-    start = 1;
+    body = body.drop_front();
   }
-  os.indent(indentation) << llvm::StringRef(text).substr(start);
+  os.indent(indentation) << body;
+  if (v.sign == '+') {
+    threadErrs().indent(indentation) << body;
+  }
   if (kind == ProgressKind::Module) {
     os.flush();
     threadErrs().flush();

@@ -12,11 +12,9 @@ namespace tarvex {
 /// Kinds of progress lines.
 enum class ProgressKind { AttemptToOpen, Module, Header, StartOfPass, Always };
 
-/// Writes one progress line of the given kind when that kind is shown, indented by
-/// `indentation` blanks. Module lines flush both streams.
+/// Writes one progress line of the given kind when the -v/+v setting in force shows it,
+/// indented by `indentation` blanks. Module lines flush both streams.
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind);
-/// Shows or hides lines of a kind (all but AttemptToOpen are shown at start).
-void setRunProgressShown(ProgressKind kind, bool shown);
 
 /// The name to print for a file: leading "./" prefixes removed; "<unknown>" for none.
 std::string displayFileName(std::optional<clang::FileEntryRef> entry);

@@ -4,7 +4,6 @@
 // Each thread has its own copy: a module thread receives its parent's when it starts,
 // and the main thread resets it before the wrap-up run and every extra pass.
 #pragma once
-#include "driver/ExitLint.h"
 #include "frontend/MacroOptions.h"
 #include "frontend/SizeOptions.h"
 
@@ -59,8 +58,6 @@ struct RunConfig {
   int modulesTrace = 0;
   /// Set in the copy of a thread that builds a module interface: the interface name.
   std::string moduleInterfaceRequest;
-
-  ExitStatusSettings exitStatus;
 
   // Compiler set-up.
   SizeOptions sizes;

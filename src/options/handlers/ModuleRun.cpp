@@ -1,0 +1,353 @@
+// Options that steer module runs: thread limit, passes, unit check, sizes and alignments,
+// include directories, auto-included headers, macro options, language versions, file
+// extensions, option sub-files, the environment and module-interface builds.
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/FileArguments.h"
+#include "driver/FilePatterns.h"
+#include "driver/InternalError.h"
+#include "driver/Lint.h"
+#include "driver/ModuleRun.h"
+#include "driver/RunConfig.h"
+#include "driver/ThreadState.h"
+#include "frontend/MacroOptions.h"
+#include "frontend/ModuleBuildCoordinator.h"
+#include "frontend/SizeOptions.h"
+#include "frontend/LanguageStandard.h"
+#include "options/OptionHandlers.h"
+#include "options/OptionMessages.h"
+
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/Path.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace tarvex {
+
+namespace {
+
+const char *const kBlanks = " \t\r\n\f\v";
+
+/// The decimal number a whole text stands for.
+bool parseWholeNumber(const std::string &text, long &value) {
+  if (text.empty())
+    return false;
+  char *end = nullptr;
+  value = strtol(text.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+std::string firstArgument(const OptionInvocation &invocation) {
+  return invocation.arguments.empty() ? std::string() : trim(invocation.arguments[0]);
+}
+
+void maxThreadsOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  if (currentLint().moduleThreadCount > 0) {
+    reportSuspiciousOption(invocation, "-max_threads option must appear before first module to have any effect");
+    return;
+  }
+  long n = strtol(firstArgument(invocation).c_str(), nullptr, 10);
+  if (n == 0) {
+    n = long(std::thread::hardware_concurrency());
+    reportAt(invocation.location, diag::automatic_max_threads_choice) << std::to_string(n);
+  }
+  if (n < 0) {
+    reportBadOption(invocation, "invalid value for -max_threads options");
+    return;
+  }
+  if (n > 128) {
+    reportBadOption(invocation, "no more than 128 concurrent threads are currently supported");
+    return;
+  }
+  runConfig().maxThreads = int(n);
+  runConfig().maxThreadsGiven = true;
+}
+
+void passesOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  long n = 0;
+  if (!parseWholeNumber(firstArgument(invocation), n) || n < 1) {
+    reportBadOption(invocation, "number of passes must be a positive integer");
+    return;
+  }
+  runConfig().passes = int(n);
+}
+
+void unitCheck(const std::string &nameText) {
+  RunConfig &config = runConfig();
+  config.unitCheck = true;
+  if (nameText.compare(0, 2, "--") == 0)
+    config.unitCheckDepth = config.optionFileDepth + 1;
+}
+
+void unitCheckOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  unitCheck(invocation.nameText);
+}
+
+/// -dNAME=VALUE and its kin: recorded for the modules to come, or, inside a module,
+/// entered at the option's location through a pseudo-file.
+void macroOption(OptionInvocation &invocation, const std::string &matchedName) {
+  int kind = macroDefinitionKind(matchedName);
+  TRVX_CHECK(kind != 0);
+  LintMacroDefinition definition;
+  parseMacroDefinition(definition, invocation.text.substr(matchedName.size()), kind);
+  clang::CompilerInstance *ci = currentCompilerInstance();
+  if (!ci || !runConfig().insideModule) {
+    runConfig().macroDefinitions.push_back(definition);
+    return;
+  }
+  const char *buffer = kind >= MacroUndefine ? "<-u option>" : "<-d option>";
+  unsigned raw = invocation.location.isEmpty() ? 0 : invocation.location.location().getRawEncoding();
+  createOptionMacroBuffer(*ci, macroDirectiveText(definition), buffer, raw);
+}
+
+void defineOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  macroOption(invocation, matchedName);
+}
+
+/// -u and --u alone are the unit check; followed by a name they undefine it.
+void undefineOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  if (invocation.text == "-u" || invocation.text == "--u") {
+    unitCheck(invocation.text);
+    return;
+  }
+  macroOption(invocation, matchedName);
+}
+
+void scalarOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  RunConfig &config = runConfig();
+  bool isSize = invocation.text.compare(0, 2, "-s") == 0;
+  if (config.insideModule) {
+    reportBadOption(invocation, isSize ? "sizes cannot be changed within a module"
+                                       : "alignment cannot be changed within a module");
+    return;
+  }
+  ScalarOptionResult result = applyScalarOption(invocation.text, config.sizes, config.alignments);
+  if (!result.recognized)
+    reportBadOption(invocation, "not recognized");
+  else if (!result.error.empty())
+    reportBadOption(invocation, result.error);
+}
+
+void checkIncludeDirectory(const OptionInvocation &invocation, const std::string &dir) {
+  if (dir.empty()) {
+    reportSuspiciousOption(invocation, "empty path");
+    return;
+  }
+  if (!llvm::sys::fs::exists(dir))
+    reportSuspiciousOption(invocation, "path is not accessible");
+  else if (!llvm::sys::fs::is_directory(dir))
+    reportSuspiciousOption(invocation, "path refers to a file rather than a directory");
+  else
+    return;
+  if (dir[0] == '~')
+    reportSuspiciousOption(invocation, "path begins with unexpanded tilde prefix");
+  std::string lower = toLowerCopy(dir);
+  for (const char *ext : {".h", ".hpp", ".hxx"}) {
+    size_t n = strlen(ext);
+    if (lower.size() >= n && lower.compare(lower.size() - n, n, ext) == 0) {
+      reportSuspiciousOption(invocation, "path resembles a header file name");
+      break;
+    }
+  }
+}
+
+std::vector<std::string> splitDirectories(const std::string &text, bool split) {
+  std::vector<std::string> out;
+  if (!split) {
+    out.push_back(trim(text, kBlanks));
+    return out;
+  }
+  size_t start = 0;
+  for (;;) {
+    size_t semi = text.find(';', start);
+    out.push_back(trim(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start), kBlanks));
+    if (semi == std::string::npos)
+      return out;
+    start = semi + 1;
+  }
+}
+
+void includeOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  IncludeOptions &includes = runConfig().includes;
+  const std::string &word = invocation.text;
+  if (matchedName == "--i") {
+    for (const std::string &dir : splitDirectories(word.substr(3), true)) {
+      checkIncludeDirectory(invocation, dir);
+      includes.lateIncludeDirectories.push_back(dir);
+    }
+    return;
+  }
+  std::string text = word.substr(2);
+  if (text == "-") {
+    includes.includeDirectories.clear();
+    return;
+  }
+  if (text.empty()) {
+    reportSuspiciousOption(invocation, "no arguments were provided");
+    return;
+  }
+  if (word == "-include")
+    reportSuspiciousOption(invocation, "the '-i' option is used to specify search directories, '-include' will add 'nclude' to the directory search list; use the -header option to auto-include files");
+  else if (word.compare(0, 9, "-include=") == 0)
+    reportSuspiciousOption(invocation, "the '-i' option is used to specify search directories, use the -header option to auto-include files");
+  for (const std::string &dir : splitDirectories(text, currentContext().isOn(Flag::im))) {
+    checkIncludeDirectory(invocation, dir);
+    includes.includeDirectories.push_back(dir);
+  }
+}
+
+void includeVariableOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  IncludeOptions &includes = runConfig().includes;
+  if (!includes.setIncludeVariable(firstArgument(invocation)))
+    reportSuspiciousOption(invocation, "it is too late to use -incvar as '" + includes.includeVariable +
+                                           "' has already been processed as incvar");
+}
+
+void headerOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  std::vector<std::string> &headers = runConfig().headers;
+  if (matchedName == "--header")
+    headers.clear();
+  if (!invocation.arguments.empty())
+    headers.push_back(trim(invocation.arguments[0], kBlanks));
+}
+
+void languageStandardOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  if (!threadState().isMainThread) {
+    bool fromOptionFile = (invocation.origin & OriginOptionFile) != 0;
+    const char *detail = "language standard cannot be changed while processing a module";
+    if (fromOptionFile)
+      reportSuspiciousOption(invocation, detail);
+    else
+      reportBadOption(invocation, detail);
+    return;
+  }
+  bool isStd = invocation.nameText == "-std";
+  std::vector<std::string> arguments = invocation.arguments;
+  if (arguments.empty())
+    arguments.emplace_back();
+  for (const std::string &argument : arguments) {
+    std::string detail = parseLanguageStandard(argument, isStd, currentContext().debugMode,
+                                               runConfig().language);
+    if (!detail.empty())
+      reportBadOption(invocation, detail);
+  }
+}
+
+void setenvOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  std::string argument = firstArgument(invocation);
+  if (currentContext().secureMode) {
+    reportAt(invocation.location, diag::secure_mode_violation) << "process environment block" << "setenv";
+    return;
+  }
+  const IncludeOptions &includes = runConfig().includes;
+  if (argument.compare(0, 5, "LINT=") == 0)
+    reportSuspiciousOption(invocation, "modifying the LINT environment variable after startup has no effect; this variable should be set before program startup");
+  else if (includes.includeVariableRead && argument.compare(0, includes.includeVariable.size() + 1,
+                                                            includes.includeVariable + "=") == 0)
+    reportSuspiciousOption(invocation, "modifying the incvar environment variable '" + includes.includeVariable +
+                                           "' has no effect at this point; incvar variable has already been processed");
+  size_t eq = argument.find('=');
+  if (eq == std::string::npos) {
+    reportBadOption(invocation, "expected 'var=value'");
+    return;
+  }
+  setEnvironmentVariable(argument.substr(0, eq), argument.substr(eq + 1));
+}
+
+void subfileOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  RunConfig &config = runConfig();
+  int saved = config.subFileMode;
+  std::string what = invocation.arguments.size() > 1 ? trim(invocation.arguments[1]) : std::string();
+  if (what == "options") {
+    config.subFileMode = 2;
+  } else if (what == "modules") {
+    if (config.insideModule)
+      reportBadOption(invocation, "the 'modules' argument to subfile cannot be used within a module");
+    config.subFileMode = 3;
+  } else {
+    reportBadOption(invocation, "second argument to -sub_file must be either \"options\" or \"modules\"");
+    return;
+  }
+  processFileArgument(currentLint(), firstArgument(invocation), FileArgumentOptionFile, std::string(),
+                      invocation.location);
+  runConfig().subFileMode = saved;
+}
+
+void searchExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  std::vector<std::string> &list = runConfig().extensions.searchExtensions;
+  list.clear();
+  for (const std::string &argument : invocation.arguments)
+    list.push_back(!argument.empty() && argument[0] == '.' ? argument.substr(1) : argument);
+}
+
+void cppExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  std::vector<std::string> &list = runConfig().extensions.cppExtensions;
+  for (const std::string &argument : invocation.arguments) {
+    std::string ext = !argument.empty() && argument[0] == '.' ? argument.substr(1) : argument;
+    if (matchedName[0] == '+') {
+      list.push_back(ext);
+      continue;
+    }
+    auto removed = std::remove(list.begin(), list.end(), ext);
+    if (removed == list.end())
+      reportAt(invocation.location, diag::option_tries_to_remove) << argument;
+    list.erase(removed, list.end());
+  }
+}
+
+void buildModuleInterfaceOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  if (!threadState().isMainThread) {
+    reportBadOption(invocation, "cannot build a module interface unit inside another translation unit");
+    return;
+  }
+  if (!currentContext().isOn(Flag::dbg_modules)) {
+    reportBadOption(invocation, "cannot build a module interface unit with -f^modules");
+    return;
+  }
+  if (currentContext().secureMode) {
+    reportAt(invocation.location, diag::secure_mode_violation) << "module interface unit output file"
+                                                              << invocation.nameText;
+    return;
+  }
+  if (runConfig().language.cpp < 5) {
+    reportBadOption(invocation, "building a module interface requires C++20 or later");
+    return;
+  }
+  std::string file = firstArgument(invocation);
+  std::string name = invocation.arguments.size() > 1 ? trim(invocation.arguments[1])
+                                                     : llvm::sys::path::stem(file).str();
+  registerModuleInterfaceBuild(name);
+  processFileArgument(currentLint(), file, FileArgumentModuleInterface, name, invocation.location);
+}
+
+} // namespace
+
+void registerModuleRunHandlers(OptionHandlerTable &table) {
+  table.add("-max_threads", maxThreadsOption);
+  table.add("-passes", passesOption);
+  table.add("-unit_check", unitCheckOption);
+  table.add("--unit_check", unitCheckOption);
+  for (const char *name : {"-d", "-D", "+d", "+D", "++d", "++D"})
+    table.add(name, defineOption);
+  for (const char *name : {"-u", "-U", "--u", "--U"})
+    table.add(name, undefineOption);
+  table.add("-s", scalarOption);
+  table.add("-a", scalarOption);
+  table.add("-i", includeOption);
+  table.add("-I", includeOption);
+  table.add("--i", includeOption);
+  table.add("-incvar", includeVariableOption);
+  table.add("-header", headerOption);
+  table.add("--header", headerOption);
+  table.add("-std", languageStandardOption);
+  table.add("-A", languageStandardOption);
+  table.add("-setenv", setenvOption);
+  table.add("-subfile", subfileOption);
+  table.add("+ext", searchExtensionsOption);
+  table.add("+cpp", cppExtensionsOption);
+  table.add("-cpp", cppExtensionsOption);
+  table.add("-build_module_interface_unit", buildModuleInterfaceOption);
+}
+
+} // namespace tarvex
