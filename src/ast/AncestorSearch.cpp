@@ -1,5 +1,7 @@
 #include "ast/AncestorSearch.h"
 
+#include "ast/LintASTAnalyzer.h"
+
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
@@ -43,6 +45,120 @@ bool hasCompoundStatementParent(clang::ASTContext &context, const clang::DynType
     if (parent.get<clang::CompoundStmt>())
       return true;
   return false;
+}
+
+namespace {
+
+bool isSizeof(const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast_or_null<clang::UnaryExprOrTypeTraitExpr>(s);
+  return e && e->getKind() == clang::UETT_SizeOf;
+}
+bool isTypeid(const clang::Stmt *s) { return llvm::isa_and_nonnull<clang::CXXTypeidExpr>(s); }
+
+constexpr int kChainSearchDepth = 4;
+
+/// Finds `target` below `from` within a few levels; `chain` receives the statements
+/// strictly between them, outermost first.
+bool findBelow(const clang::Stmt *from, const clang::Stmt *target,
+               llvm::SmallVectorImpl<const clang::Stmt *> &chain, int depth) {
+  for (const clang::Stmt *child : from->children()) {
+    if (!child)
+      continue;
+    if (child == target)
+      return true;
+    if (depth > 1) {
+      chain.push_back(child);
+      if (findBelow(child, target, chain, depth - 1))
+        return true;
+      chain.pop_back();
+    }
+  }
+  return false;
+}
+
+/// Where `node` stands relative to the walk.
+struct WalkPosition {
+  enum Kind { OnPath, BelowTop, Unknown } kind = Unknown;
+  size_t index = 0;                               // OnPath: index in the path
+  llvm::SmallVector<const clang::Stmt *, 4> chain; // BelowTop: between the top and the node
+};
+
+WalkPosition locate(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  WalkPosition where;
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  for (size_t i = path.size(); i-- > 0;) {
+    if (!path[i])
+      break; // a declaration boundary: farther entries are not the node's statement
+    if (path[i] == node) {
+      where.kind = WalkPosition::OnPath;
+      where.index = i;
+      return where;
+    }
+  }
+  if (!path.empty() && path.back() && findBelow(path.back(), node, where.chain, kChainSearchDepth))
+    where.kind = WalkPosition::BelowTop;
+  return where;
+}
+
+template <typename Test>
+int countOnPath(const LintASTAnalyzer &analyzer, size_t end, int total, Test test) {
+  // Entries at and after `end` do not count; usually none or the top only.
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  for (size_t i = end; i < path.size(); ++i)
+    total -= test(path[i]);
+  return total;
+}
+
+template <typename Test>
+bool insideOnWalk(const LintASTAnalyzer &analyzer, const clang::Stmt *node, int onPath, Test test,
+                  bool (*fallback)(clang::ASTContext &, const clang::DynTypedNode &)) {
+  WalkPosition where = locate(analyzer, node);
+  switch (where.kind) {
+  case WalkPosition::OnPath:
+    return countOnPath(analyzer, where.index, onPath, test) > 0;
+  case WalkPosition::BelowTop:
+    if (onPath > 0)
+      return true;
+    for (const clang::Stmt *s : where.chain)
+      if (test(s))
+        return true;
+    return false;
+  case WalkPosition::Unknown:
+    break;
+  }
+  return fallback(*analyzer.astContext, clang::DynTypedNode::create(*node));
+}
+
+bool isInsideSizeofByMap(clang::ASTContext &context, const clang::DynTypedNode &node) {
+  return isInsideSizeof(context, node);
+}
+bool isInsideTypeidByMap(clang::ASTContext &context, const clang::DynTypedNode &node) {
+  return isInsideTypeid(context, node);
+}
+
+} // namespace
+
+bool isInsideSizeof(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  return insideOnWalk(analyzer, node, analyzer.sizeofOnPath, isSizeof, isInsideSizeofByMap);
+}
+
+bool isInsideTypeid(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  return insideOnWalk(analyzer, node, analyzer.typeidOnPath, isTypeid, isInsideTypeidByMap);
+}
+
+bool hasCompoundStatementParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  WalkPosition where = locate(analyzer, node);
+  switch (where.kind) {
+  case WalkPosition::OnPath:
+    return where.index > 0 && llvm::isa_and_nonnull<clang::CompoundStmt>(analyzer.walkPath[where.index - 1]);
+  case WalkPosition::BelowTop: {
+    const clang::Stmt *parent = where.chain.empty() ? analyzer.walkPath.back() : where.chain.back();
+    return llvm::isa<clang::CompoundStmt>(parent);
+  }
+  case WalkPosition::Unknown:
+    break;
+  }
+  return hasCompoundStatementParent(*analyzer.astContext, clang::DynTypedNode::create(*node));
 }
 
 } // namespace tarvex

@@ -110,6 +110,12 @@ public:
   bool insideArrayBound = false;
   /// Calls whose children are being traversed, innermost last.
   std::vector<const clang::CallExpr *> calleeStack;
+  /// The statements being traversed, innermost last; a null entry stands for a
+  /// declaration between two statements (a local declaration, a lambda's class).
+  std::vector<const clang::Stmt *> walkPath;
+  /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
+  int sizeofOnPath = 0;
+  int typeidOnPath = 0;
 };
 
 /// The analyzer of the unit being walked on the calling thread, or null between walks.

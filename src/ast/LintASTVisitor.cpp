@@ -24,6 +24,11 @@ namespace tarvex {
 
 namespace {
 
+bool isSizeof(const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast<clang::UnaryExprOrTypeTraitExpr>(s);
+  return e && e->getKind() == clang::UETT_SizeOf;
+}
+
 bool isLoopOrSwitch(const clang::Stmt *s) {
   return llvm::isa<clang::WhileStmt, clang::DoStmt, clang::ForStmt, clang::SwitchStmt>(s);
 }
@@ -110,6 +115,7 @@ public:
     auto *decomposition = llvm::dyn_cast<clang::DecompositionDecl>(d);
     bool typedefName = llvm::isa<clang::TypedefNameDecl>(d);
     bool savedInsideTypedef = analyzer.insideTypedef;
+    analyzer.walkPath.push_back(nullptr);
 
     if (unit)
       pushClashScope(0);
@@ -137,6 +143,7 @@ public:
       analyzer.leaveFunction();
     }
     analyzer.insideTypedef = savedInsideTypedef;
+    analyzer.walkPath.pop_back();
     if (decomposition)
       analyzer.decompositionStack.pop_back();
     if (instantiated)
@@ -178,9 +185,16 @@ public:
     bool lambda = llvm::isa<clang::LambdaExpr>(s);
     if (lambda)
       ++analyzer.lambdaDepth;
+    int sizeofHere = isSizeof(s), typeidHere = llvm::isa<clang::CXXTypeidExpr>(s);
+    analyzer.walkPath.push_back(s);
+    analyzer.sizeofOnPath += sizeofHere;
+    analyzer.typeidOnPath += typeidHere;
 
     bool ok = Base::TraverseStmt(s);
 
+    analyzer.walkPath.pop_back();
+    analyzer.sizeofOnPath -= sizeofHere;
+    analyzer.typeidOnPath -= typeidHere;
     if (lambda)
       --analyzer.lambdaDepth;
     if (call)

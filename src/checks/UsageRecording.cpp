@@ -51,6 +51,12 @@ const clang::Expr *strip(const clang::Expr *e) {
 
 bool isFunctionKind(const clang::Decl *d) { return llvm::isa<clang::FunctionDecl>(d); }
 
+/// A reference that names the function a call calls: the call marks the function, the
+/// reference itself is no read. A variable called through (a function pointer) is read.
+bool isCalledFunction(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  return isFunctionKind(ref->getDecl()) && analyzer.isCurrentCallee(ref);
+}
+
 clang::DynTypedNode nodeOf(const clang::Stmt *s) { return clang::DynTypedNode::create(*s); }
 
 } // namespace
@@ -120,7 +126,7 @@ void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
       return;
     }
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q)) {
-      if (!analyzer.isCurrentCallee(ref))
+      if (!isCalledFunction(analyzer, ref))
         markDeclarationAccessed(ref->getDecl());
       if (ref->getType().getCanonicalType()->isEnumeralType())
         if (const clang::TagDecl *tag = getUnderlyingRecordDecl(ref->getType()))
@@ -170,10 +176,8 @@ void markExpressionUsed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
       if (u->getOpcode() == clang::UO_AddrOf) {
         markExpressionAccessed(analyzer, u->getSubExpr());
       } else if (u->isIncrementDecrementOp()) {
-        clang::ASTContext &context = *analyzer.astContext;
-        clang::DynTypedNode node = nodeOf(q);
-        if (hasCompoundStatementParent(context, node) || isInsideSizeof(context, node) ||
-            isInsideDecltype(analyzer, q) || isInsideTypeid(context, node))
+        if (hasCompoundStatementParent(analyzer, q) || isInsideSizeof(analyzer, q) ||
+            isInsideDecltype(analyzer, q) || isInsideTypeid(analyzer, q))
           return;
         markExpressionAccessed(analyzer, u->getSubExpr());
       }
@@ -276,7 +280,7 @@ bool isInsideDecltype(LintASTAnalyzer &analyzer, const clang::Stmt *node) {
 void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
   const clang::ValueDecl *d = ref->getDecl();
   DeclUsageInfo &info = usageInfo(d);
-  if (!analyzer.isCurrentCallee(ref))
+  if (!isCalledFunction(analyzer, ref))
     info.referenced = 1;
   if (ref->hasExplicitTemplateArgs())
     for (const clang::TemplateArgumentLoc &arg : ref->template_arguments())
@@ -302,10 +306,8 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
   if (const clang::CXXRecordDecl *record = type->getAsCXXRecordDecl())
     if (!record->isCLike())
       return;
-  clang::ASTContext &context = *analyzer.astContext;
-  clang::DynTypedNode node = nodeOf(ref);
-  if (isInsideSizeof(context, node) || isInsideDecltype(analyzer, ref) ||
-      isInsideTypeid(context, node))
+  if (isInsideSizeof(analyzer, ref) || isInsideDecltype(analyzer, ref) ||
+      isInsideTypeid(analyzer, ref))
     return;
   info.externalValueRead = 1;
 }

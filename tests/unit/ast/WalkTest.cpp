@@ -72,8 +72,6 @@ private:
 
 std::vector<std::string> lint(const std::string &code, bool cpp,
                               const clang::tooling::FileContentMappings &headers = {}) {
-  static bool catalogue = (initializeCatalogue(), true);
-  (void)catalogue;
   std::vector<std::string> out;
   std::vector<std::string> args = {cpp ? "-std=c++20" : "-std=c11", "-w"};
   bool ok = clang::tooling::runToolOnCodeWithArgs(
@@ -124,6 +122,11 @@ TEST(Walk, UnusedAndUnreferencedEntities) {
        {}},
       {"increment as a statement is no read, as a subscript it is", false,
        "int f(int *a){ int i = 0; int j = 0; ++i; return a[++j]; }", {"550 i f"}},
+      {"function pointers called through are read", false,
+       "int f(int (*cb)(int)){ int (*local)(int) = cb; return local(1); }", {}},
+      {"increment inside sizeof is no read, as a call argument it is", false,
+       "void g(int); int f(void){ int i = 0; int k = 0; g(k++); return (int)sizeof(i++); }",
+       {"550 i f"}},
       {"static member function", true, "struct S { static void m(); }; void S::m(){}", {}},
       {"function template: reported once, for the pattern", true,
        "template <class T> T f(T x){ int unused; return x; } int g(){ return f(1); }",
