@@ -1,9 +1,454 @@
 #include "contexts/LintContextManager.h"
 
+#include "ast/WalkExtensions.h"
+#include "diag/LintDiagBuilder.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/InternalError.h"
 #include "driver/Lint.h"
 #include "driver/ThreadState.h"
+#include "options/EnvironmentReferences.h"
+#include "options/OptionRegistry.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/Basic/SourceManager.h"
+
+#include <algorithm>
+#include <atomic>
 
 namespace tarvex {
+
+namespace {
+std::atomic<uint64_t> nextUnitId{1};
+
+constexpr const char *kWhiteSpace = " \t\n\v\f\r";
+
+/// The end of the region that starts at `at`: the end of its file, or of the macro
+/// expansion that holds it.
+UniversalLocation regionEndFor(const UniversalLocation &at) {
+  const clang::SourceManager &sm = at.sourceManager();
+  clang::SourceLocation loc = at.location();
+  if (loc.isInvalid())
+    return at;
+  clang::FileID file = sm.getFileID(loc);
+  unsigned size = sm.getFileIDSize(file);
+  unsigned offset = sm.getDecomposedLoc(loc).second;
+  uint64_t end = uint64_t(sm.getSLocEntry(file).getOffset()) + size;
+  TRVX_CHECK(end < (uint64_t(1) << 31) && offset <= size);
+  return UniversalLocation(loc.getLocWithOffset(int(size - offset)), &sm);
+}
+
+} // namespace
+
+LintContextManager::LintContextManager()
+    : base_(std::make_unique<LintContext>()), current_(base_.get()) {}
+
+LintContextManager::LintContextManager(const LintContextManager &other) : LintContextManager() {
+  copyFrom(other);
+}
+
+LintContextManager &LintContextManager::operator=(const LintContextManager &other) {
+  if (this != &other)
+    copyFrom(other);
+  return *this;
+}
+
+LintContextManager::~LintContextManager() = default;
+
+void LintContextManager::copyFrom(const LintContextManager &other) {
+  pendingSpecial = false;
+  pendingSuppression = SpecialSuppression();
+  units_.clear();
+  base_ = std::make_unique<LintContext>(*other.current_);
+  current_ = base_.get();
+  currentUnit_ = nullptr;
+  currentIndex_ = -1;
+  environmentStack_ = other.environmentStack_;
+  savedEnvironments_ = other.savedEnvironments_;
+}
+
+LintContext &LintContextManager::current() {
+  TRVX_CHECK(current_ != nullptr);
+  return *current_;
+}
+
+void LintContextManager::setCurrent(const LintContext &context) {
+  LintContext &c = current();
+  UniversalLocation start = c.start, end = c.end;
+  c = context;
+  c.start = start;
+  c.end = end;
+}
+
+// --- units -----------------------------------------------------------------------------
+
+uint64_t LintContextManager::beginUnit(const clang::SourceManager &sm) {
+  // A unit still registered under this source manager belongs to a front end that is
+  // gone or starts over: its regions are no longer meaningful.
+  while (Unit *stale = findUnit(sm))
+    endUnit(stale->id);
+  auto unit = std::make_unique<Unit>();
+  unit->id = nextUnitId.fetch_add(1);
+  unit->sourceManager = &sm;
+  recordHistoryLengths(current());
+  unit->initial = std::make_unique<LintContext>(current());
+  unit->initial->start = UniversalLocation();
+  unit->initial->end = UniversalLocation();
+  Unit *raw = unit.get();
+  units_.push_back(std::move(unit));
+  makeCurrent(raw, -1, *raw->initial);
+  return raw->id;
+}
+
+void LintContextManager::endUnit(uint64_t unitId) {
+  auto it = std::find_if(units_.begin(), units_.end(),
+                         [&](const std::unique_ptr<Unit> &u) { return u->id == unitId; });
+  if (it == units_.end())
+    return;
+  if (currentUnit_ == it->get()) {
+    current_ = base_.get();
+    currentUnit_ = nullptr;
+    currentIndex_ = -1;
+    replaySuppressionHistories(*base_);
+  }
+  units_.erase(it);
+}
+
+LintContextManager::Unit *LintContextManager::findUnit(const clang::SourceManager &sm) const {
+  for (const std::unique_ptr<Unit> &u : units_)
+    if (u->sourceManager == &sm)
+      return u.get();
+  return nullptr;
+}
+
+LintContextManager::Unit *LintContextManager::findUnitById(uint64_t id) const {
+  for (const std::unique_ptr<Unit> &u : units_)
+    if (u->id == id)
+      return u.get();
+  return nullptr;
+}
+
+uint64_t LintContextManager::unitOf(const clang::SourceManager &sm) const {
+  Unit *u = findUnit(sm);
+  return u ? u->id : 0;
+}
+
+size_t LintContextManager::regionCount(uint64_t unitId) const {
+  Unit *u = findUnitById(unitId);
+  return u ? u->regions.size() : 0;
+}
+
+void LintContextManager::selectUnitStart(uint64_t unitId) {
+  if (Unit *u = findUnitById(unitId))
+    makeCurrent(u, -1, *u->initial);
+}
+
+// --- regions ---------------------------------------------------------------------------
+
+bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at) const {
+  if (index >= 0 && at.isBefore(unit.regions[size_t(index)].start))
+    return false;
+  size_t next = size_t(index + 1);
+  return next >= unit.regions.size() || at.isBefore(unit.regions[next].start);
+}
+
+long LintContextManager::regionIndexFor(Unit &unit, const UniversalLocation &at) const {
+  auto it = std::partition_point(unit.regions.begin(), unit.regions.end(),
+                                 [&](const Region &r) { return !at.isBefore(r.start); });
+  return long(it - unit.regions.begin()) - 1;
+}
+
+LintContext *LintContextManager::findContextForLocation(const UniversalLocation &at) {
+  if (at.isEmpty() || !at.isValid())
+    return nullptr;
+  Unit *unit = findUnit(at.sourceManager());
+  if (!unit)
+    return nullptr;
+  return &contextAt(*unit, regionIndexFor(*unit, at));
+}
+
+void LintContextManager::makeCurrent(Unit *unit, long index, LintContext &context) {
+  if (&context != current_)
+    replaySuppressionHistories(context);
+  current_ = &context;
+  currentUnit_ = unit;
+  currentIndex_ = index;
+}
+
+bool LintContextManager::selectContextForLocation(bool, const UniversalLocation &at) {
+  const bool trace = current().flag(Flag::dbg_C) >= 2;
+  llvm::raw_ostream &os = threadErrs();
+  if (trace) {
+    os << "\t# selecting context for ";
+    at.dump();
+    os << " with current context from ";
+    current_->start.dump();
+    os << " to ";
+    current_->end.dump();
+    os << "\n";
+  }
+  if (at.isEmpty() || !at.isValid())
+    return false;
+  Unit *unit = static_cast<Unit *>(currentUnit_);
+  long index;
+  if (unit && unit->sourceManager == &at.sourceManager() && regionHolds(*unit, currentIndex_, at)) {
+    if (trace)
+      os << "\t\t# skipping context switch\n";
+    return false;
+  }
+  if (unit && unit->sourceManager == &at.sourceManager() &&
+      size_t(currentIndex_ + 1) < unit->regions.size() && regionHolds(*unit, currentIndex_ + 1, at)) {
+    index = currentIndex_ + 1; // the next region: the usual step of a forward walk
+  } else {
+    unit = findUnit(at.sourceManager());
+    if (!unit) {
+      if (trace)
+        os << "\t\t# failed to find a context\n";
+      return false;
+    }
+    index = regionIndexFor(*unit, at);
+  }
+  LintContext &found = contextAt(*unit, index);
+  if (&found == current_) {
+    currentUnit_ = unit;
+    currentIndex_ = index;
+    if (trace)
+      os << "\t\t# selected current context\n";
+    return false;
+  }
+  makeCurrent(unit, index, found);
+  if (trace) {
+    os << (current_->isOn(Flag::lb) ? "\t\t# (library)\n" : "\t\t# (non-library)\n");
+    if (!current_->start.isEmpty()) {
+      os << "\t\t# selected context starts at ";
+      current_->start.dump();
+      os << "\n";
+    }
+  }
+  return true;
+}
+
+LintContext &LintContextManager::selectContextOfLocation(clang::SourceLocation loc,
+                                                         const clang::SourceManager &sm) {
+  if (loc.isValid())
+    selectContextForLocation(true, UniversalLocation(loc, &sm));
+  return current();
+}
+
+void LintContextManager::switchToPosition(const Position &saved) {
+  if (saved.context == current_)
+    return;
+  makeCurrent(static_cast<Unit *>(saved.unit), saved.index, *saved.context);
+}
+
+void LintContextManager::injectContextBreak(const UniversalLocation &at) {
+  TRVX_CHECK(current_ != nullptr && !at.isEmpty());
+  if (current_->flag(Flag::dbg_C) >= 2) {
+    llvm::raw_ostream &os = threadErrs();
+    os << "## CURRENT CONTEXT: ";
+    current_->start.dump();
+    os << " to ";
+    current_->end.dump();
+    os << "\n # injecting context break\n\t# selected context end will change from ";
+    current_->end.dump();
+    os << " to ";
+    at.dump();
+    os << "\n\t# new context will start at ";
+    at.dump();
+    os << "\n";
+  }
+  Unit *unit = findUnit(at.sourceManager());
+  if (!unit) {
+    beginUnit(at.sourceManager());
+    unit = findUnit(at.sourceManager());
+  }
+  current_->end = at;
+  recordHistoryLengths(*current_);
+  auto context = std::make_unique<LintContext>(*current_);
+  context->start = at;
+  context->end = regionEndFor(at);
+  context->suppressions().invalidatePotentiallyActiveSet();
+  LintContext *raw = context.get();
+  long index = regionIndexFor(*unit, at) + 1;
+  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context)});
+  current_ = raw; // a copy of the context in force: no history to replay
+  currentUnit_ = unit;
+  currentIndex_ = index;
+}
+
+void LintContextManager::clearInjectedContexts() {
+  if (current().flag(Flag::dbg_C) >= 2)
+    threadErrs() << " # clearing injected contexts\n";
+  units_.clear();
+  current_ = base_.get();
+  currentUnit_ = nullptr;
+  currentIndex_ = -1;
+}
+
+// --- option histories ------------------------------------------------------------------
+
+void LintContextManager::recordHistoryLengths(LintContext &context) {
+  const ParameterPatterns &p = currentLint().globalContext().parameterPatterns;
+  context.suppressionPatternHistoryLength = uint32_t(p.suppressHistoryLength());
+  context.enablePatternHistoryLength = uint32_t(p.enableHistoryLength());
+}
+
+void LintContextManager::replaySuppressionHistories(const LintContext &context) {
+  ParameterPatterns &p = currentLint().globalContext().parameterPatterns;
+  // A context made before anything was recorded in it has lengths of zero, which is
+  // also the state of a fresh history.
+  p.replay(std::min<size_t>(context.suppressionPatternHistoryLength, p.suppressHistoryLength()),
+           std::min<size_t>(context.enablePatternHistoryLength, p.enableHistoryLength()));
+}
+
+// --- option environments ---------------------------------------------------------------
+
+void LintContextManager::bringUpToDate() { recordHistoryLengths(current()); }
+
+void LintContextManager::pushOptionEnvironment() {
+  bringUpToDate();
+  environmentStack_.push_back(current());
+}
+
+bool LintContextManager::popOptionEnvironment() {
+  if (environmentStack_.empty())
+    return false;
+  bringUpToDate();
+  LintContext &c = current();
+  UniversalLocation start = c.start, end = c.end;
+  c.restoreFrom(environmentStack_.back());
+  c.start = start;
+  c.end = end;
+  c.suppressions().invalidatePotentiallyActiveSet();
+  environmentStack_.pop_back();
+  replaySuppressionHistories(c);
+  return true;
+}
+
+void LintContextManager::saveOptionEnvironment(const std::string &name) {
+  bringUpToDate();
+  savedEnvironments_[name] = current();
+}
+
+bool LintContextManager::restoreOptionEnvironment(const std::string &name) {
+  auto it = savedEnvironments_.find(name);
+  if (it == savedEnvironments_.end())
+    return false;
+  bringUpToDate();
+  LintContext &c = current();
+  UniversalLocation start = c.start, end = c.end;
+  c.restoreFrom(it->second);
+  c.start = start;
+  c.end = end;
+  c.suppressions().invalidatePotentiallyActiveSet();
+  replaySuppressionHistories(c);
+  return true;
+}
+
+// --- lint comments ---------------------------------------------------------------------
+
+void LintContextManager::processLintComment(std::string_view optionText,
+                                            const clang::SourceManager &sm,
+                                            clang::SourceRange commentRange) {
+  const UniversalLocation at(commentRange.getBegin(), &sm);
+  injectContextBreak(at);
+
+  size_t lead = optionText.find_first_not_of(kWhiteSpace);
+  std::string_view rest = lead == std::string_view::npos ? std::string_view() : optionText.substr(lead);
+  if (rest.empty()) {
+    at.report(diag::empty_lint_comment);
+    return;
+  }
+  // Environment references are expanded once for the whole comment, as in option files:
+  // a value that names itself cannot make the text grow without end.
+  std::string text = expandEnvironmentReferences(rest);
+  // While the text is as written, each option is located where it stands in the comment
+  // ("/*lint" or "//lint", one blank, the leading white space).
+  const bool asWritten = text == rest;
+  const size_t firstOffset = 7 + lead;
+
+  OptionRegistry &registry = currentLint().optionRegistry();
+  if (registry.empty()) // a module thread's driver registers its options on first need
+    registerAllOptions(registry);
+  bool first = true, seenNormal = false;
+  size_t offset = 0;
+  while (offset < text.size()) {
+    UniversalLocation optionAt = at;
+    if (asWritten)
+      optionAt = UniversalLocation(commentRange.getBegin().getLocWithOffset(int(firstOffset + offset)), &sm);
+    OptionInvocation invocation;
+    size_t consumed = parseOptionString(registry, std::string_view(text).substr(offset), invocation,
+                                        OriginLintComment, optionAt);
+    if (consumed == 0) {
+      if (first)
+        at.report(diag::empty_lint_comment);
+      break;
+    }
+    if (!invocation.isFileName && invocation.nameText.rfind("!e", 0) == 0) {
+      if (seenNormal)
+        at.report(diag::single_line_suppression_after_normal_option);
+    } else {
+      seenNormal = true;
+    }
+    TRVX_CHECK(!pendingSpecial);
+    dispatchOption(registry, invocation);
+    if (pendingSpecial) {
+      pendingSuppression.location = at;
+      pendingSuppression.rangeStart = at;
+      pendingSuppression.rangeEnd = UniversalLocation(commentRange.getEnd(), &sm);
+      if (current().flag(Flag::dbg_c) > 0) {
+        llvm::raw_ostream &os = threadErrs();
+        os << "lint comment: '" << std::string_view(text).substr(offset) << "'\nstart: ";
+        pendingSuppression.rangeStart.dump();
+        os << "\nend: ";
+        pendingSuppression.rangeEnd.dump();
+        os << "\n\n";
+      }
+      specialSuppressionsForFile(sm).pending.push_back(std::move(pendingSuppression));
+      pendingSuppression = SpecialSuppression();
+      pendingSpecial = false;
+    }
+    offset += consumed;
+    first = false;
+  }
+}
+
+// --- special suppressions --------------------------------------------------------------
+
+SpecialSuppressionTable &LintContextManager::specialSuppressionsForFile(const clang::SourceManager &sm) {
+  Unit *unit = findUnit(sm);
+  if (!unit) {
+    Position saved = position();
+    beginUnit(sm);
+    switchToPosition(saved);
+    unit = findUnit(sm);
+  }
+  return unit->specialSuppressions;
+}
+
+const SpecialSuppressionTable *
+LintContextManager::resolvedSpecialSuppressions(const clang::SourceManager &sm) {
+  Unit *unit = findUnit(sm);
+  if (!unit)
+    return nullptr;
+  SpecialSuppressionTable &table = unit->specialSuppressions;
+  if (!table.resolved && !table.pending.empty()) {
+    // The syntax-tree walk publishes the unit's tree once parsing is complete; from then
+    // on the suppressions can be resolved, whoever asks first.
+    clang::ASTContext *context = currentASTContextSlot();
+    if (context && &context->getSourceManager() == &sm)
+      resolveSpecialSuppressions(*context);
+  }
+  return table.resolved ? &table : nullptr;
+}
+
+void LintContextManager::resolveSpecialSuppressions(clang::ASTContext &context) {
+  SpecialSuppressionTable &table = specialSuppressionsForFile(context.getSourceManager());
+  if (table.resolved)
+    return;
+  Position saved = position();
+  resolveSpecialSuppressionTable(table, context);
+  switchToPosition(saved);
+}
 
 LintContext &currentContext() { return currentLint().contextManager().current(); }
 

@@ -1,20 +1,155 @@
-// The option contexts of one driver instance. For now it holds the context in force;
-// the regions opened by lint comments build on it.
+// The option contexts of one driver instance. Options are not global: every lint comment
+// starts a new region of source with its own option record (`LintContext`), and the
+// options in force at a location are those of the region that holds it. The manager
+// keeps, per translation unit, the regions in source order, the context in force (the
+// one every option handler changes and every check reads), the option environments of
+// -env_push / -env_save, and the special suppressions of each unit.
+//
+// Units are known by a number given when their preprocessor is set up and are dropped
+// when it is destroyed, so a later unit whose source manager happens to get the same
+// address never sees them.
 #pragma once
+#include "contexts/SpecialSuppressions.h"
 #include "options/LintContext.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace clang {
+class ASTContext;
+class CompilerInstance;
+class SourceManager;
+class Preprocessor;
+class SourceRange;
+} // namespace clang
 
 namespace tarvex {
 
 class LintContextManager {
 public:
+  LintContextManager();
+  /// A worker thread's copy: no regions and no units; the base is a copy of the
+  /// source's context in force; the environments are copied.
+  LintContextManager(const LintContextManager &other);
+  LintContextManager &operator=(const LintContextManager &other);
+  ~LintContextManager();
+
   /// The context in force.
-  LintContext &current() { return current_; }
-  const LintContext &current() const { return current_; }
-  /// Makes a copy of `context` the one in force.
-  void setCurrent(const LintContext &context) { current_ = context; }
+  LintContext &current();
+  const LintContext &current() const { return const_cast<LintContextManager *>(this)->current(); }
+  /// Gives the context in force the options of `context` (its region stays).
+  void setCurrent(const LintContext &context);
+
+  // --- units --------------------------------------------------------------------------
+  /// Starts a translation unit read through `sm`: its first region, in force before
+  /// any lint comment of the unit, is a copy of the context in force. Answers its number.
+  uint64_t beginUnit(const clang::SourceManager &sm);
+  /// Drops the regions and special suppressions of a unit; the context in force before
+  /// the unit began becomes current again if one of its regions was current.
+  void endUnit(uint64_t unitId);
+  /// The unit read through `sm` (0 when none is open).
+  uint64_t unitOf(const clang::SourceManager &sm) const;
+  /// Makes the unit's first region current (the options in force where the unit begins).
+  void selectUnitStart(uint64_t unitId);
+
+  // --- regions ------------------------------------------------------------------------
+  /// The context of the region that holds `at`: null when no unit is open for its source
+  /// manager. A location before the unit's first lint comment has the unit's first region.
+  LintContext *findContextForLocation(const UniversalLocation &at);
+  /// Makes the context of `at` current; true when the context in force changed. On the
+  /// walk's forward path this costs O(1): the region in force and the one after it are
+  /// tried before any search. (Compiler-instance settings follow the module, never a
+  /// region, so `runCallbacks` only documents the caller.)
+  bool selectContextForLocation(bool runCallbacks, const UniversalLocation &at);
+  /// The same for the syntax-tree walk: selects and answers the context in force.
+  LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm);
+  /// Starts a new region at `at`, a copy of the context in force, and makes it current.
+  void injectContextBreak(const UniversalLocation &at);
+  /// Drops every region of every unit; the base context becomes current.
+  void clearInjectedContexts();
+  /// Number of regions of a unit (for tests and the debug dumps).
+  size_t regionCount(uint64_t unitId) const;
+
+  /// Where the manager stands: saved before a temporary selection and restored after it
+  /// (the diagnostic hook decides every message in the context of its own location).
+  struct Position {
+    LintContext *context = nullptr;
+    void *unit = nullptr;
+    long index = -1;
+  };
+  Position position() const { return {current_, currentUnit_, currentIndex_}; }
+  /// Makes a saved position current again, replaying the histories when it differs.
+  void switchToPosition(const Position &saved);
+
+  // --- option histories ---------------------------------------------------------------
+  /// Stores the current lengths of the pattern histories in `context`.
+  void recordHistoryLengths(LintContext &context);
+  void recordCurrentHistoryLengths() { recordHistoryLengths(current()); }
+  /// Rebuilds the pattern lists to the lengths stored in `context`.
+  void replaySuppressionHistories(const LintContext &context);
+
+  // --- option environments ------------------------------------------------------------
+  void pushOptionEnvironment();
+  /// False when nothing was pushed (nothing changes).
+  bool popOptionEnvironment();
+  void saveOptionEnvironment(const std::string &name);
+  /// False when nothing was saved under `name` (nothing changes).
+  bool restoreOptionEnvironment(const std::string &name);
+
+  // --- lint comments and special suppressions -----------------------------------------
+  /// Runs the option text of a lint comment that starts at `commentRange`'s begin in the
+  /// unit read through `sm`: a region starts at the comment, then its options run.
+  void processLintComment(std::string_view optionText, const clang::SourceManager &sm,
+                          clang::SourceRange commentRange);
+  /// The special suppression being built by the option of a lint comment being run.
+  bool pendingSpecial = false;
+  SpecialSuppression pendingSuppression;
+  /// The special suppressions of the unit read through `sm` (created with the unit).
+  SpecialSuppressionTable &specialSuppressionsForFile(const clang::SourceManager &sm);
+  /// The table of `sm` ready for lookups, or null (no open unit, or not resolved yet).
+  /// When the unit's syntax tree is complete and nobody resolved the table, it is
+  /// resolved here.
+  const SpecialSuppressionTable *resolvedSpecialSuppressions(const clang::SourceManager &sm);
+  /// Resolves the special suppressions of the unit of `context` (once, after parsing).
+  void resolveSpecialSuppressions(clang::ASTContext &context);
 
 private:
-  LintContext current_;
+  struct Region {
+    UniversalLocation start;
+    std::unique_ptr<LintContext> context;
+  };
+  struct Unit {
+    uint64_t id = 0;
+    const clang::SourceManager *sourceManager = nullptr;
+    std::unique_ptr<LintContext> initial; // in force before the unit's first region
+    std::vector<Region> regions;          // by start; later insertions after equal starts
+    SpecialSuppressionTable specialSuppressions;
+  };
+
+  Unit *findUnit(const clang::SourceManager &sm) const;
+  Unit *findUnitById(uint64_t id) const;
+  LintContext &contextAt(Unit &unit, long index) {
+    return index < 0 ? *unit.initial : *unit.regions[size_t(index)].context;
+  }
+  /// Index of the region holding `at` in `unit` (-1: the initial one).
+  long regionIndexFor(Unit &unit, const UniversalLocation &at) const;
+  bool regionHolds(Unit &unit, long index, const UniversalLocation &at) const;
+  void makeCurrent(Unit *unit, long index, LintContext &context);
+  void bringUpToDate();
+  void copyFrom(const LintContextManager &other);
+
+  std::unique_ptr<LintContext> base_;
+  LintContext *current_ = nullptr;
+  void *currentUnit_ = nullptr; // the Unit that holds current_, null for base_
+  long currentIndex_ = -1;
+  std::vector<std::unique_ptr<Unit>> units_;
+  std::deque<LintContext> environmentStack_;
+  std::unordered_map<std::string, LintContext> savedEnvironments_;
 };
 
 /// The context in force on the calling thread (of the thread's Lint).

@@ -1,0 +1,111 @@
+#include "contexts/LintCommentHandler.h"
+
+#include "contexts/LintContextManager.h"
+#include "diag/LintDiagBuilder.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
+#include "clang/Lex/PPCallbacks.h"
+#include "clang/Lex/Preprocessor.h"
+
+namespace tarvex {
+
+namespace {
+
+bool isWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+class LintCommentHandler : public clang::CommentHandler {
+public:
+  bool HandleComment(clang::Preprocessor &pp, clang::SourceRange range) override {
+    clang::SourceManager &sm = pp.getSourceManager();
+    bool invalid = false;
+    llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getCharRange(range),
+                                                       sm, pp.getLangOpts(), &invalid);
+    if (invalid)
+      return false;
+    std::optional<std::string_view> options = lintCommentOptionText(std::string_view(text));
+    if (!options)
+      return false;
+    if (followsIncludeDirective(sm, pp.getLangOpts(), range.getBegin())) {
+      UniversalLocation(range.getBegin(), &sm).report(diag::lint_comment_after_include);
+      return false;
+    }
+    currentLint().contextManager().processLintComment(*options, sm, range);
+    return false; // no token was pushed
+  }
+};
+
+/// Lives as long as the preprocessor (which owns its callbacks): owns the comment
+/// handler, brings the unit's first region back when the main file ends (the walk then
+/// starts from the options in force where the unit begins), and drops the unit's
+/// regions when the preprocessor goes away.
+class LintUnitLifetime : public clang::PPCallbacks {
+public:
+  explicit LintUnitLifetime(uint64_t unitId) : unitId_(unitId) {}
+  ~LintUnitLifetime() override {
+    if (threadState().currentLint)
+      currentLint().contextManager().endUnit(unitId_);
+  }
+  void EndOfMainFile() override { currentLint().contextManager().selectUnitStart(unitId_); }
+  LintCommentHandler handler;
+
+private:
+  uint64_t unitId_;
+};
+
+} // namespace
+
+std::optional<std::string_view> lintCommentOptionText(std::string_view text) {
+  if (text.size() < 2)
+    return std::nullopt;
+  std::string_view body = text.substr(2);
+  if (text.substr(0, 2) == "/*" && body.size() >= 2)
+    body.remove_suffix(2);
+  if (body.size() < 4 || body.substr(0, 4) != "lint")
+    return std::nullopt;
+  if (body.size() == 4)
+    return std::string_view();
+  if (!isWhiteSpace(body[4]))
+    return std::nullopt;
+  return body.substr(5);
+}
+
+bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
+                             clang::SourceLocation commentStart) {
+  if (commentStart.isInvalid() || !commentStart.isFileID())
+    return false;
+  auto [file, offset] = sm.getDecomposedLoc(commentStart);
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+  if (invalid || offset > buffer.size())
+    return false;
+  size_t lineStart = offset == 0 ? 0 : buffer.find_last_of("\r\n", offset - 1);
+  lineStart = (offset == 0 || lineStart == llvm::StringRef::npos) ? 0 : lineStart + 1;
+  clang::Lexer lexer(sm.getLocForStartOfFile(file), langOpts, buffer.begin(),
+                     buffer.begin() + lineStart, buffer.end());
+  clang::Token token;
+  lexer.LexFromRawLexer(token);
+  if (!token.is(clang::tok::hash) || sm.getFileOffset(token.getLocation()) >= offset)
+    return false;
+  lexer.LexFromRawLexer(token);
+  if (!token.is(clang::tok::raw_identifier) || sm.getFileOffset(token.getLocation()) >= offset)
+    return false;
+  llvm::StringRef word = token.getRawIdentifier();
+  return word == "include" || word == "include_next" || word == "import";
+}
+
+void installLintCommentHandler(clang::CompilerInstance &instance) {
+  clang::Preprocessor &pp = instance.getPreprocessor();
+  uint64_t unit = currentLint().contextManager().beginUnit(pp.getSourceManager());
+  auto lifetime = std::make_unique<LintUnitLifetime>(unit);
+  pp.addCommentHandler(&lifetime->handler);
+  pp.addPPCallbacks(std::move(lifetime));
+}
+
+} // namespace tarvex

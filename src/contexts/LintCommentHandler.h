@@ -1,0 +1,34 @@
+// Lint comments: block comments whose text after "/*" begins with "lint", and line
+// comments whose text after "//" begins with "lint", where "lint" is the whole text or
+// is followed by white space. The rest of the comment is option text; its options
+// govern the source from the comment on.
+#pragma once
+#include "clang/Basic/SourceLocation.h"
+
+#include <optional>
+#include <string_view>
+
+namespace clang {
+class CompilerInstance;
+class LangOptions;
+class SourceManager;
+} // namespace clang
+
+namespace tarvex {
+
+/// The option text of a comment (its whole text, opener and closer included) when it
+/// is a lint comment: the text after "lint" and the white-space character that follows
+/// it (empty for "lint" alone). No value for any other comment.
+std::optional<std::string_view> lintCommentOptionText(std::string_view commentText);
+
+/// True when the comment that starts at `commentStart` stands after an #include,
+/// #include_next or #import directive on the same line (the line is lexed again).
+bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
+                             clang::SourceLocation commentStart);
+
+/// Starts the option regions of the unit that `instance`'s preprocessor reads and gives
+/// that preprocessor the handler that runs lint comments. The unit's regions are dropped
+/// when the preprocessor is destroyed.
+void installLintCommentHandler(clang::CompilerInstance &instance);
+
+} // namespace tarvex

@@ -1,0 +1,447 @@
+#include "contexts/SpecialSuppressions.h"
+
+#include "contexts/LintContextManager.h"
+#include "diag/LintDiagBuilder.h"
+#include "diag/ParameterSuppressions.h"
+#include "diag/WildcardMatch.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/InternalError.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Basic/SourceManager.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+const char *specialSuppressionKindName(int32_t kind) {
+  static const char *const names[] = {"-function body", "+function body", "line",
+                                      "next expr",      "enclosing expr", "next decl",
+                                      "enclosing decl", "fallthrough"};
+  return kind >= 0 && kind < 8 ? names[kind] : "unknown";
+}
+
+namespace {
+
+bool hasPosition(const UniversalLocation &l) { return !l.isEmpty() && l.isValid(); }
+
+/// Location order of records: records without a valid location first.
+bool locatedBefore(const SpecialSuppression &a, const SpecialSuppression &b) {
+  if (!hasPosition(b.location))
+    return false;
+  if (!hasPosition(a.location))
+    return true;
+  return a.location.isBefore(b.location);
+}
+
+/// Gives enclosing, fall-through and function-body suppressions their ranges and
+/// collects the expressions and node ranges from which the "next" kinds are resolved.
+/// A plain recursive descent over declarations and statements in source order: parents
+/// before children, implicit declarations and template instantiations left out.
+class SuppressionResolver {
+public:
+  SuppressionResolver(std::vector<SpecialSuppression> &records, clang::ASTContext &context,
+                      std::vector<const clang::Expr *> *expressions,
+                      std::vector<clang::SourceRange> *nodeRanges)
+      : records_(records), context_(context), sm_(context.getSourceManager()),
+        expressions_(expressions), nodeRanges_(nodeRanges), locatedCount_(records.size()) {}
+
+  void run() { walkDecl(context_.getTranslationUnitDecl()); }
+
+private:
+  bool before(clang::SourceLocation a, clang::SourceLocation b) const {
+    return sm_.isBeforeInTranslationUnit(a, b);
+  }
+
+  void setRange(SpecialSuppression &r, clang::SourceLocation b, clang::SourceLocation e) {
+    r.rangeStart = UniversalLocation(b, &r.rangeStart.sourceManager());
+    r.rangeEnd = UniversalLocation(e, &r.rangeEnd.sourceManager());
+    r.resolved = true;
+  }
+
+  void enclosingStep(clang::SourceRange range, int32_t kind) {
+    clang::SourceLocation b = range.getBegin(), e = range.getEnd();
+    if (b.isInvalid() || e.isInvalid())
+      return;
+    auto first = std::partition_point(records_.begin(), records_.begin() + long(locatedCount_),
+                                      [&](const SpecialSuppression &r) {
+                                        return !hasPosition(r.location) ||
+                                               before(r.location.location(), b);
+                                      });
+    for (auto it = first; it != records_.begin() + long(locatedCount_); ++it) {
+      SpecialSuppression &r = *it;
+      bool positioned = hasPosition(r.location);
+      clang::SourceLocation l = positioned ? r.location.location() : clang::SourceLocation();
+      if (positioned && r.kind == kind && l != e && !before(l, b) && !before(e, l) &&
+          before(r.rangeStart.location(), b)) {
+        setRange(r, b, e);
+        continue;
+      }
+      if (positioned && before(e, l))
+        break;
+    }
+  }
+
+  void fallThroughStep(clang::SourceRange range) {
+    clang::SourceLocation b = range.getBegin(), e = range.getEnd();
+    if (b.isInvalid() || e.isInvalid())
+      return;
+    for (SpecialSuppression &r : records_) {
+      if (r.kind != FallThrough || !hasPosition(r.location))
+        continue;
+      clang::SourceLocation l = r.location.location();
+      if (before(e, l))
+        continue;
+      clang::SourceLocation s = r.rangeStart.location(), t = r.rangeEnd.location();
+      bool take = (before(s, l) || before(b, l)) ? before(e, t) : before(b, s);
+      if (!take)
+        continue;
+      setRange(r, b, e);
+      if (currentContext().flag(Flag::dbg_c) >= 2) {
+        llvm::raw_ostream &os = threadErrs();
+        os << "\n\n==============\n";
+        r.rangeStart.dump();
+        os << "\n";
+        r.rangeEnd.dump();
+        os << "\n==============\n\n";
+      }
+    }
+    if (nodeRanges_)
+      nodeRanges_->push_back(range);
+  }
+
+  void functionStep(const clang::FunctionDecl *d) {
+    LintContextManager &manager = currentLint().contextManager();
+    if (d->getLocation().isValid())
+      manager.selectContextOfLocation(d->getLocation(), sm_);
+    fallThroughStep(d->getSourceRange());
+    enclosingStep(d->getSourceRange(), EnclosingDeclaration);
+    if (!d->doesThisDeclarationHaveABody())
+      return;
+    clang::SourceLocation end = d->getSourceRange().getEnd();
+    if (end.isValid())
+      manager.selectContextOfLocation(end, sm_);
+    if (!d->getDeclName().isIdentifier() || d->getName().empty())
+      return;
+    const ParameterPatterns &patterns = currentLint().globalContext().parameterPatterns;
+    std::string name;
+    auto addFrom = [&](const std::vector<ParameterSuppression> &list, int32_t kind) {
+      for (const ParameterSuppression &p : list) {
+        if (p.kind != ParameterPatternKind::Function)
+          continue;
+        if (name.empty())
+          name = d->getQualifiedNameAsString();
+        if (wildcardMatch(name.c_str(), p.pattern.c_str(), true, false) != WildcardMatch)
+          continue;
+        SpecialSuppression r;
+        r.kind = kind;
+        r.function = d;
+        r.rangeStart = UniversalLocation(d->getOuterLocStart(), &sm_);
+        r.rangeEnd = UniversalLocation(end, &sm_);
+        r.messages = p.numbers;
+        records_.push_back(std::move(r));
+      }
+    };
+    addFrom(patterns.suppressing(), FunctionBodySuppress);
+    addFrom(patterns.enabling(), FunctionBodyEnable);
+  }
+
+  void conditionStep(const clang::Expr *condition) {
+    if (condition)
+      enclosingStep(condition->getSourceRange(), EnclosingExpression);
+  }
+
+  void walkDecl(clang::Decl *d) {
+    if (!d || d->isImplicit())
+      return;
+    if (const auto *spec = llvm::dyn_cast<clang::ClassTemplateSpecializationDecl>(d))
+      if (!spec->isExplicitSpecialization())
+        return;
+    if (auto *var = llvm::dyn_cast<clang::VarDecl>(d)) {
+      if (var->getTemplateSpecializationKind() == clang::TSK_ImplicitInstantiation)
+        return;
+      fallThroughStep(var->getSourceRange());
+      if (var->hasInit())
+        walkStmt(var->getInit(), /*parentIsExpression=*/false);
+      return;
+    }
+    if (auto *function = llvm::dyn_cast<clang::FunctionDecl>(d)) {
+      if (function->isTemplateInstantiation())
+        return;
+      functionStep(function);
+      for (clang::ParmVarDecl *param : function->parameters())
+        walkDecl(param);
+      if (auto *ctor = llvm::dyn_cast<clang::CXXConstructorDecl>(function))
+        for (const clang::CXXCtorInitializer *init : ctor->inits())
+          if (init->isWritten())
+            walkStmt(init->getInit(), false);
+      if (function->doesThisDeclarationHaveABody())
+        walkStmt(function->getBody(), false);
+      return;
+    }
+    if (auto *tmpl = llvm::dyn_cast<clang::TemplateDecl>(d)) {
+      walkDecl(tmpl->getTemplatedDecl());
+      return;
+    }
+    if (auto *field = llvm::dyn_cast<clang::FieldDecl>(d)) {
+      if (field->isBitField())
+        walkStmt(field->getBitWidth(), false);
+      if (field->hasInClassInitializer())
+        walkStmt(field->getInClassInitializer(), false);
+      return;
+    }
+    if (auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(d)) {
+      walkStmt(enumerator->getInitExpr(), false);
+      return;
+    }
+    if (auto *tag = llvm::dyn_cast<clang::TagDecl>(d)) {
+      fallThroughStep(tag->getSourceRange());
+      enclosingStep(tag->getSourceRange(), EnclosingDeclaration);
+    } else if (llvm::isa<clang::NamespaceDecl>(d)) {
+      enclosingStep(d->getSourceRange(), EnclosingDeclaration);
+    }
+    if (auto *dc = llvm::dyn_cast<clang::DeclContext>(d))
+      for (clang::Decl *child : dc->decls())
+        walkDecl(child);
+  }
+
+  void walkStmt(clang::Stmt *s, bool parentIsExpression) {
+    if (!s)
+      return;
+    if (auto *list = llvm::dyn_cast<clang::InitListExpr>(s))
+      if (clang::InitListExpr *syntactic = list->getSyntacticForm())
+        s = syntactic;
+    clang::SourceRange range = s->getSourceRange();
+    bool validRange = range.getBegin().isValid() && range.getEnd().isValid();
+    auto *expr = llvm::dyn_cast<clang::Expr>(s);
+    if (llvm::isa<clang::CompoundStmt>(s))
+      enclosingStep(range, EnclosingDeclaration);
+    if (expr) {
+      if (expressions_ && validRange)
+        expressions_->push_back(expr);
+      if (!parentIsExpression) {
+        enclosingStep(range, EnclosingExpression);
+        fallThroughStep(range);
+      }
+    } else {
+      fallThroughStep(range);
+    }
+    if (auto *w = llvm::dyn_cast<clang::WhileStmt>(s))
+      conditionStep(w->getCond());
+    else if (auto *d = llvm::dyn_cast<clang::DoStmt>(s))
+      conditionStep(d->getCond());
+    else if (auto *i = llvm::dyn_cast<clang::IfStmt>(s))
+      conditionStep(i->getCond());
+    else if (auto *f = llvm::dyn_cast<clang::ForStmt>(s)) {
+      conditionStep(llvm::dyn_cast_or_null<clang::Expr>(f->getInit()));
+      conditionStep(f->getInc());
+      conditionStep(f->getCond());
+    }
+    if (auto *declStmt = llvm::dyn_cast<clang::DeclStmt>(s)) {
+      for (clang::Decl *d : declStmt->decls())
+        walkDecl(d);
+      return;
+    }
+    for (clang::Stmt *child : s->children())
+      walkStmt(child, expr != nullptr);
+  }
+
+  std::vector<SpecialSuppression> &records_;
+  clang::ASTContext &context_;
+  const clang::SourceManager &sm_;
+  std::vector<const clang::Expr *> *expressions_;
+  std::vector<clang::SourceRange> *nodeRanges_;
+  size_t locatedCount_; // records present when the walk began, in location order
+};
+
+/// The file-wide (or end-of-file) starting range of a record before the walk.
+void initialRange(SpecialSuppression &r) {
+  const clang::SourceManager &sm = r.rangeStart.sourceManager();
+  if (r.kind == LineSuppression) {
+    clang::SourceLocation x = r.rangeStart.location();
+    clang::FileID file = sm.getFileID(x);
+    unsigned line = sm.getPresumedLineNumber(x);
+    r.rangeStart = UniversalLocation(sm.translateLineCol(file, line, 1), &sm);
+    r.rangeEnd = UniversalLocation(sm.translateLineCol(file, line + 1, 1), &sm);
+  } else {
+    clang::SourceLocation x = r.location.location();
+    while (x.isMacroID())
+      x = sm.getExpansionLoc(x);
+    clang::FileID file = sm.getFileID(x);
+    bool valid = file.isValid();
+    r.rangeStart = UniversalLocation(valid ? sm.getLocForStartOfFile(file) : clang::SourceLocation(), &sm);
+    r.rangeEnd = UniversalLocation(valid ? sm.getLocForEndOfFile(file) : clang::SourceLocation(), &sm);
+    if (r.kind == NextExpression || r.kind == NextDeclaration || r.kind == FallThrough)
+      r.rangeStart = r.rangeEnd;
+  }
+  if (!r.rangeStart.isValid()) {
+    r.location.report(diag::unexpected_condition_internal) << "special suppression outside a file";
+    r.rangeStart = r.rangeEnd = r.location;
+  }
+}
+
+} // namespace
+
+void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTContext &context) {
+  TRVX_CHECK(!table.resolved);
+  std::vector<SpecialSuppression> records = std::move(table.pending);
+  table.pending.clear();
+  bool needExpressions = false, needRanges = false;
+  for (SpecialSuppression &r : records) {
+    needExpressions |= r.kind == NextExpression || r.kind == EnclosingExpression;
+    needRanges |= r.kind == NextDeclaration;
+    initialRange(r);
+  }
+  std::stable_sort(records.begin(), records.end(), locatedBefore);
+
+  const clang::SourceManager &sm = context.getSourceManager();
+  auto before = [&](clang::SourceLocation a, clang::SourceLocation b) {
+    return sm.isBeforeInTranslationUnit(a, b);
+  };
+  std::vector<const clang::Expr *> expressions;
+  std::vector<clang::SourceRange> nodeRanges;
+  SuppressionResolver(records, context, needExpressions ? &expressions : nullptr,
+                      needRanges ? &nodeRanges : nullptr)
+      .run();
+
+  std::sort(expressions.begin(), expressions.end());
+  expressions.erase(std::unique(expressions.begin(), expressions.end()), expressions.end());
+  std::stable_sort(expressions.begin(), expressions.end(), [&](const clang::Expr *a, const clang::Expr *b) {
+    if (before(a->getBeginLoc(), b->getBeginLoc()))
+      return true;
+    if (before(b->getBeginLoc(), a->getBeginLoc()))
+      return false;
+    return before(a->getEndLoc(), b->getEndLoc());
+  });
+  std::stable_sort(nodeRanges.begin(), nodeRanges.end(), [&](clang::SourceRange a, clang::SourceRange b) {
+    if (before(a.getBegin(), b.getBegin()))
+      return true;
+    if (before(b.getBegin(), a.getBegin()))
+      return false;
+    return before(b.getEnd(), a.getEnd());
+  });
+
+  for (SpecialSuppression &r : records)
+    if (r.kind == EnclosingExpression && !r.resolved) {
+      r.kind = NextExpression;
+      r.fromEnclosing = true;
+    }
+
+  for (SpecialSuppression &r : records) {
+    if (r.kind == NextDeclaration) {
+      clang::SourceLocation l = r.location.location();
+      auto it = std::partition_point(nodeRanges.begin(), nodeRanges.end(),
+                                     [&](clang::SourceRange n) { return !before(l, n.getBegin()); });
+      if (it != nodeRanges.end()) {
+        r.rangeStart = UniversalLocation(it->getBegin(), &sm);
+        r.rangeEnd = UniversalLocation(it->getEnd(), &sm);
+        r.resolved = true;
+      }
+    } else if (r.kind == NextExpression) {
+      clang::SourceLocation l = r.location.location();
+      auto it = std::partition_point(expressions.begin(), expressions.end(),
+                                     [&](const clang::Expr *e) { return !before(l, e->getBeginLoc()); });
+      if (it == expressions.end())
+        continue;
+      const clang::Expr *e = *it;
+      if (r.fromEnclosing) {
+        clang::SourceLocation b = e->getBeginLoc();
+        auto last = std::partition_point(it, expressions.end(), [&](const clang::Expr *x) {
+          return !before(b, x->getBeginLoc());
+        });
+        e = *(last - 1);
+      }
+      r.rangeStart = UniversalLocation(e->getBeginLoc(), &sm);
+      r.rangeEnd = UniversalLocation(e->getEndLoc(), &sm);
+      r.resolved = true;
+    }
+  }
+
+  if (currentContext().flag(Flag::dbg_c) > 0) {
+    llvm::raw_ostream &os = threadErrs();
+    for (const SpecialSuppression &r : records) {
+      os << "special suppression (" << specialSuppressionKindName(r.kind) << ") from ";
+      r.rangeStart.dump();
+      os << " to ";
+      r.rangeEnd.dump();
+      os << "\n";
+    }
+  }
+
+  table.suppressions = std::move(records);
+  size_t n = table.suppressions.size();
+  table.byStart.resize(n);
+  table.byEnd.resize(n);
+  for (uint32_t i = 0; i < n; ++i)
+    table.byStart[i] = table.byEnd[i] = i;
+  const std::vector<SpecialSuppression> &s = table.suppressions;
+  std::sort(table.byStart.begin(), table.byStart.end(),
+            [&](uint32_t a, uint32_t b) { return s[a].rangeStart.isBefore(s[b].rangeStart); });
+  std::sort(table.byEnd.begin(), table.byEnd.end(),
+            [&](uint32_t a, uint32_t b) { return s[a].rangeEnd.isBefore(s[b].rangeEnd); });
+  table.resolved = true;
+}
+
+const std::vector<uint32_t> &activeSpecialSuppressions(const SpecialSuppressionTable &table,
+                                                       const UniversalLocation &at) {
+  thread_local std::vector<uint32_t> starts, ends, result;
+  starts.clear();
+  ends.clear();
+  result.clear();
+  const std::vector<SpecialSuppression> &s = table.suppressions;
+  if (s.empty())
+    return result;
+  auto startEnd = std::partition_point(table.byStart.begin(), table.byStart.end(),
+                                       [&](uint32_t i) { return !at.isBefore(s[i].rangeStart); });
+  starts.assign(table.byStart.begin(), startEnd);
+  auto endBegin = std::partition_point(table.byEnd.begin(), table.byEnd.end(),
+                                       [&](uint32_t i) { return s[i].rangeEnd.isBefore(at); });
+  ends.assign(endBegin, table.byEnd.end());
+  std::sort(starts.begin(), starts.end());
+  std::sort(ends.begin(), ends.end());
+  std::set_intersection(starts.begin(), starts.end(), ends.begin(), ends.end(),
+                        std::back_inserter(result));
+  return result;
+}
+
+int specialSuppressionCount(const SpecialSuppressionTable &table, unsigned number,
+                            const UniversalLocation &at, bool &suppressed) {
+  int count = 0;
+  for (uint32_t i : activeSpecialSuppressions(table, at)) {
+    const SpecialSuppression &r = table.suppressions[i];
+    if (!r.messages.contains(number))
+      continue;
+    switch (r.kind) {
+    case FunctionBodySuppress:
+      --count;
+      break;
+    case FunctionBodyEnable:
+      ++count;
+      break;
+    case EnclosingExpression:
+      if (!r.resolved)
+        break;
+      suppressed = true;
+      break;
+    case LineSuppression:
+    case NextExpression:
+    case NextDeclaration:
+    case EnclosingDeclaration:
+    case FallThrough:
+      suppressed = true;
+      break;
+    default:
+      reportInternalError(__FILE__, __LINE__);
+    }
+  }
+  return count;
+}
+
+} // namespace tarvex
