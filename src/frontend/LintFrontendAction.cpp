@@ -1,5 +1,6 @@
 #include "frontend/LintFrontendAction.h"
 
+#include "contexts/LintCommentHandler.h"
 #include "driver/FileNames.h"
 #include "driver/InternalError.h"
 #include "driver/RunConfig.h"
@@ -49,6 +50,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   if (!pp.getPreprocessingRecord())
     pp.createPreprocessingRecord();
   addHeaderIncludes(ci);
+  installLintCommentHandler(ci);
 }
 
 clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid) {
