@@ -6,10 +6,12 @@
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "driver/Lint.h"
+#include "contexts/LintContextManager.h"
 #include "driver/ThreadState.h"
 #include "options/LintContext.h"
 
 #include "clang/Basic/SourceManager.h"
+#include "llvm/ADT/ScopeExit.h"
 
 #include <atomic>
 #include <cctype>
@@ -119,7 +121,14 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   const unsigned number = messageNumberOf(id);
   const MessageType type = messageTypeOf(id);
   Lint &lint = currentLint();
-  LintContext &context = lint.contextManager().current();
+  // Every message is decided in the option context of its own location; the context in
+  // force before comes back once the decision is made.
+  LintContextManager &contexts = lint.contextManager();
+  const LintContextManager::Position contextBefore = contexts.position();
+  if (info.hasSourceManager() && info.getLocation().isValid())
+    contexts.selectContextForLocation(false, UniversalLocation(info.getLocation(), &info.getSourceManager()));
+  auto switchBack = llvm::make_scope_exit([&] { contexts.switchToPosition(contextBefore); });
+  LintContext &context = contexts.current();
 
   if (lint.quietMode) {
     bool passes = context.preprocessOnly
@@ -140,8 +149,6 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   bool internal = isInternalBuffer(info, type, number, context);
   bool unsuppressible = isUnsuppressible(id);
 
-  // The option context of the location decides once contexts know their regions; the
-  // context in force is the current one.
   params = MessageParameters();
   llvm::StringRef description = diagnosticTextOf(id);
   if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
