@@ -1,5 +1,6 @@
 #include "diag/IssueDecision.h"
 
+#include "contexts/LintContextManager.h"
 #include "diag/MessageParameters.h"
 #include "diag/ParameterSuppressions.h"
 #include "diag/WildcardMatch.h"
@@ -107,7 +108,17 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
   bool located = !params.location.isEmpty() && params.location.isValid();
 
   // Lint comments that suppress for a function body, a line, an expression or a
-  // declaration take part once option contexts know their regions.
+  // declaration: one covering the location suppresses at once, except the function-body
+  // ones from -efunc / +efunc patterns, which count.
+  if (located) {
+    if (const SpecialSuppressionTable *table = currentLint().contextManager().resolvedSpecialSuppressions(
+            params.location.sourceManager())) {
+      bool suppressed = false;
+      count += specialSuppressionCount(*table, number, params.location, suppressed);
+      if (suppressed)
+        return false;
+    }
+  }
 
   if (activeSema) {
     if (const clang::FunctionDecl *fn = activeSema->getCurFunctionDecl(/*AllowLambda=*/false))
