@@ -1,0 +1,308 @@
+// Option regions, their selection, option environments, lint-comment recognition and
+// the special-suppression lookup, over an in-memory source file.
+#include "contexts/LintCommentHandler.h"
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
+#include "options/OptionRegistry.h"
+
+#include "clang/Basic/Diagnostic.h"
+#include "clang/Basic/DiagnosticOptions.h"
+#include "clang/Basic/FileManager.h"
+#include "clang/Basic/LangOptions.h"
+#include "clang/Basic/SourceManager.h"
+#include "llvm/Support/MemoryBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace tarvex;
+
+namespace {
+
+void ensureCatalogue() {
+  static bool ready = [] {
+    initializeCatalogue();
+    registerSystemDiagnostics(*currentLint().globalDiagnostics().getDiagnosticIDs());
+    return true;
+  }();
+  (void)ready;
+}
+
+/// One in-memory file with its own source manager and a diagnostics engine that knows
+/// the system's messages and keeps what is reported.
+struct SourceFixture {
+  explicit SourceFixture(const std::string &text)
+      : files(clang::FileSystemOptions()),
+        diags(new clang::DiagnosticIDs(), new clang::DiagnosticOptions(), &consumer, false),
+        sm(diags, files) {
+    ensureCatalogue();
+    registerSystemDiagnostics(*diags.getDiagnosticIDs());
+    file = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy(text, "t.c"));
+    sm.setMainFileID(file);
+  }
+  UniversalLocation at(unsigned offset) const {
+    return UniversalLocation(sm.getLocForStartOfFile(file).getLocWithOffset(int(offset)), &sm);
+  }
+  clang::SourceRange range(unsigned begin, unsigned end) const {
+    return {at(begin).location(), at(end).location()};
+  }
+  unsigned count(unsigned number) const {
+    unsigned n = 0;
+    for (unsigned id : consumer.ids)
+      n += messageNumberOf(id) == number;
+    return n;
+  }
+
+  struct Recorder : clang::DiagnosticConsumer {
+    std::vector<unsigned> ids;
+    void HandleDiagnostic(clang::DiagnosticsEngine::Level, const clang::Diagnostic &info) override {
+      ids.push_back(info.getID());
+    }
+  } consumer;
+  clang::FileManager files;
+  clang::DiagnosticsEngine diags;
+  clang::SourceManager sm;
+  clang::FileID file;
+};
+
+class Contexts : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ensureCatalogue();
+    if (currentLint().optionRegistry().empty())
+      registerAllOptions(currentLint().optionRegistry());
+    threadState().isMainThread = true;
+    currentLint().contextManager() = LintContextManager();
+  }
+  LintContextManager &manager() { return currentLint().contextManager(); }
+};
+
+TEST(LintCommentText, RecognisesOnlyLintOpeners) {
+  struct Case {
+    const char *comment;
+    std::optional<std::string_view> options;
+  } cases[] = {
+      {"//lint", ""},
+      {"/*lint*/", ""},
+      {"/*lint -e529 */", "-e529 "},
+      {"//lint\t-e1 -e2", "-e1 -e2"},
+      {"/*lint\n-e1*/", "-e1"},
+      {"/* lint -e529 */", std::nullopt},
+      {"// lint -e529", std::nullopt},
+      {"//lint-e1", std::nullopt},
+      {"//lintx", std::nullopt},
+      {"//LINT -e1", std::nullopt},
+      {"/*lin*/", std::nullopt},
+      {"/", std::nullopt},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(lintCommentOptionText(c.comment), c.options) << c.comment;
+}
+
+TEST(LintCommentText, IncludeLineIsFoundByLexingTheLine) {
+  SourceFixture src("#include \"e.h\" //lint -e1\n  # include <x> /*lint -e2 */\nint a; //lint -e3\n"
+                    "#define X 1 //lint -e4\n");
+  clang::LangOptions lang;
+  auto commentAt = [&](const char *needle) {
+    bool invalid = false;
+    llvm::StringRef buffer = src.sm.getBufferData(src.file, &invalid);
+    return src.at(unsigned(buffer.find(needle))).location();
+  };
+  EXPECT_TRUE(followsIncludeDirective(src.sm, lang, commentAt("//lint -e1")));
+  EXPECT_TRUE(followsIncludeDirective(src.sm, lang, commentAt("/*lint -e2")));
+  EXPECT_FALSE(followsIncludeDirective(src.sm, lang, commentAt("//lint -e3")));
+  EXPECT_FALSE(followsIncludeDirective(src.sm, lang, commentAt("//lint -e4")));
+}
+
+TEST_F(Contexts, RegionsAreFoundByTheirStart) {
+  SourceFixture src(std::string(100, ' '));
+  uint64_t unit = manager().beginUnit(src.sm);
+  manager().current().tabWidth = 1;
+  manager().injectContextBreak(src.at(10));
+  manager().current().tabWidth = 2;
+  manager().injectContextBreak(src.at(30));
+  manager().current().tabWidth = 3;
+  manager().injectContextBreak(src.at(30)); // a second region at the same start
+  manager().current().tabWidth = 4;
+  ASSERT_EQ(manager().regionCount(unit), 3u);
+
+  struct Case {
+    unsigned offset;
+    int32_t tabWidth;
+  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {29, 2}, {30, 4}, {99, 4}};
+  for (const Case &c : cases) {
+    LintContext *found = manager().findContextForLocation(src.at(c.offset));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->tabWidth, c.tabWidth) << c.offset;
+  }
+  // Selection walks forward through the regions and says when the context changed.
+  EXPECT_TRUE(manager().selectContextForLocation(true, src.at(0)));
+  EXPECT_EQ(manager().current().tabWidth, 1);
+  EXPECT_FALSE(manager().selectContextForLocation(true, src.at(5)));
+  EXPECT_TRUE(manager().selectContextForLocation(true, src.at(12)));
+  EXPECT_EQ(manager().current().tabWidth, 2);
+  EXPECT_TRUE(manager().selectContextForLocation(true, src.at(50)));
+  EXPECT_EQ(manager().current().tabWidth, 4);
+  EXPECT_TRUE(manager().selectContextForLocation(true, src.at(11)));
+  EXPECT_EQ(manager().current().tabWidth, 2);
+
+  // A saved position comes back as it was.
+  LintContextManager::Position saved = manager().position();
+  manager().selectContextForLocation(false, src.at(70));
+  manager().switchToPosition(saved);
+  EXPECT_EQ(manager().current().tabWidth, 2);
+  EXPECT_FALSE(manager().selectContextForLocation(true, src.at(20)));
+}
+
+TEST_F(Contexts, OtherSourceManagersAndEndedUnitsFindNothing) {
+  SourceFixture a(std::string(40, ' ')), b(std::string(40, ' '));
+  manager().current().tabWidth = 7;
+  uint64_t unit = manager().beginUnit(a.sm);
+  manager().injectContextBreak(a.at(5));
+  manager().current().tabWidth = 9;
+  EXPECT_EQ(manager().findContextForLocation(b.at(5)), nullptr);
+  EXPECT_FALSE(manager().selectContextForLocation(true, b.at(5)));
+  EXPECT_EQ(manager().current().tabWidth, 9);
+
+  manager().endUnit(unit);
+  EXPECT_EQ(manager().current().tabWidth, 7); // the context in force before the unit
+  EXPECT_EQ(manager().findContextForLocation(a.at(5)), nullptr);
+  EXPECT_EQ(manager().unitOf(a.sm), 0u);
+
+  // A unit begun again on the same source manager starts without the old regions.
+  uint64_t again = manager().beginUnit(a.sm);
+  EXPECT_NE(again, unit);
+  EXPECT_EQ(manager().regionCount(again), 0u);
+  EXPECT_EQ(manager().findContextForLocation(a.at(30))->tabWidth, 7);
+}
+
+TEST_F(Contexts, WorkerCopyStartsFromTheContextInForce) {
+  SourceFixture src(std::string(40, ' '));
+  manager().pushOptionEnvironment();
+  manager().beginUnit(src.sm);
+  manager().injectContextBreak(src.at(3));
+  manager().current().tabWidth = 5;
+  LintContextManager copy(manager());
+  EXPECT_EQ(copy.current().tabWidth, 5);
+  EXPECT_EQ(copy.findContextForLocation(src.at(3)), nullptr); // no region is inherited
+  EXPECT_TRUE(copy.popOptionEnvironment());                   // the stack is
+  EXPECT_EQ(copy.current().tabWidth, 8);
+}
+
+TEST_F(Contexts, EnvironmentsKeepRegionBoundsAndSecureMode) {
+  SourceFixture src(std::string(40, ' '));
+  manager().beginUnit(src.sm);
+  EXPECT_FALSE(manager().popOptionEnvironment());
+  EXPECT_FALSE(manager().restoreOptionEnvironment("A"));
+
+  MessageNumberSet set529;
+  set529.insert(529);
+  manager().current().suppressions().suppressMessages(set529);
+  manager().pushOptionEnvironment();
+  manager().saveOptionEnvironment("A");
+  manager().injectContextBreak(src.at(20));
+  manager().current().suppressions().enableMessage(529);
+  manager().current().secureMode = true;
+  ASSERT_TRUE(manager().popOptionEnvironment());
+  EXPECT_TRUE(manager().current().suppressions().isSuppressed(529));
+  EXPECT_TRUE(manager().current().secureMode); // never switched off by a restore
+  EXPECT_FALSE(manager().current().start.isBefore(src.at(20)));
+  EXPECT_FALSE(manager().popOptionEnvironment());
+
+  for (int round = 0; round < 2; ++round) {
+    manager().current().suppressions().enableMessage(529);
+    ASSERT_TRUE(manager().restoreOptionEnvironment("A"));
+    EXPECT_TRUE(manager().current().suppressions().isSuppressed(529)) << round;
+  }
+  // The region before the break kept its own options.
+  EXPECT_TRUE(manager().findContextForLocation(src.at(1))->suppressions().isSuppressed(529));
+}
+
+TEST_F(Contexts, LintCommentStartsARegionAndFilesSpecialSuppressions) {
+  std::string text = "int a; /*lint -e529 !e550 -e(714,715) */ int b; /*lint !e0613 */ //lint\n";
+  SourceFixture src(text);
+  manager().beginUnit(src.sm);
+  unsigned first = unsigned(text.find("/*lint -e529"));
+  manager().processLintComment(" -e529 !e550 -e(714,715) ", src.sm, src.range(first, first + 35));
+  EXPECT_TRUE(manager().current().suppressions().isSuppressed(529));
+  EXPECT_FALSE(manager().findContextForLocation(src.at(0))->suppressions().isSuppressed(529));
+  EXPECT_EQ(src.count(791), 1u); // !e after an ordinary option
+
+  unsigned second = unsigned(text.find("/*lint !e0613"));
+  manager().processLintComment(" !e0613 ", src.sm, src.range(second, second + 15));
+  EXPECT_EQ(src.count(72), 1u); // invalid message number for !e: nothing filed
+  unsigned third = unsigned(text.find("//lint"));
+  manager().processLintComment("", src.sm, src.range(third, third + 6));
+  EXPECT_EQ(src.count(2439), 1u);
+
+  const SpecialSuppressionTable &table = manager().specialSuppressionsForFile(src.sm);
+  ASSERT_EQ(table.pending.size(), 2u);
+  EXPECT_EQ(table.pending[0].kind, LineSuppression);
+  EXPECT_TRUE(table.pending[0].messages.contains(550));
+  EXPECT_EQ(table.pending[1].kind, NextExpression);
+  EXPECT_TRUE(table.pending[1].messages.contains(714) && table.pending[1].messages.contains(715));
+  EXPECT_FALSE(table.pending[1].location.isBefore(src.at(first)));
+  EXPECT_FALSE(manager().pendingSpecial);
+}
+
+TEST_F(Contexts, SpecialSuppressionsOutsideLintCommentsAreRefused) {
+  OptionRegistry &registry = currentLint().optionRegistry();
+  for (const char *word : {"-e(613)", "--e{613}", "-e{1}"}) {
+    OptionInvocation invocation;
+    ASSERT_GT(parseOptionString(registry, word, invocation, OriginCommandLine, UniversalLocation()), 0u);
+    dispatchOption(registry, invocation);
+    EXPECT_FALSE(manager().pendingSpecial) << word;
+  }
+}
+
+TEST(SpecialSuppressionLookup, CoversBothEndsOfEachRange) {
+  SourceFixture src(std::string(100, ' '));
+  SpecialSuppressionTable table;
+  auto add = [&](int32_t kind, unsigned from, unsigned to, unsigned number) {
+    SpecialSuppression r;
+    r.kind = kind;
+    r.rangeStart = src.at(from);
+    r.rangeEnd = src.at(to);
+    r.messages.insert(number);
+    r.resolved = true;
+    table.suppressions.push_back(r);
+  };
+  add(LineSuppression, 10, 20, 1);
+  add(NextDeclaration, 15, 40, 1);
+  add(FunctionBodySuppress, 0, 90, 2);
+  add(FunctionBodyEnable, 30, 50, 2);
+  for (uint32_t i = 0; i < table.suppressions.size(); ++i) {
+    table.byStart.push_back(i);
+    table.byEnd.push_back(i);
+  }
+  auto &s = table.suppressions;
+  std::sort(table.byStart.begin(), table.byStart.end(),
+            [&](uint32_t a, uint32_t b) { return s[a].rangeStart.isBefore(s[b].rangeStart); });
+  std::sort(table.byEnd.begin(), table.byEnd.end(),
+            [&](uint32_t a, uint32_t b) { return s[a].rangeEnd.isBefore(s[b].rangeEnd); });
+  table.resolved = true;
+
+  struct Case {
+    unsigned offset;
+    std::vector<uint32_t> active;
+  } cases[] = {{5, {2}}, {10, {0, 2}}, {15, {0, 1, 2}}, {20, {0, 1, 2}}, {21, {1, 2}},
+               {40, {1, 2, 3}}, {50, {2, 3}}, {95, {}}};
+  for (const Case &c : cases)
+    EXPECT_EQ(activeSpecialSuppressions(table, src.at(c.offset)), c.active) << c.offset;
+
+  bool suppressed = false;
+  EXPECT_EQ(specialSuppressionCount(table, 2, src.at(45), suppressed), 0); // -1 and +1
+  EXPECT_FALSE(suppressed);
+  EXPECT_EQ(specialSuppressionCount(table, 2, src.at(60), suppressed), -1);
+  EXPECT_EQ(specialSuppressionCount(table, 1, src.at(12), suppressed), 0);
+  EXPECT_TRUE(suppressed);
+  SpecialSuppressionTable empty;
+  empty.resolved = true;
+  EXPECT_TRUE(activeSpecialSuppressions(empty, src.at(3)).empty());
+}
+
+} // namespace
