@@ -50,9 +50,9 @@ class LintASTVisitor : public clang::RecursiveASTVisitor<LintASTVisitor> {
   using Base = clang::RecursiveASTVisitor<LintASTVisitor>;
 
 public:
-  LintASTVisitor(clang::CompilerInstance &instance, bool firstPass)
+  LintASTVisitor(clang::CompilerInstance &instance, bool firstPass, bool wrapUpRun)
       : analyzer(instance), registry_(CheckRegistry::instance()),
-        slots_(registry_.slots().data()), firstPass_(firstPass) {}
+        slots_(registry_.slots().data()), firstPass_(firstPass), wrapUpRun_(wrapUpRun) {}
 
   LintASTAnalyzer analyzer;
 
@@ -230,6 +230,10 @@ public:
       raiseNodeHookEvent(d, nullptr);
       recordLibraryState(d);
     }
+    // The wrap-up run keeps a representative declaration per cross-module key.
+    if (wrapUpRun_ && llvm::isa<clang::FunctionDecl, clang::VarDecl, clang::FieldDecl,
+                                clang::RecordDecl, clang::EnumConstantDecl>(d))
+      recordIntermoduleDeclaration(d);
     dispatch<Hook::Decl>(d);
     return true;
   }
@@ -288,6 +292,7 @@ private:
   const CheckRegistry &registry_;
   const CheckSlot *slots_;
   bool firstPass_;
+  bool wrapUpRun_;
   SlotMask mask_;
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
@@ -306,7 +311,7 @@ public:
     resolveSpecialSuppressions(instance_.getSourceManager());
     beginIntermoduleUnit(context);
     {
-      LintASTVisitor visitor(instance_, firstPass);
+      LintASTVisitor visitor(instance_, firstPass, lint.wrapUpRun);
       raiseMacroEvents(instance_);
       checkMacroDefinitions(visitor.analyzer);
       visitor.walkUnit(context.getTranslationUnitDecl());
