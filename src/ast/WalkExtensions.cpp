@@ -13,8 +13,8 @@ namespace {
 thread_local clang::ASTContext *unitASTContext = nullptr;
 } // namespace
 
-LintContext &selectContextOfLocation(clang::SourceLocation, const clang::SourceManager &) {
-  return currentLint().contextManager().current();
+LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm) {
+  return currentLint().contextManager().selectContextOfLocation(loc, sm);
 }
 
 bool isLibraryContext(const LintContext &context) { return context.isOn(Flag::lb); }

@@ -20,9 +20,8 @@ namespace tarvex {
 class LintASTAnalyzer;
 class LintContext;
 
-/// Makes the option context of the region that holds `loc` current and returns it.
-/// Regions opened by lint comments are not kept yet: every location of a module lies in
-/// the module's one context, the one in force.
+/// Makes the option context of the region that holds `loc` current (the regions that
+/// lint comments open) and returns it.
 LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm);
 
 /// True when the option context in force classifies its region as library code (flag
