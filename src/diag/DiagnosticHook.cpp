@@ -10,6 +10,8 @@
 #include "driver/ThreadState.h"
 #include "options/LintContext.h"
 
+#include "clang/AST/Decl.h"
+#include "clang/AST/Stmt.h"
 #include "clang/Basic/SourceManager.h"
 #include "llvm/ADT/ScopeExit.h"
 
@@ -118,9 +120,9 @@ bool lineSuppressesMessage(llvm::StringRef line, unsigned number) {
 
 bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   const unsigned id = info.getID();
-  const unsigned number = messageNumberOf(id);
   const MessageType type = messageTypeOf(id);
   Lint &lint = currentLint();
+  const unsigned number = messageNumberOfIssue(id);
   // Every message is decided in the option context of its own location; the context in
   // force before comes back once the decision is made.
   LintContextManager &contexts = lint.contextManager();
@@ -159,6 +161,9 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     params.location = UniversalLocation(info.getLocation(), currentDiagnosticAnchor(), &info.getSourceManager());
   params.anchor = currentDiagnosticAnchor();
   params.text = text.str().str();
+  params.appended = context.appendTable.textFor(number, params);
+  if (!params.appended.empty())
+    params.text += " " + params.appended;
 
   bool issue;
   if (unsuppressible) {
@@ -190,7 +195,43 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   if (!issue)
     return false;
   countMessage(id, number, supplemental);
+  if (context.paramInfoMessages.contains(number))
+    reportParameterInfo(number, params);
   return true;
+}
+
+unsigned messageNumberOfIssue(unsigned diagID) {
+  if (diagID == diag::custom_message) {
+    unsigned custom = currentLint().globalContext().customMessageNumber;
+    return custom ? custom : messageNumberOf(diagID);
+  }
+  return messageNumberOf(diagID);
+}
+
+void reportParameterInfo(unsigned number, const MessageParameters &params) {
+  llvm::raw_ostream &os = threadErrs();
+  os << "Parameter info for next message (" << number << ")\n";
+  const char *anchorKind = "none";
+  if (const auto *stmt = static_cast<const clang::Stmt *>(params.anchor))
+    anchorKind = stmt->getStmtClassName();
+  os << "    AST Anchor Node Type: " << anchorKind << "\n";
+  unsigned n = 0;
+  for (const std::string &s : params.strings)
+    os << "    String parameter " << ++n << ": '" << s << "'\n";
+  n = 0;
+  for (const clang::NamedDecl *d : params.symbols) {
+    ++n;
+    if (!d)
+      continue;
+    os << "    Symbol parameter " << n << ": '" << d->getQualifiedNameAsString() << "' ("
+       << d->getDeclKindName() << "Decl)";
+    if (const auto *vd = llvm::dyn_cast<clang::ValueDecl>(d))
+      os << " of type '" << vd->getType().getAsString() << "'";
+    os << "\n";
+  }
+  n = 0;
+  for (clang::QualType t : params.types)
+    os << "    Type parameter " << ++n << ": '" << t.getAsString() << "'\n";
 }
 
 } // namespace tarvex

@@ -12,6 +12,13 @@ struct MessageParameters;
 /// `params` (text, arguments, location) for the printer when it answers true.
 bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params);
 
+/// The number a diagnostic is issued under: the catalogue's, or for the custom message
+/// the number that +message(#, text) chose.
+unsigned messageNumberOfIssue(unsigned diagID);
+
+/// The +paraminfo report of one message's parameters.
+void reportParameterInfo(unsigned number, const MessageParameters &params);
+
 /// True while the calling thread builds a module interface: its errors pass quiet mode.
 bool &threadBuildsModuleInterface();
 

@@ -36,7 +36,7 @@ void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level le
   clang::DiagnosticConsumer::HandleDiagnostic(level, info);
   const unsigned id = info.getID();
   threadState().currentDiagnosticId = id;
-  const unsigned number = messageNumberOf(id);
+  const unsigned number = messageNumberOfIssue(id);
 
   // Symbol types in the text: the +typename set of the context in force.
   bool withTypes = currentLint().contextManager().current().typeNameMessages.contains(number);
@@ -47,7 +47,7 @@ void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level le
       description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
     formatDiagnostic(info, description, true, nullptr, text);
   } else {
-    text = params.text;
+    text = llvm::StringRef(params.text).drop_back(params.appended.empty() ? 0 : params.appended.size() + 1);
   }
 
   bool ownRenderer = !renderer_;
@@ -57,7 +57,7 @@ void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level le
   if (info.hasSourceManager() && info.getLocation().isValid())
     loc = clang::FullSourceLoc(info.getLocation(), info.getSourceManager());
   renderer_->emitDiagnostic(loc, level, number, unsigned(messageTypeOf(id)), text, info.getRanges(),
-                            info.getFixItHints(), &info, &params);
+                            info.getFixItHints(), &info, &params, params.appended);
   if (ownRenderer)
     EndSourceFile();
   os_.flush();

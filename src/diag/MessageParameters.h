@@ -22,6 +22,8 @@ struct MessageParameters {
   const void *anchor = nullptr;
   /// The formatted text, followed by a blank and the -append texts when there are any.
   std::string text;
+  /// The -append texts alone, joined by ", ".
+  std::string appended;
 };
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // message state and the settings that option handlers write. Copied, never shared.
 #pragma once
 #include "diag/render/FormatSettings.h"
+#include "diag/AppendTable.h"
 #include "driver/MessageNumberSet.h"
 #include "driver/UniversalLocation.h"
 #include "options/FlagTable.h"
@@ -66,6 +67,7 @@ public:
   FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
   MessageNumberSet typeNameMessages;  // +typename
   MessageNumberSet paramInfoMessages; // +paraminfo
+  AppendTable appendTable;            // -append
   uint8_t misraInterpretations = 0;
   int32_t locationSetting = 0; // options from command pipes carry their location when > 0
   /// Lengths of the append-only histories when this context was made.

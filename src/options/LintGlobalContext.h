@@ -25,6 +25,8 @@ public:
   ParameterPatterns parameterPatterns;
   /// Messages that count, or not, for the exit status.
   ExitCodeSettings exitCodeSettings;
+  /// The number that +message(#, text) gives the custom message (8001..8999).
+  unsigned customMessageNumber = 0;
 };
 
 } // namespace tarvex
