@@ -2,6 +2,8 @@
 // tables and our .def tables, then only read.
 #include "diag/catalogue/Catalogue.h"
 
+#include <mutex>
+
 #include "diag/catalogue/CatalogueInternal.h"
 #include "driver/InternalError.h"
 #include "driver/ThreadState.h"
@@ -46,7 +48,6 @@ std::array<Record, diag::kEndSystemDiagnostics> gRecords;
 llvm::StringMap<unsigned> *gNameIndex = nullptr; // built once, never freed
 // The registration key of each system record ("number:name"), built once.
 std::vector<std::string> *gSystemKeys = nullptr;
-bool gInitialized = false;
 
 struct ClangRow {
   unsigned id;
@@ -232,18 +233,19 @@ llvm::ArrayRef<unsigned> retiredClangErrorNumbers() { return kRetiredNumbers; }
 } // namespace catalogue_detail
 
 void initializeCatalogue() {
-  if (gInitialized)
-    return;
-  gInitialized = true;
-  fillClangRecords();
-  fillMessageRecords();
-  catalogue_detail::applyClangErrorNumbers(kClangErrors, threadErrs());
-  buildNameIndex();
-  buildSystemKeys();
+  // Built once per process, whichever thread asks first; later calls wait for it.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    fillClangRecords();
+    fillMessageRecords();
+    catalogue_detail::applyClangErrorNumbers(kClangErrors, threadErrs());
+    buildNameIndex();
+    buildSystemKeys();
+  });
 }
 
 void registerSystemDiagnostics(clang::DiagnosticIDs &ids) {
-  TRVX_CHECK(gSystemKeys != nullptr); // initializeCatalogue() has run
+  initializeCatalogue();
   for (unsigned id = diag::kFirstSystemDiagnostic; id < diag::kEndSystemDiagnostics; ++id) {
     const Record &r = gRecords[id];
     // Custom IDs with equal level and text are merged: the key keeps every record apart.
