@@ -1,6 +1,4 @@
 /* A small module with a few things worth a message. */
-#include <stdio.h>
-
 static int scale(int value, int unused_factor)
 {
     int never;
@@ -13,6 +11,5 @@ static void helper(void) {}
 
 int main(void)
 {
-    printf("%d\n", scale(21, 2));
-    return 0;
+    return scale(21, 2) == 42 ? 0 : 1;
 }
