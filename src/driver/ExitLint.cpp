@@ -68,7 +68,7 @@ void exitLint(Lint &lint, bool final) {
   lint.exitStarted = true;
   LintThreadState &ts = threadState();
   if (fatal) {
-    if (!ts.isMainThread) {
+    if (isModuleThread()) {
       // A module thread: its output goes out now; the main thread ends the process once
       // the other running modules have finished and written theirs.
       writeCapturedOutput(/*lockHeld=*/false);
@@ -76,7 +76,8 @@ void exitLint(Lint &lint, bool final) {
       for (;;)
         pause();
     }
-    waitForModules();
+    if (ts.isMainThread)
+      waitForModules();
     outputMutex().lock(); // held until the process ends
     {
       std::lock_guard<std::mutex> guard(partialFilesMutex);

@@ -1,5 +1,6 @@
 #include "driver/ModuleRun.h"
 
+#include "contexts/LintContextManager.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "driver/ExitLint.h"
@@ -67,6 +68,7 @@ void writeAll(int fd, const std::string &text) {
 }
 
 thread_local CapturedOutput *threadCapture = nullptr;
+thread_local bool moduleThread = false;
 thread_local bool countedDown = false;
 
 void countDown() {
@@ -84,6 +86,7 @@ void countDown() {
 
 void lintModuleThread(ModuleThreadArguments &args) {
   LintThreadState &ts = threadState();
+  moduleThread = true;
   ts.diagThreadName = args.fileName.c_str();
   std::vector<std::function<void()>> exitCallbacks;
   ts.threadExitCallbacks = &exitCallbacks;
@@ -168,6 +171,8 @@ void writeCapturedOutput(bool lockHeld) {
 }
 
 void countDownCurrentModuleThread() { countDown(); }
+
+bool isModuleThread() { return moduleThread; }
 
 void setModuleWorkForTesting(ModuleWork work) { moduleWork.store(work); }
 
@@ -254,6 +259,9 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   threadInstances.push_back(createCompilerInstance(fileName));
   LintCompilerInstance &ci = *threadInstances.back();
   applyIncludeDirectories(ci, config);
+  lint.runCompilerInstanceCallbacks(ci);
+  const LintContext &context = currentContext();
+  config.typeFlags = {context.flag(Flag::zl), context.flag(Flag::zu), context.flag(Flag::dl)};
   SizeInconsistency bad = checkSizeConsistency(config.sizes);
   if (bad.found) {
     reportGlobal(diag::bad_sizes) << bad.firstType << bad.firstSize << bad.secondType

@@ -57,6 +57,8 @@ void setModuleWorkForTesting(ModuleWork work);
 /// Writes the calling module thread's captured output to the real streams (under the
 /// output mutex unless the caller holds it) and removes the capture.
 void writeCapturedOutput(bool lockHeld);
+/// True in a module worker thread.
+bool isModuleThread();
 /// Counts the calling module thread down (once).
 void countDownCurrentModuleThread();
 

@@ -20,10 +20,6 @@
 #include "llvm/TargetParser/Host.h"
 #include "llvm/TargetParser/Triple.h"
 
-#if __has_include("diag/catalogue/Catalogue.h")
-#include "diag/catalogue/Catalogue.h"
-#define TARVEX_HAVE_CATALOGUE 1
-#endif
 
 namespace tarvex {
 
@@ -138,12 +134,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   inv.getDiagnosticOpts().ShowColors = false;
 
   ci->createDiagnostics(new LintDiagnosticConsumer(), /*ShouldOwnClient=*/true);
-  clang::DiagnosticsEngine &diags = ci->getDiagnostics();
-  diags.setFatalsAsError(true);
-  diags.setErrorLimit(0);
-#ifdef TARVEX_HAVE_CATALOGUE
-  registerSystemDiagnostics(*diags.getDiagnosticIDs());
-#endif
+  configureDiagnostics(ci->getDiagnostics());
 
   llvm::IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs(
       new TracingFileSystem(llvm::vfs::getRealFileSystem()));

@@ -77,7 +77,7 @@ TEST_F(CompilerSetup, SizeOptionsReachTheTarget) {
     runConfig() = RunConfig();
     c.configure(runConfig());
     std::string file = write("s" + std::to_string(n++) + ".c",
-                             std::string("_Static_assert(") + c.assertion + ", \"size\");\n");
+                             std::string("typedef char check[(") + c.assertion + ") ? 1 : -1];\n");
     EXPECT_EQ(lintsCleanly(file), c.holds) << c.assertion;
   }
 }
@@ -85,7 +85,8 @@ TEST_F(CompilerSetup, SizeOptionsReachTheTarget) {
 TEST_F(CompilerSetup, IncludeDirectoriesAndMacroOptions) {
   std::string incDir = std::string(dir_.str()) + "/inc";
   write("inc/h.h", "#define FROM_HEADER 7\n");
-  std::string file = write("m.c", "#include <h.h>\n_Static_assert(FROM_HEADER == 7, \"h\");\n");
+  std::string file = write("m.c", "#if !__has_include(<h.h>)\ntypedef char missing[-1];\n#else\n#include <h.h>\n"
+                                "typedef char check[FROM_HEADER == 7 ? 1 : -1];\n#endif\n");
   EXPECT_FALSE(lintsCleanly(file)); // clang's own directories are never searched
   runConfig().includes.includeDirectories.push_back(incDir);
   EXPECT_TRUE(lintsCleanly(file));
@@ -94,7 +95,7 @@ TEST_F(CompilerSetup, IncludeDirectoriesAndMacroOptions) {
   EXPECT_TRUE(lintsCleanly(file));
 
   runConfig() = RunConfig();
-  std::string macros = write("d.c", "_Static_assert(FOO == 3, \"d\");\n#ifdef GONE\n#error gone\n#endif\n");
+  std::string macros = write("d.c", "#if FOO != 3 || defined(GONE)\ntypedef char check[-1];\n#endif\n");
   EXPECT_FALSE(lintsCleanly(macros));
   LintMacroDefinition d;
   parseMacroDefinition(d, "FOO=3", MacroDefine);
@@ -110,7 +111,7 @@ TEST_F(CompilerSetup, IncludeDirectoriesAndMacroOptions) {
 TEST_F(CompilerSetup, AutoIncludedHeadersAndLanguage) {
   write("auto.h", "#define AUTO 1\n");
   runConfig().headers.push_back(std::string(dir_.str()) + "/auto.h");
-  std::string file = write("a.c", "_Static_assert(AUTO, \"auto\");\n");
+  std::string file = write("a.c", "typedef char check[AUTO ? 1 : -1];\n");
   EXPECT_TRUE(lintsCleanly(file));
 
   runConfig() = RunConfig();

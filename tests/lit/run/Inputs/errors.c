@@ -1,0 +1,1 @@
+int zero_division = 1 / 0;

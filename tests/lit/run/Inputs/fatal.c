@@ -1,0 +1,2 @@
+#include "nosuch.h"
+int after_fatal;
