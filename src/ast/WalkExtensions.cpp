@@ -1,6 +1,7 @@
 #include "ast/WalkExtensions.h"
 
 #include "ast/DeclUsageInfo.h"
+#include "contexts/LintContextManager.h"
 #include "driver/Lint.h"
 #include "driver/ThreadState.h"
 #include "options/LintContext.h"
@@ -61,8 +62,12 @@ void runValueTracking(LintASTAnalyzer &, const clang::FunctionDecl *) {}
 void enterForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
 void leaveForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
 
-// Special suppressions come with lint comments; none exist yet.
-void resolveSpecialSuppressions(clang::SourceManager &) {}
+// The lint comments' special suppressions (next declaration, next expression, ...) are
+// tied to the syntax tree once it is complete.
+void resolveSpecialSuppressions(clang::SourceManager &) {
+  if (clang::ASTContext *context = currentASTContextSlot())
+    currentLint().contextManager().resolveSpecialSuppressions(*context);
+}
 // The macro checks of the preprocessor hooks run here.
 void checkMacroDefinitions(LintASTAnalyzer &) {}
 // Cross-module data, the could-be-const report and the global wrap-up checks join here.
