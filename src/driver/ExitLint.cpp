@@ -58,6 +58,14 @@ void globalWrapUp(Lint &lint) {
   lint.quietMode = false;
   if (lint.moduleThreadCount >= 2 && !runConfig().maxThreadsGiven)
     reportGlobal(diag::defaulting_to_one_thread);
+  reportCompletion(lint);
+}
+
+void reportCompletion(Lint &lint) {
+  const RunTotals totals = runTotals();
+  reportGlobal(diag::successful_completion)
+      << std::to_string(totals.issued - totals.supplemental) << std::to_string(totals.supplemental)
+      << std::to_string(totals.issued) << unsigned(lint.moduleThreadCount);
 }
 
 void exitLint(Lint &lint, bool final) {

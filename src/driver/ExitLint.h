@@ -31,6 +31,8 @@ void unregisterPartialOutputFile(const std::string &path);
 [[noreturn]] void exitLint(Lint &lint, bool final);
 
 /// The global wrap-up of the main thread after the last run: thread hint and completion.
+/// Message 900: how many messages the run produced over how many modules.
+void reportCompletion(Lint &lint);
 void globalWrapUp(Lint &lint);
 
 } // namespace tarvex
