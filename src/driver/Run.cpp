@@ -119,8 +119,7 @@ namespace {
 
 /// The first run decides the wrap-up: a module was linted, no unit check, no -p.
 bool wrapUpWanted(const Lint &lint) {
-  const RunConfig &config = runConfig();
-  return lint.firstRunModuleCount != 0 && !config.unitCheck && !config.preprocessOnly;
+  return lint.firstRunModuleCount != 0 && !runConfig().unitCheck && !currentContext().preprocessOnly;
 }
 
 /// Resets the main thread's instance and settings before another run over the arguments.

@@ -54,7 +54,6 @@ struct RunConfig {
   int passes = 1;
   std::string targetTriple = "lint-ostrel-LintOS-LintEnv";
   bool secure = false;
-  bool preprocessOnly = false;
   int modulesTrace = 0;
   /// Set in the copy of a thread that builds a module interface: the interface name.
   std::string moduleInterfaceRequest;
