@@ -1,7 +1,10 @@
-// Debug-mode options that exercise the failure reports: -assert ends in the internal-error
-// report, -segfault in the crash report. Both are known only after -debug, which a lint
-// comment cannot give.
+// Debug-mode options for the developers: -assert ends in the internal-error report,
+// -segfault in the crash report, -dump-unmapped-errors lists clang errors without a number.
+// All are known only after -debug, which a lint comment cannot give.
+#include "diag/catalogue/Catalogue.h"
 #include "driver/InternalError.h"
+#include "driver/Lint.h"
+#include "driver/ThreadState.h"
 #include "options/OptionHandlers.h"
 
 namespace tarvex {
@@ -15,11 +18,17 @@ void segfaultOption(OptionInvocation &, OptionRegistry &, std::string) {
   *nowhere = 1;
 }
 
+/// Lists the clang errors that have no message number yet (nothing while all are numbered).
+void dumpUnmappedErrorsOption(OptionInvocation &, OptionRegistry &, std::string) {
+  dumpUnmappedErrors(threadErrs(), &currentLint().globalDiagnostics());
+}
+
 } // namespace
 
 void registerSelfTestHandlers(OptionHandlerTable &table) {
   table.add("-assert", assertOption);
   table.add("-segfault", segfaultOption);
+  table.add("-dump-unmapped-errors", dumpUnmappedErrorsOption);
 }
 
 } // namespace tarvex
