@@ -2,8 +2,8 @@
 // handler) over a registry holding the whole catalogue.
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/OptionRegistry.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "ast/CheckRegistry.h"
 
 #include "diag/IssueDecision.h"
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 #include "options/LintContext.h"
 
 #include <algorithm>

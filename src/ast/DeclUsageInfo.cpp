@@ -1,6 +1,6 @@
 #include "ast/DeclUsageInfo.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include <atomic>
 #include <vector>

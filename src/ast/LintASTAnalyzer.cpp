@@ -1,7 +1,7 @@
 #include "ast/LintASTAnalyzer.h"
 
 #include "diag/catalogue/Catalogue.h"
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"

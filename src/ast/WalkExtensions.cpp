@@ -2,8 +2,8 @@
 
 #include "ast/DeclUsageInfo.h"
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/Decl.h"

@@ -3,7 +3,7 @@
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Attr.h"

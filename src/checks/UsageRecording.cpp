@@ -3,7 +3,7 @@
 #include "ast/AncestorSearch.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 

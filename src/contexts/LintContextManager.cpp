@@ -3,9 +3,9 @@
 #include "ast/WalkExtensions.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/InternalError.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/EnvironmentReferences.h"
 #include "options/OptionRegistry.h"
 

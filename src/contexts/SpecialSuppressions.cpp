@@ -5,9 +5,9 @@
 #include "diag/ParameterSuppressions.h"
 #include "diag/WildcardMatch.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/InternalError.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"

@@ -5,8 +5,8 @@
 // preprocessed, resolves their ranges once after parsing, and answers afterwards which
 // of them cover a location.
 #pragma once
-#include "driver/MessageNumberSet.h"
-#include "driver/UniversalLocation.h"
+#include "core/MessageNumberSet.h"
+#include "core/UniversalLocation.h"
 
 #include <cstdint>
 #include <vector>

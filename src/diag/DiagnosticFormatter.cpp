@@ -1,7 +1,7 @@
 #include "diag/DiagnosticFormatter.h"
 
 #include "diag/MessageParameters.h"
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"

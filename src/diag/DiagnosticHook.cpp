@@ -5,9 +5,9 @@
 #include "diag/MessageParameters.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
+#include "core/Lint.h"
 #include "contexts/LintContextManager.h"
-#include "driver/ThreadState.h"
+#include "core/ThreadState.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/Decl.h"

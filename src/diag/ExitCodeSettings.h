@@ -1,7 +1,7 @@
 // How the exit status follows from the issued messages (-zero, -zero(#), +zero_err,
 // -zero_err, -exitcode, the flag rz). Run-wide: held by the LintGlobalContext.
 #pragma once
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include "diag/MessageParameters.h"
 #include "diag/ParameterSuppressions.h"
 #include "diag/WildcardMatch.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/Decl.h"

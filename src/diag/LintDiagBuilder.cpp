@@ -1,6 +1,6 @@
 #include "diag/LintDiagBuilder.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
 
@@ -94,8 +94,8 @@ void LintDiagBuilder::emit() {
 
 } // namespace tarvex
 
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 
 namespace tarvex {
 LintDiagBuilder reportGlobal(unsigned diagID) {

@@ -5,9 +5,9 @@
 #include "diag/MessageParameters.h"
 #include "diag/catalogue/Catalogue.h"
 #include "diag/render/LintDiagnosticRenderer.h"
-#include "driver/InternalError.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintContext.h"
 
 #include "clang/Basic/LangOptions.h"

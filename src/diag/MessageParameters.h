@@ -1,6 +1,6 @@
 // The parameters of one message, as the formatter and the diagnostic hook collect them.
 #pragma once
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 
 #include "clang/AST/Type.h"
 

@@ -2,8 +2,8 @@
 
 #include "diag/MessageParameters.h"
 #include "diag/WildcardMatch.h"
-#include "driver/FileNames.h"
-#include "driver/InternalError.h"
+#include "core/FileNames.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/Basic/SourceManager.h"

@@ -1,7 +1,7 @@
 // Parameter suppressions: patterns that switch a message off (the '-' list) or on (the
 // '+' list) only when an argument, the file, the text or the code around it matches.
 #pragma once
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 
 #include <string>
 #include <vector>

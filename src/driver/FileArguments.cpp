@@ -2,12 +2,12 @@
 
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/ExitLint.h"
-#include "driver/FilePatterns.h"
-#include "driver/Lint.h"
+#include "core/ExitLint.h"
+#include "core/FilePatterns.h"
+#include "core/Lint.h"
 #include "driver/ModuleRun.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 
 #include <atomic>
 

@@ -1,5 +1,6 @@
 // The runs over the arguments: first run, wrap-up run and extra passes.
 #pragma once
+#include "core/RunServices.h"
 #include <string>
 #include <vector>
 
@@ -7,12 +8,6 @@ namespace tarvex {
 
 class Lint;
 
-/// 0 in the first run, 1 in the wrap-up run, 2, 3, ... in the extra passes.
-int &passCounter();
-/// The command-line words after the program name, kept for every run.
-std::vector<std::string> &argumentList();
-
-std::string versionBanner();
 inline std::string bannerText() { return versionBanner(); }
 void printBanner(const std::vector<std::string> &arguments);
 void startRun(Lint &lint, const std::vector<std::string> &arguments, bool wrapUp);

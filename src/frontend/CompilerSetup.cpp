@@ -1,9 +1,9 @@
 #include "frontend/CompilerSetup.h"
 
 #include "diag/LintDiagnosticConsumer.h"
-#include "driver/FileNames.h"
-#include "driver/InternalError.h"
-#include "driver/RunConfig.h"
+#include "core/FileNames.h"
+#include "core/InternalError.h"
+#include "core/RunConfig.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"
 #include "frontend/SizeOptions.h"

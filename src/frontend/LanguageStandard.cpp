@@ -1,6 +1,6 @@
 #include "frontend/LanguageStandard.h"
 
-#include "driver/RunConfig.h"
+#include "core/RunConfig.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "frontend/LintFrontendAction.h"
 
 #include "contexts/LintCommentHandler.h"
-#include "driver/FileNames.h"
-#include "driver/InternalError.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/FileNames.h"
+#include "core/InternalError.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "frontend/MacroOptions.h"
 
 #include "clang/AST/ASTConsumer.h"

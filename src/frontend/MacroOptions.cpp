@@ -1,6 +1,6 @@
 #include "frontend/MacroOptions.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"

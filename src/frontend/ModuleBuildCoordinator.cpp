@@ -1,9 +1,9 @@
 #include "frontend/ModuleBuildCoordinator.h"
 
-#include "driver/FileNames.h"
-#include "driver/ModuleRun.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/FileNames.h"
+#include "core/RunServices.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 
 #include "clang/Basic/LangOptions.h"
 

@@ -1,6 +1,6 @@
 #include "options/FlagTable.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "llvm/ADT/StringMap.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 #include "diag/render/FormatSettings.h"
 #include "diag/AppendTable.h"
-#include "driver/MessageNumberSet.h"
-#include "driver/UniversalLocation.h"
+#include "core/MessageNumberSet.h"
+#include "core/UniversalLocation.h"
 #include "options/FlagTable.h"
 #include "options/LintSuppressions.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include "diag/ExitCodeSettings.h"
 #include "diag/ParameterSuppressions.h"
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 #include "options/FlagTable.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "options/LintSuppressions.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include <array>
 

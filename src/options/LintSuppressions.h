@@ -3,7 +3,7 @@
 // The option handlers change it through the operations below; the diagnostic pipeline
 // reads it (top frame, potentially active set) to decide whether a message is issued.
 #pragma once
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 
 #include <deque>
 

@@ -1,7 +1,7 @@
 #include "options/MessagePatterns.h"
 
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintSuppressions.h"
 #include "options/OptionMessages.h"
 

@@ -1,7 +1,7 @@
 // Message patterns: a message-group name, digits with the wild cards '?' and '*', or
 // wild cards alone for every message.
 #pragma once
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 #include "options/OptionSpec.h"
 
 #include <string>

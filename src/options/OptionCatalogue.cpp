@@ -1,6 +1,6 @@
 // Registration of every option of the catalogue, in its order.
-#include "driver/FileArguments.h"
-#include "driver/InternalError.h"
+#include "core/RunServices.h"
+#include "core/InternalError.h"
 #include "options/OptionFiles.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"

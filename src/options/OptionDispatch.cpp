@@ -1,9 +1,9 @@
 // The dispatcher: checks one parsed option against its specification and runs it.
 #include "contexts/LintContextManager.h"
-#include "driver/FileArguments.h"
-#include "driver/Lint.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/RunServices.h"
+#include "core/Lint.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "options/OptionFiles.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"

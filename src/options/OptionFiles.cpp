@@ -1,9 +1,9 @@
 #include "options/OptionFiles.h"
 
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "options/EnvironmentReferences.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"

@@ -1,6 +1,6 @@
 // Option files: recognising them by extension and reading them word by word.
 #pragma once
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 
 #include <string>
 #include <string_view>

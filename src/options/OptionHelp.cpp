@@ -1,7 +1,7 @@
 // The help screen and the related-options list.
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/OptionRegistry.h"
 #include "options/TextUtilities.h"
 

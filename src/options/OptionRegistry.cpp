@@ -1,9 +1,9 @@
 #include "options/OptionRegistry.h"
 
 #include "contexts/LintContextManager.h"
-#include "driver/InternalError.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // One registered option, its builder, and one parsed option as its handler sees it.
 #pragma once
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 
 #include <cstdint>
 #include <string>

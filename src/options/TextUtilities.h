@@ -1,6 +1,6 @@
 // Small text operations shared by option handlers, help texts and message dumps.
 #pragma once
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Integer intervals: arithmetic, comparisons and text.
 #include "vt/APSIntInterval.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 #include "vt/IntervalCore.h"
 
 #include "llvm/ADT/SmallString.h"

@@ -1,7 +1,7 @@
 // Float intervals and float values.
 #include "vt/FloatInterval.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 #include "vt/FloatValue.h"
 
 #include "clang/AST/APValue.h"

@@ -1,7 +1,7 @@
 // Function values, bound member functions and member locators.
 #include "vt/FunctionValue.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"

@@ -1,7 +1,7 @@
 // Conversions between integer intervals of different widths and signedness.
 #include "vt/IntervalConversions.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 namespace tarvex {
 

@@ -1,7 +1,7 @@
 // Values of storage cells: history records, the simple kinds and their merge.
 #include "vt/Value.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 #include "vt/FloatValue.h"
 #include "vt/IntervalConversions.h"
 

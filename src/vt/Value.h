@@ -1,6 +1,6 @@
 // Values of storage cells and their history.
 #pragma once
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 #include "vt/APSIntInterval.h"
 
 #include "clang/Basic/SourceLocation.h"

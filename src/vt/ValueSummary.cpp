@@ -1,7 +1,7 @@
 // The order of value summaries.
 #include "vt/ValueSummary.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 namespace tarvex {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "diag/catalogue/CatalogueInternal.h"
-#include "driver/InternalError.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/ThreadState.h"
 
 #include "clang/Basic/AllDiagnostics.h"
 #include "clang/Basic/Diagnostic.h"

@@ -3,7 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include "diag/catalogue/Catalogue.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include <pcre2.h>
 

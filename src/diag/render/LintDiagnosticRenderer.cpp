@@ -4,8 +4,8 @@
 #include "diag/render/SourceExcerpt.h"
 #include "diag/render/TextServices.h"
 #include "diag/render/WrappedText.h"
-#include "driver/FileNames.h"
-#include "driver/InternalError.h"
+#include "core/FileNames.h"
+#include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"

@@ -5,10 +5,10 @@
 #include "diag/IssueDecision.h"
 #include "diag/MessageParameters.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/ExitLint.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
-#include "driver/Timekeeper.h"
+#include "core/ExitLint.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "core/Timekeeper.h"
 #include "options/LintContext.h"
 
 namespace tarvex {

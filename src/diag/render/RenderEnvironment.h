@@ -3,7 +3,7 @@
 // attaches, and the end of the run after a fatal message.
 #pragma once
 #include "diag/render/FormatSettings.h"
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 
 #include "llvm/ADT/ArrayRef.h"
 

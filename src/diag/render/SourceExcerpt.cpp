@@ -1,7 +1,7 @@
 #include "diag/render/SourceExcerpt.h"
 
 #include "diag/render/TextServices.h"
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Lex/Lexer.h"

@@ -2,8 +2,8 @@
 // a stack, -env_save / -env_restore under a name. The context manager owns the stack and
 // the named store; these handlers check the argument and report failures.
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 

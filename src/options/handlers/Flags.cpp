@@ -1,9 +1,9 @@
 // Flag options +f, -f, ++f, --f, and the transfer of flags into every front-end
 // compiler instance.
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 

@@ -1,11 +1,10 @@
 // Options with a small effect of their own: no-op registrations, debug and secure mode,
 // verbosity, option files, option-file extensions, the banner line.
 #include "contexts/LintContextManager.h"
-#include "driver/FileArguments.h"
-#include "driver/Lint.h"
-#include "driver/RunConfig.h"
-#include "driver/Run.h"
-#include "driver/ThreadState.h"
+#include "core/RunServices.h"
+#include "core/Lint.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 

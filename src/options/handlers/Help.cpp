@@ -1,8 +1,8 @@
 // ? and -help: the help screen, or the help of one message, option or flag; -summary.
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionRegistry.h"
 #include "options/TextUtilities.h"

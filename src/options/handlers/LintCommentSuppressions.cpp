@@ -5,8 +5,8 @@
 // the lint comment files it with the comment's position.
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/MessagePatterns.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"

@@ -3,8 +3,8 @@
 // record in the run-wide '-' or '+' list, in force from the current region on.
 #include "contexts/LintContextManager.h"
 #include "diag/ParameterSuppressions.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/MessagePatterns.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"

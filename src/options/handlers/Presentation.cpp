@@ -2,9 +2,9 @@
 // HTML and XML output, +typename/+paraminfo, the message limit and output redirection.
 #include "contexts/LintContextManager.h"
 #include "diag/render/FormatSettings.h"
-#include "driver/FileNames.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/FileNames.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintContext.h"
 #include "options/MessagePatterns.h"
 #include "options/OptionHandlers.h"

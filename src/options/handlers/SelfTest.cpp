@@ -2,9 +2,9 @@
 // -segfault in the crash report, -dump-unmapped-errors lists clang errors without a number.
 // All are known only after -debug, which a lint comment cannot give.
 #include "diag/catalogue/Catalogue.h"
-#include "driver/InternalError.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 
 namespace tarvex {

@@ -1,8 +1,8 @@
 // Message suppression options: -e/+e, the library family, the freeze family, -w,
 // -wlib, +group/-group, -save/-restore.
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/MessagePatterns.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"

@@ -1,7 +1,7 @@
 // The check registry: slot order per hook, and the mask of slots enabled in a context.
 #include "ast/CheckRegistry.h"
 
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 #include "options/LintContext.h"
 
 #include <gtest/gtest.h>

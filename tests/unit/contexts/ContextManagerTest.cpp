@@ -3,8 +3,8 @@
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/Basic/Diagnostic.h"

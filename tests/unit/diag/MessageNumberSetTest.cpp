@@ -1,4 +1,4 @@
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "diag/catalogue/Catalogue.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "frontend/CompilerSetup.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"

@@ -1,4 +1,4 @@
-#include "driver/RunConfig.h"
+#include "core/RunConfig.h"
 #include "frontend/LanguageStandard.h"
 
 #include <gtest/gtest.h>

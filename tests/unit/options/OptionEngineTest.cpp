@@ -2,8 +2,8 @@
 // the suppression state of the context in force.
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/EnvironmentReferences.h"
 #include "options/MessagePatterns.h"
 #include "options/OptionFiles.h"

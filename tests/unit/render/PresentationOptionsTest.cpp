@@ -1,7 +1,7 @@
 // The presentation options as the dispatcher runs them, checked on the option context.
 #include "contexts/LintContextManager.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintContext.h"
 #include "options/OptionRegistry.h"
 

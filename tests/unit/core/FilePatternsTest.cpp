@@ -1,4 +1,4 @@
-#include "driver/FilePatterns.h"
+#include "core/FilePatterns.h"
 
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"

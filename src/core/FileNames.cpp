@@ -1,9 +1,9 @@
-#include "driver/FileNames.h"
+#include "core/FileNames.h"
 
 #include "contexts/LintContextManager.h"
-#include "driver/InternalError.h"
-#include "driver/Lint.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 
 #include "clang/Basic/FileEntry.h"
 #include "llvm/ADT/SmallString.h"

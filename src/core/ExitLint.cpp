@@ -1,13 +1,13 @@
-#include "driver/ExitLint.h"
+#include "core/ExitLint.h"
 
 #include "contexts/LintContextManager.h"
 #include "diag/DiagnosticHook.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
-#include "driver/ModuleRun.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/Lint.h"
+#include "core/RunServices.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/raw_ostream.h"

@@ -1,6 +1,6 @@
-#include "driver/Timekeeper.h"
+#include "core/Timekeeper.h"
 
-#include "driver/ThreadState.h"
+#include "core/ThreadState.h"
 
 #include "llvm/Support/raw_ostream.h"
 

@@ -1,8 +1,8 @@
 #include "diag/catalogue/Catalogue.h"
-#include "driver/Lint.h"
+#include "core/Lint.h"
 #include "driver/ModuleRun.h"
-#include "driver/RunConfig.h"
-#include "driver/ThreadState.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
 #include "frontend/ModuleBuildCoordinator.h"
 
 #include "llvm/ADT/SmallString.h"

@@ -1,8 +1,8 @@
-#include "driver/UniversalLocation.h"
+#include "core/UniversalLocation.h"
 
 #include "diag/LintDiagBuilder.h"
-#include "driver/InternalError.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/ThreadState.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclBase.h"

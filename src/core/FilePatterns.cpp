@@ -1,6 +1,6 @@
-#include "driver/FilePatterns.h"
+#include "core/FilePatterns.h"
 
-#include "driver/FileNames.h"
+#include "core/FileNames.h"
 
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/Path.h"

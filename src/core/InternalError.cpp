@@ -1,7 +1,7 @@
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
-#include "driver/ThreadState.h"
-#include "driver/Version.h"
+#include "core/ThreadState.h"
+#include "core/Version.h"
 
 #include "llvm/Support/ErrorHandling.h"
 

@@ -1,6 +1,6 @@
-#include "driver/ThreadState.h"
+#include "core/ThreadState.h"
 
-#include "driver/Lint.h"
+#include "core/Lint.h"
 
 #include "llvm/Support/raw_ostream.h"
 

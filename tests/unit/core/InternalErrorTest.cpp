@@ -1,5 +1,5 @@
-#include "driver/InternalError.h"
-#include "driver/ThreadState.h"
+#include "core/InternalError.h"
+#include "core/ThreadState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "driver/Timekeeper.h"
+#include "core/Timekeeper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "driver/MessageNumberSet.h"
+#include "core/MessageNumberSet.h"
 
-#include "driver/InternalError.h"
+#include "core/InternalError.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "driver/Lint.h"
+#include "core/Lint.h"
 
 #include "diag/LintDiagnosticConsumer.h"
-#include "driver/InternalError.h"
-#include "driver/Timekeeper.h"
+#include "core/InternalError.h"
+#include "core/Timekeeper.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/Basic/Diagnostic.h"

@@ -1,7 +1,7 @@
-#include "driver/RunConfig.h"
+#include "core/RunConfig.h"
 
-#include "driver/FilePatterns.h"
-#include "driver/InternalError.h"
+#include "core/FilePatterns.h"
+#include "core/InternalError.h"
 
 #include "llvm/ADT/StringRef.h"
 
