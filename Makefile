@@ -14,7 +14,7 @@ build: configure
 	@ninja -C $(BUILD) -j $(JOBS)
 
 demo: build
-	-$(BUILD)/tarvex samples/demo.c
+	-$(BUILD)/tarvex $(BUILD)/host.lnt samples/demo.c
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

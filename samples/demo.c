@@ -1,15 +1,26 @@
-/* A small module with a few things worth a message. */
-static int scale(int value, int unused_factor)
+/* A small module with a few things worth a message, over the C library's headers. */
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static double scale(double value, int unused_factor)
 {
     int never;
     int written = 0;
     written = 5;
-    return value * 2;
+    return value * sqrt(4.0);
 }
 
 static void helper(void) {}
 
 int main(void)
 {
-    return scale(21, 2) == 42 ? 0 : 1;
+    char *name = malloc(8);
+    if (name == NULL)
+        return EXIT_FAILURE;
+    strcpy(name, "demo");
+    printf("%s: %.1f\n", name, scale(21.0, 2));
+    free(name);
+    return EXIT_SUCCESS;
 }

@@ -74,6 +74,9 @@ void Tokenizer::fail(llvm::StringRef detail) {
   size_t end = pos_;
   while (end < text_.size() && !(isBlank(text_[end]) && !wholeWord_))
     ++end;
+  // An unclosed quote runs to the end of the text: the line end is not part of the name.
+  while (end > start_ && isBlank(text_[end - 1]))
+    --end;
   reportBadOption(out_.location, std::string(text_.substr(start_, end - start_)), detail);
 }
 
@@ -289,6 +292,18 @@ size_t Tokenizer::run(const UniversalLocation &location) {
   // The name runs to the first delimiter that opens an argument list.
   while (!atWordEnd()) {
     char c = text_[pos_];
+    if (c == '"' && (bits_ & OptionKeepQuotes)) {
+      // An option that keeps its quotes keeps a quoted region whole, blanks included
+      // (-DV="a b").
+      size_t close = text_.find('"', pos_ + 1);
+      if (close == std::string_view::npos) {
+        pos_ = text_.size();
+        fail("expected closing quote to terminate quoted region");
+        break;
+      }
+      pos_ = close + 1;
+      continue;
+    }
     if (!isOpener(c)) {
       ++pos_;
       continue;

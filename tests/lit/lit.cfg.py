@@ -16,3 +16,6 @@ for var in ("LINT", "INCLUDE", "TRVX_EXCLUDE_EXCEPTION_HANDLER", "TRVX_EXCEPTION
     config.environment.pop(var, None)
 config.substitutions.append(("%tarvex", os.path.join(config.tarvex_bin_dir, "tarvex")))
 config.substitutions.append(("%inputs", os.path.join(config.test_source_root, "Inputs")))
+# The host configuration the build generates from the installed clang, and that clang.
+config.substitutions.append(("%hostlnt", config.tarvex_host_lnt))
+config.substitutions.append(("%hostcc", config.tarvex_host_clang))

@@ -15,6 +15,7 @@
 #include "frontend/LanguageStandard.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
+#include "options/TextUtilities.h"
 
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/Path.h"
@@ -83,21 +84,44 @@ void unitCheckOption(OptionInvocation &invocation, OptionRegistry &, std::string
   unitCheck(invocation.nameText);
 }
 
-/// -dNAME=VALUE and its kin: recorded for the modules to come, or, inside a module,
-/// entered at the option's location through a pseudo-file.
-void macroOption(OptionInvocation &invocation, const std::string &matchedName) {
-  int kind = macroDefinitionKind(matchedName);
-  TRVX_CHECK(kind != 0);
-  LintMacroDefinition definition;
-  parseMacroDefinition(definition, invocation.text.substr(matchedName.size()), kind);
+/// Records one macro option for the modules to come or, inside a module, enters it at
+/// the option's location through a pseudo-file.
+void applyMacroDefinition(const OptionInvocation &invocation, const LintMacroDefinition &definition) {
   clang::CompilerInstance *ci = currentCompilerInstance();
   if (!ci || !runConfig().insideModule) {
     runConfig().macroDefinitions.push_back(definition);
     return;
   }
-  const char *buffer = kind >= MacroUndefine ? "<-u option>" : "<-d option>";
+  const char *buffer = definition.kind >= MacroUndefine ? "<-u option>" : "<-d option>";
   unsigned raw = invocation.location.isEmpty() ? 0 : invocation.location.location().getRawEncoding();
   createOptionMacroBuffer(*ci, macroDirectiveText(definition), buffer, raw);
+}
+
+/// -dNAME=VALUE and its kin. The definition is the name part of the word, then "=" and the
+/// argument as the tokenizer read it: a quoted region that begins the value groups its
+/// blanks and loses its quotes (-dT="unsigned long" defines T as unsigned long).
+void macroOption(OptionInvocation &invocation, const std::string &matchedName) {
+  int kind = macroDefinitionKind(matchedName);
+  TRVX_CHECK(kind != 0);
+  std::string text = invocation.nameText.substr(std::min(matchedName.size(), invocation.nameText.size()));
+  if (!invocation.arguments.empty())
+    text += "=" + invocation.arguments[0];
+  else if (invocation.opener == '=')
+    text += "=";
+  LintMacroDefinition definition;
+  parseMacroDefinition(definition, text, kind);
+  applyMacroDefinition(invocation, definition);
+}
+
+/// -DA=1;B;C= : the whole word, quotes kept (-DV="a b" defines V as the string literal
+/// "a b"), one plain definition for each piece between semicolons.
+void defineListOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  const std::string text = invocation.nameText.substr(std::min(matchedName.size(), invocation.nameText.size()));
+  for (const std::string &piece : splitString(text, ';')) {
+    LintMacroDefinition definition;
+    parseMacroDefinition(definition, piece, MacroDefine);
+    applyMacroDefinition(invocation, definition);
+  }
 }
 
 void defineOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
@@ -152,19 +176,10 @@ void checkIncludeDirectory(const OptionInvocation &invocation, const std::string
 }
 
 std::vector<std::string> splitDirectories(const std::string &text, bool split) {
-  std::vector<std::string> out;
-  if (!split) {
-    out.push_back(trim(text, kBlanks));
-    return out;
-  }
-  size_t start = 0;
-  for (;;) {
-    size_t semi = text.find(';', start);
-    out.push_back(trim(text.substr(start, semi == std::string::npos ? std::string::npos : semi - start), kBlanks));
-    if (semi == std::string::npos)
-      return out;
-    start = semi + 1;
-  }
+  std::vector<std::string> out = split ? splitString(text, ';') : std::vector<std::string>{text};
+  for (std::string &dir : out)
+    dir = trim(dir, kBlanks);
+  return out;
 }
 
 void includeOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
@@ -327,8 +342,9 @@ void registerModuleRunHandlers(OptionHandlerTable &table) {
   table.add("-passes", passesOption);
   table.add("-unit_check", unitCheckOption);
   table.add("--unit_check", unitCheckOption);
-  for (const char *name : {"-d", "-D", "+d", "+D", "++d", "++D"})
+  for (const char *name : {"-d", "+d", "+D", "++d", "++D"})
     table.add(name, defineOption);
+  table.add("-D", defineListOption);
   for (const char *name : {"-u", "-U", "--u", "--U"})
     table.add(name, undefineOption);
   table.add("-s", scalarOption);

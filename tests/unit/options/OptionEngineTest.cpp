@@ -128,6 +128,10 @@ TEST_F(OptionEngine, TokenizerArgumentForms) {
       {"-e()", "-e", '(', {}, 4},
       {"-esym(1,,2)", "-esym", '(', {"1", "", "2"}, 11},
       {"-dM(a)=1", "-dM(a)", '=', {"1"}, 8},
+      // -d drops the quotes of the value's quoted region; -D keeps a quoted region whole.
+      {"-dT=\"long long\" x", "-dT", '=', {"long long"}, 15},
+      {"-DV=\"a b\" x", "-DV=\"a b\"", 0, {}, 9},
+      {"-DA=1;B=\"(x, y)\";C= z", "-DA=1;B=\"(x, y)\";C=", 0, {}, 19},
       {"-i/usr/inc(x)", "-i/usr/inc(x)", 0, {}, 13},
       {"   -w2", "-w2", 0, {}, 6},
   };
@@ -162,7 +166,7 @@ TEST_F(OptionEngine, FileWordsAndEmptyText) {
 }
 
 TEST_F(OptionEngine, TokenizerErrorsMarkTheWord) {
-  for (const char *text : {"-e(1,2", "-esym(\"abc", "-esym(\"a\"b,c)", "-esym(1)x"}) {
+  for (const char *text : {"-e(1,2", "-esym(\"abc", "-esym(\"a\"b,c)", "-esym(1)x", "-DV=\"a b"}) {
     OptionInvocation inv = parse(text);
     EXPECT_TRUE(inv.malformed) << text;
   }

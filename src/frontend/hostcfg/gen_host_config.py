@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes the host configuration: an option file and the header of predefined macros it
+auto-includes, both taken from the installed clang (never from a hand-written list).
+
+    gen_host_config.py CLANG CLANGXX PROBE OUT_LNT OUT_HEADER
+
+- Sizes and alignments: PROBE (a C file of sizeof/_Alignof globals) compiled by CLANG to
+  LLVM IR, so every figure is the one clang's own target description gives.
+- Include directories: the search list that `CLANGXX -E -v` prints for C++, in its order.
+  The C++ directories come first; libstdc++'s C headers there pass C modules on to the C
+  library with #include_next.
+- Predefined macros: `-dM -E` of every C and C++ standard (GNU dialects, as the compiler
+  defaults to), the macros common to all written once, the rest selected in the header by
+  __cplusplus and __STDC_VERSION__. Each definition is guarded by #ifndef, so that a macro
+  the front end defines itself, or one the user defines by an option, is left alone.
+"""
+import os
+import re
+import subprocess
+import sys
+
+C_STANDARDS = ["gnu89", "gnu99", "gnu11", "gnu17", "gnu23"]
+CXX_STANDARDS = ["gnu++98", "gnu++11", "gnu++14", "gnu++17", "gnu++20", "gnu++23", "gnu++2c"]
+
+# Probe name -> option letters of the size (-s) and alignment (-a) groups.
+SCALARS = [("bool", "bo"), ("char", "c"), ("short", "s"), ("int", "i"), ("long", "l"),
+           ("longlong", "ll"), ("float", "f"), ("double", "d"), ("longdouble", "ld"),
+           ("pointer", "p"), ("wchar", "w")]
+
+
+def run(cmd, stdin=subprocess.DEVNULL):
+    result = subprocess.run(cmd, stdin=stdin, capture_output=True, text=True)
+    if result.returncode != 0:
+        raise RuntimeError(f"{' '.join(cmd)} failed:\n{result.stderr}")
+    return result
+
+
+def predefined_macros(compiler, language, standard):
+    """Ordered {name: value} of `-dM -E`, or None when the compiler lacks the standard."""
+    try:
+        out = run([compiler, "-x", language, f"-std={standard}", "-dM", "-E", "-"]).stdout
+    except RuntimeError:
+        return None
+    macros = {}
+    for line in out.splitlines():
+        m = re.match(r"#define (\S+?(?:\([^)]*\))?)(?: (.*))?$", line)
+        if m:
+            macros[m.group(1)] = m.group(2) or ""
+    return macros
+
+
+def macro_value(macros, name):
+    value = macros.get(name)
+    if value is None:
+        raise RuntimeError(f"the compiler does not define {name}")
+    return value
+
+
+def target_scalars(clang, probe):
+    ir = run([clang, "-x", "c", "-S", "-emit-llvm", "-o", "-", probe]).stdout
+    found = {(m.group(1), m.group(2)): int(m.group(3))
+             for m in re.finditer(r"^@tarvex_(size|align)_(\w+) = .*?global i32 (\d+)", ir, re.M)}
+    sizes, alignments = [], []
+    for probe_name, letters in SCALARS:
+        size, align = found.get(("size", probe_name)), found.get(("align", probe_name))
+        if size is None or align is None:
+            raise RuntimeError(f"the target probe gave no figure for {probe_name}")
+        if letters != "c":  # a char is the unit of every size
+            sizes.append(f"-s{letters}{size}")
+        alignments.append(f"-a{letters}{align}")
+    return sizes, alignments
+
+
+def type_flags(macros):
+    """Flags that name the types of sizeof, pointer differences, char and wchar_t."""
+    def rank(type_name):
+        words = type_name.split()
+        return 2 if words.count("long") == 2 else 1 if "long" in words else 0
+
+    def flag(name, value):
+        return [f"+f{name}"] + [f"++f{name}"] * (value - 1) if value > 0 else [f"-f{name}"]
+
+    size_type = macro_value(macros, "__SIZE_TYPE__")
+    return (flag("zl", rank(size_type)) + flag("zu", int("unsigned" in size_type.split())) +
+            flag("dl", rank(macro_value(macros, "__PTRDIFF_TYPE__"))) +
+            flag("cu", int("__CHAR_UNSIGNED__" in macros)) +
+            flag("wu", int("__WCHAR_UNSIGNED__" in macros)))
+
+
+def include_directories(clangxx):
+    err = run([clangxx, "-x", "c++", "-E", "-v", "-"]).stderr
+    lines = err.splitlines()
+    try:
+        first = lines.index("#include <...> search starts here:") + 1
+        last = lines.index("End of search list.", first)
+    except ValueError:
+        raise RuntimeError("the compiler printed no include search list")
+    dirs = []
+    for line in lines[first:last]:
+        path = line.strip()
+        if path.endswith(" (framework directory)"):
+            continue
+        tidy = os.path.normpath(path)
+        # Keep the compiler's spelling when folding "dir/.." would name another directory.
+        if not os.path.exists(tidy) or not os.path.samefile(tidy, path):
+            tidy = path
+        dirs.append(tidy)
+    return dirs
+
+
+def guarded(name, value):
+    bare = name.split("(", 1)[0]
+    return [f"#ifndef {bare}", f"#define {name} {value}".rstrip(), "#endif"]
+
+
+def common_part(sets):
+    first = sets[0]
+    return {k: v for k, v in first.items() if all(s.get(k) == v for s in sets[1:])}
+
+
+def macro_header(c_sets, cxx_sets):
+    all_sets = [m for _, m in c_sets + cxx_sets]
+    common = common_part(all_sets)
+
+    out = ["/* Predefined macros of the host compiler, generated by the build; do not edit. */"]
+    out += [l for k, v in common.items() for l in guarded(k, v)]
+    for cond, variants, key in (("#ifdef __cplusplus", cxx_sets, "__cplusplus"),
+                                ("#else", c_sets, "__STDC_VERSION__")):
+        out.append(cond)
+        shared = common_part([m for _, m in variants])
+        out += [l for k, v in shared.items() if k not in common for l in guarded(k, v)]
+        chain = []
+        ordered = sorted(variants, key=lambda v: int(v[1].get(key, "0").rstrip("L")))
+        for i, (std, m) in enumerate(ordered):
+            if i + 1 < len(ordered):
+                bound = ordered[i + 1][1][key]
+                test = f"{key} < {bound}"
+                if key == "__STDC_VERSION__":
+                    test = f"!defined(__STDC_VERSION__) || {test}"
+                chain.append(f"#{'if' if i == 0 else 'elif'} {test} /* {std} */")
+            else:
+                chain.append(f"#else /* {std} */")
+            chain += [l for k, v in m.items() if k not in shared for l in guarded(k, v)]
+        out += chain + ["#endif"]
+    out.append("#endif")
+    return "\n".join(out) + "\n"
+
+
+def write(path, text):
+    with open(path + ".tmp", "w") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def main(argv):
+    if len(argv) != 6:
+        sys.exit(__doc__)
+    clang, clangxx, probe, out_lnt, out_header = argv[1:]
+    c_sets = [(s, m) for s in C_STANDARDS if (m := predefined_macros(clang, "c", s)) is not None]
+    cxx_sets = [(s, m) for s in CXX_STANDARDS
+                if (m := predefined_macros(clangxx, "c++", s)) is not None]
+    if not c_sets or not cxx_sets:
+        sys.exit("gen_host_config: the compiler gave no predefined macros")
+    default_c = predefined_macros(clang, "c", "gnu17") or c_sets[-1][1]
+    sizes, alignments = target_scalars(clang, probe)
+    version = run([clang, "--version"]).stdout.splitlines()[0]
+    triple = run([clang, "-print-target-triple"]).stdout.strip()
+
+    lnt = [f"// Host configuration of {version} ({triple}), generated by the build from",
+           f"// {clang}; regenerated when the compiler changes. Do not edit.",
+           "// Lint your own code with it:  tarvex path/to/host.lnt file.c",
+           "",
+           "// Sizes and alignments of the target, in units of char.",
+           f"-sb{macro_value(default_c, '__CHAR_BIT__')} " + " ".join(sizes),
+           " ".join(alignments),
+           "// Types of sizeof, pointer differences, char and wchar_t.",
+           " ".join(type_flags(default_c)),
+           "// The compiler's include directories in search order (the C++ ones first).",
+           *[f"-i{d}" for d in include_directories(clangxx)],
+           "// The compiler's predefined macros for the language and standard of each module.",
+           f'-header("{out_header}")',
+           ""]
+    write(out_header, macro_header(c_sets, cxx_sets))
+    write(out_lnt, "\n".join(lnt))
+
+
+if __name__ == "__main__":
+    main(sys.argv)
