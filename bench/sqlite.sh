@@ -22,21 +22,15 @@ if [ ! -f "$src" ]; then
     package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
 fi
 
-# Both tools see the host's headers and an LP64 target, and print no warnings (-w, -w0).
-resource="$("$clang" -print-resource-dir)/include"
-multiarch="/usr/include/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)"
-inc=("$resource" "$multiarch" /usr/include)
-macros=(__x86_64__ __LP64__ __linux__ __unix__ "__GNUC__=4" "__CHAR_BIT__=8" "__SIZEOF_LONG__=8"
-        "__SIZEOF_POINTER__=8" "__SIZEOF_INT__=4" "__SIZEOF_SIZE_T__=8" "__SIZEOF_WCHAR_T__=4"
-        "__SIZE_TYPE__=unsigned long" "__PTRDIFF_TYPE__=long" "__WCHAR_TYPE__=int"
-        "__INTPTR_TYPE__=long" "__UINTPTR_TYPE__=unsigned long" "__INTMAX_TYPE__=long"
-        "__UINTMAX_TYPE__=unsigned long" "__STDC_HOSTED__=1" "__ATOMIC_RELAXED=0"
-        "__ATOMIC_CONSUME=1" "__ATOMIC_ACQUIRE=2" "__ATOMIC_RELEASE=3" "__ATOMIC_ACQ_REL=4" "__ATOMIC_SEQ_CST=5")
-
-tarvex_args=(-b -w0 -unit_check -sl8 -sp8 -sw4 -sld16 +fzl -fdl "-width(0)")
-for d in "${inc[@]}"; do tarvex_args+=("-i$d"); done
-for m in "${macros[@]}"; do tarvex_args+=("-d$m"); done
-clang_args=(-fsyntax-only -w -std=c11)
+# Both tools see the host's headers, macros and target: clang its own, tarvex the host
+# configuration the build generated from it. Neither prints warnings (-w, -w0).
+hostlnt="${HOSTLNT:-$(dirname "$tarvex")/host.lnt}"
+if [ ! -f "$hostlnt" ]; then
+  echo "no host configuration at $hostlnt (build first, or set HOSTLNT)" >&2
+  exit 1
+fi
+tarvex_args=(-b -w0 -unit_check "-width(0)" "$hostlnt")
+clang_args=(-fsyntax-only -w -std=gnu11)
 
 python3 - "$runs" "$src" "$clang" "$tarvex" "${#clang_args[@]}" "${clang_args[@]}" "${tarvex_args[@]}" <<'PY'
 # Best of N runs, wall time and CPU time (user + system) of each tool.
