@@ -13,6 +13,7 @@
 #include "frontend/CompilerSetup.h"
 #include "frontend/ModuleBuildCoordinator.h"
 #include "frontend/SizeOptions.h"
+#include "options/OptionRegistry.h"
 
 #include "clang/Frontend/CompilerInstance.h"
 #include "llvm/Support/raw_ostream.h"
@@ -245,6 +246,10 @@ clang::CompilerInstance *currentCompilerInstance() {
 }
 
 void lintModule(Lint &lint, const std::string &fileName, const std::string &interfaceName) {
+  // A module thread's copy of the driver arrives with an empty registry: the options, and
+  // with them the compiler-instance callbacks, are registered before any instance exists.
+  if (!threadState().isMainThread && lint.optionRegistry().empty())
+    registerAllOptions(lint.optionRegistry());
   RunConfig &config = runConfig();
   if (config.insideModule)
     return;

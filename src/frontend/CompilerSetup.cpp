@@ -3,6 +3,8 @@
 #include "diag/LintDiagnosticConsumer.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "core/RunConfig.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"
@@ -13,12 +15,17 @@
 #include "clang/Basic/TargetOptions.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Frontend/CompilerInvocation.h"
+#include "clang/Frontend/Utils.h"
 #include "clang/Lex/HeaderSearchOptions.h"
 #include "clang/Lex/PreprocessorOptions.h"
 #include "llvm/Support/Error.h"
 #include "llvm/Support/VirtualFileSystem.h"
 #include "llvm/TargetParser/Host.h"
 #include "llvm/TargetParser/Triple.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
 
 
 namespace tarvex {
@@ -46,55 +53,60 @@ std::string effectiveTriple(const RunConfig &config) {
   return llvm::Triple::normalize(llvm::sys::getProcessTriple());
 }
 
+/// The `-std` word of clang's driver for the version of the settings.
+const char *driverStandard(bool isCpp, const LanguageVersions &v) {
+  static constexpr const char *cpp[] = {"c++98", "c++03", "c++11", "c++14",
+                                        "c++17", "c++20", "c++23", "c++2c"};
+  static constexpr const char *c[] = {"c89", "c90", "c99", "c11", "c17", "c23"};
+  return isCpp ? cpp[std::clamp(v.cpp, 0, 7)] : c[std::clamp(v.c, 0, 5)];
+}
+
 clang::LangStandard::Kind standardKind(bool isCpp, const LanguageVersions &v) {
   using K = clang::LangStandard::Kind;
-  if (isCpp) {
-    static constexpr K kinds[] = {K::lang_cxx98, K::lang_cxx98, K::lang_cxx11, K::lang_cxx14,
-                                  K::lang_cxx17, K::lang_cxx20, K::lang_cxx23, K::lang_cxx26};
-    return kinds[v.cpp < 0 ? 0 : v.cpp > 7 ? 7 : v.cpp];
-  }
-  static constexpr K kinds[] = {K::lang_c89, K::lang_c89, K::lang_c99,
-                                K::lang_c11, K::lang_c17, K::lang_c23};
-  return kinds[v.c < 0 ? 0 : v.c > 5 ? 5 : v.c];
+  static constexpr K cpp[] = {K::lang_cxx98, K::lang_cxx98, K::lang_cxx11, K::lang_cxx14,
+                              K::lang_cxx17, K::lang_cxx20, K::lang_cxx23, K::lang_cxx26};
+  static constexpr K c[] = {K::lang_c89, K::lang_c89, K::lang_c99, K::lang_c11, K::lang_c17, K::lang_c23};
+  return isCpp ? cpp[std::clamp(v.cpp, 0, 7)] : c[std::clamp(v.c, 0, 5)];
+}
+
+/// What clang's own driver and compiler invocation make of `clang -std=S -x L` for the
+/// target: the same command-line translation a compiler run goes through, so that the
+/// options the driver derives from the standard (sized deallocation, aligned allocation,
+/// exceptions, GNU compatibility version and the like) match a compiler run.
+std::unique_ptr<clang::LangOptions> deriveLanguageOptions(bool isCpp, const LanguageVersions &v,
+                                                          const std::string &triple) {
+  auto diags = llvm::makeIntrusiveRefCnt<clang::DiagnosticsEngine>(
+      llvm::makeIntrusiveRefCnt<clang::DiagnosticIDs>(), new clang::DiagnosticOptions(),
+      new clang::IgnoringDiagConsumer(), /*ShouldOwnClient=*/true);
+  std::string target = "--target=" + triple;
+  std::string standard = std::string("-std=") + driverStandard(isCpp, v);
+  const char *args[] = {isCpp ? "clang++" : "clang", target.c_str(), "-fsyntax-only",
+                        standard.c_str(), "-x", isCpp ? "c++" : "c", "-"};
+  clang::CreateInvocationOptions options;
+  options.Diags = diags;
+  if (std::unique_ptr<clang::CompilerInvocation> inv = clang::createInvocation(args, options))
+    return std::make_unique<clang::LangOptions>(inv->getLangOpts());
+  // A target the driver refuses: the language defaults of the standard alone.
+  auto lang = std::make_unique<clang::LangOptions>();
+  std::vector<std::string> includes;
+  clang::LangOptions::setLangDefaults(*lang, isCpp ? clang::Language::CXX : clang::Language::C,
+                                      llvm::Triple(triple), includes, standardKind(isCpp, v));
+  return lang;
 }
 
 } // namespace
 
-void applyLanguageStandard(clang::LangOptions &lang, bool isCpp, const RunConfig &config) {
-  std::vector<std::string> includes;
-  llvm::Triple triple(effectiveTriple(config));
-  clang::LangOptions::setLangDefaults(lang, isCpp ? clang::Language::CXX : clang::Language::C,
-                                      triple, includes, standardKind(isCpp, config.language));
-  if (!isCpp) {
-    lang.C99 = lang.C11 = lang.C17 = lang.C23 = false;
-    lang.CPlusPlus = lang.CPlusPlus11 = lang.CPlusPlus14 = lang.CPlusPlus17 = false;
-    lang.CPlusPlus20 = lang.CPlusPlus23 = lang.CPlusPlus26 = false;
-    lang.Bool = false;
-    lang.WChar = false;
-    int v = config.language.c;
-    lang.C99 = v >= 2;
-    lang.C11 = v >= 3;
-    lang.C17 = v >= 4;
-    lang.C23 = v >= 5;
-    lang.Bool = lang.C23;
-    lang.LineComment = v >= 2;
-  } else {
-    int v = config.language.cpp;
-    lang.CPlusPlus = true;
-    lang.LineComment = true;
-    lang.CXXExceptions = true;
-    lang.Bool = true;
-    lang.WChar = true;
-    lang.CPlusPlus11 = v >= 2;
-    lang.CPlusPlus14 = v >= 3;
-    lang.CPlusPlus17 = v >= 4;
-    lang.CPlusPlus20 = v >= 5;
-    lang.CPlusPlus23 = v >= 6;
-    lang.CPlusPlus26 = v >= 7;
-    lang.Coroutines = lang.CPlusPlus20;
-  }
-  lang.CharIsSigned = true;
-  lang.Trigraphs = false;
+const clang::LangOptions &languageDefaults(bool isCpp, const LanguageVersions &versions,
+                                           const std::string &triple) {
+  // Derived once per language, standard and target for the whole run.
+  static std::mutex mutex;
+  static std::map<std::string, std::unique_ptr<clang::LangOptions>> cache;
+  std::string key = std::string(driverStandard(isCpp, versions)) + " " + triple;
+  std::lock_guard<std::mutex> guard(mutex);
+  std::unique_ptr<clang::LangOptions> &entry = cache[key];
+  if (!entry)
+    entry = deriveLanguageOptions(isCpp, versions, triple);
+  return *entry;
 }
 
 clang::TargetInfo *createLintTarget(clang::DiagnosticsEngine &diags, const RunConfig &config) {
@@ -121,17 +133,28 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   const RunConfig &config = runConfig();
   auto ci = std::make_unique<LintCompilerInstance>();
   clang::CompilerInvocation &inv = ci->getInvocation();
-  inv.getTargetOpts().Triple = effectiveTriple(config);
+  std::string triple = effectiveTriple(config);
+  inv.getTargetOpts().Triple = triple;
   bool isCpp = config.extensions.isCppFileName(fileName) || !config.moduleInterfaceRequest.empty();
   if (!fileName.empty()) {
     clang::InputKind kind(isCpp ? clang::Language::CXX : clang::Language::C);
     inv.getFrontendOpts().Inputs.emplace_back(fileName, kind);
   }
-  applyLanguageStandard(inv.getLangOpts(), isCpp, config);
-  // The compiler's macros come from options only; the module is analysed, never compiled.
+  // The language as a compiler run of the standard in force would have it; the options'
+  // own switches follow through the compiler-instance callbacks.
+  clang::LangOptions &lang = inv.getLangOpts();
+  lang = languageDefaults(isCpp, config.language, triple);
+  // The compiler's macros come from options only; the module is analysed, never compiled:
+  // no module maps are built behind the user's back, no Apple blocks, and an interface
+  // build keeps the sources it was made from, so that importers can quote them.
   inv.getPreprocessorOpts().UsePredefines = false;
+  lang.ImplicitModules = false;
+  lang.Blocks = false;
+  inv.getFrontendOpts().ModulesEmbedAllFiles = true;
   inv.getHeaderSearchOpts().PrebuiltModulePaths.push_back(".");
   inv.getDiagnosticOpts().ShowColors = false;
+  if (!fileName.empty())
+    currentLint().runCompilerInstanceCallbacks(*ci);
 
   ci->createDiagnostics(new LintDiagnosticConsumer(), /*ShouldOwnClient=*/true);
   configureDiagnostics(ci->getDiagnostics());

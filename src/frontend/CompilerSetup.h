@@ -14,6 +14,7 @@ namespace tarvex {
 
 class Lint;
 class LintCompilerInstance;
+struct LanguageVersions;
 struct RunConfig;
 
 /// A compiler instance for `fileName` (none when empty) set up from the calling thread's
@@ -28,8 +29,11 @@ void applyIncludeDirectories(clang::CompilerInstance &ci, const RunConfig &confi
 /// host's, with sizes, alignments and integer types from the options.
 clang::TargetInfo *createLintTarget(clang::DiagnosticsEngine &diags, const RunConfig &config);
 
-/// Language options from the C or C++ version of the settings.
-void applyLanguageStandard(clang::LangOptions &lang, bool isCpp, const RunConfig &config);
+/// The language options that clang's own driver and compiler invocation derive for the
+/// C (`isCpp` false) or C++ version of `versions` on `triple`: the base every module's
+/// options start from. Derived once per run and language version.
+const clang::LangOptions &languageDefaults(bool isCpp, const LanguageVersions &versions,
+                                           const std::string &triple);
 
 /// Runs the module's action by hand (no "N errors generated" summary): the ordinary lint,
 /// or the module-interface build when `interfaceName` is not empty. True when the

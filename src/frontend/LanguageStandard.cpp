@@ -1,6 +1,10 @@
 #include "frontend/LanguageStandard.h"
 
+#include "contexts/LintContextManager.h"
+#include "core/InternalError.h"
 #include "core/RunConfig.h"
+
+#include "clang/Frontend/CompilerInstance.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -72,6 +76,66 @@ std::string parseLanguageStandard(const std::string &argument, bool strict, bool
     }
   }
   return std::string(cpp ? "unknown C++ version '" : "unknown C version '") + yearText + "'";
+}
+
+void applyLanguageStandard(clang::CompilerInstance &ci) {
+  if (ci.hasASTContext())
+    return;
+  const clang::FrontendOptions &frontend = ci.getFrontendOpts();
+  if (frontend.Inputs.empty())
+    return;
+  const clang::FrontendInputFile &input = frontend.Inputs[0];
+  TRVX_CHECK(input.isFile());
+  const RunConfig &config = runConfig();
+  LintContext &context = currentContext();
+  clang::LangOptions &lang = ci.getLangOpts();
+  const bool isC = !config.extensions.isCppFileName(input.getFile().str()) &&
+                   config.moduleInterfaceRequest.empty() &&
+                   input.getKind().getLanguage() != clang::Language::CXX;
+  auto allowLongLong = [&] {
+    if (!context.isOn(Flag::ll))
+      context.setFlag(Flag::ll, 1);
+  };
+  if (isC) {
+    const int v = config.language.c;
+    lang.CPlusPlus = lang.CPlusPlus11 = lang.CPlusPlus14 = lang.CPlusPlus17 = false;
+    lang.CPlusPlus20 = lang.CPlusPlus23 = lang.CPlusPlus26 = false;
+    lang.WChar = false;
+    lang.C99 = v >= 2;
+    lang.C11 = v >= 3;
+    lang.C17 = v >= 4;
+    lang.C23 = v >= 5;
+    // bool, true and false are keywords of C23 itself.
+    lang.Bool = lang.C23;
+    if (v >= 2) {
+      lang.LineComment = true;
+      allowLongLong();
+    } else {
+      lang.LineComment = context.isOn(Flag::sl);
+    }
+  } else {
+    const int v = config.language.cpp;
+    lang.CPlusPlus = lang.LineComment = lang.CXXExceptions = true;
+    if (context.isOn(Flag::bo))
+      lang.Bool = true;
+    allowLongLong();
+    if (context.flag(Flag::wc) >= 0)
+      lang.WChar = true;
+    lang.CPlusPlus11 = v >= 2;
+    lang.CPlusPlus14 = v >= 3;
+    lang.CPlusPlus17 = v >= 4;
+    lang.CPlusPlus20 = v >= 5;
+    lang.CPlusPlus23 = v >= 6;
+    lang.CPlusPlus26 = v >= 7;
+    lang.Coroutines = lang.CPlusPlus20;
+    const bool modules = lang.CPlusPlus20 && context.isOn(Flag::dbg_modules);
+    lang.Modules = lang.CPlusPlusModules = lang.ModulesLocalVisibility = modules;
+  }
+  // Trigraphs only on request, in every standard.
+  lang.Trigraphs = context.isOn(Flag::tg);
+  lang.CharIsSigned = !context.isOn(Flag::cu) && !context.isOn(Flag::su);
+  if (lang.C23 || lang.CPlusPlus11)
+    lang.DoubleSquareBracketAttributes = true;
 }
 
 } // namespace tarvex

@@ -2,6 +2,10 @@
 #pragma once
 #include <string>
 
+namespace clang {
+class CompilerInstance;
+}
+
 namespace tarvex {
 
 struct LanguageVersions;
@@ -10,5 +14,9 @@ struct LanguageVersions;
 /// the refusal ("" when accepted). Only one of the two versions changes.
 std::string parseLanguageStandard(const std::string &argument, bool strict, bool debugMode,
                                   LanguageVersions &versions);
+
+/// Applies the C or C++ version in force and the language flags to the language options
+/// of a new compiler instance (before its syntax tree exists; later calls do nothing).
+void applyLanguageStandard(clang::CompilerInstance &ci);
 
 } // namespace tarvex

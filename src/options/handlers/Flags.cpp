@@ -63,21 +63,30 @@ void flagOption(OptionInvocation &invocation, OptionRegistry &, std::string matc
 }
 
 /// Copies flag values of the context in force into the front end's options of a new
-/// compiler instance. Flags whose switch the stock front end does not have are read by
-/// the front-end extensions themselves.
+/// compiler instance, before its syntax tree exists (a lint comment's flag never changes
+/// how the front end reads the module it stands in). The language options arrive as
+/// clang's own driver derives them for the standard: `zd`, `aa` and `mt` enable their
+/// feature where the standard does not, and leave it to the standard when off. Flags whose
+/// switch the stock front end does not have (ba, at, si, rc, dm, bl, ei, ur, rd, um, fv,
+/// lp, nf, es, fw, di, ti, fb, nc, ac, an, wu, @m, ho) are read by the front-end
+/// extensions themselves.
 void reifyFlags(clang::CompilerInstance &instance) {
+  if (instance.hasASTContext())
+    return;
   const LintContext &c = currentContext();
   clang::LangOptions &lang = instance.getLangOpts();
   lang.DelayedTemplateParsing = c.isOn(Flag::dt);
   lang.Digraphs = c.isOn(Flag::dg);
+  lang.ShortEnums = c.isOn(Flag::se);
   lang.GNUInline = c.isOn(Flag::gi);
   lang.AsmBlocks = c.isOn(Flag::ma);
   lang.MicrosoftExt = c.isOn(Flag::ms);
   lang.CXXOperatorNames = lang.CPlusPlus ? c.flag(Flag::on) > 0 : c.flag(Flag::on) > 1;
-  lang.SizedDeallocation = c.isOn(Flag::zd);
-  lang.AlignedAllocation = c.isOn(Flag::aa);
+  lang.ConstStrings = c.isOn(Flag::sc) || (lang.CPlusPlus && lang.ConstStrings);
+  lang.SizedDeallocation = c.isOn(Flag::zd) || lang.SizedDeallocation;
+  lang.AlignedAllocation = c.isOn(Flag::aa) || lang.AlignedAllocation;
+  lang.RelaxedTemplateTemplateArgs = c.isOn(Flag::mt) || lang.RelaxedTemplateTemplateArgs;
   lang.AccessControl = c.isOn(Flag::mx);
-  lang.RelaxedTemplateTemplateArgs = c.isOn(Flag::mt);
   instance.getPreprocessorOutputOpts().UseLineDirectives = !c.isOn(Flag::gl);
   instance.getFrontendOpts().ShowStats = c.isOn(Flag::dbg_j);
 }

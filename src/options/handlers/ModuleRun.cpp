@@ -357,6 +357,7 @@ void registerModuleRunHandlers(OptionHandlerTable &table) {
   table.add("--header", headerOption);
   table.add("-std", languageStandardOption);
   table.add("-A", languageStandardOption);
+  table.addCallback("applyLanguageStandard", applyLanguageStandard);
   table.add("-setenv", setenvOption);
   table.add("-subfile", subfileOption);
   table.add("+ext", searchExtensionsOption);
