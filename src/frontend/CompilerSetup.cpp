@@ -53,19 +53,22 @@ std::string effectiveTriple(const RunConfig &config) {
   return llvm::Triple::normalize(llvm::sys::getProcessTriple());
 }
 
-/// The `-std` word of clang's driver for the version of the settings.
+/// The `-std` word of clang's driver for the version of the settings: the GNU dialect of
+/// the standard, as clang's own default standards are, and as the host configuration's
+/// predefined macros are generated.
 const char *driverStandard(bool isCpp, const LanguageVersions &v) {
-  static constexpr const char *cpp[] = {"c++98", "c++03", "c++11", "c++14",
-                                        "c++17", "c++20", "c++23", "c++2c"};
-  static constexpr const char *c[] = {"c89", "c90", "c99", "c11", "c17", "c23"};
+  static constexpr const char *cpp[] = {"gnu++98", "gnu++03", "gnu++11", "gnu++14",
+                                        "gnu++17", "gnu++20", "gnu++23", "gnu++2c"};
+  static constexpr const char *c[] = {"gnu89", "gnu90", "gnu99", "gnu11", "gnu17", "gnu23"};
   return isCpp ? cpp[std::clamp(v.cpp, 0, 7)] : c[std::clamp(v.c, 0, 5)];
 }
 
 clang::LangStandard::Kind standardKind(bool isCpp, const LanguageVersions &v) {
   using K = clang::LangStandard::Kind;
-  static constexpr K cpp[] = {K::lang_cxx98, K::lang_cxx98, K::lang_cxx11, K::lang_cxx14,
-                              K::lang_cxx17, K::lang_cxx20, K::lang_cxx23, K::lang_cxx26};
-  static constexpr K c[] = {K::lang_c89, K::lang_c89, K::lang_c99, K::lang_c11, K::lang_c17, K::lang_c23};
+  static constexpr K cpp[] = {K::lang_gnucxx98, K::lang_gnucxx98, K::lang_gnucxx11, K::lang_gnucxx14,
+                              K::lang_gnucxx17, K::lang_gnucxx20, K::lang_gnucxx23, K::lang_gnucxx26};
+  static constexpr K c[] = {K::lang_gnu89, K::lang_gnu89, K::lang_gnu99,
+                            K::lang_gnu11, K::lang_gnu17, K::lang_gnu23};
   return isCpp ? cpp[std::clamp(v.cpp, 0, 7)] : c[std::clamp(v.c, 0, 5)];
 }
 
