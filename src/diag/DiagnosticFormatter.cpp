@@ -6,11 +6,15 @@
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/Type.h"
+#include "clang/AST/DeclarationName.h"
+#include "clang/AST/PrettyPrinter.h"
+#include "clang/Basic/CharInfo.h"
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/TokenKinds.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/ConvertUTF.h"
 #include "llvm/Support/Format.h"
+#include "llvm/Support/Unicode.h"
 #include "llvm/Support/raw_ostream.h"
 
 namespace tarvex {
@@ -95,15 +99,31 @@ bool evalPluralExpr(uint64_t value, const char *start, const char *end) {
   }
 }
 
+/// The front end's escaping of a string argument: printable text and whitespace as they
+/// are, an unprintable code point as "<U+XXXX>", a byte that is not valid UTF-8 as "<XX>".
 void appendEscaped(llvm::StringRef s, llvm::SmallVectorImpl<char> &out) {
-  for (unsigned char c : s) {
-    if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F) || c >= 0x80) {
-      out.push_back(char(c));
-    } else {
-      char buf[8];
-      snprintf(buf, sizeof buf, "<%02X>", c);
-      out.append(buf, buf + 4);
+  llvm::raw_svector_ostream os(out);
+  const auto *p = reinterpret_cast<const llvm::UTF8 *>(s.data());
+  const auto *end = p + s.size();
+  while (p != end) {
+    if (clang::isPrintable(*p) || clang::isWhitespace(*p)) {
+      os << char(*p++);
+      continue;
     }
+    if (llvm::isLegalUTF8Sequence(p, end)) {
+      const llvm::UTF8 *begin = p;
+      const llvm::UTF8 *codePointEnd = p + llvm::getNumBytesForUTF8(*p);
+      llvm::UTF32 codePoint = 0;
+      llvm::UTF32 *target = &codePoint;
+      llvm::ConvertUTF8toUTF32(&p, codePointEnd, &target, target + 1, llvm::strictConversion);
+      if (llvm::sys::unicode::isPrintable(int(codePoint)) || llvm::sys::unicode::isFormatting(int(codePoint)))
+        os << llvm::StringRef(reinterpret_cast<const char *>(begin), size_t(codePointEnd - begin));
+      else
+        os << "<U+" << llvm::format_hex_no_prefix(codePoint, 4, /*Upper=*/true) << ">";
+      p = codePointEnd;
+      continue;
+    }
+    os << "<" << llvm::format_hex_no_prefix(*p++, 2, /*Upper=*/true) << ">";
   }
 }
 
@@ -133,6 +153,9 @@ void appendTypeSuffix(const clang::NamedDecl *nd, llvm::SmallVectorImpl<char> &o
   os << " of type '" << canonical.getAsString() << "' ";
 }
 
+/// A named declaration as the front end prints it in a message: in single quotes, with
+/// template arguments, qualified unless the modifier says Q, with the parameter types of a
+/// function when it says p.
 void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
                        llvm::SmallVectorImpl<char> &out) {
   bool qualified = true, parameters = false;
@@ -147,31 +170,27 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
   } else {
     TRVX_UNREACHABLE();
   }
+  const clang::PrintingPolicy &policy = nd->getASTContext().getPrintingPolicy();
   llvm::raw_svector_ostream os(out);
-  if (qualified)
-    nd->printQualifiedName(os);
-  else
-    nd->printName(os);
-  if (!parameters)
-    return;
-  const auto *fd = llvm::dyn_cast<clang::FunctionDecl>(nd->getAsFunction() ? nd->getAsFunction() : nd);
-  if (!fd)
-    return;
-  const auto *proto = fd->getType()->getAs<clang::FunctionProtoType>();
-  if (!proto) {
-    os << "()";
-    return;
+  os << '\'';
+  nd->getNameForDiagnostic(os, policy, qualified);
+  const auto *fd = parameters ? nd->getAsFunction() : nullptr;
+  if (fd) {
+    const auto *proto = fd->getType()->getAs<clang::FunctionProtoType>();
+    if (!proto) {
+      os << "()";
+    } else if (proto->getNumParams() == 0) {
+      os << (proto->isVariadic() ? "(...)" : "(void)");
+    } else {
+      os << "(";
+      for (unsigned i = 0; i < proto->getNumParams(); ++i)
+        os << (i ? ", " : "") << proto->getParamType(i).getAsString(policy);
+      if (proto->isVariadic())
+        os << ", ...";
+      os << ")";
+    }
   }
-  if (proto->getNumParams() == 0) {
-    os << (proto->isVariadic() ? "(...)" : "(void)");
-    return;
-  }
-  os << "(";
-  for (unsigned i = 0; i < proto->getNumParams(); ++i)
-    os << (i ? ", " : "") << proto->getParamType(i).getAsString();
-  if (proto->isVariadic())
-    os << ", ...";
-  os << ")";
+  os << '\'';
 }
 
 class Formatter {
@@ -299,7 +318,6 @@ private:
   void formatArgument(unsigned argNo, llvm::StringRef modifier, llvm::StringRef argument,
                       llvm::SmallVectorImpl<char> &out, bool record) {
     Kind kind = info_.getArgKind(argNo);
-    size_t before = out.size();
     switch (kind) {
     case clang::DiagnosticsEngine::ak_std_string: {
       const std::string &s = info_.getArgStdStr(argNo);
@@ -363,8 +381,9 @@ private:
             reinterpret_cast<void *>(info_.getRawArg(argNo))));
       break;
     case clang::DiagnosticsEngine::ak_declarationname:
+      // Printed by the front end in quotes; recorded as the name itself.
       convertViaEngine(kind, info_.getRawArg(argNo), modifier, argument, out);
-      recordString(llvm::StringRef(out.data() + before, out.size() - before), record);
+      recordString(clang::DeclarationName::getFromOpaqueInteger(info_.getRawArg(argNo)).getAsString(), record);
       break;
     default:
       convertViaEngine(kind, info_.getRawArg(argNo), modifier, argument, out);

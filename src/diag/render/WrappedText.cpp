@@ -80,7 +80,9 @@ size_t wrapUnitEnd(llvm::StringRef text, size_t start, size_t firstLen, uint64_t
   }
   size_t unitEnd = std::max(i, nextSpaceOrEnd(text, i, firstLen));
   uint64_t length = unitEnd - start;
-  if (length >= width / 3 && column + length > width)
+  // A long group that does not fit ends after its opening character. Without a width
+  // nothing wraps, and a unit never reaches past the first line.
+  if (width != 0 && length >= width / 3 && column + length > width && start + 1 < firstLen)
     return wrapUnitEnd(text, start + 1, firstLen, column + 1, width);
   return unitEnd;
 }

@@ -3,9 +3,9 @@
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' unused-locals.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 715:' --implicit-check-not=' 529:' --implicit-check-not=' 550:' %s
 
 static int f(int used, int unused_param){ int never; int written = 0; written = 5; return used; } int main(void){return f(1,2);}
-// CHECK: {{^}}unused-locals.c:5:27: info 715: named parameter {{.?}}unused_param{{.?}} of 'non-virtual' function {{.?}}f{{.?}} not subsequently referenced{{$}}
-// CHECK: {{^}}unused-locals.c:5:46: warning 529: local variable {{.?}}never{{.?}} declared in {{.?}}f{{.?}} not subsequently referenced{{$}}
-// CHECK: {{^}}unused-locals.c:5:57: warning 550: local variable {{.?}}written{{.?}} declared in {{.?}}f{{.?}} not subsequently accessed{{$}}
+// CHECK: {{^}}unused-locals.c:5:27: info 715: named parameter 'unused_param' of 'non-virtual' function 'f' not subsequently referenced{{$}}
+// CHECK: {{^}}unused-locals.c:5:46: warning 529: local variable 'never' declared in 'f' not subsequently referenced{{$}}
+// CHECK: {{^}}unused-locals.c:5:57: warning 550: local variable 'written' declared in 'f' not subsequently accessed{{$}}
 
 int reads(int n)
 {

@@ -10,8 +10,8 @@
 
 // Appended texts follow the message; a qualified one only where a parameter has that name.
 // RUN: not %tarvex -b -v -h1 -width=0 '-append(529,see the guide)' '-append(529(other),twice)' %s | FileCheck --check-prefix=APPEND %s
-// APPEND: warning 529: local variable never declared in f not subsequently referenced see the guide{{$}}
-// APPEND: warning 529: local variable other declared in f not subsequently referenced see the guide, twice{{$}}
+// APPEND: warning 529: local variable 'never' declared in 'f' not subsequently referenced see the guide{{$}}
+// APPEND: warning 529: local variable 'other' declared in 'f' not subsequently referenced see the guide, twice{{$}}
 
 // RUN: not %tarvex -b -v -h1 -width=0 '+paraminfo(529)' %s 2>&1 >/dev/null | FileCheck --check-prefix=INFO %s
 // INFO: Parameter info for next message (529)

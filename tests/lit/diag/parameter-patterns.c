@@ -8,16 +8,16 @@
 static int f(int used, int unused_param) { int never; int other; return used; }
 int main(void) { return f(1, 2); }
 
-// ALL-DAG: warning 529: local variable never
-// ALL-DAG: warning 529: local variable other
+// ALL-DAG: warning 529: local variable 'never' declared in 'f' not subsequently referenced{{$}}
+// ALL-DAG: warning 529: local variable 'other' declared in 'f' not subsequently referenced{{$}}
 // ALL-DAG: info 715:
 
 // ESYM-NOT: variable never
-// ESYM: warning 529: local variable other
+// ESYM: warning 529: local variable 'other' declared in 'f' not subsequently referenced{{$}}
 // ESYM-NOT: variable never
 
 // PLUS-NOT: variable never
-// PLUS: warning 529: local variable other
+// PLUS: warning 529: local variable 'other' declared in 'f' not subsequently referenced{{$}}
 // PLUS-NOT: variable never
 
 // NONE-NOT: {{529|715}}

@@ -91,30 +91,95 @@ TEST(Formatter, LongDescriptionIsCut) {
 
 TEST(Formatter, NamedDeclarationsAndTypes) {
   std::unique_ptr<clang::ASTUnit> ast = clang::tooling::buildASTFromCodeWithArgs(
-      "struct B { void f(int); }; int *p; void g(void); void h(int, ...);", {"-xc++", "-std=c++17"});
+      "namespace n { template <class T> struct bad {}; template struct bad<int>; }"
+      "template <class T> T twice(T v) { return v; } int use = twice(2);"
+      "struct B { void f(int); }; int *p; void g(void); void h(int, ...); bool k(bool);",
+      {"-xc++", "-std=c++17"});
   ASSERT_TRUE(ast);
   clang::ASTContext &ctx = ast->getASTContext();
-  auto lookup = [&](const char *name) -> const clang::NamedDecl * {
-    for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls()) {
-      if (const auto *nd = llvm::dyn_cast<clang::NamedDecl>(d)) {
-        if (nd->getName() == name)
-          return nd;
-        if (const auto *rd = llvm::dyn_cast<clang::CXXRecordDecl>(nd))
-          for (const clang::Decl *m : rd->decls())
-            if (const auto *mn = llvm::dyn_cast<clang::NamedDecl>(m); mn && mn->getName() == name)
-              return mn;
-      }
+  // Finds a declaration by name: members of classes and namespaces, then template
+  // specialisations (`specialization` set).
+  std::function<const clang::NamedDecl *(const clang::DeclContext *, llvm::StringRef, bool)> find =
+      [&](const clang::DeclContext *dc, llvm::StringRef name, bool specialization) -> const clang::NamedDecl * {
+    for (const clang::Decl *d : dc->decls()) {
+      if (const auto *ctd = llvm::dyn_cast<clang::ClassTemplateDecl>(d); ctd && specialization)
+        for (const clang::NamedDecl *s : ctd->specializations())
+          if (s->getName() == name)
+            return s;
+      if (const auto *ftd = llvm::dyn_cast<clang::FunctionTemplateDecl>(d); ftd && specialization)
+        for (const clang::NamedDecl *s : ftd->specializations())
+          if (s->getName() == name)
+            return s;
+      const auto *nd = llvm::dyn_cast<clang::NamedDecl>(d);
+      if (!nd)
+        continue;
+      if (!specialization && nd->getName() == name)
+        return nd;
+      if (const auto *inner = llvm::dyn_cast<clang::DeclContext>(d))
+        if (const clang::NamedDecl *found = find(inner, name, specialization))
+          return found;
     }
     return nullptr;
   };
+  auto lookup = [&](llvm::StringRef name) { return find(ctx.getTranslationUnitDecl(), name, false); };
+  const clang::NamedDecl *f = lookup("f"), *p = lookup("p"), *g = lookup("g"), *h = lookup("h"), *k = lookup("k");
+  const clang::NamedDecl *bad = find(ctx.getTranslationUnitDecl(), "bad", true);
+  const clang::NamedDecl *twice = find(ctx.getTranslationUnitDecl(), "twice", true);
+  ASSERT_TRUE(f && p && g && h && k && bad && twice);
   Engine e;
-  const clang::NamedDecl *f = lookup("f"), *p = lookup("p"), *g = lookup("g"), *h = lookup("h");
-  ASSERT_TRUE(f && p && g && h);
-  EXPECT_EQ(formatWith(e.diags, e.probe, "member function %p0 $(symbol)$ and '%Q0'", [&](LintDiagBuilder &b) { b << f; }),
-            "member function B::f(int) and 'f'");
-  EXPECT_EQ(formatWith(e.diags, e.probe, "%p0 %p1", [&](LintDiagBuilder &b) { b << g << h; }), "g(void) h(int, ...)");
-  ASSERT_EQ(e.probe.params.symbols.size(), 2u);
+  struct Case {
+    const char *description;
+    std::vector<const clang::NamedDecl *> declarations;
+    const char *expected;
+  } cases[] = {
+      // Named declarations are quoted as the front end quotes them; no modifier and q
+      // qualify, Q does not, p adds the parameter types of a function.
+      {"member function %p0 $(symbol)$ and %Q0", {f}, "member function 'B::f(int)' and 'f'"},
+      {"%0 %q0 %pQ0 %Qp0 %qp0", {f}, "'B::f' 'B::f' 'f(int)' 'f(int)' 'B::f(int)'"},
+      {"%p0 %p1 %p2", {g, h, k}, "'g(void)' 'h(int, ...)' 'k(bool)'"},
+      {"variable %p0 has no parameter list", {p}, "variable 'p' has no parameter list"},
+      // Template arguments are part of the name.
+      {"%0 and %Q0", {bad}, "'n::bad<int>' and 'bad<int>'"},
+      {"%p0", {twice}, "'twice<int>(int)'"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(formatWith(e.diags, e.probe, c.description,
+                         [&](LintDiagBuilder &b) {
+                           for (const clang::NamedDecl *d : c.declarations)
+                             b << d;
+                         }),
+              c.expected)
+        << c.description;
+    EXPECT_EQ(e.probe.params.symbols.size(), llvm::StringRef(c.description).count('%')) << c.description;
+  }
   e.probe.withTypes = true;
   EXPECT_EQ(formatWith(e.diags, e.probe, "likely use of null pointer %0 $(symbol)$", [&](LintDiagBuilder &b) { b << p; }),
-            "likely use of null pointer p of type 'int *' ");
+            "likely use of null pointer 'p' of type 'int *' ");
+}
+
+TEST(Formatter, UnprintableCharactersInStringArguments) {
+  Engine e;
+  struct Case {
+    std::string argument;
+    const char *expected;
+  } cases[] = {
+      {std::string("c\001d\377e"), "c<U+0001>d<FF>e"},
+      {std::string("tab\tnew\nline"), "tab\tnew\nline"},
+      {std::string("del\x7f"), "del<U+007F>"},
+      {std::string("caf\xc3\xa9 \xe2\x80\x8b"), "caf\xc3\xa9 \xe2\x80\x8b"}, // printable and formatting
+      {std::string("c1\xc2\x85"), "c1<U+0085>"},                               // a C1 control
+      {std::string("cut\xe2\x80"), "cut<E2><80>"},                             // a truncated sequence
+      {std::string("nul\0in", 6), "nul<U+0000>in"},
+  };
+  for (const Case &c : cases) {
+    // Both the bare "%0" and a placeholder inside text escape, and both record the
+    // unescaped string.
+    EXPECT_EQ(formatWith(e.diags, e.probe, "%0", [&](LintDiagBuilder &b) { b << c.argument; }), c.expected);
+    ASSERT_EQ(e.probe.params.strings.size(), 1u);
+    EXPECT_EQ(e.probe.params.strings[0], c.argument);
+    EXPECT_EQ(formatWith(e.diags, e.probe, "[%0 $(string)$]", [&](LintDiagBuilder &b) { b << c.argument; }),
+              std::string("[") + c.expected + "]");
+    ASSERT_EQ(e.probe.params.strings.size(), 1u);
+    EXPECT_EQ(e.probe.params.strings[0], c.argument);
+  }
 }

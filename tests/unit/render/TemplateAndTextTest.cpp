@@ -167,6 +167,32 @@ TEST(WrappedText, PunctuatedGroups) {
             "begin (one two three four five \n  six)\n");
 }
 
+TEST(WrappedText, UnclosedGroupAtTheEndKeepsOneNewLine) {
+  // A text that ends in an opening quote or bracket: the group runs to the end of the
+  // first line, and the new line after it is written once.
+  struct Case {
+    uint64_t width;
+    const char *text;
+    const char *expected;
+  } cases[] = {
+      {0, "supplemental 891: to match this '('\n", "supplemental 891: to match this '('\n"},
+      {0, "to match this '['\n", "to match this '['\n"},
+      {0, "open \"(\n", "open \"(\n"},
+      {0, "open `{ two\nsecond line (\n", "open `{ two\nsecond line (\n"},
+      {0, "(\n", "(\n"},
+      {0, "'(", "'("},
+      {79, "supplemental 891: to match this '('\n", "supplemental 891: to match this '('\n"},
+      // Narrow widths still wrap, and still end with one new line.
+      {6, "match '('\n", "match \n    '('\n"},
+      {3, "ab '('\n", "ab \n    '('\n"},
+  };
+  for (const Case &c : cases) {
+    WrapSettings s;
+    s.width = c.width;
+    EXPECT_EQ(wrap(c.text, s), c.expected) << c.width << " " << c.text;
+  }
+}
+
 TEST(WrappedText, HighlightTogglesAreDropped) {
   WrapSettings s;
   EXPECT_EQ(wrap("a \x7f" "b\x7f c\n", s), "a b c\n");
