@@ -15,11 +15,13 @@ namespace tarvex {
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
+#undef TRVX_LATER_RUN
 
 namespace {
 
@@ -46,18 +48,38 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
+#define TRVX_LATER_RUN(N, RUNS, ENABLED)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
+#undef TRVX_LATER_RUN
 #undef TRVX_SLOT_
+  };
+}
+
+std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
+  return {
+#define TRVX_GATED_CHECK(H, R, F, ...)
+#define TRVX_UNGATED_CHECK(H, R, F, ...)
+#define TRVX_RECORDER(H, R, F)
+#define TRVX_RECORDER_EVERY_PASS(H, R, F)
+#define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
+#include "ast/AllCheckSlots.def"
+#undef TRVX_GATED_CHECK
+#undef TRVX_UNGATED_CHECK
+#undef TRVX_RECORDER
+#undef TRVX_RECORDER_EVERY_PASS
+#undef TRVX_LATER_RUN
   };
 }
 
 } // namespace
 
-CheckRegistry::CheckRegistry(std::vector<CheckSlot> slots) : slots_(std::move(slots)) {
+CheckRegistry::CheckRegistry(std::vector<CheckSlot> slots,
+                             std::vector<LaterRunAnalysis> laterRunAnalyses)
+    : slots_(std::move(slots)), laterRuns_(std::move(laterRunAnalyses)) {
   std::stable_sort(slots_.begin(), slots_.end(), [](const CheckSlot &a, const CheckSlot &b) {
     if (a.hook != b.hook)
       return a.hook < b.hook;
@@ -70,10 +92,13 @@ CheckRegistry::CheckRegistry(std::vector<CheckSlot> slots) : slots_(std::move(sl
     hookStart_[h] = static_cast<uint32_t>(i);
   }
   hookStart_[kHookCount] = static_cast<uint32_t>(slots_.size());
+  everyPassSlots_ = std::any_of(slots_.begin(), slots_.end(), [](const CheckSlot &slot) {
+    return slot.kind == SlotKind::EveryPassRecorder;
+  });
 }
 
 const CheckRegistry &CheckRegistry::instance() {
-  static const CheckRegistry registry(tableSlots());
+  static const CheckRegistry registry(tableSlots(), tableLaterRunAnalyses());
   return registry;
 }
 
@@ -82,6 +107,16 @@ int CheckRegistry::find(Hook hook, const char *name) const {
     if (std::strcmp(slots_[i].name, name) == 0)
       return static_cast<int>(i);
   return -1;
+}
+
+bool CheckRegistry::walkActsInLaterRun(LintContext &context, bool wrapUpRun) const {
+  if (everyPassSlots_)
+    return true;
+  LaterRuns excluded = wrapUpRun ? LaterRuns::ExtraPasses : LaterRuns::WrapUp;
+  for (const LaterRunAnalysis &analysis : laterRuns_)
+    if (analysis.runs != excluded && analysis.enabled(context))
+      return true;
+  return false;
 }
 
 size_t SlotMask::count() const {

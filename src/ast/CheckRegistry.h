@@ -11,6 +11,8 @@
 //                                                          decided by the diagnostic hook
 //   TRVX_RECORDER(Hook, Rank, Function)                    writes facts, issues nothing
 //   TRVX_RECORDER_EVERY_PASS(Hook, Rank, Function)         as above, also in later passes
+//   TRVX_LATER_RUN(Name, Runs, Enabled)                    an analysis outside the slots
+//                                                          that acts in later runs
 //
 // Hook is a node class of the front end (`FunctionDecl`, `VarDecl`, `Decl`, `BinaryOperator`,
 // `Stmt`, `CastExpr`, ...: the slot runs for every node of that class, derived classes
@@ -20,7 +22,15 @@
 // be placed between two existing ones.
 //
 // Everything except the every-pass recorders runs only in the first pass over the
-// modules. A gated slot whose messages are all suppressed in the current option context
+// modules. Analyses of the walk outside the slots (the global wrap-up checks, value tracking
+// over several passes, ...) declare in a TRVX_LATER_RUN row, beside their code, that they act
+// in a later run: Runs is WrapUp (the wrap-up run), ExtraPasses (the passes of -passes) or
+// AllLaterRuns, and `bool Enabled(LintContext &)` tells whether the analysis may act
+// for a module whose run starts in that option context. A later run parses a module only
+// when an every-pass recorder exists or such an analysis is enabled for it; otherwise the
+// module keeps its progress line and its parse is skipped. Lint comments inside the module
+// are not read before that decision, so an analysis whose messages such a comment could
+// enable answers true. A gated slot whose messages are all suppressed in the current option context
 // costs one bit test: the walk keeps a bit per slot, recomputed when the context changes.
 #pragma once
 #include <cstddef>
@@ -101,6 +111,21 @@ enum class SlotKind : uint8_t {
   EveryPassRecorder, ///< always runs, in every pass
 };
 
+/// The runs after the first in which an analysis outside the check slots acts.
+enum class LaterRuns : uint8_t {
+  WrapUp,       ///< the wrap-up run
+  ExtraPasses,  ///< the extra passes of -passes
+  AllLaterRuns, ///< both
+};
+
+/// An analysis of the walk outside the check slots that acts in a run after the first.
+struct LaterRunAnalysis {
+  const char *name;
+  LaterRuns runs;
+  /// Whether the analysis may act for a module whose run starts in `context`.
+  bool (*enabled)(LintContext &context);
+};
+
 /// One check slot: a function attached to a hook.
 struct CheckSlot {
   static constexpr size_t kMaxMessages = 8;
@@ -116,7 +141,8 @@ struct CheckSlot {
 /// All slots, grouped by hook and ordered by rank within a hook.
 class CheckRegistry {
 public:
-  explicit CheckRegistry(std::vector<CheckSlot> slots);
+  explicit CheckRegistry(std::vector<CheckSlot> slots,
+                         std::vector<LaterRunAnalysis> laterRunAnalyses = {});
 
   /// The registry built from every check table of the program.
   static const CheckRegistry &instance();
@@ -128,9 +154,17 @@ public:
   bool hasSlots(Hook h) const { return firstSlot(h) != endSlot(h); }
   /// The index of the slot of `name` at `hook`; -1 when there is none (for tests).
   int find(Hook hook, const char *name) const;
+  const std::vector<LaterRunAnalysis> &laterRunAnalyses() const { return laterRuns_; }
+
+  /// Whether the walk of a module has work in a later run (the wrap-up run when `wrapUpRun`,
+  /// else an extra pass) when the module's run starts in `context`: an every-pass recorder
+  /// exists, or an analysis of that run is enabled.
+  bool walkActsInLaterRun(LintContext &context, bool wrapUpRun) const;
 
 private:
   std::vector<CheckSlot> slots_;
+  std::vector<LaterRunAnalysis> laterRuns_;
+  bool everyPassSlots_ = false;
   uint32_t hookStart_[kHookCount + 1];
 };
 

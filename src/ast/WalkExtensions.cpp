@@ -57,6 +57,9 @@ void raiseMacroEvents(clang::CompilerInstance &) {}
 
 // The value-tracking walk of a function body starts here once the walk driver exists.
 void runValueTracking(LintASTAnalyzer &, const clang::FunctionDecl *) {}
+// Whether value tracking acts for a module in a later run (its row in
+// WalkExtensions.checks.def): not while the walk driver is absent.
+bool valueTrackingEnabled(LintContext &) { return false; }
 
 // The for-statement checks keep their loop variables here.
 void enterForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
@@ -77,5 +80,8 @@ void recordIntermoduleDeclaration(const clang::Decl *) {}
 void reportConstCandidates(LintASTAnalyzer &) {}
 void recordModuleExternals(LintASTAnalyzer &) {}
 void checkGlobalWrapUp(LintASTAnalyzer &) {}
+// Whether the global wrap-up checks act for a module in the wrap-up run (their row in
+// WalkExtensions.checks.def): not while none of them is built.
+bool globalWrapUpChecksEnabled(LintContext &) { return false; }
 
 } // namespace tarvex

@@ -1,5 +1,6 @@
 #include "driver/ModuleRun.h"
 
+#include "ast/CheckRegistry.h"
 #include "contexts/LintContextManager.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
@@ -274,7 +275,11 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
     noteFatalMessage(319);
     exitLint(lint, true);
   }
-  runModuleAction(ci, interfaceName);
+  // A later run parses the module only when an analysis of that run acts for it; the
+  // messages of every other check were decided in the first run.
+  bool parse =
+      firstRun || CheckRegistry::instance().walkActsInLaterRun(currentContext(), lint.wrapUpRun);
+  runModuleAction(ci, interfaceName, parse);
   config.insideModule = false;
 }
 

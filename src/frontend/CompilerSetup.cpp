@@ -169,7 +169,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   return ci;
 }
 
-bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName) {
+bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName, bool parse) {
   const RunConfig &config = runConfig();
   clang::DiagnosticsEngine &diags = ci.getDiagnostics();
   clang::TargetInfo *target = createLintTarget(diags, config);
@@ -192,8 +192,9 @@ bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName)
   clang::SourceManager &sm = ci.getSourceManager();
   if (clang::OptionalFileEntryRef main = sm.getFileEntryRefForID(sm.getMainFileID()))
     ci.coordinator().mainFileEntered(ci, *main);
-  if (llvm::Error err = action->Execute())
-    llvm::consumeError(std::move(err));
+  if (parse)
+    if (llvm::Error err = action->Execute())
+      llvm::consumeError(std::move(err));
   action->EndSourceFile();
   return true;
 }

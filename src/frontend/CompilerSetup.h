@@ -37,7 +37,9 @@ const clang::LangOptions &languageDefaults(bool isCpp, const LanguageVersions &v
 
 /// Runs the module's action by hand (no "N errors generated" summary): the ordinary lint,
 /// or the module-interface build when `interfaceName` is not empty. True when the
-/// main file could be entered.
-bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName);
+/// main file could be entered. Without `parse` the main file is entered and its progress
+/// line written, but it is not parsed (a later run with nothing to do for the module).
+bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName,
+                     bool parse = true);
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 #include "ast/CheckRegistry.h"
 
 #include "core/MessageNumberSet.h"
+#include "diag/IssueDecision.h"
 #include "options/LintContext.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,71 @@ TEST(SlotMask, ManySlotsSpanSeveralWords) {
   EXPECT_TRUE(later.test(128));
   EXPECT_FALSE(later.test(129));
   EXPECT_EQ(computeSlotMask(r, context, true).count(), 130u);
+}
+
+bool alwaysEnabled(LintContext &) { return true; }
+bool neverEnabled(LintContext &) { return false; }
+/// Enabled while message 551 may be issued.
+bool enabledBy551(LintContext &context) {
+  unsigned n = 551;
+  return canIssueAnyMessage(context, &n, 1);
+}
+
+struct LaterRunCase {
+  const char *what;
+  std::vector<SlotKind> slotKinds;
+  std::vector<LaterRunAnalysis> analyses;
+  bool suppress551;
+  bool wrapUp, extraPass; // whether the walk acts in the wrap-up run, in an extra pass
+};
+
+TEST(CheckRegistry, WalkActsInALaterRunOnlyForItsDeclaredAnalyses) {
+  const LaterRunCase cases[] = {
+      {"nothing declared", {}, {}, false, false, false},
+      {"first-pass slots only",
+       {SlotKind::Gated, SlotKind::Ungated, SlotKind::Recorder}, {}, false, false, false},
+      {"an every-pass recorder", {SlotKind::Recorder, SlotKind::EveryPassRecorder}, {}, false,
+       true, true},
+      {"wrap-up analysis", {}, {{"w", LaterRuns::WrapUp, &alwaysEnabled}}, false, true, false},
+      {"extra-pass analysis", {}, {{"p", LaterRuns::ExtraPasses, &alwaysEnabled}}, false, false,
+       true},
+      {"analysis of all later runs", {}, {{"a", LaterRuns::AllLaterRuns, &alwaysEnabled}}, false,
+       true, true},
+      {"disabled analysis", {}, {{"a", LaterRuns::AllLaterRuns, &neverEnabled}}, false, false,
+       false},
+      {"one enabled of two",
+       {},
+       {{"off", LaterRuns::AllLaterRuns, &neverEnabled}, {"on", LaterRuns::WrapUp, &alwaysEnabled}},
+       false, true, false},
+      {"gated by a message that is on", {}, {{"g", LaterRuns::WrapUp, &enabledBy551}}, false, true,
+       false},
+      {"gated by a suppressed message", {}, {{"g", LaterRuns::WrapUp, &enabledBy551}}, true, false,
+       false},
+  };
+  for (const LaterRunCase &c : cases) {
+    std::vector<CheckSlot> slots;
+    for (SlotKind kind : c.slotKinds)
+      slots.push_back(slot(Hook::IfStmt, 100, kind, "s", {551}));
+    CheckRegistry r(std::move(slots), c.analyses);
+    LintContext context;
+    enableTestMessages(context);
+    if (c.suppress551) {
+      MessageNumberSet set;
+      set.insert(551);
+      context.suppressions().suppressMessages(set);
+    }
+    EXPECT_EQ(r.walkActsInLaterRun(context, /*wrapUpRun=*/true), c.wrapUp) << c.what;
+    EXPECT_EQ(r.walkActsInLaterRun(context, /*wrapUpRun=*/false), c.extraPass) << c.what;
+  }
+}
+
+TEST(CheckRegistry, ProgramTablesDeclareTheLaterRunAnalysesOfTheWalk) {
+  std::vector<std::pair<std::string, LaterRuns>> declared;
+  for (const LaterRunAnalysis &a : CheckRegistry::instance().laterRunAnalyses())
+    declared.emplace_back(a.name, a.runs);
+  EXPECT_EQ(declared, (std::vector<std::pair<std::string, LaterRuns>>{
+                          {"GlobalWrapUpChecks", LaterRuns::WrapUp},
+                          {"ValueTracking", LaterRuns::AllLaterRuns}}));
 }
 
 } // namespace

@@ -121,6 +121,21 @@ TEST_F(CompilerSetup, AutoIncludedHeadersAndLanguage) {
   EXPECT_FALSE(lintsCleanly(cpp));
 }
 
+TEST_F(CompilerSetup, ModuleLeftUnparsedKeepsOnlyItsProgressLine) {
+  std::string file = write("bad.c", "int broken = ;\n");
+  const std::string moduleLine = "\n--- Module:   " + file + " (C)\n";
+  for (bool parse : {true, false}) {
+    output_.clear();
+    std::unique_ptr<LintCompilerInstance> ci = createCompilerInstance(file);
+    applyIncludeDirectories(*ci, runConfig());
+    EXPECT_TRUE(runModuleAction(*ci, "", parse));
+    EXPECT_EQ(ci->getDiagnostics().hasErrorOccurred(), parse) << parse;
+    EXPECT_EQ(output_.rfind(moduleLine, 0), 0u) << output_;
+    if (!parse)
+      EXPECT_EQ(output_, moduleLine);
+  }
+}
+
 TEST(ModuleInterfaceAction, OutputName) {
   EXPECT_EQ(LintModuleInterfaceAction::interfaceOutputName("src/a.cppm", "a:b"), "src/a-b.pcm");
   EXPECT_EQ(LintModuleInterfaceAction::interfaceOutputName("a.cppm", "a:b"), "a-b.pcm");
