@@ -172,6 +172,7 @@ void runLint(int argc, char **argv) {
 
   globalWrapUp(lint);
   threadTimekeeper().stop();
+  threadTimekeeper().report(currentContext().isOn(Flag::dbg_h));
   exitLint(lint, /*final=*/true);
 }
 

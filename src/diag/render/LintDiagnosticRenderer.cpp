@@ -218,8 +218,10 @@ bool LintDiagnosticRenderer::emitMessagePrologue(const Message &m) {
     // The message that reached the limit is replaced by the fatal limit message, which
     // ends the run.
     inLimitMessage_ = true;
+    unsigned previous = env_.beginOwnMessage(kMessageLimitNumber);
     emitDiagnostic(clang::FullSourceLoc(), clang::DiagnosticsEngine::Error, kMessageLimitNumber, 6, kLimitText, {},
                    {}, nullptr, nullptr);
+    env_.restoreDiagnostic(previous);
     inLimitMessage_ = false;
     return false;
   }
@@ -330,7 +332,9 @@ void LintDiagnosticRenderer::emitNote(const Message &m, unsigned number, clang::
   bool loaded = decidedAt.isValid() && sm.isLoadedSourceLocation(decidedAt);
   if (!env_.issueNote(number, params, loaded))
     return;
+  unsigned previous = env_.beginOwnMessage(number);
   emitDiagnostic(at, clang::DiagnosticsEngine::Note, number, 2, params.text, ranges, {}, nullptr, nullptr);
+  env_.restoreDiagnostic(previous);
 }
 
 void LintDiagnosticRenderer::emitSpecificWalkNotes(const Message &m) {

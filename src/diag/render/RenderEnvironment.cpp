@@ -15,8 +15,10 @@ namespace tarvex {
 
 namespace {
 
-unsigned noteDiagnostic(unsigned messageNumber) {
+/// The diagnostic of a message the renderer prints itself.
+unsigned ownMessageDiagnostic(unsigned messageNumber) {
   switch (messageNumber) {
+  case kMessageLimitNumber: return diag::artificial_message_limit;
   case kExpandedFromMacroNumber: return diag::expanded_from_macro;
   case kDuringSpecificWalkNumber: return diag::during_specific_walk;
   default: return diag::in_instantiation_of;
@@ -44,6 +46,14 @@ public:
   }
   uint64_t countedMessages() override { return MessageCounts::issued(); }
   std::string elapsedTime() override { return elapsedTimeText(); }
+  std::string diagnosticName() override { return diagnosticNameOf(threadState().currentDiagnosticId).str(); }
+  bool isFrontEndDiagnostic() override { return hasStockText(threadState().currentDiagnosticId); }
+  unsigned beginOwnMessage(unsigned messageNumber) override {
+    unsigned previous = threadState().currentDiagnosticId;
+    threadState().currentDiagnosticId = ownMessageDiagnostic(messageNumber);
+    return previous;
+  }
+  void restoreDiagnostic(unsigned previous) override { threadState().currentDiagnosticId = previous; }
   bool issueNote(unsigned messageNumber, const NoteParameters &note, bool loaded) override {
     MessageParameters params;
     params.strings = note.strings;
@@ -52,7 +62,7 @@ public:
     params.location = note.location;
     if (!shouldIssueMessage(currentContext(), messageNumber, params, loaded))
       return false;
-    countMessage(noteDiagnostic(messageNumber), messageNumber, /*supplemental=*/true);
+    countMessage(ownMessageDiagnostic(messageNumber), messageNumber, /*supplemental=*/true);
     return true;
   }
   void recordFatalMessage(unsigned messageNumber) override { noteFatalMessage(int(messageNumber)); }

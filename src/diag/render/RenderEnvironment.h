@@ -70,6 +70,11 @@ public:
   /// (debug mode only).
   virtual std::string diagnosticName() { return std::string(); }
   virtual bool isFrontEndDiagnostic() { return false; }
+  /// The renderer prints a message of its own (a note it attaches, the limit message): that
+  /// message is the diagnostic being printed until restoreDiagnostic() is given the value
+  /// returned here.
+  virtual unsigned beginOwnMessage(unsigned messageNumber) { return 0; }
+  virtual void restoreDiagnostic(unsigned previous) {}
 
   /// The issue decision for a note the renderer attaches (numbers above): true when it is
   /// to be printed, in which case it has been counted and its parameters dumped as asked.
