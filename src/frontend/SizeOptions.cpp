@@ -116,13 +116,18 @@ void applySizeOptions(const SizeOptions &sizes, clang::TargetInfo &target) {
   target.IntWidth = clampWidth(w * sizes.si);
   target.LongWidth = clampWidth(w * sizes.sl);
   target.LongLongWidth = clampWidth(w * sizes.sll);
-  target.FloatWidth = clampWidth(w * sizes.sf);
-  target.DoubleWidth = clampWidth(w * sizes.sd);
-  target.LongDoubleWidth = clampWidth(w * sizes.sld);
+  // A floating type whose width the options leave as the target has it keeps the target's
+  // own format: x86-64's 16-byte long double is the x87 extended format, not IEEE quad.
+  auto setFloating = [&](unsigned char &width, const llvm::fltSemantics *&format, int32_t size) {
+    unsigned char bits = clampWidth(w * size);
+    if (bits != width)
+      format = floatFormatForWidth(bits);
+    width = bits;
+  };
+  setFloating(target.FloatWidth, target.FloatFormat, sizes.sf);
+  setFloating(target.DoubleWidth, target.DoubleFormat, sizes.sd);
+  setFloating(target.LongDoubleWidth, target.LongDoubleFormat, sizes.sld);
   target.PointerWidth = clampWidth(w * sizes.sp);
-  target.FloatFormat = floatFormatForWidth(target.FloatWidth);
-  target.DoubleFormat = floatFormatForWidth(target.DoubleWidth);
-  target.LongDoubleFormat = floatFormatForWidth(target.LongDoubleWidth);
 
   // intmax_t: long long when it is at least as wide as char, short, int and long;
   // otherwise the widest of these, preferring long, then int, short, char.

@@ -6,6 +6,7 @@
 // RUN: %tarvex -b -v -h1 '-width(0)' -max_threads=1 %hostlnt %S/host-config.c %s %S/host-config.c 2>&1 | count 0
 static_assert(sizeof(long) == 8 && sizeof(void *) == 8 && alignof(long double) == 16, "");
 static_assert(sizeof(wchar_t) == 4 && sizeof(__SIZE_TYPE__) == 8, "");
+static_assert(1.0L + 5e-20L == 1.0L && 1.0L + 2e-19L != 1.0L, "long double is x87 extended");
 #if !defined(__GNUG__) || !defined(__cpp_rtti) || !defined(__x86_64__) || !defined(_GNU_SOURCE)
 #error C++ modules see the compiler's C++ macros
 #endif

@@ -24,6 +24,10 @@ typedef char wchar_t_is_4[sizeof(wchar_t) == 4 && sizeof(size_t) == 8 ? 1 : -1];
 typedef char sizes_agree_with_macros[sizeof(long) == __SIZEOF_LONG__ && __CHAR_BIT__ == 8 &&
                                      UINTPTR_MAX == SIZE_MAX ? 1 : -1];
 
+#if defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+_Static_assert(1.0L + 5e-20L == 1.0L && 1.0L + 2e-19L != 1.0L, "long double is x87 extended");
+#endif
+
 #ifndef EXPECT_CFI
 #define EXPECT_CFI 1
 #endif
