@@ -53,6 +53,49 @@ clang::DiagnosticOptions &defaultDiagnosticOptions() {
   return *options;
 }
 
+/// The location inside the macro expansion `target` that stands for `loc`. Inside a macro
+/// argument, the argument as the caller wrote it is tried first (so a range ends at the
+/// argument, not at the parameter it replaced); otherwise, and failing that, the expansion
+/// chain is followed outwards to the begin or the end of each invocation. `budget` bounds
+/// the steps of the search. Invalid when `loc` has no place in `target`.
+clang::SourceLocation locationInExpansion(clang::SourceLocation loc, clang::FileID target,
+                                          const clang::SourceManager &sm, bool begin, unsigned &budget) {
+  if (loc.isInvalid())
+    return {};
+  if (sm.getFileID(loc) == target)
+    return loc;
+  if (!loc.isMacroID() || budget == 0)
+    return {};
+  --budget;
+  if (sm.isMacroArgExpansion(loc)) {
+    clang::SourceLocation written = locationInExpansion(sm.getImmediateSpellingLoc(loc), target, sm, begin, budget);
+    if (written.isValid())
+      return written;
+  }
+  clang::CharSourceRange invocation = sm.getImmediateExpansionRange(loc);
+  return locationInExpansion(begin ? invocation.getBegin() : invocation.getEnd(), target, sm, begin, budget);
+}
+
+/// The message's ranges as they appear in the macro definition of one expansion level:
+/// each range is placed in the level's expansion and then spelled. Ranges that have no
+/// place in that expansion are left out.
+llvm::SmallVector<clang::CharSourceRange, 4> rangesAtExpansionLevel(llvm::ArrayRef<clang::CharSourceRange> ranges,
+                                                                    clang::FullSourceLoc level) {
+  const clang::SourceManager &sm = level.getManager();
+  clang::FileID target = sm.getFileID(level);
+  llvm::SmallVector<clang::CharSourceRange, 4> mapped;
+  for (const clang::CharSourceRange &r : ranges) {
+    unsigned budget = 64;
+    clang::SourceLocation b = locationInExpansion(r.getBegin(), target, sm, true, budget);
+    clang::SourceLocation e = locationInExpansion(r.getEnd(), target, sm, false, budget);
+    if (b.isInvalid() || e.isInvalid())
+      continue;
+    mapped.push_back(clang::CharSourceRange(clang::SourceRange(sm.getSpellingLoc(b), sm.getSpellingLoc(e)),
+                                            r.isTokenRange()));
+  }
+  return mapped;
+}
+
 } // namespace
 
 struct LintDiagnosticRenderer::Message {
@@ -438,7 +481,8 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
     params.strings.push_back(std::string(macroName));
   params.text = macroName.empty() ? std::string("expanded from here")
                                   : "expanded from macro '" + std::string(macroName) + "'";
-  emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, m.ranges, level);
+  emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, rangesAtExpansionLevel(m.ranges, level),
+           level);
 }
 
 void LintDiagnosticRenderer::endDiagnostic() {
