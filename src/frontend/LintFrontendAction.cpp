@@ -5,12 +5,15 @@
 #include "core/InternalError.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
+#include "diag/IssueDecision.h"
 #include "frontend/MacroOptions.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Preprocessor.h"
+#include "clang/Sema/Sema.h"
+#include "llvm/ADT/ScopeExit.h"
 #include "llvm/Support/Path.h"
 
 #include <atomic>
@@ -79,6 +82,21 @@ bool LintFrontendAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
   return true;
 }
 
+void executeWithActiveSema(clang::ASTFrontendAction &action, clang::CompilerInstance &ci,
+                           void (*execute)(clang::ASTFrontendAction &)) {
+  if (ci.hasPreprocessor() && ci.hasASTContext() && ci.hasASTConsumer() && !ci.hasSema())
+    ci.createSema(action.getTranslationUnitKind(), /*CompletionConsumer=*/nullptr);
+  setActiveSema(ci.hasSema() ? &ci.getSema() : nullptr);
+  auto clear = llvm::make_scope_exit([] { setActiveSema(nullptr); });
+  execute(action);
+}
+
+void LintFrontendAction::ExecuteAction() {
+  executeWithActiveSema(*this, getCompilerInstance(), [](clang::ASTFrontendAction &a) {
+    static_cast<LintFrontendAction &>(a).clang::ASTFrontendAction::ExecuteAction();
+  });
+}
+
 void LintFrontendAction::EndSourceFileAction() { pushedMainFile_ = false; }
 
 void LintFrontendAction::EndSourceFile() {
@@ -101,6 +119,12 @@ std::string LintModuleInterfaceAction::interfaceOutputName(llvm::StringRef inFil
 bool LintModuleInterfaceAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
   setUpPreprocessor(ci);
   return clang::GenerateModuleInterfaceAction::BeginSourceFileAction(ci);
+}
+
+void LintModuleInterfaceAction::ExecuteAction() {
+  executeWithActiveSema(*this, getCompilerInstance(), [](clang::ASTFrontendAction &a) {
+    static_cast<LintModuleInterfaceAction &>(a).clang::GenerateModuleInterfaceAction::ExecuteAction();
+  });
 }
 
 std::unique_ptr<llvm::raw_pwrite_stream>

@@ -32,6 +32,7 @@ protected:
   std::unique_ptr<clang::ASTConsumer> CreateASTConsumer(clang::CompilerInstance &ci,
                                                         llvm::StringRef inFile) override;
   bool BeginSourceFileAction(clang::CompilerInstance &ci) override;
+  void ExecuteAction() override;
   void EndSourceFileAction() override;
   bool hasCodeCompletionSupport() const override { return false; }
 
@@ -54,12 +55,19 @@ public:
 
 protected:
   bool BeginSourceFileAction(clang::CompilerInstance &ci) override;
+  void ExecuteAction() override;
   std::unique_ptr<llvm::raw_pwrite_stream> CreateOutputFile(clang::CompilerInstance &ci,
                                                             llvm::StringRef inFile) override;
 
 private:
   std::string interfaceName_;
 };
+
+/// Runs the parse of `action` (an AST action of `ci`) with its semantic analysis made the
+/// thread's active one, so that messages issued while it is inside a function body are
+/// matched against that function's -efunc / +efunc patterns.
+void executeWithActiveSema(clang::ASTFrontendAction &action, clang::CompilerInstance &ci,
+                           void (*execute)(clang::ASTFrontendAction &));
 
 /// Preprocessor set-up done at the start of every source file of a module.
 void setUpPreprocessor(clang::CompilerInstance &ci);
