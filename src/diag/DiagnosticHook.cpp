@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstring>
 
 namespace tarvex {
 
@@ -80,6 +81,50 @@ bool countMessage(unsigned diagID, unsigned number, bool supplemental) {
   return true;
 }
 
+namespace {
+
+bool isIdentifierCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+/// The positions of the lint-comment openers ("//lint", "/*lint") of a line that stand in
+/// code: not inside a string or character literal, nor inside another comment. A number's
+/// digit separators (1'000) do not open a character literal.
+llvm::SmallVector<size_t, 4> lintCommentOpeners(llvm::StringRef line) {
+  llvm::SmallVector<size_t, 4> openers;
+  const size_t n = line.size();
+  size_t i = 0;
+  while (i < n) {
+    char c = line[i];
+    if (c == '"' || c == '\'') {
+      for (++i; i < n && line[i] != c; ++i)
+        if (line[i] == '\\')
+          ++i;
+      ++i;
+    } else if (std::isdigit(static_cast<unsigned char>(c)) && (i == 0 || !isIdentifierCharacter(line[i - 1]))) {
+      // A preprocessing number: digits, letters, '.', digit separators, exponent signs.
+      for (++i; i < n; ++i) {
+        char d = line[i];
+        bool sign = (d == '+' || d == '-') && std::strchr("eEpP", line[i - 1]);
+        if (!isIdentifierCharacter(d) && d != '.' && d != '\'' && !sign)
+          break;
+      }
+    } else if (c == '/' && i + 1 < n && line[i + 1] == '/') {
+      if (line.substr(i + 2).starts_with("lint"))
+        openers.push_back(i);
+      break; // the rest of the line is a comment
+    } else if (c == '/' && i + 1 < n && line[i + 1] == '*') {
+      if (line.substr(i + 2).starts_with("lint"))
+        openers.push_back(i);
+      size_t close = line.find("*/", i + 2);
+      i = close == llvm::StringRef::npos ? n : close + 2;
+    } else {
+      ++i;
+    }
+  }
+  return openers;
+}
+
+} // namespace
+
 bool lineSuppressesMessage(llvm::StringRef line, unsigned number) {
   std::string needle = "!e" + std::to_string(number);
   // Occurrences of the needle that are not the prefix of a longer number.
@@ -94,18 +139,17 @@ bool lineSuppressesMessage(llvm::StringRef line, unsigned number) {
   };
   if (findNeedle(0) == llvm::StringRef::npos)
     return false;
-  auto followedBySpace = [&](size_t pos, size_t len) {
-    return pos + len < line.size() && std::isspace(static_cast<unsigned char>(line[pos + len]));
+  auto followedBySpace = [&](size_t pos) {
+    return pos + 6 < line.size() && std::isspace(static_cast<unsigned char>(line[pos + 6]));
   };
-  size_t lineComment = line.find("//lint");
-  if (lineComment != llvm::StringRef::npos && followedBySpace(lineComment, 6) &&
-      findNeedle(lineComment) != llvm::StringRef::npos)
-    return true;
-  for (size_t open = line.find("/*lint"); open != llvm::StringRef::npos;) {
-    if (!followedBySpace(open, 6)) {
-      open = line.find("/*lint", open + 1);
+  const llvm::SmallVector<size_t, 4> openers = lintCommentOpeners(line);
+  for (size_t open : openers)
+    if (line[open + 1] == '/' && followedBySpace(open) && findNeedle(open) != llvm::StringRef::npos)
+      return true;
+  for (size_t k = 0; k < openers.size(); ++k) {
+    size_t open = openers[k];
+    if (line[open + 1] != '*' || !followedBySpace(open))
       continue;
-    }
     size_t close = line.find("*/", open + 2);
     size_t hit = findNeedle(open);
     if (hit == llvm::StringRef::npos)
@@ -113,7 +157,6 @@ bool lineSuppressesMessage(llvm::StringRef line, unsigned number) {
     if (close == llvm::StringRef::npos || hit < close)
       return true;
     // The needle lies beyond this comment: go on with the next comment, which may hold it.
-    open = line.find("/*lint", close + 2);
   }
   return false;
 }
@@ -179,8 +222,11 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
 
   // The message hook event may reject a message here once user hooks are part of the
   // run; an unsuppressible or frozen message is never rejected.
+  // Until the unit's lint comments are resolved into special suppressions, "!e" is found
+  // in the text of the message's line; afterwards those suppressions answer for it.
   bool frozen = context.suppressions().isFrozen(number);
-  if (issue && !unsuppressible && !frozen && info.hasSourceManager() && info.getLocation().isValid()) {
+  if (issue && !unsuppressible && !frozen && info.hasSourceManager() && info.getLocation().isValid() &&
+      !contexts.resolvedSpecialSuppressions(info.getSourceManager())) {
     llvm::StringRef line = sourceLineOf(info.getSourceManager(), info.getLocation());
     if (lineSuppressesMessage(line, number))
       issue = false;

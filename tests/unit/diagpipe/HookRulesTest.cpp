@@ -22,6 +22,17 @@ TEST(LineSuppression, BangEInLintComments) {
       {"s = \"!e10\";", 10, false},                // not inside a lint comment
       {"x = 1; //lint", 123, false},
       {"x = 1; /*lint -e1 */ /*lint !e77 */", 77, true},
+      // Openers inside literals or other comments are no lint comments.
+      {"s = \"//lint !e529\";", 529, false},
+      {"s = \"/*lint !e40 */\" + y;", 40, false},
+      {"s = \"a\\\"//lint !e40\";", 40, false},       // an escaped quote stays in the literal
+      {"c = '\"'; //lint !e40", 40, true},              // a quote in a character literal
+      {"/* //lint !e40 */ x = 1;", 40, false},
+      {"// see /*lint !e40 */", 40, false},
+      {"n = 1'000; //lint !e40", 40, true},             // a digit separator opens no literal
+      {"s = \"x\"; /*lint !e40 */", 40, true},
+      {"s = \"/*lint\"; /*lint !e40 */", 40, true},
+      {"x = y; /*lint !e40 */ z = 1; //lint !e529", 40, true}, // the block comment holds it
   };
   for (const Case &c : cases)
     EXPECT_EQ(lineSuppressesMessage(c.line, c.number), c.suppressed) << c.line << " / " << c.number;
