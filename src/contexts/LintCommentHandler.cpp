@@ -1,6 +1,7 @@
 #include "contexts/LintCommentHandler.h"
 
 #include "contexts/LintContextManager.h"
+#include "contexts/SpecialSuppressions.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/Lint.h"
@@ -47,15 +48,24 @@ public:
 /// regions when the preprocessor goes away.
 class LintUnitLifetime : public clang::PPCallbacks {
 public:
-  explicit LintUnitLifetime(uint64_t unitId) : unitId_(unitId) {}
+  LintUnitLifetime(clang::Preprocessor &pp, uint64_t unitId) : pp_(pp), unitId_(unitId) {}
   ~LintUnitLifetime() override {
     if (threadState().currentLint)
       currentLint().contextManager().endUnit(unitId_);
   }
   void EndOfMainFile() override { currentLint().contextManager().selectUnitStart(unitId_); }
+  /// -emacro and --emacro with the numbers in parentheses or braces: an expansion of a
+  /// matching macro suppresses like the lint comment -e( --e( -e{ --e{ at its place.
+  void MacroExpands(const clang::Token &name, const clang::MacroDefinition &, clang::SourceRange,
+                    const clang::MacroArgs *) override {
+    if (!pp_.isParsingIfOrElifDirective())
+      fileMacroSpecialSuppressions(pp_.getSourceManager(), name.getIdentifierInfo()->getName(),
+                                   name.getLocation());
+  }
   LintCommentHandler handler;
 
 private:
+  clang::Preprocessor &pp_;
   uint64_t unitId_;
 };
 
@@ -103,7 +113,7 @@ bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOp
 void installLintCommentHandler(clang::CompilerInstance &instance) {
   clang::Preprocessor &pp = instance.getPreprocessor();
   uint64_t unit = currentLint().contextManager().beginUnit(pp.getSourceManager());
-  auto lifetime = std::make_unique<LintUnitLifetime>(unit);
+  auto lifetime = std::make_unique<LintUnitLifetime>(pp, unit);
   pp.addCommentHandler(&lifetime->handler);
   pp.addPPCallbacks(std::move(lifetime));
 }

@@ -289,6 +289,32 @@ void initialRange(SpecialSuppression &r) {
 
 } // namespace
 
+void fileMacroSpecialSuppressions(const clang::SourceManager &sm, llvm::StringRef name,
+                                  clang::SourceLocation at) {
+  const std::vector<ParameterSuppression> &list =
+      currentLint().globalContext().parameterPatterns.suppressing();
+  std::string text;
+  for (const ParameterSuppression &p : list) {
+    int32_t kind;
+    switch (p.kind) {
+    case ParameterPatternKind::MacroNextExpr: kind = NextExpression; break;
+    case ParameterPatternKind::MacroEnclosingExpr: kind = EnclosingExpression; break;
+    case ParameterPatternKind::MacroNextDecl: kind = NextDeclaration; break;
+    case ParameterPatternKind::MacroEnclosingDecl: kind = EnclosingDeclaration; break;
+    default: continue;
+    }
+    if (text.empty())
+      text = name.str();
+    if (wildcardMatch(text.c_str(), p.pattern.c_str(), true, false) != WildcardMatch)
+      continue;
+    SpecialSuppression r;
+    r.kind = kind;
+    r.messages = p.numbers;
+    r.location = r.rangeStart = r.rangeEnd = UniversalLocation(at, &sm);
+    currentLint().contextManager().specialSuppressionsForFile(sm).pending.push_back(std::move(r));
+  }
+}
+
 void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTContext &context) {
   TRVX_CHECK(!table.resolved);
   std::vector<SpecialSuppression> records = std::move(table.pending);

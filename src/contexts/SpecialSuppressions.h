@@ -8,12 +8,16 @@
 #include "core/MessageNumberSet.h"
 #include "core/UniversalLocation.h"
 
+#include "llvm/ADT/StringRef.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace clang {
 class ASTContext;
 class FunctionDecl;
+class SourceLocation;
+class SourceManager;
 } // namespace clang
 
 namespace tarvex {
@@ -55,6 +59,12 @@ struct SpecialSuppressionTable {
 /// overwritten by the next call; no allocation once the scratch space has grown.
 const std::vector<uint32_t> &activeSpecialSuppressions(const SpecialSuppressionTable &table,
                                                        const UniversalLocation &at);
+
+/// Files, for an expansion of the macro `name` at `at`, the special suppressions of the
+/// '-' patterns of the macro-expansion kinds (-emacro and --emacro with the numbers in
+/// parentheses or braces) that match the name. Costs a scan of the '-' list.
+void fileMacroSpecialSuppressions(const clang::SourceManager &sm, llvm::StringRef name,
+                                  clang::SourceLocation at);
 
 /// Gives the pending records of `table` their ranges from the syntax tree of `context`
 /// (its source manager is the table's) and makes the table answer lookups. Runs once.
