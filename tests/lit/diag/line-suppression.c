@@ -6,6 +6,6 @@
 int g(void) { int x = "/*lint !e40 */" + yy; return x; }
 // CHECK: 6 40 use of undeclared identifier 'yy'
 const char *f(void) { int never; return "//lint !e529"; }
-// CHECK: 8 529 local variable never declared in f not subsequently referenced
+// CHECK: 8 529 local variable 'never' declared in 'f' not subsequently referenced
 int h(void) { int x = zz; /*lint !e40 */ int quiet; //lint !e529
   return x; }

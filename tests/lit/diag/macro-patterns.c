@@ -14,23 +14,23 @@
 #define EXPR ({ int hidden2; 0; })
 #define NOTHING
 static void a(void) { DECLARE int shown1; }
-// NONE: 16 529 local variable hidden1 declared in a not subsequently referenced
-// NEXTX: 16 529 local variable hidden1 declared in a not subsequently referenced
-// ENCLX: 16 529 local variable hidden1 declared in a not subsequently referenced
-// ENCLD: 16 529 local variable hidden1 declared in a not subsequently referenced
-// CHECK: 16 529 local variable shown1 declared in a not subsequently referenced
+// NONE: 16 529 local variable 'hidden1' declared in 'a' not subsequently referenced
+// NEXTX: 16 529 local variable 'hidden1' declared in 'a' not subsequently referenced
+// ENCLX: 16 529 local variable 'hidden1' declared in 'a' not subsequently referenced
+// ENCLD: 16 529 local variable 'hidden1' declared in 'a' not subsequently referenced
+// CHECK: 16 529 local variable 'shown1' declared in 'a' not subsequently referenced
 static int b(void) { int v = ({ int hidden4; 0; }) + EXPR; return v; }
-// NONE: 22 529 local variable hidden4 declared in b not subsequently referenced
-// NONE: 22 529 local variable hidden2 declared in b not subsequently referenced
-// NEXTX: 22 529 local variable hidden4 declared in b not subsequently referenced
-// NEXTD: 22 529 local variable hidden4 declared in b not subsequently referenced
-// NEXTD: 22 529 local variable hidden2 declared in b not subsequently referenced
-// ENCLD: 22 529 local variable hidden4 declared in b not subsequently referenced
-// ENCLD: 22 529 local variable hidden2 declared in b not subsequently referenced
+// NONE: 22 529 local variable 'hidden4' declared in 'b' not subsequently referenced
+// NONE: 22 529 local variable 'hidden2' declared in 'b' not subsequently referenced
+// NEXTX: 22 529 local variable 'hidden4' declared in 'b' not subsequently referenced
+// NEXTD: 22 529 local variable 'hidden4' declared in 'b' not subsequently referenced
+// NEXTD: 22 529 local variable 'hidden2' declared in 'b' not subsequently referenced
+// ENCLD: 22 529 local variable 'hidden4' declared in 'b' not subsequently referenced
+// ENCLD: 22 529 local variable 'hidden2' declared in 'b' not subsequently referenced
 static void d(void) { int hidden3; NOTHING; }
-// NONE: 30 529 local variable hidden3 declared in d not subsequently referenced
-// NEXTX: 30 529 local variable hidden3 declared in d not subsequently referenced
-// ENCLX: 30 529 local variable hidden3 declared in d not subsequently referenced
-// NEXTD: 30 529 local variable hidden3 declared in d not subsequently referenced
+// NONE: 30 529 local variable 'hidden3' declared in 'd' not subsequently referenced
+// NEXTX: 30 529 local variable 'hidden3' declared in 'd' not subsequently referenced
+// ENCLX: 30 529 local variable 'hidden3' declared in 'd' not subsequently referenced
+// NEXTD: 30 529 local variable 'hidden3' declared in 'd' not subsequently referenced
 static void e(void) { int shown2; }
-// CHECK: 35 529 local variable shown2 declared in e not subsequently referenced
+// CHECK: 35 529 local variable 'shown2' declared in 'e' not subsequently referenced
