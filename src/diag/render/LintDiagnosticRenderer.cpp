@@ -12,6 +12,7 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/PrettyPrinter.h"
 #include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/DiagnosticRenderer.h"
 #include "clang/Lex/Lexer.h"
 
 namespace tarvex {
@@ -53,47 +54,58 @@ clang::DiagnosticOptions &defaultDiagnosticOptions() {
   return *options;
 }
 
-/// The location inside the macro expansion `target` that stands for `loc`. Inside a macro
-/// argument, the argument as the caller wrote it is tried first (so a range ends at the
-/// argument, not at the parameter it replaced); otherwise, and failing that, the expansion
-/// chain is followed outwards to the begin or the end of each invocation. `budget` bounds
-/// the steps of the search. Invalid when `loc` has no place in `target`.
-clang::SourceLocation locationInExpansion(clang::SourceLocation loc, clang::FileID target,
-                                          const clang::SourceManager &sm, bool begin, unsigned &budget) {
-  if (loc.isInvalid())
-    return {};
-  if (sm.getFileID(loc) == target)
-    return loc;
-  if (!loc.isMacroID() || budget == 0)
-    return {};
-  --budget;
-  if (sm.isMacroArgExpansion(loc)) {
-    clang::SourceLocation written = locationInExpansion(sm.getImmediateSpellingLoc(loc), target, sm, begin, budget);
-    if (written.isValid())
-      return written;
-  }
-  clang::CharSourceRange invocation = sm.getImmediateExpansionRange(loc);
-  return locationInExpansion(begin ? invocation.getBegin() : invocation.getEnd(), target, sm, begin, budget);
-}
+/// The front end's own renderer, asked where the message's ranges lie in the macro
+/// definition of each expansion note it would print; it prints nothing.
+class MacroNoteRanges final : public clang::DiagnosticRenderer {
+public:
+  struct Note {
+    clang::SourceLocation at;
+    llvm::SmallVector<clang::CharSourceRange, 4> ranges;
+  };
+  std::vector<Note> notes;
 
-/// The message's ranges as they appear in the macro definition of one expansion level:
-/// each range is placed in the level's expansion and then spelled. Ranges that have no
-/// place in that expansion are left out.
-llvm::SmallVector<clang::CharSourceRange, 4> rangesAtExpansionLevel(llvm::ArrayRef<clang::CharSourceRange> ranges,
-                                                                    clang::FullSourceLoc level) {
-  const clang::SourceManager &sm = level.getManager();
-  clang::FileID target = sm.getFileID(level);
-  llvm::SmallVector<clang::CharSourceRange, 4> mapped;
-  for (const clang::CharSourceRange &r : ranges) {
-    unsigned budget = 64;
-    clang::SourceLocation b = locationInExpansion(r.getBegin(), target, sm, true, budget);
-    clang::SourceLocation e = locationInExpansion(r.getEnd(), target, sm, false, budget);
-    if (b.isInvalid() || e.isInvalid())
-      continue;
-    mapped.push_back(clang::CharSourceRange(clang::SourceRange(sm.getSpellingLoc(b), sm.getSpellingLoc(e)),
-                                            r.isTokenRange()));
+  MacroNoteRanges(const clang::LangOptions &langOpts, clang::DiagnosticOptions *diagOpts)
+      : clang::DiagnosticRenderer(langOpts, diagOpts) {}
+
+protected:
+  void emitCodeContext(clang::FullSourceLoc loc, clang::DiagnosticsEngine::Level level,
+                       llvm::SmallVectorImpl<clang::CharSourceRange> &ranges, llvm::ArrayRef<clang::FixItHint>) override {
+    if (level == clang::DiagnosticsEngine::Note)
+      notes.push_back({loc, llvm::SmallVector<clang::CharSourceRange, 4>(ranges.begin(), ranges.end())});
   }
-  return mapped;
+  void emitDiagnosticMessage(clang::FullSourceLoc, clang::PresumedLoc, clang::DiagnosticsEngine::Level,
+                             llvm::StringRef, llvm::ArrayRef<clang::CharSourceRange>,
+                             clang::DiagOrStoredDiag) override {}
+  void emitDiagnosticLoc(clang::FullSourceLoc, clang::PresumedLoc, clang::DiagnosticsEngine::Level,
+                         llvm::ArrayRef<clang::CharSourceRange>) override {}
+  void emitIncludeLocation(clang::FullSourceLoc, clang::PresumedLoc) override {}
+  void emitImportLocation(clang::FullSourceLoc, clang::PresumedLoc, llvm::StringRef) override {}
+  void emitBuildingModuleLocation(clang::FullSourceLoc, clang::PresumedLoc, llvm::StringRef) override {}
+};
+
+/// For each expansion level (innermost first, as the notes are printed), the message's
+/// ranges as the front end maps them into that level's macro definition; a level the front
+/// end shows no note for gets none.
+std::vector<llvm::SmallVector<clang::CharSourceRange, 4>>
+macroNoteRanges(clang::FullSourceLoc loc, llvm::ArrayRef<clang::CharSourceRange> ranges,
+                llvm::ArrayRef<clang::SourceLocation> levels, const clang::LangOptions &langOpts) {
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> options(new clang::DiagnosticOptions());
+  options->MacroBacktraceLimit = 0;
+  MacroNoteRanges probe(langOpts, options.get());
+  probe.emitDiagnostic(loc, clang::DiagnosticsEngine::Warning, "", ranges, {});
+  const clang::SourceManager &sm = loc.getManager();
+  std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> result(levels.size());
+  size_t next = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    clang::SourceLocation at = sm.getSpellingLoc(levels[i]);
+    for (size_t j = next; j < probe.notes.size(); ++j)
+      if (probe.notes[j].at == at) {
+        result[i] = std::move(probe.notes[j].ranges);
+        next = j + 1;
+        break;
+      }
+  }
+  return result;
 }
 
 } // namespace
@@ -452,24 +464,34 @@ void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
     if (loc.isFileID())
       loc = sm.getImmediateMacroCallerLoc(levels.back());
   }
+  // Printed from the last level found to the first.
+  std::reverse(levels.begin(), levels.end());
+  std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
+  if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental)
+    ranges = macroNoteRanges(m.loc, m.ranges, levels, langOpts_);
+  auto emitLevel = [&](size_t i) {
+    emitMacroExpansionNote(m, clang::FullSourceLoc(levels[i], sm), ranges.empty() ? llvm::ArrayRef<clang::CharSourceRange>()
+                                                                                   : llvm::ArrayRef(ranges[i]));
+  };
   size_t depth = levels.size();
   unsigned limit = diagOpts_->MacroBacktraceLimit;
   if (limit == 0 || depth <= limit) {
-    for (auto it = levels.rbegin(); it != levels.rend(); ++it)
-      emitMacroExpansionNote(m, clang::FullSourceLoc(*it, sm));
+    for (size_t i = 0; i < depth; ++i)
+      emitLevel(i);
     return;
   }
   unsigned startMessages = limit / 2;
   unsigned endMessages = limit / 2 + limit % 2;
-  for (auto it = levels.rbegin(); it != levels.rbegin() + endMessages; ++it)
-    emitMacroExpansionNote(m, clang::FullSourceLoc(*it, sm));
+  for (size_t i = 0; i < endMessages; ++i)
+    emitLevel(i);
   os_ << "(skipping " << (depth - limit)
       << " expansions in backtrace; use -fmacro-backtrace-limit=0 to see all)\n";
-  for (auto it = levels.rend() - startMessages; it != levels.rend(); ++it)
-    emitMacroExpansionNote(m, clang::FullSourceLoc(*it, sm));
+  for (size_t i = depth - startMessages; i < depth; ++i)
+    emitLevel(i);
 }
 
-void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level) {
+void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level,
+                                                    llvm::ArrayRef<clang::CharSourceRange> ranges) {
   if (!settings_->format.has(MacroExpansionNotes) || flags_.inhibitSupplemental)
     return;
   TRVX_CHECK(level.hasManager());
@@ -481,8 +503,7 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
     params.strings.push_back(std::string(macroName));
   params.text = macroName.empty() ? std::string("expanded from here")
                                   : "expanded from macro '" + std::string(macroName) + "'";
-  emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, rangesAtExpansionLevel(m.ranges, level),
-           level);
+  emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, ranges, level);
 }
 
 void LintDiagnosticRenderer::endDiagnostic() {

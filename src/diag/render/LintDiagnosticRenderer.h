@@ -52,7 +52,9 @@ private:
   void emitSpecificWalkNotes(const Message &m);
   void emitInstantiationNotes(const Message &m);
   void emitMacroExpansionNotes(const Message &m);
-  void emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level);
+  /// `ranges`: the message's ranges as they lie in this level's macro definition.
+  void emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level,
+                              llvm::ArrayRef<clang::CharSourceRange> ranges);
   void emitNote(const Message &m, unsigned number, clang::FullSourceLoc at, const NoteParameters &params,
                 llvm::ArrayRef<clang::CharSourceRange> ranges, clang::SourceLocation decidedAt);
   void endDiagnostic();
