@@ -287,9 +287,10 @@ void LintContextManager::clearInjectedContexts() {
 // --- option histories ------------------------------------------------------------------
 
 void LintContextManager::recordHistoryLengths(LintContext &context) {
-  const ParameterPatterns &p = currentLint().globalContext().parameterPatterns;
-  context.suppressionPatternHistoryLength = uint32_t(p.suppressHistoryLength());
-  context.enablePatternHistoryLength = uint32_t(p.enableHistoryLength());
+  const LintGlobalContext &g = currentLint().globalContext();
+  context.suppressionPatternHistoryLength = uint32_t(g.parameterPatterns.suppressHistoryLength());
+  context.enablePatternHistoryLength = uint32_t(g.parameterPatterns.enableHistoryLength());
+  context.macroDefinitionHistoryLength = uint32_t(g.macroDefinitions.definitionHistory.size());
 }
 
 void LintContextManager::replaySuppressionHistories(const LintContext &context) {
@@ -300,33 +301,63 @@ void LintContextManager::replaySuppressionHistories(const LintContext &context) 
            std::min<size_t>(context.enablePatternHistoryLength, p.enableHistoryLength()));
 }
 
+void LintContextManager::addMacroDefinition(const LintMacroDefinition &definition) {
+  currentLint().globalContext().macroDefinitions.addDefinition(definition);
+  recordHistoryLengths(current());
+}
+
+std::vector<LintMacroDefinition> LintContextManager::macroDefinitionsInForce(const LintContext &context) const {
+  const LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
+  return store.definitionsInForce(std::min<size_t>(context.macroDefinitionHistoryLength,
+                                                   store.definitionHistory.size()));
+}
+
 // --- option environments ---------------------------------------------------------------
+// An environment is a copy of the context in force; what the histories hold for it comes
+// back through the operation's records, which every history receives, so that a later
+// rebuild to any length (a later region, a later lint comment) gives the same state.
 
 void LintContextManager::bringUpToDate() { recordHistoryLengths(current()); }
+
+void LintContextManager::appendEnvironmentRecords(HistoryRecordType type, const std::string &name) {
+  LintGlobalContext &g = currentLint().globalContext();
+  g.parameterPatterns.appendEnvironmentRecord(type, name);
+  g.macroDefinitions.definitionHistory.appendEnvironmentRecord(type, name);
+}
+
+void LintContextManager::takeOverEnvironment(const LintContext &saved, HistoryRecordType type,
+                                             const std::string &name) {
+  LintContext &c = current();
+  UniversalLocation start = c.start, end = c.end;
+  c.restoreFrom(saved);
+  c.start = start;
+  c.end = end;
+  c.suppressions().invalidatePotentiallyActiveSet();
+  appendEnvironmentRecords(type, name);
+  recordHistoryLengths(c);
+  replaySuppressionHistories(c);
+}
 
 void LintContextManager::pushOptionEnvironment() {
   bringUpToDate();
   environmentStack_.push_back(current());
+  appendEnvironmentRecords(HistoryPush, std::string());
 }
 
 bool LintContextManager::popOptionEnvironment() {
   if (environmentStack_.empty())
     return false;
   bringUpToDate();
-  LintContext &c = current();
-  UniversalLocation start = c.start, end = c.end;
-  c.restoreFrom(environmentStack_.back());
-  c.start = start;
-  c.end = end;
-  c.suppressions().invalidatePotentiallyActiveSet();
+  LintContext saved = std::move(environmentStack_.back());
   environmentStack_.pop_back();
-  replaySuppressionHistories(c);
+  takeOverEnvironment(saved, HistoryPop, std::string());
   return true;
 }
 
 void LintContextManager::saveOptionEnvironment(const std::string &name) {
   bringUpToDate();
   savedEnvironments_[name] = current();
+  appendEnvironmentRecords(HistorySave, name);
 }
 
 bool LintContextManager::restoreOptionEnvironment(const std::string &name) {
@@ -334,13 +365,7 @@ bool LintContextManager::restoreOptionEnvironment(const std::string &name) {
   if (it == savedEnvironments_.end())
     return false;
   bringUpToDate();
-  LintContext &c = current();
-  UniversalLocation start = c.start, end = c.end;
-  c.restoreFrom(it->second);
-  c.start = start;
-  c.end = end;
-  c.suppressions().invalidatePotentiallyActiveSet();
-  replaySuppressionHistories(c);
+  takeOverEnvironment(it->second, HistoryRestore, name);
   return true;
 }
 

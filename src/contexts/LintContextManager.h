@@ -10,6 +10,7 @@
 // address never sees them.
 #pragma once
 #include "contexts/SpecialSuppressions.h"
+#include "frontend/MacroOptions.h"
 #include "options/LintContext.h"
 
 #include <cstdint>
@@ -87,11 +88,18 @@ public:
   void switchToPosition(const Position &saved);
 
   // --- option histories ---------------------------------------------------------------
-  /// Stores the current lengths of the pattern histories in `context`.
+  /// Stores the current lengths of the pattern histories and of the macro-definition
+  /// history in `context`.
   void recordHistoryLengths(LintContext &context);
   void recordCurrentHistoryLengths() { recordHistoryLengths(current()); }
-  /// Rebuilds the pattern lists to the lengths stored in `context`.
+  /// Rebuilds the pattern lists to the lengths stored in `context`. (The macro definitions
+  /// in force are read from their history when a module starts.)
   void replaySuppressionHistories(const LintContext &context);
+  /// Records a macro option given outside modules for the modules to come: an entry of
+  /// the macro-definition history, in force from the context in force on.
+  void addMacroDefinition(const LintMacroDefinition &definition);
+  /// The macro definitions in force for `context`, in the order given.
+  std::vector<LintMacroDefinition> macroDefinitionsInForce(const LintContext &context) const;
 
   // --- option environments ------------------------------------------------------------
   void pushOptionEnvironment();
@@ -141,6 +149,11 @@ private:
   bool regionHolds(Unit &unit, long index, const UniversalLocation &at) const;
   void makeCurrent(Unit *unit, long index, LintContext &context);
   void bringUpToDate();
+  /// Records an environment operation in every option history.
+  void appendEnvironmentRecords(HistoryRecordType type, const std::string &name);
+  /// Gives the context in force the options of `saved`, keeping its region, and rebuilds
+  /// the histories' state for it (after the operation's records).
+  void takeOverEnvironment(const LintContext &saved, HistoryRecordType type, const std::string &name);
   void copyFrom(const LintContextManager &other);
 
   std::unique_ptr<LintContext> base_;

@@ -28,15 +28,26 @@ bool ParameterPatterns::add(ParameterSuppression record, bool plus, const Messag
   for (const ParameterSuppression &r : list)
     if (r.kind == record.kind && r.pattern == record.pattern && r.numbers == record.numbers)
       return false;
-  (plus ? enableHistory_ : suppressHistory_).push_back(record);
+  (plus ? enablePatternHistory : suppressionPatternHistory).append(record);
   list.push_back(std::move(record));
+  replayedSuppress_ = replayedEnable_ = std::string::npos;
   return true;
 }
 
 void ParameterPatterns::replay(size_t suppressLength, size_t enableLength) {
-  TRVX_CHECK(suppressLength <= suppressHistory_.size() && enableLength <= enableHistory_.size());
-  suppress_.assign(suppressHistory_.begin(), suppressHistory_.begin() + long(suppressLength));
-  enable_.assign(enableHistory_.begin(), enableHistory_.begin() + long(enableLength));
+  if (suppressLength == replayedSuppress_ && enableLength == replayedEnable_)
+    return;
+  suppress_.clear();
+  enable_.clear();
+  suppressionPatternHistory.forEachApplied(suppressLength, [&](const ParameterSuppression &r) { suppress_.push_back(r); });
+  enablePatternHistory.forEachApplied(enableLength, [&](const ParameterSuppression &r) { enable_.push_back(r); });
+  replayedSuppress_ = suppressLength;
+  replayedEnable_ = enableLength;
+}
+
+void ParameterPatterns::appendEnvironmentRecord(HistoryRecordType type, const std::string &name) {
+  enablePatternHistory.appendEnvironmentRecord(type, name);
+  suppressionPatternHistory.appendEnvironmentRecord(type, name);
 }
 
 namespace {

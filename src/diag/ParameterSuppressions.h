@@ -2,6 +2,7 @@
 // '+' list) only when an argument, the file, the text or the code around it matches.
 #pragma once
 #include "core/MessageNumberSet.h"
+#include "core/OptionHistory.h"
 
 #include <string>
 #include <vector>
@@ -38,24 +39,32 @@ struct ParameterSuppression {
 };
 
 /// The '-' and '+' lists in force, each fed by an append-only history. A context keeps the
-/// history lengths it was made with; making it current replays the histories to them.
+/// history lengths it was brought up to date with; making it current replays the
+/// histories to them.
 class ParameterPatterns {
 public:
   const std::vector<ParameterSuppression> &suppressing() const { return suppress_; }
   const std::vector<ParameterSuppression> &enabling() const { return enable_; }
-  size_t suppressHistoryLength() const { return suppressHistory_.size(); }
-  size_t enableHistoryLength() const { return enableHistory_.size(); }
+  size_t suppressHistoryLength() const { return suppressionPatternHistory.size(); }
+  size_t enableHistoryLength() const { return enablePatternHistory.size(); }
 
   /// Appends `record` to the '+' (plus) or '-' history unless the list in force already
   /// holds one with equal numbers, pattern and kind; a '-' record first loses `frozen`.
-  /// Answers whether a record was added.
+  /// Answers whether a record was added (the caller then replays to the new lengths).
   bool add(ParameterSuppression record, bool plus, const MessageNumberSet &frozen);
-  /// Makes the lists hold the first `suppressLength` / `enableLength` history records.
+  /// Makes the lists hold the entries in force after the first `suppressLength` /
+  /// `enableLength` history records.
   void replay(size_t suppressLength, size_t enableLength);
+  /// Records an option-environment operation in both histories.
+  void appendEnvironmentRecord(HistoryRecordType type, const std::string &name);
+
+  OptionHistory<ParameterSuppression> suppressionPatternHistory, enablePatternHistory;
 
 private:
   std::vector<ParameterSuppression> suppress_, enable_;
-  std::vector<ParameterSuppression> suppressHistory_, enableHistory_;
+  /// The lengths the lists were last rebuilt to (a rebuild to the same lengths gives the
+  /// same lists: records never change); npos after a direct change.
+  size_t replayedSuppress_ = 0, replayedEnable_ = 0;
 };
 
 /// Flags and services the counting reads.

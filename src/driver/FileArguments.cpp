@@ -4,6 +4,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "core/ExitLint.h"
 #include "core/FilePatterns.h"
+#include "contexts/LintContextManager.h"
 #include "core/Lint.h"
 #include "driver/ModuleRun.h"
 #include "core/RunConfig.h"
@@ -56,18 +57,18 @@ void runIndirectFile(Lint &lint, const std::string &fileName, const UniversalLoc
 void setOptionFileReader(OptionFileReader reader) { optionFileReader.store(reader); }
 
 std::vector<std::string> fileArgumentNames(const std::string &word, std::string &name) {
-  const RunConfig &config = runConfig();
+  const LintContext &context = currentContext();
   name = trim(word);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     name = name.substr(1, name.size() - 2);
   else if (name == "\"")
     name.clear();
-  const std::vector<std::string> &dirs = config.includes.includeDirectories;
+  const std::vector<std::string> &dirs = context.includes.includeDirectories;
   bool endsInStar = !name.empty() && name.back() == '*' &&
                     !(name.size() >= 2 && name[name.size() - 2] == '*');
   if (hasExtension(name) || endsInStar)
     return expandFileArgument(name, dirs);
-  for (const std::string &ext : config.extensions.searchExtensions) {
+  for (const std::string &ext : context.extensions.searchExtensions) {
     std::vector<std::string> files = expandFileArgument(name + "." + ext, dirs);
     if (!files.empty())
       return files;
@@ -80,8 +81,10 @@ void processFileArgument(Lint &lint, const std::string &word, int mode,
   RunConfig &config = runConfig();
   std::string name;
   std::vector<std::string> files = fileArgumentNames(word, name);
+  // Read afresh after every option file or module, whose options may change the context.
+  auto context = [] () -> LintContext & { return currentContext(); };
   if (files.empty()) {
-    if (mode == FileArgumentOptionFile || config.extensions.hasIndirectFileExtension(name))
+    if (mode == FileArgumentOptionFile || context().extensions.hasIndirectFileExtension(name))
       fatalFileMessage(lint, location, diag::cannot_open_options_file, 307, name);
     if (modulesSkipped(config) || config.subFileMode == 1 || config.subFileMode == 2)
       return;
@@ -92,12 +95,12 @@ void processFileArgument(Lint &lint, const std::string &word, int mode,
     fatalFileMessage(lint, location, diag::cannot_open_module, 305, name);
   }
   for (const std::string &file : files) {
-    config.includes.loadIncludeVariable();
+    context().includes.loadIncludeVariable();
     if (mode == FileArgumentOptionFile) {
       runIndirectFile(lint, file, location);
       continue;
     }
-    if (config.extensions.hasIndirectFileExtension(file)) {
+    if (context().extensions.hasIndirectFileExtension(file)) {
       if (mode == FileArgumentModuleInterface)
         reportAt(location, diag::bad_option)
             << file << "cannot build configuration file as module interface";

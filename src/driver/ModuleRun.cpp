@@ -185,7 +185,8 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   if (runStopped())
     return;
   RunConfig &config = runConfig();
-  defaultAlignmentsFromSizes(config.alignments, config.sizes);
+  LintContext &context = currentContext();
+  defaultAlignmentsFromSizes(context.alignments, context.sizes);
   TRVX_CHECK(config.maxThreads >= 1);
   // Main-thread text written so far comes before the module's.
   threadOuts().flush();
@@ -264,11 +265,9 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   }
   threadInstances.push_back(createCompilerInstance(fileName));
   LintCompilerInstance &ci = *threadInstances.back();
-  applyIncludeDirectories(ci, config);
+  applyIncludeDirectories(ci, currentContext());
   lint.runCompilerInstanceCallbacks(ci);
-  const LintContext &context = currentContext();
-  config.typeFlags = {context.flag(Flag::zl), context.flag(Flag::zu), context.flag(Flag::dl)};
-  SizeInconsistency bad = checkSizeConsistency(config.sizes);
+  SizeInconsistency bad = checkSizeConsistency(currentContext().sizes);
   if (bad.found) {
     reportGlobal(diag::bad_sizes) << bad.firstType << bad.firstSize << bad.secondType
                                   << bad.secondSize;

@@ -1,5 +1,6 @@
 #include "frontend/CompilerSetup.h"
 
+#include "contexts/LintContextManager.h"
 #include "diag/LintDiagnosticConsumer.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
@@ -46,8 +47,8 @@ public:
   }
 };
 
-std::string effectiveTriple(const RunConfig &config) {
-  llvm::Triple wanted(config.targetTriple);
+std::string effectiveTriple() {
+  llvm::Triple wanted(runConfig().targetTriple);
   if (wanted.getArch() != llvm::Triple::UnknownArch)
     return wanted.str();
   return llvm::Triple::normalize(llvm::sys::getProcessTriple());
@@ -112,33 +113,33 @@ const clang::LangOptions &languageDefaults(bool isCpp, const LanguageVersions &v
   return *entry;
 }
 
-clang::TargetInfo *createLintTarget(clang::DiagnosticsEngine &diags, const RunConfig &config) {
+clang::TargetInfo *createLintTarget(clang::DiagnosticsEngine &diags) {
   auto options = std::make_shared<clang::TargetOptions>();
-  options->Triple = effectiveTriple(config);
+  options->Triple = effectiveTriple();
   clang::TargetInfo *target = clang::TargetInfo::CreateTargetInfo(diags, options);
   TRVX_CHECK(target != nullptr);
   return target;
 }
 
-void applyIncludeDirectories(clang::CompilerInstance &ci, const RunConfig &config) {
+void applyIncludeDirectories(clang::CompilerInstance &ci, const LintContext &context) {
   clang::HeaderSearchOptions &hs = ci.getHeaderSearchOpts();
   hs.UseBuiltinIncludes = false;
   hs.UseStandardSystemIncludes = false;
   hs.UseStandardCXXIncludes = false;
-  for (const std::string &dir : config.includes.includeDirectories)
+  for (const std::string &dir : context.includes.includeDirectories)
     hs.AddPath(dir, clang::frontend::Angled, false, false);
-  for (const std::string &dir : config.includes.lateIncludeDirectories)
+  for (const std::string &dir : context.includes.lateIncludeDirectories)
     hs.AddPath(dir, clang::frontend::Angled, false, false);
   hs.AddPath(".", clang::frontend::Angled, false, false);
 }
 
 std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &fileName) {
-  const RunConfig &config = runConfig();
+  const LintContext &context = currentContext();
   auto ci = std::make_unique<LintCompilerInstance>();
   clang::CompilerInvocation &inv = ci->getInvocation();
-  std::string triple = effectiveTriple(config);
+  std::string triple = effectiveTriple();
   inv.getTargetOpts().Triple = triple;
-  bool isCpp = config.extensions.isCppFileName(fileName) || !config.moduleInterfaceRequest.empty();
+  bool isCpp = context.extensions.isCppFileName(fileName) || !runConfig().moduleInterfaceRequest.empty();
   if (!fileName.empty()) {
     clang::InputKind kind(isCpp ? clang::Language::CXX : clang::Language::C);
     inv.getFrontendOpts().Inputs.emplace_back(fileName, kind);
@@ -146,7 +147,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   // The language as a compiler run of the standard in force would have it; the options'
   // own switches follow through the compiler-instance callbacks.
   clang::LangOptions &lang = inv.getLangOpts();
-  lang = languageDefaults(isCpp, config.language, triple);
+  lang = languageDefaults(isCpp, context.language, triple);
   // The compiler's macros come from options only; the module is analysed, never compiled:
   // no module maps are built behind the user's back, no Apple blocks, and an interface
   // build keeps the sources it was made from, so that importers can quote them.
@@ -170,15 +171,16 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
 }
 
 bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName, bool parse) {
-  const RunConfig &config = runConfig();
+  const LintContext &context = currentContext();
   clang::DiagnosticsEngine &diags = ci.getDiagnostics();
-  clang::TargetInfo *target = createLintTarget(diags, config);
+  clang::TargetInfo *target = createLintTarget(diags);
   ci.setTarget(target);
   ci.getTarget().adjust(diags, ci.getLangOpts());
-  const SizeOptions &sizes = config.sizes;
+  const SizeOptions &sizes = context.sizes;
   applySizeOptions(sizes, ci.getTarget());
-  applyAlignmentOptions(config.alignments, ci.getTarget(), unsigned(sizes.sb * sizes.sc));
-  applyTargetTypeFlags(config.typeFlags, ci.getTarget());
+  applyAlignmentOptions(context.alignments, ci.getTarget(), unsigned(sizes.sb * sizes.sc));
+  applyTargetTypeFlags({context.flag(Flag::zl), context.flag(Flag::zu), context.flag(Flag::dl)},
+                       ci.getTarget());
 
   std::unique_ptr<clang::FrontendAction> action;
   if (interfaceName.empty())

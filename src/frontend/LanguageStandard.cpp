@@ -3,6 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
 #include "core/RunConfig.h"
+#include "options/ModuleSetupOptions.h"
 
 #include "clang/Frontend/CompilerInstance.h"
 
@@ -86,18 +87,17 @@ void applyLanguageStandard(clang::CompilerInstance &ci) {
     return;
   const clang::FrontendInputFile &input = frontend.Inputs[0];
   TRVX_CHECK(input.isFile());
-  const RunConfig &config = runConfig();
   LintContext &context = currentContext();
   clang::LangOptions &lang = ci.getLangOpts();
-  const bool isC = !config.extensions.isCppFileName(input.getFile().str()) &&
-                   config.moduleInterfaceRequest.empty() &&
+  const bool isC = !context.extensions.isCppFileName(input.getFile().str()) &&
+                   runConfig().moduleInterfaceRequest.empty() &&
                    input.getKind().getLanguage() != clang::Language::CXX;
   auto allowLongLong = [&] {
     if (!context.isOn(Flag::ll))
       context.setFlag(Flag::ll, 1);
   };
   if (isC) {
-    const int v = config.language.c;
+    const int v = context.language.c;
     lang.CPlusPlus = lang.CPlusPlus11 = lang.CPlusPlus14 = lang.CPlusPlus17 = false;
     lang.CPlusPlus20 = lang.CPlusPlus23 = lang.CPlusPlus26 = false;
     lang.WChar = false;
@@ -114,7 +114,7 @@ void applyLanguageStandard(clang::CompilerInstance &ci) {
       lang.LineComment = context.isOn(Flag::sl);
     }
   } else {
-    const int v = config.language.cpp;
+    const int v = context.language.cpp;
     lang.CPlusPlus = lang.LineComment = lang.CXXExceptions = true;
     if (context.isOn(Flag::bo))
       lang.Bool = true;

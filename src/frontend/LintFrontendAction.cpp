@@ -1,6 +1,8 @@
 #include "frontend/LintFrontendAction.h"
 
 #include "contexts/LintCommentHandler.h"
+#include "contexts/LintContextManager.h"
+#include "core/Lint.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
 #include "core/RunConfig.h"
@@ -34,15 +36,17 @@ std::unique_ptr<clang::ASTConsumer> createLintASTConsumer(clang::CompilerInstanc
 
 void addHeaderIncludes(clang::CompilerInstance &ci) {
   clang::Preprocessor &pp = ci.getPreprocessor();
-  const RunConfig &config = runConfig();
+  const LintContext &context = currentContext();
   std::string text = pp.getPredefines();
-  if (!config.macroDefinitions.empty()) {
+  std::vector<LintMacroDefinition> macros =
+      currentLint().globalContext().macroDefinitions.definitionsInForce(context.macroDefinitionHistoryLength);
+  if (!macros.empty()) {
     text += "# 1 \"<command line option>\" 1\n";
-    for (const LintMacroDefinition &d : config.macroDefinitions)
+    for (const LintMacroDefinition &d : macros)
       text += macroDirectiveText(d);
     text += "# 1 \"<built-in>\" 2\n";
   }
-  for (const std::string &header : config.headers)
+  for (const std::string &header : context.headers)
     text += "#include \"" + header + "\"\n";
   pp.setPredefines(std::move(text));
 }

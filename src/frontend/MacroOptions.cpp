@@ -22,6 +22,12 @@ void parseMacroDefinition(LintMacroDefinition &out, const std::string &text, int
   out.kind = kind;
 }
 
+std::vector<LintMacroDefinition> LintMacroDefinitionStore::definitionsInForce(size_t length) const {
+  std::vector<LintMacroDefinition> out;
+  definitionHistory.forEachApplied(length, [&](const LintMacroDefinition &d) { out.push_back(d); });
+  return out;
+}
+
 int macroDefinitionKind(const std::string &optionName) {
   if (optionName == "-d" || optionName == "-D")
     return MacroDefine;

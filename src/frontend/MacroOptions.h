@@ -1,6 +1,9 @@
 // Macro definitions given by options ("-d", "+d", "++d", "-u", "--u").
 #pragma once
+#include "core/OptionHistory.h"
+
 #include <string>
+#include <vector>
 
 namespace clang {
 class CompilerInstance;
@@ -22,6 +25,20 @@ struct LintMacroDefinition {
   std::string value;
   std::string name;
   int kind = 0;
+};
+
+/// The macro options given outside modules, for the modules to come. Kept as a history:
+/// an option context stores its `macroDefinitionHistoryLength`, and the definitions in
+/// force for it are the active entries among that many records (so option environments
+/// keep and restore them). Copied whole with the thread's driver instance.
+class LintMacroDefinitionStore {
+public:
+  OptionHistory<LintMacroDefinition> definitionHistory;
+
+  /// Appends a definition (an entry of the history).
+  void addDefinition(const LintMacroDefinition &definition) { definitionHistory.append(definition); }
+  /// The definitions in force after the first `length` records, in the order given.
+  std::vector<LintMacroDefinition> definitionsInForce(size_t length) const;
 };
 
 /// NAME, NAME=VALUE or NAME(PARAMETERS)=VALUE into a record; nothing is trimmed.

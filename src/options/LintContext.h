@@ -5,8 +5,10 @@
 #include "diag/AppendTable.h"
 #include "core/MessageNumberSet.h"
 #include "core/UniversalLocation.h"
+#include "frontend/SizeOptions.h"
 #include "options/FlagTable.h"
 #include "options/LintSuppressions.h"
+#include "options/ModuleSetupOptions.h"
 
 #include <array>
 #include <cstdint>
@@ -63,14 +65,27 @@ public:
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
            constexprStepLimit = 1048576, bracketDepthLimit = 256;
-  int32_t vtDepth = 1, vtPasses = 1, stopAtWalk = 0, passes = 1;
+  int32_t vtDepth = 1, vtPasses = 1, stopAtWalk = 0;
+  int32_t passes = 1; // -passes: read from the main thread's context after each run
   FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
   MessageNumberSet typeNameMessages;  // +typename
   MessageNumberSet paramInfoMessages; // +paraminfo
   AppendTable appendTable;            // -append
   uint8_t misraInterpretations = 0;
   int32_t locationSetting = 0; // options from command pipes carry their location when > 0
-  /// Lengths of the append-only histories when this context was made.
+
+  // --- compiler set-up of the modules started under this context ------------------------
+  // A module takes them from the context in force when it starts; the front end cannot
+  // change them in the middle of a unit.
+  SizeOptions sizes;                // -s
+  AlignmentOptions alignments;      // -a; unset ones are filled from the sizes per module
+  IncludeOptions includes;          // -i, --i, -incvar
+  FileExtensionOptions extensions;  // +cpp, -cpp, +lnt, -lnt, +ext
+  LanguageVersions language;        // -std, -A
+  std::vector<std::string> headers; // -header, --header: included before each module
+  // The macro options (-d, -u) are the store's records up to `macroDefinitionHistoryLength`.
+
+  /// Lengths of the append-only histories when this context was last brought up to date.
   uint32_t macroEventCount = 0, suppressionPatternHistoryLength = 0,
            enablePatternHistoryLength = 0, macroDefinitionHistoryLength = 0;
 

@@ -1,10 +1,11 @@
 // The option state of a driver instance that belongs to no region: the flag table, the
-// option files being read and the named message groups. (The run switches that options
-// set live in the driver's RunConfig.)
+// option files being read, the named message groups and the option histories. (Run-wide
+// switches live in RunConfig; everything an option environment keeps in the LintContext.)
 #pragma once
 #include "diag/ExitCodeSettings.h"
 #include "diag/ParameterSuppressions.h"
 #include "core/MessageNumberSet.h"
+#include "frontend/MacroOptions.h"
 #include "options/FlagTable.h"
 
 #include <map>
@@ -12,7 +13,6 @@
 #include <vector>
 
 namespace tarvex {
-
 
 class LintGlobalContext {
 public:
@@ -23,6 +23,8 @@ public:
   std::map<std::string, MessageNumberSet> messageGroups;
   /// -esym and its siblings: the '-' and '+' parameter-pattern lists.
   ParameterPatterns parameterPatterns;
+  /// -d, +d, ++d, -u, --u given outside modules: the definitions for the modules to come.
+  LintMacroDefinitionStore macroDefinitions;
   /// Messages that count, or not, for the exit status.
   ExitCodeSettings exitCodeSettings;
   /// The number that +message(#, text) gives the custom message (8001..8999).

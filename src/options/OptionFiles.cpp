@@ -2,7 +2,6 @@
 
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
-#include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "options/EnvironmentReferences.h"
 #include "options/OptionMessages.h"
@@ -16,7 +15,7 @@
 namespace tarvex {
 
 bool hasIndirectFileExtension(std::string_view name) {
-  return runConfig().extensions.hasIndirectFileExtension(std::string(name));
+  return currentContext().extensions.hasIndirectFileExtension(std::string(name));
 }
 
 size_t skipBlanksAndComments(std::string_view text, size_t pos) {

@@ -2,7 +2,6 @@
 // compiler instance.
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
-#include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
@@ -40,7 +39,7 @@ void flagOption(OptionInvocation &invocation, OptionRegistry &, std::string matc
                            "analysis and should never be used in production environments");
   if (sign == '+' && flag == Flag::ff && context.flag(Flag::ff) == 0) {
     // Extensions that hold upper-case letters would match lower case once names fold.
-    const FileExtensionOptions &extensions = runConfig().extensions;
+    const FileExtensionOptions &extensions = context.extensions;
     for (const std::vector<std::string> *list : {&extensions.cppExtensions, &extensions.lntExtensions})
       for (const std::string &ext : *list)
         if (hasUpperCase(ext))

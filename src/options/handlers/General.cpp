@@ -3,7 +3,6 @@
 #include "contexts/LintContextManager.h"
 #include "core/RunServices.h"
 #include "core/Lint.h"
-#include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
@@ -37,7 +36,7 @@ void indirectOption(OptionInvocation &invocation, OptionRegistry &, std::string)
 
 void lntExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
   LintContext &context = currentContext();
-  std::vector<std::string> &list = runConfig().extensions.lntExtensions;
+  std::vector<std::string> &list = context.extensions.lntExtensions;
   for (const std::string &argument : invocation.arguments) {
     std::string ext = !argument.empty() && argument[0] == '.' ? argument.substr(1) : argument;
     if (matchedName[0] == '+') {

@@ -70,7 +70,7 @@ void passesOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
     reportBadOption(invocation, "number of passes must be a positive integer");
     return;
   }
-  runConfig().passes = int(n);
+  currentContext().passes = int(n);
 }
 
 void unitCheck(const std::string &nameText) {
@@ -89,7 +89,7 @@ void unitCheckOption(OptionInvocation &invocation, OptionRegistry &, std::string
 void applyMacroDefinition(const OptionInvocation &invocation, const LintMacroDefinition &definition) {
   clang::CompilerInstance *ci = currentCompilerInstance();
   if (!ci || !runConfig().insideModule) {
-    runConfig().macroDefinitions.push_back(definition);
+    currentLint().contextManager().addMacroDefinition(definition);
     return;
   }
   const char *buffer = definition.kind >= MacroUndefine ? "<-u option>" : "<-d option>";
@@ -138,14 +138,14 @@ void undefineOption(OptionInvocation &invocation, OptionRegistry &, std::string 
 }
 
 void scalarOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  RunConfig &config = runConfig();
+  LintContext &context = currentContext();
   bool isSize = invocation.text.compare(0, 2, "-s") == 0;
-  if (config.insideModule) {
+  if (runConfig().insideModule) {
     reportBadOption(invocation, isSize ? "sizes cannot be changed within a module"
                                        : "alignment cannot be changed within a module");
     return;
   }
-  ScalarOptionResult result = applyScalarOption(invocation.text, config.sizes, config.alignments);
+  ScalarOptionResult result = applyScalarOption(invocation.text, context.sizes, context.alignments);
   if (!result.recognized)
     reportBadOption(invocation, "not recognized");
   else if (!result.error.empty())
@@ -183,7 +183,7 @@ std::vector<std::string> splitDirectories(const std::string &text, bool split) {
 }
 
 void includeOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
-  IncludeOptions &includes = runConfig().includes;
+  IncludeOptions &includes = currentContext().includes;
   const std::string &word = invocation.text;
   if (matchedName == "--i") {
     for (const std::string &dir : splitDirectories(word.substr(3), true)) {
@@ -212,14 +212,14 @@ void includeOption(OptionInvocation &invocation, OptionRegistry &, std::string m
 }
 
 void includeVariableOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  IncludeOptions &includes = runConfig().includes;
+  IncludeOptions &includes = currentContext().includes;
   if (!includes.setIncludeVariable(firstArgument(invocation)))
     reportSuspiciousOption(invocation, "it is too late to use -incvar as '" + includes.includeVariable +
                                            "' has already been processed as incvar");
 }
 
 void headerOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
-  std::vector<std::string> &headers = runConfig().headers;
+  std::vector<std::string> &headers = currentContext().headers;
   if (matchedName == "--header")
     headers.clear();
   if (!invocation.arguments.empty())
@@ -242,7 +242,7 @@ void languageStandardOption(OptionInvocation &invocation, OptionRegistry &, std:
     arguments.emplace_back();
   for (const std::string &argument : arguments) {
     std::string detail = parseLanguageStandard(argument, isStd, currentContext().debugMode,
-                                               runConfig().language);
+                                               currentContext().language);
     if (!detail.empty())
       reportBadOption(invocation, detail);
   }
@@ -254,7 +254,7 @@ void setenvOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
     reportAt(invocation.location, diag::secure_mode_violation) << "process environment block" << "setenv";
     return;
   }
-  const IncludeOptions &includes = runConfig().includes;
+  const IncludeOptions &includes = currentContext().includes;
   if (argument.compare(0, 5, "LINT=") == 0)
     reportSuspiciousOption(invocation, "modifying the LINT environment variable after startup has no effect; this variable should be set before program startup");
   else if (includes.includeVariableRead && argument.compare(0, includes.includeVariable.size() + 1,
@@ -289,14 +289,14 @@ void subfileOption(OptionInvocation &invocation, OptionRegistry &, std::string) 
 }
 
 void searchExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  std::vector<std::string> &list = runConfig().extensions.searchExtensions;
+  std::vector<std::string> &list = currentContext().extensions.searchExtensions;
   list.clear();
   for (const std::string &argument : invocation.arguments)
     list.push_back(!argument.empty() && argument[0] == '.' ? argument.substr(1) : argument);
 }
 
 void cppExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
-  std::vector<std::string> &list = runConfig().extensions.cppExtensions;
+  std::vector<std::string> &list = currentContext().extensions.cppExtensions;
   for (const std::string &argument : invocation.arguments) {
     std::string ext = !argument.empty() && argument[0] == '.' ? argument.substr(1) : argument;
     if (matchedName[0] == '+') {
@@ -324,7 +324,7 @@ void buildModuleInterfaceOption(OptionInvocation &invocation, OptionRegistry &, 
                                                               << invocation.nameText;
     return;
   }
-  if (runConfig().language.cpp < 5) {
+  if (currentContext().language.cpp < 5) {
     reportBadOption(invocation, "building a module interface requires C++20 or later");
     return;
   }

@@ -5,6 +5,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "frontend/MacroOptions.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/Basic/Diagnostic.h"
@@ -77,6 +78,8 @@ protected:
       registerAllOptions(currentLint().optionRegistry());
     threadState().isMainThread = true;
     currentLint().contextManager() = LintContextManager();
+    currentLint().globalContext().parameterPatterns = ParameterPatterns();
+    currentLint().globalContext().macroDefinitions = LintMacroDefinitionStore();
   }
   LintContextManager &manager() { return currentLint().contextManager(); }
 };
@@ -220,6 +223,94 @@ TEST_F(Contexts, EnvironmentsKeepRegionBoundsAndSecureMode) {
   }
   // The region before the break kept its own options.
   EXPECT_TRUE(manager().findContextForLocation(src.at(1))->suppressions().isSuppressed(529));
+}
+
+namespace {
+std::string joined(const std::vector<std::string> &list) {
+  std::string out;
+  for (const std::string &s : list)
+    out += s + ";";
+  return out;
+}
+std::string patternsInForce(const std::vector<ParameterSuppression> &list) {
+  std::string out;
+  for (const ParameterSuppression &p : list)
+    out += p.pattern + "/" + p.numbers.toString() + ";";
+  return out;
+}
+} // namespace
+
+// An environment brings back every option group exactly, and a later lint comment (a new
+// region, whose history lengths are taken afresh) keeps what the pop or restore gave.
+TEST_F(Contexts, EnvironmentsRestoreEveryOptionGroupAcrossLaterLintComments) {
+  struct Group {
+    const char *name;
+    const char *first;   // options of the first lint comment
+    const char *changes; // options given after the push or the save
+    std::string (*probe)(const LintContext &);
+  } groups[] = {
+      {"macros", "-dA=1 -uB", "-dA=2 -dC",
+       [](const LintContext &c) {
+         std::string out;
+         for (const LintMacroDefinition &d : currentLint().contextManager().macroDefinitionsInForce(c))
+           out += macroDirectiveText(d);
+         return out;
+       }},
+      {"standard", "-std=c99 -std=c++14", "-std=c89 -std=c++20",
+       [](const LintContext &c) { return std::to_string(c.language.c) + "/" + std::to_string(c.language.cpp); }},
+      {"sizes", "-sl8 -ai2", "-sl4 -si2 -ai4",
+       [](const LintContext &c) {
+         return std::to_string(c.sizes.sl) + "/" + std::to_string(c.sizes.si) + "/" + std::to_string(c.alignments.ai);
+       }},
+      {"extensions", "+cpp(cc) +lnt(opt)", "+cpp(c) -lnt(lnt) +ext(h,c)",
+       [](const LintContext &c) {
+         return joined(c.extensions.cppExtensions) + "|" + joined(c.extensions.lntExtensions) + "|" +
+                joined(c.extensions.searchExtensions);
+       }},
+      {"include directories", "-i/tmp", "-i/ --i/usr",
+       [](const LintContext &c) {
+         return joined(c.includes.includeDirectories) + "|" + joined(c.includes.lateIncludeDirectories);
+       }},
+      {"headers", "-header(a.h)", "--header(b.h) -header(c.h)",
+       [](const LintContext &c) { return joined(c.headers); }},
+      {"message patterns", "-esym(714,f*) +esym(529,k)", "-esym(715,g) +esym(530,m) -ecall(716,h)",
+       [](const LintContext &) {
+         const ParameterPatterns &p = currentLint().globalContext().parameterPatterns;
+         return patternsInForce(p.suppressing()) + "|" + patternsInForce(p.enabling());
+       }},
+      {"message numbers", "-e714", "+e714 -e715",
+       [](const LintContext &c) {
+         return std::to_string(c.suppressions().isSuppressed(714)) + std::to_string(c.suppressions().isSuppressed(715));
+       }},
+  };
+  struct Operation {
+    const char *keep, *bringBack;
+  } operations[] = {{"-env_push", "-env_pop"}, {"-env_save(S)", "-env_restore(S)"}};
+
+  for (const Group &g : groups) {
+    for (const Operation &op : operations) {
+      SetUp();
+      SourceFixture src(std::string(500, ' '));
+      manager().beginUnit(src.sm);
+      const std::string comments[] = {g.first, std::string(op.keep) + " " + g.changes, op.bringBack,
+                                      "-t4", "-e999"};
+      std::vector<std::string> seen;
+      for (size_t i = 0; i < std::size(comments); ++i) {
+        unsigned at = unsigned(100 * i);
+        manager().processLintComment(" " + comments[i] + " ", src.sm, src.range(at, at + 10));
+        seen.push_back(g.probe(manager().current()));
+      }
+      const std::string where = std::string(g.name) + " with " + op.keep;
+      EXPECT_NE(seen[0], seen[1]) << where;
+      for (size_t i : {2, 3, 4})
+        EXPECT_EQ(seen[i], seen[0]) << where << ", comment " << i;
+      // Selecting the regions again, out of order, rebuilds each one's state.
+      for (size_t i : {4, 1, 0, 3, 1, 2}) {
+        manager().selectContextForLocation(true, src.at(unsigned(100 * i + 50)));
+        EXPECT_EQ(g.probe(manager().current()), seen[i]) << where << ", region " << i;
+      }
+    }
+  }
 }
 
 TEST_F(Contexts, LintCommentStartsARegionAndFilesSpecialSuppressions) {

@@ -1,4 +1,6 @@
+#include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
+#include "core/Lint.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "frontend/CompilerSetup.h"
@@ -17,18 +19,25 @@ using namespace tarvex;
 
 namespace {
 
+/// Fresh options: a default context in force and no macro options.
+void resetOptions() {
+  runConfig() = RunConfig();
+  currentLint().contextManager() = LintContextManager();
+  currentLint().globalContext().macroDefinitions = LintMacroDefinitionStore();
+}
+
 class CompilerSetup : public ::testing::Test {
 protected:
   void SetUp() override {
     initializeCatalogue();
-    runConfig() = RunConfig();
+    resetOptions();
     ASSERT_FALSE(llvm::sys::fs::createUniqueDirectory("trvx-frontend", dir_));
     // Diagnostics of the cases go to a string, not to the test's output.
     threadState().outputOverride = &sink_;
   }
   void TearDown() override {
     threadState().outputOverride = nullptr;
-    runConfig() = RunConfig();
+    resetOptions();
     llvm::sys::fs::remove_directories(dir_);
   }
   std::string write(const std::string &name, const std::string &text) {
@@ -44,7 +53,7 @@ protected:
   /// Lints `file` with the thread's settings; true when clang reported no error.
   bool lintsCleanly(const std::string &file) {
     std::unique_ptr<LintCompilerInstance> ci = createCompilerInstance(file);
-    applyIncludeDirectories(*ci, runConfig());
+    applyIncludeDirectories(*ci, currentContext());
     EXPECT_TRUE(runModuleAction(*ci, ""));
     return !ci->getDiagnostics().hasErrorOccurred();
   }
@@ -57,25 +66,25 @@ protected:
 TEST_F(CompilerSetup, SizeOptionsReachTheTarget) {
   struct Case {
     const char *assertion;
-    void (*configure)(RunConfig &);
+    void (*configure)(LintContext &);
     bool holds;
   } cases[] = {
-      {"sizeof(int) == 4 && sizeof(long) == 4 && sizeof(void *) == 4", [](RunConfig &) {}, true},
-      {"sizeof(int) == 2", [](RunConfig &) {}, false},
-      {"sizeof(int) == 2", [](RunConfig &c) { c.sizes.si = 2; }, true},
+      {"sizeof(int) == 4 && sizeof(long) == 4 && sizeof(void *) == 4", [](LintContext &) {}, true},
+      {"sizeof(int) == 2", [](LintContext &) {}, false},
+      {"sizeof(int) == 2", [](LintContext &c) { c.sizes.si = 2; }, true},
       {"sizeof(long) == 8 && sizeof(void *) == 8",
-       [](RunConfig &c) { c.sizes.sl = 8; c.sizes.sp = 8; }, true},
-      {"sizeof(long double) == 16", [](RunConfig &c) { c.sizes.sld = 16; }, true},
-      {"_Alignof(double) == 4", [](RunConfig &c) { c.alignments.ad = 4; }, true},
+       [](LintContext &c) { c.sizes.sl = 8; c.sizes.sp = 8; }, true},
+      {"sizeof(long double) == 16", [](LintContext &c) { c.sizes.sld = 16; }, true},
+      {"_Alignof(double) == 4", [](LintContext &c) { c.alignments.ad = 4; }, true},
       {"sizeof(sizeof(int)) == 8",
-       [](RunConfig &c) { c.sizes.sll = 8; c.typeFlags.zl = 2; }, true},
-      {"(__typeof__(sizeof(int)))-1 < 0", [](RunConfig &c) { c.typeFlags.zu = 0; }, true},
-      {"sizeof(L'x') == 2", [](RunConfig &) {}, true},
+       [](LintContext &c) { c.sizes.sll = 8; c.setFlag(Flag::zl, 2); }, true},
+      {"(__typeof__(sizeof(int)))-1 < 0", [](LintContext &c) { c.setFlag(Flag::zu, 0); }, true},
+      {"sizeof(L'x') == 2", [](LintContext &) {}, true},
   };
   int n = 0;
   for (const Case &c : cases) {
-    runConfig() = RunConfig();
-    c.configure(runConfig());
+    resetOptions();
+    c.configure(currentContext());
     std::string file = write("s" + std::to_string(n++) + ".c",
                              std::string("typedef char check[(") + c.assertion + ") ? 1 : -1];\n");
     EXPECT_EQ(lintsCleanly(file), c.holds) << c.assertion;
@@ -88,36 +97,36 @@ TEST_F(CompilerSetup, IncludeDirectoriesAndMacroOptions) {
   std::string file = write("m.c", "#if !__has_include(<h.h>)\ntypedef char missing[-1];\n#else\n#include <h.h>\n"
                                 "typedef char check[FROM_HEADER == 7 ? 1 : -1];\n#endif\n");
   EXPECT_FALSE(lintsCleanly(file)); // clang's own directories are never searched
-  runConfig().includes.includeDirectories.push_back(incDir);
+  currentContext().includes.includeDirectories.push_back(incDir);
   EXPECT_TRUE(lintsCleanly(file));
-  runConfig() = RunConfig();
-  runConfig().includes.lateIncludeDirectories.push_back(incDir);
+  resetOptions();
+  currentContext().includes.lateIncludeDirectories.push_back(incDir);
   EXPECT_TRUE(lintsCleanly(file));
 
-  runConfig() = RunConfig();
+  resetOptions();
   std::string macros = write("d.c", "#if FOO != 3 || defined(GONE)\ntypedef char check[-1];\n#endif\n");
   EXPECT_FALSE(lintsCleanly(macros));
   LintMacroDefinition d;
   parseMacroDefinition(d, "FOO=3", MacroDefine);
-  runConfig().macroDefinitions.push_back(d);
+  currentLint().contextManager().addMacroDefinition(d);
   parseMacroDefinition(d, "GONE", MacroDefine);
-  runConfig().macroDefinitions.push_back(d);
+  currentLint().contextManager().addMacroDefinition(d);
   EXPECT_FALSE(lintsCleanly(macros));
   parseMacroDefinition(d, "GONE", MacroUndefine);
-  runConfig().macroDefinitions.push_back(d);
+  currentLint().contextManager().addMacroDefinition(d);
   EXPECT_TRUE(lintsCleanly(macros));
 }
 
 TEST_F(CompilerSetup, AutoIncludedHeadersAndLanguage) {
   write("auto.h", "#define AUTO 1\n");
-  runConfig().headers.push_back(std::string(dir_.str()) + "/auto.h");
+  currentContext().headers.push_back(std::string(dir_.str()) + "/auto.h");
   std::string file = write("a.c", "typedef char check[AUTO ? 1 : -1];\n");
   EXPECT_TRUE(lintsCleanly(file));
 
-  runConfig() = RunConfig();
+  resetOptions();
   std::string cpp = write("x.cpp", "auto f() { return 1; }\nint g = f();\n");
   EXPECT_TRUE(lintsCleanly(cpp)); // C++17 by default: deduced return types
-  runConfig().language.cpp = 2;  // C++11
+  currentContext().language.cpp = 2;  // C++11
   EXPECT_FALSE(lintsCleanly(cpp));
 }
 
@@ -127,7 +136,7 @@ TEST_F(CompilerSetup, ModuleLeftUnparsedKeepsOnlyItsProgressLine) {
   for (bool parse : {true, false}) {
     output_.clear();
     std::unique_ptr<LintCompilerInstance> ci = createCompilerInstance(file);
-    applyIncludeDirectories(*ci, runConfig());
+    applyIncludeDirectories(*ci, currentContext());
     EXPECT_TRUE(runModuleAction(*ci, "", parse));
     EXPECT_EQ(ci->getDiagnostics().hasErrorOccurred(), parse) << parse;
     EXPECT_EQ(output_.rfind(moduleLine, 0), 0u) << output_;

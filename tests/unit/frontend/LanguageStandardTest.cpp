@@ -1,4 +1,4 @@
-#include "core/RunConfig.h"
+#include "options/ModuleSetupOptions.h"
 #include "frontend/LanguageStandard.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,63 @@
+#include "options/ModuleSetupOptions.h"
+
+#include "core/FilePatterns.h"
+#include "core/InternalError.h"
+
+#include "llvm/ADT/StringRef.h"
+
+namespace tarvex {
+
+bool IncludeOptions::setIncludeVariable(const std::string &name) {
+  if (includeVariableRead)
+    return false;
+  includeVariable = name;
+  return true;
+}
+
+void IncludeOptions::loadIncludeVariable() {
+  if (includeVariableRead)
+    return;
+  std::string value;
+  if (getEnvironmentVariable(includeVariable, value)) {
+    llvm::SmallVector<llvm::StringRef, 8> parts;
+    llvm::StringRef(value).split(parts, ';');
+    for (llvm::StringRef part : parts) {
+      std::string dir = trim(part.str());
+      if (!dir.empty())
+        lateIncludeDirectories.push_back(dir);
+    }
+  }
+  includeVariableRead = true;
+}
+
+namespace {
+/// The extension of the last path component, without its '.'; empty when none.
+std::string extensionOf(const std::string &name) {
+  size_t slash = name.find_last_of("/\\");
+  std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  size_t dot = last.find_last_of('.');
+  if (dot == std::string::npos || last == "." || last == "..")
+    return std::string();
+  return last.substr(dot + 1);
+}
+
+bool containsIgnoringCase(const std::vector<std::string> &list, const std::string &ext) {
+  std::string lower = toLowerCopy(ext);
+  for (const std::string &e : list)
+    if (toLowerCopy(e) == lower)
+      return true;
+  return false;
+}
+} // namespace
+
+bool FileExtensionOptions::isCppFileName(const std::string &name) const {
+  std::string ext = extensionOf(name);
+  return !ext.empty() && containsIgnoringCase(cppExtensions, ext);
+}
+
+bool FileExtensionOptions::hasIndirectFileExtension(const std::string &name) const {
+  std::string ext = extensionOf(name);
+  return !ext.empty() && containsIgnoringCase(lntExtensions, ext);
+}
+
+} // namespace tarvex
