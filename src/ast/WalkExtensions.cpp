@@ -6,6 +6,7 @@
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
 
+#include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
 
 namespace tarvex {
@@ -18,9 +19,12 @@ LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::Sou
   return currentLint().contextManager().selectContextOfLocation(loc, sm);
 }
 
-bool isLibraryContext(const LintContext &context) { return context.isOn(Flag::lb); }
+bool isLibraryContext(const LintContext &context) { return context.isLibraryRegion(); }
 
-void recordLibraryState(const clang::Decl *decl) {
+namespace {
+/// Decides whether `decl` lies in library code by the context in force, writing the
+/// `^L` trace line.
+bool decideLibraryState(const clang::Decl *decl) {
   LintContext &context = currentLint().contextManager().current();
   bool library = isLibraryContext(context);
   if (context.flag(Flag::dbg_L) > 0) {
@@ -30,10 +34,37 @@ void recordLibraryState(const clang::Decl *decl) {
       os << " '" << named->getNameAsString() << "'";
     os << " library: " << (library ? "yes" : "no") << "\n";
   }
+  return library;
+}
+} // namespace
+
+void recordLibraryState(const clang::Decl *decl) {
+  bool library = decideLibraryState(decl);
   DeclUsageInfo &info = usageInfo(decl);
   if (library)
     info.inLibrary = 1;
   info.libraryStateRecorded = 1;
+}
+
+bool isLibraryDecl(const clang::Decl *decl) {
+  UnitUsage *unit = currentUnitUsage();
+  if (unit)
+    if (const DeclUsageInfo *info = unit->find(decl); info && info->libraryStateRecorded)
+      return info->inLibrary;
+  LintContextManager &contexts = currentLint().contextManager();
+  const LintContextManager::Position saved = contexts.position();
+  if (decl->getLocation().isValid())
+    contexts.selectContextForLocation(false, UniversalLocation(decl->getLocation(),
+                                                               &decl->getASTContext().getSourceManager()));
+  bool library;
+  if (unit) {
+    recordLibraryState(decl);
+    library = unit->find(decl)->inLibrary;
+  } else {
+    library = decideLibraryState(decl);
+  }
+  contexts.switchToPosition(saved);
+  return library;
 }
 
 clang::ASTContext *currentASTContextSlot() { return unitASTContext; }

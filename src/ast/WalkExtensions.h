@@ -24,13 +24,17 @@ class LintContext;
 /// lint comments open) and returns it.
 LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm);
 
-/// True when the option context in force classifies its region as library code (flag
-/// `lb` on; library regions of the library options join here).
+/// True when `context` classifies its region as library code (a library file, or the
+/// flag `lb` on).
 bool isLibraryContext(const LintContext &context);
 
 /// Records, in the declaration's usage record, whether it lies in library code, judged
 /// by the context in force (which the walk selected for the declaration).
 void recordLibraryState(const clang::Decl *decl);
+
+/// Whether a declaration lies in library code: its recorded state, else decided (and
+/// recorded) in the context of its location. The context in force stays.
+bool isLibraryDecl(const clang::Decl *decl);
 
 /// The syntax-tree context of the unit being walked on the calling thread (null between
 /// walks); type-width questions of the type models ask it.

@@ -284,6 +284,25 @@ void LintContextManager::clearInjectedContexts() {
   currentIndex_ = -1;
 }
 
+// --- library state of files ------------------------------------------------------------
+
+void LintContextManager::noteFileLibraryState(const clang::SourceManager &sm, unsigned fileIndex,
+                                              bool library) {
+  Unit *unit = findUnit(sm);
+  if (!unit || fileIndex >= (1u << 30)) // files loaded from a precompiled form: not recorded
+    return;
+  if (unit->libraryFiles.size() <= fileIndex)
+    unit->libraryFiles.resize(fileIndex + 1, false);
+  unit->libraryFiles[fileIndex] = library;
+}
+
+bool LintContextManager::fileLibraryState(const clang::SourceManager &sm, unsigned fileIndex) const {
+  Unit *unit = static_cast<Unit *>(currentUnit_);
+  if (!unit || unit->sourceManager != &sm)
+    unit = findUnit(sm);
+  return unit && fileIndex < unit->libraryFiles.size() && unit->libraryFiles[fileIndex];
+}
+
 // --- option histories ------------------------------------------------------------------
 
 void LintContextManager::recordHistoryLengths(LintContext &context) {

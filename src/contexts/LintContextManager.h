@@ -87,6 +87,13 @@ public:
   /// Makes a saved position current again, replaying the histories when it differs.
   void switchToPosition(const Position &saved);
 
+  // --- library state of files ---------------------------------------------------------
+  /// Records how a file of the unit read through `sm` was classified when the front end
+  /// entered it (`fileIndex`: the file's identifier within the source manager).
+  void noteFileLibraryState(const clang::SourceManager &sm, unsigned fileIndex, bool library);
+  /// That record; false for a file not recorded. Constant time for the unit in force.
+  bool fileLibraryState(const clang::SourceManager &sm, unsigned fileIndex) const;
+
   // --- option histories ---------------------------------------------------------------
   /// Stores the current lengths of the pattern histories and of the macro-definition
   /// history in `context`.
@@ -137,6 +144,7 @@ private:
     std::unique_ptr<LintContext> initial; // in force before the unit's first region
     std::vector<Region> regions;          // by start; later insertions after equal starts
     SpecialSuppressionTable specialSuppressions;
+    std::vector<bool> libraryFiles; // by file index: classified as library when entered
   };
 
   Unit *findUnit(const clang::SourceManager &sm) const;

@@ -1,9 +1,12 @@
 #include "diag/IssueDecision.h"
 
+#include "ast/WalkExtensions.h"
+#include "contexts/LibraryRegions.h"
 #include "contexts/LintContextManager.h"
 #include "diag/MessageParameters.h"
 #include "diag/ParameterSuppressions.h"
 #include "diag/WildcardMatch.h"
+#include "core/InternalError.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
@@ -18,12 +21,6 @@ namespace tarvex {
 
 namespace {
 thread_local clang::Sema *activeSema = nullptr;
-
-bool isLibraryRegion(const LintContext &) {
-  // Library regions are classified by the library options; until a region is marked as
-  // library, every region is the user's own code.
-  return false;
-}
 
 const ParameterPatterns &patterns() { return currentLint().globalContext().parameterPatterns; }
 
@@ -43,7 +40,21 @@ int countNamePatterns(unsigned number, ParameterPatternKind kind, const std::str
   return count;
 }
 
-int countMacroLevels(unsigned number, const MessageParameters &params) {
+/// Where the text of the macro expanded at `level` is written (a file location).
+clang::SourceLocation macroTextPlace(const clang::SourceManager &sm, clang::SourceLocation level) {
+  clang::SourceLocation place = level;
+  if (sm.isMacroArgExpansion(place))
+    place = sm.getImmediateExpansionRange(place).getBegin();
+  if (place.isMacroID())
+    place = sm.getSpellingLoc(place);
+  if (sm.getBufferName(place) == "<scratch space>")
+    place = sm.getSpellingLoc(sm.getImmediateMacroCallerLoc(level));
+  return place;
+}
+
+/// The '+' hits minus the '-' hits of the macro patterns over the macro levels of the
+/// location, less one when a macro written in library code takes part and `libraryMacro`.
+int countMacroLevels(unsigned number, const MessageParameters &params, bool libraryMacro) {
   const clang::SourceManager &sm = params.location.sourceManager();
   clang::SourceLocation loc = params.location.location();
   llvm::SmallVector<clang::SourceLocation, 4> levels;
@@ -61,13 +72,19 @@ int countMacroLevels(unsigned number, const MessageParameters &params) {
   }
   clang::LangOptions langOpts;
   int count = 0;
+  bool libraryHit = false;
   for (clang::SourceLocation level : levels) {
     if (!level.isMacroID())
       continue;
     std::string name = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts).str();
     count += countNamePatterns(number, ParameterPatternKind::Macro, name);
+    if (libraryMacro && !libraryHit) {
+      clang::SourceLocation place = macroTextPlace(sm, level);
+      TRVX_CHECK(place.isValid());
+      libraryHit = isLibraryFile(sm, sm.getFileID(place));
+    }
   }
-  return count;
+  return count - (libraryHit ? 1 : 0);
 }
 
 } // namespace
@@ -85,7 +102,7 @@ bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t co
       context.end.dump();
       os << "\n";
     }
-    const MessageNumberSet &base = isLibraryRegion(context) ? s.top().library : s.top().suppressed;
+    const MessageNumberSet &base = context.isLibraryRegion() ? s.top().library : s.top().suppressed;
     MessageNumberSet active;
     for (unsigned n = 1; n <= 9999; ++n)
       if (!base.contains(n))
@@ -124,8 +141,10 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
     if (const clang::FunctionDecl *fn = activeSema->getCurFunctionDecl(/*AllowLambda=*/false))
       count += countNamePatterns(number, ParameterPatternKind::Function, fn->getQualifiedNameAsString());
   }
+  // The library tests are off while the global wrap-up reports on a declaration's behalf.
+  const bool libraryTestsOff = false;
   if (located && params.location.location().isMacroID())
-    count += countMacroLevels(number, params);
+    count += countMacroLevels(number, params, !libraryTestsOff && state.libraryMacro.contains(number));
 
   ParameterMatchEnvironment env;
   env.stringsAsSymbols = context.flag(Flag::sn) != 0;
@@ -134,10 +153,13 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
   count += countParameterSuppressions(number, patterns().enabling(), params, env);
   count -= countParameterSuppressions(number, patterns().suppressing(), params, env);
 
+  if (!libraryTestsOff && state.librarySymbol.contains(number))
+    for (const clang::NamedDecl *symbol : params.symbols)
+      count -= symbol && isLibraryDecl(symbol) ? 1 : 0;
+
   if (count < 1)
     return false;
-  bool libraryTestsOff = false;
-  return libraryTestsOff || !state.library.contains(number) || (!loaded && !isLibraryRegion(context));
+  return libraryTestsOff || !state.library.contains(number) || (!loaded && !context.isLibraryRegion());
 }
 
 } // namespace tarvex

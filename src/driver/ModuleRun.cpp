@@ -1,6 +1,7 @@
 #include "driver/ModuleRun.h"
 
 #include "ast/CheckRegistry.h"
+#include "contexts/LibraryRegions.h"
 #include "contexts/LintContextManager.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
@@ -278,7 +279,13 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   // messages of every other check were decided in the first run.
   bool parse =
       firstRun || CheckRegistry::instance().walkActsInLaterRun(currentContext(), lint.wrapUpRun);
+  // The module's own text is library code after -library or a matching +libm; the mark
+  // of -library is spent on this module.
+  LintContext &current = currentContext();
+  pushLibraryState(current.library.isLibraryModule(fileName, current.isOn(Flag::ff)));
+  current.library.moduleIsLibrary = false;
   runModuleAction(ci, interfaceName, parse);
+  popLibraryState();
   config.insideModule = false;
 }
 

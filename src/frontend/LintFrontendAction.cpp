@@ -1,5 +1,6 @@
 #include "frontend/LintFrontendAction.h"
 
+#include "contexts/LibraryRegions.h"
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
@@ -58,6 +59,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
     pp.createPreprocessingRecord();
   addHeaderIncludes(ci);
   installLintCommentHandler(ci);
+  installLibraryClassifier(ci);
 }
 
 clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid) {

@@ -10,8 +10,10 @@ LintContext::LintContext() {
 
 void LintContext::restoreFrom(const LintContext &saved) {
   bool secure = secureMode;
+  bool inLibrary = library.inLibrary();
   *this = saved;
   secureMode = secureMode || secure;
+  library.setInLibrary(inLibrary);
 }
 
 } // namespace tarvex

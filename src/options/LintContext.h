@@ -7,6 +7,7 @@
 #include "core/UniversalLocation.h"
 #include "frontend/SizeOptions.h"
 #include "options/FlagTable.h"
+#include "options/LintLibraryOptions.h"
 #include "options/LintSuppressions.h"
 #include "options/ModuleSetupOptions.h"
 
@@ -35,7 +36,8 @@ public:
   LintContext &operator=(LintContext &&) = default;
 
   /// Takes over a saved context (-env_pop, -env_restore) without ever dropping secure
-  /// mode: once on, it stays on.
+  /// mode: once on, it stays on. The region keeps its library state: that belongs to the
+  /// code, not to the options.
   void restoreFrom(const LintContext &saved);
 
   // --- flags -------------------------------------------------------------------------
@@ -52,6 +54,11 @@ public:
   // --- region ------------------------------------------------------------------------
   UniversalLocation start;
   UniversalLocation end;
+  /// Library classification: the patterns and classes, and whether this region is
+  /// library code.
+  LintLibraryOptions library;
+  /// The region is library code: classified so, or forced by the flag `lb`.
+  bool isLibraryRegion() const { return library.inLibrary() || isOn(Flag::lb); }
 
   // --- switches and values set by options ------------------------------------------------
   bool debugMode = false;  // -debug: debug-only options and debug flags are known
@@ -61,7 +68,6 @@ public:
   std::string summaryFileName;
   VerbositySettings verbosity;  // -v, +v
   bool preprocessOnly = false;  // -p
-  bool moduleIsLibrary = false; // -library: the next module word only
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
            constexprStepLimit = 1048576, bracketDepthLimit = 256;

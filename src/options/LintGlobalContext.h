@@ -29,6 +29,9 @@ public:
   ExitCodeSettings exitCodeSettings;
   /// The number that +message(#, text) gives the custom message (8001..8999).
   unsigned customMessageNumber = 0;
+  /// Whether the code being read is library code: one entry per file being read by
+  /// the module (the module itself at the bottom), innermost last.
+  std::vector<bool> libraryStates{false};
 };
 
 } // namespace tarvex

@@ -120,7 +120,7 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
                         invocation.location);
     // -library applies to the next module word only.
     if (!hasIndirectFileExtension(invocation.nameText))
-      context.moduleIsLibrary = false;
+      context.library.moduleIsLibrary = false;
     return;
   }
   // Under -subfile, modes other than "options only" ignore every option.

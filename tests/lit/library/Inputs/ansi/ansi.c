@@ -1,0 +1,3 @@
+#define LIMIT 1
+#include "stdio.h"
+#include "cstdio"

@@ -1,0 +1,3 @@
+#define LIMIT 1
+//lint +flb
+#include "inc/h.h"

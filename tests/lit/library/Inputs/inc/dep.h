@@ -1,0 +1,2 @@
+void old(void) __attribute__((deprecated));
+#define CALL_OLD() old()

@@ -1,0 +1,3 @@
+#define LIMIT 2
+//lint -library
+#define LIMIT 3

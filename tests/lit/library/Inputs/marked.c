@@ -1,0 +1,3 @@
+#define LIMIT 1
+#include "inc/marked.h"
+#define LIMIT 4

@@ -1,0 +1,2 @@
+#include <dep.h>
+void f(void) { old(); CALL_OLD(); }
