@@ -1,5 +1,5 @@
 // Options with a small effect of their own: no-op registrations, debug and secure mode,
-// verbosity, option files, option-file extensions, the banner line.
+// verbosity, option files, the banner line.
 #include "contexts/LintContextManager.h"
 #include "core/RunServices.h"
 #include "core/Lint.h"
@@ -8,8 +8,6 @@
 #include "options/OptionMessages.h"
 
 #include "llvm/Support/raw_ostream.h"
-
-#include <algorithm>
 
 namespace tarvex {
 
@@ -32,27 +30,6 @@ void verbosityOption(OptionInvocation &invocation, OptionRegistry &, std::string
 void indirectOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   for (const std::string &file : invocation.arguments)
     processFileArgument(currentLint(), file, FileArgumentOptionFile, std::string(), invocation.location);
-}
-
-void lntExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
-  LintContext &context = currentContext();
-  std::vector<std::string> &list = context.extensions.lntExtensions;
-  for (const std::string &argument : invocation.arguments) {
-    std::string ext = !argument.empty() && argument[0] == '.' ? argument.substr(1) : argument;
-    if (matchedName[0] == '+') {
-      if (context.isOn(Flag::ff) && std::any_of(ext.begin(), ext.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
-        reportSuspiciousOption(invocation, "upper case characters within extension '" + argument +
-                                               "' will match lower case when +fff is on; try -fff");
-      list.push_back(ext); // duplicates are kept
-      continue;
-    }
-    auto removed = std::remove(list.begin(), list.end(), ext);
-    if (removed == list.end()) {
-      reportAt(invocation.location, diag::option_tries_to_remove) << invocation.text;
-      continue;
-    }
-    list.erase(removed, list.end());
-  }
 }
 
 void bannerLineOption(OptionInvocation &, OptionRegistry &, std::string) {
@@ -85,8 +62,6 @@ void registerGeneralHandlers(OptionHandlerTable &table) {
   table.add("-v", verbosityOption);
   table.add("+v", verbosityOption);
   table.add("-indirect", indirectOption);
-  table.add("+lnt", lntExtensionsOption);
-  table.add("-lnt", lntExtensionsOption);
   table.add("++b", bannerLineOption);
   table.add("-stop-at-walk", stopAtWalkOption);
 }

@@ -1,6 +1,6 @@
 // Options that steer module runs: thread limit, passes, unit check, sizes and alignments,
-// include directories, auto-included headers, macro options, language versions, file
-// extensions, option sub-files, the environment and module-interface builds.
+// include directories, auto-included headers, macro options, language versions, option
+// sub-files, the environment and module-interface builds.
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/RunServices.h"
@@ -288,28 +288,6 @@ void subfileOption(OptionInvocation &invocation, OptionRegistry &, std::string) 
   runConfig().subFileMode = saved;
 }
 
-void searchExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  std::vector<std::string> &list = currentContext().extensions.searchExtensions;
-  list.clear();
-  for (const std::string &argument : invocation.arguments)
-    list.push_back(!argument.empty() && argument[0] == '.' ? argument.substr(1) : argument);
-}
-
-void cppExtensionsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
-  std::vector<std::string> &list = currentContext().extensions.cppExtensions;
-  for (const std::string &argument : invocation.arguments) {
-    std::string ext = !argument.empty() && argument[0] == '.' ? argument.substr(1) : argument;
-    if (matchedName[0] == '+') {
-      list.push_back(ext);
-      continue;
-    }
-    auto removed = std::remove(list.begin(), list.end(), ext);
-    if (removed == list.end())
-      reportAt(invocation.location, diag::option_tries_to_remove) << argument;
-    list.erase(removed, list.end());
-  }
-}
-
 void buildModuleInterfaceOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   if (!threadState().isMainThread) {
     reportBadOption(invocation, "cannot build a module interface unit inside another translation unit");
@@ -360,9 +338,6 @@ void registerModuleRunHandlers(OptionHandlerTable &table) {
   table.addCallback("applyLanguageStandard", applyLanguageStandard);
   table.add("-setenv", setenvOption);
   table.add("-subfile", subfileOption);
-  table.add("+ext", searchExtensionsOption);
-  table.add("+cpp", cppExtensionsOption);
-  table.add("-cpp", cppExtensionsOption);
   table.add("-build_module_interface_unit", buildModuleInterfaceOption);
 }
 

@@ -1,5 +1,6 @@
 // Option regions, their selection, option environments, lint-comment recognition and
 // the special-suppression lookup, over an in-memory source file.
+#include "contexts/LibraryRegions.h"
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -394,6 +395,40 @@ TEST(SpecialSuppressionLookup, CoversBothEndsOfEachRange) {
   SpecialSuppressionTable empty;
   empty.resolved = true;
   EXPECT_TRUE(activeSpecialSuppressions(empty, src.at(3)).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The library-state stack applies each change to the context in force; its bottom entry
+// stays.
+TEST(LibraryStates, StackAppliesToContextInForce) {
+  currentLint().globalContext().libraryStates = {false};
+  LintContext &context = currentLint().contextManager().current();
+  EXPECT_TRUE(topLibraryStateIs(false));
+  EXPECT_FALSE(libraryStateChanged());
+  pushLibraryState(true);
+  EXPECT_TRUE(context.library.inLibrary());
+  EXPECT_TRUE(context.isLibraryRegion());
+  EXPECT_TRUE(libraryStateChanged());
+  pushLibraryState(true);
+  EXPECT_FALSE(libraryStateChanged());
+  popLibraryState();
+  popLibraryState();
+  EXPECT_FALSE(context.library.inLibrary());
+  popLibraryState(); // the bottom entry stays
+  EXPECT_EQ(currentLint().globalContext().libraryStates.size(), 1u);
+  setLibraryState(true);
+  EXPECT_TRUE(topLibraryStateIs(true));
+  EXPECT_TRUE(libraryStateChanged()); // a lone entry that is library
+  EXPECT_TRUE(context.library.inLibrary());
+  setLibraryState(false);
+  currentLint().globalContext().libraryStates.clear();
+  EXPECT_TRUE(topLibraryStateIs(false));
+  EXPECT_FALSE(topLibraryStateIs(true));
+  EXPECT_FALSE(libraryStateChanged());
+  currentLint().globalContext().libraryStates = {false};
 }
 
 } // namespace

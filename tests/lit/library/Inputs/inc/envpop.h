@@ -1,0 +1,2 @@
+//lint -env_pop
+#define LIMIT 2
