@@ -8,6 +8,7 @@
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Attr.h"
 #include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
 #include "clang/Basic/SourceManager.h"
 
 namespace tarvex {
@@ -78,6 +79,14 @@ void CheckStaticReferenced(LintASTAnalyzer &analyzer, const clang::FunctionDecl 
     return;
   if (f->hasAttr<clang::UnusedAttr>() || f->isReferenced())
     return;
+  // A function template is referenced through its specializations.
+  if (const clang::FunctionTemplateDecl *t = f->getDescribedFunctionTemplate()) {
+    if (t->isReferenced())
+      return;
+    for (const clang::FunctionDecl *s : t->specializations())
+      if (s->isReferenced() || s->isUsed(false))
+        return;
+  }
   analyzer.diagAtLocation(f->getLocation(),
                           mainFile ? diag::static_not_referenced : diag::header_static_not_referenced)
       << f;
