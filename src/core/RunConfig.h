@@ -21,7 +21,6 @@ struct RunConfig {
   /// The target whose predefined types the front end starts from (the host's when clang
   /// does not know this one); the size options then override its widths.
   std::string targetTriple = "lint-ostrel-LintOS-LintEnv";
-  int modulesTrace = 0;
   /// Set in the copy of a thread that builds a module interface: the interface name.
   std::string moduleInterfaceRequest;
 };

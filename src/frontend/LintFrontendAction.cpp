@@ -10,6 +10,7 @@
 #include "core/ThreadState.h"
 #include "diag/IssueDecision.h"
 #include "frontend/MacroOptions.h"
+#include "frontend/ModuleBuildCoordinator.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/Basic/SourceManager.h"
@@ -133,17 +134,28 @@ void LintModuleInterfaceAction::ExecuteAction() {
   });
 }
 
-std::unique_ptr<llvm::raw_pwrite_stream>
-LintModuleInterfaceAction::CreateOutputFile(clang::CompilerInstance &ci, llvm::StringRef inFile) {
-  std::string name = ci.getFrontendOpts().OutputFile;
+const std::string &LintModuleInterfaceAction::outputFile(clang::CompilerInstance &ci,
+                                                         llvm::StringRef inFile) {
+  std::string &name = ci.getFrontendOpts().OutputFile;
   if (name.empty()) {
     name = interfaceOutputName(inFile, interfaceName_);
-    if (runConfig().modulesTrace > 0)
-      threadErrs() << "MT: naming output file '" << name << "'\n";
+    if (llvm::raw_ostream *trace = moduleBuildTrace())
+      *trace << "MT: naming output file '" << name << "'\n";
   }
+  return name;
+}
+
+std::unique_ptr<clang::ASTConsumer>
+LintModuleInterfaceAction::CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringRef inFile) {
+  outputFile(ci, inFile);
+  return clang::GenerateModuleInterfaceAction::CreateASTConsumer(ci, inFile);
+}
+
+std::unique_ptr<llvm::raw_pwrite_stream>
+LintModuleInterfaceAction::CreateOutputFile(clang::CompilerInstance &ci, llvm::StringRef inFile) {
   // Written through a temporary file and renamed at the end, so that an interrupted
   // build never leaves a half-written interface under the final name.
-  return ci.createOutputFile(name, /*Binary=*/true, /*RemoveFileOnSignal=*/true,
+  return ci.createOutputFile(outputFile(ci, inFile), /*Binary=*/true, /*RemoveFileOnSignal=*/true,
                              /*UseTemporary=*/true, /*CreateMissingDirectories=*/false);
 }
 

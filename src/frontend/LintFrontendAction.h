@@ -56,10 +56,16 @@ public:
 protected:
   bool BeginSourceFileAction(clang::CompilerInstance &ci) override;
   void ExecuteAction() override;
+  /// Names the output file (the front end's interface writer reads it from the front-end
+  /// options) before the writer is made.
+  std::unique_ptr<clang::ASTConsumer> CreateASTConsumer(clang::CompilerInstance &ci,
+                                                        llvm::StringRef inFile) override;
   std::unique_ptr<llvm::raw_pwrite_stream> CreateOutputFile(clang::CompilerInstance &ci,
                                                             llvm::StringRef inFile) override;
 
 private:
+  /// The front-end options' output file, named after the interface when they name none.
+  const std::string &outputFile(clang::CompilerInstance &ci, llvm::StringRef inFile);
   std::string interfaceName_;
 };
 

@@ -1,5 +1,6 @@
 #include "frontend/ModuleBuildCoordinator.h"
 
+#include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
 #include "core/RunServices.h"
 #include "core/RunConfig.h"
@@ -130,10 +131,12 @@ void waitForModuleInterface(const std::string &name, int maxThreads, llvm::raw_o
   notifyModuleBuildWaiters();
 }
 
+llvm::raw_ostream *moduleBuildTrace() {
+  return currentContext().isOn(Flag::dbg_modules_trace) ? &threadErrs() : nullptr;
+}
+
 void ModuleBuildCoordinator::waitForModuleBuild(const std::string &moduleName) {
-  const RunConfig &config = runConfig();
-  waitForModuleInterface(moduleName, config.maxThreads,
-                         config.modulesTrace > 0 ? &threadErrs() : nullptr);
+  waitForModuleInterface(moduleName, runConfig().maxThreads, moduleBuildTrace());
 }
 
 void ModuleBuildCoordinator::mainFileEntered(clang::CompilerInstance &ci,

@@ -46,6 +46,10 @@ void notifyModuleBuildWaiters();
 /// Forgets every registered build (tests).
 void resetModuleInterfaceBuilds();
 
+/// The stream of module-build trace lines ("MT: ..."): the thread's error stream while the
+/// flag ^modules_trace is on in the option context in force, else none.
+llvm::raw_ostream *moduleBuildTrace();
+
 /// The wait itself; traces go to `trace` when it is not null.
 void waitForModuleInterface(const std::string &moduleName, int maxThreads,
                             llvm::raw_ostream *trace);
