@@ -139,7 +139,7 @@ def macro_header(c_sets, cxx_sets):
                     test = f"!defined(__STDC_VERSION__) || {test}"
                 chain.append(f"#{'if' if i == 0 else 'elif'} {test} /* {std} */")
             else:
-                chain.append(f"#else /* {std} */")
+                chain.append(f"#else /* {std} */" if i else f"#if 1 /* {std} */")
             chain += [l for k, v in m.items() if k not in shared for l in guarded(k, v)]
         out += chain + ["#endif"]
     out.append("#endif")
