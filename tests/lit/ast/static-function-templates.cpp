@@ -5,7 +5,7 @@
 template <class T> static T explicitArgs(T v) { return v; }
 template <class T> static T deduced(T v) { return v; }
 template <class T> static T neverUsed(T v) { return v; }
-// CHECK: {{^}}static-function-templates.cpp:7:29: warning 528: static symbol 'neverUsed' not referenced{{$}}
+// CHECK: {{^}}static-function-templates.cpp:7:28: warning 528: static symbol 'neverUsed' not referenced{{$}}
 template <class T> static T onlySpecialized(T v) { return v; }
 template <> int onlySpecialized<int>(int v) { return v + 1; }
 
