@@ -95,8 +95,9 @@ bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOp
   llvm::StringRef buffer = sm.getBufferData(file, &invalid);
   if (invalid || offset > buffer.size())
     return false;
-  size_t lineStart = offset == 0 ? 0 : buffer.find_last_of("\r\n", offset - 1);
-  lineStart = (offset == 0 || lineStart == llvm::StringRef::npos) ? 0 : lineStart + 1;
+  // StringRef::find_last_of searches the characters before its `From` index.
+  size_t lineStart = buffer.find_last_of("\r\n", offset);
+  lineStart = lineStart == llvm::StringRef::npos ? 0 : lineStart + 1;
   clang::Lexer lexer(sm.getLocForStartOfFile(file), langOpts, buffer.begin(),
                      buffer.begin() + lineStart, buffer.end());
   clang::Token token;

@@ -7,6 +7,7 @@
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "options/EnvironmentReferences.h"
+#include "options/OptionFiles.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/AST/ASTContext.h"
@@ -396,12 +397,8 @@ void LintContextManager::processLintComment(std::string_view optionText,
   const UniversalLocation at(commentRange.getBegin(), &sm);
   injectContextBreak(at);
 
-  size_t lead = optionText.find_first_not_of(kWhiteSpace);
-  std::string_view rest = lead == std::string_view::npos ? std::string_view() : optionText.substr(lead);
-  if (rest.empty()) {
-    at.report(diag::empty_lint_comment);
-    return;
-  }
+  const size_t lead = std::min(optionText.find_first_not_of(kWhiteSpace), optionText.size());
+  std::string_view rest = optionText.substr(lead);
   // Environment references are expanded once for the whole comment, as in option files:
   // a value that names itself cannot make the text grow without end.
   std::string text = expandEnvironmentReferences(rest);
@@ -414,7 +411,8 @@ void LintContextManager::processLintComment(std::string_view optionText,
   if (registry.empty()) // a module thread's driver registers its options on first need
     registerAllOptions(registry);
   bool first = true, seenNormal = false;
-  size_t offset = 0;
+  // Comments between the options are skipped, as in option files.
+  size_t offset = skipBlanksAndComments(text, 0);
   while (offset < text.size()) {
     UniversalLocation optionAt = at;
     if (asWritten)
@@ -422,11 +420,9 @@ void LintContextManager::processLintComment(std::string_view optionText,
     OptionInvocation invocation;
     size_t consumed = parseOptionString(registry, std::string_view(text).substr(offset), invocation,
                                         OriginLintComment, optionAt);
-    if (consumed == 0) {
-      if (first)
-        at.report(diag::empty_lint_comment);
+    // The tokenizer reported a malformed option; the rest of the comment is not run.
+    if (consumed == 0 || invocation.malformed)
       break;
-    }
     if (!invocation.isFileName && invocation.nameText.rfind("!e", 0) == 0) {
       if (seenNormal)
         at.report(diag::single_line_suppression_after_normal_option);
@@ -451,9 +447,12 @@ void LintContextManager::processLintComment(std::string_view optionText,
       pendingSuppression = SpecialSuppression();
       pendingSpecial = false;
     }
-    offset += consumed;
+    offset = skipBlanksAndComments(text, offset + consumed);
     first = false;
   }
+  // Nothing but comments, or a first option that could not be parsed.
+  if (first)
+    at.report(diag::empty_lint_comment);
 }
 
 // --- special suppressions --------------------------------------------------------------

@@ -84,7 +84,7 @@ void processLintEnvironmentVariable(Lint &lint) {
   clang::SourceManager &sm = lint.optionFileCompilerInstance().getSourceManager();
   std::string text = expandEnvironmentReferences(raw);
   clang::SourceLocation start = namedScratchBuffer(lint, text, "<LINT var>");
-  processOptionText(lint.optionRegistry(), text, OriginLintVariable, optionTextLocation(start, sm));
+  processOptionText(lint.optionRegistry(), text, OriginLintVariable, UniversalLocation(start, &sm));
 }
 
 void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {

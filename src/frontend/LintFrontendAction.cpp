@@ -6,6 +6,7 @@
 #include "core/Lint.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
+#include "core/Lint.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "diag/IssueDecision.h"
@@ -85,6 +86,9 @@ LintFrontendAction::CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringR
 bool LintFrontendAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
   instance_ = &ci;
   setUpPreprocessor(ci);
+  // The module's file is the innermost open file while the module is read: lint comments
+  // see its directory as ENCLOSING_DIRECTORY, and option files they name are stacked above.
+  currentLint().globalContext().openOptionFiles.push_back(getCurrentFile().str());
   pushedMainFile_ = true;
   return true;
 }
@@ -104,12 +108,17 @@ void LintFrontendAction::ExecuteAction() {
   });
 }
 
-void LintFrontendAction::EndSourceFileAction() { pushedMainFile_ = false; }
+void LintFrontendAction::EndSourceFileAction() {
+  if (pushedMainFile_)
+    currentLint().globalContext().openOptionFiles.pop_back();
+  pushedMainFile_ = false;
+}
 
 void LintFrontendAction::EndSourceFile() {
   // The front end's own end-of-file step would tear down the preprocessor, the syntax
   // tree and the semantic analysis; they stay with the compiler instance, whose owner
   // destroys them together, and the diagnostic consumer is not told that the file ended.
+  EndSourceFileAction();
 }
 
 std::string LintModuleInterfaceAction::interfaceOutputName(llvm::StringRef inFile,

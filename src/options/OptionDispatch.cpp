@@ -108,11 +108,31 @@ bool checkArgumentCount(const OptionSpec &spec, const OptionInvocation &invocati
   return true;
 }
 
+/// How many options started by a lint comment are running on this thread. Everything
+/// such an option starts (an option file it names, the options of that file, a sub-file)
+/// keeps the lint-comment origin, so that source code cannot reach through a file what
+/// it may not run itself.
+thread_local int lintCommentNesting = 0;
+
+struct LintCommentOriginScope {
+  explicit LintCommentOriginScope(OptionInvocation &invocation) {
+    if (lintCommentNesting > 0)
+      invocation.origin |= OriginLintComment;
+    active = (invocation.origin & OriginLintComment) != 0;
+    lintCommentNesting += active;
+  }
+  ~LintCommentOriginScope() { lintCommentNesting -= active; }
+  LintCommentOriginScope(const LintCommentOriginScope &) = delete;
+  LintCommentOriginScope &operator=(const LintCommentOriginScope &) = delete;
+  bool active;
+};
+
 } // namespace
 
 void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
   if (invocation.malformed)
     return;
+  LintCommentOriginScope originScope(invocation);
   Lint &lint = currentLint();
   LintContext &context = currentContext();
   if (invocation.isFileName) {
@@ -165,17 +185,18 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
 
 void processOptionText(OptionRegistry &registry, std::string_view text, uint32_t origin,
                        const UniversalLocation &start) {
-  size_t offset = 0;
+  size_t offset = skipBlanksAndComments(text, 0);
   while (offset < text.size()) {
     OptionInvocation invocation;
-    UniversalLocation at = start;
-    if (!start.isEmpty() && start.location().isValid())
+    // Each word is placed only while the flag la is on, which an earlier word may change.
+    UniversalLocation at(&start.sourceManager());
+    if (currentContext().isOn(Flag::la))
       at = UniversalLocation(start.location().getLocWithOffset(int(offset)), &start.sourceManager());
     size_t consumed = parseOptionString(registry, text.substr(offset), invocation, origin, at);
     if (consumed == 0)
       break;
-    offset += consumed;
     dispatchOption(registry, invocation);
+    offset = skipBlanksAndComments(text, offset + consumed);
   }
 }
 

@@ -1,12 +1,14 @@
 #include "options/OptionFiles.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/ExitLint.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "options/EnvironmentReferences.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
 
+#include "clang/Basic/DiagnosticLex.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "llvm/ADT/StringExtras.h"
@@ -18,13 +20,15 @@ bool hasIndirectFileExtension(std::string_view name) {
   return currentContext().extensions.hasIndirectFileExtension(std::string(name));
 }
 
-size_t skipBlanksAndComments(std::string_view text, size_t pos) {
+size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment) {
   while (pos < text.size()) {
     char c = text[pos];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
       ++pos;
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
       size_t close = text.find("*/", pos + 2);
+      if (close == std::string_view::npos && unclosedComment)
+        *unclosedComment = pos;
       pos = close == std::string_view::npos ? text.size() : close + 2;
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
       size_t eol = text.find('\n', pos + 2);
@@ -46,7 +50,8 @@ void processIndirectFile(const std::string &rawText, const std::string &bufferNa
   // The buffer owns the text the locations point into; read from it.
   std::string_view view = sm.getBufferData(fid);
   OptionRegistry &registry = lint.optionRegistry();
-  size_t pos = skipBlanksAndComments(view, 0);
+  size_t unclosed = std::string_view::npos;
+  size_t pos = skipBlanksAndComments(view, 0, &unclosed);
   while (pos < view.size()) {
     OptionInvocation invocation;
     UniversalLocation at(base.getLocWithOffset(int(pos)), &sm);
@@ -55,15 +60,21 @@ void processIndirectFile(const std::string &rawText, const std::string &bufferNa
       break;
     pos += consumed;
     dispatchOption(registry, invocation);
-    pos = skipBlanksAndComments(view, pos);
+    pos = skipBlanksAndComments(view, pos, &unclosed);
   }
+  // As in source: the comment ran to the end of the file.
+  if (unclosed != std::string_view::npos)
+    UniversalLocation(base.getLocWithOffset(int(unclosed)), &sm).report(diag::err_unterminated_block_comment);
 }
 
 void readOptionFile(Lint &lint, const std::string &path, const UniversalLocation &reference) {
   LintThreadState &ts = threadState();
   if (ts.indirectFileDepth >= kIndirectFileDepthLimit) {
+    // The run ends here even when 311 is suppressed: a file that names itself twice
+    // would otherwise be read 2^101 times.
     reportAt(reference, diag::lnt_entry_depth_limit) << kIndirectFileDepthLimit;
-    return;
+    noteFatalMessage(311);
+    exitLint(lint, true);
   }
   auto buffer = llvm::MemoryBuffer::getFile(path, /*IsText=*/true);
   if (!buffer) {

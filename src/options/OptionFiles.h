@@ -28,7 +28,8 @@ void readOptionFile(Lint &lint, const std::string &path, const UniversalLocation
 void processIndirectFile(const std::string &text, const std::string &bufferName, uint32_t origin);
 
 /// The offset of the next option word in `text` from `pos` on, after blanks and
-/// comments; text.size() when none is left.
-size_t skipBlanksAndComments(std::string_view text, size_t pos);
+/// comments; text.size() when none is left. A /* comment that does not close runs to the
+/// end of the text; its offset is stored in `unclosedComment` when given.
+size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment = nullptr);
 
 } // namespace tarvex

@@ -147,7 +147,6 @@ void Tokenizer::readArgumentList(char opener) {
   std::vector<std::string> &args = out_.arguments;
   std::string current;
   size_t currentBlankTail = 0; // trailing blanks of `current` to drop at its end
-  bool sawAnything = false;
   int depth = 0;
 
   auto endArgument = [&] {
@@ -192,7 +191,6 @@ void Tokenizer::readArgumentList(char opener) {
         current.append("\"").append(quoted).append("\"");
       else
         current.append(quoted);
-      sawAnything = true;
       pos_ = close + 1;
       skipBlanks();
       if (pos_ < text_.size()) {
@@ -210,7 +208,6 @@ void Tokenizer::readArgumentList(char opener) {
       if (!readEscape(current))
         return;
       currentBlankTail = 0;
-      sawAnything = true;
       continue;
     }
     if (innerQuotes && c == '"') {
@@ -223,20 +220,18 @@ void Tokenizer::readArgumentList(char opener) {
       }
       current.append(text_.substr(pos_, close - pos_ + 1));
       currentBlankTail = 0;
-      sawAnything = true;
       pos_ = close + 1;
       continue;
     }
     if (depth == 0 && c == closer) {
+      // "()" holds one empty argument, as "(,)" holds two.
       ++pos_;
-      if (sawAnything || !args.empty())
-        endArgument();
+      endArgument();
       return;
     }
     if (depth == 0 && (c == ',' || (c == '!' && !literalBang))) {
       ++pos_;
       endArgument();
-      sawAnything = true; // a separator always ends an argument, so one more follows
       skipBlanks();
       atArgumentStart = true;
       continue;
@@ -250,7 +245,6 @@ void Tokenizer::readArgumentList(char opener) {
     else
       currentBlankTail = 0;
     current.push_back(c);
-    sawAnything = true;
     ++pos_;
   }
 }

@@ -107,8 +107,9 @@ size_t parseOptionString(OptionRegistry &registry, std::string_view text, Option
                          uint32_t origin, const UniversalLocation &location);
 /// Checks and runs one parsed option, or hands a file word to the file-argument runner.
 void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation);
-/// Parses and dispatches every word of `text` (the LINT variable, an option file);
-/// `start` locates the first character of `text` (empty: no location).
+/// Parses and dispatches every word of `text` (the LINT variable), skipping comments
+/// between words; `start` locates the first character of `text`. A word is placed at its
+/// offset from `start` while the flag la is on, else it has no position.
 void processOptionText(OptionRegistry &registry, std::string_view text, uint32_t origin,
                        const UniversalLocation &start);
 

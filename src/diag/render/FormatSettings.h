@@ -1,10 +1,15 @@
 // Message presentation settings of one option context: format templates, message height and
 // its display letters, HTML/XML output, line width and the message limit.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 namespace tarvex {
+
+/// The widest field, indent or tab stop a message is laid out with: larger widths in
+/// format templates, -t and -width are taken as this many columns.
+constexpr uint64_t kMaxColumns = 4096;
 
 /// Display letters of `-h`, one bit each.
 enum PresentationFlag : uint16_t {
@@ -64,7 +69,7 @@ struct LintWidthOptions {
   uint64_t messageIndent = 4;
   /// Negative values are stored as 0.
   void setMessageWidth(int64_t w) { messageWidth = w < 0 ? 0 : uint64_t(w); }
-  void setMessageIndent(int64_t i) { messageIndent = i < 0 ? 0 : uint64_t(i); }
+  void setMessageIndent(int64_t i) { messageIndent = i < 0 ? 0 : std::min(uint64_t(i), kMaxColumns); }
 };
 
 struct LintMessageLimitOptions {

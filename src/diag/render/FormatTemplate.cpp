@@ -1,4 +1,5 @@
 #include "diag/render/FormatTemplate.h"
+#include "diag/render/FormatSettings.h"
 
 #include <cctype>
 
@@ -37,7 +38,7 @@ bool escapeReplacement(char x, char &out) {
 }
 
 void appendPadded(std::string &out, const std::string &value, long long width) {
-  size_t target = width < 0 ? size_t(-width) : size_t(width);
+  size_t target = std::min<size_t>(width < 0 ? size_t(-width) : size_t(width), kMaxColumns);
   size_t padding = value.size() < target ? target - value.size() : 0;
   if (width > 0)
     out.append(padding, ' ');

@@ -13,7 +13,11 @@ namespace tarvex {
 
 namespace {
 
-void debugOption(OptionInvocation &, OptionRegistry &, std::string) {
+void debugOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  if (currentContext().secureMode) {
+    reportBadOption(invocation, "cannot enable debugging in secure mode");
+    return;
+  }
   currentContext().debugMode = true;
 }
 

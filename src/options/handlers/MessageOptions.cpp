@@ -95,7 +95,7 @@ void tabWidth(OptionInvocation &invocation, OptionRegistry &, std::string) {
     reportBadOption(invocation, "expected a positive integer for the tab width");
     return;
   }
-  currentContext().tabWidth = int32_t(std::min<uint64_t>(leadingNumber(rest), INT32_MAX));
+  currentContext().tabWidth = int32_t(std::min<uint64_t>(leadingNumber(rest), kMaxColumns));
 }
 
 void zero(OptionInvocation &invocation, OptionRegistry &, std::string) {

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tarvex {
 
@@ -266,10 +268,16 @@ void redirectOption(OptionInvocation &invocation, OptionRegistry &, std::string 
   llvm::outs().flush();
   llvm::errs().flush();
   std::fflush(standardOutput ? stdout : stderr);
-  if (!std::freopen(file.c_str(), append ? "a" : "w", standardOutput ? stdout : stderr)) {
+  // The new file is opened before the stream is touched: when it cannot be opened, the
+  // message and everything after it still go to the old stream.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+  if (fd < 0) {
     const int error = errno;
     reportAt(invocation.location, diag::cannot_open_file) << file << std::strerror(error);
+    return;
   }
+  ::dup2(fd, standardOutput ? STDOUT_FILENO : STDERR_FILENO);
+  ::close(fd);
 }
 
 } // namespace

@@ -125,7 +125,7 @@ TEST_F(OptionEngine, TokenizerArgumentForms) {
       {"-esym(\"a, b\",c)", "-esym", '(', {"a, b", "c"}, 15},
       {"-esym(1!2)", "-esym", '(', {"1", "2"}, 10},
       {"-sem(f, r_null!)", "-sem", '(', {"f", "r_null!"}, 16},
-      {"-e()", "-e", '(', {}, 4},
+      {"-e()", "-e", '(', {""}, 4},
       {"-esym(1,,2)", "-esym", '(', {"1", "", "2"}, 11},
       {"-dM(a)=1", "-dM(a)", '=', {"1"}, 8},
       // -d drops the quotes of the value's quoted region; -D keeps a quoted region whole.
