@@ -484,6 +484,14 @@ LintContextManager::resolvedSpecialSuppressions(const clang::SourceManager &sm) 
   return table.resolved ? &table : nullptr;
 }
 
+bool LintContextManager::pendingSpecialSuppressionCovers(const clang::SourceManager &sm, unsigned number,
+                                                         clang::SourceLocation at) {
+  Unit *unit = findUnit(sm);
+  if (!unit || unit->specialSuppressions.resolved)
+    return false;
+  return tarvex::pendingSpecialSuppressionCovers(unit->specialSuppressions.pending, number, sm, at);
+}
+
 void LintContextManager::resolveSpecialSuppressions(clang::ASTContext &context) {
   SpecialSuppressionTable &table = specialSuppressionsForFile(context.getSourceManager());
   if (table.resolved)

@@ -130,6 +130,10 @@ public:
   /// When the unit's syntax tree is complete and nobody resolved the table, it is
   /// resolved here.
   const SpecialSuppressionTable *resolvedSpecialSuppressions(const clang::SourceManager &sm);
+  /// While the unit of `sm` is parsed (its table not resolved): whether an expression or
+  /// declaration suppression of one of its lint comments covers message `number` at `at`.
+  bool pendingSpecialSuppressionCovers(const clang::SourceManager &sm, unsigned number,
+                                       clang::SourceLocation at);
   /// Resolves the special suppressions of the unit of `context` (once, after parsing).
   void resolveSpecialSuppressions(clang::ASTContext &context);
 

@@ -15,7 +15,9 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
+#include "clang/Basic/LangOptions.h"
 #include "clang/Basic/SourceManager.h"
+#include "clang/Lex/Lexer.h"
 
 #include <algorithm>
 
@@ -468,6 +470,185 @@ int specialSuppressionCount(const SpecialSuppressionTable &table, unsigned numbe
     }
   }
   return count;
+}
+
+} // namespace tarvex
+
+namespace tarvex {
+
+namespace {
+
+/// Raw tokens of one file from an offset on; enough of the language to find brackets,
+/// semicolons and words.
+class TokenReader {
+public:
+  TokenReader(const clang::SourceManager &sm, clang::FileID file, unsigned offset)
+      : sm_(sm), buffer_(sm.getBufferData(file)),
+        lexer_(sm.getLocForStartOfFile(file), languageOptions(), buffer_.begin(),
+               buffer_.begin() + std::min<size_t>(offset, buffer_.size()), buffer_.end()) {}
+
+  /// The next token; false at the end of the file.
+  bool next(clang::Token &token) {
+    lexer_.LexFromRawLexer(token);
+    return !token.is(clang::tok::eof);
+  }
+  unsigned begin(const clang::Token &token) const { return sm_.getFileOffset(token.getLocation()); }
+  unsigned end(const clang::Token &token) const { return begin(token) + token.getLength(); }
+  static bool isWord(const clang::Token &token, llvm::StringRef word) {
+    return token.is(clang::tok::raw_identifier) && token.getRawIdentifier() == word;
+  }
+
+private:
+  static const clang::LangOptions &languageOptions() {
+    static const clang::LangOptions options = [] {
+      clang::LangOptions o;
+      o.CPlusPlus = true;
+      o.LineComment = true;
+      return o;
+    }();
+    return options;
+  }
+  const clang::SourceManager &sm_;
+  llvm::StringRef buffer_;
+  clang::Lexer lexer_;
+};
+
+bool opens(const clang::Token &t) { return t.isOneOf(clang::tok::l_paren, clang::tok::l_square, clang::tok::l_brace); }
+bool closes(const clang::Token &t) { return t.isOneOf(clang::tok::r_paren, clang::tok::r_square, clang::tok::r_brace); }
+
+/// The end of the bracketed group that `open` starts.
+unsigned groupEnd(TokenReader &reader, const clang::Token &open) {
+  int depth = 1;
+  clang::Token t;
+  unsigned end = reader.end(open);
+  while (depth > 0 && reader.next(t)) {
+    depth += opens(t) ? 1 : closes(t) ? -1 : 0;
+    end = reader.end(t);
+  }
+  return end;
+}
+
+/// The shortest expression that begins with `first`: a prefix operator with its operand,
+/// a parenthesised group, or one token.
+unsigned operandEnd(TokenReader &reader, const clang::Token &first) {
+  using namespace clang::tok;
+  clang::Token t = first;
+  while (t.isOneOf(star, amp, minus, plus, exclaim, tilde, plusplus, minusminus) ||
+         TokenReader::isWord(t, "sizeof")) {
+    if (!reader.next(t))
+      return reader.end(first);
+  }
+  return t.is(l_paren) ? groupEnd(reader, t) : reader.end(t);
+}
+
+/// The statement or declaration that begins with `first`: up to its ';' or the brace
+/// that closes its body, an "else" part included.
+unsigned statementEnd(TokenReader &reader, const clang::Token &first) {
+  clang::Token t = first;
+  int depth = 0;
+  unsigned end = reader.end(first);
+  do {
+    if (opens(t)) {
+      ++depth;
+    } else if (closes(t) && --depth < 0) {
+      return end;
+    }
+    end = reader.end(t);
+    if (depth == 0 && t.isOneOf(clang::tok::semi, clang::tok::r_brace)) {
+      clang::Token after;
+      if (!reader.next(after) || !TokenReader::isWord(after, "else"))
+        return end;
+      t = after;
+      end = reader.end(t);
+    }
+  } while (reader.next(t));
+  return end;
+}
+
+/// Works out the provisional reach of an expression or declaration record.
+void provisionalReach(SpecialSuppression &r, const clang::SourceManager &sm) {
+  r.provisionalDone = true;
+  clang::SourceLocation at = r.location.location();
+  if (at.isInvalid())
+    return;
+  at = sm.getExpansionLoc(at);
+  auto [file, offset] = sm.getDecomposedLoc(at);
+  bool invalid = false;
+  sm.getBufferData(file, &invalid);
+  if (invalid)
+    return;
+  clang::Token t;
+  if (r.kind == NextExpression || r.kind == NextDeclaration) {
+    // From the comment on: the raw lexer passes over the comment itself.
+    TokenReader reader(sm, file, offset);
+    if (!reader.next(t))
+      return;
+    r.provisionalBegin = reader.begin(t);
+    r.provisionalEnd = r.kind == NextExpression ? operandEnd(reader, t) : statementEnd(reader, t);
+    r.provisionalFile = file;
+    return;
+  }
+  // The enclosing kinds: read the file up to the comment, keeping the open braces and
+  // where the current statement began.
+  TokenReader reader(sm, file, 0);
+  std::vector<std::pair<unsigned, unsigned>> braces; // '{' offset, statement start after it
+  unsigned statementStart = 0;
+  while (reader.next(t) && reader.begin(t) < offset) {
+    if (t.is(clang::tok::l_brace)) {
+      braces.emplace_back(reader.begin(t), statementStart);
+      statementStart = reader.end(t);
+    } else if (t.is(clang::tok::r_brace)) {
+      statementStart = reader.end(t);
+      if (!braces.empty())
+        braces.pop_back();
+    } else if (t.is(clang::tok::semi)) {
+      statementStart = reader.end(t);
+    }
+  }
+  if (r.kind == EnclosingExpression) {
+    // To the next ';' or brace.
+    unsigned end = offset;
+    do {
+      end = reader.end(t);
+    } while (!t.isOneOf(clang::tok::semi, clang::tok::l_brace, clang::tok::r_brace, clang::tok::eof) &&
+             reader.next(t));
+    r.provisionalBegin = statementStart;
+    r.provisionalEnd = end;
+  } else {
+    if (braces.empty())
+      return;
+    // To the brace that closes the innermost open one.
+    int depth = 1;
+    unsigned end = reader.end(t);
+    for (; !t.is(clang::tok::eof); reader.next(t)) {
+      depth += t.is(clang::tok::l_brace) ? 1 : t.is(clang::tok::r_brace) ? -1 : 0;
+      end = reader.end(t);
+      if (depth == 0)
+        break;
+    }
+    r.provisionalBegin = braces.back().first;
+    r.provisionalEnd = end;
+  }
+  r.provisionalFile = file;
+}
+
+} // namespace
+
+bool pendingSpecialSuppressionCovers(std::vector<SpecialSuppression> &pending, unsigned number,
+                                     const clang::SourceManager &sm, clang::SourceLocation at) {
+  if (at.isInvalid())
+    return false;
+  auto [file, offset] = sm.getDecomposedLoc(sm.getExpansionLoc(at));
+  for (SpecialSuppression &r : pending) {
+    if (r.kind < NextExpression || r.kind > EnclosingDeclaration || !r.messages.contains(number) ||
+        r.location.isEmpty() || &r.location.sourceManager() != &sm)
+      continue;
+    if (!r.provisionalDone)
+      provisionalReach(r, sm);
+    if (r.provisionalFile == file && r.provisionalBegin <= offset && offset < r.provisionalEnd)
+      return true;
+  }
+  return false;
 }
 
 } // namespace tarvex

@@ -8,6 +8,8 @@
 #include "core/MessageNumberSet.h"
 #include "core/UniversalLocation.h"
 
+#include "clang/Basic/SourceLocation.h"
+
 #include "llvm/ADT/StringRef.h"
 
 #include <cstdint>
@@ -44,6 +46,11 @@ struct SpecialSuppression {
   MessageNumberSet messages;
   bool resolved = false;
   bool fromEnclosing = false; // an unresolved --e( record searching the next expression
+  // While the unit is parsed: the reach of an expression or declaration kind as read from
+  // the tokens around the comment, file offsets [begin, end), worked out on first need.
+  bool provisionalDone = false;
+  clang::FileID provisionalFile;
+  unsigned provisionalBegin = 0, provisionalEnd = 0;
 };
 
 /// The special suppressions of one translation unit.
@@ -69,6 +76,14 @@ void fileMacroSpecialSuppressions(const clang::SourceManager &sm, llvm::StringRe
 /// Gives the pending records of `table` their ranges from the syntax tree of `context`
 /// (its source manager is the table's) and makes the table answer lookups. Runs once.
 void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTContext &context);
+
+/// Whether a record of `pending` (not resolved yet: the unit is still being parsed)
+/// suppresses message `number` at `at`: the expression and declaration kinds reach, until
+/// the syntax tree can tell, as far as the tokens around their comment show (the next
+/// operand or parenthesised group; the next statement up to its ';' or closing brace;
+/// from the statement start to the next ';' or brace; the enclosing braces).
+bool pendingSpecialSuppressionCovers(std::vector<SpecialSuppression> &pending, unsigned number,
+                                     const clang::SourceManager &sm, clang::SourceLocation at);
 
 /// The count change of the special suppressions for message `number` at `at` in a
 /// resolved table: `suppressed` is set when a record of a kind that suppresses outright

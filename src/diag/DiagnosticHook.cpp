@@ -223,12 +223,15 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   // The message hook event may reject a message here once user hooks are part of the
   // run; an unsuppressible or frozen message is never rejected.
   // Until the unit's lint comments are resolved into special suppressions, "!e" is found
-  // in the text of the message's line; afterwards those suppressions answer for it.
+  // in the text of the message's line, and the expression and declaration kinds reach as
+  // far as the tokens around their comments show; afterwards the resolved suppressions
+  // answer for them.
   bool frozen = context.suppressions().isFrozen(number);
   if (issue && !unsuppressible && !frozen && info.hasSourceManager() && info.getLocation().isValid() &&
       !contexts.resolvedSpecialSuppressions(info.getSourceManager())) {
     llvm::StringRef line = sourceLineOf(info.getSourceManager(), info.getLocation());
-    if (lineSuppressesMessage(line, number))
+    if (lineSuppressesMessage(line, number) ||
+        contexts.pendingSpecialSuppressionCovers(info.getSourceManager(), number, info.getLocation()))
       issue = false;
   }
 
