@@ -489,7 +489,7 @@ bool LintContextManager::pendingSpecialSuppressionCovers(const clang::SourceMana
   Unit *unit = findUnit(sm);
   if (!unit || unit->specialSuppressions.resolved)
     return false;
-  return tarvex::pendingSpecialSuppressionCovers(unit->specialSuppressions.pending, number, sm, at);
+  return tarvex::pendingSpecialSuppressionCovers(unit->specialSuppressions, number, sm, at);
 }
 
 void LintContextManager::resolveSpecialSuppressions(clang::ASTContext &context) {

@@ -566,7 +566,7 @@ unsigned statementEnd(TokenReader &reader, const clang::Token &first) {
 }
 
 /// Works out the provisional reach of an expression or declaration record.
-void provisionalReach(SpecialSuppression &r, const clang::SourceManager &sm) {
+void provisionalReach(SpecialSuppression &r, const clang::SourceManager &sm, ProvisionalScan &scan) {
   r.provisionalDone = true;
   clang::SourceLocation at = r.location.location();
   if (at.isInvalid())
@@ -588,23 +588,32 @@ void provisionalReach(SpecialSuppression &r, const clang::SourceManager &sm) {
     r.provisionalFile = file;
     return;
   }
-  // The enclosing kinds: read the file up to the comment, keeping the open braces and
-  // where the current statement began.
-  TokenReader reader(sm, file, 0);
-  std::vector<std::pair<unsigned, unsigned>> braces; // '{' offset, statement start after it
-  unsigned statementStart = 0;
-  while (reader.next(t) && reader.begin(t) < offset) {
-    if (t.is(clang::tok::l_brace)) {
-      braces.emplace_back(reader.begin(t), statementStart);
-      statementStart = reader.end(t);
-    } else if (t.is(clang::tok::r_brace)) {
-      statementStart = reader.end(t);
-      if (!braces.empty())
-        braces.pop_back();
-    } else if (t.is(clang::tok::semi)) {
-      statementStart = reader.end(t);
+  // The enclosing kinds: the open braces and the start of the current statement at the
+  // comment, read on from where the last comment of the file left off.
+  if (scan.file != file || offset < scan.offset) {
+    scan = ProvisionalScan();
+    scan.file = file;
+  }
+  {
+    TokenReader prefix(sm, file, scan.offset);
+    while (prefix.next(t) && prefix.begin(t) < offset) {
+      if (t.is(clang::tok::l_brace)) {
+        scan.braces.push_back(prefix.begin(t));
+        scan.statementStart = prefix.end(t);
+      } else if (t.is(clang::tok::r_brace)) {
+        scan.statementStart = prefix.end(t);
+        if (!scan.braces.empty())
+          scan.braces.pop_back();
+      } else if (t.is(clang::tok::semi)) {
+        scan.statementStart = prefix.end(t);
+      }
+      scan.offset = prefix.end(t);
     }
   }
+  TokenReader reader(sm, file, offset);
+  reader.next(t);
+  const unsigned statementStart = scan.statementStart;
+  const std::vector<unsigned> &braces = scan.braces;
   if (r.kind == EnclosingExpression) {
     // To the next ';' or brace.
     unsigned end = offset;
@@ -626,7 +635,7 @@ void provisionalReach(SpecialSuppression &r, const clang::SourceManager &sm) {
       if (depth == 0)
         break;
     }
-    r.provisionalBegin = braces.back().first;
+    r.provisionalBegin = braces.back();
     r.provisionalEnd = end;
   }
   r.provisionalFile = file;
@@ -634,17 +643,17 @@ void provisionalReach(SpecialSuppression &r, const clang::SourceManager &sm) {
 
 } // namespace
 
-bool pendingSpecialSuppressionCovers(std::vector<SpecialSuppression> &pending, unsigned number,
+bool pendingSpecialSuppressionCovers(SpecialSuppressionTable &table, unsigned number,
                                      const clang::SourceManager &sm, clang::SourceLocation at) {
   if (at.isInvalid())
     return false;
   auto [file, offset] = sm.getDecomposedLoc(sm.getExpansionLoc(at));
-  for (SpecialSuppression &r : pending) {
+  for (SpecialSuppression &r : table.pending) {
     if (r.kind < NextExpression || r.kind > EnclosingDeclaration || !r.messages.contains(number) ||
         r.location.isEmpty() || &r.location.sourceManager() != &sm)
       continue;
     if (!r.provisionalDone)
-      provisionalReach(r, sm);
+      provisionalReach(r, sm, table.provisionalScan);
     if (r.provisionalFile == file && r.provisionalBegin <= offset && offset < r.provisionalEnd)
       return true;
   }

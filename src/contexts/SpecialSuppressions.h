@@ -53,12 +53,23 @@ struct SpecialSuppression {
   unsigned provisionalBegin = 0, provisionalEnd = 0;
 };
 
+/// How far the enclosing kinds have read a file while the unit is parsed: the offset
+/// reached, the open braces there and where the statement there began. Comments come in
+/// file order, so a file is read once.
+struct ProvisionalScan {
+  clang::FileID file;
+  unsigned offset = 0;
+  std::vector<unsigned> braces;
+  unsigned statementStart = 0;
+};
+
 /// The special suppressions of one translation unit.
 struct SpecialSuppressionTable {
   bool resolved = false;
   std::vector<SpecialSuppression> pending;      // filed by lint comments, in order
   std::vector<SpecialSuppression> suppressions; // after resolution
   std::vector<uint32_t> byStart, byEnd;         // indices ordered by rangeStart / rangeEnd
+  ProvisionalScan provisionalScan;
 };
 
 /// The indices (ascending) of the records of a resolved table whose region holds `at`
@@ -77,12 +88,12 @@ void fileMacroSpecialSuppressions(const clang::SourceManager &sm, llvm::StringRe
 /// (its source manager is the table's) and makes the table answer lookups. Runs once.
 void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTContext &context);
 
-/// Whether a record of `pending` (not resolved yet: the unit is still being parsed)
+/// Whether a record of the table's `pending` list (not resolved yet: the unit is still being parsed)
 /// suppresses message `number` at `at`: the expression and declaration kinds reach, until
 /// the syntax tree can tell, as far as the tokens around their comment show (the next
 /// operand or parenthesised group; the next statement up to its ';' or closing brace;
 /// from the statement start to the next ';' or brace; the enclosing braces).
-bool pendingSpecialSuppressionCovers(std::vector<SpecialSuppression> &pending, unsigned number,
+bool pendingSpecialSuppressionCovers(SpecialSuppressionTable &table, unsigned number,
                                      const clang::SourceManager &sm, clang::SourceLocation at);
 
 /// The count change of the special suppressions for message `number` at `at` in a
