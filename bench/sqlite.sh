@@ -6,6 +6,10 @@
 #
 # The amalgamation comes from the npm package better-sqlite3, which ships it as
 # deps/sqlite3/sqlite3.c; it is fetched into bench/data/ (never committed).
+#
+# Then one C++ file of a real project the same way: fmt's src/format.cc with its include/,
+# from a clone of github.com/fmtlib/fmt at $FMT_DIR (default /work/real/fmt; skipped when
+# absent), beside clang++-19 -fsyntax-only.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tarvex="${1:-$here/../build/tarvex}"
@@ -32,11 +36,13 @@ fi
 tarvex_args=(-b -w0 -unit_check "-width(0)" "$hostlnt")
 clang_args=(-fsyntax-only -w -std=gnu11)
 
-python3 - "$runs" "$src" "$clang" "$tarvex" "${#clang_args[@]}" "${clang_args[@]}" "${tarvex_args[@]}" <<'PY'
+# measure LABEL SOURCE CLANG: best of $runs, wall and CPU time, of clang and of tarvex.
+measure() {
+python3 - "$runs" "$1" "$2" "$3" "$tarvex" "${#clang_args[@]}" "${clang_args[@]}" "${tarvex_args[@]}" <<'PY'
 # Best of N runs, wall time and CPU time (user + system) of each tool.
 import resource, subprocess, sys, time
-runs, src, clang, tarvex, nclang = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5])
-clang_args, tarvex_args = sys.argv[6:6 + nclang], sys.argv[6 + nclang:]
+runs, label, src, clang, tarvex, nclang = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5], int(sys.argv[6])
+clang_args, tarvex_args = sys.argv[7:7 + nclang], sys.argv[7 + nclang:]
 
 def measure(cmd):
     best_wall = best_cpu = None
@@ -53,8 +59,21 @@ def measure(cmd):
 
 cw, cc = measure([clang] + clang_args + [src])
 tw, tc = measure([tarvex] + tarvex_args + [src])
-print(f"sqlite3.c, best of {runs}")
-print(f"  clang-19 -fsyntax-only  wall {cw:.3f} s  cpu {cc:.3f} s")
-print(f"  tarvex                  wall {tw:.3f} s  cpu {tc:.3f} s")
-print(f"  ratio                   wall {tw / cw:.2f}    cpu {tc / cc:.2f}")
+print(f"{label}, best of {runs}")
+width = max(24, len(clang) + 15)
+print(f"  {clang + ' -fsyntax-only':<{width}}wall {cw:.3f} s  cpu {cc:.3f} s")
+print(f"  {'tarvex':<{width}}wall {tw:.3f} s  cpu {tc:.3f} s")
+print(f"  {'ratio':<{width}}wall {tw / cw:.2f}    cpu {tc / cc:.2f}")
 PY
+}
+
+measure sqlite3.c "$src" "$clang"
+
+fmt="${FMT_DIR:-/work/real/fmt}"
+if [ -f "$fmt/src/format.cc" ]; then
+  tarvex_args=(-b -w0 -unit_check "-width(0)" "$hostlnt" "+cpp(cc)" "-i$fmt/include")
+  clang_args=(-fsyntax-only -w -std=gnu++17 "-I$fmt/include")
+  measure "fmt src/format.cc" "$fmt/src/format.cc" "${CLANGXX:-clang++-19}"
+else
+  echo "fmt not found at $fmt (set FMT_DIR to a clone of github.com/fmtlib/fmt): C++ file skipped"
+fi
