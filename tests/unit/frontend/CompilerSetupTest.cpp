@@ -145,6 +145,38 @@ TEST_F(CompilerSetup, ModuleLeftUnparsedKeepsOnlyItsProgressLine) {
   }
 }
 
+TEST(LanguageDefaults, AsClangsDriverDerivesThemForTheStandard) {
+  const std::string triple = "x86_64-pc-linux-gnu";
+  struct Case {
+    bool isCpp;
+    int version;
+    bool sizedDeallocation, alignedAllocation, cxx20, modules, lineComment;
+  } cases[] = {
+      {true, 2, false, false, false, false, true}, // C++11
+      {true, 3, true, false, false, false, true},  // C++14
+      {true, 4, true, true, false, false, true},   // C++17
+      {true, 5, true, true, true, true, true},     // C++20: clang's own module syntax
+      {false, 0, false, false, false, false, true}, // gnu89 has // comments
+      {false, 3, false, false, false, false, true},
+  };
+  for (const Case &c : cases) {
+    LanguageVersions versions;
+    (c.isCpp ? versions.cpp : versions.c) = c.version;
+    const clang::LangOptions &lang = languageDefaults(c.isCpp, versions, triple);
+    SCOPED_TRACE(std::string(c.isCpp ? "C++ " : "C ") + std::to_string(c.version));
+    EXPECT_EQ(bool(lang.CPlusPlus), c.isCpp);
+    EXPECT_EQ(bool(lang.SizedDeallocation), c.sizedDeallocation);
+    EXPECT_EQ(bool(lang.AlignedAllocation), c.alignedAllocation);
+    EXPECT_EQ(bool(lang.CPlusPlus20), c.cxx20);
+    EXPECT_EQ(bool(lang.CPlusPlusModules), c.modules);
+    EXPECT_EQ(bool(lang.LineComment), c.lineComment);
+    EXPECT_TRUE(lang.GNUMode);
+    EXPECT_EQ(bool(lang.CXXExceptions), c.isCpp);
+    // Derived once: the same record answers again.
+    EXPECT_EQ(&languageDefaults(c.isCpp, versions, triple), &lang);
+  }
+}
+
 TEST(ModuleInterfaceAction, OutputName) {
   EXPECT_EQ(LintModuleInterfaceAction::interfaceOutputName("src/a.cppm", "a:b"), "src/a-b.pcm");
   EXPECT_EQ(LintModuleInterfaceAction::interfaceOutputName("a.cppm", "a:b"), "a-b.pcm");
