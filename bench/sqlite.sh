@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Lints the SQLite amalgamation and reports the wall time beside clang's own
 # `-fsyntax-only` on the same file with the same macros and include directories.
+# The default run (first run and wrap-up run) is measured, and the first run alone
+# (-unit_check), so that the wrap-up run's share shows as the difference.
 #
 #   bench/sqlite.sh [path/to/tarvex]
 #
@@ -33,7 +35,7 @@ if [ ! -f "$hostlnt" ]; then
   echo "no host configuration at $hostlnt (build first, or set HOSTLNT)" >&2
   exit 1
 fi
-tarvex_args=(-b -w0 -unit_check "-width(0)" "$hostlnt")
+tarvex_args=(-b -w0 "-width(0)" "$hostlnt")
 clang_args=(-fsyntax-only -w -std=gnu11)
 
 # measure LABEL SOURCE CLANG: best of $runs, wall and CPU time, of clang and of tarvex.
@@ -59,10 +61,13 @@ def measure(cmd):
 
 cw, cc = measure([clang] + clang_args + [src])
 tw, tc = measure([tarvex] + tarvex_args + [src])
+fw, fc = measure([tarvex] + tarvex_args + ["-unit_check", src])
 print(f"{label}, best of {runs}")
 width = max(24, len(clang) + 15)
 print(f"  {clang + ' -fsyntax-only':<{width}}wall {cw:.3f} s  cpu {cc:.3f} s")
 print(f"  {'tarvex':<{width}}wall {tw:.3f} s  cpu {tc:.3f} s")
+print(f"  {'  first run':<{width}}wall {fw:.3f} s  cpu {fc:.3f} s  (-unit_check)")
+print(f"  {'  wrap-up run':<{width}}wall {tw - fw:.3f} s  cpu {tc - fc:.3f} s  (the difference)")
 print(f"  {'ratio':<{width}}wall {tw / cw:.2f}    cpu {tc / cc:.2f}")
 PY
 }
@@ -71,7 +76,7 @@ measure sqlite3.c "$src" "$clang"
 
 fmt="${FMT_DIR:-/work/real/fmt}"
 if [ -f "$fmt/src/format.cc" ]; then
-  tarvex_args=(-b -w0 -unit_check "-width(0)" "$hostlnt" "+cpp(cc)" "-i$fmt/include")
+  tarvex_args=(-b -w0 "-width(0)" "$hostlnt" "+cpp(cc)" "-i$fmt/include")
   clang_args=(-fsyntax-only -w -std=gnu++17 "-I$fmt/include")
   measure "fmt src/format.cc" "$fmt/src/format.cc" "${CLANGXX:-clang++-19}"
 else
