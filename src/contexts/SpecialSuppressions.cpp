@@ -335,9 +335,11 @@ void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTCo
   };
   std::vector<const clang::Expr *> expressions;
   std::vector<clang::SourceRange> nodeRanges;
-  SuppressionResolver(records, context, needExpressions ? &expressions : nullptr,
-                      needRanges ? &nodeRanges : nullptr)
-      .run();
+  // The walk only serves the records: a unit without special suppressions skips it.
+  if (!records.empty())
+    SuppressionResolver(records, context, needExpressions ? &expressions : nullptr,
+                        needRanges ? &nodeRanges : nullptr)
+        .run();
 
   std::sort(expressions.begin(), expressions.end());
   expressions.erase(std::unique(expressions.begin(), expressions.end()), expressions.end());
