@@ -7,6 +7,7 @@
 #include "core/MessageNumberSet.h"
 #include "frontend/MacroOptions.h"
 #include "options/FlagTable.h"
+#include "semantics/SemanticsRegistry.h"
 
 #include <map>
 #include <string>
@@ -32,6 +33,8 @@ public:
   /// Whether the code being read is library code: one entry per file being read by
   /// the module (the module itself at the bottom), innermost last.
   std::vector<bool> libraryStates{false};
+  /// Function semantics by name: the built-in ones and those of -sem, -function and the like.
+  SemanticsRegistry semanticsRegistry;
 };
 
 } // namespace tarvex

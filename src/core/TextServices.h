@@ -1,0 +1,39 @@
+// Text services shared by the option handlers and the documentation writers: LaTeX
+// escaping, regular-expression matching with named captures, and the texts of
+// declarations and macros.
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace clang {
+class Preprocessor;
+class FunctionDecl;
+class SourceLocation;
+} // namespace clang
+
+namespace tarvex {
+
+/// Every occurrence of `search` (not empty) replaced; replacements are not searched again.
+std::string replaceAll(std::string text, std::string_view search, std::string_view replacement);
+
+/// The text escaped for LaTeX; backslashes doubled first when asked, and a break hint
+/// after each underscore when allowed.
+std::string escapeLatex(std::string text, bool doubleBackslashes, bool allowUnderscoreBreaks);
+
+/// Compiles `pattern`, searches `subject` from its start and answers whether it matched.
+/// Every named group of the pattern is stored into `captures` (the group's text, or empty
+/// when the match failed, the group took no part or its text is 512 characters or more).
+/// A pattern that does not compile gives false and the text of `error`.
+bool matchRegex(std::string_view pattern, std::string_view subject, std::string *error,
+                std::map<std::string, std::string> *captures);
+
+/// The parameter list of a function as text: "()", "(void)", "(...)" or "(int, ...)".
+std::string parameterListText(const clang::FunctionDecl &decl);
+
+/// The replacement text of the object-like macro `name` in effect at `location`, as written
+/// after the name; `found` tells whether there is one with a non-empty replacement.
+std::string objectMacroDefinitionText(clang::Preprocessor &preprocessor, const std::string &name,
+                                      clang::SourceLocation location, bool &found);
+
+} // namespace tarvex

@@ -1,0 +1,70 @@
+// The function semantics known by name, and which record applies to a declaration met in a
+// translation unit: under its signature moniker, its template moniker or its name moniker.
+#pragma once
+#include "semantics/FunctionSemantics.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace clang {
+class FunctionDecl;
+}
+
+namespace tarvex {
+
+struct SemanticsKeys {
+  std::string name;
+  std::string signature;
+  std::string templateMoniker; // empty unless the declaration comes from a template
+};
+
+/// The thread analysis's consistency check of a record; accepts until that analysis exists.
+/// Returns false after reporting what is inconsistent.
+using SemanticsValidator = bool (*)(const std::string &function, const FunctionSemantics &record,
+                                    const std::string &option);
+void setSemanticsValidator(SemanticsValidator validator);
+bool validateSemantics(const std::string &function, const FunctionSemantics &record,
+                       const std::string &option);
+
+class SemanticsRegistry {
+public:
+  /// Filled with the built-in semantics.
+  SemanticsRegistry();
+
+  FunctionSemantics &getOrCreateSemantics(const std::string &name);
+  bool hasSemanticsNamed(const std::string &name) const;
+  /// The record under the name, or null; never creates one.
+  const FunctionSemantics *findSemanticsNamed(const std::string &name) const;
+  void eraseSemantics(const std::string &name);
+  FunctionSemantics &getOrCreateMemberSemantics(const std::string &className,
+                                                const std::string &member);
+  const std::set<std::string> *findClassMemberNames(const std::string &className) const;
+
+  static SemanticsKeys buildSemanticsKeys(const clang::FunctionDecl &decl);
+  static std::string getQualifiedName(const clang::FunctionDecl &decl);
+  /// The record that applies, created empty under the name moniker when none exists.
+  FunctionSemantics &findSemantics(const clang::FunctionDecl &decl);
+  /// The record that applies, or null; never creates one.
+  const FunctionSemantics *lookupSemantics(const clang::FunctionDecl &decl) const;
+  bool hasSemantics(const clang::FunctionDecl &decl) const;
+  FunctionSemantics &getOrCreateSignatureSemantics(const clang::FunctionDecl &decl);
+  bool hasSignatureSemantics(const clang::FunctionDecl &decl) const;
+
+  /// The LaTeX table of every record for the manual; false with the reason in `error` when
+  /// the file could not be written (the caller reports it).
+  bool writeSemanticsLatex(const std::string &fileName, std::string &error) const;
+
+  const std::map<std::string, FunctionSemantics> &all() const { return functionSemantics_; }
+  const std::map<std::string, std::set<std::string>> &classes() const { return classMemberNames_; }
+
+private:
+  std::map<std::string, FunctionSemantics> functionSemantics_;
+  std::map<std::string, std::set<std::string>> classMemberNames_;
+};
+
+/// Fills a registry with the built-in semantics; returns the number of names that carry
+/// thread semantics and were registered as plain names.
+unsigned addBuiltinSemantics(SemanticsRegistry &registry);
+
+} // namespace tarvex
