@@ -1,4 +1,4 @@
-// Function-semantics options: -sem, -function, -printf, -scanf, and the debugging options
+// Function-semantics options: -sem, -function, -printf, -scanf, the conditional -cond, and the debugging options
 // -parse-semantic-expression and -generate-semantics-latex.
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -6,6 +6,8 @@
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 #include "options/TextUtilities.h"
+#include "options/OptionRegistry.h"
+#include "semantics/CondExpression.h"
 #include "semantics/SemanticsRegistry.h"
 
 #include "llvm/ADT/StringRef.h"
@@ -390,6 +392,42 @@ void generateSemanticsLatexOption(OptionInvocation &invocation, OptionRegistry &
     reportAt(invocation.location, diag::cannot_open_file) << file << error;
 }
 
+/// -cond options inside the option lists of -cond, at most.
+constexpr unsigned kCondNestingLimit = 16;
+thread_local unsigned condNesting = 0;
+
+/// -cond(expression, true-options [, false-options]): evaluates the expression and runs one
+/// list; a list keeps the origin of the option, so a lint comment's list stays one.
+void condOption(OptionInvocation &invocation, OptionRegistry &registry, std::string) {
+  if (invocation.arguments.size() < 2)
+    return;
+  auto parser = createCondExpressionParser(invocation.arguments.front());
+  cond::CondExpressionPtr root = parser->parseExpression(0);
+  if (parser->hadError) {
+    for (const auto &[message, token] : parser->errors)
+      reportAt(invocation.location, diag::cond_error) << message + " at token " + token;
+    return;
+  }
+  if (condNesting >= kCondNestingLimit) {
+    reportAt(invocation.location, diag::cond_error) << std::string("conditional options nested too deeply");
+    return;
+  }
+  CondEvaluationContext context;
+  context.report = [&](CondMessage message, const std::string &text) {
+    reportAt(invocation.location,
+             message == CondMessage::RegexError ? diag::regex_error : diag::cond_error)
+        << text;
+  };
+  double value = evaluateCondExpression(context, *root);
+  std::string chosen = value != 0 ? invocation.arguments[1]
+                       : invocation.arguments.size() > 2 ? invocation.arguments[2]
+                                                         : std::string();
+  chosen = expandDollarReferences(chosen, context);
+  ++condNesting;
+  processOptionText(registry, chosen, invocation.origin | OriginSubOption, invocation.location);
+  --condNesting;
+}
+
 } // namespace
 
 void registerSemanticsHandlers(OptionHandlerTable &table) {
@@ -397,6 +435,7 @@ void registerSemanticsHandlers(OptionHandlerTable &table) {
   table.add("-function", functionOption);
   table.add("-printf", printfOption);
   table.add("-scanf", scanfOption);
+  table.add("-cond", condOption);
   table.add("-parse-semantic-expression", parseSemanticExpressionOption);
   table.add("-generate-semantics-latex", generateSemanticsLatexOption);
 }
