@@ -30,13 +30,14 @@ size_t nextSpaceOrEnd(llvm::StringRef text, size_t from, size_t firstLen) {
   return from;
 }
 
-/// Writes text, dropping DEL characters and toggling the highlight at each.
+/// Writes text, dropping DEL characters and toggling the highlight at each. A stream that
+/// cannot show colours (a pipe, a file, captured text) gets no colour codes.
 class HighlightWriter {
 public:
-  explicit HighlightWriter(llvm::raw_ostream &os) : os_(os) {}
+  explicit HighlightWriter(llvm::raw_ostream &os) : os_(os), colours_(os.has_colors()) {}
   ~HighlightWriter() {
     // An unbalanced toggle must not leave the terminal highlighted.
-    if (on_)
+    if (on_ && colours_)
       os_.resetColor();
   }
   void write(llvm::StringRef s) {
@@ -46,9 +47,9 @@ public:
       if (del == llvm::StringRef::npos)
         return;
       on_ = !on_;
-      if (on_)
+      if (colours_ && on_)
         os_.changeColor(llvm::raw_ostream::CYAN, /*Bold=*/true);
-      else
+      else if (colours_)
         os_.resetColor();
       s = s.drop_front(del + 1);
     }
@@ -57,6 +58,7 @@ public:
 
 private:
   llvm::raw_ostream &os_;
+  bool colours_;
   bool on_ = false;
 };
 

@@ -198,4 +198,32 @@ TEST(WrappedText, HighlightTogglesAreDropped) {
   EXPECT_EQ(wrap("a \x7f" "b\x7f c\n", s), "a b c\n");
 }
 
+/// A string stream that claims a terminal, with colours switched on.
+class ColourStream : public llvm::raw_string_ostream {
+public:
+  ColourStream(std::string &s, bool terminal) : llvm::raw_string_ostream(s), terminal_(terminal) {
+    enable_colors(true);
+  }
+  bool has_colors() const override { return terminal_; }
+  bool is_displayed() const override { return terminal_; }
+
+private:
+  bool terminal_;
+};
+
+TEST(WrappedText, HighlightColoursOnlyWhereTheStreamShowsThem) {
+  WrapSettings s;
+  for (bool terminal : {false, true}) {
+    std::string out;
+    {
+      ColourStream os(out, terminal);
+      writeWrappedText(os, "a \x7f" "b\x7f c\n", s);
+    }
+    if (terminal)
+      EXPECT_EQ(out, "a \x1b[0;1;36mb\x1b[0m c\n");
+    else
+      EXPECT_EQ(out, "a b c\n");
+  }
+}
+
 } // namespace
