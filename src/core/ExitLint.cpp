@@ -4,6 +4,7 @@
 #include "diag/DiagnosticHook.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
+#include "core/FileNames.h"
 #include "core/Lint.h"
 #include "core/RunServices.h"
 #include "core/RunConfig.h"
@@ -59,6 +60,15 @@ void globalWrapUp(Lint &lint) {
   if (lint.moduleThreadCount >= 2 && !runConfig().maxThreadsGiven)
     reportGlobal(diag::defaulting_to_one_thread);
   reportCompletion(lint);
+  closeMarkupOutput();
+}
+
+void closeMarkupOutput() {
+  const LintFormatOptions &format = currentContext().formatSettings.format;
+  if (format.xmlOutput && !format.xmlTag.empty())
+    reportRunProgress("</" + format.xmlTag + ">\n", 0, ProgressKind::SGMLData);
+  if (format.htmlOutput)
+    reportRunProgress("</body>\n</html>\n", 0, ProgressKind::SGMLData);
 }
 
 void reportCompletion(Lint &lint) {
@@ -92,6 +102,8 @@ void exitLint(Lint &lint, bool final) {
       for (const std::string &path : partialFiles())
         llvm::sys::fs::remove(path);
     }
+    lint.quietMode = false;
+    closeMarkupOutput();
   }
   threadOuts().flush();
   threadErrs().flush();

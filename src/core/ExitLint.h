@@ -34,5 +34,7 @@ void unregisterPartialOutputFile(const std::string &path);
 /// Message 900: how many messages the run produced over how many modules.
 void reportCompletion(Lint &lint);
 void globalWrapUp(Lint &lint);
+/// The closing markup of HTML and XML output ("</body>", "</html>"; "</" tag ">").
+void closeMarkupOutput();
 
 } // namespace tarvex

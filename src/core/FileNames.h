@@ -9,11 +9,22 @@ class FileEntryRef;
 
 namespace tarvex {
 
-/// Kinds of progress lines.
-enum class ProgressKind { AttemptToOpen, Module, Header, StartOfPass, Always };
+/// Kinds of progress lines (verbosity contexts), each shown by its -v letter; the last
+/// five are always shown.
+enum class ProgressKind {
+  UniqueCall, AttemptToOpen, StrongTypeHierarchy, IndirectFile, Option, TemplateInstantiation,
+  FunctionTemplate, SpecificWalk, Module, Header, LineHeartbeat, UserMessage, QueryMessage,
+  SGMLData, StartOfPass, PragmaMessage, MessageSummary, ParameterInfo
+};
+
+/// Whether the -v/+v setting in force shows lines of this kind. In the wrap-up run and
+/// later passes only module lines are shown, unless -p is in force.
+bool isProgressShown(ProgressKind kind);
 
 /// Writes one progress line of the given kind when the -v/+v setting in force shows it,
-/// indented by `indentation` blanks. Module lines flush both streams.
+/// indented by `indentation` blanks: shaped by -format_verbosity (markup framing, kind
+/// SGMLData, is written as it is), wrapped at the -width, to standard output and, after a
+/// +v, to standard error as well. Module lines flush both streams.
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind);
 
 /// The name to print for a file: leading "./" prefixes removed; "<unknown>" for none.
@@ -23,6 +34,9 @@ std::string displayFileName(const std::string &name);
 std::string normalizePath(const std::string &path);
 /// The last component of a path.
 std::string pathFileName(const std::string &path);
+/// A file's display name as the file-name flag `fn` asks: above 0 the normalized full
+/// path, below 0 the last component, 0 the name as it is.
+std::string applyFileNameFlag(const std::string &displayName, int fn);
 
 /// "Attempt to open file: NAME, mode: r" as a progress line of kind AttemptToOpen.
 void traceFileOpen(const std::string &name);

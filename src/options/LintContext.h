@@ -22,9 +22,27 @@ namespace tarvex {
 /// The -v/+v state as last given: the sign ('-' output to standard output or none,
 /// '+' to both streams) and the letters and numbers after it, as written. The progress
 /// reporter interprets them.
+/// What -v and +v switch on: one switch per kind of progress line.
 struct VerbositySettings {
-  char sign = 0;             // 0 while no -v/+v was given
-  std::string specification; // the text after -v / +v
+  bool hierarchyBrief = false;      // h-
+  bool hierarchy = false;           // h
+  bool attemptToOpen = false;       // a
+  bool fileNumbers = false;         // #
+  bool uniqueCalls = false;         // c
+  bool specificWalks = false;       // w
+  bool indirectFiles = false;       // i
+  bool templates = false;           // t
+  bool modules = true;              // m, any letters, a digit, f
+  bool optionTrace = false;         // o
+  bool headerFiles = false;         // f, a digit
+  bool functionTemplates = false;   // e, t
+  bool letterP = false;             // p
+  bool alsoToStandardError = false; // the option starts with '+'
+  bool userMessages = false;        // u
+  bool queryMessages = false;       // q
+  uint64_t lineInterval = 0;        // the first run of digits
+  bool numberSeen = false, numberEnded = false;
+  char previousLetter = 0;
 };
 
 class LintContext {

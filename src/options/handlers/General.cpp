@@ -25,10 +25,70 @@ void secureOption(OptionInvocation &, OptionRegistry &, std::string) {
   currentContext().secureMode = true;
 }
 
-void verbosityOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+/// One letter of a -v/+v option.
+void setVerbosityLetter(VerbositySettings &v, char c, OptionInvocation &invocation) {
+  switch (c) {
+  case 'a': v.attemptToOpen = true; break;
+  case 'c': v.uniqueCalls = true; break;
+  case 'e': v.functionTemplates = true; break;
+  case 'h': v.hierarchy = true; break;
+  case 'i': v.indirectFiles = true; break;
+  case 'm': v.modules = true; break;
+  case 'o': v.optionTrace = true; break;
+  case 'p': v.letterP = true; break;
+  case 'q': v.queryMessages = true; break;
+  case 'u': v.userMessages = true; break;
+  case 'w': v.specificWalks = true; break;
+  case '#': v.fileNumbers = true; break;
+  case 't': v.templates = v.functionTemplates = true; break;
+  case 'f': v.headerFiles = v.modules = true; break;
+  case '*':
+    v.hierarchy = v.attemptToOpen = v.fileNumbers = v.uniqueCalls = v.specificWalks = v.indirectFiles =
+        v.templates = v.modules = v.optionTrace = v.headerFiles = v.functionTemplates = v.letterP =
+            v.userMessages = v.queryMessages = true;
+    break;
+  case '-':
+    if (v.previousLetter == 'h')
+      v.hierarchyBrief = true;
+    else
+      reportBadOption(invocation, "'-' may only follow 'h'");
+    break;
+  case 'd':
+    reportAt(invocation.location, diag::obsolete_option) << "-vd" << "module dialect is always given";
+    break;
+  default:
+    if (c >= '0' && c <= '9') {
+      if (!v.numberEnded) {
+        v.lineInterval = v.lineInterval * 10 + uint64_t(c - '0');
+        v.numberSeen = true;
+        v.modules = v.headerFiles = true;
+      }
+      return;
+    }
+    reportBadOption(invocation, std::string("unrecognized suboption '") + c + "'");
+    break;
+  }
+}
+
+void verbosityOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   VerbositySettings &v = currentContext().verbosity;
-  v.sign = matchedName[0];
-  v.specification = invocation.text.substr(matchedName.size());
+  const std::string &text = invocation.text;
+  if (text == "+v") {
+    v.alsoToStandardError = true;
+    return;
+  }
+  v = VerbositySettings();
+  v.modules = false;
+  if (text == "-v")
+    return;
+  v.alsoToStandardError = text[0] != '-';
+  v.modules = true;
+  for (size_t i = 2; i < text.size(); ++i) {
+    setVerbosityLetter(v, text[i], invocation);
+    v.previousLetter = text[i];
+    if ((text[i] < '0' || text[i] > '9') && v.numberSeen)
+      v.numberEnded = true;
+  }
 }
 
 void indirectOption(OptionInvocation &invocation, OptionRegistry &, std::string) {

@@ -3,6 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "diag/render/FormatSettings.h"
 #include "core/FileNames.h"
+#include "core/FilePatterns.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
@@ -33,7 +34,25 @@ bool formatLocked() { return currentContext().isOn(Flag::lm); }
 constexpr const char *kHeightDetail = "the final argument to -h should be an integer from 1 to 4";
 
 /// Writes markup framing (HTML and XML prologues) as progress output that is always shown.
-void writeMarkup(const std::string &text) { reportRunProgress(text, 0, ProgressKind::Always); }
+void writeMarkup(const std::string &text) { reportRunProgress(text, 0, ProgressKind::SGMLData); }
+
+/// Writes every line of every file that the file word `head` names (wild cards allowed);
+/// false when it names none. A named file that cannot be read writes nothing.
+bool writeHtmlHeadFile(const std::string &head) {
+  std::vector<std::string> files = expandFileArgument(head, currentContext().includes.includeDirectories);
+  for (const std::string &file : files) {
+    auto buffer = llvm::MemoryBuffer::getFile(file, /*IsText=*/true);
+    if (!buffer)
+      continue;
+    llvm::StringRef rest = (*buffer)->getBuffer();
+    while (!rest.empty()) {
+      auto [line, after] = rest.split('\n');
+      writeMarkup(line.str() + "\n");
+      rest = after;
+    }
+  }
+  return !files.empty();
+}
 
 std::string *formatTemplate(LintFormatOptions &f, std::string_view name) {
   const std::pair<std::string_view, std::string LintFormatOptions::*> templates[] = {
@@ -193,19 +212,8 @@ void htmlOption(OptionInvocation &invocation, OptionRegistry &registry, std::str
   if (!version.empty())
     writeMarkup("<" + version + ">\n");
   writeMarkup("<html>\n");
-  if (!head.empty()) {
-    auto buffer = llvm::MemoryBuffer::getFile(head, /*IsText=*/true);
-    if (!buffer) {
-      reportBadOption(invocation, "could not open file '" + head + "'");
-    } else {
-      llvm::StringRef rest = (*buffer)->getBuffer();
-      while (!rest.empty()) {
-        auto [line, after] = rest.split('\n');
-        writeMarkup(line.str() + "\n");
-        rest = after;
-      }
-    }
-  }
+  if (!head.empty() && !writeHtmlHeadFile(head))
+    reportBadOption(invocation, "could not open file '" + head + "'");
   writeMarkup("<body>\n");
 }
 
