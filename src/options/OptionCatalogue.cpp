@@ -19,6 +19,15 @@ void OptionHandlerTable::addCallback(std::string_view key, CompilerInstanceCallb
   TRVX_CHECK(callbacks_.emplace(key, callback).second);
 }
 
+void OptionHandlerTable::addHelpText(std::string_view name, HelpTextProvider provider) {
+  TRVX_CHECK(helpTexts_.emplace(name, provider).second);
+}
+
+HelpTextProvider OptionHandlerTable::helpText(std::string_view name) const {
+  auto it = helpTexts_.find(name);
+  return it == helpTexts_.end() ? nullptr : it->second;
+}
+
 OptionHandler OptionHandlerTable::handler(std::string_view name) const {
   auto it = handlers_.find(name);
   return it == handlers_.end() ? nullptr : it->second;
@@ -68,6 +77,8 @@ void registerEntry(const OptionHandlerTable &handlers, const char *name, int min
     spec.setCompilerInstanceCallback(handlers.callback(callbackKey));
   if (joinedWithNext)
     spec.markJoinedWithNext();
+  if (HelpTextProvider provider = handlers.helpText(name))
+    spec.setHelpTextProvider(provider);
 }
 
 } // namespace

@@ -14,13 +14,17 @@ class OptionHandlerTable {
 public:
   void add(std::string_view name, OptionHandler handler);
   void addCallback(std::string_view key, CompilerInstanceCallback callback);
+  /// Extra text that the help of option `name` prints after its usage lines.
+  void addHelpText(std::string_view name, HelpTextProvider provider);
   /// The handler of a name; null when no family serves it yet.
   OptionHandler handler(std::string_view name) const;
   CompilerInstanceCallback callback(std::string_view key) const;
+  HelpTextProvider helpText(std::string_view name) const;
 
 private:
   std::unordered_map<std::string_view, OptionHandler> handlers_;
   std::unordered_map<std::string_view, CompilerInstanceCallback> callbacks_;
+  std::unordered_map<std::string_view, HelpTextProvider> helpTexts_;
 };
 
 /// The process-wide table, built on first use from every family.

@@ -38,6 +38,11 @@ std::vector<std::pair<unsigned, unsigned>> numberedDiagnostics() {
     bool repA = isNumberRepresentative(a.second), repB = isNumberRepresentative(b.second);
     if (repA != repB)
       return repA;
+    // The front end's blocks come before the block of our own records, whatever custom
+    // IDs our records that live in the front end's blocks were given.
+    bool compilerA = isCompilerDiagnostic(a.second), compilerB = isCompilerDiagnostic(b.second);
+    if (compilerA != compilerB)
+      return compilerA;
     return a.second < b.second;
   });
   return pairs;

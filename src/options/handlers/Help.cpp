@@ -1,6 +1,7 @@
 // ? and -help: the help screen, or the help of one message, option or flag; -summary.
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
+#include "diag/render/TextServices.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
@@ -13,7 +14,12 @@ namespace tarvex {
 
 /// The help text of one message: category and number, text, indented explanation.
 std::string messageHelpText(unsigned number) {
-  for (const MessageListEntry &entry : buildMessageList(/*includeFrontEndErrors=*/true)) {
+  // The category word as messages print it, following the flags cc and in.
+  const LintContext &context = currentContext();
+  auto categoryName = [&](MessageType type) {
+    return messageCategoryName(unsigned(type), context.isOn(Flag::in), context.flag(Flag::cc));
+  };
+  for (const MessageListEntry &entry : buildMessageList(/*includeFrontEndErrors=*/true, categoryName)) {
     if (entry.number != number)
       continue;
     std::string text = entry.category + " " + std::to_string(number) + "\n" + entry.text + "\n";

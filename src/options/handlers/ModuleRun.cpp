@@ -313,6 +313,25 @@ void buildModuleInterfaceOption(OptionInvocation &invocation, OptionRegistry &, 
   processFileArgument(currentLint(), file, FileArgumentModuleInterface, name, invocation.location);
 }
 
+/// The help of -s: every size option with its value in force.
+std::string sizeOptionsHelp() {
+  const SizeOptions &s = currentContext().sizes;
+  const std::pair<const char *, int32_t> rows[] = {
+      {"   -sb", s.sb},   {"   -sbo", s.sbo}, {"   -ss", s.ss}, {"   -si", s.si},
+      {"   -sl", s.sl},   {"   -sll", s.sll}, {"   -sf", s.sf}, {"   -sd", s.sd},
+      {"   -sld", s.sld}, {"   -sp", s.sp},   {"   -sw", s.sw},
+  };
+  const char *const meanings[] = {
+      "   bits in a byte (should match CHAR_BIT)\n", "  sizeof(bool)\n", "   sizeof(short)\n",
+      "   sizeof(int)\n", "   sizeof(long)\n", "  sizeof(long long)\n", "   sizeof(float)\n",
+      "   sizeof(double)\n", "  sizeof(long double)\n", "   sizeof(void*)\n", "   sizeof(wchar_t)\n",
+  };
+  std::string text;
+  for (size_t i = 0; i < std::size(rows); ++i)
+    text += rows[i].first + std::to_string(rows[i].second) + meanings[i];
+  return text + "\n";
+}
+
 } // namespace
 
 void registerModuleRunHandlers(OptionHandlerTable &table) {
@@ -326,6 +345,7 @@ void registerModuleRunHandlers(OptionHandlerTable &table) {
   for (const char *name : {"-u", "-U", "--u", "--U"})
     table.add(name, undefineOption);
   table.add("-s", scalarOption);
+  table.addHelpText("-s", sizeOptionsHelp);
   table.add("-a", scalarOption);
   table.add("-i", includeOption);
   table.add("-I", includeOption);
