@@ -12,6 +12,7 @@
 #include "diag/IssueDecision.h"
 #include "frontend/MacroOptions.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "pp/LintPPCallbacks.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/Basic/SourceManager.h"
@@ -62,6 +63,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   addHeaderIncludes(ci);
   installLintCommentHandler(ci);
   installLibraryClassifier(ci);
+  installLintPPCallbacks(ci);
 }
 
 clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid) {

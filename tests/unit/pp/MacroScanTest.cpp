@@ -1,0 +1,62 @@
+#include "pp/MacroScan.h"
+
+#include "clang/Basic/IdentifierTable.h"
+#include "clang/Basic/LangOptions.h"
+#include "clang/Lex/Lexer.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+/// The tokens of `text` as the preprocessor hands them over (identifiers and keywords
+/// carry their identifier).
+MacroScanResult scan(const std::string &text) {
+  clang::LangOptions lang;
+  lang.CPlusPlus = true;
+  clang::IdentifierTable table(lang);
+  clang::Lexer lexer(clang::SourceLocation(), lang, text.data(), text.data(), text.data() + text.size());
+  std::vector<clang::Token> tokens;
+  clang::Token t;
+  while (!lexer.LexFromRawLexer(t) || t.isNot(clang::tok::eof)) {
+    if (t.is(clang::tok::raw_identifier)) {
+      clang::IdentifierInfo &ii = table.get(t.getRawIdentifier());
+      t.setIdentifierInfo(&ii);
+      t.setKind(ii.getTokenID());
+    }
+    tokens.push_back(t);
+    if (t.is(clang::tok::eof))
+      break;
+  }
+  return scanMacroBodyOperators(tokens);
+}
+
+TEST(MacroScan, ReadsOperatorsOutsideBrackets) {
+  struct Case {
+    const char *text;
+    bool expression, prefixOnly, sideEffects, modifies;
+  } cases[] = {
+      {"a + b", true, false, false, false},      {"(a + b)", false, false, false, false},
+      {"-1", true, true, false, false},          {"- (x)", true, true, false, false},
+      {"a->b", false, false, false, false},      {"f(x)", false, false, true, false},
+      {"x = 1", true, false, true, true},       {"x <<= 1", true, false, false, false},
+      {"n++", false, false, true, true},        {"a ? b : c", true, false, false, false},
+      {"a[i] * 2", true, false, false, false},   {"", false, false, false, false},
+      {"a, b", false, false, false, false},      {"{ a + b; }", false, false, false, false},
+      {"return a + b", false, false, false, false}, {"a + b)", false, false, false, false},
+      {"(a + b", false, false, false, false},    {"static_cast<int>(a) + 1", true, false, false, false},
+      {"a >", false, false, false, false},       {"const int", false, false, false, false},
+  };
+  for (const Case &c : cases) {
+    MacroScanResult r = scan(c.text);
+    EXPECT_EQ(r.expression, c.expression) << c.text;
+    EXPECT_EQ(r.prefixOnly, c.prefixOnly) << c.text;
+    EXPECT_EQ(r.sideEffects, c.sideEffects) << c.text;
+    EXPECT_EQ(r.modifies, c.modifies) << c.text;
+  }
+}
+
+} // namespace
+} // namespace tarvex
