@@ -132,6 +132,10 @@ void CheckLocalsAccessed(LintASTAnalyzer &analyzer, const clang::FunctionDecl *)
     return;
   TRVX_CHECK(!analyzer.functionLocals.empty());
   const clang::FunctionDecl *f = analyzer.functionStack.back();
+  // A declaration without a body reads none of its parameters; an attribute that names one
+  // (a lock annotation, say) only refers to it.
+  if (!f->doesThisDeclarationHaveABody())
+    return;
   for (const clang::VarDecl *v : analyzer.functionLocals.back()) {
     const DeclUsageInfo *info = currentUnitUsage()->find(v);
     if (!info || !info->referenced || info->accessed)

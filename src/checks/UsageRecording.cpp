@@ -418,6 +418,15 @@ void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *t
       analyzer.decltypeOperands.push_back(e);
 }
 
+void RecordArraySizeUsage(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
+  // A bound written in an array type reads the value of what it names.
+  auto array = tl->getAs<clang::ArrayTypeLoc>();
+  if (!array || tl->getType().hasLocalQualifiers())
+    return;
+  if (const clang::Expr *size = array.getSizeExpr())
+    markExpressionAccessed(analyzer, size);
+}
+
 namespace {
 const clang::Expr *conditionOf(const clang::Stmt *s) {
   if (const auto *i = llvm::dyn_cast<clang::IfStmt>(s))
