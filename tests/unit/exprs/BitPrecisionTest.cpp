@@ -1,0 +1,193 @@
+// Bit precision of expressions over small C snippets, and the known-bits arithmetic,
+// representability tests and text form.
+#include "exprs/BitPrecision.h"
+#include "exprs/PrecisionValue.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Tooling/Tooling.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+const char *declarations = "int i, j; signed char c; unsigned char uc; unsigned u, v; long l;\n"
+                           "int *p, *q; _Bool b; struct S { int f : 3; } s; unsigned g(void);\n";
+
+/// The precision of `expression` written as the only statement of a function.
+BitPrecision precisionOf(const std::string &expression, PrecisionFlags flags = {},
+                         bool applyShiftLimits = true) {
+  std::string code = std::string(declarations) + "void t(void) { " + expression + "; }\n";
+  std::unique_ptr<clang::ASTUnit> unit =
+      clang::tooling::buildASTFromCodeWithArgs(code, {"-xc", "-std=c11", "-w"}, "t.c");
+  EXPECT_TRUE(unit);
+  clang::ASTContext &context = unit->getASTContext();
+  for (clang::Decl *decl : context.getTranslationUnitDecl()->decls())
+    if (auto *function = llvm::dyn_cast<clang::FunctionDecl>(decl);
+        function && function->getName() == "t" && function->hasBody()) {
+      auto *body = llvm::cast<clang::CompoundStmt>(function->getBody());
+      return expressionPrecision(llvm::cast<clang::Expr>(body->body_front()), context,
+                                 applyShiftLimits, flags);
+    }
+  ADD_FAILURE() << "no function body";
+  return unknownPrecision;
+}
+
+struct PrecisionCase {
+  const char *expression;
+  BitPrecision expected;
+};
+
+TEST(BitPrecision, ExpressionsByRule) {
+  const PrecisionCase cases[] = {
+      {"5", knownPrecision(4)},          {"5u", knownPrecision(3)},
+      {"0", knownPrecision(1)},          {"0u", knownPrecision(0)},
+      {"-1", knownPrecision(1)},         {"-128", knownPrecision(8)},
+      {"'a'", knownPrecision(8)},        {"2.0", knownPrecision(3)},
+      {"2.5", unknownPrecision},         {"i", knownPrecision(32)},
+      {"c + c", knownPrecision(8)},      {"i + c", knownPrecision(32)},
+      {"u * v", knownPrecision(64)},     {"u * 4u", knownPrecision(34)},
+      {"i * 4", knownPrecision(34)},     {"i << 3", knownPrecision(35)},
+      {"i >> 3", knownPrecision(29)},    {"i << j", knownPrecision(32)},
+      {"i >> j", knownPrecision(32)},    {"i / 0", unknownPrecision},
+      {"i / j", knownPrecision(32)},     {"i % 10", knownPrecision(5)},
+      {"i % 8u", knownPrecision(4)},     {"i % j", knownPrecision(32)},
+      {"i < j", knownPrecision(1)},      {"!i", knownPrecision(1)},
+      {"i && j", knownPrecision(1)},     {"(i, c)", knownPrecision(8)},
+      {"i = c", knownPrecision(8)},      {"b ? i : c", knownPrecision(32)},
+      {"p - q", knownPrecision(64)},     {"p + 1", unknownPrecision},
+      {"(long)p", knownPrecision(64)},   {"(unsigned char)i", knownPrecision(8)},
+      {"(int)uc", knownPrecision(9)},    {"(unsigned)uc", knownPrecision(8)},
+      {"s.f", knownPrecision(3)},        {"sizeof i", knownPrecision(3)},
+      {"sizeof(int[i])", knownPrecision(64)}, {"g()", knownPrecision(32)},
+      {"++i", knownPrecision(33)},       {"i += c", knownPrecision(32)},
+      {"uc &= 3", knownPrecision(3)},    {"~uc", knownPrecision(9)},
+      // Shift counts out of range are clamped to the operand's width, never wrapped.
+      {"i << -1", knownPrecision(32)},   {"i >> 40", knownPrecision(0)},
+      {"i << 40", knownPrecision(64)},
+  };
+  for (const PrecisionCase &c : cases)
+    EXPECT_EQ(precisionOf(c.expression), c.expected)
+        << c.expression << " gave " << precisionOf(c.expression).bitCount;
+}
+
+TEST(BitPrecision, FlagsLimitProductsAndShifts) {
+  PrecisionFlags pm{true, false, 0}, po{false, true, 0};
+  EXPECT_EQ(precisionOf("u * v", pm), knownPrecision(32));
+  EXPECT_EQ(precisionOf("u * v", po), knownPrecision(32));
+  EXPECT_EQ(precisionOf("i << 3", pm), knownPrecision(32));
+  EXPECT_EQ(precisionOf("i << 3", po), knownPrecision(32));
+  // The cast-truncation check leaves the flags off a left shift at the top.
+  EXPECT_EQ(precisionOf("i << 3", pm, false), knownPrecision(35));
+  EXPECT_EQ(precisionOf("(i << 3) + 0", pm, false), knownPrecision(32));
+}
+
+TEST(BitPrecision, DeepNestingAnswersWithoutExhaustingTheStack) {
+  std::string expression = "i";
+  for (int k = 0; k < 3000; ++k)
+    expression += " + j";
+  BitPrecision result = precisionOf(expression);
+  EXPECT_FALSE(result.isKnown && result.bitCount != 32);
+}
+
+TEST(BitPrecision, ComparisonsOfPrecisions) {
+  EXPECT_TRUE(isWiderPrecision(knownPrecision(34), knownPrecision(32)));
+  EXPECT_FALSE(isWiderPrecision(knownPrecision(32), knownPrecision(32)));
+  EXPECT_EQ(precisionDifference(knownPrecision(34), knownPrecision(32)), knownPrecision(2));
+}
+
+// --- known-bits values -----------------------------------------------------------------
+
+PrecisionValue pattern(const std::string &bits, bool isSigned = false) {
+  unsigned width = bits.size();
+  PrecisionValue value{llvm::APInt(width, 0), llvm::APInt(width, 0), isSigned, 0, 0};
+  for (unsigned k = 0; k < width; ++k) {
+    char c = bits[width - 1 - k];
+    if (c == '0')
+      value.zero.setBit(k);
+    else if (c == '1')
+      value.one.setBit(k);
+  }
+  updatePrecisionBits(value);
+  return value;
+}
+
+std::string bitsOf(const PrecisionValue &value) {
+  std::string text = precisionValueToString(value);
+  return text.substr(text.find('_') + 1);
+}
+
+TEST(PrecisionValue, AdderAndSubtractor) {
+  EXPECT_EQ(bitsOf(addPrecisionValues(pattern("0?1"), pattern("001"))), "??0");
+  EXPECT_EQ(bitsOf(subtractPrecisionValues(pattern("1?0"), pattern("001"))), "??1");
+  // Fully known operands give their sum modulo 2^w; the top carry is lost.
+  EXPECT_EQ(bitsOf(addPrecisionValues(pattern("111"), pattern("010"))), "001");
+  EXPECT_EQ(bitsOf(negatePrecisionValue(PrecisionValue::constant(llvm::APInt(8, 1), true))),
+            "11111111");
+}
+
+TEST(PrecisionValue, CountsAndBounds) {
+  PrecisionValue u8 = PrecisionValue::allUnknown(8, false), s8 = PrecisionValue::allUnknown(8, true);
+  EXPECT_EQ(u8.lowBits, 8u);
+  EXPECT_EQ(u8.highBits, 8u);
+  EXPECT_EQ(s8.lowBits, 7u);
+  EXPECT_EQ(s8.highBits, 7u);
+  PrecisionValue zero = PrecisionValue::constant(llvm::APInt(8, 0), false);
+  EXPECT_EQ(zero.lowBits, 0u);
+  EXPECT_EQ(minimumValue(s8).getSExtValue(), -128);
+  EXPECT_EQ(maximumValue(s8).getSExtValue(), 127);
+  PrecisionValue s16 = PrecisionValue::allUnknown(16, true);
+  s16.lowBits = 3;
+  EXPECT_EQ(signBitMask(s16, true, 0).getZExtValue(), 8u);
+  PrecisionValue topSet = pattern("1???????");
+  EXPECT_FALSE(isKnownNegative(topSet));
+  EXPECT_FALSE(signBitMayBeSet(topSet));
+}
+
+TEST(PrecisionValue, Conversions) {
+  PrecisionValue int32 = PrecisionValue::allUnknown(32, true);
+  PrecisionValue widened = convertPrecisionValue(int32, PrecisionValue::allUnknown(8, false));
+  EXPECT_TRUE(widened.isSigned);
+  EXPECT_EQ(widened.zero, llvm::APInt::getHighBitsSet(32, 24));
+  EXPECT_TRUE(widened.one.isZero());
+  PrecisionValue narrowed =
+      convertPrecisionValue(PrecisionValue::allUnknown(8, false), PrecisionValue::allUnknown(32, false));
+  EXPECT_EQ(narrowed.width(), 32u);
+  EXPECT_EQ(bitsOf(narrowed), "000000000000000000000000????????");
+  PrecisionValue kept =
+      convertPrecisionValue(PrecisionValue::allUnknown(8, true), pattern(std::string(32, '?')));
+  EXPECT_EQ(kept.width(), 32u);
+  EXPECT_TRUE(kept.zero.isZero());
+  EXPECT_TRUE(kept.one.isZero());
+}
+
+TEST(PrecisionValue, Representability) {
+  PrecisionValue u32 = PrecisionValue::allUnknown(32, false), u16 = PrecisionValue::allUnknown(16, false);
+  EXPECT_TRUE(canRepresentPrecisionValue(u32, u16));
+  EXPECT_FALSE(canRepresentPrecisionValue(u16, u32));
+  EXPECT_FALSE(canRepresentPrecisionValue(PrecisionValue::allUnknown(8, true),
+                                          PrecisionValue::allUnknown(8, false)));
+  EXPECT_FALSE(canRepresentPrecisionValue(u32, pattern("1???????", true)));
+  // A target with bits known 0 rejects a source with such a bit known 1.
+  EXPECT_FALSE(canRepresentPrecisionValue(pattern("0000?0??"), pattern("00000100")));
+  EXPECT_TRUE(canRepresentPrecisionValue(pattern("0000?0??"), pattern("00001001")));
+  EXPECT_TRUE(isPrecisionValueWithin(PrecisionValue::constant(llvm::APInt(8, 3), false), u16));
+  EXPECT_FALSE(isPrecisionValueWithin(PrecisionValue::constant(llvm::APInt(8, 200), false),
+                                      PrecisionValue::constant(llvm::APInt(8, 100), false)));
+}
+
+TEST(PrecisionValue, TextForm) {
+  EXPECT_EQ(precisionValueToString(pattern("0000????")), "U8_0000????");
+  EXPECT_EQ(precisionValueToString(PrecisionValue::allUnknown(8, true)), "S8_.???????");
+  EXPECT_EQ(precisionValueToString(PrecisionValue::constant(llvm::APInt(8, 0xFF), true)),
+            "S8_11111111");
+  EXPECT_TRUE(shouldShowBitPatterns(pattern("0000????"), false));
+  EXPECT_FALSE(shouldShowBitPatterns(PrecisionValue::allUnknown(16, false), false));
+  EXPECT_FALSE(shouldShowBitPatterns(pattern("00000101"), false));
+  EXPECT_TRUE(shouldShowBitPatterns(pattern("00000101"), true));
+  EXPECT_FALSE(shouldShowBitPatterns(PrecisionValue::allUnknown(200, false), true));
+}
+
+} // namespace
