@@ -86,8 +86,6 @@ void raiseNodeHookEvent(const clang::Decl *, const clang::Stmt *) {}
 void raiseDeclarationEndEvent(const clang::Decl *) {}
 void raiseMacroEvents(clang::CompilerInstance &) {}
 
-// The value-tracking walk of a function body starts here once the walk driver exists.
-void runValueTracking(LintASTAnalyzer &, const clang::FunctionDecl *) {}
 // Whether value tracking acts for a module in a later run (its row in
 // WalkExtensions.checks.def): not while the walk driver is absent.
 bool valueTrackingEnabled(LintContext &) { return false; }

@@ -1,0 +1,1558 @@
+// The value-tracking walk of one function body: a cell per tracked local variable,
+// shadow states that split at conditions (narrowed by them) and merge where control flow
+// meets, and the first messages read from the values.
+//
+// The walk keeps all of its state on the heap: statement lists and else-if chains are
+// walked by loops, and nesting deeper than `kMaxDepth` stops the walk of the function
+// quietly. Whatever the walk cannot follow becomes unknown, so that it stays silent
+// rather than report from a value it is unsure of.
+#include "ast/LintASTAnalyzer.h"
+#include "ast/WalkExtensions.h"
+#include "contexts/LintContextManager.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "core/RunServices.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+#include "vt/IntervalConversions.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/AST/StmtCXX.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
+
+#include <optional>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+constexpr unsigned kMaxDepth = 400;
+
+/// What a cell (or an expression) is known to hold.
+enum class CellKind : uint8_t {
+  Uninitialized,
+  PossiblyUninitialized,
+  Unknown,
+  Integer,     ///< `interval` holds the values
+  Null,        ///< a null pointer
+  NonNull,     ///< a pointer known not to be null
+  MaybeNull,   ///< null on one path, not null on another
+};
+
+struct Cell {
+  CellKind kind = CellKind::Unknown;
+  /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
+  /// only narrowed since: too vague for messages that need a reason.
+  bool vague = false;
+  /// The cell's address escaped: calls and writes through pointers may change it.
+  bool escaped = false;
+  std::optional<APSIntInterval> interval;
+  /// The last assignment, while its value has not been read.
+  const clang::BinaryOperator *pendingAssignment = nullptr;
+};
+
+/// The values of every cell on one path; a dead state stands for no path.
+struct State {
+  std::vector<Cell> cells;
+  bool dead = false;
+};
+
+/// The value of an expression.
+struct ExprValue {
+  CellKind kind = CellKind::Unknown;
+  std::optional<APSIntInterval> interval;
+  bool vague = false;
+};
+
+bool isIntegerLike(clang::QualType t) {
+  return t->isIntegerType() && !t->isBitIntType();
+}
+
+void mergeCell(Cell &target, const Cell &source) {
+  target.escaped |= source.escaped;
+  target.vague |= source.vague;
+  if (target.pendingAssignment != source.pendingAssignment)
+    target.pendingAssignment = nullptr;
+  auto uninit = [](CellKind k) {
+    return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized;
+  };
+  if (uninit(target.kind) || uninit(source.kind)) {
+    target.kind = target.kind == CellKind::Uninitialized && source.kind == CellKind::Uninitialized
+                      ? CellKind::Uninitialized
+                      : CellKind::PossiblyUninitialized;
+    target.interval.reset();
+    return;
+  }
+  if (target.kind == source.kind) {
+    if (target.kind == CellKind::Integer) {
+      if (auto hull = mergeIntervals(*target.interval, *source.interval))
+        target.interval = *hull;
+      else
+        target.kind = CellKind::Unknown, target.interval.reset();
+    }
+    return;
+  }
+  auto pointer = [](CellKind k) {
+    return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
+  };
+  if (pointer(target.kind) && pointer(source.kind)) {
+    target.kind = CellKind::MaybeNull;
+    return;
+  }
+  target.kind = CellKind::Unknown;
+  target.interval.reset();
+}
+
+void mergeInto(State &target, const State &source) {
+  if (source.dead)
+    return;
+  if (target.dead) {
+    target = source;
+    return;
+  }
+  // Cells created on the other path only (declared inside a branch) are out of scope.
+  size_t n = std::min(target.cells.size(), source.cells.size());
+  target.cells.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    mergeCell(target.cells[i], source.cells[i]);
+}
+
+State deadState() {
+  State s;
+  s.dead = true;
+  return s;
+}
+
+/// Break and continue targets of one loop or switch.
+struct JumpTarget {
+  const clang::Stmt *statement;
+  State breaks = deadState();
+  State continues = deadState();
+  /// The state on entry of a switch statement (cases start from it).
+  const State *switchEntry = nullptr;
+  bool sawDefault = false;
+};
+
+class FunctionWalk {
+public:
+  FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
+      : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function) {}
+
+  void run() {
+    for (const clang::ParmVarDecl *p : function_->parameters()) {
+      int id = addCell(p);
+      if (id < 0)
+        continue;
+      Cell &c = state_.cells[id];
+      setUnknown(c, p->getType());
+    }
+    walkStmt(function_->getBody());
+  }
+
+private:
+  // --- cells -----------------------------------------------------------------------------
+  static bool trackedType(clang::QualType t) {
+    return !t.isNull() && t->isScalarType() && !t.isVolatileQualified() &&
+           !t->isReferenceType();
+  }
+
+  int addCell(const clang::VarDecl *v) {
+    if (!v || !trackedType(v->getType()) || !v->hasLocalStorage())
+      return -1;
+    int id = static_cast<int>(state_.cells.size());
+    state_.cells.emplace_back();
+    cellOf_[v] = id;
+    declOf_.resize(state_.cells.size());
+    declOf_[id] = v;
+    return id;
+  }
+
+  int cellIndex(const clang::Expr *e) const {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+    if (!ref)
+      return -1;
+    auto it = cellOf_.find(ref->getDecl());
+    if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+      return -1;
+    return it->second;
+  }
+
+  void setUnknown(Cell &c, clang::QualType t) {
+    c.kind = CellKind::Unknown;
+    c.interval.reset();
+    c.pendingAssignment = nullptr;
+    if (isIntegerLike(t)) {
+      c.kind = CellKind::Integer;
+      c.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
+                                              t->isUnsignedIntegerOrEnumerationType());
+    }
+  }
+
+  bool wholeRangeOf(const APSIntInterval &i) const { return i.isWholeRange(); }
+
+  /// Forgets a cell: unknown, vague, no pending assignment.
+  void forget(int id) {
+    Cell &c = state_.cells[id];
+    setUnknown(c, declOf_[id]->getType());
+    c.vague = true;
+  }
+  /// What calls and writes through pointers may change: the escaped cells.
+  void forgetEscaped() {
+    for (size_t i = 0; i < state_.cells.size(); ++i)
+      if (state_.cells[i].escaped)
+        forget(static_cast<int>(i));
+  }
+  void forgetAll() {
+    for (size_t i = 0; i < state_.cells.size(); ++i)
+      forget(static_cast<int>(i));
+  }
+
+  // --- reporting -------------------------------------------------------------------------
+  /// A message, or nothing while a condition is only probed.
+  struct Report {
+    std::optional<LintDiagBuilder> builder;
+    template <class T> Report &operator<<(const T &v) {
+      if (builder)
+        *builder << v;
+      return *this;
+    }
+  };
+  Report report(clang::SourceLocation loc, const void *node, unsigned id) {
+    Report r;
+    if (!reportingOff_)
+      r.builder.emplace(analyzer_.diag(loc, node, id));
+    return r;
+  }
+
+  void readCell(int id, const clang::Expr *at) {
+    Cell &c = state_.cells[id];
+    c.pendingAssignment = nullptr;
+    if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
+      return;
+    bool likely = c.kind == CellKind::Uninitialized;
+    const clang::VarDecl *v = declOf_[id];
+    report(at->getExprLoc(), at,
+                   likely ? diag::vt_likely_uninit_sym : diag::vt_potentially_uninit_sym)
+        << static_cast<const clang::NamedDecl *>(v);
+    report(v->getLocation(), v, diag::note_allocated_here);
+    setUnknown(c, v->getType());
+  }
+
+  void checkDereference(const clang::Expr *pointer, const ExprValue &value,
+                        const clang::Expr *at) {
+    if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
+      return;
+    int id = cellIndex(pointer->IgnoreParenImpCasts());
+    bool likely = value.kind == CellKind::Null;
+    if (id >= 0) {
+      report(at->getExprLoc(), at,
+                     likely ? diag::vt_always_null_sym : diag::vt_potentially_null_sym)
+          << static_cast<const clang::NamedDecl *>(declOf_[id]);
+      state_.cells[id].kind = CellKind::NonNull;
+    } else {
+      report(at->getExprLoc(), at,
+                     likely ? diag::vt_always_null : diag::vt_potentially_null);
+    }
+  }
+
+  // --- statements ------------------------------------------------------------------------
+  bool enter() {
+    if (++depth_ > kMaxDepth)
+      abandoned_ = true;
+    return !abandoned_;
+  }
+  struct DepthGuard {
+    unsigned &d;
+    ~DepthGuard() { --d; }
+  };
+
+  void walkStmt(const clang::Stmt *s) {
+    if (!s || abandoned_)
+      return;
+    DepthGuard guard{depth_};
+    if (!enter())
+      return;
+    // Dead code is skipped, except where a label or case may bring a path back.
+    if (state_.dead && !mayRevive(s))
+      return;
+    if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
+      walkFullExpr(e);
+      return;
+    }
+    switch (s->getStmtClass()) {
+    case clang::Stmt::CompoundStmtClass:
+      for (const clang::Stmt *child : llvm::cast<clang::CompoundStmt>(s)->body())
+        walkStmt(child);
+      return;
+    case clang::Stmt::DeclStmtClass:
+      for (const clang::Decl *d : llvm::cast<clang::DeclStmt>(s)->decls())
+        walkLocalDecl(d);
+      return;
+    case clang::Stmt::IfStmtClass:
+      walkIfChain(llvm::cast<clang::IfStmt>(s));
+      return;
+    case clang::Stmt::WhileStmtClass: {
+      const auto *w = llvm::cast<clang::WhileStmt>(s);
+      walkLoop(w, nullptr, w->getConditionVariableDeclStmt(), w->getCond(), w->getBody(),
+               nullptr, false, "while");
+      return;
+    }
+    case clang::Stmt::DoStmtClass: {
+      const auto *d = llvm::cast<clang::DoStmt>(s);
+      walkLoop(d, nullptr, nullptr, d->getCond(), d->getBody(), nullptr, true, "do");
+      return;
+    }
+    case clang::Stmt::ForStmtClass: {
+      const auto *f = llvm::cast<clang::ForStmt>(s);
+      walkLoop(f, f->getInit(), f->getConditionVariableDeclStmt(), f->getCond(), f->getBody(),
+               f->getInc(), false, "for");
+      return;
+    }
+    case clang::Stmt::SwitchStmtClass:
+      walkSwitch(llvm::cast<clang::SwitchStmt>(s));
+      return;
+    case clang::Stmt::CaseStmtClass:
+    case clang::Stmt::DefaultStmtClass: {
+      const auto *sc = llvm::cast<clang::SwitchCase>(s);
+      if (JumpTarget *t = innermostSwitch()) {
+        mergeInto(state_, *t->switchEntry);
+        if (llvm::isa<clang::DefaultStmt>(s))
+          t->sawDefault = true;
+      } else {
+        state_.dead = false;
+        forgetAll();
+      }
+      walkStmt(sc->getSubStmt());
+      return;
+    }
+    case clang::Stmt::LabelStmtClass:
+      // Any goto may arrive here: start from a forgotten state.
+      state_.dead = false;
+      forgetAll();
+      walkStmt(llvm::cast<clang::LabelStmt>(s)->getSubStmt());
+      return;
+    case clang::Stmt::AttributedStmtClass:
+      walkStmt(llvm::cast<clang::AttributedStmt>(s)->getSubStmt());
+      return;
+    case clang::Stmt::ReturnStmtClass:
+      if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue())
+        walkFullExpr(v);
+      state_.dead = true;
+      return;
+    case clang::Stmt::BreakStmtClass:
+      if (!jumpTargets_.empty())
+        mergeInto(jumpTargets_.back().breaks, state_);
+      state_.dead = true;
+      return;
+    case clang::Stmt::ContinueStmtClass:
+      for (auto it = jumpTargets_.rbegin(); it != jumpTargets_.rend(); ++it)
+        if (!it->switchEntry) {
+          mergeInto(it->continues, state_);
+          break;
+        }
+      state_.dead = true;
+      return;
+    case clang::Stmt::GotoStmtClass:
+    case clang::Stmt::IndirectGotoStmtClass:
+      if (const auto *ig = llvm::dyn_cast<clang::IndirectGotoStmt>(s))
+        walkFullExpr(ig->getTarget());
+      state_.dead = true;
+      return;
+    case clang::Stmt::NullStmtClass:
+      return;
+    default:
+      // Statements the walk does not follow (try blocks, asm, ...): forget everything
+      // afterwards.
+      abandoned_ = true;
+      return;
+    }
+  }
+
+  static bool mayRevive(const clang::Stmt *s) {
+    return llvm::isa<clang::CompoundStmt, clang::IfStmt, clang::WhileStmt, clang::DoStmt,
+                     clang::ForStmt, clang::SwitchStmt, clang::SwitchCase, clang::LabelStmt,
+                     clang::AttributedStmt>(s);
+  }
+
+  JumpTarget *innermostSwitch() {
+    for (auto it = jumpTargets_.rbegin(); it != jumpTargets_.rend(); ++it)
+      if (it->switchEntry)
+        return &*it;
+    return nullptr;
+  }
+
+  void walkLocalDecl(const clang::Decl *d) {
+    const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+    if (!v)
+      return;
+    if (v->isInvalidDecl()) {
+      abandoned_ = true;
+      return;
+    }
+    const clang::Expr *init = v->getInit();
+    ExprValue value;
+    if (init)
+      value = walkFullExpr(init);
+    if (abandoned_)
+      return;
+    int id = addCell(v);
+    if (id < 0)
+      return;
+    Cell &c = state_.cells[id];
+    if (!init) {
+      c.kind = CellKind::Uninitialized;
+      return;
+    }
+    assignValue(id, value);
+  }
+
+  void assignValue(int id, const ExprValue &value) {
+    Cell &c = state_.cells[id];
+    bool escaped = c.escaped;
+    setUnknown(c, declOf_[id]->getType());
+    c.escaped = escaped;
+    c.vague = value.vague;
+    if (value.kind == CellKind::Integer && c.kind == CellKind::Integer &&
+        value.interval->getBitWidth() == c.interval->getBitWidth() &&
+        value.interval->isUnsigned() == c.interval->isUnsigned())
+      c.interval = value.interval;
+    else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
+             value.kind == CellKind::MaybeNull)
+      c.kind = value.kind;
+  }
+
+  void walkIfChain(const clang::IfStmt *first) {
+    // An else-if chain is walked by a loop; each branch's exit joins `exits`.
+    State exits = deadState();
+    const clang::IfStmt *s = first;
+    while (s && !abandoned_) {
+      if (s->isConsteval() || s->getInit() || s->getConditionVariableDeclStmt()) {
+        if (s->getInit())
+          walkStmt(s->getInit());
+        if (s->getConditionVariableDeclStmt())
+          walkStmt(s->getConditionVariableDeclStmt());
+      }
+      State onFalse = deadState();
+      if (s->isConsteval()) {
+        onFalse = state_;
+      } else {
+        splitCondition(s->getCond(), onFalse);
+      }
+      walkStmt(s->getThen());
+      mergeInto(exits, state_);
+      state_ = std::move(onFalse);
+      const clang::Stmt *e = s->getElse();
+      s = llvm::dyn_cast_or_null<clang::IfStmt>(e);
+      if (!s && e)
+        walkStmt(e);
+      if (state_.dead && !s && !e)
+        break;
+    }
+    mergeInto(exits, state_);
+    state_ = std::move(exits);
+  }
+
+  /// Cells the loop may change: assigned, incremented or with their address taken in the
+  /// loop; all escaped cells when the loop calls or writes through a pointer.
+  void forgetChangedIn(const clang::Stmt *loop) {
+    std::vector<const clang::Stmt *> stack{loop};
+    bool escapedChange = false;
+    auto target = [&](const clang::Expr *e) {
+      int id = cellIndex(e->IgnoreParenImpCasts());
+      if (id >= 0)
+        forget(id);
+      else
+        escapedChange = true;
+    };
+    while (!stack.empty()) {
+      const clang::Stmt *s = stack.back();
+      stack.pop_back();
+      if (!s)
+        continue;
+      if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s)) {
+        if (b->isAssignmentOp())
+          target(b->getLHS());
+      } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s)) {
+        if (u->isIncrementDecrementOp() || u->getOpcode() == clang::UO_AddrOf)
+          target(u->getSubExpr());
+      } else if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
+                           clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
+        escapedChange = true;
+      } else if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
+        (void)ref;
+      }
+      for (const clang::Stmt *child : s->children())
+        stack.push_back(child);
+    }
+    if (escapedChange)
+      forgetEscaped();
+    // A cell whose address is taken anywhere in the loop may change through it.
+  }
+
+  void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
+                const clang::Expr *cond, const clang::Stmt *body, const clang::Expr *inc,
+                bool bodyFirst, const char *keyword) {
+    if (init)
+      walkStmt(init);
+    if (abandoned_ || state_.dead) {
+      if (!state_.dead)
+        return;
+      // A dead loop may still hold labels.
+    }
+    // On entry: a condition that is false before the first iteration.
+    if (!bodyFirst && cond && !state_.dead && !condVar && !cond->containsErrors()) {
+      State probe = state_;
+      std::swap(probe, state_);
+      State onFalse = deadState();
+      reportingOff_++;
+      TriState known = splitCondition(cond, onFalse);
+      reportingOff_--;
+      std::swap(probe, state_);
+      if (known == TriState::No) {
+        report(cond->getExprLoc(), cond, diag::vt_boolean_condition_general_known)
+            << keyword << "false";
+        report(loop->getBeginLoc(), loop, diag::vt_loop_not_entered);
+      }
+    }
+    forgetChangedIn(loop);
+    if (state_.dead)
+      forgetAll(); // walked only for labels inside; any path arriving there is unknown
+    bool wasDead = state_.dead;
+    jumpTargets_.push_back(JumpTarget{loop});
+    State onFalse = deadState();
+    if (!bodyFirst) {
+      if (condVar)
+        walkStmt(condVar);
+      if (cond) {
+        checkLoopComparison(cond);
+        splitCondition(cond, onFalse);
+      }
+    }
+    if (wasDead)
+      state_.dead = true;
+    walkStmt(body);
+    if (abandoned_)
+      return;
+    mergeInto(state_, jumpTargets_.back().continues);
+    if (inc)
+      walkFullExpr(inc);
+    if (bodyFirst && cond)
+      splitCondition(cond, onFalse);
+    if (!cond)
+      onFalse = deadState();
+    state_ = std::move(onFalse);
+    mergeInto(state_, jumpTargets_.back().breaks);
+    jumpTargets_.pop_back();
+    // Values assigned in the loop may be read by a later iteration.
+    for (Cell &c : state_.cells)
+      c.pendingAssignment = nullptr;
+    if (!state_.dead)
+      forgetChangedIn(loop);
+  }
+
+  void walkSwitch(const clang::SwitchStmt *s) {
+    if (s->getInit())
+      walkStmt(s->getInit());
+    if (s->getConditionVariableDeclStmt())
+      walkStmt(s->getConditionVariableDeclStmt());
+    walkFullExpr(s->getCond());
+    if (abandoned_)
+      return;
+    State entry = state_;
+    JumpTarget target{s};
+    target.switchEntry = &entry;
+    jumpTargets_.push_back(std::move(target));
+    state_.dead = true; // code before the first case is not reached
+    walkStmt(s->getBody());
+    if (abandoned_)
+      return;
+    mergeInto(state_, jumpTargets_.back().breaks);
+    if (!jumpTargets_.back().sawDefault)
+      mergeInto(state_, entry);
+    jumpTargets_.pop_back();
+  }
+
+  /// A loop condition `v < e` with `v` a narrower variable than `e` and `e` a known value
+  /// beyond the variable's range (message 2415).
+  void checkLoopComparison(const clang::Expr *cond) {
+    if (state_.dead)
+      return;
+    const auto *b = llvm::dyn_cast<clang::BinaryOperator>(cond->IgnoreParens());
+    if (!b || !b->isRelationalOp())
+      return;
+    const clang::Expr *var = b->getLHS()->IgnoreParenImpCasts();
+    const clang::Expr *bound = b->getRHS();
+    int id = cellIndex(var);
+    if (id < 0 || !isIntegerLike(var->getType()))
+      return;
+    const clang::Expr *boundCore = bound->IgnoreParenImpCasts();
+    if (boundCore->isIntegerConstantExpr(ast_))
+      return;
+    int boundId = cellIndex(boundCore);
+    if (boundId < 0)
+      return;
+    const Cell &bc = state_.cells[boundId];
+    if (bc.kind != CellKind::Integer || bc.vague || !bc.interval->isSingleValue())
+      return;
+    clang::QualType vt = var->getType();
+    APSIntInterval range(ast_.getIntWidth(vt), vt->isUnsignedIntegerOrEnumerationType());
+    APSIntInterval value = *bc.interval;
+    APSIntInterval r = range;
+    matchIntervalWidths(r, value);
+    bool beyond = false;
+    switch (b->getOpcode()) {
+    case clang::BO_LT:
+      beyond = value.min > r.max;
+      break;
+    case clang::BO_LE:
+      beyond = value.min >= r.max;
+      break;
+    case clang::BO_GT:
+      beyond = value.max < r.min;
+      break;
+    case clang::BO_GE:
+      beyond = value.max <= r.min;
+      break;
+    default:
+      break;
+    }
+    if (beyond)
+      report(bound->getExprLoc(), b, diag::vt_loop_condition_out_of_range)
+          << boundToString(bc.interval->min, false) << b->getOpcodeStr();
+  }
+
+  // --- conditions ------------------------------------------------------------------------
+  /// Walks a condition: `state_` becomes the state where it holds, `onFalse` the state
+  /// where it does not. Returns what is known of the condition's value.
+  TriState splitCondition(const clang::Expr *cond, State &onFalse) {
+    DepthGuard guard{depth_};
+    if (!enter() || state_.dead) {
+      onFalse = state_;
+      return TriState::Possibly;
+    }
+    if (cond->containsErrors()) {
+      abandoned_ = true;
+      return TriState::Possibly;
+    }
+    const clang::Expr *e = cond->IgnoreParens();
+    while (true) {
+      if (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+          ic && (ic->getCastKind() == clang::CK_IntegralToBoolean ||
+                 ic->getCastKind() == clang::CK_PointerToBoolean ||
+                 ic->getCastKind() == clang::CK_NoOp)) {
+        e = ic->getSubExpr()->IgnoreParens();
+        continue;
+      }
+      if (const auto *ext = llvm::dyn_cast<clang::UnaryOperator>(e);
+          ext && ext->getOpcode() == clang::UO_Extension) {
+        e = ext->getSubExpr()->IgnoreParens();
+        continue;
+      }
+      break;
+    }
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+        u && u->getOpcode() == clang::UO_LNot) {
+      State onTrue = deadState();
+      TriState t = splitCondition(u->getSubExpr(), onTrue);
+      // The operand's false state is where the negation holds.
+      std::swap(state_, onTrue);
+      onFalse = std::move(onTrue);
+      return invert(t);
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+      switch (b->getOpcode()) {
+      case clang::BO_LAnd: {
+        State f1 = deadState(), f2 = deadState();
+        TriState l = splitCondition(b->getLHS(), f1);
+        TriState r = splitCondition(b->getRHS(), f2);
+        mergeInto(f1, f2);
+        onFalse = std::move(f1);
+        return combineAnd(l, r);
+      }
+      case clang::BO_LOr: {
+        State f1 = deadState();
+        TriState l = splitCondition(b->getLHS(), f1);
+        State t1 = std::move(state_);
+        state_ = std::move(f1);
+        State f2 = deadState();
+        TriState r = splitCondition(b->getRHS(), f2);
+        mergeInto(state_, t1);
+        onFalse = std::move(f2);
+        return combineOr(l, r);
+      }
+      case clang::BO_Comma:
+        walkExpr(b->getLHS());
+        return splitCondition(b->getRHS(), onFalse);
+      default:
+        if (b->isComparisonOp())
+          return splitComparison(b, onFalse);
+        break;
+      }
+    }
+    // A plain value tested against zero.
+    ExprValue v = walkExpr(e);
+    TriState known = truth(v);
+    onFalse = state_;
+    int id = cellIndex(stripReads(e));
+    if (id >= 0)
+      narrowTruth(id, true, state_), narrowTruth(id, false, onFalse);
+    if (known == TriState::Yes)
+      onFalse.dead = true;
+    else if (known == TriState::No)
+      state_.dead = true;
+    return known;
+  }
+
+  static TriState combineAnd(TriState l, TriState r) {
+    if (l == TriState::No || r == TriState::No)
+      return TriState::No;
+    return l == TriState::Yes && r == TriState::Yes ? TriState::Yes : TriState::Possibly;
+  }
+  static TriState combineOr(TriState l, TriState r) {
+    if (l == TriState::Yes || r == TriState::Yes)
+      return TriState::Yes;
+    return l == TriState::No && r == TriState::No ? TriState::No : TriState::Possibly;
+  }
+
+  static const clang::Expr *stripReads(const clang::Expr *e) {
+    while (true) {
+      e = e->IgnoreParens();
+      const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+      if (!ic)
+        return e;
+      switch (ic->getCastKind()) {
+      case clang::CK_LValueToRValue:
+      case clang::CK_NoOp:
+      case clang::CK_IntegralToBoolean:
+      case clang::CK_PointerToBoolean:
+        e = ic->getSubExpr();
+        continue;
+      default:
+        return e;
+      }
+    }
+  }
+
+  static TriState truth(const ExprValue &v) {
+    switch (v.kind) {
+    case CellKind::Integer:
+      return invert(v.interval->isZero());
+    case CellKind::Null:
+      return TriState::No;
+    case CellKind::NonNull:
+      return TriState::Yes;
+    default:
+      return TriState::Possibly;
+    }
+  }
+
+  /// Narrows cell `id` in `s` to the values that are (`holds`) or are not zero / null.
+  void narrowTruth(int id, bool holds, State &s) {
+    if (s.dead)
+      return;
+    Cell &c = s.cells[id];
+    clang::QualType t = declOf_[id]->getType();
+    if (t->isPointerType() || t->isNullPtrType()) {
+      if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+        return;
+      if (holds)
+        s.dead = c.kind == CellKind::Null, c.kind = CellKind::NonNull;
+      else
+        s.dead = c.kind == CellKind::NonNull, c.kind = CellKind::Null;
+      return;
+    }
+    if (c.kind != CellKind::Integer)
+      return;
+    APSIntInterval zero(makeZero(c.interval->getBitWidth(), c.interval->isUnsigned()));
+    narrowCell(s, id, holds ? clang::BO_NE : clang::BO_EQ, zero);
+  }
+
+  /// Narrows the integer cell `id` in `s` by `cell op bound` (bound in the cell's type).
+  void narrowCell(State &s, int id, clang::BinaryOperatorKind op, const APSIntInterval &bound) {
+    Cell &c = s.cells[id];
+    APSIntInterval &i = *c.interval;
+    llvm::APSInt lo = i.min, hi = i.max;
+    llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
+    switch (op) {
+    case clang::BO_LT:
+      if (bound.max <= lo)
+        return void(s.dead = true);
+      if (bound.max - one < hi)
+        hi = bound.max - one;
+      break;
+    case clang::BO_LE:
+      if (bound.max < lo)
+        return void(s.dead = true);
+      if (bound.max < hi)
+        hi = bound.max;
+      break;
+    case clang::BO_GT:
+      if (bound.min >= hi)
+        return void(s.dead = true);
+      if (bound.min + one > lo)
+        lo = bound.min + one;
+      break;
+    case clang::BO_GE:
+      if (bound.min > hi)
+        return void(s.dead = true);
+      if (bound.min > lo)
+        lo = bound.min;
+      break;
+    case clang::BO_EQ:
+      if (bound.max < lo || bound.min > hi)
+        return void(s.dead = true);
+      if (bound.min > lo)
+        lo = bound.min;
+      if (bound.max < hi)
+        hi = bound.max;
+      break;
+    case clang::BO_NE:
+      if (!bound.isSingleValue())
+        return;
+      if (lo == hi && lo == bound.min)
+        return void(s.dead = true);
+      if (lo == bound.min)
+        lo = lo + one;
+      else if (hi == bound.min)
+        hi = hi - one;
+      break;
+    default:
+      return;
+    }
+    i = APSIntInterval(lo, hi);
+  }
+
+  static clang::BinaryOperatorKind negateComparison(clang::BinaryOperatorKind op) {
+    return clang::BinaryOperator::negateComparisonOp(op);
+  }
+
+  TriState splitComparison(const clang::BinaryOperator *b, State &onFalse) {
+    ExprValue l = walkExpr(b->getLHS());
+    ExprValue r = walkExpr(b->getRHS());
+    TriState known = compare(b->getOpcode(), l, r);
+    onFalse = state_;
+    if (state_.dead || abandoned_)
+      return TriState::Possibly;
+    narrowByComparison(b->getOpcode(), b->getLHS(), r, true);
+    narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
+                       l, true);
+    std::swap(state_, onFalse);
+    narrowByComparison(b->getOpcode(), b->getLHS(), r, false);
+    narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
+                       l, false);
+    std::swap(state_, onFalse);
+    if (known == TriState::Yes)
+      onFalse.dead = true;
+    else if (known == TriState::No)
+      state_.dead = true;
+    return known;
+  }
+
+  TriState compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r) {
+    if (l.kind == CellKind::Integer && r.kind == CellKind::Integer &&
+        l.interval->getBitWidth() == r.interval->getBitWidth() &&
+        l.interval->isUnsigned() == r.interval->isUnsigned()) {
+      const APSIntInterval &a = *l.interval, &b = *r.interval;
+      switch (op) {
+      case clang::BO_LT: return a.less(b);
+      case clang::BO_GT: return a.greater(b);
+      case clang::BO_LE: return a.lessEqual(b);
+      case clang::BO_GE: return a.greaterEqual(b);
+      case clang::BO_EQ: return a.equal(b);
+      case clang::BO_NE: return a.notEqual(b);
+      default: return TriState::Possibly;
+      }
+    }
+    bool eq = op == clang::BO_EQ, ne = op == clang::BO_NE;
+    if ((eq || ne) && l.kind == CellKind::Null && r.kind == CellKind::Null)
+      return eq ? TriState::Yes : TriState::No;
+    if ((eq || ne) && ((l.kind == CellKind::Null && r.kind == CellKind::NonNull) ||
+                       (l.kind == CellKind::NonNull && r.kind == CellKind::Null)))
+      return eq ? TriState::No : TriState::Yes;
+    return TriState::Possibly;
+  }
+
+  /// Narrows the variable behind `side` (if any) in `state_` by `side op other` holding
+  /// (`holds`) or not.
+  void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
+                          const ExprValue &other, bool holds) {
+    if (state_.dead)
+      return;
+    if (!holds)
+      op = negateComparison(op);
+    const clang::Expr *core = stripReads(side);
+    int id = cellIndex(core);
+    if (id < 0)
+      return;
+    Cell &c = state_.cells[id];
+    clang::QualType t = declOf_[id]->getType();
+    if (t->isPointerType()) {
+      if (other.kind == CellKind::Null && (op == clang::BO_EQ || op == clang::BO_NE))
+        narrowTruth(id, op == clang::BO_NE, state_);
+      return;
+    }
+    if (c.kind != CellKind::Integer || other.kind != CellKind::Integer)
+      return;
+    // The comparison's operand type must hold every value of the variable.
+    const clang::Expr *operand = side->IgnoreParens();
+    clang::QualType ot = operand->getType();
+    if (!isIntegerLike(ot))
+      return;
+    unsigned cw = c.interval->getBitWidth(), ow = ast_.getIntWidth(ot);
+    bool cu = c.interval->isUnsigned(), ou = ot->isUnsignedIntegerOrEnumerationType();
+    if (!(ow > cw && (ou == cu || !ou)) && !(ow == cw && ou == cu))
+      return;
+    if (other.interval->getBitWidth() != ow || other.interval->isUnsigned() != ou)
+      return;
+    // Bring the bound into the variable's type, clamped to its range.
+    APSIntInterval range(cw, cu);
+    APSIntInterval wide = convertInterval(range, ow, ou);
+    llvm::APSInt lo = other.interval->min, hi = other.interval->max;
+    if (lo < wide.min)
+      lo = wide.min;
+    if (hi > wide.max)
+      hi = wide.max;
+    if (lo > hi) {
+      // The bound lies wholly beyond the variable's range.
+      bool above = other.interval->min > wide.max;
+      bool holdsAlways = false;
+      switch (op) {
+      case clang::BO_LT:
+      case clang::BO_LE:
+        holdsAlways = above;
+        break;
+      case clang::BO_GT:
+      case clang::BO_GE:
+        holdsAlways = !above;
+        break;
+      case clang::BO_NE:
+        holdsAlways = true;
+        break;
+      default:
+        break;
+      }
+      if (!holdsAlways)
+        state_.dead = true;
+      return;
+    }
+    APSIntInterval bound = convertInterval(APSIntInterval(lo, hi), cw, cu);
+    // Clamping changed the bound's meaning for strict and equality comparisons at the
+    // edges; only keep it when it was not clamped.
+    if ((lo != other.interval->min || hi != other.interval->max) &&
+        op != clang::BO_LE && op != clang::BO_GE && op != clang::BO_LT && op != clang::BO_GT)
+      return;
+    narrowCell(state_, id, op, bound);
+  }
+
+  // --- expressions -----------------------------------------------------------------------
+  ExprValue walkFullExpr(const clang::Expr *e) {
+    if (e->containsErrors()) {
+      abandoned_ = true;
+      return {};
+    }
+    return walkExpr(e);
+  }
+
+  ExprValue intValue(const llvm::APSInt &v) {
+    ExprValue r;
+    r.kind = CellKind::Integer;
+    r.interval = APSIntInterval(v);
+    return r;
+  }
+
+  ExprValue unknownOf(clang::QualType t) {
+    ExprValue r;
+    if (isIntegerLike(t)) {
+      r.kind = CellKind::Integer;
+      r.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
+                                              t->isUnsignedIntegerOrEnumerationType());
+    }
+    return r;
+  }
+
+  /// Walks every child of an expression the walk does not model.
+  ExprValue walkChildren(const clang::Expr *e) {
+    for (const clang::Stmt *child : e->children())
+      if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
+        walkExpr(ce);
+      else if (child)
+        walkStmt(child);
+    return unknownOf(e->getType());
+  }
+
+  /// A glvalue use of a variable other than a read or an assignment: its address escapes.
+  void escape(const clang::Expr *e) {
+    int id = cellIndex(e->IgnoreParenImpCasts());
+    if (id < 0)
+      return;
+    Cell &c = state_.cells[id];
+    c.escaped = true;
+    c.pendingAssignment = nullptr;
+    if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+      setUnknown(c, declOf_[id]->getType()), c.vague = true;
+  }
+
+  ExprValue walkExpr(const clang::Expr *e) {
+    DepthGuard guard{depth_};
+    if (!enter() || state_.dead)
+      return unknownOf(e->getType());
+    return walkExprInner(e);
+  }
+
+  ExprValue walkExprInner(const clang::Expr *e) {
+    switch (e->getStmtClass()) {
+    case clang::Stmt::ParenExprClass:
+      return walkExpr(llvm::cast<clang::ParenExpr>(e)->getSubExpr());
+    case clang::Stmt::IntegerLiteralClass:
+    case clang::Stmt::CharacterLiteralClass: {
+      clang::Expr::EvalResult res;
+      if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
+        return intValue(res.Val.getInt());
+      return unknownOf(e->getType());
+    }
+    case clang::Stmt::UnaryExprOrTypeTraitExprClass: {
+      // sizeof and alignof do not evaluate their operand (except a VLA's size).
+      clang::Expr::EvalResult res;
+      if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
+        return intValue(res.Val.getInt());
+      return unknownOf(e->getType());
+    }
+    case clang::Stmt::StringLiteralClass:
+    case clang::Stmt::PredefinedExprClass:
+    case clang::Stmt::AddrLabelExprClass:
+      return nonNull();
+    case clang::Stmt::DeclRefExprClass: {
+      const auto *ref = llvm::cast<clang::DeclRefExpr>(e);
+      if (const auto *ec = llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()))
+        if (isIntegerLike(e->getType())) {
+          llvm::APSInt v = ec->getInitVal();
+          v = v.extOrTrunc(ast_.getIntWidth(e->getType()));
+          v.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
+          return intValue(v);
+        }
+      // A bare glvalue use (not a read, not an assignment target).
+      escape(e);
+      return {};
+    }
+    case clang::Stmt::ImplicitCastExprClass:
+    case clang::Stmt::CStyleCastExprClass:
+    case clang::Stmt::CXXStaticCastExprClass:
+    case clang::Stmt::CXXFunctionalCastExprClass:
+      return walkCast(llvm::cast<clang::CastExpr>(e));
+    case clang::Stmt::UnaryOperatorClass:
+      return walkUnary(llvm::cast<clang::UnaryOperator>(e));
+    case clang::Stmt::BinaryOperatorClass:
+    case clang::Stmt::CompoundAssignOperatorClass:
+      return walkBinary(llvm::cast<clang::BinaryOperator>(e));
+    case clang::Stmt::ConditionalOperatorClass: {
+      const auto *c = llvm::cast<clang::ConditionalOperator>(e);
+      State onFalse = deadState();
+      splitCondition(c->getCond(), onFalse);
+      ExprValue a = walkExpr(c->getTrueExpr());
+      bool aDead = state_.dead;
+      State onTrue = std::move(state_);
+      state_ = std::move(onFalse);
+      ExprValue b = walkExpr(c->getFalseExpr());
+      bool bDead = state_.dead;
+      mergeInto(state_, onTrue);
+      if (aDead)
+        return b;
+      if (bDead)
+        return a;
+      return mergeValues(a, b);
+    }
+    case clang::Stmt::BinaryConditionalOperatorClass:
+      return walkChildren(e), unknownOf(e->getType());
+    case clang::Stmt::CallExprClass:
+    case clang::Stmt::CXXMemberCallExprClass:
+    case clang::Stmt::CXXOperatorCallExprClass:
+      return walkCall(llvm::cast<clang::CallExpr>(e));
+    case clang::Stmt::ArraySubscriptExprClass: {
+      const auto *a = llvm::cast<clang::ArraySubscriptExpr>(e);
+      ExprValue base = walkExpr(a->getBase());
+      walkExpr(a->getIdx());
+      if (a->getBase()->getType()->isPointerType())
+        checkDereference(a->getBase(), base, e);
+      return {};
+    }
+    case clang::Stmt::MemberExprClass: {
+      const auto *m = llvm::cast<clang::MemberExpr>(e);
+      ExprValue base = walkExpr(m->getBase());
+      if (m->isArrow())
+        checkDereference(m->getBase(), base, e);
+      return {};
+    }
+    case clang::Stmt::StmtExprClass: {
+      // A statement expression's value is unknown; its statements are walked.
+      walkStmt(llvm::cast<clang::StmtExpr>(e)->getSubStmt());
+      return unknownOf(e->getType());
+    }
+    case clang::Stmt::GenericSelectionExprClass: {
+      const auto *g = llvm::cast<clang::GenericSelectionExpr>(e);
+      if (g->isResultDependent())
+        return {};
+      return walkExpr(g->getResultExpr());
+    }
+    case clang::Stmt::ChooseExprClass:
+      return walkExpr(llvm::cast<clang::ChooseExpr>(e)->getChosenSubExpr());
+    case clang::Stmt::ConstantExprClass: {
+      const auto *c = llvm::cast<clang::ConstantExpr>(e);
+      if (c->hasAPValueResult() && c->getAPValueResult().isInt() && isIntegerLike(e->getType()))
+        return intValue(c->getAPValueResult().getInt());
+      return walkExpr(c->getSubExpr());
+    }
+    case clang::Stmt::CXXNoexceptExprClass:
+    case clang::Stmt::CXXTypeidExprClass:
+    case clang::Stmt::OffsetOfExprClass:
+    case clang::Stmt::TypeTraitExprClass:
+    case clang::Stmt::CXXBoolLiteralExprClass:
+    case clang::Stmt::FloatingLiteralClass:
+    case clang::Stmt::ImaginaryLiteralClass:
+    case clang::Stmt::GNUNullExprClass:
+    case clang::Stmt::CXXNullPtrLiteralExprClass:
+    case clang::Stmt::ImplicitValueInitExprClass: {
+      clang::Expr::EvalResult res;
+      if (isIntegerLike(e->getType()) && !e->isValueDependent() && e->EvaluateAsInt(res, ast_))
+        return intValue(res.Val.getInt());
+      return unknownOf(e->getType());
+    }
+    case clang::Stmt::LambdaExprClass:
+    case clang::Stmt::BlockExprClass:
+      // Captures by reference may change the captured cells later.
+      for (const clang::Stmt *child : e->children())
+        if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
+          if (!llvm::isa<clang::CompoundStmt>(child))
+            walkExpr(ce);
+      return {};
+    default:
+      // Anything else: its children are walked, its value is unknown, and since it may
+      // call or write, the escaped cells are forgotten.
+      walkChildren(e);
+      forgetEscaped();
+      return unknownOf(e->getType());
+    }
+  }
+
+  ExprValue nonNull() {
+    ExprValue r;
+    r.kind = CellKind::NonNull;
+    return r;
+  }
+
+  static ExprValue mergeValues(const ExprValue &a, const ExprValue &b) {
+    Cell ca, cb;
+    ca.kind = a.kind, ca.interval = a.interval;
+    cb.kind = b.kind, cb.interval = b.interval;
+    mergeCell(ca, cb);
+    ExprValue r;
+    r.kind = ca.kind;
+    r.interval = ca.interval;
+    r.vague = a.vague || b.vague;
+    return r;
+  }
+
+  ExprValue walkCast(const clang::CastExpr *c) {
+    const clang::Expr *sub = c->getSubExpr();
+    // The debug probe: (__vt_alert)e prints e's value.
+    if (llvm::isa<clang::CStyleCastExpr>(c))
+      if (const auto *td = c->getType()->getAs<clang::TypedefType>())
+        if (td->getDecl()->getName() == "__vt_alert") {
+          ExprValue v = walkExpr(sub);
+          report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << describe(v);
+          return {};
+        }
+    switch (c->getCastKind()) {
+    case clang::CK_LValueToRValue: {
+      int id = cellIndex(sub);
+      if (id < 0)
+        return walkExpr(sub), unknownOf(c->getType());
+      readCell(id, sub);
+      const Cell &cell = state_.cells[id];
+      ExprValue r;
+      r.kind = cell.kind;
+      r.interval = cell.interval;
+      r.vague = cell.vague;
+      return r;
+    }
+    case clang::CK_IntegralCast:
+    case clang::CK_IntegralToBoolean:
+    case clang::CK_NoOp: {
+      ExprValue v = walkExpr(sub);
+      clang::QualType t = c->getType();
+      if (c->getCastKind() == clang::CK_NoOp)
+        return v;
+      if (v.kind != CellKind::Integer || !isIntegerLike(t))
+        return unknownOf(t);
+      ExprValue r = v;
+      unsigned w = ast_.getIntWidth(t);
+      bool u = t->isUnsignedIntegerOrEnumerationType();
+      if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
+        r.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
+        return r;
+      }
+      r.interval = convertInterval(*v.interval, w, u);
+      return r;
+    }
+    case clang::CK_NullToPointer: {
+      walkExpr(sub);
+      ExprValue r;
+      r.kind = CellKind::Null;
+      return r;
+    }
+    case clang::CK_ArrayToPointerDecay:
+    case clang::CK_FunctionToPointerDecay:
+      walkExpr(sub);
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens()))
+        if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl()))
+          return nonNull();
+      return {};
+    case clang::CK_BitCast:
+    case clang::CK_PointerToBoolean: {
+      ExprValue v = walkExpr(sub);
+      if (c->getCastKind() == clang::CK_BitCast &&
+          (v.kind == CellKind::Null || v.kind == CellKind::NonNull ||
+           v.kind == CellKind::MaybeNull))
+        return v;
+      if (c->getCastKind() == clang::CK_PointerToBoolean && isIntegerLike(c->getType())) {
+        TriState t = truth(v);
+        ExprValue r;
+        r.kind = CellKind::Integer;
+        r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(c->getType()),
+                                     c->getType()->isUnsignedIntegerOrEnumerationType());
+        return r;
+      }
+      return unknownOf(c->getType());
+    }
+    default:
+      walkExpr(sub);
+      return unknownOf(c->getType());
+    }
+  }
+
+  std::string describe(const ExprValue &v) {
+    switch (v.kind) {
+    case CellKind::Integer:
+      return v.interval->toString();
+    case CellKind::Uninitialized:
+      return "uninitialized";
+    case CellKind::PossiblyUninitialized:
+      return "uninitialized?";
+    case CellKind::Null:
+      return "null";
+    case CellKind::NonNull:
+      return "!0";
+    case CellKind::MaybeNull:
+      return "0?";
+    default:
+      return "unknown";
+    }
+  }
+
+  ExprValue walkUnary(const clang::UnaryOperator *u) {
+    const clang::Expr *sub = u->getSubExpr();
+    switch (u->getOpcode()) {
+    case clang::UO_AddrOf:
+      walkLValue(sub);
+      escape(sub);
+      return nonNull();
+    case clang::UO_Deref: {
+      ExprValue p = walkExpr(sub);
+      checkDereference(sub, p, u);
+      return {};
+    }
+    case clang::UO_PreInc:
+    case clang::UO_PostInc:
+    case clang::UO_PreDec:
+    case clang::UO_PostDec: {
+      int id = cellIndex(sub);
+      if (id < 0) {
+        walkLValue(sub);
+        writeThroughUnknown();
+        return unknownOf(u->getType());
+      }
+      readCell(id, sub);
+      Cell &c = state_.cells[id];
+      ExprValue before;
+      before.kind = c.kind, before.interval = c.interval, before.vague = c.vague;
+      if (c.kind == CellKind::Integer && !declOf_[id]->getType()->isBooleanType()) {
+        if (u->isIncrementOp())
+          c.interval->increment();
+        else
+          c.interval->decrement();
+      } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
+        setUnknown(c, declOf_[id]->getType());
+      }
+      if (u->isPrefix()) {
+        ExprValue after;
+        after.kind = c.kind, after.interval = c.interval, after.vague = c.vague;
+        return after;
+      }
+      return before;
+    }
+    case clang::UO_Plus:
+    case clang::UO_Extension:
+      return walkExpr(sub);
+    case clang::UO_Minus:
+    case clang::UO_Not:
+    case clang::UO_LNot: {
+      ExprValue v = walkExpr(sub);
+      if (v.kind == CellKind::Integer && isIntegerLike(u->getType()) &&
+          sameType(*v.interval, u->getType())) {
+        ExprValue r = v;
+        r.interval = u->getOpcode() == clang::UO_Minus ? v.interval->negate()
+                     : u->getOpcode() == clang::UO_Not ? v.interval->complement()
+                                                         : v.interval->logicalNot();
+        return r;
+      }
+      if (u->getOpcode() == clang::UO_LNot && isIntegerLike(u->getType())) {
+        TriState t = invert(truth(v));
+        ExprValue r;
+        r.kind = CellKind::Integer;
+        r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(u->getType()),
+                                     u->getType()->isUnsignedIntegerOrEnumerationType());
+        return r;
+      }
+      return unknownOf(u->getType());
+    }
+    default:
+      walkExpr(sub);
+      return unknownOf(u->getType());
+    }
+  }
+
+  bool sameType(const APSIntInterval &i, clang::QualType t) const {
+    return i.getBitWidth() == ast_.getIntWidth(t) &&
+           i.isUnsigned() == t->isUnsignedIntegerOrEnumerationType();
+  }
+
+  /// Walks an lvalue for its side effects and reads (not the variable itself).
+  void walkLValue(const clang::Expr *e) {
+    if (cellIndex(e) >= 0)
+      return;
+    walkExpr(e);
+  }
+
+  /// A write the walk cannot place: through a pointer, into a member or an element.
+  void writeThroughUnknown() { forgetEscaped(); }
+
+  ExprValue walkCall(const clang::CallExpr *call) {
+    walkExpr(call->getCallee());
+    for (const clang::Expr *arg : call->arguments())
+      walkExpr(arg);
+    forgetEscaped();
+    if (const clang::FunctionDecl *callee = call->getDirectCallee())
+      if (callee->isNoReturn())
+        state_.dead = true;
+    return unknownOf(call->getType());
+  }
+
+  ExprValue walkBinary(const clang::BinaryOperator *b) {
+    clang::BinaryOperatorKind op = b->getOpcode();
+    if (op == clang::BO_Assign)
+      return walkAssignment(b);
+    if (b->isCompoundAssignmentOp())
+      return walkCompoundAssignment(llvm::cast<clang::CompoundAssignOperator>(b));
+    if (op == clang::BO_Comma) {
+      walkExpr(b->getLHS());
+      return walkExpr(b->getRHS());
+    }
+    if (op == clang::BO_LAnd || op == clang::BO_LOr || b->isComparisonOp()) {
+      State onFalse = deadState();
+      TriState t = splitCondition(b, onFalse);
+      mergeInto(state_, onFalse);
+      if (!isIntegerLike(b->getType()))
+        return {};
+      ExprValue r;
+      r.kind = CellKind::Integer;
+      r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(b->getType()),
+                                   b->getType()->isUnsignedIntegerOrEnumerationType());
+      return r;
+    }
+    ExprValue l = walkExpr(b->getLHS());
+    ExprValue r = walkExpr(b->getRHS());
+    if (op == clang::BO_Div || op == clang::BO_Rem)
+      checkDivision(b, r);
+    if (b->getType()->isPointerType()) {
+      // Pointer arithmetic keeps a non-null pointer non-null.
+      const ExprValue &p = b->getLHS()->getType()->isPointerType() ? l : r;
+      if (p.kind == CellKind::NonNull)
+        return nonNull();
+      return {};
+    }
+    return arithmetic(op, l, r, b->getType());
+  }
+
+  ExprValue arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
+                       clang::QualType t) {
+    if (l.kind != CellKind::Integer || r.kind != CellKind::Integer || !isIntegerLike(t))
+      return unknownOf(t);
+    const APSIntInterval &a = *l.interval, &b = *r.interval;
+    bool shift = op == clang::BO_Shl || op == clang::BO_Shr;
+    if (!sameType(a, t) || (!shift && !sameType(b, t)))
+      return unknownOf(t);
+    ExprValue res;
+    res.kind = CellKind::Integer;
+    res.vague = l.vague || r.vague;
+    switch (op) {
+    case clang::BO_Add: res.interval = a.add(b); break;
+    case clang::BO_Sub: res.interval = a.subtract(b); break;
+    case clang::BO_Mul: res.interval = a.multiply(b); break;
+    case clang::BO_And: {
+      res.interval = a.bitAnd(b);
+      // A non-negative operand bounds the result by [0, its maximum] (its bits only).
+      const APSIntInterval *bound = nullptr;
+      for (const APSIntInterval *x : {&a, &b})
+        if (x->isNonNegative() == TriState::Yes && (!bound || x->max < bound->max))
+          bound = x;
+      if (bound && !res.interval->isSingleValue())
+        res.interval = APSIntInterval(makeZero(a.getBitWidth(), a.isUnsigned()), bound->max);
+      break;
+    }
+    case clang::BO_Or: res.interval = a.bitOr(b); break;
+    case clang::BO_Xor: res.interval = a.bitXor(b); break;
+    case clang::BO_Div:
+    case clang::BO_Rem:
+      if (b.isZero() != TriState::No)
+        return unknownOf(t);
+      res.interval = op == clang::BO_Div ? a.divide(b) : a.remainder(b);
+      break;
+    case clang::BO_Shl:
+    case clang::BO_Shr: {
+      // The shift count in the left operand's type, when it is a valid count.
+      APSIntInterval count = b;
+      llvm::APSInt limit(llvm::APInt(64, a.getBitWidth()), false);
+      APSIntInterval c64 = toInt64Interval(count);
+      if (c64.min.isNegative() || c64.max.getExtValue() >= static_cast<int64_t>(a.getBitWidth()))
+        return unknownOf(t);
+      count = convertInterval(count, a.getBitWidth(), a.isUnsigned());
+      if (op == clang::BO_Shl && a.isSigned() && a.isNegative() != TriState::No)
+        return unknownOf(t);
+      res.interval = op == clang::BO_Shl ? a.shiftLeft(count) : a.shiftRight(count);
+      (void)limit;
+      break;
+    }
+    default:
+      return unknownOf(t);
+    }
+    return res;
+  }
+
+  /// Message 414: a divisor that may be zero because the walk narrowed or computed it so.
+  void checkDivision(const clang::BinaryOperator *b, const ExprValue &divisor) {
+    if (!isIntegerLike(b->getRHS()->getType()) || divisor.kind != CellKind::Integer ||
+        divisor.vague || state_.dead)
+      return;
+    const clang::Expr *core = b->getRHS()->IgnoreParenImpCasts();
+    if (core->isIntegerConstantExpr(ast_))
+      return; // the compiler speaks about constant divisors
+    if (divisor.interval->isZero() == TriState::No)
+      return;
+    // The divisor before the usual conversions must not span its whole type.
+    if (!isIntegerLike(core->getType()))
+      return;
+    APSIntInterval whole(ast_.getIntWidth(core->getType()),
+                         core->getType()->isUnsignedIntegerOrEnumerationType());
+    APSIntInterval wideWhole = convertInterval(whole, divisor.interval->getBitWidth(),
+                                               divisor.interval->isUnsigned());
+    if (wideWhole.min == divisor.interval->min && wideWhole.max == divisor.interval->max)
+      return;
+    if (divisor.interval->isWholeRange())
+      return;
+    report(b->getOperatorLoc(), b, diag::vt_divide_by_zero);
+  }
+
+  ExprValue walkAssignment(const clang::BinaryOperator *b) {
+    int id = cellIndex(b->getLHS());
+    if (id < 0) {
+      walkLValue(b->getLHS());
+      ExprValue v = walkExpr(b->getRHS());
+      writeThroughUnknown();
+      return v;
+    }
+    ExprValue v = walkExpr(b->getRHS());
+    if (state_.dead)
+      return v;
+    Cell &c = state_.cells[id];
+    if (c.pendingAssignment && !c.escaped) {
+      report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
+          << static_cast<const clang::NamedDecl *>(declOf_[id]);
+      report(c.pendingAssignment->getOperatorLoc(), c.pendingAssignment,
+                     diag::note_previous_assignment);
+    }
+    assignValue(id, v);
+    // A constant assigned is a deliberate reset, not a value meant to be read.
+    const clang::Expr *rhs = b->getRHS()->IgnoreParenImpCasts();
+    bool constant = rhs->isEvaluatable(ast_);
+    state_.cells[id].pendingAssignment = constant || c.escaped ? nullptr : b;
+    return v;
+  }
+
+  ExprValue walkCompoundAssignment(const clang::CompoundAssignOperator *b) {
+    int id = cellIndex(b->getLHS());
+    ExprValue r = walkExpr(b->getRHS());
+    if (id < 0) {
+      walkLValue(b->getLHS());
+      if (b->getOpcode() == clang::BO_DivAssign || b->getOpcode() == clang::BO_RemAssign)
+        checkDivision(b, r);
+      writeThroughUnknown();
+      return unknownOf(b->getType());
+    }
+    readCell(id, b->getLHS());
+    Cell &c = state_.cells[id];
+    ExprValue l;
+    l.kind = c.kind, l.interval = c.interval, l.vague = c.vague;
+    clang::QualType ct = b->getComputationLHSType();
+    if (l.kind == CellKind::Integer && isIntegerLike(ct))
+      l.interval = convertInterval(*l.interval, ast_.getIntWidth(ct),
+                                   ct->isUnsignedIntegerOrEnumerationType());
+    clang::BinaryOperatorKind op = clang::BinaryOperator::getOpForCompoundAssignment(b->getOpcode());
+    if (op == clang::BO_Div || op == clang::BO_Rem)
+      checkDivision(b, r);
+    ExprValue res;
+    clang::QualType rt = b->getComputationResultType();
+    if (b->getType()->isPointerType()) {
+      res = l.kind == CellKind::NonNull ? nonNull() : ExprValue{};
+    } else {
+      res = arithmetic(op, l, r, rt);
+      if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))
+        res.interval = convertInterval(*res.interval, ast_.getIntWidth(b->getType()),
+                                       b->getType()->isUnsignedIntegerOrEnumerationType());
+    }
+    assignValue(id, res);
+    return res;
+  }
+
+  LintASTAnalyzer &analyzer_;
+  clang::ASTContext &ast_;
+  const clang::FunctionDecl *function_;
+  State state_;
+  llvm::DenseMap<const clang::Decl *, int> cellOf_;
+  std::vector<const clang::VarDecl *> declOf_;
+  std::vector<JumpTarget> jumpTargets_;
+  unsigned depth_ = 0;
+  unsigned reportingOff_ = 0;
+  bool abandoned_ = false;
+};
+
+} // namespace
+
+void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
+  if (passCounter() != 0 || currentLint().wrapUpRun)
+    return;
+  if (!currentContext().isOn(Flag::dbg_t))
+    return;
+  if (!function->getBody() || function->isInvalidDecl() || function->isDependentContext())
+    return;
+  // C++ bodies (constructors, members, lambdas, templates) are not walked yet.
+  if (function->getASTContext().getLangOpts().CPlusPlus)
+    return;
+  FunctionWalk(analyzer, function).run();
+}
+
+} // namespace tarvex

@@ -1,0 +1,21 @@
+// Guards of the value-tracking walk: where every path initializes, tests or bounds a
+// value, and where the walk cannot follow the code, it stays silent.
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
+void take(int *);
+void stop(void) __attribute__((noreturn));
+int bothBranches(int c){int x; if (c) x = 1; else x = 2; return x;}
+int tested(int c){int v = 0; int *p = 0; if (c) p = &v; if (p) return *p; return 0;}
+int avg(int t, int c){ if (c <= 0) return -1; return t / c; }
+int reset(int a){ int r; r = 0; r = a; return r; }
+void literalBound(unsigned char *buf){ unsigned char i; for (i = 0; i < 300; i++) *buf++ = 0; }
+int throughCall(void){ int x; take(&x); return x; }
+int chain(int c){ int x; if (c == 1) x = 1; else if (c == 2) x = 2; else x = 3; return x; }
+int loopInit(int n){ int x; int i; for (i = 0; i < n; i++) x = i; return n > 0 ? 0 : 1; }
+int noReturn(int *q){ int *p = 0; if (q) p = q; if (!p) stop(); return *p; }
+int viaGoto(int c){ int x; if (c) goto set; x = 2; goto out; set: x = 1; out: return x; }
+int readBetween(int a){ int r; r = a * 2; a = r; r = a + 1; return r; }
+int loopDivision(int n, int t){ int i; int s = 0; for (i = 1; i < n; i++) s += t / i; return s; }
+int switchAll(int c){ int x; switch (c) { case 1: x = 1; break; default: x = 0; break; } return x; }
+int doWhileZero(void){ int n = 0; do { n++; } while (0); return n; }
+int broken(void){ int r; r = nosuch * 2; return r; }
+// CHECK: {{^}}value-tracking-quiet.c  20  error 40: use of undeclared identifier 'nosuch'{{$}}

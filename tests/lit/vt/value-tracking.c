@@ -1,0 +1,31 @@
+// The value-tracking walk of function bodies: each message fires once where the values
+// show it; `-debug -f^t` switches value tracking off.
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
+// RUN: cd %S && %tarvex -debug -f^t -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 value-tracking.c 2>&1 | FileCheck --allow-empty --check-prefix=OFF %s
+// OFF-NOT: {{.}}
+typedef void __vt_alert;
+int uninit(void){int x; return x;}
+// CHECK: {{^}}value-tracking.c  7  warning 530: 'x' is likely uninitialized{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  7  supplemental 891: allocated here{{$}}
+int oneBranch(int c){int x; if (c) x = 1; return x;}
+// CHECK-NEXT: {{^}}value-tracking.c  10  warning 644: 'x' is potentially uninitialized{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  10  supplemental 891: allocated here{{$}}
+int nullOnOnePath(int c){int v = 0; int *p = 0; if (c) p = &v; return *p;}
+// CHECK-NEXT: {{^}}value-tracking.c  13  warning 613: potential use of null pointer 'p'{{$}}
+int avg(int t, int c){ if (c < 0) return -1; return t / c; }
+// CHECK-NEXT: {{^}}value-tracking.c  15  warning 414: possible division by zero{{$}}
+int neverEntered(void){int n = 0; while (0) { n++; } return n;}
+// CHECK-NEXT: {{^}}value-tracking.c  17  info 774: boolean condition for 'while' always evaluates to 'false'{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  17  warning 681: loop is likely not entered{{$}}
+int unread(int a)
+{ int r = 0;
+  r = a * 2;
+  r = a + 1;
+  return r; }
+// CHECK-NEXT: {{^}}value-tracking.c  23  info 838: previous value assigned to 'r' not used{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  22  supplemental 891: previous assignment is here{{$}}
+void alert(unsigned char c){ unsigned char n = 300; (__vt_alert)n; unsigned m = c & 0x0F; (__vt_alert)m; }
+// CHECK-NEXT: {{^}}value-tracking.c  27  note 9906: value tracking debug value: 44{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  27  note 9906: value tracking debug value: 0:15{{$}}
+void narrowLoop(unsigned char *buf){ int n = 300; unsigned char i; for (i = 0; i < n; i++) *buf++ = 0; }
+// CHECK-NEXT: {{^}}value-tracking.c  30  warning 2415: loop comparison value '300' out of range for operator '<'{{$}}
