@@ -22,6 +22,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
 #include "clang/AST/StmtCXX.h"
+#include "clang/Basic/Builtins.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 
@@ -52,6 +53,11 @@ struct Cell {
   bool vague = false;
   /// The cell's address escaped: calls and writes through pointers may change it.
   bool escaped = false;
+  /// Null or not null because a condition tested it, not because of what was assigned.
+  bool tested = false;
+  /// For a pointer null on some paths: how deeply branched the walk was where the paths
+  /// met. A use inside a branch entered later may be guarded by a related test.
+  unsigned nullDepth = 0;
   std::optional<APSIntInterval> interval;
   /// The last assignment, while its value has not been read.
   const clang::BinaryOperator *pendingAssignment = nullptr;
@@ -74,8 +80,14 @@ bool isIntegerLike(clang::QualType t) {
   return t->isIntegerType() && !t->isBitIntType();
 }
 
+/// How many branches (if, loop, switch bodies, operands evaluated conditionally) enclose
+/// the point the walk of the calling thread has reached.
+thread_local unsigned branchDepth = 0;
+
 void mergeCell(Cell &target, const Cell &source) {
   target.escaped |= source.escaped;
+  if (target.kind == source.kind)
+    target.tested |= source.tested;
   target.vague |= source.vague;
   if (target.pendingAssignment != source.pendingAssignment)
     target.pendingAssignment = nullptr;
@@ -102,7 +114,10 @@ void mergeCell(Cell &target, const Cell &source) {
     return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
   };
   if (pointer(target.kind) && pointer(source.kind)) {
-    target.kind = CellKind::MaybeNull;
+    // Null on one path only because a test said so is no reason to suspect the pointer.
+    target.kind = target.tested || source.tested ? CellKind::Unknown : CellKind::MaybeNull;
+    target.nullDepth = branchDepth;
+    target.tested = false;
     return;
   }
   target.kind = CellKind::Unknown;
@@ -116,11 +131,13 @@ void mergeInto(State &target, const State &source) {
     target = source;
     return;
   }
-  // Cells created on the other path only (declared inside a branch) are out of scope.
+  // Cell numbers are never reused; a cell made on one path only keeps that path's value
+  // (its variable is out of scope where the paths meet).
   size_t n = std::min(target.cells.size(), source.cells.size());
-  target.cells.resize(n);
   for (size_t i = 0; i < n; ++i)
     mergeCell(target.cells[i], source.cells[i]);
+  for (size_t i = n; i < source.cells.size(); ++i)
+    target.cells.push_back(source.cells[i]);
 }
 
 State deadState() {
@@ -165,11 +182,11 @@ private:
   int addCell(const clang::VarDecl *v) {
     if (!v || !trackedType(v->getType()) || !v->hasLocalStorage())
       return -1;
-    int id = static_cast<int>(state_.cells.size());
-    state_.cells.emplace_back();
+    int id = static_cast<int>(declOf_.size());
+    declOf_.push_back(v);
+    state_.cells.resize(declOf_.size());
+    state_.cells[id] = Cell();
     cellOf_[v] = id;
-    declOf_.resize(state_.cells.size());
-    declOf_[id] = v;
     return id;
   }
 
@@ -249,6 +266,8 @@ private:
     if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
       return;
     int id = cellIndex(pointer->IgnoreParenImpCasts());
+    if (value.kind == CellKind::MaybeNull && (id < 0 || state_.cells[id].nullDepth < branchDepth))
+      return;
     bool likely = value.kind == CellKind::Null;
     if (id >= 0) {
       report(at->getExprLoc(), at,
@@ -282,7 +301,10 @@ private:
     if (state_.dead && !mayRevive(s))
       return;
     if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
+      // An assignment whose value is discarded: only its target can read it later.
+      discardedAssignment_ = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens());
       walkFullExpr(e);
+      discardedAssignment_ = nullptr;
       return;
     }
     switch (s->getStmtClass()) {
@@ -417,6 +439,7 @@ private:
     bool escaped = c.escaped;
     setUnknown(c, declOf_[id]->getType());
     c.escaped = escaped;
+    c.tested = false;
     c.vague = value.vague;
     if (value.kind == CellKind::Integer && c.kind == CellKind::Integer &&
         value.interval->getBitWidth() == c.interval->getBitWidth() &&
@@ -430,6 +453,7 @@ private:
   void walkIfChain(const clang::IfStmt *first) {
     // An else-if chain is walked by a loop; each branch's exit joins `exits`.
     State exits = deadState();
+    bool branchEnded = false;
     const clang::IfStmt *s = first;
     while (s && !abandoned_) {
       if (s->isConsteval() || s->getInit() || s->getConditionVariableDeclStmt()) {
@@ -444,18 +468,33 @@ private:
       } else {
         splitCondition(s->getCond(), onFalse);
       }
+      bool liveBefore = !state_.dead;
+      ++branchDepth;
       walkStmt(s->getThen());
+      --branchDepth;
+      branchEnded |= liveBefore && state_.dead;
       mergeInto(exits, state_);
       state_ = std::move(onFalse);
       const clang::Stmt *e = s->getElse();
       s = llvm::dyn_cast_or_null<clang::IfStmt>(e);
-      if (!s && e)
+      if (!s && e) {
+        bool elseLive = !state_.dead;
+        ++branchDepth;
         walkStmt(e);
+        --branchDepth;
+        branchEnded |= elseLive && state_.dead;
+      }
       if (state_.dead && !s && !e)
         break;
     }
     mergeInto(exits, state_);
     state_ = std::move(exits);
+    // A branch that ended its paths (return, noreturn call) may have ended exactly the
+    // paths where a pointer was null: such pointers are no longer suspect.
+    if (branchEnded)
+      for (Cell &c : state_.cells)
+        if (c.kind == CellKind::MaybeNull)
+          c.kind = CellKind::Unknown;
   }
 
   /// Cells the loop may change: assigned, incremented or with their address taken in the
@@ -536,12 +575,14 @@ private:
     }
     if (wasDead)
       state_.dead = true;
+    ++branchDepth;
     walkStmt(body);
     if (abandoned_)
-      return;
+      return void(--branchDepth);
     mergeInto(state_, jumpTargets_.back().continues);
     if (inc)
       walkFullExpr(inc);
+    --branchDepth;
     if (bodyFirst && cond)
       splitCondition(cond, onFalse);
     if (!cond)
@@ -569,7 +610,9 @@ private:
     target.switchEntry = &entry;
     jumpTargets_.push_back(std::move(target));
     state_.dead = true; // code before the first case is not reached
+    ++branchDepth;
     walkStmt(s->getBody());
+    --branchDepth;
     if (abandoned_)
       return;
     mergeInto(state_, jumpTargets_.back().breaks);
@@ -665,12 +708,42 @@ private:
       onFalse = std::move(onTrue);
       return invert(t);
     }
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e);
+        call && call->getNumArgs() >= 2 &&
+        (call->getBuiltinCallee() == clang::Builtin::BI__builtin_expect ||
+         call->getBuiltinCallee() == clang::Builtin::BI__builtin_expect_with_probability)) {
+      // __builtin_expect(c, v) is the condition c.
+      for (unsigned i = 1; i < call->getNumArgs(); ++i)
+        walkExpr(call->getArg(i));
+      return splitCondition(call->getArg(0), onFalse);
+    }
+    if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+      // Each branch is split in its own state; the two true and two false states merge.
+      State elseState = deadState();
+      TriState sel = splitCondition(c->getCond(), elseState);
+      State thenFalse = deadState();
+      TriState a = splitCondition(c->getTrueExpr(), thenFalse);
+      State thenTrue = std::move(state_);
+      state_ = std::move(elseState);
+      State elseFalse = deadState();
+      TriState b = splitCondition(c->getFalseExpr(), elseFalse);
+      mergeInto(state_, thenTrue);
+      mergeInto(thenFalse, elseFalse);
+      onFalse = std::move(thenFalse);
+      if (sel == TriState::Yes)
+        return a;
+      if (sel == TriState::No)
+        return b;
+      return a == b ? a : TriState::Possibly;
+    }
     if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
       switch (b->getOpcode()) {
       case clang::BO_LAnd: {
         State f1 = deadState(), f2 = deadState();
         TriState l = splitCondition(b->getLHS(), f1);
+        ++branchDepth;
         TriState r = splitCondition(b->getRHS(), f2);
+        --branchDepth;
         mergeInto(f1, f2);
         onFalse = std::move(f1);
         return combineAnd(l, r);
@@ -681,7 +754,9 @@ private:
         State t1 = std::move(state_);
         state_ = std::move(f1);
         State f2 = deadState();
+        ++branchDepth;
         TriState r = splitCondition(b->getRHS(), f2);
+        --branchDepth;
         mergeInto(state_, t1);
         onFalse = std::move(f2);
         return combineOr(l, r);
@@ -761,10 +836,12 @@ private:
     if (t->isPointerType() || t->isNullPtrType()) {
       if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
         return;
-      if (holds)
-        s.dead = c.kind == CellKind::Null, c.kind = CellKind::NonNull;
-      else
-        s.dead = c.kind == CellKind::NonNull, c.kind = CellKind::Null;
+      CellKind narrowed = holds ? CellKind::NonNull : CellKind::Null;
+      CellKind opposite = holds ? CellKind::Null : CellKind::NonNull;
+      s.dead = c.kind == opposite;
+      if (c.kind != narrowed)
+        c.tested = true;
+      c.kind = narrowed;
       return;
     }
     if (c.kind != CellKind::Integer)
@@ -948,6 +1025,8 @@ private:
         op != clang::BO_LE && op != clang::BO_GE && op != clang::BO_LT && op != clang::BO_GT)
       return;
     narrowCell(state_, id, op, bound);
+    if (other.vague || other.interval->isWholeRange())
+      c.vague = true;
   }
 
   // --- expressions -----------------------------------------------------------------------
@@ -1054,11 +1133,13 @@ private:
       const auto *c = llvm::cast<clang::ConditionalOperator>(e);
       State onFalse = deadState();
       splitCondition(c->getCond(), onFalse);
+      ++branchDepth;
       ExprValue a = walkExpr(c->getTrueExpr());
       bool aDead = state_.dead;
       State onTrue = std::move(state_);
       state_ = std::move(onFalse);
       ExprValue b = walkExpr(c->getFalseExpr());
+      --branchDepth;
       bool bDead = state_.dead;
       mergeInto(state_, onTrue);
       if (aDead)
@@ -1197,6 +1278,7 @@ private:
         return r;
       }
       r.interval = convertInterval(*v.interval, w, u);
+      r.vague |= v.interval->isWholeRange();
       return r;
     }
     case clang::CK_NullToPointer: {
@@ -1398,7 +1480,8 @@ private:
       return unknownOf(t);
     ExprValue res;
     res.kind = CellKind::Integer;
-    res.vague = l.vague || r.vague;
+    // A result computed from an operand the walk knows nothing of is too vague to report.
+    res.vague = l.vague || r.vague || a.isWholeRange() || b.isWholeRange();
     switch (op) {
     case clang::BO_Add: res.interval = a.add(b); break;
     case clang::BO_Sub: res.interval = a.subtract(b); break;
@@ -1489,7 +1572,8 @@ private:
     // A constant assigned is a deliberate reset, not a value meant to be read.
     const clang::Expr *rhs = b->getRHS()->IgnoreParenImpCasts();
     bool constant = rhs->isEvaluatable(ast_);
-    state_.cells[id].pendingAssignment = constant || c.escaped ? nullptr : b;
+    state_.cells[id].pendingAssignment =
+        constant || c.escaped || b != discardedAssignment_ ? nullptr : b;
     return v;
   }
 
@@ -1538,6 +1622,7 @@ private:
   unsigned depth_ = 0;
   unsigned reportingOff_ = 0;
   bool abandoned_ = false;
+  const clang::BinaryOperator *discardedAssignment_ = nullptr;
 };
 
 } // namespace
@@ -1552,6 +1637,7 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
   // C++ bodies (constructors, members, lambdas, templates) are not walked yet.
   if (function->getASTContext().getLangOpts().CPlusPlus)
     return;
+  branchDepth = 0;
   FunctionWalk(analyzer, function).run();
 }
 

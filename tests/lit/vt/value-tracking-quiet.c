@@ -17,5 +17,14 @@ int readBetween(int a){ int r; r = a * 2; a = r; r = a + 1; return r; }
 int loopDivision(int n, int t){ int i; int s = 0; for (i = 1; i < n; i++) s += t / i; return s; }
 int switchAll(int c){ int x; switch (c) { case 1: x = 1; break; default: x = 0; break; } return x; }
 int doWhileZero(void){ int n = 0; do { n++; } while (0); return n; }
+int *find(void);
+int get(int *);
+int tonum(int k, int *o, int *p){ int n1; int n2; if ((k ? (n1 = *o, 1) : 0) && (k > 1 ? (n2 = *p, 1) : 0)) return n1 + n2; return 0; }
+int expected(void){ int *p = find(); if (__builtin_expect(p == 0, 0)) return 0; return *p; }
+int testedOnly(void){ int *p = find(); if (p == 0) get(0); return *p; }
+int valueUsed(int *a){ int rc; if ((0 != (rc = get(a))) || (0 != (rc = get(a + 1)))) return rc; return 0; }
+int computed(unsigned u, int t){ unsigned e = u / 5; return t / e; }
+int correlated(int n){ int v = 1; int *p = 0; if (n > 0) p = &v; if (n > 0) return *p; return 0; }
+int earlyExit(int n, int failed){ int v = 1; int *p = 0; if (n > 0) p = &v; if (failed) return 0; return *p; }
 int broken(void){ int r; r = nosuch * 2; return r; }
-// CHECK: {{^}}value-tracking-quiet.c  20  error 40: use of undeclared identifier 'nosuch'{{$}}
+// CHECK: {{^}}value-tracking-quiet.c  29  error 40: use of undeclared identifier 'nosuch'{{$}}
