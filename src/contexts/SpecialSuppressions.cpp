@@ -43,6 +43,12 @@ bool locatedBefore(const SpecialSuppression &a, const SpecialSuppression &b) {
   return a.location.isBefore(b.location);
 }
 
+/// An expression of the unit with its bounds, worked out once.
+struct ExpressionBounds {
+  const clang::Expr *expr;
+  clang::SourceLocation begin, end;
+};
+
 /// Gives enclosing, fall-through and function-body suppressions their ranges and
 /// collects the expressions and node ranges from which the "next" kinds are resolved.
 /// A plain recursive descent over declarations and statements in source order: parents
@@ -50,10 +56,14 @@ bool locatedBefore(const SpecialSuppression &a, const SpecialSuppression &b) {
 class SuppressionResolver {
 public:
   SuppressionResolver(std::vector<SpecialSuppression> &records, clang::ASTContext &context,
-                      std::vector<const clang::Expr *> *expressions,
+                      std::vector<ExpressionBounds> *expressions,
                       std::vector<clang::SourceRange> *nodeRanges)
       : records_(records), context_(context), sm_(context.getSourceManager()),
-        expressions_(expressions), nodeRanges_(nodeRanges), locatedCount_(records.size()) {}
+        expressions_(expressions), nodeRanges_(nodeRanges), locatedCount_(records.size()) {
+    for (size_t i = 0; i < records.size(); ++i)
+      if (records[i].kind == FallThrough && hasPosition(records[i].location))
+        fallThroughs_.push_back(i);
+  }
 
   void run() { walkDecl(context_.getTranslationUnitDecl()); }
 
@@ -95,9 +105,8 @@ private:
     clang::SourceLocation b = range.getBegin(), e = range.getEnd();
     if (b.isInvalid() || e.isInvalid())
       return;
-    for (SpecialSuppression &r : records_) {
-      if (r.kind != FallThrough || !hasPosition(r.location))
-        continue;
+    for (size_t i : fallThroughs_) {
+      SpecialSuppression &r = records_[i];
       clang::SourceLocation l = r.location.location();
       if (before(e, l))
         continue;
@@ -227,7 +236,7 @@ private:
       enclosingStep(range, EnclosingDeclaration);
     if (expr) {
       if (expressions_ && validRange)
-        expressions_->push_back(expr);
+        expressions_->push_back({expr, expr->getBeginLoc(), expr->getEndLoc()});
       if (!parentIsExpression) {
         enclosingStep(range, EnclosingExpression);
         fallThroughStep(range);
@@ -258,9 +267,10 @@ private:
   std::vector<SpecialSuppression> &records_;
   clang::ASTContext &context_;
   const clang::SourceManager &sm_;
-  std::vector<const clang::Expr *> *expressions_;
+  std::vector<ExpressionBounds> *expressions_;
   std::vector<clang::SourceRange> *nodeRanges_;
   size_t locatedCount_; // records present when the walk began, in location order
+  std::vector<size_t> fallThroughs_; // the located fall-through records among them
 };
 
 /// The file-wide (or end-of-file) starting range of a record before the walk.
@@ -333,7 +343,7 @@ void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTCo
   auto before = [&](clang::SourceLocation a, clang::SourceLocation b) {
     return sm.isBeforeInTranslationUnit(a, b);
   };
-  std::vector<const clang::Expr *> expressions;
+  std::vector<ExpressionBounds> expressions;
   std::vector<clang::SourceRange> nodeRanges;
   // The walk only serves the records: a unit without special suppressions skips it.
   if (!records.empty())
@@ -341,55 +351,114 @@ void resolveSpecialSuppressionTable(SpecialSuppressionTable &table, clang::ASTCo
                         needRanges ? &nodeRanges : nullptr)
         .run();
 
-  std::sort(expressions.begin(), expressions.end());
-  expressions.erase(std::unique(expressions.begin(), expressions.end()), expressions.end());
-  std::stable_sort(expressions.begin(), expressions.end(), [&](const clang::Expr *a, const clang::Expr *b) {
-    if (before(a->getBeginLoc(), b->getBeginLoc()))
-      return true;
-    if (before(b->getBeginLoc(), a->getBeginLoc()))
-      return false;
-    return before(a->getEndLoc(), b->getEndLoc());
-  });
-  std::stable_sort(nodeRanges.begin(), nodeRanges.end(), [&](clang::SourceRange a, clang::SourceRange b) {
-    if (before(a.getBegin(), b.getBegin()))
-      return true;
-    if (before(b.getBegin(), a.getBegin()))
-      return false;
-    return before(b.getEnd(), a.getEnd());
-  });
-
   for (SpecialSuppression &r : records)
     if (r.kind == EnclosingExpression && !r.resolved) {
       r.kind = NextExpression;
       r.fromEnclosing = true;
     }
 
-  for (SpecialSuppression &r : records) {
-    if (r.kind == NextDeclaration) {
-      clang::SourceLocation l = r.location.location();
-      auto it = std::partition_point(nodeRanges.begin(), nodeRanges.end(),
-                                     [&](clang::SourceRange n) { return !before(l, n.getBegin()); });
-      if (it != nodeRanges.end()) {
-        r.rangeStart = UniversalLocation(it->getBegin(), &sm);
-        r.rangeEnd = UniversalLocation(it->getEnd(), &sm);
-        r.resolved = true;
-      }
-    } else if (r.kind == NextExpression) {
-      clang::SourceLocation l = r.location.location();
-      auto it = std::partition_point(expressions.begin(), expressions.end(),
-                                     [&](const clang::Expr *e) { return !before(l, e->getBeginLoc()); });
-      if (it == expressions.end())
+  // The "next" kinds take the first expression or node that begins after the comment.
+  // The few records are sorted by location; each candidate is filed under the last
+  // record it begins after, and a pass from the last record back hands the best on.
+  std::vector<size_t> expressionQueries, declarationQueries;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (records[i].kind == NextExpression)
+      expressionQueries.push_back(i);
+    else if (records[i].kind == NextDeclaration)
+      declarationQueries.push_back(i);
+  }
+  auto byLocation = [&](std::vector<size_t> &queries) {
+    std::stable_sort(queries.begin(), queries.end(), [&](size_t a, size_t b) {
+      return before(records[a].location.location(), records[b].location.location());
+    });
+  };
+  // How many of the sorted records a candidate beginning at `begin` follows.
+  auto followed = [&](const std::vector<size_t> &queries, clang::SourceLocation begin) {
+    return size_t(std::partition_point(queries.begin(), queries.end(),
+                                       [&](size_t q) {
+                                         return before(records[q].location.location(), begin);
+                                       }) -
+                  queries.begin());
+  };
+
+  if (!declarationQueries.empty()) {
+    byLocation(declarationQueries);
+    // Earliest begin, then the widest, then the first met.
+    auto better = [&](size_t i, size_t j) {
+      clang::SourceRange a = nodeRanges[i], b = nodeRanges[j];
+      if (before(a.getBegin(), b.getBegin()))
+        return true;
+      if (before(b.getBegin(), a.getBegin()))
+        return false;
+      if (before(b.getEnd(), a.getEnd()))
+        return true;
+      if (before(a.getEnd(), b.getEnd()))
+        return false;
+      return i < j;
+    };
+    const size_t none = nodeRanges.size();
+    std::vector<size_t> best(declarationQueries.size(), none);
+    auto offer = [&](size_t &slot, size_t candidate) {
+      if (candidate != none && (slot == none || better(candidate, slot)))
+        slot = candidate;
+    };
+    for (size_t i = 0; i < nodeRanges.size(); ++i)
+      if (size_t n = followed(declarationQueries, nodeRanges[i].getBegin()))
+        offer(best[n - 1], i);
+    for (size_t q = declarationQueries.size(); q-- > 0;) {
+      if (q + 1 < declarationQueries.size())
+        offer(best[q], best[q + 1]);
+      if (best[q] == none)
         continue;
-      const clang::Expr *e = *it;
-      if (r.fromEnclosing) {
-        clang::SourceLocation b = e->getBeginLoc();
-        auto last = std::partition_point(it, expressions.end(), [&](const clang::Expr *x) {
-          return !before(b, x->getBeginLoc());
-        });
-        e = *(last - 1);
+      SpecialSuppression &r = records[declarationQueries[q]];
+      r.rangeStart = UniversalLocation(nodeRanges[best[q]].getBegin(), &sm);
+      r.rangeEnd = UniversalLocation(nodeRanges[best[q]].getEnd(), &sm);
+      r.resolved = true;
+    }
+  }
+
+  if (!expressionQueries.empty()) {
+    byLocation(expressionQueries);
+    // Among expressions of equal begin: the narrower first, then by address.
+    auto narrower = [&](const ExpressionBounds &a, const ExpressionBounds &b) {
+      if (before(a.end, b.end))
+        return true;
+      if (before(b.end, a.end))
+        return false;
+      return a.expr < b.expr;
+    };
+    // The first expression by begin, and the last of the same begin (for the records
+    // that fell back from the enclosing expression).
+    struct Best {
+      const ExpressionBounds *first = nullptr, *last = nullptr;
+    };
+    auto merge = [&](Best &into, const Best &from) {
+      if (!from.first)
+        return;
+      if (!into.first || before(from.first->begin, into.first->begin)) {
+        into = from;
+        return;
       }
-      r.rangeStart = UniversalLocation(e->getBeginLoc(), &sm);
-      r.rangeEnd = UniversalLocation(e->getEndLoc(), &sm);
+      if (before(into.first->begin, from.first->begin))
+        return;
+      if (narrower(*from.first, *into.first))
+        into.first = from.first;
+      if (narrower(*into.last, *from.last))
+        into.last = from.last;
+    };
+    std::vector<Best> best(expressionQueries.size());
+    for (const ExpressionBounds &e : expressions)
+      if (size_t n = followed(expressionQueries, e.begin))
+        merge(best[n - 1], Best{&e, &e});
+    for (size_t q = expressionQueries.size(); q-- > 0;) {
+      if (q + 1 < expressionQueries.size())
+        merge(best[q], best[q + 1]);
+      if (!best[q].first)
+        continue;
+      SpecialSuppression &r = records[expressionQueries[q]];
+      const ExpressionBounds &e = r.fromEnclosing ? *best[q].last : *best[q].first;
+      r.rangeStart = UniversalLocation(e.begin, &sm);
+      r.rangeEnd = UniversalLocation(e.end, &sm);
       r.resolved = true;
     }
   }
