@@ -11,39 +11,22 @@
 namespace tarvex {
 
 namespace cond {
-namespace {
 
-void printLeaf(TreePrinter &printer, bool isLast, llvm::StringRef label, llvm::StringRef text) {
-  printer.beginNode(isLast) << label << " '" << text << "'\n";
-}
-
-void printChildren(TreePrinter &printer, bool isLast, llvm::StringRef label,
-                   std::initializer_list<const CondExpression *> children) {
-  printer.beginNode(isLast) << label << '\n';
-  printer.pushLevel();
-  size_t i = 0;
-  for (const CondExpression *child : children)
-    child->print(printer, ++i == children.size());
-  printer.popLevel();
-}
-
-} // namespace
-
-void IdentifierExpression::print(TreePrinter &p, bool last) const { printLeaf(p, last, "IdentifierExpression", name); }
-void NumericLiteral::print(TreePrinter &p, bool last) const { printLeaf(p, last, "NumericLiteral", text); }
-void StringLiteral::print(TreePrinter &p, bool last) const { printLeaf(p, last, "StringLiteral", text); }
+void IdentifierExpression::print(TreePrinter &p, bool last) const { printLeafNode(p, last, "IdentifierExpression", name); }
+void NumericLiteral::print(TreePrinter &p, bool last) const { printLeafNode(p, last, "NumericLiteral", text); }
+void StringLiteral::print(TreePrinter &p, bool last) const { printLeafNode(p, last, "StringLiteral", text); }
 void ErrorExpression::print(TreePrinter &p, bool last) const { p.beginNode(last) << "ErrorExpression ?!?!?!\n"; }
 void ParenExpression::print(TreePrinter &p, bool last) const {
-  printChildren(p, last, "(ParenExpression)", {inner.get()});
+  printInnerNode<CondExpression>(p, last, "(ParenExpression)", {inner.get()});
 }
 void UnaryExpression::print(TreePrinter &p, bool last) const {
-  printChildren(p, last, " UnaryExpression '" + spelling + "'", {operand.get()});
+  printInnerNode<CondExpression>(p, last, " UnaryExpression '" + spelling + "'", {operand.get()});
 }
 void BinaryExpression::print(TreePrinter &p, bool last) const {
-  printChildren(p, last, "BinaryExpression '" + spelling + "'", {left.get(), right.get()});
+  printInnerNode<CondExpression>(p, last, "BinaryExpression '" + spelling + "'", {left.get(), right.get()});
 }
 void ConditionalExpression::print(TreePrinter &p, bool last) const {
-  printChildren(p, last, "ConditionalExpression ?:", {condition.get(), thenExpr.get(), elseExpr.get()});
+  printInnerNode<CondExpression>(p, last, "ConditionalExpression ?:", {condition.get(), thenExpr.get(), elseExpr.get()});
 }
 void CallExpr::print(TreePrinter &p, bool last) const {
   p.beginNode(last) << "CallExpr()\n";

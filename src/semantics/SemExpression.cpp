@@ -11,51 +11,36 @@ namespace tarvex {
 namespace sem {
 namespace {
 
-void printLeaf(TreePrinter &printer, bool isLast, llvm::StringRef label, llvm::StringRef text) {
-  printer.beginNode(isLast) << label << " '" << text << "'\n";
-}
-
-/// The label line, then the children with only the final one marked last.
-void printWithChildren(TreePrinter &printer, bool isLast, llvm::StringRef label,
-                       std::initializer_list<const SemExpression *> children) {
-  printer.beginNode(isLast) << label << '\n';
-  printer.pushLevel();
-  size_t i = 0;
-  for (const SemExpression *child : children)
-    child->print(printer, ++i == children.size());
-  printer.popLevel();
-}
-
 SemExpressionPtr cloneOf(const SemExpressionPtr &node) { return node ? node->clone() : nullptr; }
 
 } // namespace
 
 void IdentifierExpression::print(TreePrinter &p, bool last) const {
-  printLeaf(p, last, "IdentifierExpression", name);
+  printLeafNode(p, last, "IdentifierExpression", name);
 }
 void ArgumentSemanticIdentifier::print(TreePrinter &p, bool last) const {
-  printLeaf(p, last, "ArgumentSemanticIdentifier", text);
+  printLeafNode(p, last, "ArgumentSemanticIdentifier", text);
 }
 void ReturnSemanticIdentifier::print(TreePrinter &p, bool last) const {
-  printLeaf(p, last, "ReturnSemanticIdentifier", text);
+  printLeafNode(p, last, "ReturnSemanticIdentifier", text);
 }
 void IntegerLiteral::print(TreePrinter &p, bool last) const {
-  printLeaf(p, last, "IntegerLiteral", text);
+  printLeafNode(p, last, "IntegerLiteral", text);
 }
 void ErrorExpression::print(TreePrinter &p, bool last) const {
   p.beginNode(last) << "ErrorExpression ?!?!?!\n";
 }
 void ParenExpression::print(TreePrinter &p, bool last) const {
-  printWithChildren(p, last, "(ParenExpression)", {inner.get()});
+  printInnerNode<SemExpression>(p, last, "(ParenExpression)", {inner.get()});
 }
 void UnaryExpression::print(TreePrinter &p, bool last) const {
-  printWithChildren(p, last, " UnaryExpression '" + spelling + "'", {operand.get()});
+  printInnerNode<SemExpression>(p, last, " UnaryExpression '" + spelling + "'", {operand.get()});
 }
 void BinaryExpression::print(TreePrinter &p, bool last) const {
-  printWithChildren(p, last, "BinaryExpression '" + spelling + "'", {left.get(), right.get()});
+  printInnerNode<SemExpression>(p, last, "BinaryExpression '" + spelling + "'", {left.get(), right.get()});
 }
 void ConditionalExpression::print(TreePrinter &p, bool last) const {
-  printWithChildren(p, last, "ConditionalExpression ?:",
+  printInnerNode<SemExpression>(p, last, "ConditionalExpression ?:",
                     {condition.get(), thenExpr.get(), elseExpr.get()});
 }
 void CallExpr::print(TreePrinter &p, bool last) const {

@@ -4,6 +4,7 @@
 #include "llvm/Support/raw_ostream.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace tarvex {
@@ -26,5 +27,23 @@ private:
   bool compact_;
   llvm::raw_ostream &out_;
 };
+
+/// One node of an expression tree: "label 'text'" with no children.
+inline void printLeafNode(TreePrinter &printer, bool isLast, llvm::StringRef label,
+                          llvm::StringRef text) {
+  printer.beginNode(isLast) << label << " '" << text << "'\n";
+}
+
+/// One node with its label line and then its children, only the final one marked last.
+template <class Node>
+void printInnerNode(TreePrinter &printer, bool isLast, llvm::StringRef label,
+                    std::initializer_list<const Node *> children) {
+  printer.beginNode(isLast) << label << '\n';
+  printer.pushLevel();
+  size_t i = 0;
+  for (const Node *child : children)
+    child->print(printer, ++i == children.size());
+  printer.popLevel();
+}
 
 } // namespace tarvex
