@@ -339,6 +339,12 @@ private:
     case clang::Stmt::SwitchStmtClass:
       walkSwitch(llvm::cast<clang::SwitchStmt>(s));
       return;
+    case clang::Stmt::CXXForRangeStmtClass:
+      walkRangeFor(llvm::cast<clang::CXXForRangeStmt>(s));
+      return;
+    case clang::Stmt::CXXTryStmtClass:
+      walkTry(llvm::cast<clang::CXXTryStmt>(s));
+      return;
     case clang::Stmt::CaseStmtClass:
     case clang::Stmt::DefaultStmtClass: {
       const auto *sc = llvm::cast<clang::SwitchCase>(s);
@@ -399,7 +405,85 @@ private:
   static bool mayRevive(const clang::Stmt *s) {
     return llvm::isa<clang::CompoundStmt, clang::IfStmt, clang::WhileStmt, clang::DoStmt,
                      clang::ForStmt, clang::SwitchStmt, clang::SwitchCase, clang::LabelStmt,
-                     clang::AttributedStmt>(s);
+                     clang::AttributedStmt, clang::CXXForRangeStmt, clang::CXXTryStmt>(s);
+  }
+
+  /// A new cell for a variable whose value the walk cannot know (a range-for element, a
+  /// caught exception).
+  void addUnknownCell(const clang::VarDecl *v) {
+    int id = addCell(v);
+    if (id >= 0)
+      forget(id);
+  }
+
+  /// A range-based for statement: the range is walked once; the body runs any number of
+  /// times (none included) with an element the walk does not know.
+  void walkRangeFor(const clang::CXXForRangeStmt *f) {
+    if (f->getInit())
+      walkStmt(f->getInit());
+    if (f->getRangeInit())
+      walkFullExpr(f->getRangeInit());
+    if (abandoned_)
+      return;
+    bool wasDead = state_.dead;
+    forgetChangedIn(f);
+    if (wasDead)
+      forgetAll();
+    State skipped = state_;
+    skipped.dead = wasDead;
+    jumpTargets_.push_back(JumpTarget{f});
+    ++branchDepth;
+    state_.dead = wasDead;
+    if (const clang::VarDecl *v = f->getLoopVariable())
+      addUnknownCell(v);
+    walkStmt(f->getBody());
+    --branchDepth;
+    if (abandoned_)
+      return;
+    mergeInto(state_, jumpTargets_.back().continues);
+    mergeInto(skipped, state_);
+    state_ = std::move(skipped);
+    finishLoop(f);
+  }
+
+  /// The end of a loop: the paths that break out join `state_`; values assigned in the
+  /// loop may be read by a later iteration, and what the loop changes is forgotten.
+  void finishLoop(const clang::Stmt *loop) {
+    mergeInto(state_, jumpTargets_.back().breaks);
+    jumpTargets_.pop_back();
+    for (Cell &c : state_.cells)
+      c.pendingAssignment = nullptr;
+    if (!state_.dead)
+      forgetChangedIn(loop);
+  }
+
+  /// A try statement: a handler may start wherever the try block may throw, so it sees
+  /// the state before the block with everything the block changes forgotten. Inside the
+  /// try block an assignment is never taken as unread (a handler may read it).
+  void walkTry(const clang::CXXTryStmt *t) {
+    State entry = state_;
+    ++branchDepth;
+    ++insideTry_;
+    walkStmt(t->getTryBlock());
+    --insideTry_;
+    State exits = std::move(state_);
+    for (unsigned i = 0; i < t->getNumHandlers() && !abandoned_; ++i) {
+      const clang::CXXCatchStmt *h = t->getHandler(i);
+      state_ = entry;
+      bool wasDead = state_.dead;
+      state_.dead = false;
+      forgetChangedIn(t->getTryBlock());
+      if (wasDead)
+        forgetAll();
+      if (const clang::VarDecl *v = h->getExceptionDecl())
+        addUnknownCell(v);
+      walkStmt(h->getHandlerBlock());
+      mergeInto(exits, state_);
+    }
+    --branchDepth;
+    state_ = std::move(exits);
+    for (Cell &c : state_.cells)
+      c.pendingAssignment = nullptr;
   }
 
   JumpTarget *innermostSwitch() {
@@ -588,13 +672,7 @@ private:
     if (!cond)
       onFalse = deadState();
     state_ = std::move(onFalse);
-    mergeInto(state_, jumpTargets_.back().breaks);
-    jumpTargets_.pop_back();
-    // Values assigned in the loop may be read by a later iteration.
-    for (Cell &c : state_.cells)
-      c.pendingAssignment = nullptr;
-    if (!state_.dead)
-      forgetChangedIn(loop);
+    finishLoop(loop);
   }
 
   void walkSwitch(const clang::SwitchStmt *s) {
@@ -765,7 +843,7 @@ private:
         walkExpr(b->getLHS());
         return splitCondition(b->getRHS(), onFalse);
       default:
-        if (b->isComparisonOp())
+        if (isTruthComparison(b))
           return splitComparison(b, onFalse);
         break;
       }
@@ -782,6 +860,12 @@ private:
     else if (known == TriState::No)
       state_.dead = true;
     return known;
+  }
+
+  /// A comparison that yields a truth value (not the three-way `<=>`, whose result is an
+  /// ordering object).
+  static bool isTruthComparison(const clang::BinaryOperator *b) {
+    return b->isRelationalOp() || b->isEqualityOp();
   }
 
   static TriState combineAnd(TriState l, TriState r) {
@@ -1203,6 +1287,18 @@ private:
         return intValue(res.Val.getInt());
       return unknownOf(e->getType());
     }
+    case clang::Stmt::CXXThrowExprClass:
+      if (const clang::Expr *sub = llvm::cast<clang::CXXThrowExpr>(e)->getSubExpr())
+        walkExpr(sub);
+      state_.dead = true;
+      return {};
+    case clang::Stmt::ExprWithCleanupsClass: {
+      // The temporaries' destructors run after the expression: they may change what
+      // escaped.
+      ExprValue v = walkExpr(llvm::cast<clang::ExprWithCleanups>(e)->getSubExpr());
+      forgetEscaped();
+      return v;
+    }
     case clang::Stmt::LambdaExprClass:
     case clang::Stmt::BlockExprClass:
       // Captures by reference may change the captured cells later.
@@ -1444,7 +1540,7 @@ private:
       walkExpr(b->getLHS());
       return walkExpr(b->getRHS());
     }
-    if (op == clang::BO_LAnd || op == clang::BO_LOr || b->isComparisonOp()) {
+    if (op == clang::BO_LAnd || op == clang::BO_LOr || isTruthComparison(b)) {
       State onFalse = deadState();
       TriState t = splitCondition(b, onFalse);
       mergeInto(state_, onFalse);
@@ -1573,7 +1669,7 @@ private:
     const clang::Expr *rhs = b->getRHS()->IgnoreParenImpCasts();
     bool constant = rhs->isEvaluatable(ast_);
     state_.cells[id].pendingAssignment =
-        constant || c.escaped || b != discardedAssignment_ ? nullptr : b;
+        constant || c.escaped || insideTry_ || b != discardedAssignment_ ? nullptr : b;
     return v;
   }
 
@@ -1621,6 +1717,7 @@ private:
   std::vector<JumpTarget> jumpTargets_;
   unsigned depth_ = 0;
   unsigned reportingOff_ = 0;
+  unsigned insideTry_ = 0;
   bool abandoned_ = false;
   const clang::BinaryOperator *discardedAssignment_ = nullptr;
 };
@@ -1632,10 +1729,11 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
     return;
   if (!currentContext().isOn(Flag::dbg_t))
     return;
+  // Templates are not walked (their instantiations are not traversed either); library
+  // functions only under ++flf.
   if (!function->getBody() || function->isInvalidDecl() || function->isDependentContext())
     return;
-  // C++ bodies (constructors, members, lambdas, templates) are not walked yet.
-  if (function->getASTContext().getLangOpts().CPlusPlus)
+  if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(function))
     return;
   branchDepth = 0;
   FunctionWalk(analyzer, function).run();
