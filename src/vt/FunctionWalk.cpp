@@ -46,6 +46,25 @@ enum class CellKind : uint8_t {
   MaybeNull,   ///< null on one path, not null on another
 };
 
+/// Where a non-null pointer points inside an object of known size (an array): sizes and
+/// the offset in bytes, the offset as a 128-bit signed interval.
+struct Buffer {
+  int64_t size = 0;
+  int64_t elementSize = 0;
+  APSIntInterval offset{128, false};
+};
+
+/// The buffer of two merged pointer values: the hull of the offsets into the same kind of
+/// buffer, else none.
+std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
+  if (!a || !b || a->size != b->size || a->elementSize != b->elementSize)
+    return std::nullopt;
+  Buffer r = *a;
+  r.offset = APSIntInterval(a->offset.min < b->offset.min ? a->offset.min : b->offset.min,
+                            a->offset.max > b->offset.max ? a->offset.max : b->offset.max);
+  return r;
+}
+
 struct Cell {
   CellKind kind = CellKind::Unknown;
   /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
@@ -59,6 +78,7 @@ struct Cell {
   /// met. A use inside a branch entered later may be guarded by a related test.
   unsigned nullDepth = 0;
   std::optional<APSIntInterval> interval;
+  std::optional<Buffer> buffer;
   /// The last assignment, while its value has not been read.
   const clang::BinaryOperator *pendingAssignment = nullptr;
 };
@@ -73,6 +93,7 @@ struct State {
 struct ExprValue {
   CellKind kind = CellKind::Unknown;
   std::optional<APSIntInterval> interval;
+  std::optional<Buffer> buffer;
   bool vague = false;
 };
 
@@ -101,6 +122,7 @@ void mergeCell(Cell &target, const Cell &source) {
     target.interval.reset();
     return;
   }
+  target.buffer = mergeBuffers(target.buffer, source.buffer);
   if (target.kind == source.kind) {
     if (target.kind == CellKind::Integer) {
       if (auto hull = mergeIntervals(*target.interval, *source.interval))
@@ -203,6 +225,7 @@ private:
   void setUnknown(Cell &c, clang::QualType t) {
     c.kind = CellKind::Unknown;
     c.interval.reset();
+    c.buffer.reset();
     c.pendingAssignment = nullptr;
     if (isIntegerLike(t)) {
       c.kind = CellKind::Integer;
@@ -531,7 +554,7 @@ private:
       c.interval = value.interval;
     else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
              value.kind == CellKind::MaybeNull)
-      c.kind = value.kind;
+      c.kind = value.kind, c.buffer = value.buffer;
   }
 
   void walkIfChain(const clang::IfStmt *first) {
@@ -1241,9 +1264,20 @@ private:
     case clang::Stmt::ArraySubscriptExprClass: {
       const auto *a = llvm::cast<clang::ArraySubscriptExpr>(e);
       ExprValue base = walkExpr(a->getBase());
-      walkExpr(a->getIdx());
-      if (a->getBase()->getType()->isPointerType())
+      ExprValue index = walkExpr(a->getIdx());
+      if (a->getBase()->getType()->isPointerType()) {
         checkDereference(a->getBase(), base, e);
+        // A constant index into an array the compiler checks itself.
+        bool compilerChecks = a->getIdx()->isIntegerConstantExpr(ast_) &&
+                              a->getBase()->IgnoreParenImpCasts()->getType()->isArrayType();
+        if (base.buffer && knownAmount(index) && !compilerChecks) {
+          ExprValue element = base;
+          APSIntInterval step =
+              toInt128Interval(*index.interval).multiply(int128(base.buffer->elementSize));
+          element.buffer->offset = base.buffer->offset.add(step);
+          checkAccessBounds(element, e);
+        }
+      }
       return {};
     }
     case clang::Stmt::MemberExprClass: {
@@ -1316,6 +1350,15 @@ private:
     }
   }
 
+  static ExprValue valueOf(const Cell &c) {
+    ExprValue r;
+    r.kind = c.kind;
+    r.interval = c.interval;
+    r.buffer = c.buffer;
+    r.vague = c.vague;
+    return r;
+  }
+
   ExprValue nonNull() {
     ExprValue r;
     r.kind = CellKind::NonNull;
@@ -1324,12 +1367,13 @@ private:
 
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b) {
     Cell ca, cb;
-    ca.kind = a.kind, ca.interval = a.interval;
-    cb.kind = b.kind, cb.interval = b.interval;
+    ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer;
+    cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer;
     mergeCell(ca, cb);
     ExprValue r;
     r.kind = ca.kind;
     r.interval = ca.interval;
+    r.buffer = ca.buffer;
     r.vague = a.vague || b.vague;
     return r;
   }
@@ -1350,12 +1394,7 @@ private:
       if (id < 0)
         return walkExpr(sub), unknownOf(c->getType());
       readCell(id, sub);
-      const Cell &cell = state_.cells[id];
-      ExprValue r;
-      r.kind = cell.kind;
-      r.interval = cell.interval;
-      r.vague = cell.vague;
-      return r;
+      return valueOf(state_.cells[id]);
     }
     case clang::CK_IntegralCast:
     case clang::CK_IntegralToBoolean:
@@ -1387,16 +1426,23 @@ private:
     case clang::CK_FunctionToPointerDecay:
       walkExpr(sub);
       if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens()))
-        if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl()))
-          return nonNull();
+        if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
+          ExprValue r = nonNull();
+          r.buffer = arrayBuffer(sub->getType(), c->getType());
+          return r;
+        }
       return {};
     case clang::CK_BitCast:
     case clang::CK_PointerToBoolean: {
       ExprValue v = walkExpr(sub);
       if (c->getCastKind() == clang::CK_BitCast &&
           (v.kind == CellKind::Null || v.kind == CellKind::NonNull ||
-           v.kind == CellKind::MaybeNull))
+           v.kind == CellKind::MaybeNull)) {
+        // Another element type: the offset stays, steps and accesses change size.
+        if (v.buffer && elementSize(c->getType()) != v.buffer->elementSize)
+          v.buffer.reset();
         return v;
+      }
       if (c->getCastKind() == clang::CK_PointerToBoolean && isIntegerLike(c->getType())) {
         TriState t = truth(v);
         ExprValue r;
@@ -1442,6 +1488,7 @@ private:
     case clang::UO_Deref: {
       ExprValue p = walkExpr(sub);
       checkDereference(sub, p, u);
+      checkAccessBounds(p, u);
       return {};
     }
     case clang::UO_PreInc:
@@ -1456,21 +1503,21 @@ private:
       }
       readCell(id, sub);
       Cell &c = state_.cells[id];
-      ExprValue before;
-      before.kind = c.kind, before.interval = c.interval, before.vague = c.vague;
+      ExprValue before = valueOf(c);
       if (c.kind == CellKind::Integer && !declOf_[id]->getType()->isBooleanType()) {
         if (u->isIncrementOp())
           c.interval->increment();
         else
           c.interval->decrement();
+      } else if (c.buffer) {
+        ExprValue one = intValue(llvm::APSInt(llvm::APInt(32, 1), false));
+        ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
+        c.buffer = moved.buffer;
       } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
         setUnknown(c, declOf_[id]->getType());
       }
-      if (u->isPrefix()) {
-        ExprValue after;
-        after.kind = c.kind, after.interval = c.interval, after.vague = c.vague;
-        return after;
-      }
+      if (u->isPrefix())
+        return valueOf(c);
       return before;
     }
     case clang::UO_Plus:
@@ -1557,13 +1604,101 @@ private:
     if (op == clang::BO_Div || op == clang::BO_Rem)
       checkDivision(b, r);
     if (b->getType()->isPointerType()) {
-      // Pointer arithmetic keeps a non-null pointer non-null.
-      const ExprValue &p = b->getLHS()->getType()->isPointerType() ? l : r;
-      if (p.kind == CellKind::NonNull)
-        return nonNull();
-      return {};
+      bool left = b->getLHS()->getType()->isPointerType();
+      return movePointer(left ? l : r, left ? r : l, op == clang::BO_Add, b);
     }
     return arithmetic(op, l, r, b->getType());
+  }
+
+  /// The size in bytes of what a pointer type points to; 0 when unknown.
+  int64_t elementSize(clang::QualType pointer) const {
+    const auto *pt = pointer->getAs<clang::PointerType>();
+    if (!pt)
+      return 0;
+    clang::QualType e = pt->getPointeeType();
+    if (e->isIncompleteType() || e->isDependentType() || e->isSizelessType() ||
+        e->isFunctionType() || !e->isConstantSizeType())
+      return 0;
+    return ast_.getTypeSizeInChars(e).getQuantity();
+  }
+
+  /// The buffer of an array of known size decayed to `pointer`.
+  std::optional<Buffer> arrayBuffer(clang::QualType array, clang::QualType pointer) const {
+    const auto *at = ast_.getAsConstantArrayType(array);
+    int64_t element = elementSize(pointer);
+    if (!at || element <= 0 || array->isDependentType())
+      return std::nullopt;
+    Buffer b;
+    b.size = ast_.getTypeSizeInChars(array).getQuantity();
+    b.elementSize = element;
+    b.offset = int128(0);
+    return b;
+  }
+
+  static APSIntInterval int128(int64_t v) {
+    return APSIntInterval(llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false));
+  }
+
+  /// An integer known well enough to move a pointer by: not forgotten, and bounded on the
+  /// side its type would leave open.
+  static bool knownAmount(const ExprValue &n) {
+    if (n.kind != CellKind::Integer || n.vague || n.interval->isWholeRange())
+      return false;
+    const APSIntInterval &i = *n.interval;
+    APSIntInterval whole(i.getBitWidth(), i.isUnsigned());
+    return i.max != whole.max && (i.isUnsigned() || i.min != whole.min);
+  }
+
+  /// Pointer `p` moved by `n` elements (forward or back). A non-null pointer stays
+  /// non-null; a pointer into a buffer of known size gets its new offset, and a pointer
+  /// moved beyond the end of its buffer is reported (416, 662). One past the end is fine.
+  ExprValue movePointer(const ExprValue &p, const ExprValue &n, bool forward,
+                        const clang::Expr *at) {
+    if (p.kind != CellKind::NonNull)
+      return {};
+    ExprValue r = nonNull();
+    if (!p.buffer || !knownAmount(n))
+      return r;
+    Buffer b = *p.buffer;
+    APSIntInterval step = toInt128Interval(*n.interval).multiply(int128(b.elementSize));
+    b.offset = forward ? b.offset.add(step) : b.offset.subtract(step);
+    r.buffer = b;
+    if (state_.dead)
+      return r;
+    APSIntInterval size = int128(b.size);
+    TriState beyond = b.offset.greater(size);
+    if (beyond == TriState::No)
+      return r;
+    reportExcess(b.offset.subtract(size), beyond, diag::vt_always_creating_oob_pointer,
+                 diag::vt_possibly_creating_oob_pointer, at);
+    r.buffer.reset();
+    return r;
+  }
+
+  /// Message 415 or 661: an access through `p` that ends beyond its buffer.
+  void checkAccessBounds(const ExprValue &p, const clang::Expr *at) {
+    if (!p.buffer || state_.dead)
+      return;
+    const Buffer &b = *p.buffer;
+    APSIntInterval end = b.offset.add(int128(b.elementSize));
+    APSIntInterval size = int128(b.size);
+    TriState beyond = end.greater(size);
+    if (beyond == TriState::No)
+      return;
+    reportExcess(end.subtract(size), beyond, diag::vt_always_pointer_access_oob,
+                 diag::vt_potentially_pointer_access_oob, at);
+  }
+
+  /// Reports how many bytes lie beyond a buffer (the likely message when every value does).
+  void reportExcess(APSIntInterval excess, TriState beyond, unsigned likely, unsigned possibly,
+                    const clang::Expr *at) {
+    if (excess.min.isNegative())
+      excess = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), excess.max);
+    if (excess.isZero() == TriState::Yes)
+      return;
+    bool one = excess.isSingleValue() && excess.min == 1;
+    report(at->getExprLoc(), at, beyond == TriState::Yes ? likely : possibly)
+        << excess.toString() << (one ? 1 : 0);
   }
 
   ExprValue arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
@@ -1685,8 +1820,7 @@ private:
     }
     readCell(id, b->getLHS());
     Cell &c = state_.cells[id];
-    ExprValue l;
-    l.kind = c.kind, l.interval = c.interval, l.vague = c.vague;
+    ExprValue l = valueOf(c);
     clang::QualType ct = b->getComputationLHSType();
     if (l.kind == CellKind::Integer && isIntegerLike(ct))
       l.interval = convertInterval(*l.interval, ast_.getIntWidth(ct),
@@ -1697,7 +1831,7 @@ private:
     ExprValue res;
     clang::QualType rt = b->getComputationResultType();
     if (b->getType()->isPointerType()) {
-      res = l.kind == CellKind::NonNull ? nonNull() : ExprValue{};
+      res = movePointer(l, r, op == clang::BO_Add, b);
     } else {
       res = arithmetic(op, l, r, rt);
       if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))

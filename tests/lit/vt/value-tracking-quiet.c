@@ -1,6 +1,6 @@
 // Guards of the value-tracking walk: where every path initializes, tests or bounds a
 // value, and where the walk cannot follow the code, it stays silent.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 +e415 +e416 +e661 +e662 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
 void take(int *);
 void stop(void) __attribute__((noreturn));
 int bothBranches(int c){int x; if (c) x = 1; else x = 2; return x;}
@@ -28,3 +28,10 @@ int correlated(int n){ int v = 1; int *p = 0; if (n > 0) p = &v; if (n > 0) retu
 int earlyExit(int n, int failed){ int v = 1; int *p = 0; if (n > 0) p = &v; if (failed) return 0; return *p; }
 int broken(void){ int r; r = nosuch * 2; return r; }
 // CHECK: {{^}}value-tracking-quiet.c  29  error 40: use of undeclared identifier 'nosuch'{{$}}
+int onePast(void){ int v[10]; int *end = v + 10; return end != v; }
+int inside(void){ int v[10]; int *p = v; p += 9; return *p; }
+int unknownIndex(int i){ int v[10]; int *p = v; return p[i]; }
+int boundedIndex(int i){ int v[10]; int *p = v; if (i > 0 && i < 10) return p[i]; return 0; }
+int loopWalk(void){ int v[10]; int *p; int s = 0; for (p = v; p < v + 10; p++) s += *p; return s; }
+int otherType(void){ int v[10]; char *c = (char *)v; return *(c + 39); }
+int afterCall(int *q){ int v[4]; int *p = v; p = q; return *(p + 10); }

@@ -1,7 +1,7 @@
 // The value-tracking walk of function bodies: each message fires once where the values
 // show it; `-debug -f^t` switches value tracking off.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
-// RUN: cd %S && %tarvex -debug -f^t -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 value-tracking.c 2>&1 | FileCheck --allow-empty --check-prefix=OFF %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
+// RUN: cd %S && %tarvex -debug -f^t -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 value-tracking.c 2>&1 | FileCheck --allow-empty --check-prefix=OFF %s
 // OFF-NOT: {{.}}
 typedef void __vt_alert;
 int uninit(void){int x; return x;}
@@ -29,3 +29,16 @@ void alert(unsigned char c){ unsigned char n = 300; (__vt_alert)n; unsigned m = 
 // CHECK-NEXT: {{^}}value-tracking.c  27  note 9906: value tracking debug value: 0:15{{$}}
 void narrowLoop(unsigned char *buf){ int n = 300; unsigned char i; for (i = 0; i < n; i++) *buf++ = 0; }
 // CHECK-NEXT: {{^}}value-tracking.c  30  warning 2415: loop comparison value '300' out of range for operator '<'{{$}}
+// Pointers into arrays of known size: accesses and pointers beyond the end.
+int beyond(void){ int v[10]; int *p = v; return *(p + 10); }
+// CHECK-NEXT: {{^}}value-tracking.c  33  warning 415: likely out of bounds pointer access: excess of 4 bytes{{$}}
+int oneByte(void){ char v[10]; char *p = v + 11; return p != 0; }
+// CHECK-NEXT: {{^}}value-tracking.c  35  warning 416: likely creating out-of-bounds pointer: excess of 1 byte{{$}}
+int stepped(void){ int v[10]; int *p = v; p += 9; p++; return *p; }
+// CHECK-NEXT: {{^}}value-tracking.c  37  warning 415: likely out of bounds pointer access: excess of 4 bytes{{$}}
+int narrowedIndex(int i){ int v[10]; int *p = v; if (i >= 0 && i <= 10) return p[i]; return 0; }
+// CHECK-NEXT: {{^}}value-tracking.c  39  warning 661: potential out of bounds pointer access: excess of 0:4 bytes{{$}}
+int trackedIndex(void){ int v[10]; int n = 10; return v[n]; }
+// CHECK-NEXT: {{^}}value-tracking.c  41  warning 415: likely out of bounds pointer access: excess of 4 bytes{{$}}
+int backAndForth(int c){ short v[4]; short *p = c ? v + 1 : v + 3; return *(p + 2); }
+// CHECK-NEXT: {{^}}value-tracking.c  43  warning 662: possibly creating out-of-bounds pointer: excess of 0:2 bytes{{$}}
