@@ -14,6 +14,11 @@ std::atomic<uint64_t> nextUnitId{1};
 thread_local std::vector<std::unique_ptr<UnitUsage>> openUnits;
 } // namespace
 
+bool isPure(const PurityState &state) {
+  TRVX_CHECK(state.known);
+  return state.pure;
+}
+
 UnitUsage::UnitUsage() : unitId_(nextUnitId.fetch_add(1)) { records_.max_load_factor(1.0f); }
 
 DeclUsageInfo &UnitUsage::get(const clang::Decl *decl) { return records_[decl]; }

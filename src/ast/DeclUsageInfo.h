@@ -15,12 +15,38 @@ class FieldDecl;
 
 namespace tarvex {
 
+/// What the purity analysis knows of one function: whether its purity has been decided
+/// and how, and the two marks that keep the analysis from running twice on a function or
+/// looping on recursive calls. A new record has all four fields clear.
+struct PurityState {
+  uint8_t pure : 1 = 0;       // meaningful only while `known` is set
+  uint8_t known : 1 = 0;      // decided, by the analysis or by a pure semantic
+  uint8_t visited : 1 = 0;    // the analysis has been started on the function
+  uint8_t inProgress : 1 = 0; // the analysis of the function is under way
+};
+static_assert(sizeof(PurityState) == 1);
+
+inline void resetPurity(PurityState &state) { state = PurityState(); }
+/// The decided purity; asking before it is known is an internal error.
+bool isPure(const PurityState &state);
+inline void setPure(PurityState &state, bool pure) {
+  state.pure = pure;
+  state.known = 1;
+}
+inline bool isPurityKnown(const PurityState &state) { return state.known; }
+/// Starts the analysis of a function: visited and in progress.
+inline void markPurityInProgress(PurityState &state) { state.visited = state.inProgress = 1; }
+/// Ends it; the function stays visited.
+inline void clearPurityInProgress(PurityState &state) { state.inProgress = 0; }
+inline bool isPurityVisited(const PurityState &state) { return state.visited; }
+inline bool isPurityInProgress(const PurityState &state) { return state.inProgress; }
+
 struct DeclUsageInfo {
   uint8_t accessed = 0;
   uint8_t referenced = 0;
   std::string crossModuleKey;
   uint8_t templateMember = 0;
-  uint8_t purity = 0;
+  PurityState purityState;
   uint8_t typedefTagUse = 0;
   uint8_t usedAsType = 0;
   uint8_t referencedFromSeveralFunctions = 0;

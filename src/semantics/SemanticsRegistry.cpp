@@ -57,6 +57,14 @@ std::string SemanticsRegistry::getQualifiedName(const clang::FunctionDecl &decl)
   policy.SuppressTemplateArgsInCXXConstructors = true;
   std::string name;
   llvm::raw_string_ostream out(name);
+  // A constructor or destructor of a class template prints the template's parameters after
+  // its name ("unique_lock<M>"); its semantics are known by the class's plain name.
+  if (llvm::isa<clang::CXXConstructorDecl, clang::CXXDestructorDecl>(decl)) {
+    decl.printNestedNameSpecifier(out, policy);
+    out << (llvm::isa<clang::CXXDestructorDecl>(decl) ? "~" : "")
+        << llvm::cast<clang::CXXRecordDecl>(decl.getDeclContext())->getName();
+    return name;
+  }
   decl.printQualifiedName(out, policy);
   return name;
 }

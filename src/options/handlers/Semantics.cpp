@@ -183,16 +183,25 @@ void applyCallKeyword(FunctionSemantics &s, const sem::CallExpr &call, const std
     s.thread_mono = true;
 }
 
-void semOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  if (invocation.arguments.empty())
+/// Applies `change` to the record of `name`, created when missing. When `change` returns
+/// true (it applied something thread analysis checks) and that analysis refuses the result,
+/// the registry is left exactly as it was: the record is set back, or removed again when this
+/// change created it.
+template <class Change>
+void changeSemantics(SemanticsRegistry &registry, const std::string &name,
+                     const std::string &option, Change change) {
+  bool existed = registry.hasSemanticsNamed(name);
+  FunctionSemantics &target = registry.getOrCreateSemantics(name);
+  const FunctionSemantics before = target;
+  if (!change(target) || validateSemantics(name, target, option))
     return;
-  SemanticsRegistry &registry = registryInForce();
-  const std::string function = invocation.arguments.front();
-  if (invocation.arguments.size() == 1)
-    return registry.eraseSemantics(function);
-  FunctionSemantics &s = registry.getOrCreateSemantics(function);
-  const FunctionSemantics before = s;
-  bool validated = false;
+  if (existed)
+    target = before;
+  else
+    registry.eraseSemantics(name);
+}
+
+void applySemArguments(FunctionSemantics &s, OptionInvocation &invocation, bool &validated) {
   for (size_t i = 1; i < invocation.arguments.size(); ++i) {
     const std::string &text = invocation.arguments[i];
     auto parser = createSemExpressionParser(text);
@@ -229,8 +238,20 @@ void semOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
         s.setFunctionWideExpression(std::move(root));
     }
   }
-  if (validated && !validateSemantics(function, s, invocation.text))
-    s = before;
+}
+
+void semOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  if (invocation.arguments.empty())
+    return;
+  SemanticsRegistry &registry = registryInForce();
+  const std::string function = invocation.arguments.front();
+  if (invocation.arguments.size() == 1)
+    return registry.eraseSemantics(function);
+  changeSemantics(registry, function, invocation.text, [&](FunctionSemantics &s) {
+    bool validated = false;
+    applySemArguments(s, invocation, validated);
+    return validated;
+  });
 }
 
 /// The functions named after N get N as their printf (or scanf) format argument.
@@ -304,13 +325,11 @@ void functionOption(OptionInvocation &invocation, OptionRegistry &, std::string)
   FunctionReference source = parseFunctionReference(invocation.arguments.front(), invocation);
   if (!source.valid)
     return;
-  /// Applies `change` to the record of `name` and undoes it when thread analysis refuses it.
   auto checkedChange = [&](const std::string &name, auto change) {
-    FunctionSemantics &target = registry.getOrCreateSemantics(name);
-    const FunctionSemantics before = target;
-    change(target);
-    if (!validateSemantics(name, target, invocation.text))
-      target = before;
+    changeSemantics(registry, name, invocation.text, [&](FunctionSemantics &s) {
+      change(s);
+      return true;
+    });
   };
   if (invocation.arguments.size() == 1) {
     if (!registry.hasSemanticsNamed(source.name))

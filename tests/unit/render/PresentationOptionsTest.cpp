@@ -4,6 +4,7 @@
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
 #include "options/OptionRegistry.h"
+#include "../OptionRunner.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,10 @@ namespace {
 class PresentationOptions : public ::testing::Test {
 protected:
   void SetUp() override {
-    static bool registered = [] {
-      registerAllOptions(currentLint().optionRegistry());
-      return true;
-    }();
-    (void)registered;
+    test_support::registerOptionsOnce();
     currentContext() = LintContext();
   }
-  void run(const std::string &word) {
-    OptionRegistry &registry = currentLint().optionRegistry();
-    OptionInvocation invocation;
-    parseOptionString(registry, word, invocation, OriginCommandLine, UniversalLocation());
-    dispatchOption(registry, invocation);
-  }
+  void run(const std::string &word) { test_support::runOption(word); }
   LintFormatOptions &format() { return currentContext().formatSettings.format; }
 };
 
