@@ -23,6 +23,7 @@
 #include "clang/AST/Stmt.h"
 #include "clang/AST/StmtCXX.h"
 #include "clang/Basic/Builtins.h"
+#include "clang/Lex/Lexer.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 
@@ -573,7 +574,11 @@ private:
       if (s->isConsteval()) {
         onFalse = state_;
       } else {
-        splitCondition(s->getCond(), onFalse);
+        bool live = !state_.dead;
+        TriState known = splitCondition(s->getCond(), onFalse);
+        if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported())
+          reportKnownCondition(s->getCond(), s->getIfLoc(), "if",
+                               known == TriState::Yes ? "true" : "false");
       }
       bool liveBefore = !state_.dead;
       ++branchDepth;
@@ -661,8 +666,7 @@ private:
       reportingOff_--;
       std::swap(probe, state_);
       if (known == TriState::No) {
-        report(cond->getExprLoc(), cond, diag::vt_boolean_condition_general_known)
-            << keyword << "false";
+        reportKnownCondition(cond, cond->getExprLoc(), keyword, "false");
         report(loop->getBeginLoc(), loop, diag::vt_loop_not_entered);
       }
     }
@@ -772,6 +776,96 @@ private:
   }
 
   // --- conditions ------------------------------------------------------------------------
+  /// Known conditions are reported outside loop, switch and try bodies only: there a later
+  /// pass may see other values.
+  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_; }
+
+  /// What a condition's value comes from, for the wording of message 774.
+  struct ExprSource {
+    const char *kind = nullptr; ///< "macro", "variable" or "function"
+    const clang::NamedDecl *decl = nullptr;
+    std::string macro;
+    bool operator==(const ExprSource &o) const {
+      return kind == o.kind && decl == o.decl && macro == o.macro;
+    }
+  };
+
+  /// The name of the outermost macro whose expansion holds `loc`; empty outside macros.
+  std::string macroNameAt(clang::SourceLocation loc) const {
+    if (!loc.isMacroID())
+      return {};
+    const clang::SourceManager &sm = ast_.getSourceManager();
+    while (true) {
+      clang::SourceLocation up = sm.getImmediateMacroCallerLoc(loc);
+      if (!up.isMacroID() || up == loc)
+        break;
+      loc = up;
+    }
+    return clang::Lexer::getImmediateMacroName(loc, sm, ast_.getLangOpts()).str();
+  }
+
+  std::optional<ExprSource> describeExprSource(const clang::Expr *e, bool throughComparisons) const {
+    if (!e)
+      return std::nullopt;
+    std::string begin = macroNameAt(e->getBeginLoc());
+    if (!begin.empty() && begin == macroNameAt(e->getEndLoc())) {
+      ExprSource m;
+      m.kind = "macro";
+      m.macro = std::move(begin);
+      return m;
+    }
+    e = e->IgnoreParenImpCasts();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+      if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl())) {
+        ExprSource r;
+        r.kind = "variable";
+        r.decl = v;
+        return r;
+      }
+      return std::nullopt;
+    }
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+      if (u->getOpcode() == clang::UO_LNot || u->getOpcode() == clang::UO_Not)
+        return describeExprSource(u->getSubExpr(), true);
+      return std::nullopt;
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+      if (!throughComparisons || !b->isComparisonOp())
+        return std::nullopt;
+      auto l = describeExprSource(b->getLHS(), false);
+      auto r = describeExprSource(b->getRHS(), false);
+      if (l && r)
+        return *l == *r ? l : std::nullopt;
+      return l ? l : r;
+    }
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
+      if (const clang::FunctionDecl *f = call->getDirectCallee()) {
+        ExprSource r;
+        r.kind = "function";
+        r.decl = f;
+        return r;
+      }
+    return std::nullopt;
+  }
+
+  /// Message 774: a condition of `keyword` that always has the value `value`.
+  void reportKnownCondition(const clang::Expr *cond, clang::SourceLocation at,
+                            const char *keyword, const char *value) {
+    if (reportingOff_)
+      return;
+    std::optional<ExprSource> source = describeExprSource(cond, true);
+    if (!source) {
+      report(at, cond, diag::vt_boolean_condition_general_known) << keyword << value;
+      return;
+    }
+    Report r = report(at, cond, diag::vt_boolean_condition_general_known_entity);
+    r << keyword << value << source->kind;
+    if (source->decl)
+      r << source->decl;
+    else
+      r << source->macro;
+  }
+
   /// Walks a condition: `state_` becomes the state where it holds, `onFalse` the state
   /// where it does not. Returns what is known of the condition's value.
   TriState splitCondition(const clang::Expr *cond, State &onFalse) {
@@ -1669,7 +1763,7 @@ private:
     TriState beyond = b.offset.greater(size);
     if (beyond == TriState::No)
       return r;
-    reportExcess(b.offset.subtract(size), beyond, diag::vt_always_creating_oob_pointer,
+    reportExcess(b.offset.subtract(size), beyond, b.size, diag::vt_always_creating_oob_pointer,
                  diag::vt_possibly_creating_oob_pointer, at);
     r.buffer.reset();
     return r;
@@ -1685,13 +1779,17 @@ private:
     TriState beyond = end.greater(size);
     if (beyond == TriState::No)
       return;
-    reportExcess(end.subtract(size), beyond, diag::vt_always_pointer_access_oob,
+    reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
                  diag::vt_potentially_pointer_access_oob, at);
   }
 
-  /// Reports how many bytes lie beyond a buffer (the likely message when every value does).
-  void reportExcess(APSIntInterval excess, TriState beyond, unsigned likely, unsigned possibly,
-                    const clang::Expr *at) {
+  /// Reports how many bytes lie beyond a buffer of `size` bytes (the likely message when
+  /// every value does). A possible excess larger than the buffer itself comes from an
+  /// amount only bounded by its type, not by the code: no message.
+  void reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
+                    unsigned possibly, const clang::Expr *at) {
+    if (beyond != TriState::Yes && excess.max > int128(size).max)
+      return;
     if (excess.min.isNegative())
       excess = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), excess.max);
     if (excess.isZero() == TriState::Yes)

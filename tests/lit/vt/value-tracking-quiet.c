@@ -35,3 +35,9 @@ int boundedIndex(int i){ int v[10]; int *p = v; if (i > 0 && i < 10) return p[i]
 int loopWalk(void){ int v[10]; int *p; int s = 0; for (p = v; p < v + 10; p++) s += *p; return s; }
 int otherType(void){ int v[10]; char *c = (char *)v; return *(c + 39); }
 int afterCall(int *q){ int v[4]; int *p = v; p = q; return *(p + 10); }
+int unknownIf(int a){ int n = 0; if (a > 2) n = 1; if (n) return 1; return 0; }
+int ifInLoop(int a){ int i; int s = 0; for (i = 0; i < a; i++) { int k = 0; if (k) s++; } return s; }
+int ifInSwitch(int a){ int k = 1; switch (a) { case 1: if (k) return 2; break; default: break; } return 0; }
+int ifInDeadCode(int a){ int k = 1; return a; if (k) return 2; return 0; }
+static const char *const tokens[] = {"a", "b", "c"};
+const char *tokenName(int token){ if (token < 257) return 0; return tokens[token - 257]; }

@@ -42,3 +42,16 @@ int trackedIndex(void){ int v[10]; int n = 10; return v[n]; }
 // CHECK-NEXT: {{^}}value-tracking.c  41  warning 415: likely out of bounds pointer access: excess of 4 bytes{{$}}
 int backAndForth(int c){ short v[4]; short *p = c ? v + 1 : v + 3; return *(p + 2); }
 // CHECK-NEXT: {{^}}value-tracking.c  43  warning 662: possibly creating out-of-bounds pointer: excess of 0:2 bytes{{$}}
+// Conditions of if statements that always have one value, and where their value comes from.
+#define DEBUG_LEVEL 0
+int knownIf(int a){ int rc = 0; if (rc) return a; if (DEBUG_LEVEL) return 1; if (!(rc < 1)) return 2; if (0) return 3; return 4; }
+// CHECK-NEXT: {{^}}value-tracking.c  47  info 774: boolean condition for 'if' always evaluates to 'false' (involving variable 'rc'){{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  47  info 774: boolean condition for 'if' always evaluates to 'false' (involving macro DEBUG_LEVEL){{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  47  info 774: boolean condition for 'if' always evaluates to 'false' (involving variable 'rc'){{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  47  info 774: boolean condition for 'if' always evaluates to 'false'{{$}}
+int alwaysTrue(int a){ int *p = &a; int n = 3; if (a) n = 4; if (p) a++; else a--; if (a) return 0; else if (n > 2) return 1; return 2; }
+int next(void);
+// CHECK-NEXT: {{^}}value-tracking.c  52  info 774: boolean condition for 'if' always evaluates to 'true' (involving variable 'p'){{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  52  info 774: boolean condition for 'if' always evaluates to 'true' (involving variable 'n'){{$}}
+int fromCall(void){ int v = next(); int k = 5; if (next() == k) return 1; if (k == 5) return v; return 0; }
+// CHECK-NEXT: {{^}}value-tracking.c  56  info 774: boolean condition for 'if' always evaluates to 'true' (involving variable 'k'){{$}}
