@@ -12,6 +12,7 @@
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "core/RunServices.h"
+#include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 #include "vt/IntervalConversions.h"
@@ -27,6 +28,7 @@
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -80,9 +82,59 @@ struct Cell {
   unsigned nullDepth = 0;
   std::optional<APSIntInterval> interval;
   std::optional<Buffer> buffer;
+  /// The newest record of the value's history (see `History`); 0 for none.
+  uint32_t history = 0;
   /// The last assignment, while its value has not been read.
   const clang::BinaryOperator *pendingAssignment = nullptr;
 };
+
+/// Where values came from, for the supplemental messages 831 that follow a finding. Records
+/// live in one pool per walk and are numbered from 1; a record links to the older records
+/// its value was made from. A join (no text) only links the histories of merged paths.
+/// Records are made only while message 831 may be issued; the value they yield is kept as
+/// a value and printed only when the record is reported.
+class History {
+public:
+  struct Record {
+    clang::SourceLocation loc;
+    const clang::Stmt *node = nullptr;
+    const char *text = nullptr;
+    CellKind kind = CellKind::Unknown;
+    std::optional<APSIntInterval> interval;
+    std::array<uint32_t, 3> links{};
+  };
+
+  bool enabled = false;
+
+  uint32_t add(const char *text, clang::SourceLocation loc, const clang::Stmt *node,
+               CellKind kind, const std::optional<APSIntInterval> &interval, uint32_t a,
+               uint32_t b = 0, uint32_t c = 0) {
+    if (!enabled)
+      return 0;
+    Record r;
+    r.loc = loc, r.node = node, r.text = text, r.kind = kind, r.interval = interval;
+    r.links = {a, b, c};
+    records_.push_back(std::move(r));
+    return static_cast<uint32_t>(records_.size());
+  }
+  uint32_t join(uint32_t a, uint32_t b) {
+    if (!enabled || a == b || !b)
+      return a;
+    if (!a)
+      return b;
+    Record r;
+    r.links = {a, b, 0};
+    records_.push_back(std::move(r));
+    return static_cast<uint32_t>(records_.size());
+  }
+  const Record &operator[](uint32_t id) const { return records_[id - 1]; }
+
+private:
+  std::vector<Record> records_;
+};
+
+/// The history pool of the walk running on this thread.
+thread_local History *currentHistory = nullptr;
 
 /// The values of every cell on one path; a dead state stands for no path.
 struct State {
@@ -95,6 +147,7 @@ struct ExprValue {
   CellKind kind = CellKind::Unknown;
   std::optional<APSIntInterval> interval;
   std::optional<Buffer> buffer;
+  uint32_t history = 0;
   bool vague = false;
 };
 
@@ -108,6 +161,8 @@ thread_local unsigned branchDepth = 0;
 
 void mergeCell(Cell &target, const Cell &source) {
   target.escaped |= source.escaped;
+  if (currentHistory)
+    target.history = currentHistory->join(target.history, source.history);
   if (target.kind == source.kind)
     target.tested |= source.tested;
   target.vague |= source.vague;
@@ -185,6 +240,9 @@ public:
       : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function) {}
 
   void run() {
+    static const unsigned historyMessage[] = {831};
+    history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
+    currentHistory = &history_;
     for (const clang::ParmVarDecl *p : function_->parameters()) {
       int id = addCell(p);
       if (id < 0)
@@ -227,6 +285,7 @@ private:
     c.kind = CellKind::Unknown;
     c.interval.reset();
     c.buffer.reset();
+    c.history = 0;
     c.pendingAssignment = nullptr;
     if (isIntegerLike(t)) {
       c.kind = CellKind::Integer;
@@ -271,6 +330,44 @@ private:
     return r;
   }
 
+  /// Adds a record `text` to the history of cell `id` in `s`, linked to `from` and to the
+  /// cell's previous history.
+  void noteHistory(State &s, int id, const char *text, clang::SourceLocation loc,
+                   const clang::Stmt *node, uint32_t from = 0) {
+    if (!history_.enabled || s.dead)
+      return;
+    Cell &c = s.cells[id];
+    c.history = history_.add(text, loc, node, c.kind, c.interval, from, c.history);
+  }
+
+  /// The supplemental messages 831 of a value's history, newest first: each record once,
+  /// at most `kMaxHistoryLines` of them.
+  void reportHistory(uint32_t newest) {
+    static constexpr unsigned kMaxHistoryLines = 20;
+    if (!newest || reportingOff_)
+      return;
+    std::vector<uint32_t> stack{newest};
+    llvm::DenseSet<uint32_t> seen;
+    unsigned lines = 0;
+    while (!stack.empty() && lines < kMaxHistoryLines) {
+      uint32_t id = stack.back();
+      stack.pop_back();
+      if (!seen.insert(id).second)
+        continue;
+      const History::Record &r = history_[id];
+      if (r.text) {
+        ExprValue v;
+        v.kind = r.kind;
+        v.interval = r.interval;
+        report(r.loc, r.node, diag::vt_history_entry) << r.text << describe(v);
+        ++lines;
+      }
+      for (uint32_t link : r.links)
+        if (link)
+          stack.push_back(link);
+    }
+  }
+
   void readCell(int id, const clang::Expr *at) {
     Cell &c = state_.cells[id];
     c.pendingAssignment = nullptr;
@@ -297,10 +394,12 @@ private:
       report(at->getExprLoc(), at,
                      likely ? diag::vt_always_null_sym : diag::vt_potentially_null_sym)
           << static_cast<const clang::NamedDecl *>(declOf_[id]);
+      reportHistory(value.history);
       state_.cells[id].kind = CellKind::NonNull;
     } else {
       report(at->getExprLoc(), at,
                      likely ? diag::vt_always_null : diag::vt_potentially_null);
+      reportHistory(value.history);
     }
   }
 
@@ -540,6 +639,7 @@ private:
       return;
     }
     assignValue(id, value);
+    noteHistory(state_, id, "initialization", v->getLocation(), v->getInit(), value.history);
   }
 
   void assignValue(int id, const ExprValue &value) {
@@ -576,9 +676,11 @@ private:
       } else {
         bool live = !state_.dead;
         TriState known = splitCondition(s->getCond(), onFalse);
-        if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported())
+        if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported()) {
           reportKnownCondition(s->getCond(), s->getIfLoc(), "if",
                                known == TriState::Yes ? "true" : "false");
+          reportHistory(conditionHistory_);
+        }
       }
       bool liveBefore = !state_.dead;
       ++branchDepth;
@@ -667,6 +769,7 @@ private:
       std::swap(probe, state_);
       if (known == TriState::No) {
         reportKnownCondition(cond, cond->getExprLoc(), keyword, "false");
+        reportHistory(conditionHistory_);
         report(loop->getBeginLoc(), loop, diag::vt_loop_not_entered);
       }
     }
@@ -869,6 +972,7 @@ private:
   /// Walks a condition: `state_` becomes the state where it holds, `onFalse` the state
   /// where it does not. Returns what is known of the condition's value.
   TriState splitCondition(const clang::Expr *cond, State &onFalse) {
+    conditionHistory_ = 0;
     DepthGuard guard{depth_};
     if (!enter() || state_.dead) {
       onFalse = state_;
@@ -936,9 +1040,11 @@ private:
       case clang::BO_LAnd: {
         State f1 = deadState(), f2 = deadState();
         TriState l = splitCondition(b->getLHS(), f1);
+        uint32_t lh = conditionHistory_;
         ++branchDepth;
         TriState r = splitCondition(b->getRHS(), f2);
         --branchDepth;
+        conditionHistory_ = history_.join(lh, conditionHistory_);
         mergeInto(f1, f2);
         onFalse = std::move(f1);
         return combineAnd(l, r);
@@ -946,12 +1052,14 @@ private:
       case clang::BO_LOr: {
         State f1 = deadState();
         TriState l = splitCondition(b->getLHS(), f1);
+        uint32_t lh = conditionHistory_;
         State t1 = std::move(state_);
         state_ = std::move(f1);
         State f2 = deadState();
         ++branchDepth;
         TriState r = splitCondition(b->getRHS(), f2);
         --branchDepth;
+        conditionHistory_ = history_.join(lh, conditionHistory_);
         mergeInto(state_, t1);
         onFalse = std::move(f2);
         return combineOr(l, r);
@@ -969,9 +1077,12 @@ private:
     ExprValue v = walkExpr(e);
     TriState known = truth(v);
     onFalse = state_;
+    conditionHistory_ = v.history;
     int id = cellIndex(stripReads(e));
-    if (id >= 0)
+    if (id >= 0) {
       narrowTruth(id, true, state_), narrowTruth(id, false, onFalse);
+      noteInference(id, e, onFalse);
+    }
     if (known == TriState::Yes)
       onFalse.dead = true;
     else if (known == TriState::No)
@@ -1110,6 +1221,15 @@ private:
     return clang::BinaryOperator::negateComparisonOp(op);
   }
 
+  /// History records of what condition `cond` told of cell `id` where it holds (in
+  /// `state_`) and where it does not (in `onFalse`).
+  void noteInference(int id, const clang::Expr *cond, State &onFalse) {
+    if (!history_.enabled)
+      return;
+    noteHistory(state_, id, "inference", cond->getExprLoc(), cond);
+    noteHistory(onFalse, id, "when reversed, inference", cond->getExprLoc(), cond);
+  }
+
   TriState splitComparison(const clang::BinaryOperator *b, State &onFalse) {
     ExprValue l = walkExpr(b->getLHS());
     ExprValue r = walkExpr(b->getRHS());
@@ -1125,6 +1245,12 @@ private:
     narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
                        l, false);
     std::swap(state_, onFalse);
+    conditionHistory_ = history_.join(l.history, r.history);
+    for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
+      int id = cellIndex(stripReads(side));
+      if (id >= 0)
+        noteInference(id, b, onFalse);
+    }
     if (known == TriState::Yes)
       onFalse.dead = true;
     else if (known == TriState::No)
@@ -1366,6 +1492,7 @@ private:
                               a->getBase()->IgnoreParenImpCasts()->getType()->isArrayType();
         if (base.buffer && knownAmount(index) && !compilerChecks) {
           ExprValue element = base;
+          element.history = history_.join(base.history, index.history);
           APSIntInterval step =
               toInt128Interval(*index.interval).multiply(int128(base.buffer->elementSize));
           element.buffer->offset = base.buffer->offset.add(step);
@@ -1450,6 +1577,7 @@ private:
     r.interval = c.interval;
     r.buffer = c.buffer;
     r.vague = c.vague;
+    r.history = c.history;
     return r;
   }
 
@@ -1468,6 +1596,7 @@ private:
     r.kind = ca.kind;
     r.interval = ca.interval;
     r.buffer = ca.buffer;
+    r.history = ca.history;
     r.vague = a.vague || b.vague;
     return r;
   }
@@ -1610,8 +1739,9 @@ private:
       } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
         setUnknown(c, declOf_[id]->getType());
       }
+      noteHistory(state_, id, u->isIncrementOp() ? "increment" : "decrement", u->getExprLoc(), u);
       if (u->isPrefix())
-        return valueOf(c);
+        return valueOf(state_.cells[id]);
       return before;
     }
     case clang::UO_Plus:
@@ -1751,6 +1881,7 @@ private:
     if (p.kind != CellKind::NonNull)
       return {};
     ExprValue r = nonNull();
+    r.history = history_.join(p.history, n.history);
     if (!p.buffer || !knownAmount(n))
       return r;
     Buffer b = *p.buffer;
@@ -1763,8 +1894,11 @@ private:
     TriState beyond = b.offset.greater(size);
     if (beyond == TriState::No)
       return r;
-    reportExcess(b.offset.subtract(size), beyond, b.size, diag::vt_always_creating_oob_pointer,
-                 diag::vt_possibly_creating_oob_pointer, at);
+    if (reportExcess(b.offset.subtract(size), beyond, b.size, diag::vt_always_creating_oob_pointer,
+                     diag::vt_possibly_creating_oob_pointer, at)) {
+      reportHistory(p.history);
+      reportHistory(n.history);
+    }
     r.buffer.reset();
     return r;
   }
@@ -1779,24 +1913,26 @@ private:
     TriState beyond = end.greater(size);
     if (beyond == TriState::No)
       return;
-    reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
-                 diag::vt_potentially_pointer_access_oob, at);
+    if (reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
+                     diag::vt_potentially_pointer_access_oob, at))
+      reportHistory(p.history);
   }
 
   /// Reports how many bytes lie beyond a buffer of `size` bytes (the likely message when
   /// every value does). A possible excess larger than the buffer itself comes from an
   /// amount only bounded by its type, not by the code: no message.
-  void reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
+  bool reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
                     unsigned possibly, const clang::Expr *at) {
     if (beyond != TriState::Yes && excess.max > int128(size).max)
-      return;
+      return false;
     if (excess.min.isNegative())
       excess = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), excess.max);
     if (excess.isZero() == TriState::Yes)
-      return;
+      return false;
     bool one = excess.isSingleValue() && excess.min == 1;
     report(at->getExprLoc(), at, beyond == TriState::Yes ? likely : possibly)
         << excess.toString() << (one ? 1 : 0);
+    return true;
   }
 
   ExprValue arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
@@ -1809,6 +1945,7 @@ private:
       return unknownOf(t);
     ExprValue res;
     res.kind = CellKind::Integer;
+    res.history = history_.join(l.history, r.history);
     // A result computed from an operand the walk knows nothing of is too vague to report.
     res.vague = l.vague || r.vague || a.isWholeRange() || b.isWholeRange();
     switch (op) {
@@ -1877,6 +2014,7 @@ private:
     if (divisor.interval->isWholeRange())
       return;
     report(b->getOperatorLoc(), b, diag::vt_divide_by_zero);
+    reportHistory(divisor.history);
   }
 
   ExprValue walkAssignment(const clang::BinaryOperator *b) {
@@ -1898,6 +2036,7 @@ private:
                      diag::note_previous_assignment);
     }
     assignValue(id, v);
+    noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
     // A constant assigned is a deliberate reset, not a value meant to be read.
     const clang::Expr *rhs = b->getRHS()->IgnoreParenImpCasts();
     bool constant = rhs->isEvaluatable(ast_);
@@ -1936,10 +2075,14 @@ private:
         res.interval = convertInterval(*res.interval, ast_.getIntWidth(b->getType()),
                                        b->getType()->isUnsignedIntegerOrEnumerationType());
     }
+    uint32_t previous = c.history;
     assignValue(id, res);
-    return res;
+    state_.cells[id].history = previous;
+    noteHistory(state_, id, "compound assignment", b->getOperatorLoc(), b, r.history);
+    return valueOf(state_.cells[id]);
   }
 
+  History history_;
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
   const clang::FunctionDecl *function_;
@@ -1950,6 +2093,8 @@ private:
   unsigned depth_ = 0;
   unsigned reportingOff_ = 0;
   unsigned insideTry_ = 0;
+  /// The history of the value of the condition `splitCondition` walked last.
+  uint32_t conditionHistory_ = 0;
   bool abandoned_ = false;
   const clang::BinaryOperator *discardedAssignment_ = nullptr;
 };

@@ -1,6 +1,6 @@
 // Guards of the value-tracking walk: where every path initializes, tests or bounds a
 // value, and where the walk cannot follow the code, it stays silent.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 +e415 +e416 +e661 +e662 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 +e415 +e416 +e661 +e662 -e831 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
 void take(int *);
 void stop(void) __attribute__((noreturn));
 int bothBranches(int c){int x; if (c) x = 1; else x = 2; return x;}

@@ -1,7 +1,7 @@
 // The value-tracking walk of function bodies: each message fires once where the values
 // show it; `-debug -f^t` switches value tracking off.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
-// RUN: cd %S && %tarvex -debug -f^t -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 value-tracking.c 2>&1 | FileCheck --allow-empty --check-prefix=OFF %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 -e831 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
+// RUN: cd %S && %tarvex -debug -f^t -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 -e831 value-tracking.c 2>&1 | FileCheck --allow-empty --check-prefix=OFF %s
 // OFF-NOT: {{.}}
 typedef void __vt_alert;
 int uninit(void){int x; return x;}
