@@ -33,6 +33,8 @@ class VarDecl;
 
 namespace tarvex {
 
+class FunctionSemantics;
+
 /// The exits found inside one `while`, `do`, `for` or `switch` statement being traversed.
 struct LoopFrame {
   const clang::Stmt *statement = nullptr;
@@ -113,6 +115,9 @@ public:
   /// The statements being traversed, innermost last; a null entry stands for a
   /// declaration between two statements (a local declaration, a lambda's class).
   std::vector<const clang::Stmt *> walkPath;
+  /// The function semantics that apply to each callee met so far (null: none), by
+  /// canonical declaration; the registry does not change while a unit is walked.
+  llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> semanticsOfCallee;
   /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
   int sizeofOnPath = 0;
   int typeidOnPath = 0;
