@@ -16,6 +16,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 #include "vt/IntervalConversions.h"
+#include "vt/WalkHooks.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -369,6 +370,7 @@ private:
   }
 
   void readCell(int id, const clang::Expr *at) {
+    hooks_.threads.noteAccess(at, declOf_[id], vt::ThreadAccess::Read);
     Cell &c = state_.cells[id];
     c.pendingAssignment = nullptr;
     if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
@@ -404,10 +406,23 @@ private:
   }
 
   // --- statements ------------------------------------------------------------------------
-  bool enter() {
-    if (++depth_ > kMaxDepth)
-      abandoned_ = true;
+  bool enter(const clang::Stmt *s) {
+    if (++depth_ > kMaxDepth && !abandoned_)
+      unexpected(s, "value tracking: nesting too deep");
     return !abandoned_;
+  }
+
+  /// A condition the walk does not expect: the walk of the function stops (everything is
+  /// unknown from here on), and under ^u message 2400 tells where.
+  void unexpected(const clang::Stmt *s, llvm::StringRef what) {
+    abandoned_ = true;
+    if (currentContext().isOn(Flag::dbg_u))
+      analyzer_.reportInternalCondition(s->getBeginLoc(), what);
+  }
+  void unexpected(const clang::Decl *d, llvm::StringRef what) {
+    abandoned_ = true;
+    if (currentContext().isOn(Flag::dbg_u))
+      analyzer_.reportInternalCondition(d->getLocation(), what);
   }
   struct DepthGuard {
     unsigned &d;
@@ -418,8 +433,9 @@ private:
     if (!s || abandoned_)
       return;
     DepthGuard guard{depth_};
-    if (!enter())
+    if (!enter(s))
       return;
+    hooks_.debugger.onStatement(s);
     // Dead code is skipped, except where a label or case may bring a path back.
     if (state_.dead && !mayRevive(s))
       return;
@@ -497,8 +513,9 @@ private:
       state_.dead = true;
       return;
     case clang::Stmt::BreakStmtClass:
-      if (!jumpTargets_.empty())
-        mergeInto(jumpTargets_.back().breaks, state_);
+      if (jumpTargets_.empty())
+        return unexpected(s, "value tracking: break outside a loop or switch");
+      mergeInto(jumpTargets_.back().breaks, state_);
       state_.dead = true;
       return;
     case clang::Stmt::ContinueStmtClass:
@@ -974,7 +991,7 @@ private:
   TriState splitCondition(const clang::Expr *cond, State &onFalse) {
     conditionHistory_ = 0;
     DepthGuard guard{depth_};
-    if (!enter() || state_.dead) {
+    if (!enter(cond) || state_.dead) {
       onFalse = state_;
       return TriState::Possibly;
     }
@@ -1166,6 +1183,8 @@ private:
   void narrowCell(State &s, int id, clang::BinaryOperatorKind op, const APSIntInterval &bound) {
     Cell &c = s.cells[id];
     APSIntInterval &i = *c.interval;
+    if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())
+      return unexpected(declOf_[id], "value tracking: bound of another type");
     llvm::APSInt lo = i.min, hi = i.max;
     llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
     switch (op) {
@@ -1406,8 +1425,9 @@ private:
 
   ExprValue walkExpr(const clang::Expr *e) {
     DepthGuard guard{depth_};
-    if (!enter() || state_.dead)
+    if (!enter(e) || state_.dead)
       return unknownOf(e->getType());
+    hooks_.debugger.onExpression(e);
     return walkExprInner(e);
   }
 
@@ -1791,6 +1811,8 @@ private:
   void writeThroughUnknown() { forgetEscaped(); }
 
   ExprValue walkCall(const clang::CallExpr *call) {
+    if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
+      return unknownOf(call->getType());
     walkExpr(call->getCallee());
     for (const clang::Expr *arg : call->arguments())
       walkExpr(arg);
@@ -2028,6 +2050,7 @@ private:
     ExprValue v = walkExpr(b->getRHS());
     if (state_.dead)
       return v;
+    hooks_.threads.noteAccess(b, declOf_[id], vt::ThreadAccess::Write);
     Cell &c = state_.cells[id];
     if (c.pendingAssignment && !c.escaped) {
       report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
@@ -2083,6 +2106,7 @@ private:
   }
 
   History history_;
+  vt::WalkHooks hooks_;
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
   const clang::FunctionDecl *function_;
