@@ -111,6 +111,12 @@ void exitLint(Lint &lint, bool final) {
   llvm::errs().flush();
   fflush(stdout);
   fflush(stderr);
+  const LintContext &context = currentContext();
+  if (final && context.isOn(Flag::pa) && !context.secureMode) {
+    llvm::errs() << "press return to exit...\n";
+    llvm::errs().flush();
+    std::getchar();
+  }
   if (fatal)
     _Exit(status);
   _exit(status);

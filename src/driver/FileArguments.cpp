@@ -84,7 +84,7 @@ void processFileArgument(Lint &lint, const std::string &word, int mode,
   // Read afresh after every option file or module, whose options may change the context.
   auto context = [] () -> LintContext & { return currentContext(); };
   if (files.empty()) {
-    if (mode == FileArgumentOptionFile || context().extensions.hasIndirectFileExtension(name))
+    if (mode == FileArgumentOptionFile || context().hasIndirectFileExtension(name))
       fatalFileMessage(lint, location, diag::cannot_open_options_file, 307, name);
     if (modulesSkipped(config) || config.subFileMode == 1 || config.subFileMode == 2)
       return;
@@ -100,7 +100,7 @@ void processFileArgument(Lint &lint, const std::string &word, int mode,
       runIndirectFile(lint, file, location);
       continue;
     }
-    if (context().extensions.hasIndirectFileExtension(file)) {
+    if (context().hasIndirectFileExtension(file)) {
       if (mode == FileArgumentModuleInterface)
         reportAt(location, diag::bad_option)
             << file << "cannot build configuration file as module interface";

@@ -139,7 +139,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   clang::CompilerInvocation &inv = ci->getInvocation();
   std::string triple = effectiveTriple();
   inv.getTargetOpts().Triple = triple;
-  bool isCpp = context.extensions.isCppFileName(fileName) || !runConfig().moduleInterfaceRequest.empty();
+  bool isCpp = context.isCppFileName(fileName) || !runConfig().moduleInterfaceRequest.empty();
   if (!fileName.empty()) {
     clang::InputKind kind(isCpp ? clang::Language::CXX : clang::Language::C);
     inv.getFrontendOpts().Inputs.emplace_back(fileName, kind);
@@ -192,12 +192,15 @@ bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName,
   if (!action->BeginSourceFile(ci, input))
     return false;
   clang::SourceManager &sm = ci.getSourceManager();
-  if (clang::OptionalFileEntryRef main = sm.getFileEntryRefForID(sm.getMainFileID()))
+  clang::OptionalFileEntryRef main = sm.getFileEntryRefForID(sm.getMainFileID());
+  if (main)
     ci.coordinator().mainFileEntered(ci, *main);
   if (parse)
     if (llvm::Error err = action->Execute())
       llvm::consumeError(std::move(err));
   action->EndSourceFile();
+  if (main)
+    ci.coordinator().mainFileLeft();
   return true;
 }
 

@@ -89,7 +89,7 @@ void applyLanguageStandard(clang::CompilerInstance &ci) {
   TRVX_CHECK(input.isFile());
   LintContext &context = currentContext();
   clang::LangOptions &lang = ci.getLangOpts();
-  const bool isC = !context.extensions.isCppFileName(input.getFile().str()) &&
+  const bool isC = !context.isCppFileName(input.getFile().str()) &&
                    runConfig().moduleInterfaceRequest.empty() &&
                    input.getKind().getLanguage() != clang::Language::CXX;
   auto allowLongLong = [&] {

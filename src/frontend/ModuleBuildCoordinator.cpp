@@ -2,6 +2,7 @@
 
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
+#include "core/Lint.h"
 #include "core/RunServices.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
@@ -141,11 +142,20 @@ void ModuleBuildCoordinator::waitForModuleBuild(const std::string &moduleName) {
 
 void ModuleBuildCoordinator::mainFileEntered(clang::CompilerInstance &ci,
                                              clang::FileEntryRef mainFile) {
+  LintGlobalContext &global = currentLint().globalContext();
+  const LintContext &context = currentContext();
+  const size_t number = global.internFileReference(mainFile.getUniqueID()) + 1;
+  const int depth = global.nestingDepth++;
   const char *what = runConfig().moduleInterfaceRequest.empty() ? "Module" : "Building Module Interface";
-  std::string line = std::string("\n--- ") + what + ":   " + displayFileName(mainFile.getName().str()) +
-                     (ci.getLangOpts().CPlusPlus ? " (C++)" : " (C)") + "\n";
-  reportRunProgress(line, 0, ProgressKind::Module);
+  std::string line = std::string("\n--- ") + what + ":   ";
+  if (context.verbosity.fileNumbers)
+    line += "#" + std::to_string(number) + " ";
+  line += applyFileNameFlag(displayFileName(mainFile.getName().str()), context.flag(Flag::fn));
+  line += ci.getLangOpts().CPlusPlus ? " (C++)\n" : " (C)\n";
+  reportRunProgress(line, 4 * depth, ProgressKind::Module);
 }
+
+void ModuleBuildCoordinator::mainFileLeft() { --currentLint().globalContext().nestingDepth; }
 
 clang::ModuleLoadResult LintCompilerInstance::loadModule(clang::SourceLocation importLoc,
                                                          clang::ModuleIdPath path,

@@ -13,6 +13,8 @@ public:
   virtual ~ModuleBuildCoordinator() = default;
   /// After a successful start of the main file: the module progress line.
   virtual void mainFileEntered(clang::CompilerInstance &ci, clang::FileEntryRef mainFile);
+  /// The module's main file is done: undoes the nesting that mainFileEntered added.
+  void mainFileLeft();
   /// Before the action's BeginSourceFile.
   virtual void aboutToBeginSourceFile(clang::CompilerInstance &ci) {}
   /// Before every module import: returns when the import may go on.

@@ -107,6 +107,15 @@ public:
   FileExtensionOptions extensions;  // +cpp, -cpp, +lnt, -lnt, +ext
   LanguageVersions language;        // -std, -A
   std::vector<std::string> headers; // -header, --header: included before each module
+  /// A C++ module by its name: every module under the flag cp, else one with a C++
+  /// extension (compared without case under the flag ff).
+  bool isCppFileName(const std::string &name) const {
+    return isOn(Flag::cp) || extensions.isCppFileName(name, isOn(Flag::ff));
+  }
+  /// An option file by its name's extension (compared without case under the flag ff).
+  bool hasIndirectFileExtension(const std::string &name) const {
+    return extensions.hasIndirectFileExtension(name, isOn(Flag::ff));
+  }
   // The macro options (-d, -u) are the store's records up to `macroDefinitionHistoryLength`.
 
   /// Lengths of the append-only histories when this context was last brought up to date.

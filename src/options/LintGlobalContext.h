@@ -9,6 +9,8 @@
 #include "options/FlagTable.h"
 #include "semantics/SemanticsRegistry.h"
 
+#include "llvm/Support/FileSystem/UniqueID.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +37,20 @@ public:
   std::vector<bool> libraryStates{false};
   /// Function semantics by name: the built-in ones and those of -sem, -function and the like.
   SemanticsRegistry semanticsRegistry;
+  /// How deep the thread is in files it reports on: a module's main file counts one.
+  /// Progress lines of the thread are indented by four blanks per level.
+  int nestingDepth = 0;
+  /// The files the thread's progress lines have numbered, in the order first seen.
+  std::vector<llvm::sys::fs::UniqueID> fileIdentities;
+
+  /// The index of `id` among the numbered files, appending it when it is new.
+  size_t internFileReference(const llvm::sys::fs::UniqueID &id) {
+    for (size_t i = 0; i < fileIdentities.size(); ++i)
+      if (fileIdentities[i] == id)
+        return i;
+    fileIdentities.push_back(id);
+    return fileIdentities.size() - 1;
+  }
 };
 
 } // namespace tarvex

@@ -5,6 +5,8 @@
 
 #include "llvm/ADT/StringRef.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 bool IncludeOptions::setIncludeVariable(const std::string &name) {
@@ -41,7 +43,9 @@ std::string extensionOf(const std::string &name) {
   return last.substr(dot + 1);
 }
 
-bool containsIgnoringCase(const std::vector<std::string> &list, const std::string &ext) {
+bool containsExtension(const std::vector<std::string> &list, const std::string &ext, bool foldCase) {
+  if (!foldCase)
+    return std::find(list.begin(), list.end(), ext) != list.end();
   std::string lower = toLowerCopy(ext);
   for (const std::string &e : list)
     if (toLowerCopy(e) == lower)
@@ -50,14 +54,14 @@ bool containsIgnoringCase(const std::vector<std::string> &list, const std::strin
 }
 } // namespace
 
-bool FileExtensionOptions::isCppFileName(const std::string &name) const {
+bool FileExtensionOptions::isCppFileName(const std::string &name, bool foldCase) const {
   std::string ext = extensionOf(name);
-  return !ext.empty() && containsIgnoringCase(cppExtensions, ext);
+  return !ext.empty() && containsExtension(cppExtensions, ext, foldCase);
 }
 
-bool FileExtensionOptions::hasIndirectFileExtension(const std::string &name) const {
+bool FileExtensionOptions::hasIndirectFileExtension(const std::string &name, bool foldCase) const {
   std::string ext = extensionOf(name);
-  return !ext.empty() && containsIgnoringCase(lntExtensions, ext);
+  return !ext.empty() && containsExtension(lntExtensions, ext, foldCase);
 }
 
 } // namespace tarvex

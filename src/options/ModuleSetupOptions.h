@@ -27,8 +27,10 @@ struct FileExtensionOptions {
   std::vector<std::string> lntExtensions{"lnt"};
   std::vector<std::string> searchExtensions{"lnt", "cpp", "cxx", "c"};
 
-  bool isCppFileName(const std::string &name) const;
-  bool hasIndirectFileExtension(const std::string &name) const;
+  /// Whether the name ends in '.' and a listed extension; letters compare without case
+  /// only when `foldCase` (the flag ff).
+  bool isCppFileName(const std::string &name, bool foldCase) const;
+  bool hasIndirectFileExtension(const std::string &name, bool foldCase) const;
 };
 
 /// C version: 0 C89, 1 C90, 2 C99, 3 C11, 4 C17, 5 C23.

@@ -1,5 +1,6 @@
 // The dispatcher: checks one parsed option against its specification and runs it.
 #include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
 #include "core/RunServices.h"
 #include "core/Lint.h"
 #include "core/RunConfig.h"
@@ -127,6 +128,23 @@ struct LintCommentOriginScope {
   bool active;
 };
 
+/// The -vo trace of one option: "Option: " and the option as written, after "Line N: "
+/// when a lint comment of the source gave it.
+void traceOption(const OptionInvocation &invocation) {
+  if (!isProgressShown(ProgressKind::Option))
+    return;
+  std::string text;
+  if ((invocation.origin & OriginLintComment) && !invocation.location.isEmpty() &&
+      invocation.location.location().isValid()) {
+    const clang::SourceManager &sm = invocation.location.sourceManager();
+    clang::PresumedLoc presumed = sm.getPresumedLoc(invocation.location.location());
+    if (presumed.isValid())
+      text = "Line " + std::to_string(presumed.getLine()) + ": ";
+  }
+  text += "Option: " + invocation.text + "\n";
+  reportRunProgress(text, 4 * currentLint().globalContext().nestingDepth, ProgressKind::Option);
+}
+
 } // namespace
 
 void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
@@ -146,6 +164,9 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
   // Under -subfile, modes other than "options only" ignore every option.
   if (runConfig().subFileMode & ~2)
     return;
+
+  if (invocation.nameText != "-csigui" && invocation.nameText != "+csigui" && !context.preprocessOnly)
+    traceOption(invocation);
 
   OptionMatch match = findOptionSpec(registry, invocation, context.debugMode);
   if (match && lint.quietMode && match.spec->has(OptionFirstRunOnly))
@@ -175,10 +196,11 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
     reportBadOption(invocation, "this option cannot be used in this context");
     return;
   }
+  // Counts are judged against the option as written (+fxx, -wlib), not the prefix it matched.
+  if (!checkArgumentCount(spec, invocation, invocation.nameText))
+    return;
   std::string matchedName =
       invocation.nameText.substr(0, std::min(match.length, invocation.nameText.size()));
-  if (!checkArgumentCount(spec, invocation, matchedName))
-    return;
   if (OptionHandler handler = spec.getHandler())
     handler(invocation, registry, std::move(matchedName));
 }

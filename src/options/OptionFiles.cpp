@@ -17,7 +17,7 @@
 namespace tarvex {
 
 bool hasIndirectFileExtension(std::string_view name) {
-  return currentContext().extensions.hasIndirectFileExtension(std::string(name));
+  return currentContext().hasIndirectFileExtension(std::string(name));
 }
 
 size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment) {

@@ -274,6 +274,11 @@ size_t Tokenizer::run(const UniversalLocation &location) {
   out_.location = offsetLocation(location, start_);
 
   char first = text_[pos_];
+  // A command-line option word ends at its last visible character: blanks the shell
+  // passed on after it are no part of the option.
+  if (wholeWord_ && (first == '-' || first == '+'))
+    while (text_.size() > pos_ + 1 && isBlank(text_.back()))
+      text_.remove_suffix(1);
   bool optionWord = first == '-' || first == '+' || first == '?' ||
                     (first == '!' && origin_ != OriginCommandLine && origin_ != OriginLintVariable) ||
                     (origin_ & OriginSubOption);

@@ -290,11 +290,11 @@ void subfileOption(OptionInvocation &invocation, OptionRegistry &, std::string) 
 
 void buildModuleInterfaceOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   if (!threadState().isMainThread) {
-    reportBadOption(invocation, "cannot build a module interface unit inside another translation unit");
+    reportBadOption(invocation.location, invocation.nameText, "cannot build a module interface unit inside another translation unit");
     return;
   }
   if (!currentContext().isOn(Flag::dbg_modules)) {
-    reportBadOption(invocation, "cannot build a module interface unit with -f^modules");
+    reportBadOption(invocation.location, invocation.nameText, "cannot build a module interface unit with -f^modules");
     return;
   }
   if (currentContext().secureMode) {
@@ -303,7 +303,7 @@ void buildModuleInterfaceOption(OptionInvocation &invocation, OptionRegistry &, 
     return;
   }
   if (currentContext().language.cpp < 5) {
-    reportBadOption(invocation, "building a module interface requires C++20 or later");
+    reportBadOption(invocation.location, invocation.nameText, "building a module interface requires C++20 or later");
     return;
   }
   std::string file = firstArgument(invocation);
