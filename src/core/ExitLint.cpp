@@ -9,6 +9,8 @@
 #include "core/RunServices.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
+#include "diag/render/FormatTemplate.h"
+#include "diag/render/TextServices.h"
 
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/raw_ostream.h"
@@ -16,6 +18,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 #include <unistd.h>
@@ -60,7 +63,72 @@ void globalWrapUp(Lint &lint) {
   if (lint.moduleThreadCount >= 2 && !runConfig().maxThreadsGiven)
     reportGlobal(diag::defaulting_to_one_thread);
   reportCompletion(lint);
+  produceSummary();
   closeMarkupOutput();
+}
+
+void produceSummary() {
+  const LintContext &context = currentContext();
+  if (!context.summaryRequested)
+    return;
+  const std::string &tmpl = context.formatSettings.format.formatSummary;
+  auto row = [&](const std::string &number, const std::string &count, const std::string &type,
+                 const std::string &text) {
+    FormatValues values;
+    values.set('n', number);
+    values.set('c', count);
+    values.set('t', type);
+    values.set('m', text);
+    return expandFormatTemplate(tmpl, values, {}, 1);
+  };
+  std::string text = row("Number", "Count", "Type", "Text") + "\n\n";
+
+  struct Row {
+    uint64_t count = 0;
+    MessageType type = MessageType::Info;
+    std::string text;
+  };
+  std::map<unsigned, Row> rows;
+  const clang::DiagnosticIDs &ids = *currentLint().globalDiagnostics().getDiagnosticIDs();
+  auto catalogueText = [&](unsigned id) {
+    llvm::StringRef description = diagnosticTextOf(id);
+    if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
+      description = ids.getDescription(id);
+    return convertMessageMarkup(description, /*latex=*/false);
+  };
+  for (const auto &[id, count] : MessageCounts::countsById()) {
+    const unsigned number = messageNumberOf(id);
+    if (number == messageNumberOf(diag::custom_message))
+      continue;
+    Row &r = rows[number];
+    r.count += count;
+    r.type = messageTypeOf(id);
+    r.text = catalogueText(id);
+  }
+  for (const auto &[number, count] : MessageCounts::customCounts()) {
+    Row &r = rows[number];
+    r.count += count;
+    r.type = messageTypeOf(diag::custom_message);
+    r.text = catalogueText(diag::custom_message);
+  }
+  for (const auto &[number, r] : rows)
+    text += row(std::to_string(number), std::to_string(r.count),
+                messageCategoryName(unsigned(r.type), context.isOn(Flag::in), context.flag(Flag::cc)),
+                r.text) +
+            "\n";
+
+  if (context.summaryFileName.empty()) {
+    reportRunProgress(text, 0, ProgressKind::MessageSummary);
+    return;
+  }
+  if (context.secureMode) {
+    reportGlobal(diag::secure_mode_violation) << context.summaryFileName << "writing summary information";
+    return;
+  }
+  std::error_code error;
+  llvm::raw_fd_ostream file(context.summaryFileName, error, llvm::sys::fs::OF_None);
+  if (!error)
+    file << expandTabMarkers(text, context.tabWidth);
 }
 
 void closeMarkupOutput() {

@@ -34,6 +34,9 @@ void unregisterPartialOutputFile(const std::string &path);
 /// Message 900: how many messages the run produced over how many modules.
 void reportCompletion(Lint &lint);
 void globalWrapUp(Lint &lint);
+/// The -summary table of every message number issued in the run, to the progress output
+/// or to the file -summary=FILE named (refused with 333 in secure mode).
+void produceSummary();
 /// The closing markup of HTML and XML output ("</body>", "</html>"; "</" tag ">").
 void closeMarkupOutput();
 

@@ -5,6 +5,7 @@
 #include "diag/MessageParameters.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
+#include "core/FileNames.h"
 #include "core/Lint.h"
 #include "contexts/LintContextManager.h"
 #include "core/ThreadState.h"
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 namespace tarvex {
 
@@ -25,6 +27,16 @@ namespace {
 std::atomic<uint64_t> issuedCount{0}, countedCount{0}, supplementalCount{0};
 std::atomic<unsigned> fatalNumber{0};
 thread_local bool previousMessageDropped = false;
+
+/// Issued messages per diagnostic ID and per custom number (the summary's rows).
+struct MessageTally {
+  std::mutex mutex;
+  std::map<unsigned, uint32_t> byId, custom;
+};
+MessageTally &messageTally() {
+  static MessageTally tally;
+  return tally;
+}
 
 bool isInternalBuffer(const clang::Diagnostic &info, MessageType type, unsigned number,
                       const LintContext &context) {
@@ -71,8 +83,25 @@ uint64_t MessageCounts::supplemental() { return supplementalCount.load(); }
 unsigned MessageCounts::fatalMessageNumber() { return fatalNumber.load(); }
 void MessageCounts::recordFatal(unsigned number) { fatalNumber.store(number); }
 
+std::map<unsigned, uint32_t> MessageCounts::countsById() {
+  std::lock_guard<std::mutex> guard(messageTally().mutex);
+  return messageTally().byId;
+}
+
+std::map<unsigned, uint32_t> MessageCounts::customCounts() {
+  std::lock_guard<std::mutex> guard(messageTally().mutex);
+  return messageTally().custom;
+}
+
 bool countMessage(unsigned diagID, unsigned number, bool supplemental) {
   issuedCount.fetch_add(1);
+  {
+    MessageTally &tally = messageTally();
+    std::lock_guard<std::mutex> guard(tally.mutex);
+    ++tally.byId[diagID];
+    if (diagID == diag::custom_message)
+      ++tally.custom[number];
+  }
   if (supplemental)
     supplementalCount.fetch_add(1);
   if (!currentLint().globalContext().exitCodeSettings.countsForExitCode(number))
@@ -258,29 +287,32 @@ unsigned messageNumberOfIssue(unsigned diagID) {
 }
 
 void reportParameterInfo(unsigned number, const MessageParameters &params) {
-  llvm::raw_ostream &os = threadErrs();
-  os << "Parameter info for next message (" << number << ")\n";
+  // The first line stands at the margin, the others four blanks in.
+  auto line = [](const std::string &text, int indentation) {
+    reportRunProgress(text + "\n", indentation, ProgressKind::ParameterInfo);
+  };
+  line("Parameter info for next message (" + std::to_string(number) + ")", 0);
   const char *anchorKind = "none";
   if (const auto *stmt = static_cast<const clang::Stmt *>(params.anchor))
     anchorKind = stmt->getStmtClassName();
-  os << "    AST Anchor Node Type: " << anchorKind << "\n";
+  line(std::string("AST Anchor Node Type: ") + anchorKind, 4);
   unsigned n = 0;
   for (const std::string &s : params.strings)
-    os << "    String parameter " << ++n << ": '" << s << "'\n";
+    line("String parameter " + std::to_string(++n) + ": '" + s + "'", 4);
   n = 0;
   for (const clang::NamedDecl *d : params.symbols) {
     ++n;
     if (!d)
       continue;
-    os << "    Symbol parameter " << n << ": '" << d->getQualifiedNameAsString() << "' ("
-       << d->getDeclKindName() << "Decl)";
+    std::string text = "Symbol parameter " + std::to_string(n) + ": '" + d->getQualifiedNameAsString() +
+                       "' (" + d->getDeclKindName() + "Decl)";
     if (const auto *vd = llvm::dyn_cast<clang::ValueDecl>(d))
-      os << " of type '" << vd->getType().getAsString() << "'";
-    os << "\n";
+      text += " of type '" + vd->getType().getAsString() + "'";
+    line(text, 4);
   }
   n = 0;
   for (clang::QualType t : params.types)
-    os << "    Type parameter " << ++n << ": '" << t.getAsString() << "'\n";
+    line("Type parameter " + std::to_string(++n) + ": '" + t.getAsString() + "'", 4);
 }
 
 } // namespace tarvex

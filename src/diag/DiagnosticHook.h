@@ -4,6 +4,8 @@
 #pragma once
 #include "clang/Basic/Diagnostic.h"
 
+#include <map>
+
 namespace tarvex {
 
 struct MessageParameters;
@@ -33,6 +35,9 @@ struct MessageCounts {
   static uint64_t supplemental();
   static unsigned fatalMessageNumber();
   static void recordFatal(unsigned number);
+  /// Issued messages per diagnostic ID, and per custom number for the custom message.
+  static std::map<unsigned, uint32_t> countsById();
+  static std::map<unsigned, uint32_t> customCounts();
 };
 
 /// Counts one issued message; true when it counts for the exit status.

@@ -62,6 +62,8 @@ public:
     params.location = note.location;
     if (!shouldIssueMessage(currentContext(), messageNumber, params, loaded))
       return false;
+    if (currentContext().paramInfoMessages.contains(messageNumber))
+      reportParameterInfo(messageNumber, params);
     countMessage(ownMessageDiagnostic(messageNumber), messageNumber, /*supplemental=*/true);
     return true;
   }
