@@ -33,16 +33,17 @@ namespace tarvex {
 
 namespace {
 
-/// Reports every path the file manager asks for (header look-ups included) to the
+/// Reports every file the front end tries to open (header candidates included) to the
 /// file-open trace.
 class TracingFileSystem : public llvm::vfs::ProxyFileSystem {
 public:
   using ProxyFileSystem::ProxyFileSystem;
-  llvm::ErrorOr<llvm::vfs::Status> status(const llvm::Twine &path) override {
-    traceFileOpen(path.str());
-    return ProxyFileSystem::status(path);
-  }
+  // The front end opens every file it reads through here, the header candidates of the
+  // include directories among them (-i directories are never system directories, whose
+  // candidates it would only ask the status of); directories are looked up by status and
+  // are not traced.
   llvm::ErrorOr<std::unique_ptr<llvm::vfs::File>> openFileForRead(const llvm::Twine &path) override {
+    traceFileOpen(path.str());
     return ProxyFileSystem::openFileForRead(path);
   }
 };
