@@ -2,6 +2,10 @@
 
 #include "diag/catalogue/Catalogue.h"
 #include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "exprs/SideEffects.h"
+#include "options/LintGlobalContext.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
@@ -25,6 +29,17 @@ LintASTAnalyzer::LintASTAnalyzer(clang::CompilerInstance &instance)
 }
 
 LintASTAnalyzer::~LintASTAnalyzer() { threadAnalyzer = nullptr; }
+
+SideEffectAnalysis &LintASTAnalyzer::sideEffects() {
+  if (!sideEffects_)
+    sideEffects_ = std::make_unique<SideEffectAnalysis>(
+        *astContext, &currentLint().globalContext().semanticsRegistry);
+  return *sideEffects_;
+}
+
+void LintASTAnalyzer::computeFunctionSideEffects(const clang::FunctionDecl *function) {
+  sideEffects().computeFunctionSideEffects(function);
+}
 
 LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,
                                       unsigned diagID) {

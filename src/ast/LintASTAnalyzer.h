@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class VarDecl;
 namespace tarvex {
 
 class FunctionSemantics;
+class SideEffectAnalysis;
 
 /// The exits found inside one `while`, `do`, `for` or `switch` statement being traversed.
 struct LoopFrame {
@@ -79,6 +81,13 @@ public:
   /// Whether `ref` is the callee of the call whose children are being traversed.
   bool isCurrentCallee(const clang::Expr *ref) const;
 
+  // --- side effects ------------------------------------------------------------------------
+  /// The unit's side-effect analysis (its caches and the functions in progress), created on
+  /// first use over the semantics registry in force.
+  SideEffectAnalysis &sideEffects();
+  /// Computes and caches the summary of a function being defined; nothing without a body.
+  void computeFunctionSideEffects(const clang::FunctionDecl *function);
+
   clang::CompilerInstance *compilerInstance;
   clang::ASTContext *astContext;
   clang::SourceManager *sourceManager;
@@ -121,6 +130,9 @@ public:
   /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
   int sizeofOnPath = 0;
   int typeidOnPath = 0;
+
+private:
+  std::unique_ptr<SideEffectAnalysis> sideEffects_;
 };
 
 /// The analyzer of the unit being walked on the calling thread, or null between walks.

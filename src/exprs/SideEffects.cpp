@@ -1,0 +1,824 @@
+#include "exprs/SideEffects.h"
+
+#include "core/InternalError.h"
+#include "semantics/SemanticsRegistry.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/ParentMapContext.h"
+#include "clang/AST/Stmt.h"
+#include "clang/AST/StmtCXX.h"
+
+namespace tarvex {
+
+SideEffectSet combineSideEffects(SideEffectSet a, SideEffectSet b) {
+  TRVX_CHECK(a.has(SideEffect_valid) && b.has(SideEffect_valid));
+  return SideEffectSet{uint16_t(a.bits | b.bits)};
+}
+
+namespace {
+
+void setFlag(SideEffectSet &set, SideEffectFlag flag, bool on) {
+  set.bits = uint16_t(on ? set.bits | flag : set.bits & ~flag) | SideEffect_valid;
+}
+
+/// The flags that count as an effect for `hasSideEffect`.
+constexpr uint16_t kEffectFlags = SideEffect_globalEffect | SideEffect_volatileAccess |
+                                  SideEffect_localModification | SideEffect_memberModification |
+                                  SideEffect_objectModification |
+                                  SideEffect_mutableMemberModification |
+                                  SideEffect_parameterModification | SideEffect_dependentType |
+                                  SideEffect_unknownEffect | SideEffect_inlineAssembly;
+constexpr uint16_t kVoidFunctionEffectFlags =
+    (kEffectFlags & ~SideEffect_localModification) | SideEffect_deepModification;
+
+bool validWith(SideEffectSet set, uint16_t flags) {
+  return set.has(SideEffect_valid) && (set.bits & flags) != 0;
+}
+
+} // namespace
+
+void setDependentEffect(SideEffectSet &set, bool on) { setFlag(set, SideEffect_dependentType, on); }
+void setUnknownEffect(SideEffectSet &set, bool on) { setFlag(set, SideEffect_unknownEffect, on); }
+void setObjectModification(SideEffectSet &set, bool on) {
+  setFlag(set, SideEffect_objectModification, on);
+}
+void clearSideEffectBits(SideEffectSet &set) {
+  set.bits &= uint16_t(~(SideEffect_localModification | SideEffect_memberModification |
+                         SideEffect_inlineAssembly | SideEffect_deepModification));
+}
+
+bool hasSideEffect(SideEffectSet set) { return validWith(set, kEffectFlags); }
+bool hasSideEffectForVoidFunction(SideEffectSet set) {
+  return validWith(set, kVoidFunctionEffectFlags);
+}
+bool hasObjectModification(SideEffectSet set) {
+  return validWith(set, SideEffect_objectModification);
+}
+bool hasDeepModification(SideEffectSet set) { return validWith(set, SideEffect_deepModification); }
+
+namespace {
+
+/// Deeper than this a statement or call chain answers "unknown" instead of recursing on.
+constexpr unsigned kMaxDepth = 1500;
+
+/// `valid`, plus `dependentType` and `volatileAccess` as the type is dependent or volatile.
+SideEffectSet typeFlags(clang::QualType type) {
+  SideEffectSet set = validSideEffects();
+  if (type.isNull())
+    return set;
+  if (type->isDependentType())
+    set.add(SideEffect_dependentType);
+  if (type.isVolatileQualified() || type.getCanonicalType().isVolatileQualified())
+    set.add(SideEffect_volatileAccess);
+  return set;
+}
+
+bool pointeeIsNonConst(clang::QualType pointee) {
+  return !pointee.isConstQualified() && !pointee.getCanonicalType().isConstQualified();
+}
+
+/// A pointer to a non-const object, or with `references` also a reference to one.
+bool isPointerToNonConst(clang::QualType type, bool references) {
+  if (type.isNull())
+    return false;
+  clang::QualType canonical = type.getCanonicalType();
+  if (const auto *pointer = canonical->getAs<clang::PointerType>())
+    return pointeeIsNonConst(pointer->getPointeeType());
+  if (references)
+    if (const auto *reference = canonical->getAs<clang::ReferenceType>())
+      return pointeeIsNonConst(reference->getPointeeType());
+  return false;
+}
+
+bool isReferenceToNonConst(clang::QualType type) {
+  if (type.isNull())
+    return false;
+  const auto *reference = type.getCanonicalType()->getAs<clang::ReferenceType>();
+  return reference && pointeeIsNonConst(reference->getPointeeType());
+}
+
+bool isThis(const clang::Expr *expr) {
+  return llvm::isa<clang::CXXThisExpr>(expr->IgnoreParens());
+}
+
+bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&variable);
+
+/// The variable that a pointer expression refers into.
+bool findAssignedVariable(const clang::Expr *expr, const clang::VarDecl *&variable) {
+  if (!expr)
+    return false;
+  const clang::Expr *q = expr->IgnoreParenCasts();
+  if (findDesignatedVariable(q, variable) && q->getType().getCanonicalType()->isPointerType())
+    return true;
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(q))
+    if (const auto *decay = llvm::dyn_cast<clang::ImplicitCastExpr>(binary->getLHS()))
+      if (decay->getCastKind() == clang::CK_ArrayToPointerDecay)
+        return findDesignatedVariable(decay->getSubExpr()->IgnoreParenCasts(), variable);
+  return false;
+}
+
+/// The variable without local storage that the expression designates, directly or as the
+/// base of member accesses, subscripts, dereferences and pointer-to-member accesses.
+bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&variable) {
+  if (!expr)
+    return false;
+  const clang::Expr *e = expr->IgnoreParenCasts();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+    if (!var || var->hasLocalStorage())
+      return false;
+    variable = var;
+    return true;
+  }
+  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(e))
+    return findDesignatedVariable(member->getBase(), variable);
+  if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e))
+    return findDesignatedVariable(subscript->getBase(), variable);
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e))
+    return unary->getOpcode() == clang::UO_Deref && findAssignedVariable(unary->getSubExpr(), variable);
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e))
+    return binary->isPtrMemOp() && findDesignatedVariable(binary->getLHS(), variable);
+  return false;
+}
+
+/// Calls `callback` with the type of the field or element and the initializer, for each
+/// initializer of a parenthesized aggregate initialization, until it returns true.
+template <class Callback>
+bool forEachParenInitializerPair(const clang::Expr *init, Callback callback) {
+  const auto *list = llvm::dyn_cast_or_null<clang::CXXParenListInitExpr>(init);
+  if (!list)
+    return false;
+  llvm::ArrayRef<clang::Expr *> inits = list->getInitExprs();
+  clang::QualType type = list->getType().getCanonicalType();
+  if (const auto *array = llvm::dyn_cast<clang::ArrayType>(type.getTypePtr())) {
+    for (const clang::Expr *each : inits)
+      if (callback(array->getElementType(), each))
+        return true;
+    return false;
+  }
+  const clang::RecordDecl *record = type->getAsRecordDecl();
+  if (!record)
+    return false;
+  size_t i = 0;
+  for (const clang::FieldDecl *field : record->fields()) {
+    if (field->isUnnamedBitField())
+      continue;
+    if (i >= inits.size())
+      break;
+    if (callback(field->getType(), inits[i++]))
+      return true;
+  }
+  return false;
+}
+
+bool isAsmStatement(const clang::DynTypedNode &node) {
+  const auto *stmt = node.get<clang::Stmt>();
+  return stmt && llvm::isa<clang::AsmStmt>(stmt);
+}
+
+/// The nearest asm statement among the node's ancestors, or null.
+const clang::AsmStmt *findEnclosingAsmStmt(const clang::Stmt *node, clang::ASTContext &context) {
+  clang::DynTypedNodeList parents = context.getParents(*node);
+  llvm::SmallVector<clang::DynTypedNode, 8> pending(parents.begin(), parents.end());
+  while (!pending.empty()) {
+    clang::DynTypedNode parent = pending.pop_back_val();
+    if (isAsmStatement(parent))
+      return llvm::cast<clang::AsmStmt>(parent.get<clang::Stmt>());
+    if (!parent.get<clang::Stmt>())
+      continue; // a declaration ends the search: asm operands are statements all the way up
+    clang::DynTypedNodeList above = context.getParents(parent);
+    pending.append(above.begin(), above.end());
+  }
+  return nullptr;
+}
+
+} // namespace
+
+SideEffectAnalysis::SideEffectAnalysis(clang::ASTContext &context, const SemanticsRegistry *registry)
+    : context_(context), registry_(registry) {}
+
+bool SideEffectAnalysis::isInProgress(const clang::FunctionDecl *function) const {
+  return function && inProgress_.count(function->getFirstDecl());
+}
+
+void SideEffectAnalysis::dependOn(unsigned index) {
+  if (!frames_.empty())
+    frames_.back().lowest = std::min(frames_.back().lowest, index);
+}
+
+SideEffectSet SideEffectAnalysis::recursionMark(const clang::FunctionDecl *function) {
+  if (!function)
+    return validSideEffects();
+  auto it = inProgress_.find(function->getFirstDecl());
+  if (it == inProgress_.end())
+    return validSideEffects();
+  dependOn(it->second);
+  return sideEffects(SideEffect_recursiveDependency);
+}
+
+SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node) {
+  if (!node)
+    return validSideEffects();
+  if (depth_ == 0) {
+    // A query from outside: a return statement it reaches belongs to no body being walked,
+    // and whether it stands in an asm statement is asked when a string literal needs it.
+    const clang::FunctionDecl *owner = bodyOwner_;
+    const clang::Stmt *root = queryRoot_;
+    int8_t rootInAsm = rootInAsm_;
+    bodyOwner_ = nullptr;
+    queryRoot_ = node;
+    rootInAsm_ = -1;
+    ++depth_;
+    SideEffectSet result = compute(node);
+    --depth_;
+    bodyOwner_ = owner;
+    queryRoot_ = root;
+    rootInAsm_ = rootInAsm;
+    return result;
+  }
+  if (depth_ >= kMaxDepth)
+    return sideEffects(SideEffect_unknownEffect);
+  ++depth_;
+  SideEffectSet result = compute(node);
+  --depth_;
+  return result;
+}
+
+SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
+  auto cached = cache_.nodeEffects.find(node);
+  if (cached != cache_.nodeEffects.end())
+    return cached->second;
+  // Wrappers answer for their inner expression, which alone is cached.
+  if (const auto *temporary = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(node))
+    return computeSideEffects(temporary->getSubExpr());
+  if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(node))
+    return computeSideEffects(rewritten->getSemanticForm());
+  if (const auto *bind = llvm::dyn_cast<clang::CXXBindTemporaryExpr>(node))
+    return computeSideEffects(bind->getSubExpr());
+
+  SideEffectSet result;
+  if (const auto *expr = llvm::dyn_cast<clang::Expr>(node)) {
+    result = expressionEffects(expr);
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(expr))
+      result = combineSideEffects(result, recursionMark(call->getDirectCallee()));
+    else if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(expr))
+      result = combineSideEffects(result, recursionMark(construct->getConstructor()));
+  } else {
+    result = statementEffects(node);
+  }
+  // Leaves are answered at once; caching them would only cost memory.
+  if (!result.has(SideEffect_recursiveDependency) && !node->children().empty())
+    cache_.nodeEffects.try_emplace(node, result);
+  return result;
+}
+
+SideEffectSet SideEffectAnalysis::expressionEffects(const clang::Expr *expr) {
+  using namespace clang;
+  auto eff = [&](const Stmt *s) { return computeSideEffects(s); };
+  auto all = [&](auto &&range) {
+    SideEffectSet r = validSideEffects();
+    for (const Stmt *each : range)
+      r = combineSideEffects(r, eff(each));
+    return r;
+  };
+
+  if (const auto *binary = dyn_cast<BinaryOperator>(expr)) {
+    SideEffectSet r = combineSideEffects(eff(binary->getLHS()), eff(binary->getRHS()));
+    return binary->isAssignmentOp()
+               ? combineSideEffects(r, modificationSideEffects(binary->getLHS(), false))
+               : r;
+  }
+  if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
+    SideEffectSet r = eff(unary->getSubExpr());
+    return unary->isIncrementDecrementOp()
+               ? combineSideEffects(r, modificationSideEffects(unary->getSubExpr(), false))
+               : r;
+  }
+  if (const auto *member = dyn_cast<MemberExpr>(expr))
+    return combineSideEffects(typeFlags(member->getBase()->getType()), eff(member->getBase()));
+  if (const auto *typeId = dyn_cast<CXXTypeidExpr>(expr))
+    return !typeId->isTypeOperand() && typeId->isPotentiallyEvaluated()
+               ? eff(typeId->getExprOperand())
+               : validSideEffects();
+  if (const auto *subscript = dyn_cast<ArraySubscriptExpr>(expr))
+    return combineSideEffects(eff(subscript->getLHS()), eff(subscript->getRHS()));
+  if (const auto *cast = dyn_cast<CastExpr>(expr)) {
+    SideEffectSet r = eff(cast->getSubExpr());
+    return cast->getCastKind() == CK_LValueToRValue
+               ? combineSideEffects(r, typeFlags(cast->getSubExpr()->getType()))
+               : r;
+  }
+  if (const auto *newExpr = dyn_cast<CXXNewExpr>(expr)) {
+    SideEffectSet r = sideEffects(SideEffect_globalEffect);
+    r = combineSideEffects(r, all(newExpr->placement_arguments()));
+    if (const FunctionDecl *allocator = newExpr->getOperatorNew())
+      r = combineSideEffects(r, isInProgress(allocator) ? recursionMark(allocator) : summaryOf(allocator));
+    return r;
+  }
+  if (const auto *deleteExpr = dyn_cast<CXXDeleteExpr>(expr)) {
+    SideEffectSet r = combineSideEffects(sideEffects(SideEffect_globalEffect), eff(deleteExpr->getArgument()));
+    if (const FunctionDecl *deallocator = deleteExpr->getOperatorDelete())
+      r = combineSideEffects(r, isInProgress(deallocator) ? recursionMark(deallocator)
+                                                          : summaryOf(deallocator));
+    return r;
+  }
+  if (const auto *call = dyn_cast<CallExpr>(expr))
+    return callSideEffects(call);
+  if (const auto *construct = dyn_cast<CXXConstructExpr>(expr))
+    return constructSideEffects(construct);
+  if (const auto *conditional = dyn_cast<AbstractConditionalOperator>(expr))
+    return combineSideEffects(eff(conditional->getCond()),
+                              combineSideEffects(eff(conditional->getTrueExpr()),
+                                                 eff(conditional->getFalseExpr())));
+  if (const auto *choose = dyn_cast<ChooseExpr>(expr))
+    return combineSideEffects(eff(choose->getCond()),
+                              combineSideEffects(eff(choose->getLHS()), eff(choose->getRHS())));
+  if (const auto *generic = dyn_cast<GenericSelectionExpr>(expr)) {
+    SideEffectSet r = validSideEffects();
+    for (const Expr *association : generic->getAssocExprs())
+      r = combineSideEffects(r, eff(association));
+    return r;
+  }
+  if (const auto *pseudo = dyn_cast<PseudoObjectExpr>(expr))
+    return all(pseudo->semantics());
+  if (const auto *list = dyn_cast<InitListExpr>(expr))
+    return all(list->inits());
+  if (const auto *parenList = dyn_cast<CXXParenListInitExpr>(expr))
+    return all(parenList->getInitExprs());
+  if (const auto *throwExpr = dyn_cast<CXXThrowExpr>(expr))
+    return combineSideEffects(sideEffects(SideEffect_globalEffect), eff(throwExpr->getSubExpr()));
+  if (const auto *atomic = dyn_cast<AtomicExpr>(expr)) {
+    switch (atomic->getOp()) {
+    case AtomicExpr::AO__c11_atomic_init:
+    case AtomicExpr::AO__c11_atomic_store:
+    case AtomicExpr::AO__c11_atomic_exchange:
+    case AtomicExpr::AO__c11_atomic_fetch_add:
+    case AtomicExpr::AO__c11_atomic_fetch_sub:
+    case AtomicExpr::AO__c11_atomic_fetch_and:
+    case AtomicExpr::AO__c11_atomic_fetch_or:
+    case AtomicExpr::AO__c11_atomic_fetch_xor:
+    case AtomicExpr::AO__atomic_store:
+    case AtomicExpr::AO__atomic_store_n:
+    case AtomicExpr::AO__atomic_exchange_n:
+    case AtomicExpr::AO__atomic_fetch_add:
+    case AtomicExpr::AO__atomic_fetch_sub:
+    case AtomicExpr::AO__atomic_fetch_and:
+    case AtomicExpr::AO__atomic_fetch_or:
+    case AtomicExpr::AO__atomic_fetch_xor:
+    case AtomicExpr::AO__atomic_fetch_nand:
+    case AtomicExpr::AO__atomic_add_fetch:
+    case AtomicExpr::AO__atomic_sub_fetch:
+    case AtomicExpr::AO__atomic_and_fetch:
+    case AtomicExpr::AO__atomic_or_fetch:
+    case AtomicExpr::AO__atomic_xor_fetch:
+    case AtomicExpr::AO__atomic_nand_fetch:
+      return atomicPointerEffects(atomic->getPtr());
+    case AtomicExpr::AO__c11_atomic_load:
+    case AtomicExpr::AO__atomic_load_n: {
+      SideEffectSet r = validSideEffects();
+      if (const auto *pointer = atomic->getPtr()->getType()->getAs<PointerType>();
+          pointer && pointer->getPointeeType().isVolatileQualified())
+        r.add(SideEffect_volatileAccess);
+      return r;
+    }
+    case AtomicExpr::AO__atomic_load:
+      return atomicPointerEffects(atomic->getVal1());
+    case AtomicExpr::AO__c11_atomic_compare_exchange_strong:
+    case AtomicExpr::AO__c11_atomic_compare_exchange_weak:
+    case AtomicExpr::AO__atomic_compare_exchange:
+    case AtomicExpr::AO__atomic_compare_exchange_n:
+      return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
+                                atomicPointerEffects(atomic->getVal1()));
+    case AtomicExpr::AO__atomic_exchange:
+      return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
+                                atomicPointerEffects(atomic->getVal2()));
+    default:
+      return validSideEffects();
+    }
+  }
+  if (isa<StringLiteral>(expr)) {
+    // The walk never enters an asm statement, so a literal reached from the query's root
+    // stands in one exactly when the root does.
+    if (rootInAsm_ < 0)
+      rootInAsm_ = findEnclosingAsmStmt(queryRoot_, context_) ? 1 : 0;
+    return rootInAsm_ ? sideEffects(SideEffect_inlineAssembly) : validSideEffects();
+  }
+  if (const auto *paren = dyn_cast<ParenExpr>(expr))
+    return eff(paren->getSubExpr());
+  if (isa<ConstantExpr>(expr))
+    return validSideEffects();
+  if (const auto *full = dyn_cast<FullExpr>(expr))
+    return eff(full->getSubExpr());
+  if (const auto *initializerList = dyn_cast<CXXStdInitializerListExpr>(expr))
+    return eff(initializerList->getSubExpr());
+  if (const auto *defaultArg = dyn_cast<CXXDefaultArgExpr>(expr))
+    return eff(defaultArg->getExpr());
+  if (const auto *defaultInit = dyn_cast<CXXDefaultInitExpr>(expr))
+    return eff(defaultInit->getExpr());
+  if (const auto *statementExpr = dyn_cast<StmtExpr>(expr))
+    return eff(statementExpr->getSubStmt());
+  if (const auto *opaque = dyn_cast<OpaqueValueExpr>(expr))
+    return eff(opaque->getSourceExpr());
+  return validSideEffects();
+}
+
+SideEffectSet SideEffectAnalysis::atomicPointerEffects(const clang::Expr *pointer) {
+  if (!pointer)
+    return sideEffects(SideEffect_unknownEffect);
+  SideEffectSet r = sideEffects(SideEffect_unknownEffect);
+  if (const auto *address = llvm::dyn_cast<clang::UnaryOperator>(pointer->IgnoreParens());
+      address && address->getOpcode() == clang::UO_AddrOf)
+    r = modificationSideEffects(address->getSubExpr(), false);
+  if (const auto *type = pointer->getType()->getAs<clang::PointerType>();
+      type && type->getPointeeType().isVolatileQualified())
+    r.add(SideEffect_volatileAccess);
+  return r;
+}
+
+SideEffectSet SideEffectAnalysis::statementEffects(const clang::Stmt *stmt) {
+  using namespace clang;
+  auto eff = [&](const Stmt *s) { return computeSideEffects(s); };
+  auto effs = [&](std::initializer_list<const Stmt *> parts) {
+    SideEffectSet r = validSideEffects();
+    for (const Stmt *part : parts)
+      r = combineSideEffects(r, eff(part));
+    return r;
+  };
+  if (const auto *compound = dyn_cast<CompoundStmt>(stmt)) {
+    SideEffectSet r = validSideEffects();
+    for (const Stmt *each : compound->body())
+      r = combineSideEffects(r, eff(each));
+    return r;
+  }
+  // Init statements and condition variables run like the condition: `if (int r = g(); r)`.
+  if (const auto *ifStmt = dyn_cast<IfStmt>(stmt))
+    return effs({ifStmt->getInit(), ifStmt->getConditionVariableDeclStmt(), ifStmt->getCond(),
+                 ifStmt->getThen(), ifStmt->getElse()});
+  if (const auto *whileStmt = dyn_cast<WhileStmt>(stmt))
+    return effs({whileStmt->getConditionVariableDeclStmt(), whileStmt->getCond(), whileStmt->getBody()});
+  if (const auto *switchStmt = dyn_cast<SwitchStmt>(stmt))
+    return effs({switchStmt->getInit(), switchStmt->getConditionVariableDeclStmt(),
+                 switchStmt->getCond(), switchStmt->getBody()});
+  if (const auto *doStmt = dyn_cast<DoStmt>(stmt))
+    return effs({doStmt->getCond(), doStmt->getBody()});
+  if (const auto *forStmt = dyn_cast<ForStmt>(stmt))
+    return effs({forStmt->getInit(), forStmt->getConditionVariableDeclStmt(), forStmt->getCond(),
+                 forStmt->getInc(), forStmt->getBody()});
+  if (const auto *range = dyn_cast<CXXForRangeStmt>(stmt))
+    return effs({range->getInit(), range->getRangeInit(), range->getBeginStmt(), range->getEndStmt(),
+                 range->getCond(), range->getBody()});
+  if (isa<DeclStmt>(stmt))
+    return declarationEffects(stmt);
+  if (const auto *returnStmt = dyn_cast<ReturnStmt>(stmt)) {
+    const Expr *value = returnStmt->getRetValue();
+    SideEffectSet r = eff(value);
+    if (value)
+      if (const FunctionDecl *function = enclosingFunction(stmt);
+          function && isPointerToNonConst(function->getReturnType(), true))
+        r = combineSideEffects(r, modificationSideEffects(value, false));
+    return r;
+  }
+  if (const auto *label = dyn_cast<LabelStmt>(stmt))
+    return eff(label->getSubStmt());
+  if (const auto *switchCase = dyn_cast<SwitchCase>(stmt))
+    return eff(switchCase->getSubStmt());
+  // An attribute (`[[likely]] x++;`) does not take the effect of its statement away, nor
+  // does a coroutine's frame that of its body.
+  if (const auto *attributed = dyn_cast<AttributedStmt>(stmt))
+    return eff(attributed->getSubStmt());
+  if (const auto *coroutine = dyn_cast<CoroutineBodyStmt>(stmt))
+    return eff(coroutine->getBody());
+  if (const auto *tryStmt = dyn_cast<CXXTryStmt>(stmt)) {
+    SideEffectSet r = eff(tryStmt->getTryBlock());
+    for (unsigned i = 0; i < tryStmt->getNumHandlers(); ++i)
+      r = combineSideEffects(r, eff(tryStmt->getHandler(i)->getHandlerBlock()));
+    return r;
+  }
+  if (isa<AsmStmt>(stmt))
+    return sideEffects(SideEffect_inlineAssembly);
+  return validSideEffects();
+}
+
+SideEffectSet SideEffectAnalysis::declarationEffects(const clang::Stmt *stmt) {
+  SideEffectSet r = validSideEffects();
+  for (const clang::Decl *decl : llvm::cast<clang::DeclStmt>(stmt)->decls()) {
+    const auto *var = llvm::dyn_cast<clang::VarDecl>(decl);
+    if (!var || !var->getInit())
+      continue;
+    const clang::Expr *init = var->getInit();
+    r = combineSideEffects(r, computeSideEffects(init));
+    // Binding a non-const pointer or reference to an object counts as modifying it.
+    bool paired = forEachParenInitializerPair(init, [&](clang::QualType type, const clang::Expr *each) {
+      if (isPointerToNonConst(type, true))
+        r = combineSideEffects(r, modificationSideEffects(each, false));
+      return false;
+    });
+    if (!paired && !llvm::isa<clang::CXXParenListInitExpr>(init) &&
+        isPointerToNonConst(var->getType(), true))
+      r = combineSideEffects(r, modificationSideEffects(init, false));
+  }
+  return r;
+}
+
+const clang::FunctionDecl *SideEffectAnalysis::enclosingFunction(const clang::Stmt *stmt) {
+  if (bodyOwner_)
+    return bodyOwner_;
+  llvm::SmallVector<clang::DynTypedNode, 8> pending;
+  for (const clang::DynTypedNode &parent : context_.getParents(*stmt))
+    pending.push_back(parent);
+  while (!pending.empty()) {
+    clang::DynTypedNode node = pending.pop_back_val();
+    if (const auto *function = node.get<clang::FunctionDecl>())
+      return function;
+    for (const clang::DynTypedNode &parent : context_.getParents(node))
+      pending.push_back(parent);
+  }
+  return nullptr;
+}
+
+SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *expr, bool deep) {
+  using namespace clang;
+  TRVX_CHECK(expr);
+  if (const auto *paren = dyn_cast<ParenExpr>(expr))
+    return modificationSideEffects(paren->getSubExpr(), deep);
+  const VarDecl *designated = nullptr;
+  if (findDesignatedVariable(expr, designated))
+    return sideEffects(SideEffect_globalEffect);
+  if (depth_ >= kMaxDepth)
+    return sideEffects(SideEffect_unknownEffect);
+  ++depth_;
+  auto mod = [&](const Expr *e, bool d) { return modificationSideEffects(e, d); };
+  SideEffectSet r = validSideEffects();
+  if (const auto *ref = dyn_cast<DeclRefExpr>(expr)) {
+    r = variableModificationEffects(ref->getDecl());
+  } else if (isa<CXXThisExpr>(expr)) {
+    r.add(SideEffect_objectModification);
+  } else if (const auto *member = dyn_cast<MemberExpr>(expr)) {
+    r.add(SideEffect_memberModification);
+    const auto *field = dyn_cast<FieldDecl>(member->getMemberDecl());
+    if (field && field->isMutable()) {
+      const Expr *base = member->getBase()->IgnoreParenImpCasts();
+      if (isa<CXXThisExpr>(base) || isa<CXXDependentScopeMemberExpr>(base))
+        r.add(SideEffect_mutableMemberModification);
+    } else {
+      r = combineSideEffects(r, mod(member->getBase(), false));
+    }
+    if (deep && isThis(member->getBase()))
+      r.add(SideEffect_deepModification);
+  } else if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
+    if (unary->getOpcode() == UO_AddrOf) {
+      r = mod(unary->getSubExpr(), false);
+    } else if (unary->getOpcode() == UO_Deref) {
+      const Expr *operand = unary->getSubExpr();
+      const auto *address = dyn_cast<UnaryOperator>(operand->IgnoreParenCasts());
+      if (address && address->getOpcode() == UO_AddrOf)
+        operand = address->getSubExpr();
+      r = combineSideEffects(mod(operand, true), typeFlags(operand->getType()));
+    }
+  } else if (const auto *cast = dyn_cast<CastExpr>(expr)) {
+    r = mod(cast->getSubExpr(), deep);
+  } else if (const auto *subscript = dyn_cast<ArraySubscriptExpr>(expr)) {
+    r = mod(subscript->getBase(), true);
+    if (deep && isThis(subscript->getBase()))
+      r.add(SideEffect_deepModification);
+  } else if (const auto *op = dyn_cast<CXXOperatorCallExpr>(expr)) {
+    if (op->getOperator() == OO_Subscript && op->getNumArgs() >= 1)
+      r = mod(op->getArg(0), false);
+    else
+      r.add(SideEffect_unknownEffect);
+  } else if (isa<CXXDependentScopeMemberExpr>(expr)) {
+    r.add(SideEffect_objectModification);
+  } else if (isa<IntegerLiteral, FloatingLiteral, ImaginaryLiteral, CharacterLiteral, StringLiteral>(expr)) {
+    // nothing to modify
+  } else if (const auto *list = dyn_cast<InitListExpr>(expr)) {
+    for (const Expr *each : list->inits())
+      r = combineSideEffects(r, mod(each, false));
+  } else if (const auto *parenList = dyn_cast<ParenListExpr>(expr)) {
+    for (unsigned i = 0; i < parenList->getNumExprs(); ++i)
+      r = combineSideEffects(r, mod(parenList->getExpr(i), false));
+  } else if (const auto *conditional = dyn_cast<ConditionalOperator>(expr)) {
+    r = combineSideEffects(mod(conditional->getCond(), deep),
+                           combineSideEffects(mod(conditional->getTrueExpr(), deep),
+                                              mod(conditional->getFalseExpr(), deep)));
+  } else {
+    r.add(SideEffect_unknownEffect);
+  }
+  --depth_;
+  return combineSideEffects(r, typeFlags(expr->getType()));
+}
+
+SideEffectSet SideEffectAnalysis::variableModificationEffects(const clang::Decl *decl) {
+  if (const auto *param = llvm::dyn_cast<clang::ParmVarDecl>(decl)) {
+    clang::QualType type = param->getType().getCanonicalType();
+    return sideEffects(type->isPointerType() || type->isReferenceType()
+                           ? SideEffect_parameterModification
+                           : SideEffect_localModification);
+  }
+  if (const auto *var = llvm::dyn_cast<clang::VarDecl>(decl))
+    return sideEffects(var->hasLocalStorage() ? SideEffect_localModification
+                                              : SideEffect_globalEffect);
+  if (const auto *binding = llvm::dyn_cast<clang::BindingDecl>(decl)) {
+    const auto *decomposition = llvm::dyn_cast_or_null<clang::VarDecl>(binding->getDecomposedDecl());
+    return decomposition ? variableModificationEffects(decomposition) : validSideEffects();
+  }
+  return validSideEffects();
+}
+
+SideEffectSet SideEffectAnalysis::argumentEffects(const clang::Expr *argument, bool nonConstReference) {
+  using namespace clang;
+  SideEffectSet r = computeSideEffects(argument);
+  // An array or pointer passed on as a pointer to non-const, and pointer arithmetic on it.
+  if (const auto *cast = dyn_cast<CastExpr>(argument); cast && isPointerToNonConst(cast->getType(), false))
+    r = combineSideEffects(r, modificationSideEffects(cast->getSubExpr(), false));
+  else if (const auto *binary = dyn_cast<BinaryOperator>(argument);
+           binary && isPointerToNonConst(binary->getType(), false))
+    r = combineSideEffects(r, combineSideEffects(modificationSideEffects(binary->getLHS(), false),
+                                                 modificationSideEffects(binary->getRHS(), false)));
+  if (nonConstReference)
+    r = combineSideEffects(r, modificationSideEffects(argument, false));
+  return r;
+}
+
+SideEffectSet SideEffectAnalysis::callSideEffects(const clang::CallExpr *call) {
+  using namespace clang;
+  const Expr *callee = call->getCallee();
+  if (!callee)
+    return sideEffects(SideEffect_unknownEffect);
+  const Expr *bareCallee = callee->IgnoreParenImpCasts();
+  const Decl *calleeDecl = call->getCalleeDecl();
+  SideEffectSet r = validSideEffects();
+  if (const auto *function = dyn_cast_or_null<FunctionDecl>(calleeDecl)) {
+    const auto *member = dyn_cast<MemberExpr>(bareCallee);
+    bool virtualCall = false;
+    if (const auto *method = dyn_cast<CXXMethodDecl>(function); method && member) {
+      r = computeSideEffects(member->getBase());
+      if (isa<CXXDestructorDecl>(method))
+        r.add(SideEffect_unknownEffect);
+      virtualCall = method->isVirtual() && !member->hasQualifier();
+      if (virtualCall)
+        r.add(SideEffect_globalEffect | SideEffect_objectModification | SideEffect_unknownEffect);
+    } else {
+      // What computes the callee runs too: `table[i++](x)`, `obj.staticMember()`.
+      r = computeSideEffects(callee);
+    }
+    if (!virtualCall && !isInProgress(function) && !isDeclaredPure(function))
+      r = combineSideEffects(r, summaryOf(function));
+    if (const auto *op = dyn_cast<CXXOperatorCallExpr>(call); op && op->getOperator() == OO_Equal) {
+      if (call->getNumArgs() == 2)
+        r = combineSideEffects(r, modificationSideEffects(call->getArg(0), false));
+      else
+        r.add(SideEffect_unknownEffect);
+    }
+  } else if (isa<UnresolvedMemberExpr>(bareCallee)) {
+    r.add(SideEffect_objectModification | SideEffect_unknownEffect);
+  } else if (const auto *dependent = dyn_cast<CXXDependentScopeMemberExpr>(bareCallee)) {
+    r.add(SideEffect_objectModification | SideEffect_unknownEffect);
+    if (!dependent->isImplicitAccess())
+      r = combineSideEffects(r, combineSideEffects(computeSideEffects(dependent->getBase()),
+                                                   modificationSideEffects(dependent->getBase(), false)));
+  } else {
+    r = combineSideEffects(computeSideEffects(callee), sideEffects(SideEffect_unknownEffect));
+  }
+
+  if (isa<UnresolvedLookupExpr>(bareCallee)) {
+    // A dependent call: any argument may be bound to a non-const reference.
+    for (const Expr *argument : call->arguments())
+      r = combineSideEffects(r, combineSideEffects(computeSideEffects(argument),
+                                                   modificationSideEffects(argument, false)));
+    return r;
+  }
+  // The parameter types from the callee's prototype, when it names one (a function, or a
+  // variable or field of pointer-to-function type).
+  const FunctionProtoType *prototype = nullptr;
+  if (const auto *valueDecl = dyn_cast_or_null<ValueDecl>(calleeDecl)) {
+    QualType type = valueDecl->getType();
+    if (const auto *pointer = type->getAs<PointerType>())
+      type = pointer->getPointeeType();
+    prototype = type->getAs<FunctionProtoType>();
+  }
+  bool overloadedOperator = isa<CXXOperatorCallExpr>(call);
+  // Arguments past the declared parameters, and those of a call without prototype, are
+  // analysed as well: `dbg("x", (*p)++)` has an effect.
+  for (unsigned i = 0; i < call->getNumArgs(); ++i) {
+    bool nonConstReference = !overloadedOperator && prototype && i < prototype->getNumParams() &&
+                             isReferenceToNonConst(prototype->getParamType(i));
+    r = combineSideEffects(r, argumentEffects(call->getArg(i), nonConstReference));
+  }
+  return r;
+}
+
+SideEffectSet SideEffectAnalysis::constructSideEffects(const clang::CXXConstructExpr *construct) {
+  using namespace clang;
+  const CXXConstructorDecl *constructor = construct->getConstructor();
+  if (constructor && isInProgress(constructor))
+    return validSideEffects();
+  SideEffectSet r = constructor ? summaryOf(constructor) : sideEffects(SideEffect_unknownEffect);
+  r.bits &= uint16_t(~(SideEffect_objectModification | SideEffect_deepModification));
+  r.add(0);
+  if (construct->isStdInitListInitialization() && construct->getNumArgs() == 1)
+    if (const auto *std = dyn_cast<CXXStdInitializerListExpr>(construct->getArg(0)->IgnoreParenCasts()))
+      if (const auto *list = dyn_cast<InitListExpr>(std->getSubExpr()->IgnoreParenImpCasts()))
+        for (const Expr *element : list->inits()) {
+          r = combineSideEffects(r, computeSideEffects(element));
+          if (isPointerToNonConst(element->getType(), false))
+            r = combineSideEffects(r, modificationSideEffects(element, false));
+        }
+  for (unsigned i = 0; i < construct->getNumArgs(); ++i) {
+    const Expr *argument = construct->getArg(i);
+    r = combineSideEffects(r, computeSideEffects(argument));
+    if (const auto *decay = dyn_cast<ImplicitCastExpr>(argument);
+        decay && decay->getCastKind() == CK_ArrayToPointerDecay && isPointerToNonConst(decay->getType(), false))
+      r = combineSideEffects(r, modificationSideEffects(decay->getSubExpr(), false));
+    if (constructor && i < constructor->getNumParams() &&
+        isReferenceToNonConst(constructor->getParamDecl(i)->getType()))
+      r = combineSideEffects(r, modificationSideEffects(argument, false));
+  }
+  return r;
+}
+
+bool SideEffectAnalysis::isDeclaredPure(const clang::FunctionDecl *function) {
+  if (!registry_)
+    return false;
+  auto [it, inserted] = pure_.try_emplace(function->getFirstDecl(), false);
+  if (inserted)
+    if (const FunctionSemantics *semantics = registry_->lookupSemantics(*function))
+      it->second = semantics->pure;
+  return it->second;
+}
+
+SideEffectSet SideEffectAnalysis::summaryOf(const clang::FunctionDecl *function) {
+  return lookupCachedSideEffects(function);
+}
+
+SideEffectSet SideEffectAnalysis::lookupCachedSideEffects(const clang::FunctionDecl *function) {
+  const clang::FunctionDecl *key = function->getFirstDecl();
+  auto cached = cache_.functionEffects.find(key);
+  if (cached != cache_.functionEffects.end())
+    return cached->second;
+  if (auto waiting = provisional_.find(key); waiting != provisional_.end()) {
+    dependOn(waiting->second.lowest);
+    return waiting->second.set;
+  }
+  const clang::FunctionDecl *definition = nullptr;
+  const clang::Stmt *body = function->getBody(definition);
+  if (!body) {
+    const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(function);
+    if (method && !method->isStatic() && !method->isConst())
+      return sideEffects(SideEffect_objectModification);
+    return sideEffects(SideEffect_unknownEffect);
+  }
+  if (depth_ >= kMaxDepth)
+    return sideEffects(SideEffect_unknownEffect);
+
+  unsigned index = unsigned(frames_.size());
+  frames_.push_back(Frame{key, index, {}});
+  inProgress_[key] = index;
+  const clang::FunctionDecl *owner = bodyOwner_;
+  int8_t rootInAsm = rootInAsm_;
+  bodyOwner_ = definition;
+  rootInAsm_ = 0; // a function body stands in no asm statement
+  SideEffectSet summary = computeSideEffects(body);
+  bodyOwner_ = owner;
+  rootInAsm_ = rootInAsm;
+  clearSideEffectBits(summary);
+  inProgress_.erase(key);
+  Frame frame = std::move(frames_.back());
+  frames_.pop_back();
+
+  if (frame.lowest < index) {
+    // Part of a recursion whose outermost function is still being walked: provisional.
+    provisional_[key] = Provisional{summary, frame.lowest};
+    // Those waiting here depended on frames from this one up, which are gone now; they
+    // depend on what this one depends on.
+    for (const clang::FunctionDecl *member : frame.waiting)
+      provisional_[member].lowest = std::min(provisional_[member].lowest, frame.lowest);
+    Frame &caller = frames_.back();
+    caller.lowest = std::min(caller.lowest, frame.lowest);
+    caller.waiting.push_back(key);
+    caller.waiting.insert(caller.waiting.end(), frame.waiting.begin(), frame.waiting.end());
+    return summary;
+  }
+  // Everything this function reaches has been walked: the summary is final, and every
+  // function of its recursion, each reaching it and reached from it, shares it.
+  summary.bits &= uint16_t(~SideEffect_recursiveDependency);
+  storeFunctionSideEffects(key, summary);
+  for (const clang::FunctionDecl *member : frame.waiting) {
+    provisional_.erase(member);
+    storeFunctionSideEffects(member, summary);
+  }
+  return summary;
+}
+
+void SideEffectAnalysis::storeFunctionSideEffects(const clang::FunctionDecl *function, SideEffectSet set) {
+  cache_.functionEffects[function->getFirstDecl()] = set;
+}
+
+void SideEffectAnalysis::computeFunctionSideEffects(const clang::FunctionDecl *function) {
+  if (function && function->hasBody())
+    (void)lookupCachedSideEffects(function);
+}
+
+} // namespace tarvex

@@ -1,0 +1,148 @@
+// What evaluating a statement, an expression or a whole function can do beyond producing
+// its value: which kinds of object it may modify, whether it touches volatile storage,
+// calls something that cannot be analysed or runs inline assembly. The checks about
+// expressions without effect, effects in unevaluated or conditional operands, functions
+// without effect and members that could be const read these summaries; nothing here
+// issues a message.
+#pragma once
+
+#include "llvm/ADT/DenseMap.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace clang {
+class ASTContext;
+class CallExpr;
+class CXXConstructExpr;
+class Decl;
+class Expr;
+class FunctionDecl;
+class Stmt;
+} // namespace clang
+
+namespace tarvex {
+
+class SemanticsRegistry;
+
+/// The flags of a side-effect set, one bit each (bit 9 is unused).
+enum SideEffectFlag : uint16_t {
+#define TRVX_SIDE_EFFECT(bit, name) SideEffect_##name = uint16_t(1u << bit),
+#include "exprs/SideEffectFlags.def"
+#undef TRVX_SIDE_EFFECT
+};
+
+/// A set of `SideEffectFlag`s. The empty set stands for "not computed"; a statement
+/// without effect has the set holding `valid` alone.
+struct SideEffectSet {
+  uint16_t bits = 0;
+  bool has(SideEffectFlag flag) const { return (bits & flag) != 0; }
+  void add(uint16_t flags) { bits |= flags | SideEffect_valid; }
+  bool operator==(const SideEffectSet &other) const { return bits == other.bits; }
+};
+
+inline constexpr SideEffectSet validSideEffects() { return SideEffectSet{SideEffect_valid}; }
+inline constexpr SideEffectSet sideEffects(uint16_t flags) {
+  return SideEffectSet{uint16_t(flags | SideEffect_valid)};
+}
+
+inline void resetSideEffects(SideEffectSet &set) { set.bits = 0; }
+/// The union of two sets; both must be valid (an internal error otherwise).
+SideEffectSet combineSideEffects(SideEffectSet a, SideEffectSet b);
+void setDependentEffect(SideEffectSet &set, bool on);
+void setUnknownEffect(SideEffectSet &set, bool on);
+void setObjectModification(SideEffectSet &set, bool on);
+/// Drops the effects that stay inside a function: local and member modification, inline
+/// assembly and deep modification (applied to every function summary).
+void clearSideEffectBits(SideEffectSet &set);
+
+/// Any effect at all (a recursive dependency alone is none).
+bool hasSideEffect(SideEffectSet set);
+/// An effect that a function returning void makes visible to its caller: local
+/// modification does not count, deep modification does.
+bool hasSideEffectForVoidFunction(SideEffectSet set);
+bool hasObjectModification(SideEffectSet set);
+bool hasDeepModification(SideEffectSet set);
+
+/// The results of one translation unit: per statement or expression, and per function
+/// (keyed by its first declaration). Entries are only added.
+struct SideEffectCache {
+  llvm::DenseMap<const clang::Stmt *, SideEffectSet> nodeEffects;
+  llvm::DenseMap<const clang::FunctionDecl *, SideEffectSet> functionEffects;
+};
+
+/// The side-effect analysis of one translation unit. Called functions are followed into
+/// their bodies; each body is walked once and each node computed once, apart from nodes
+/// whose result depends on a function whose summary is still being computed (a recursive
+/// call). Such results carry `recursiveDependency` and are kept provisionally; once the
+/// outermost function of the recursion is done its summary is final, is given to every
+/// function of that recursion, and loses the flag.
+class SideEffectAnalysis {
+public:
+  /// `registry` supplies the functions declared pure; null for none.
+  SideEffectAnalysis(clang::ASTContext &context, const SemanticsRegistry *registry);
+
+  /// The set of a statement or expression (null gives `valid` alone); always valid.
+  SideEffectSet computeSideEffects(const clang::Stmt *node);
+  /// What modifying the object that `expr` designates does.
+  SideEffectSet modificationSideEffects(const clang::Expr *expr, bool deep);
+  SideEffectSet variableModificationEffects(const clang::Decl *decl);
+  /// The summary of a callee: from its body when it has one (cached), otherwise what a call
+  /// of an unknown function of its kind may do.
+  SideEffectSet lookupCachedSideEffects(const clang::FunctionDecl *function);
+  void storeFunctionSideEffects(const clang::FunctionDecl *function, SideEffectSet set);
+  /// Computes and stores the summary of a function being defined; nothing without a body.
+  void computeFunctionSideEffects(const clang::FunctionDecl *function);
+
+  /// The functions whose summaries are being computed, outermost first.
+  bool isInProgress(const clang::FunctionDecl *function) const;
+  const SideEffectCache &cache() const { return cache_; }
+
+private:
+  struct Frame {
+    const clang::FunctionDecl *function;
+    /// The outermost function in progress that this one's result depends on, as an index
+    /// into `frames_`; its own index while it depends on none.
+    unsigned lowest;
+    /// Functions whose provisional summaries wait for this one's.
+    std::vector<const clang::FunctionDecl *> waiting;
+  };
+  struct Provisional {
+    SideEffectSet set;
+    unsigned lowest;
+  };
+
+  SideEffectSet compute(const clang::Stmt *node);
+  SideEffectSet expressionEffects(const clang::Expr *expr);
+  SideEffectSet statementEffects(const clang::Stmt *stmt);
+  SideEffectSet callSideEffects(const clang::CallExpr *call);
+  SideEffectSet constructSideEffects(const clang::CXXConstructExpr *construct);
+  SideEffectSet argumentEffects(const clang::Expr *argument, bool nonConstReference);
+  SideEffectSet declarationEffects(const clang::Stmt *declStmt);
+  SideEffectSet atomicPointerEffects(const clang::Expr *pointer);
+  SideEffectSet summaryOf(const clang::FunctionDecl *function);
+  /// The semantics in force mark the function `pure` (asked once per function).
+  bool isDeclaredPure(const clang::FunctionDecl *function);
+  /// Records that the result being computed depends on the in-progress frame `index`.
+  void dependOn(unsigned index);
+  /// The flag, recorded as a dependency, when `function` is in progress.
+  SideEffectSet recursionMark(const clang::FunctionDecl *function);
+  const clang::FunctionDecl *enclosingFunction(const clang::Stmt *stmt);
+
+  clang::ASTContext &context_;
+  const SemanticsRegistry *registry_;
+  SideEffectCache cache_;
+  std::vector<Frame> frames_;
+  llvm::DenseMap<const clang::FunctionDecl *, unsigned> inProgress_;
+  llvm::DenseMap<const clang::FunctionDecl *, Provisional> provisional_;
+  llvm::DenseMap<const clang::FunctionDecl *, bool> pure_;
+  /// The function whose body is being walked, or null for a query from outside.
+  const clang::FunctionDecl *bodyOwner_ = nullptr;
+  /// The statement a query from outside asked about, and whether it stands in an asm
+  /// statement (-1 not yet known).
+  const clang::Stmt *queryRoot_ = nullptr;
+  int8_t rootInAsm_ = -1;
+  unsigned depth_ = 0;
+};
+
+} // namespace tarvex
