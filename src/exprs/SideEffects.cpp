@@ -62,7 +62,7 @@ bool hasDeepModification(SideEffectSet set) { return validWith(set, SideEffect_d
 namespace {
 
 /// Deeper than this a statement or call chain answers "unknown" instead of recursing on.
-constexpr unsigned kMaxDepth = 1500;
+constexpr unsigned kMaxDepth = 1000;
 
 /// `valid`, plus `dependentType` and `volatileAccess` as the type is dependent or volatile.
 SideEffectSet typeFlags(clang::QualType type) {
@@ -180,7 +180,7 @@ bool isAsmStatement(const clang::DynTypedNode &node) {
 }
 
 /// The nearest asm statement among the node's ancestors, or null.
-const clang::AsmStmt *findEnclosingAsmStmt(const clang::Stmt *node, clang::ASTContext &context) {
+LLVM_ATTRIBUTE_NOINLINE const clang::AsmStmt *findEnclosingAsmStmt(const clang::Stmt *node, clang::ASTContext &context) {
   clang::DynTypedNodeList parents = context.getParents(*node);
   llvm::SmallVector<clang::DynTypedNode, 8> pending(parents.begin(), parents.end());
   while (!pending.empty()) {
@@ -350,55 +350,8 @@ SideEffectSet SideEffectAnalysis::expressionEffects(const clang::Expr *expr) {
     return all(parenList->getInitExprs());
   if (const auto *throwExpr = dyn_cast<CXXThrowExpr>(expr))
     return combineSideEffects(sideEffects(SideEffect_globalEffect), eff(throwExpr->getSubExpr()));
-  if (const auto *atomic = dyn_cast<AtomicExpr>(expr)) {
-    switch (atomic->getOp()) {
-    case AtomicExpr::AO__c11_atomic_init:
-    case AtomicExpr::AO__c11_atomic_store:
-    case AtomicExpr::AO__c11_atomic_exchange:
-    case AtomicExpr::AO__c11_atomic_fetch_add:
-    case AtomicExpr::AO__c11_atomic_fetch_sub:
-    case AtomicExpr::AO__c11_atomic_fetch_and:
-    case AtomicExpr::AO__c11_atomic_fetch_or:
-    case AtomicExpr::AO__c11_atomic_fetch_xor:
-    case AtomicExpr::AO__atomic_store:
-    case AtomicExpr::AO__atomic_store_n:
-    case AtomicExpr::AO__atomic_exchange_n:
-    case AtomicExpr::AO__atomic_fetch_add:
-    case AtomicExpr::AO__atomic_fetch_sub:
-    case AtomicExpr::AO__atomic_fetch_and:
-    case AtomicExpr::AO__atomic_fetch_or:
-    case AtomicExpr::AO__atomic_fetch_xor:
-    case AtomicExpr::AO__atomic_fetch_nand:
-    case AtomicExpr::AO__atomic_add_fetch:
-    case AtomicExpr::AO__atomic_sub_fetch:
-    case AtomicExpr::AO__atomic_and_fetch:
-    case AtomicExpr::AO__atomic_or_fetch:
-    case AtomicExpr::AO__atomic_xor_fetch:
-    case AtomicExpr::AO__atomic_nand_fetch:
-      return atomicPointerEffects(atomic->getPtr());
-    case AtomicExpr::AO__c11_atomic_load:
-    case AtomicExpr::AO__atomic_load_n: {
-      SideEffectSet r = validSideEffects();
-      if (const auto *pointer = atomic->getPtr()->getType()->getAs<PointerType>();
-          pointer && pointer->getPointeeType().isVolatileQualified())
-        r.add(SideEffect_volatileAccess);
-      return r;
-    }
-    case AtomicExpr::AO__atomic_load:
-      return atomicPointerEffects(atomic->getVal1());
-    case AtomicExpr::AO__c11_atomic_compare_exchange_strong:
-    case AtomicExpr::AO__c11_atomic_compare_exchange_weak:
-    case AtomicExpr::AO__atomic_compare_exchange:
-    case AtomicExpr::AO__atomic_compare_exchange_n:
-      return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
-                                atomicPointerEffects(atomic->getVal1()));
-    case AtomicExpr::AO__atomic_exchange:
-      return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
-                                atomicPointerEffects(atomic->getVal2()));
-    default:
-      return validSideEffects();
-    }
-  }
+  if (const auto *atomic = dyn_cast<AtomicExpr>(expr))
+    return atomicEffects(atomic);
   if (isa<StringLiteral>(expr)) {
     // The walk never enters an asm statement, so a literal reached from the query's root
     // stands in one exactly when the root does.
@@ -423,6 +376,58 @@ SideEffectSet SideEffectAnalysis::expressionEffects(const clang::Expr *expr) {
   if (const auto *opaque = dyn_cast<OpaqueValueExpr>(expr))
     return eff(opaque->getSourceExpr());
   return validSideEffects();
+}
+
+// Kept out of line: the walk recurses through `expressionEffects`, whose frame stays small.
+LLVM_ATTRIBUTE_NOINLINE SideEffectSet SideEffectAnalysis::atomicEffects(const clang::AtomicExpr *atomic) {
+  using namespace clang;
+  switch (atomic->getOp()) {
+  case AtomicExpr::AO__c11_atomic_init:
+  case AtomicExpr::AO__c11_atomic_store:
+  case AtomicExpr::AO__c11_atomic_exchange:
+  case AtomicExpr::AO__c11_atomic_fetch_add:
+  case AtomicExpr::AO__c11_atomic_fetch_sub:
+  case AtomicExpr::AO__c11_atomic_fetch_and:
+  case AtomicExpr::AO__c11_atomic_fetch_or:
+  case AtomicExpr::AO__c11_atomic_fetch_xor:
+  case AtomicExpr::AO__atomic_store:
+  case AtomicExpr::AO__atomic_store_n:
+  case AtomicExpr::AO__atomic_exchange_n:
+  case AtomicExpr::AO__atomic_fetch_add:
+  case AtomicExpr::AO__atomic_fetch_sub:
+  case AtomicExpr::AO__atomic_fetch_and:
+  case AtomicExpr::AO__atomic_fetch_or:
+  case AtomicExpr::AO__atomic_fetch_xor:
+  case AtomicExpr::AO__atomic_fetch_nand:
+  case AtomicExpr::AO__atomic_add_fetch:
+  case AtomicExpr::AO__atomic_sub_fetch:
+  case AtomicExpr::AO__atomic_and_fetch:
+  case AtomicExpr::AO__atomic_or_fetch:
+  case AtomicExpr::AO__atomic_xor_fetch:
+  case AtomicExpr::AO__atomic_nand_fetch:
+    return atomicPointerEffects(atomic->getPtr());
+  case AtomicExpr::AO__c11_atomic_load:
+  case AtomicExpr::AO__atomic_load_n: {
+    SideEffectSet r = validSideEffects();
+    if (const auto *pointer = atomic->getPtr()->getType()->getAs<PointerType>();
+        pointer && pointer->getPointeeType().isVolatileQualified())
+      r.add(SideEffect_volatileAccess);
+    return r;
+  }
+  case AtomicExpr::AO__atomic_load:
+    return atomicPointerEffects(atomic->getVal1());
+  case AtomicExpr::AO__c11_atomic_compare_exchange_strong:
+  case AtomicExpr::AO__c11_atomic_compare_exchange_weak:
+  case AtomicExpr::AO__atomic_compare_exchange:
+  case AtomicExpr::AO__atomic_compare_exchange_n:
+    return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
+                              atomicPointerEffects(atomic->getVal1()));
+  case AtomicExpr::AO__atomic_exchange:
+    return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
+                              atomicPointerEffects(atomic->getVal2()));
+  default:
+    return validSideEffects();
+  }
 }
 
 SideEffectSet SideEffectAnalysis::atomicPointerEffects(const clang::Expr *pointer) {

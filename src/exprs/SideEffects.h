@@ -13,6 +13,7 @@
 
 namespace clang {
 class ASTContext;
+class AtomicExpr;
 class CallExpr;
 class CXXConstructExpr;
 class Decl;
@@ -119,6 +120,7 @@ private:
   SideEffectSet constructSideEffects(const clang::CXXConstructExpr *construct);
   SideEffectSet argumentEffects(const clang::Expr *argument, bool nonConstReference);
   SideEffectSet declarationEffects(const clang::Stmt *declStmt);
+  SideEffectSet atomicEffects(const clang::AtomicExpr *atomic);
   SideEffectSet atomicPointerEffects(const clang::Expr *pointer);
   SideEffectSet summaryOf(const clang::FunctionDecl *function);
   /// The semantics in force mark the function `pure` (asked once per function).
