@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test bench clean
+.PHONY: deps configure build demo test bench fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,5 +23,11 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DTARVEX_BENCHMARKS=ON > /dev/null
 	@ninja -C $(BUILD)-bench -j $(JOBS)
 
+# The libFuzzer programs of the option-argument parsers, built by clang (needs clang's
+# runtime libraries, Debian package libclang-rt-19-dev).
+fuzz: deps
+	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON > /dev/null
+	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_sem_expression fuzz_cond_expression
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
