@@ -206,6 +206,21 @@ TEST_F(SideEffectAnalysisTest, StatementsAndExpressions) {
       {"void t() { int x; const int &r = x; }", "valid"},
       {"int *t(int *q) { return q; }", "valid parameterModification"},
       {"const int *t(int *q) { return q; }", "valid"},
+      // operands that are not evaluated, and the other expression forms
+      {"void t() { int x = 0; sizeof(x++); }", "valid"},
+      {"void t() { int x = 0; decltype(x++) y = 1; }", "valid"},
+      {"void t() { int x = 0; [&] { x++; }; }", "valid"},
+      {"void t() { int x = 0; __builtin_choose_expr(1, x++, 0); }", "valid localModification"},
+      {"void t() { int x = 0; _Generic(x++, int: 1, default: x = 2); }", "valid localModification"},
+      {"void t() { int x = 0; (x ? g : x) = 1; }", "valid globalEffect localModification"},
+      {"void t(int *q) { delete q; }", "valid globalEffect unknownEffect"},
+      // (the hidden end pointer of a range-based for is bound to a sum: a target of unknown form)
+      {"void t() { int a[2] = {}; for (int &e : a) e = 1; }", "valid localModification unknownEffect"},
+      // a constructor without body modifies only the object it makes
+      {"struct Ref { Ref(int &); }; void t() { int x; Ref r(x); }", "valid localModification"},
+      {"struct Ptrs { int *a, *b; }; void t() { int x, y; Ptrs s(&x, &y); }", "valid localModification"},
+      {"struct Obj { int n; Obj() { n = 0; } }; void t() { Obj o; }", "valid"},
+      {"struct Obj { Obj() { g = 0; } }; void t() { Obj o; }", "valid globalEffect"},
       // atomic builtins
       {"void t() { int x; __atomic_store_n(&x, 1, 0); }", "valid localModification"},
       {"void t() { int x; __atomic_load_n(&x, 0); }", "valid"},
