@@ -24,7 +24,9 @@ namespace {
 constexpr const char *kCode = R"(
 namespace std {
 struct mutex { void lock(); bool try_lock(); };
-template <class M> struct unique_lock { explicit unique_lock(M &); ~unique_lock(); void unlock(); };
+template <class M> struct unique_lock {
+  explicit unique_lock(M &); ~unique_lock(); void unlock(); explicit operator bool() const;
+};
 struct mutex_box { mutex_box(); ~mutex_box(); };
 }
 namespace ns {
@@ -42,6 +44,7 @@ void use() {
   m.lock();
   std::unique_lock<std::mutex> l(m);
   l.unlock();
+  if (l) {}
   twice(1);
   twice(1.0);
   Box<int> b;
@@ -133,6 +136,9 @@ TEST_F(DeclarationLookup, Monikers) {
       {decl("std::unique_lock::unlock", 0),
        "std::unique_lock::unlock | std::unique_lock<std::mutex>::unlock(void) | "
        "std::unique_lock::unlock(void)"},
+      {decl("std::unique_lock::operator bool", 0),
+       "std::unique_lock::operator bool | std::unique_lock<std::mutex>::operator bool(void) | "
+       "std::unique_lock::operator bool(void)"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(keys(c.function), c.keys);
@@ -183,6 +189,8 @@ TEST_F(DeclarationLookup, QualifiedNamesOnly) {
   EXPECT_EQ(registry.lookupSemantics(
                 destructorOf(decl("std::unique_lock::unique_lock", 1, "struct std::mutex &"))),
             registry.findSemanticsNamed("std::unique_lock::~unique_lock"));
+  EXPECT_EQ(registry.lookupSemantics(decl("std::unique_lock::operator bool", 0)),
+            registry.findSemanticsNamed("std::unique_lock::operator bool"));
   EXPECT_EQ(registry.lookupSemantics(decl("std::unique_lock::unlock", 0)),
             registry.findSemanticsNamed("std::unique_lock::unlock"));
 }
