@@ -2,6 +2,7 @@
 // representability tests and text form.
 #include "exprs/BitPrecision.h"
 #include "exprs/PrecisionValue.h"
+#include "ExpressionSnippet.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/Stmt.h"
@@ -19,20 +20,10 @@ const char *declarations = "int i, j; signed char c; unsigned char uc; unsigned 
 /// The precision of `expression` written as the only statement of a function.
 BitPrecision precisionOf(const std::string &expression, PrecisionFlags flags = {},
                          bool applyShiftLimits = true) {
-  std::string code = std::string(declarations) + "void t(void) { " + expression + "; }\n";
-  std::unique_ptr<clang::ASTUnit> unit =
-      clang::tooling::buildASTFromCodeWithArgs(code, {"-xc", "-std=c11", "-w"}, "t.c");
-  EXPECT_TRUE(unit);
-  clang::ASTContext &context = unit->getASTContext();
-  for (clang::Decl *decl : context.getTranslationUnitDecl()->decls())
-    if (auto *function = llvm::dyn_cast<clang::FunctionDecl>(decl);
-        function && function->getName() == "t" && function->hasBody()) {
-      auto *body = llvm::cast<clang::CompoundStmt>(function->getBody());
-      return expressionPrecision(llvm::cast<clang::Expr>(body->body_front()), context,
-                                 applyShiftLimits, flags);
-    }
-  ADD_FAILURE() << "no function body";
-  return unknownPrecision;
+  ExpressionSnippet snippet(declarations, expression, {"-xc", "-std=c11", "-w"});
+  if (!snippet.expression)
+    return unknownPrecision;
+  return expressionPrecision(snippet.expression, snippet.context(), applyShiftLimits, flags);
 }
 
 struct PrecisionCase {
