@@ -775,8 +775,10 @@ private:
         return;
       // A dead loop may still hold labels.
     }
-    // On entry: a condition that is false before the first iteration.
-    if (!bodyFirst && cond && !state_.dead && !condVar && !cond->containsErrors()) {
+    // On entry: a condition that is false before the first iteration, or a for condition
+    // written as a constant that is true (a for statement without condition is not).
+    if (!bodyFirst && cond && !state_.dead && !condVar && !cond->containsErrors() &&
+        conditionsReported()) {
       State probe = state_;
       std::swap(probe, state_);
       State onFalse = deadState();
@@ -785,9 +787,12 @@ private:
       reportingOff_--;
       std::swap(probe, state_);
       if (known == TriState::No) {
-        reportKnownCondition(cond, cond->getExprLoc(), keyword, "false");
+        reportKnownCondition(cond, loop->getBeginLoc(), keyword, "false");
         reportHistory(conditionHistory_);
         report(loop->getBeginLoc(), loop, diag::vt_loop_not_entered);
+      } else if (known == TriState::Yes && llvm::isa<clang::ForStmt>(loop) &&
+                 cond->isIntegerConstantExpr(ast_)) {
+        reportKnownCondition(cond, loop->getBeginLoc(), keyword, "true");
       }
     }
     forgetChangedIn(loop);

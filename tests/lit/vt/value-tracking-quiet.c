@@ -41,3 +41,5 @@ int ifInSwitch(int a){ int k = 1; switch (a) { case 1: if (k) return 2; break; d
 int ifInDeadCode(int a){ int k = 1; return a; if (k) return 2; return 0; }
 static const char *const tokens[] = {"a", "b", "c"};
 const char *tokenName(int token){ if (token < 257) return 0; return tokens[token - 257]; }
+int foreverLoops(int a){ int n = 0; for (;;) { if (n++ > a) break; } while (1) { if (n++ > a) break; } return n; }
+int innerLoop(int a){ int i; for (i = 0; i < a; i++) { while (0) a++; } return a; }

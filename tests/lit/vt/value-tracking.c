@@ -55,3 +55,8 @@ int next(void);
 // CHECK-NEXT: {{^}}value-tracking.c  52  info 774: boolean condition for 'if' always evaluates to 'true' (involving variable 'n'){{$}}
 int fromCall(void){ int v = next(); int k = 5; if (next() == k) return 1; if (k == 5) return v; return 0; }
 // CHECK-NEXT: {{^}}value-tracking.c  56  info 774: boolean condition for 'if' always evaluates to 'true' (involving variable 'k'){{$}}
+int constantFor(int a){ int n = 0; for (; 1; ) { if (n++ > a) break; } return n; }
+// CHECK-NEXT: {{^}}value-tracking.c  58  info 774: boolean condition for 'for' always evaluates to 'true'{{$}}
+int emptyFor(int a){ int i; for (i = 0; i < 0; i++) a++; return a; }
+// CHECK-NEXT: {{^}}value-tracking.c  60  info 774: boolean condition for 'for' always evaluates to 'false' (involving variable 'i'){{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  60  warning 681: loop is likely not entered{{$}}
