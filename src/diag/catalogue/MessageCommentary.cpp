@@ -1,4 +1,5 @@
-// The commentary table: message number to long explanation, read-only data.
+// The commentary table: message number to long explanation, read-only data generated
+// from the files under commentary/ (gen_commentary.py).
 #include "diag/catalogue/Catalogue.h"
 
 #include <algorithm>
@@ -14,7 +15,8 @@ struct Commentary {
 
 constexpr Commentary kCommentaries[] = {
 #define TRVX_COMMENTARY(Number, Text) {Number, Text},
-#include "diag/catalogue/MessageCommentary.def"
+#include "diag/catalogue/MessageCommentary.inc"
+#undef TRVX_COMMENTARY
 };
 
 constexpr bool sortedByNumber() {
@@ -23,7 +25,7 @@ constexpr bool sortedByNumber() {
       return false;
   return true;
 }
-static_assert(sortedByNumber(), "MessageCommentary.def must be in ascending number order");
+static_assert(sortedByNumber(), "the commentary table must be in ascending number order");
 
 } // namespace
 
