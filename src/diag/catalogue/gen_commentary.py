@@ -15,7 +15,8 @@ import commentary  # noqa: E402
 
 def c_literal(line):
     escaped = line.replace('\\', '\\\\').replace('"', '\\"').replace('\n', '\\n')
-    return '"' + escaped + '"'
+    # Every '?' is escaped, so that no "??x" reads as a trigraph.
+    return '"' + escaped.replace('?', '\\?') + '"'
 
 
 def main(argv):

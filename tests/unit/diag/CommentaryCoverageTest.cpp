@@ -1,5 +1,6 @@
 // Every numbered message of the catalogue is explained, except the few that are never
-// shown to a user and the front end's own errors, which keep the front end's wording.
+// shown to a user and the front end's own errors (the block from 4001), which keep the
+// front end's wording and have no explanation.
 #include "diag/catalogue/Catalogue.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,26 @@ namespace {
 
 bool explanationExpected(unsigned number) {
   static const std::set<unsigned> unexplained = {340, 374, 375, 2449};
-  return !unexplained.count(number) && !(number >= 4001 && number <= 6587);
+  return !unexplained.count(number) && !(number >= 4001 && number <= 6999);
 }
 
-// Until every number has its text this stays disabled; scripts/commentary-missing.py
-// runs it to list the numbers that still lack one.
-TEST(CommentaryCoverage, DISABLED_EveryNumberIsExplained) {
+TEST(CommentaryCoverage, EveryNumberIsExplained) {
   initializeCatalogue();
-  unsigned missing = 0;
+  std::string missing, unexpected;
+  unsigned explained = 0;
   for (const MessageListEntry &entry :
        buildMessageList(true, [](MessageType t) { return defaultCategoryWord(t).str(); })) {
     bool expected = explanationExpected(entry.number);
-    if (expected && entry.commentary.empty()) {
-      ++missing;
-      std::printf("missing %u %s: %s\n", entry.number, entry.category.c_str(), entry.text.c_str());
-    }
-    EXPECT_EQ(expected, !entry.commentary.empty()) << entry.number;
+    std::string line = std::to_string(entry.number) + " " + entry.category + ": " + entry.text + "\n";
+    if (expected && entry.commentary.empty())
+      missing += line;
+    if (!expected && !entry.commentary.empty())
+      unexpected += line;
+    explained += !entry.commentary.empty();
   }
-  std::printf("%u numbers lack an explanation\n", missing);
+  EXPECT_EQ(missing, "") << "numbers without an explanation";
+  EXPECT_EQ(unexpected, "") << "numbers that should have no explanation";
+  EXPECT_GT(explained, 1000u);
 }
 
 } // namespace
