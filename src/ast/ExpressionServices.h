@@ -12,8 +12,18 @@ namespace tarvex {
 /// through parentheses the inner expression's; through a cast the narrower of the cast's
 /// type and the operand's effective type (of two integer types of equal size the unsigned
 /// one); for a bit-field member an integer type of the field's width and the member type's
-/// signedness; for any other expression its own type. Null for no expression.
+/// signedness; for an integer arithmetic or bitwise operator the combination of its
+/// operands' effective types that holds every result (below), when narrower than the
+/// operator's own type; for any other expression its own type. Null for no expression.
+///
+/// Operators: `&` the narrowest unsigned operand, else the wider operand; `|` and `^` the
+/// wider operand when both have one signedness or the signed one is wider; `>>` the left
+/// operand; `/` the left operand and `%` the narrower operand when both are unsigned; `*`
+/// as `|` when the flag `pm` is on (and `po` off); `+`, `-`, `<<` and the rest their own type.
 clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTContext &context);
+/// The same with the flags `pm` and `po` given instead of read from the option context.
+clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTContext &context,
+                                        bool limitToMaximum, bool limitToOperationType);
 
 /// False when the value of the expression cannot be negative: a constant whose integer or
 /// floating value is not negative, or an expression whose effective type is unsigned (or

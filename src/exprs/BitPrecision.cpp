@@ -441,7 +441,7 @@ private:
       return unknownPrecision;
     uint32_t targetSize = sizeOf(target);
     BitPrecision r = p.bitCount <= targetSize ? p : knownPrecision(targetSize);
-    clang::QualType source = effectiveExpressionType(operand, context_);
+    clang::QualType source = effectiveExpressionType(operand, context_, flags_.pm, flags_.po);
     if (target->isSignedIntegerOrEnumerationType() && !source.isNull() &&
         (source->isUnsignedIntegerOrEnumerationType() || source->isBooleanType()) &&
         targetSize > sizeOf(source))
