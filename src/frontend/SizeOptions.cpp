@@ -209,55 +209,62 @@ SizeInconsistency checkSizeConsistency(const SizeOptions &s) {
   return r;
 }
 
-ScalarOptionResult applyScalarOption(const std::string &word, SizeOptions &sizes,
-                                     AlignmentOptions &alignments) {
-  ScalarOptionResult result;
-  if (word.size() < 3 || word[0] != '-' || (word[1] != 's' && word[1] != 'a'))
-    return result;
-  bool isSize = word[1] == 's';
-  // The suffix is the letters after "-s"/"-a"; the number follows. The longest suffix
-  // that is followed by a digit wins ("-spFD6" is pFD, not p).
+std::string applyScalarOption(const std::string &word, SizeOptions &sizes,
+                              AlignmentOptions &alignments) {
+  const bool isSize = word.compare(0, 2, "-s") == 0;
+  // The code is everything between the option name and the first digit; the number
+  // starts at that digit and anything after it is ignored (-si4x sets 4).
   size_t digits = word.find_first_of("0123456789", 2);
   if (digits == std::string::npos)
-    return result;
-  std::string suffix = word.substr(2, digits - 2);
+    return isSize ? "no valid size provided" : "no valid alignment provided";
+  const std::string code = word.substr(2, digits - 2);
+  const long number = strtol(word.c_str() + digits, nullptr, 10);
   const ScalarOptionRow *row = nullptr;
   for (const ScalarOptionRow &r : kRows)
-    if (suffix == r.suffix)
+    if (code == r.suffix)
       row = &r;
-  if (!row || (!isSize && !row->alignment))
-    return result;
-  result.recognized = true;
-  char *end = nullptr;
-  long value = strtol(word.c_str() + digits, &end, 10);
-  if (*end != '\0') {
-    result.error = "number expected";
-    return result;
-  }
   if (!isSize) {
-    if (value == 0) {
-      result.error = "alignment may not be 0";
-      return result;
-    }
-    alignments.*row->alignment = int32_t(value);
-    return result;
+    const int32_t value = int32_t(number);
+    if (value == 0)
+      return "alignment may not be 0";
+    if (!row || !row->alignment)
+      return "unrecognized align option";
+    alignments.*row->alignment = value;
+    return std::string();
   }
-  if (row->size == &SizeOptions::sb) {
-    if (value != 8 && value != 16 && value != 32) {
-      result.error = "size of byte must be 8, 16, or 32 bits";
-      return result;
-    }
+  // The range checks come before the code is known: an unknown code with a value out of
+  // range gets the range message.
+  const uint32_t value = uint32_t(number);
+  static const char *const kPointerCodes[] = {"p",   "pN",  "pF",  "pD", "pP",  "pFD", "pFP",
+                                              "pND", "pNP", "mp",  "mpD", "mpP", "mpFP", "mpNP"};
+  for (const char *pointer : kPointerCodes)
+    if (code == pointer && (value == 0 || (value & (value - 1)) != 0))
+      return "size of pointer must be a power of 2";
+  if (code == "b") {
+    if (value != 8 && value != 16 && value != 32)
+      return "size of byte must be 8, 16, or 32 bits";
   } else if (value < 1 || value > 16) {
-    result.error = "size must be between 1 and 16";
-    return result;
-  } else if (suffix[0] == 'p' || suffix.compare(0, 2, "mp") == 0) {
-    if ((value & (value - 1)) != 0) {
-      result.error = "size of pointer must be a power of 2";
-      return result;
-    }
+    return "size must be between 1 and 16";
   }
+  if (!row)
+    return "unrecognized size option";
   sizes.*row->size = int32_t(value);
-  return result;
+  return std::string();
+}
+
+std::string printSizeOptions(const SizeOptions &sizes) {
+  std::string out = "/* Size Options */\n";
+  for (const ScalarOptionRow &row : kRows)
+    out += "-s" + std::string(row.suffix) + std::to_string(sizes.*row.size) + "\n";
+  return out;
+}
+
+std::string printAlignmentOptions(const AlignmentOptions &alignments) {
+  std::string out = "/* Alignment Options */\n";
+  for (const ScalarOptionRow &row : kRows)
+    if (row.alignment && alignments.*row.alignment != 0)
+      out += "-a" + std::string(row.suffix) + std::to_string(alignments.*row.alignment) + "\n";
+  return out;
 }
 
 } // namespace tarvex

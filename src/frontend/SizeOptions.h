@@ -60,13 +60,13 @@ struct SizeInconsistency {
 };
 SizeInconsistency checkSizeConsistency(const SizeOptions &sizes);
 
-/// Result of handling one "-s..." or "-a..." word; `error` is empty on success.
-struct ScalarOptionResult {
-  bool recognized = false;
-  std::string error;
-};
-/// Applies a word such as "-si2", "-sp8" or "-ai4" (the leading '-' included).
-ScalarOptionResult applyScalarOption(const std::string &word, SizeOptions &sizes,
-                                     AlignmentOptions &alignments);
+/// Applies a word such as "-si2", "-sp8" or "-ai4" (the leading '-' included) and
+/// answers the detail of message 72 when the word is refused (empty when stored).
+std::string applyScalarOption(const std::string &word, SizeOptions &sizes,
+                              AlignmentOptions &alignments);
+
+/// The sections of the options dump: every size, and every alignment that is set.
+std::string printSizeOptions(const SizeOptions &sizes);
+std::string printAlignmentOptions(const AlignmentOptions &alignments);
 
 } // namespace tarvex

@@ -90,6 +90,13 @@ OptionMatch findOptionSpec(const OptionRegistry &registry, const OptionInvocatio
                            bool debugMode) {
   // The key is the name followed by the opener, without a copy for the common case.
   std::string_view name = invocation.nameText;
+  // The exact name of a debug-only option outside debug mode is unknown: it does not
+  // fall back to a shorter option (-dump is not the macro "ump" of -d).
+  if (!debugMode) {
+    const OptionSpec *exact = registry.find(name);
+    if (exact && exact->has(OptionDebugOnly))
+      return OptionMatch();
+  }
   std::string keyStorage;
   std::string_view key = name;
   if (invocation.opener) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace tarvex;
 
 namespace {
@@ -10,36 +12,54 @@ namespace {
 TEST(SizeOptions, WordsAreCheckedAndStored) {
   struct Case {
     const char *word;
-    bool recognized;
     const char *error;
   } cases[] = {
-      {"-si2", true, ""},
-      {"-sp8", true, ""},
-      {"-spFD4", true, ""},
-      {"-sb16", true, ""},
-      {"-sb7", true, "size of byte must be 8, 16, or 32 bits"},
-      {"-si17", true, "size must be between 1 and 16"},
-      {"-sp6", true, "size of pointer must be a power of 2"},
-      {"-ai0", true, "alignment may not be 0"},
-      {"-ai2", true, ""},
-      {"-ab8", false, ""},
-      {"-sx4", false, ""},
-      {"-something", false, ""},
+      {"-si2", ""},
+      {"-sp8", ""},
+      {"-spFD4", ""},
+      {"-sb16", ""},
+      {"-sb32", ""},
+      {"-si4x", ""}, // the text after the number is ignored
+      {"-sb7", "size of byte must be 8, 16, or 32 bits"},
+      {"-sb12", "size of byte must be 8, 16, or 32 bits"},
+      {"-sb64", "size of byte must be 8, 16, or 32 bits"},
+      {"-si17", "size must be between 1 and 16"},
+      {"-si0", "size must be between 1 and 16"},
+      {"-sp6", "size of pointer must be a power of 2"},
+      {"-sp0", "size of pointer must be a power of 2"},
+      {"-smpNP3", "size of pointer must be a power of 2"},
+      {"-sp32", "size must be between 1 and 16"},
+      {"-s", "no valid size provided"},
+      {"-sx", "no valid size provided"},
+      {"-s4", "unrecognized size option"},
+      {"-sq4", "unrecognized size option"},
+      {"-sq99", "size must be between 1 and 16"}, // the range comes before the code
+      {"-ai0", "alignment may not be 0"},
+      {"-ai2", ""},
+      {"-ap3", ""}, // any non-zero alignment
+      {"-ab4", "unrecognized align option"},
+      {"-aq0", "alignment may not be 0"},
+      {"-a", "no valid alignment provided"},
   };
   for (const Case &c : cases) {
     SizeOptions sizes;
     AlignmentOptions alignments;
-    ScalarOptionResult r = applyScalarOption(c.word, sizes, alignments);
-    EXPECT_EQ(r.recognized, c.recognized) << c.word;
-    EXPECT_EQ(r.error, c.error) << c.word;
+    const SizeOptions freshSizes = sizes;
+    EXPECT_EQ(applyScalarOption(c.word, sizes, alignments), c.error) << c.word;
+    if (*c.error) // a refused word changes nothing
+      EXPECT_EQ(0, memcmp(&sizes, &freshSizes, sizeof sizes)) << c.word;
   }
   SizeOptions sizes;
   AlignmentOptions alignments;
   applyScalarOption("-spFD4", sizes, alignments);
   EXPECT_EQ(sizes.spFD, 4);
   EXPECT_EQ(sizes.sp, 4);
+  applyScalarOption("-si4x", sizes, alignments);
+  EXPECT_EQ(sizes.si, 4);
   applyScalarOption("-ai2", sizes, alignments);
   EXPECT_EQ(alignments.ai, 2);
+  applyScalarOption("-ap3", sizes, alignments);
+  EXPECT_EQ(alignments.ap, 3);
 }
 
 TEST(SizeOptions, DefaultAlignmentsFromLowestSetBit) {
@@ -72,7 +92,7 @@ TEST(SizeOptions, ConsistencyFirstRuleWins) {
     SizeOptions sizes;
     AlignmentOptions alignments;
     for (const char *w : c.words)
-      ASSERT_EQ(applyScalarOption(w, sizes, alignments).error, "") << w;
+      ASSERT_EQ(applyScalarOption(w, sizes, alignments), "") << w;
     SizeInconsistency r = checkSizeConsistency(sizes);
     EXPECT_EQ(r.found, *c.first != 0);
     EXPECT_EQ(r.firstType, c.first);

@@ -90,7 +90,8 @@ TEST_F(OptionEngine, LookupByLongestRegisteredPrefix) {
     size_t matchedLength;
   } cases[] = {
       {"-e714", "-e", 2},          {"+e714", "+e", 2},           {"-esym(714,foo)", "-esym", 5},
-      {"-e(714)", "-e(", 3},       {"-dump", "-d", 2},           {"-restore_x", "", 0},
+      {"-e(714)", "-e(", 3},       {"-dumpx", "-d", 2},          {"-restore_x", "", 0},
+      {"-dump", "", 0}, // a debug-only name outside debug mode is unknown, not -d
       {"-wlib(1)", "-wlib", 5},    {"--e{1}", "--e{", 4},        {"+fxx", "+f", 2},
   };
   for (const Case &c : cases) {
