@@ -19,6 +19,8 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Sema/Sema.h"
+#include "clang/Sema/TemplateInstCallback.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/ScopeExit.h"
 #include "llvm/Support/Path.h"
 
@@ -95,10 +97,52 @@ bool LintFrontendAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
   return true;
 }
 
+namespace {
+
+/// The template trace of -vt and -ve: one progress line as each instantiation begins,
+/// with the depth of the front end's instantiation stack.
+class TemplateTrace : public clang::TemplateInstantiationCallback {
+public:
+  void initialize(const clang::Sema &) override {}
+  void finalize(const clang::Sema &) override {}
+  void atTemplateEnd(const clang::Sema &, const clang::Sema::CodeSynthesisContext &) override {}
+  void atTemplateBegin(const clang::Sema &sema, const clang::Sema::CodeSynthesisContext &inst) override {
+    if (inst.Kind != clang::Sema::CodeSynthesisContext::TemplateInstantiation)
+      return;
+    const auto *entity = llvm::dyn_cast_or_null<clang::NamedDecl>(inst.Entity);
+    // The front end begins some instantiations more than once (declaration, then
+    // definition): each specialization is traced once.
+    if (!entity || !traced_.insert(entity).second)
+      return;
+    const VerbositySettings &v = currentContext().verbosity;
+    const bool isFunction = llvm::isa<clang::FunctionDecl>(entity);
+    if (isFunction ? !(v.templates || v.functionTemplates) : !v.templates)
+      return;
+    std::string name;
+    llvm::raw_string_ostream os(name);
+    entity->getNameForDiagnostic(os, sema.getPrintingPolicy(), /*Qualified=*/true);
+    // The stack already holds this instantiation: the outermost one has depth 1.
+    const size_t depth = sema.CodeSynthesisContexts.size() - sema.NonInstantiationEntries;
+    // Indented by the thread's file depth, which the trace leaves as it found it.
+    reportRunProgress("\n--- Instantiating (depth " + std::to_string(depth) + "): " + os.str() + "\n",
+                      4 * currentLint().globalContext().nestingDepth,
+                      isFunction && v.functionTemplates ? ProgressKind::FunctionTemplate
+                                                        : ProgressKind::TemplateInstantiation);
+  }
+
+private:
+  llvm::DenseSet<const clang::Decl *> traced_;
+};
+
+} // namespace
+
 void executeWithActiveSema(clang::ASTFrontendAction &action, clang::CompilerInstance &ci,
                            void (*execute)(clang::ASTFrontendAction &)) {
   if (ci.hasPreprocessor() && ci.hasASTContext() && ci.hasASTConsumer() && !ci.hasSema())
     ci.createSema(action.getTranslationUnitKind(), /*CompletionConsumer=*/nullptr);
+  const VerbositySettings &v = currentContext().verbosity;
+  if (ci.hasSema() && (v.templates || v.functionTemplates))
+    ci.getSema().TemplateInstCallbacks.push_back(std::make_unique<TemplateTrace>());
   setActiveSema(ci.hasSema() ? &ci.getSema() : nullptr);
   auto clear = llvm::make_scope_exit([] { setActiveSema(nullptr); });
   execute(action);

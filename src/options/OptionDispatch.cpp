@@ -6,6 +6,7 @@
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "options/OptionFiles.h"
+#include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
 
@@ -180,6 +181,7 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
 
   if (spec.has(OptionObsolete))
     reportObsoleteOption(invocation, spec.getObsoleteNote());
+  reportDeprecatedOption(invocation, spec.getName());
   if (spec.has(OptionUnquoteArguments)) {
     for (std::string &arg : invocation.arguments) {
       if (arg == "\"")

@@ -2,6 +2,7 @@
 // verbosity, option files, the banner line.
 #include "contexts/LintContextManager.h"
 #include "core/RunServices.h"
+#include "core/FileNames.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
@@ -91,6 +92,12 @@ void verbosityOption(OptionInvocation &invocation, OptionRegistry &, std::string
   }
 }
 
+/// -verbosify(text): the user's own progress line, shown under the letter u.
+void verbosifyOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  reportRunProgress(invocation.arguments.front() + "\n", 4 * currentLint().globalContext().nestingDepth,
+                    ProgressKind::UserMessage);
+}
+
 void indirectOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   for (const std::string &file : invocation.arguments)
     processFileArgument(currentLint(), file, FileArgumentOptionFile, std::string(), invocation.location);
@@ -108,7 +115,7 @@ void stopAtWalkOption(OptionInvocation &invocation, OptionRegistry &, std::strin
     reportBadOption(invocation, "'" + text + "' is not a valid walk number");
     return;
   }
-  currentContext().stopAtWalk = int32_t(value);
+  currentContext().valueTracking.stopAtWalk = int32_t(value);
 }
 
 } // namespace
@@ -125,6 +132,7 @@ void registerGeneralHandlers(OptionHandlerTable &table) {
   table.add("-secure", secureOption);
   table.add("-v", verbosityOption);
   table.add("+v", verbosityOption);
+  table.add("-verbosify", verbosifyOption);
   table.add("-indirect", indirectOption);
   table.add("++b", bannerLineOption);
   table.add("-stop-at-walk", stopAtWalkOption);
