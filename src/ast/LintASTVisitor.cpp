@@ -10,6 +10,7 @@
 #include "ast/WalkExtensions.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
+#include "core/RunConfig.h"
 #include "core/RunServices.h"
 #include "diag/IssueDecision.h"
 #include "core/ThreadState.h"
@@ -330,6 +331,15 @@ public:
     endIntermoduleUnit();
     setCurrentASTContextSlot(nullptr);
     endUnit();
+  }
+
+  /// -skip_function: the named functions' bodies are not parsed.
+  bool shouldSkipFunctionBody(clang::Decl *decl) override {
+    const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(decl);
+    const std::unordered_set<std::string> &names = runConfig().skippedFunctionBodies;
+    return function && function->getDeclName().isIdentifier() &&
+           (names.count(function->getName().str()) != 0 ||
+            names.count(function->getQualifiedNameAsString()) != 0);
   }
 
 private:

@@ -7,6 +7,7 @@
 // and the main thread resets it before the wrap-up run and every extra pass.
 #pragma once
 #include <string>
+#include <unordered_set>
 
 namespace tarvex {
 
@@ -23,6 +24,8 @@ struct RunConfig {
   std::string targetTriple = "lint-ostrel-LintOS-LintEnv";
   /// Set in the copy of a thread that builds a module interface: the interface name.
   std::string moduleInterfaceRequest;
+  /// -skip_function: functions whose bodies the front end skips (plain or qualified names).
+  std::unordered_set<std::string> skippedFunctionBodies;
 };
 
 /// The calling thread's settings (default-constructed in a new thread).

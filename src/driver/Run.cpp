@@ -159,7 +159,7 @@ void runLint(int argc, char **argv) {
     startRun(lint, arguments, /*wrapUp=*/true);
     finishRun(lint);
     for (;;) {
-      if (++passCounter() > currentContext().passes)
+      if (++passCounter() > currentContext().valueTracking.passes)
         break;
       lint.quietMode = false;
       reportRunProgress("/// Start of Pass " + std::to_string(passCounter()) + "///\n", 0,

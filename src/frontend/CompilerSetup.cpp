@@ -156,6 +156,8 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   lang.ImplicitModules = false;
   lang.Blocks = false;
   inv.getFrontendOpts().ModulesEmbedAllFiles = true;
+  // The parser asks the AST consumer for each body only while skipping is on.
+  inv.getFrontendOpts().SkipFunctionBodies = !runConfig().skippedFunctionBodies.empty();
   inv.getHeaderSearchOpts().PrebuiltModulePaths.push_back(".");
   inv.getDiagnosticOpts().ShowColors = false;
   if (!fileName.empty())

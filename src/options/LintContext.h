@@ -6,9 +6,11 @@
 #include "core/MessageNumberSet.h"
 #include "core/UniversalLocation.h"
 #include "frontend/SizeOptions.h"
+#include "options/DeprecationTable.h"
 #include "options/FlagTable.h"
 #include "options/LintLibraryOptions.h"
 #include "options/LintSuppressions.h"
+#include "options/OptionGroups.h"
 #include "options/ModuleSetupOptions.h"
 
 #include <array>
@@ -89,13 +91,20 @@ public:
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
            constexprStepLimit = 1048576, bracketDepthLimit = 256;
-  int32_t vtDepth = 1, vtPasses = 1, stopAtWalk = 0;
-  int32_t passes = 1; // -passes: read from the main thread's context after each run
+  /// -vt_depth, -vt_passes, -passes (read from the main thread's context after each
+  /// run), -specific_climit, -stop-at-walk.
+  LintValueTrackingOptions valueTracking;
+  LintStackOptions stack;          // -stack, +stack
+  LanguageLimits languageLimits;   // -lang_limit
+  LintThreadOptions threads;       // -locker_tag, -mutex_init, -mutex_attr, ±lock_state
+  CompilerAdaptation compiler;     // -c, -$, -ident
+  SizeThresholds sizeThresholds;   // -size
   FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
   MessageNumberSet typeNameMessages;  // +typename
   MessageNumberSet paramInfoMessages; // +paraminfo
   AppendTable appendTable;            // -append
-  uint8_t misraInterpretations = 0;
+  DeprecationTable deprecations;      // -deprecate
+  MisraInterpretations misra; // +misra_interpret, -misra_interpret
   int32_t locationSetting = 0; // options from command pipes carry their location when > 0
 
   // --- compiler set-up of the modules started under this context ------------------------
@@ -126,5 +135,8 @@ private:
   std::array<int32_t, Flag::Count> flags_;
   LintSuppressions suppressions_;
 };
+
+/// Every setting of a context as option text, section by section (-dump).
+std::string optionsText(const LintContext &context);
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
+#include "core/FilePatterns.h"
 
 #include "clang/Basic/SourceManager.h"
 
@@ -337,6 +338,18 @@ size_t parseOptionString(OptionRegistry &registry, std::string_view text, Option
                          uint32_t origin, const UniversalLocation &location) {
   Tokenizer tokenizer(registry, text, out, origin);
   return tokenizer.run(location);
+}
+
+std::vector<SubOption> parseSubOptions(OptionRegistry &registry, const OptionInvocation &invocation) {
+  std::vector<SubOption> subOptions;
+  for (const std::string &argument : invocation.arguments) {
+    OptionInvocation sub;
+    parseOptionString(registry, trim(argument), sub, OriginSubOption, invocation.location);
+    for (std::string &a : sub.arguments)
+      a = trim(a);
+    subOptions.push_back({trim(sub.nameText), std::move(sub.arguments)});
+  }
+  return subOptions;
 }
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 // The registry of option specifications of one driver instance and its lookup by the
 // longest registered prefix of a written name.
 #pragma once
+#include "options/OptionGroups.h"
 #include "options/OptionSpec.h"
 
 #include <cstdint>
@@ -105,6 +106,9 @@ OptionMatch findOptionSpec(const OptionRegistry &registry, const OptionInvocatio
 /// characters consumed (0 when nothing is left). Errors are message 72.
 size_t parseOptionString(OptionRegistry &registry, std::string_view text, OptionInvocation &out,
                          uint32_t origin, const UniversalLocation &location);
+/// Splits every argument of an option into a sub-option name and its arguments
+/// (name=value, name(a, b) or a bare name), blanks around each trimmed.
+std::vector<SubOption> parseSubOptions(OptionRegistry &registry, const OptionInvocation &invocation);
 /// Checks and runs one parsed option, or hands a file word to the file-argument runner.
 void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation);
 /// Parses and dispatches every word of `text` (the LINT variable), skipping comments

@@ -1,5 +1,7 @@
 #include "options/TextUtilities.h"
 
+#include "core/FilePatterns.h"
+
 #include "options/OptionMessages.h"
 
 namespace tarvex {
@@ -110,6 +112,10 @@ std::string removeMarkup(const std::string &text) {
     out.push_back(c);
   }
   return out;
+}
+
+std::string trimmedArgument(const OptionInvocation &invocation, size_t index) {
+  return index < invocation.arguments.size() ? trim(invocation.arguments[index]) : std::string();
 }
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 // Small text operations shared by option handlers, help texts and message dumps.
 #pragma once
 #include "core/UniversalLocation.h"
+#include "options/OptionSpec.h"
 
 #include <string>
 #include <vector>
@@ -22,5 +23,8 @@ void reportSubOptionError(const std::string &subject, const std::string &option,
                           const UniversalLocation &location);
 /// Help text without markup: a single '*' or '`' is dropped, a doubled one printed once.
 std::string removeMarkup(const std::string &text);
+
+/// An option's argument without surrounding blanks; empty when there is no such argument.
+std::string trimmedArgument(const OptionInvocation &invocation, size_t index);
 
 } // namespace tarvex

@@ -29,15 +29,6 @@ namespace {
 
 const char *const kBlanks = " \t\r\n\f\v";
 
-/// The decimal number a whole text stands for.
-bool parseWholeNumber(const std::string &text, long &value) {
-  if (text.empty())
-    return false;
-  char *end = nullptr;
-  value = strtol(text.c_str(), &end, 10);
-  return *end == '\0';
-}
-
 std::string firstArgument(const OptionInvocation &invocation) {
   return invocation.arguments.empty() ? std::string() : trim(invocation.arguments[0]);
 }
@@ -62,15 +53,6 @@ void maxThreadsOption(OptionInvocation &invocation, OptionRegistry &, std::strin
   }
   runConfig().maxThreads = int(n);
   runConfig().maxThreadsGiven = true;
-}
-
-void passesOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  long n = 0;
-  if (!parseWholeNumber(firstArgument(invocation), n) || n < 1) {
-    reportBadOption(invocation, "number of passes must be a positive integer");
-    return;
-  }
-  currentContext().passes = int(n);
 }
 
 void unitCheck(const std::string &nameText) {
@@ -137,19 +119,19 @@ void undefineOption(OptionInvocation &invocation, OptionRegistry &, std::string 
   macroOption(invocation, matchedName);
 }
 
+/// -s and -a: between modules only, since the front end's target of a module is fixed
+/// when the module starts.
 void scalarOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   LintContext &context = currentContext();
-  bool isSize = invocation.text.compare(0, 2, "-s") == 0;
-  if (runConfig().insideModule) {
-    reportBadOption(invocation, isSize ? "sizes cannot be changed within a module"
-                                       : "alignment cannot be changed within a module");
+  const bool isSize = invocation.text.compare(0, 2, "-s") == 0;
+  if (currentCompilerInstance()) {
+    reportSuspiciousOption(invocation, isSize ? "sizes cannot be changed within a module"
+                                              : "alignment cannot be changed within a module");
     return;
   }
-  ScalarOptionResult result = applyScalarOption(invocation.text, context.sizes, context.alignments);
-  if (!result.recognized)
-    reportBadOption(invocation, "not recognized");
-  else if (!result.error.empty())
-    reportBadOption(invocation, result.error);
+  std::string error = applyScalarOption(invocation.text, context.sizes, context.alignments);
+  if (!error.empty())
+    reportBadOption(invocation, error);
 }
 
 void checkIncludeDirectory(const OptionInvocation &invocation, const std::string &dir) {
@@ -269,6 +251,11 @@ void setenvOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   setEnvironmentVariable(argument.substr(0, eq), argument.substr(eq + 1));
 }
 
+void skipFunctionOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  for (const std::string &name : invocation.arguments)
+    runConfig().skippedFunctionBodies.insert(trim(name));
+}
+
 void subfileOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   RunConfig &config = runConfig();
   int saved = config.subFileMode;
@@ -336,7 +323,6 @@ std::string sizeOptionsHelp() {
 
 void registerModuleRunHandlers(OptionHandlerTable &table) {
   table.add("-max_threads", maxThreadsOption);
-  table.add("-passes", passesOption);
   table.add("-unit_check", unitCheckOption);
   table.add("--unit_check", unitCheckOption);
   for (const char *name : {"-d", "+d", "+D", "++d", "++D"})
@@ -358,6 +344,7 @@ void registerModuleRunHandlers(OptionHandlerTable &table) {
   table.addCallback("applyLanguageStandard", applyLanguageStandard);
   table.add("-setenv", setenvOption);
   table.add("-subfile", subfileOption);
+  table.add("-skip_function", skipFunctionOption);
   table.add("-build_module_interface_unit", buildModuleInterfaceOption);
 }
 
