@@ -48,4 +48,13 @@ std::string AppendTable::textFor(unsigned number, const MessageParameters &param
   return joined;
 }
 
+std::string AppendTable::print() const {
+  std::string out = "/* Append Options */\n";
+  if (entries_)
+    for (const auto &[number, list] : *entries_)
+      for (const AppendEntry &e : list)
+        out += "-append(" + std::to_string(number) + "," + e.text + ")\n";
+  return out;
+}
+
 } // namespace tarvex

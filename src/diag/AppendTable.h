@@ -23,6 +23,9 @@ public:
   /// The texts that apply to one issue of `number`, joined by ", "; empty when none.
   std::string textFor(unsigned number, const MessageParameters &params) const;
   bool empty() const { return !entries_ || entries_->empty(); }
+  /// The section of the options dump: one -append line per entry (qualifiers are not
+  /// shown).
+  std::string print() const;
 
 private:
   std::shared_ptr<const std::map<unsigned, std::vector<AppendEntry>>> entries_;

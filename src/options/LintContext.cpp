@@ -1,5 +1,7 @@
 #include "options/LintContext.h"
 
+#include "frontend/SizeOptions.h"
+
 namespace tarvex {
 
 LintContext::LintContext() {
@@ -14,6 +16,52 @@ void LintContext::restoreFrom(const LintContext &saved) {
   *this = saved;
   secureMode = secureMode || secure;
   library.setInLibrary(inLibrary);
+}
+
+namespace {
+
+/// Flags as the options that set them: "+fxx" on (with its value when above 1), "-fxx" off.
+std::string printFlagOptions(const LintContext &context) {
+  std::string out = "/* Flag Options */\n";
+  FlagTable table;
+  for (const FlagEntry &flag : table.rows()) {
+    if (&table.findFlag(flag.index) != &flag)
+      continue; // alias rows share the first row's value
+    const int32_t value = context.flag(Flag::Index(flag.index));
+    out += (value > 0 ? "+f" : "-f") + std::string(flag.name);
+    if (value > 1)
+      out += "  /* " + std::to_string(value) + " */";
+    out += "\n";
+  }
+  return out;
+}
+
+std::string printSuppressionOptions(const LintContext &context) {
+  const SuppressionState &state = context.suppressions().top();
+  std::string out = "/* Suppression Options */\n";
+  const std::pair<const char *, const MessageNumberSet *> sets[] = {
+      {"/* Suppressed messages:", &state.suppressed},
+      {"/* Frozen messages:", &state.frozen},
+      {"/* Frozen solid messages:", &state.frozenSolid},
+      {"/* Suppressed library messages:", &state.library},
+  };
+  for (const auto &[title, set] : sets)
+    out += std::string(title) + "\n" + set->toString() + " */\n";
+  return out;
+}
+
+} // namespace
+
+std::string optionsText(const LintContext &context) {
+  std::string out;
+  for (const std::string &section :
+       {printFlagOptions(context), context.formatSettings.format.printFormatOptions(),
+        printSizeOptions(context.sizes), printAlignmentOptions(context.alignments),
+        context.appendTable.print(), printSuppressionOptions(context),
+        context.valueTracking.print(),
+        std::string(context.isLibraryRegion() ? "// in a library\n" : "// not in a library\n")})
+    out += section + "\n";
+  return out;
 }
 
 } // namespace tarvex

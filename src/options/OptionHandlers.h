@@ -37,6 +37,8 @@ const OptionHandlerTable &optionHandlerTable();
 /// Runs for an option whose handler has not been built yet: message 513.
 void unsupportedOptionHandler(OptionInvocation &invocation, OptionRegistry &registry,
                               std::string matchedName);
+/// Message 586 when the user deprecated the option registered as `name`.
+void reportDeprecatedOption(const OptionInvocation &invocation, const std::string &name);
 /// The handler of options that are accepted and have no effect of their own.
 void emptyOptionHandler(OptionInvocation &invocation, OptionRegistry &registry,
                         std::string matchedName);
