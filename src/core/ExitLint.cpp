@@ -69,9 +69,10 @@ void globalWrapUp(Lint &lint) {
 
 void produceSummary() {
   const LintContext &context = currentContext();
-  if (!context.summaryRequested)
+  const LintFormatOptions &format = context.formatSettings.format;
+  if (!format.has(SummaryRequested))
     return;
-  const std::string &tmpl = context.formatSettings.format.formatSummary;
+  const std::string &tmpl = format.formatSummary;
   auto row = [&](const std::string &number, const std::string &count, const std::string &type,
                  const std::string &text) {
     FormatValues values;
@@ -117,16 +118,16 @@ void produceSummary() {
                 r.text) +
             "\n";
 
-  if (context.summaryFileName.empty()) {
+  if (format.summaryText.empty()) {
     reportRunProgress(text, 0, ProgressKind::MessageSummary);
     return;
   }
   if (context.secureMode) {
-    reportGlobal(diag::secure_mode_violation) << context.summaryFileName << "writing summary information";
+    reportGlobal(diag::secure_mode_violation) << format.summaryText << "writing summary information";
     return;
   }
   std::error_code error;
-  llvm::raw_fd_ostream file(context.summaryFileName, error, llvm::sys::fs::OF_None);
+  llvm::raw_fd_ostream file(format.summaryText, error, llvm::sys::fs::OF_None);
   if (!error)
     file << expandTabMarkers(text, context.tabWidth);
 }

@@ -84,8 +84,6 @@ public:
   bool debugMode = false;  // -debug: debug-only options and debug flags are known
   bool secureMode = false; // -secure: nothing switches it off
   int32_t tabWidth = 8;    // -t
-  bool summaryRequested = false; // -summary
-  std::string summaryFileName;
   VerbositySettings verbosity;  // -v, +v
   bool preprocessOnly = false;  // -p
   /// Parsing limits handed to the front end.

@@ -106,9 +106,9 @@ void helpOption(OptionInvocation &invocation, OptionRegistry &registry, std::str
 }
 
 void summaryOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  LintContext &context = currentContext();
-  context.summaryRequested = true;
-  context.summaryFileName = invocation.arguments.empty() ? std::string() : invocation.arguments.front();
+  LintFormatOptions &format = currentContext().formatSettings.format;
+  format.set(SummaryRequested, true);
+  format.summaryText = invocation.arguments.empty() ? std::string() : invocation.arguments.front();
 }
 
 } // namespace
