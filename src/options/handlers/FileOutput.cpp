@@ -316,6 +316,11 @@ void testUserFormatOption(OptionInvocation &invocation, OptionRegistry &, std::s
     testUserFormat(invocation, tmpl);
 }
 
+/// In a lint comment: the value-tracking step debugger starts stepping from here on.
+void valueTrackingBreakpointOption(OptionInvocation &, OptionRegistry &, std::string) {
+  currentContext().setFlag(Flag::vd, 1);
+}
+
 } // namespace
 
 void registerFileOutputHandlers(OptionHandlerTable &table) {
@@ -325,6 +330,7 @@ void registerFileOutputHandlers(OptionHandlerTable &table) {
   table.add("-dump", dumpOption);
   table.add("-match", matchOption);
   table.add("-test-uf", testUserFormatOption);
+  table.add("!vt_breakpoint", valueTrackingBreakpointOption);
 }
 
 } // namespace tarvex
