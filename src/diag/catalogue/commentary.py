@@ -75,7 +75,8 @@ def parse_file(path):
     if not m:
         raise CommentaryError('%s: file name is not of the form NNNN-MMMM.txt' % path)
     low, high = int(m.group(1)), int(m.group(2))
-    raw = open(path, 'rb').read()
+    with open(path, 'rb') as f:
+        raw = f.read()
     try:
         content = raw.decode('ascii')
     except UnicodeDecodeError as e:
@@ -138,7 +139,8 @@ def _finish(entry):
     for example in entry.examples:
         if example.output_at is None:
             raise CommentaryError('%s: @example without @output' % example.where)
-        example.code, _ = _block_after(entry.lines, example.code_at)
+        # The code ends where the @output directive stood, even without prose between.
+        example.code, _ = _block_after(entry.lines[:example.output_at], example.code_at)
         example.output, _ = _block_after(entry.lines, example.output_at)
         if not example.code:
             raise CommentaryError('%s: no indented code follows @example' % example.where)

@@ -35,8 +35,10 @@ def main(argv):
         out.append('TRVX_COMMENTARY(%d, %s)' % (entry.number, '\n    '.join(pieces)))
     text = '\n'.join(out) + '\n'
     os.makedirs(os.path.dirname(os.path.abspath(argv[2])), exist_ok=True)
-    if os.path.exists(argv[2]) and open(argv[2]).read() == text:
-        return 0
+    if os.path.exists(argv[2]):
+        with open(argv[2]) as f:
+            if f.read() == text:
+                return 0
     with open(argv[2], 'w') as f:
         f.write(text)
     return 0
