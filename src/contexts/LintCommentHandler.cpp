@@ -12,6 +12,7 @@
 #include "clang/Lex/Lexer.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/DenseMap.h"
 
 namespace tarvex {
 
@@ -21,8 +22,17 @@ bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+/// A lint comment written in a `#define`, waiting for the definition it belongs to.
+struct MacroLintComment {
+  std::string macroName;
+  std::string options;
+};
+
 class LintCommentHandler : public clang::CommentHandler {
 public:
+  /// Lint comments of the `#define` being read; the definition takes them over.
+  std::vector<MacroLintComment> pendingMacroComments;
+
   bool HandleComment(clang::Preprocessor &pp, clang::SourceRange range) override {
     clang::SourceManager &sm = pp.getSourceManager();
     bool invalid = false;
@@ -35,6 +45,11 @@ public:
       return false;
     if (followsIncludeDirective(sm, pp.getLangOpts(), range.getBegin())) {
       UniversalLocation(range.getBegin(), &sm).report(diag::lint_comment_after_include);
+      return false;
+    }
+    // A lint comment in a macro definition acts where the macro is expanded.
+    if (std::optional<std::string> macro = definedMacroName(sm, pp.getLangOpts(), range.getBegin())) {
+      pendingMacroComments.push_back({std::move(*macro), std::string(*options)});
       return false;
     }
     currentLint().contextManager().processLintComment(*options, sm, range);
@@ -56,15 +71,33 @@ public:
   void EndOfMainFile() override { currentLint().contextManager().selectUnitStart(unitId_); }
   /// -emacro and --emacro with the numbers in parentheses or braces: an expansion of a
   /// matching macro suppresses like the lint comment -e( --e( -e{ --e{ at its place.
-  void MacroExpands(const clang::Token &name, const clang::MacroDefinition &, clang::SourceRange,
+  void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange,
                     const clang::MacroArgs *) override {
     if (!pp_.isParsingIfOrElifDirective())
       fileMacroSpecialSuppressions(pp_.getSourceManager(), name.getIdentifierInfo()->getName(),
                                    name.getLocation());
+    if (!macroComments_.empty())
+      if (auto it = macroComments_.find(md.getMacroInfo()); it != macroComments_.end()) {
+        clang::SourceManager &sm = pp_.getSourceManager();
+        clang::SourceLocation at = sm.getExpansionLoc(name.getLocation());
+        for (const std::string &options : it->second)
+          currentLint().contextManager().processLintComment(options, sm, clang::SourceRange(at, at));
+      }
+  }
+  /// The definition takes over the lint comments written in it.
+  void MacroDefined(const clang::Token &name, const clang::MacroDirective *md) override {
+    if (handler.pendingMacroComments.empty())
+      return;
+    const clang::MacroInfo *mi = md ? md->getMacroInfo() : nullptr;
+    for (MacroLintComment &c : handler.pendingMacroComments)
+      if (mi && c.macroName == name.getIdentifierInfo()->getName())
+        macroComments_[mi].push_back(std::move(c.options));
+    handler.pendingMacroComments.clear();
   }
   LintCommentHandler handler;
 
 private:
+  llvm::DenseMap<const clang::MacroInfo *, std::vector<std::string>> macroComments_;
   clang::Preprocessor &pp_;
   uint64_t unitId_;
 };
@@ -109,6 +142,45 @@ bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOp
     return false;
   llvm::StringRef word = token.getRawIdentifier();
   return word == "include" || word == "include_next" || word == "import";
+}
+
+std::optional<std::string> definedMacroName(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
+                                            clang::SourceLocation commentStart) {
+  if (commentStart.isInvalid() || !commentStart.isFileID())
+    return std::nullopt;
+  auto [file, offset] = sm.getDecomposedLoc(commentStart);
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+  if (invalid || offset > buffer.size())
+    return std::nullopt;
+  // The start of the logical line: back over lines that end in a backslash.
+  size_t lineStart = offset;
+  for (;;) {
+    size_t nl = buffer.find_last_of("\n", lineStart);
+    if (nl == llvm::StringRef::npos) {
+      lineStart = 0;
+      break;
+    }
+    size_t before = nl;
+    if (before > 0 && buffer[before - 1] == '\r')
+      --before;
+    if (before == 0 || buffer[before - 1] != '\\') {
+      lineStart = nl + 1;
+      break;
+    }
+    lineStart = before - 1;
+  }
+  clang::Lexer lexer(sm.getLocForStartOfFile(file), langOpts, buffer.begin(), buffer.begin() + lineStart,
+                     buffer.end());
+  clang::Token token;
+  auto next = [&] {
+    lexer.LexFromRawLexer(token);
+    return sm.getFileOffset(token.getLocation()) < offset;
+  };
+  if (!next() || !token.is(clang::tok::hash) || !next() || !token.is(clang::tok::raw_identifier) ||
+      token.getRawIdentifier() != "define" || !next() || !token.is(clang::tok::raw_identifier))
+    return std::nullopt;
+  return token.getRawIdentifier().str();
 }
 
 void installLintCommentHandler(clang::CompilerInstance &instance) {

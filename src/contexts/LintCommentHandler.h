@@ -6,6 +6,7 @@
 #include "clang/Basic/SourceLocation.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace clang {
@@ -25,6 +26,11 @@ std::optional<std::string_view> lintCommentOptionText(std::string_view commentTe
 /// #include_next or #import directive on the same line (the line is lexed again).
 bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
                              clang::SourceLocation commentStart);
+
+/// The name of the macro that a `#define` defines when the comment that starts at
+/// `commentStart` stands in that directive (its logical line is lexed again).
+std::optional<std::string> definedMacroName(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
+                                            clang::SourceLocation commentStart);
 
 /// Starts the option regions of the unit that `instance`'s preprocessor reads and gives
 /// that preprocessor the handler that runs lint comments. The unit's regions are dropped

@@ -321,8 +321,12 @@ void LintContextManager::replaySuppressionHistories(const LintContext &context) 
            std::min<size_t>(context.enablePatternHistoryLength, p.enableHistoryLength()));
 }
 
+std::atomic<MacroEnvironmentHook> macroEnvironmentHook{nullptr};
+
 void LintContextManager::addMacroDefinition(const LintMacroDefinition &definition) {
-  currentLint().globalContext().macroDefinitions.addDefinition(definition);
+  LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
+  store.addDefinition(definition, std::min<size_t>(current().macroDefinitionHistoryLength,
+                                                   store.definitionHistory.size()));
   recordHistoryLengths(current());
 }
 
@@ -356,6 +360,8 @@ void LintContextManager::takeOverEnvironment(const LintContext &saved, HistoryRe
   appendEnvironmentRecords(type, name);
   recordHistoryLengths(c);
   replaySuppressionHistories(c);
+  if (MacroEnvironmentHook hook = macroEnvironmentHook.load())
+    hook();
 }
 
 void LintContextManager::pushOptionEnvironment() {

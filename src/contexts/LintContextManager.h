@@ -13,6 +13,7 @@
 #include "frontend/MacroOptions.h"
 #include "options/LintContext.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -30,6 +31,11 @@ class SourceRange;
 } // namespace clang
 
 namespace tarvex {
+
+/// Called after an option environment is popped or restored, when the macro options in
+/// force may have changed: the preprocessor hooks bring the module's macros in line.
+using MacroEnvironmentHook = void (*)();
+extern std::atomic<MacroEnvironmentHook> macroEnvironmentHook;
 
 class LintContextManager {
 public:

@@ -23,6 +23,7 @@ enum HistoryRecordType : int32_t {
   HistoryPop = 3,     // the active set becomes that of the most recent unmatched push
   HistorySave = 4,    // keeps the set of active entries under the record's name
   HistoryRestore = 5, // brings back the set kept under the record's name
+  HistoryInactive = 7, // an entry that was refused: it keeps its place, never applied
 };
 
 template <class Payload> struct HistoryRecord {
@@ -38,7 +39,7 @@ public:
 
   /// Appends an entry (or an always-applied record).
   void append(Payload payload, HistoryRecordType type = HistoryEntry) {
-    TRVX_CHECK(type == HistoryEntry || type == HistoryAlways);
+    TRVX_CHECK(type == HistoryEntry || type == HistoryAlways || type == HistoryInactive);
     records_.push_back({type, std::string(), std::move(payload)});
   }
   /// Appends the record of an environment operation (push, pop, save, restore); save and
@@ -62,6 +63,7 @@ public:
       active.push_back(false);
       switch (r.type) {
       case HistoryAlways:
+      case HistoryInactive:
         break;
       case HistoryEntry:
         active[i] = true;

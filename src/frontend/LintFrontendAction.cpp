@@ -12,6 +12,7 @@
 #include "diag/IssueDecision.h"
 #include "frontend/MacroOptions.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "pp/IncludeProgress.h"
 #include "pp/LintPPCallbacks.h"
 
 #include "clang/AST/ASTConsumer.h"
@@ -66,6 +67,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   installLintCommentHandler(ci);
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);
+  installIncludeProgress(ci);
 }
 
 clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid) {

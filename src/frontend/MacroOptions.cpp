@@ -22,6 +22,61 @@ void parseMacroDefinition(LintMacroDefinition &out, const std::string &text, int
   out.kind = kind;
 }
 
+const LintMacroDefinition *findLastMacroDefinition(const std::vector<LintMacroDefinition> &definitions,
+                                                   std::string_view name) {
+  for (auto it = definitions.rbegin(); it != definitions.rend(); ++it) {
+    std::string_view stored = it->name;
+    if (stored.substr(0, stored.find('(')) == name)
+      return &*it;
+  }
+  return nullptr;
+}
+
+bool macroDirectiveAllowed(const LintMacroDefinition *last, bool isDefine, const LintMacroDefinition *reading) {
+  if (!last)
+    return true;
+  if (isDefine) {
+    if (last->kind == MacroDefineLocked || last->kind == MacroDefineFixed)
+      return false;
+    // Only an option that defines may define a name that --u keeps undefined.
+    if (last->kind == MacroUndefineAll)
+      return reading && reading->kind >= MacroDefine && reading->kind <= MacroDefineFixed;
+    return true;
+  }
+  if (last->kind == MacroDefineFixed)
+    return reading && reading->kind == MacroUndefineAll;
+  return true;
+}
+
+void LintMacroDefinitionStore::addDefinition(const LintMacroDefinition &definition, size_t length) {
+  // Rows: the kind of the last earlier definition of the name; columns: the new kind;
+  // 0 means the new definition is ignored.
+  static const int resolved[6][6] = {
+      {0, 1, 2, 3, 4, 5}, // none
+      {0, 1, 2, 3, 4, 5}, // -d
+      {0, 2, 2, 3, 4, 5}, // +d
+      {0, 3, 3, 3, 0, 5}, // ++d
+      {0, 1, 2, 3, 0, 5}, // -u
+      {0, 1, 2, 3, 0, 5}, // --u
+  };
+  std::vector<LintMacroDefinition> inForce = definitionsInForce(length);
+  std::string_view name = definition.name;
+  const LintMacroDefinition *last = findLastMacroDefinition(inForce, name);
+  int oldKind = last ? last->kind : 0;
+  int newKind = definition.kind;
+  int kind = oldKind >= 0 && oldKind <= 5 && newKind >= 0 && newKind <= 5 ? resolved[oldKind][newKind] : 0;
+  if (kind == 0) {
+    definitionHistory.append(LintMacroDefinition{"1", "dummy", 0}, HistoryInactive);
+    return;
+  }
+  LintMacroDefinition recorded = definition;
+  recorded.kind = kind;
+  // A definition the earlier lock refused leaves the earlier value in the preprocessor.
+  if (newKind <= MacroDefineFixed && !macroDirectiveAllowed(last, true, &definition) && last->kind <= MacroDefineFixed)
+    recorded.value = last->value;
+  definitionHistory.append(std::move(recorded));
+}
+
 std::vector<LintMacroDefinition> LintMacroDefinitionStore::definitionsInForce(size_t length) const {
   std::vector<LintMacroDefinition> out;
   definitionHistory.forEachApplied(length, [&](const LintMacroDefinition &d) { out.push_back(d); });

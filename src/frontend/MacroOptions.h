@@ -3,6 +3,7 @@
 #include "core/OptionHistory.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace clang {
@@ -35,11 +36,28 @@ class LintMacroDefinitionStore {
 public:
   OptionHistory<LintMacroDefinition> definitionHistory;
 
-  /// Appends a definition (an entry of the history).
-  void addDefinition(const LintMacroDefinition &definition) { definitionHistory.append(definition); }
+  /// Records a definition given while the first `length` records were in force,
+  /// resolved against the last earlier one of the same name: a stronger earlier kind
+  /// holds (+d then -d records +d), a redundant or refused undefinition is kept as an
+  /// inactive record. A definition that the earlier lock refuses keeps the earlier
+  /// value, which is the one the preprocessor keeps.
+  void addDefinition(const LintMacroDefinition &definition, size_t length);
   /// The definitions in force after the first `length` records, in the order given.
   std::vector<LintMacroDefinition> definitionsInForce(size_t length) const;
+
+  /// The definition an option is entering into the preprocessor just now (null when
+  /// none): the directive that its pseudo-file holds is judged by its kind.
+  const LintMacroDefinition *optionBeingRead = nullptr;
 };
+
+/// The last definition of `definitions` whose name (cut before its parameter list)
+/// is `name`; null when there is none.
+const LintMacroDefinition *findLastMacroDefinition(const std::vector<LintMacroDefinition> &definitions,
+                                                   std::string_view name);
+/// What a `#define` (`isDefine`) or `#undef` of a name whose last stored definition is
+/// `last` does: false when the lock of `last` refuses it. `reading` is the option whose
+/// pseudo-file holds the directive, null for a directive of the source.
+bool macroDirectiveAllowed(const LintMacroDefinition *last, bool isDefine, const LintMacroDefinition *reading);
 
 /// NAME, NAME=VALUE or NAME(PARAMETERS)=VALUE into a record; nothing is trimmed.
 void parseMacroDefinition(LintMacroDefinition &out, const std::string &text, int kind);

@@ -11,11 +11,19 @@
 
 #include "llvm/Support/FileSystem/UniqueID.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace tarvex {
+
+/// -idlen: how many leading characters of an identifier count, per category of names
+/// (0: the category is not checked), and whether case counts.
+struct IdentifierClashSettings {
+  uint64_t macroLength = 0, externalLength = 0, internalLength = 0;
+  bool macroCaseSensitive = true, externalCaseSensitive = true, internalCaseSensitive = true;
+};
 
 class LintGlobalContext {
 public:
@@ -51,6 +59,8 @@ public:
     fileIdentities.push_back(id);
     return fileIdentities.size() - 1;
   }
+  /// -idlen, given outside modules.
+  IdentifierClashSettings identifierClash;
 };
 
 } // namespace tarvex

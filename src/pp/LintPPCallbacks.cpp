@@ -1,11 +1,19 @@
 #include "pp/LintPPCallbacks.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
 #include "diag/IssueDecision.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
+#include "frontend/MacroOptions.h"
+#include "options/LintGlobalContext.h"
+#include "pp/ConditionValue.h"
+#include "pp/CrossModuleMacros.h"
+#include "pp/IdentifierClash.h"
 #include "pp/MacroScan.h"
+#include "pp/ReservedIdentifiers.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -13,7 +21,12 @@
 #include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/Support/MemoryBuffer.h"
+
+#include <atomic>
 
 namespace tarvex {
 
@@ -31,8 +44,13 @@ bool isPseudoFileName(llvm::StringRef name) {
          name == "<-u option>";
 }
 
-/// A macro that the C library lets a program define and undefine.
-bool isExemptMacroName(llvm::StringRef name) { return name == "__STDC_WANT_LIB_EXT1__"; }
+/// The definition a directive leaves in force (null when it leaves the macro undefined).
+/// The preprocessor hands directives out as constant; a definition is attached again
+/// through its non-constant form.
+clang::MacroInfo *definitionOf(const clang::MacroDirective *d) {
+  clang::MacroDirective::DefInfo info = const_cast<clang::MacroDirective *>(d)->getDefinition();
+  return info && !info.isUndefined() ? info.getMacroInfo() : nullptr;
+}
 
 /// The arguments of one function-like expansion, unexpanded.
 llvm::ArrayRef<clang::Token> argumentTokens(const clang::MacroArgs &args, unsigned i) {
@@ -40,10 +58,21 @@ llvm::ArrayRef<clang::Token> argumentTokens(const clang::MacroArgs &args, unsign
   return llvm::ArrayRef<clang::Token>(first, clang::MacroArgs::getArgLength(first));
 }
 
+class LintPPCallbacks;
+std::atomic<unsigned long long> nextUnit{1};
+/// The callbacks of the thread's live preprocessors, which an option environment's pop
+/// or restore reaches.
+thread_local std::vector<LintPPCallbacks *> liveCallbacks;
+
 class LintPPCallbacks : public clang::PPCallbacks {
 public:
   explicit LintPPCallbacks(clang::CompilerInstance &ci)
-      : pp_(ci.getPreprocessor()), sm_(ci.getSourceManager()) {}
+      : pp_(ci.getPreprocessor()), sm_(ci.getSourceManager()),
+        commandLineDefinitions_(currentLint().globalContext().macroDefinitions.definitionsInForce(
+            currentContext().macroDefinitionHistoryLength)) {
+    liveCallbacks.push_back(this);
+  }
+  ~LintPPCallbacks() override { std::erase(liveCallbacks, this); }
 
   void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange,
                     const clang::MacroArgs *args) override {
@@ -51,19 +80,323 @@ public:
       checkMacroArguments(name, md, *args);
   }
 
-  void MacroUndefined(const clang::Token &name, const clang::MacroDefinition &,
-                      const clang::MacroDirective *) override {
-    const clang::IdentifierInfo *ii = name.getIdentifierInfo();
-    if (!ii || isExemptMacroName(ii->getName()))
+  void InclusionDirective(clang::SourceLocation hash, const clang::Token &, llvm::StringRef fileName, bool,
+                          clang::CharSourceRange, clang::OptionalFileEntryRef, llvm::StringRef, llvm::StringRef,
+                          const clang::Module *, bool, clang::SrcMgr::CharacteristicKind) override {
+    checkSecureInclude(hash, fileName);
+    checkHeaderNameCharacters(hash, fileName);
+  }
+  /// A file that is not found: a name that the secure mode refuses is not reported as
+  /// missing (the refusal follows at the directive).
+  bool FileNotFound(llvm::StringRef fileName) override {
+    return currentContext().secureMode && refusedInSecureMode(fileName);
+  }
+  void If(clang::SourceLocation, clang::SourceRange condition, ConditionValueKind) override {
+    checkConditionValue(condition, "#if");
+  }
+  void Elif(clang::SourceLocation, clang::SourceRange condition, ConditionValueKind value,
+            clang::SourceLocation) override {
+    if (value != CVK_NotEvaluated)
+      checkConditionValue(condition, "#elif");
+  }
+
+  void MacroDefined(const clang::Token &name, const clang::MacroDirective *md) override {
+    clang::IdentifierInfo *ii = name.getIdentifierInfo();
+    if (!ii || !md)
       return;
     llvm::StringRef file = presumedFileName(sm_, name.getLocation());
-    if (file.empty() || isPseudoFileName(file))
+    if (!file.empty() && !isPseudoFileName(file) && !currentContext().isLibraryRegion() &&
+        !isExemptMacroName(ii->getName()))
+      checkReservedName(name, diag::macro_name_is_reserved, diag::macro_name_pattern_is_reserved);
+    Judgement j = judge(name, true);
+    if (!j.allowed) {
+      refuseDefinition(ii, md);
       return;
-    at(name.getLocation()).report(diag::undef_used) << ii->getName();
+    }
+    if (!file.empty() && !isPseudoFileName(file))
+      checkMacroNameClash(name, md);
+    if (const clang::MacroInfo *mi = md->getMacroInfo())
+      compareCrossModuleMacro(pp_, *mi, ii->getName(), md->getLocation(), unit_);
+    if (j.reading && (j.reading->kind == MacroDefineLocked || j.reading->kind == MacroDefineFixed))
+      // A locked definition stays; the definitions it refuses are not redefinitions.
+      if (clang::MacroInfo *mi = const_cast<clang::MacroInfo *>(md->getMacroInfo()))
+        mi->setIsAllowRedefinitionsWithoutWarning(true);
+    noteOptionDirective(ii, md, j);
+  }
+
+  void MacroUndefined(const clang::Token &name, const clang::MacroDefinition &before,
+                      const clang::MacroDirective *undef) override {
+    clang::IdentifierInfo *ii = name.getIdentifierInfo();
+    if (!ii)
+      return;
+    llvm::StringRef file = presumedFileName(sm_, name.getLocation());
+    if (!file.empty() && !isPseudoFileName(file) && !isExemptMacroName(ii->getName())) {
+      at(name.getLocation()).report(diag::undef_used) << ii->getName();
+      checkReservedName(name, diag::undefed_name_is_reserved, diag::undefed_name_pattern_is_reserved);
+    }
+    if (!file.empty() && !isPseudoFileName(file) && !pp_.getLangOpts().CPlusPlus) {
+      const IdentifierClashSettings &s = currentLint().globalContext().identifierClash;
+      clashes_.undefine(ii->getName(), s.macroLength, s.macroCaseSensitive);
+    }
+    Judgement j = judge(name, false);
+    if (!j.allowed && undef && before.getMacroInfo())
+      keepDefinedPastUndef(ii, before);
+    else if (undef)
+      noteOptionDirective(ii, undef, j);
+  }
+
+  void LexedFileChanged(clang::FileID, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
+                        clang::FileID prevFID, clang::SourceLocation) override {
+    if (reason != LexedFileChangeReason::ExitFile)
+      return;
+    auto it = pendingRelocks_.find(prevFID);
+    if (it == pendingRelocks_.end())
+      return;
+    // The #undef that the lock refused has been attached by now: the definition it
+    // protects comes back on top.
+    clang::DefMacroDirective *d =
+        pp_.appendDefMacroDirective(it->second.ii, it->second.info, it->second.info->getDefinitionLoc());
+    lockCopies_[d] = it->second.protectedDirective;
+    pendingRelocks_.erase(it);
+  }
+
+  /// Brings the macros that options defined or undefined in this unit in line with the
+  /// options in force after an option environment was popped or restored.
+  void followMacroEnvironment() {
+    if (optionDirectives_.empty())
+      return;
+    const LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
+    size_t length = std::min<size_t>(currentContext().macroDefinitionHistoryLength, store.definitionHistory.size());
+    std::vector<bool> active = store.definitionHistory.activeRecords(length);
+    llvm::SmallVector<clang::IdentifierInfo *, 4> changed;
+    for (OptionDirective &o : optionDirectives_) {
+      bool now = o.record < active.size() && active[o.record];
+      if (now == o.inForce)
+        continue;
+      o.inForce = now;
+      if (now)
+        withdrawn_.erase(o.directive);
+      else
+        withdrawn_.insert(o.directive);
+      changed.push_back(o.identifier);
+    }
+    for (clang::IdentifierInfo *ii : changed)
+      settleMacro(ii);
   }
 
 private:
+  /// What the macro options say of one #define or #undef: whether it takes effect, and
+  /// the option whose pseudo-file holds it (null for a directive of the source).
+  struct Judgement {
+    bool allowed = true;
+    const LintMacroDefinition *reading = nullptr;
+    bool fromModuleOption = false;
+  };
+
+  Judgement judge(const clang::Token &name, bool isDefine) {
+    Judgement j;
+    llvm::StringRef file = presumedFileName(sm_, name.getLocation());
+    if (file.empty() || file == "<built-in>")
+      return j;
+    llvm::StringRef macro = name.getIdentifierInfo()->getName();
+    const LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
+    if (file == "<command line option>") {
+      // The options applied at the start of the unit, one directive each, in order; each
+      // is judged against those before it.
+      if (commandLineIndex_ >= commandLineDefinitions_.size())
+        return j;
+      size_t index = commandLineIndex_++;
+      j.reading = &commandLineDefinitions_[index];
+      std::vector<LintMacroDefinition> earlier(commandLineDefinitions_.begin(),
+                                               commandLineDefinitions_.begin() + long(index));
+      j.allowed = macroDirectiveAllowed(findLastMacroDefinition(earlier, macro), isDefine, j.reading);
+      return j;
+    }
+    if (store.optionBeingRead && (file == "<-d option>" || file == "<-u option>")) {
+      j.reading = store.optionBeingRead;
+      j.fromModuleOption = true;
+    }
+    if (store.definitionHistory.size() == 0)
+      return j;
+    j.allowed = macroDirectiveAllowed(findLastMacroDefinition(definitionsInForce(), macro), isDefine, j.reading);
+    return j;
+  }
+
+  /// The definitions of the options in force, rebuilt only when the history has grown
+  /// or another length is in force.
+  const std::vector<LintMacroDefinition> &definitionsInForce() {
+    const LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
+    size_t length = std::min<size_t>(currentContext().macroDefinitionHistoryLength, store.definitionHistory.size());
+    if (length != inForceLength_ || store.definitionHistory.size() != inForceHistorySize_) {
+      inForce_ = store.definitionsInForce(length);
+      inForceLength_ = length;
+      inForceHistorySize_ = store.definitionHistory.size();
+    }
+    return inForce_;
+  }
+
+  /// A refused #define: the state before it comes back on top.
+  void refuseDefinition(clang::IdentifierInfo *ii, const clang::MacroDirective *md) {
+    const clang::MacroDirective *previous = md->getPrevious();
+    clang::MacroInfo *info = previous ? definitionOf(previous) : nullptr;
+    clang::MacroDirective *copy;
+    if (info)
+      copy = pp_.appendDefMacroDirective(ii, info, previous->getLocation());
+    else
+      copy = appendUndef(ii, md->getLocation());
+    if (previous)
+      lockCopies_[copy] = previous;
+  }
+
+  clang::MacroDirective *appendUndef(clang::IdentifierInfo *ii, clang::SourceLocation loc) {
+    auto *undef = new (pp_.getPreprocessorAllocator()) clang::UndefMacroDirective(loc);
+    pp_.appendMacroDirective(ii, undef);
+    return undef;
+  }
+
+  /// A refused #undef: the front end attaches it once this callback returns, so an empty
+  /// pseudo-file is entered, and when the front end leaves it the definition is attached
+  /// again.
+  void keepDefinedPastUndef(clang::IdentifierInfo *ii, const clang::MacroDefinition &before) {
+    clang::FileID fid = sm_.createFileID(llvm::MemoryBuffer::getMemBuffer("", "<-u option>"),
+                                         clang::SrcMgr::C_User, 0, 0, clang::SourceLocation());
+    if (fid.isInvalid())
+      return;
+    pendingRelocks_[fid] = Relock{ii, before.getMacroInfo(), before.getLocalDirective()};
+    pp_.EnterSourceFile(fid, nullptr, clang::SourceLocation());
+  }
+
+  void noteOptionDirective(clang::IdentifierInfo *ii, const clang::MacroDirective *md, const Judgement &j) {
+    if (!j.fromModuleOption)
+      return;
+    // The store records the option once its pseudo-file has been read: as its next record.
+    size_t record = currentLint().globalContext().macroDefinitions.definitionHistory.size();
+    optionDirectives_.push_back(OptionDirective{ii, md, record, true});
+  }
+
+  /// Whether a directive is out of force: an option's directive withdrawn by an option
+  /// environment, a directive attached to settle a macro, or a copy that a lock
+  /// attached of a directive that is out of force itself.
+  bool outOfForce(const clang::MacroDirective *d) const {
+    for (int guard = 0; d && guard < 1000; ++guard) {
+      if (withdrawn_.contains(d) || settlers_.contains(d))
+        return true;
+      auto it = lockCopies_.find(d);
+      if (it == lockCopies_.end())
+        return false;
+      d = it->second;
+    }
+    return false;
+  }
+
+  /// Makes the macro stand as its latest directive in force says.
+  void settleMacro(clang::IdentifierInfo *ii) {
+    const clang::MacroDirective *latest = pp_.getLocalMacroDirectiveHistory(ii);
+    const clang::MacroDirective *d = latest;
+    while (d && outOfForce(d))
+      d = d->getPrevious();
+    clang::MacroInfo *want = d ? definitionOf(d) : nullptr;
+    clang::MacroInfo *have = latest ? definitionOf(latest) : nullptr;
+    if (want == have)
+      return;
+    clang::SourceLocation loc = latest ? latest->getLocation() : clang::SourceLocation();
+    clang::MacroDirective *settler =
+        want ? pp_.appendDefMacroDirective(ii, want, want->getDefinitionLoc()) : appendUndef(ii, loc);
+    settlers_.insert(settler);
+  }
+
+  struct Relock {
+    clang::IdentifierInfo *ii;
+    clang::MacroInfo *info;
+    const clang::MacroDirective *protectedDirective;
+  };
+  struct OptionDirective {
+    clang::IdentifierInfo *identifier;
+    const clang::MacroDirective *directive;
+    size_t record;
+    bool inForce;
+  };
+
   UniversalLocation at(clang::SourceLocation loc) const { return UniversalLocation(loc, &sm_); }
+
+  static bool refusedInSecureMode(llvm::StringRef fileName) {
+    llvm::StringRef name = fileName.trim(" \t\n\v\f\r");
+    return name.starts_with("/") || name.starts_with("\\") || name.contains("../") || name.contains("..\\");
+  }
+
+  /// In secure mode an #include may not name an absolute path or step up a directory:
+  /// message 333 ends the run.
+  void checkSecureInclude(clang::SourceLocation hash, llvm::StringRef fileName) {
+    if (!currentContext().secureMode || secureReported_ || !refusedInSecureMode(fileName))
+      return;
+    secureReported_ = true;
+    at(hash).report(diag::secure_mode_violation) << fileName << "#include";
+  }
+
+  /// 9020 for each quote, backslash, '//' or '/*' in a header name.
+  void checkHeaderNameCharacters(clang::SourceLocation hash, llvm::StringRef fileName) {
+    static const unsigned numbers[] = {9020};
+    if (fileName.empty() || !canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
+      return;
+    for (size_t i = 0; i < fileName.size(); ++i) {
+      char c = fileName[i];
+      if (c == '"' || c == '\'' || c == '\\')
+        at(hash).report(diag::non_std_header_char) << fileName << fileName.substr(i, 1);
+      else if (c == '/' && i + 1 < fileName.size() && (fileName[i + 1] == '/' || fileName[i + 1] == '*'))
+        at(hash).report(diag::non_std_header_char) << fileName << fileName.substr(i, 2);
+    }
+  }
+
+  /// 9037 for a condition whose value is neither 0 nor 1.
+  void checkConditionValue(clang::SourceRange condition, const char *directive) {
+    static const unsigned numbers[] = {9037};
+    if (!canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
+      return;
+    std::optional<uint64_t> value = evaluateConditionText(pp_, condition);
+    if (value && *value > 1)
+      at(condition.getBegin().getLocWithOffset(1)).report(diag::if_directive_needs_0_or_1) << directive;
+  }
+
+  /// A macro of a C module whose name, cut to the significant length, equals that of
+  /// another macro or of a parameter of one; two parameters of one macro alike.
+  void checkMacroNameClash(const clang::Token &name, const clang::MacroDirective *md) {
+    const IdentifierClashSettings &s = currentLint().globalContext().identifierClash;
+    const clang::MacroInfo *mi = md->getMacroInfo();
+    if (s.macroLength == 0 || pp_.getLangOpts().CPlusPlus || !mi)
+      return;
+    std::vector<llvm::StringRef> parameters;
+    for (const clang::IdentifierInfo *p : mi->params())
+      parameters.push_back(p->getName());
+    for (const MacroClashTable::Clash &c : clashes_.define(name.getIdentifierInfo()->getName(), md->getLocation(),
+                                                           parameters, s.macroLength, s.macroCaseSensitive)) {
+      at(md->getLocation()).report(diag::name_clash)
+          << c.kind << c.newWhat << c.newName << c.earlierWhat << c.earlierName;
+      if (c.earlier.isValid())
+        at(c.earlier).report(diag::note_name_clash);
+    }
+  }
+
+  /// A macro name of the library of the module's language, or of one of its patterns.
+  void checkReservedName(const clang::Token &name, unsigned reserved, unsigned pattern) {
+    static const unsigned numbers[] = {9071, 9083, 980};
+    if (!canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
+      return;
+    llvm::StringRef text = name.getIdentifierInfo()->getName();
+    ReservedVerdict v = classifyReservedName(text, pp_.getLangOpts());
+    switch (v.kind) {
+    case ReservedKind::None:
+      return;
+    case ReservedKind::Reserved:
+      at(name.getLocation()).report(reserved) << text;
+      return;
+    case ReservedKind::Pattern:
+      at(name.getLocation()).report(pattern) << text;
+      return;
+    case ReservedKind::Obscure:
+      at(name.getLocation()).report(diag::macro_name_matches_obscure_pattern) << text << v.reason;
+      return;
+    }
+  }
 
   /// 665 for a parameter that stands outside parentheses in the replacement list and is
   /// passed an expression; 666 for an argument with side effects that the replacement
@@ -138,12 +471,30 @@ private:
   }
 
   clang::Preprocessor &pp_;
-  const clang::SourceManager &sm_;
+  clang::SourceManager &sm_;
+  /// This unit's number among all the run's units, for the definitions kept across them.
+  const unsigned long long unit_ = nextUnit.fetch_add(1);
+  const std::vector<LintMacroDefinition> commandLineDefinitions_;
+  size_t commandLineIndex_ = 0;
+  std::vector<LintMacroDefinition> inForce_;
+  size_t inForceLength_ = 0, inForceHistorySize_ = 0;
+  llvm::DenseMap<clang::FileID, Relock> pendingRelocks_;
+  std::vector<OptionDirective> optionDirectives_;
+  llvm::DenseSet<const clang::MacroDirective *> withdrawn_, settlers_;
+  llvm::DenseMap<const clang::MacroDirective *, const clang::MacroDirective *> lockCopies_;
+  MacroClashTable clashes_;
+  bool secureReported_ = false;
 };
+
+void followMacroEnvironment() {
+  for (LintPPCallbacks *callbacks : liveCallbacks)
+    callbacks->followMacroEnvironment();
+}
 
 } // namespace
 
 void installLintPPCallbacks(clang::CompilerInstance &ci) {
+  macroEnvironmentHook.store(&followMacroEnvironment);
   ci.getPreprocessor().addPPCallbacks(std::make_unique<LintPPCallbacks>(ci));
 }
 

@@ -76,7 +76,13 @@ void applyMacroDefinition(const OptionInvocation &invocation, const LintMacroDef
   }
   const char *buffer = definition.kind >= MacroUndefine ? "<-u option>" : "<-d option>";
   unsigned raw = invocation.location.isEmpty() ? 0 : invocation.location.location().getRawEncoding();
+  // The directive is judged against the definitions stored before this one; the store
+  // learns of it once its pseudo-file has been read.
+  LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
+  store.optionBeingRead = &definition;
   createOptionMacroBuffer(*ci, macroDirectiveText(definition), buffer, raw);
+  store.optionBeingRead = nullptr;
+  currentLint().contextManager().addMacroDefinition(definition);
 }
 
 /// -dNAME=VALUE and its kin. The definition is the name part of the word, then "=" and the

@@ -1,0 +1,110 @@
+#include "pp/IncludeProgress.h"
+
+#include "contexts/LibraryRegions.h"
+#include "core/FileNames.h"
+#include "contexts/LintContextManager.h"
+#include "core/Lint.h"
+#include "options/LintGlobalContext.h"
+
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/PPCallbacks.h"
+#include "clang/Lex/Preprocessor.h"
+
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+/// The files being read, innermost last, with the last line a token of each ended on.
+/// A line counts for the heartbeat once a later token (or the end of its file) shows that
+/// it ended; lines without tokens (blank lines, comments, directives) are passed over.
+class IncludeProgress : public clang::PPCallbacks {
+public:
+  explicit IncludeProgress(clang::Preprocessor &pp) : pp_(pp), sm_(pp.getSourceManager()) {}
+
+  void LexedFileChanged(clang::FileID fid, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
+                        clang::FileID prevFID, clang::SourceLocation) override {
+    if (reason == LexedFileChangeReason::ExitFile) {
+      if (!files_.empty() && files_.back().fid == prevFID) {
+        heartbeat(files_.back().lastLine, currentContext().verbosity.lineInterval);
+        files_.pop_back();
+        if (!files_.empty())
+          --currentLint().globalContext().nestingDepth;
+      }
+      return;
+    }
+    clang::OptionalFileEntryRef entry = sm_.getFileEntryRefForID(fid);
+    if (!entry)
+      return;
+    File f{fid, displayFileName(std::optional<clang::FileEntryRef>(*entry)), 0};
+    bool included = !files_.empty();
+    files_.push_back(f);
+    // The thread's file depth, which other progress lines of the thread follow too.
+    if (included)
+      ++currentLint().globalContext().nestingDepth;
+    if (included && isProgressShown(ProgressKind::Header))
+      reportRunProgress("Including file " + f.name + (isLibraryFile(sm_, fid) ? " (library)" : " (hdr)") + "\n",
+                        depth(), ProgressKind::Header);
+  }
+
+  /// Every token handed on: the line of the previous token of its file has ended when
+  /// this one stands on a later line.
+  void onToken(const clang::Token &token) {
+    lastInterval_ = currentContext().verbosity.lineInterval;
+    if (files_.empty() || lastInterval_ == 0)
+      return;
+    if (token.is(clang::tok::eof)) {
+      // The end of the unit: the main file's last line has ended.
+      if (files_.size() == 1)
+        heartbeat(files_.back().lastLine, lastInterval_);
+      files_.front().lastLine = 0;
+      return;
+    }
+    clang::SourceLocation loc = token.getLocation();
+    if (!loc.isFileID())
+      return;
+    File &f = files_.back();
+    if (sm_.getFileID(loc) != f.fid)
+      return;
+    unsigned line = sm_.getPresumedLineNumber(loc);
+    if (line != f.lastLine) {
+      heartbeat(f.lastLine, lastInterval_);
+      f.lastLine = line;
+    }
+  }
+
+private:
+  struct File {
+    clang::FileID fid;
+    std::string name;
+    unsigned lastLine;
+  };
+
+  int depth() const { return 4 * int(files_.empty() ? 0 : files_.size() - 1); }
+
+  void heartbeat(unsigned line, uint64_t interval) {
+    if (line == 0 || interval == 0 || line % interval != 0 || files_.empty())
+      return;
+    reportRunProgress(files_.back().name + ": " + std::to_string(line) + "\n", depth(), ProgressKind::LineHeartbeat);
+  }
+
+  clang::Preprocessor &pp_;
+  clang::SourceManager &sm_;
+  std::vector<File> files_;
+  uint64_t lastInterval_ = 0;
+};
+
+} // namespace
+
+void installIncludeProgress(clang::CompilerInstance &ci) {
+  clang::Preprocessor &pp = ci.getPreprocessor();
+  auto progress = std::make_unique<IncludeProgress>(pp);
+  IncludeProgress *watcher = progress.get();
+  pp.addPPCallbacks(std::move(progress));
+  // The preprocessor owns its callbacks and outlives its token watcher.
+  pp.setTokenWatcher([watcher](const clang::Token &token) { watcher->onToken(token); });
+}
+
+} // namespace tarvex
