@@ -4,6 +4,7 @@
 #include "core/FileNames.h"
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "options/LintGlobalContext.h"
 
 #include "clang/Basic/SourceManager.h"
