@@ -3,11 +3,13 @@
 // conversions are checked against the call's data arguments (positions, amounts, flags,
 // length modifiers, ISO conformance, the number of arguments and their types).
 #include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/FormatString.h"
+#include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
 #include "semantics/SemanticsRegistry.h"
 
@@ -55,7 +57,8 @@ public:
         formatExpr_(formatExpr), args_(args), firstDataArgument_(firstDataArgument),
         numDataArguments_(args.size() > firstDataArgument ? args.size() - firstDataArgument : 0),
         begin_(literal->getBytes().data()), vaList_(vaList), boundsChecked_(boundsChecked),
-        callKind_(callKind), covered_(numDataArguments_) {}
+        callKind_(callKind), covered_(numDataArguments_),
+        deprecations_(currentContext().deprecations) {}
 
   void HandleNullChar(const char *position) override {
     report(position, diag::null_character_in_format_string) << formatExpr_->getSourceRange();
@@ -204,6 +207,23 @@ protected:
         << argument->getSourceRange() << specifierRange(start, length);
   }
 
+  /// 586 for a conversion the user deprecated (-deprecate(printf_code, ...) or scanf_code);
+  /// a scan list is looked up as "[".
+  void checkDeprecation(const FormatSpecification &spec, const char *start, uint32_t length) {
+    if (deprecations_.empty())
+      return;
+    bool printf = spec.conversion.isPrintf;
+    std::string code(1, spec.conversion.kind == ConversionKind::ScanList
+                            ? '['
+                            : *spec.conversion.position);
+    const DeprecationEntry *entry =
+        deprecations_.find(printf ? DeprecatedPrintfCode : DeprecatedScanfCode, code);
+    if (entry)
+      report(spec.conversion.position, diag::deprecated_name)
+          << (printf ? "printf_code" : "scanf_code") << code << entry->commentary
+          << specifierRange(start, length);
+  }
+
   const clang::Expr *dataArgument(uint32_t argIndex) const {
     return argIndex < numDataArguments_ ? args_[firstDataArgument_ + argIndex] : nullptr;
   }
@@ -222,6 +242,7 @@ protected:
   llvm::SmallBitVector covered_;
   bool usesPositionalArguments_ = false;
   bool atFirstArgument_ = true;
+  const DeprecationTable &deprecations_;
 };
 
 enum class VarArgKind { Valid, ValidInCXX11, Undefined, MSVCUndefined, Invalid };
@@ -301,6 +322,7 @@ public:
           << unsigned(dash) << specifierRange(start, length);
     }
     checkLengthModifier(spec, start, length);
+    checkDeprecation(spec, start, length);
     if (vaList_)
       return true;
     if (!checkNumArgs(spec, start, length))
@@ -440,6 +462,7 @@ public:
           << conversionText(kind) << specifierRange(start, length);
     if (kind == CK::ScanList)
       checkDashInScanList(spec, start, length);
+    checkDeprecation(spec, start, length);
     if (vaList_)
       return true;
     if (!checkNumArgs(spec, start, length))
