@@ -1,4 +1,5 @@
 #include "pp/IncludeProgress.h"
+#include "pp/TokenWatchers.h"
 
 #include "contexts/LibraryRegions.h"
 #include "core/FileNames.h"
@@ -104,8 +105,8 @@ void installIncludeProgress(clang::CompilerInstance &ci) {
   auto progress = std::make_unique<IncludeProgress>(pp);
   IncludeProgress *watcher = progress.get();
   pp.addPPCallbacks(std::move(progress));
-  // The preprocessor owns its callbacks and outlives its token watcher.
-  pp.setTokenWatcher([watcher](const clang::Token &token) { watcher->onToken(token); });
+  // The preprocessor owns its callbacks and outlives its token watchers.
+  addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
 }
 
 } // namespace tarvex

@@ -8,15 +8,23 @@
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "frontend/MacroOptions.h"
+#include "options/DeprecationTable.h"
+#include "options/FlagTable.h"
+#include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
 #include "pp/ConditionValue.h"
 #include "pp/CrossModuleMacros.h"
 #include "pp/IdentifierClash.h"
 #include "pp/MacroScan.h"
 #include "pp/ReservedIdentifiers.h"
+#include "pp/TokenWatchers.h"
 
+#include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/SourceManager.h"
+#include "clang/Basic/TargetInfo.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
+#include "clang/Lex/LiteralSupport.h"
 #include "clang/Lex/MacroArgs.h"
 #include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/PPCallbacks.h"
@@ -76,13 +84,26 @@ public:
 
   void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange,
                     const clang::MacroArgs *args) override {
-    if (args)
+    if (args) {
       checkMacroArguments(name, md, *args);
+      checkIntegerConstantMacro(name, *args);
+    }
   }
 
-  void InclusionDirective(clang::SourceLocation hash, const clang::Token &, llvm::StringRef fileName, bool,
+  /// 517 for `defined` under the K&R preprocessor, 491 for one that a macro expansion made.
+  void Defined(const clang::Token &, const clang::MacroDefinition &, clang::SourceRange range) override {
+    clang::SourceLocation loc = range.getBegin();
+    if (currentContext().isOn(Flag::kp))
+      at(loc).report(diag::defined_not_K_and_R);
+    if (loc.isMacroID())
+      at(loc).report(diag::nonstandard_defined_usage) << "usage during a macro expansion";
+  }
+
+  void InclusionDirective(clang::SourceLocation hash, const clang::Token &includeToken, llvm::StringRef fileName, bool,
                           clang::CharSourceRange, clang::OptionalFileEntryRef, llvm::StringRef, llvm::StringRef,
                           const clang::Module *, bool, clang::SrcMgr::CharacteristicKind) override {
+    if (const clang::IdentifierInfo *word = includeToken.getIdentifierInfo())
+      directiveRead(hash, word->getName());
     checkSecureInclude(hash, fileName);
     checkHeaderNameCharacters(hash, fileName);
   }
@@ -91,11 +112,34 @@ public:
   bool FileNotFound(llvm::StringRef fileName) override {
     return currentContext().secureMode && refusedInSecureMode(fileName);
   }
-  void If(clang::SourceLocation, clang::SourceRange condition, ConditionValueKind) override {
+  // Directives read in active regions, for 586 when the user deprecated their word.
+  void Ifdef(clang::SourceLocation loc, const clang::Token &, const clang::MacroDefinition &) override {
+    directiveRead(loc, "ifdef");
+  }
+  void Ifndef(clang::SourceLocation loc, const clang::Token &, const clang::MacroDefinition &) override {
+    directiveRead(loc, "ifndef");
+  }
+  void Else(clang::SourceLocation loc, clang::SourceLocation) override { directiveRead(loc, "else"); }
+  void Endif(clang::SourceLocation loc, clang::SourceLocation) override { directiveRead(loc, "endif"); }
+  void PragmaDirective(clang::SourceLocation loc, clang::PragmaIntroducerKind introducer) override {
+    if (introducer == clang::PIK_HashPragma)
+      directiveRead(loc, "pragma");
+  }
+  void Ident(clang::SourceLocation loc, llvm::StringRef) override { directiveRead(loc, "ident"); }
+
+  void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation) override {
+    checkSkippedDirectives(range);
+  }
+
+  void If(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind) override {
+    directiveRead(loc, "if");
     checkConditionValue(condition, "#if");
   }
-  void Elif(clang::SourceLocation, clang::SourceRange condition, ConditionValueKind value,
+  void Elif(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind value,
             clang::SourceLocation) override {
+    directiveRead(loc, "elif");
+    if (currentContext().isOn(Flag::kp))
+      at(loc).report(diag::elif_not_K_and_R);
     if (value != CVK_NotEvaluated)
       checkConditionValue(condition, "#elif");
   }
@@ -105,6 +149,8 @@ public:
     if (!ii || !md)
       return;
     llvm::StringRef file = presumedFileName(sm_, name.getLocation());
+    if (!file.empty() && !isPseudoFileName(file))
+      directiveRead(name.getLocation(), "define");
     if (!file.empty() && !isPseudoFileName(file) && !currentContext().isLibraryRegion() &&
         !isExemptMacroName(ii->getName()))
       checkReservedName(name, diag::macro_name_is_reserved, diag::macro_name_pattern_is_reserved);
@@ -130,6 +176,8 @@ public:
     if (!ii)
       return;
     llvm::StringRef file = presumedFileName(sm_, name.getLocation());
+    if (!file.empty() && !isPseudoFileName(file))
+      directiveRead(name.getLocation(), "undef");
     if (!file.empty() && !isPseudoFileName(file) && !isExemptMacroName(ii->getName())) {
       at(name.getLocation()).report(diag::undef_used) << ii->getName();
       checkReservedName(name, diag::undefed_name_is_reserved, diag::undefed_name_pattern_is_reserved);
@@ -347,6 +395,151 @@ private:
     }
   }
 
+  /// 2505 for INTn_C, UINTn_C, INTMAX_C and UINTMAX_C with an argument other than one
+  /// plain decimal, octal or hexadecimal literal, or one that needs more value bits than
+  /// the macro's type guarantees.
+  void checkIntegerConstantMacro(const clang::Token &name, const clang::MacroArgs &args) {
+    llvm::StringRef macro = name.getIdentifierInfo()->getName();
+    if (!macro.ends_with("_C"))
+      return;
+    static const unsigned numbers[] = {2505};
+    if (!canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
+      return;
+    uint64_t guaranteed = 0;
+    if (macro == "INTMAX_C" || macro == "UINTMAX_C") {
+      guaranteed = pp_.getTargetInfo().getIntMaxTWidth();
+    } else {
+      size_t prefix = macro.starts_with("INT") ? 3 : macro.starts_with("UINT") ? 4 : 0;
+      if (prefix == 0 || macro.size() < 6)
+        return;
+      llvm::StringRef digits = macro.slice(prefix, macro.size() - 2);
+      if (digits.empty() || !llvm::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        return;
+      for (char c : digits)
+        guaranteed = guaranteed > (UINT64_MAX - 9) / 10 ? UINT64_MAX : guaranteed * 10 + uint64_t(c - '0');
+    }
+    bool isSigned = !macro.starts_with("U");
+    if (args.getNumMacroArguments() != 1)
+      return;
+    const clang::Token *first = args.getUnexpArgument(0);
+    unsigned length = clang::MacroArgs::getArgLength(first);
+    clang::SourceLocation loc = first->getLocation();
+    auto bad = [&] {
+      at(loc).report(diag::int_const_macro_bad_arg) << macro << "should be an unsigned and unsuffixed integer literal";
+    };
+    if (length != 1 || !first->is(clang::tok::numeric_constant))
+      return bad();
+    llvm::SmallString<32> buffer;
+    bool invalid = false;
+    llvm::StringRef spelling = pp_.getSpelling(*first, buffer, &invalid);
+    if (invalid)
+      return;
+    clang::NumericLiteralParser literal(spelling, loc, sm_, pp_.getLangOpts(), pp_.getTargetInfo(), quietDiagnostics());
+    if (literal.hadError || literal.isUnsigned || literal.isLong || literal.isLongLong || literal.isHalf ||
+        literal.isFloat || literal.isImaginary || literal.isFloat16 || literal.isFloat128 || literal.isFract ||
+        literal.isAccum || literal.isFloatingLiteral() || literal.hasUDSuffix())
+      return bad();
+    llvm::APInt value(128, 0);
+    uint64_t needed = literal.GetIntegerValue(value) ? 129 : value.getActiveBits();
+    uint64_t allowed = isSigned && guaranteed > 0 ? guaranteed - 1 : guaranteed;
+    if (needed > allowed)
+      at(loc).report(diag::int_const_macro_bad_arg)
+          << macro << ("requires " + std::to_string(needed) + " bits but macro only guarantees " + std::to_string(allowed));
+  }
+
+  /// A diagnostics engine that drops what it is told: the front end has reported a
+  /// malformed literal already.
+  clang::DiagnosticsEngine &quietDiagnostics() {
+    if (!quiet_)
+      quiet_ = std::make_unique<clang::DiagnosticsEngine>(pp_.getDiagnostics().getDiagnosticIDs(),
+                                                          new clang::DiagnosticOptions(),
+                                                          new clang::IgnoringDiagConsumer(), true);
+    return *quiet_;
+  }
+
+  /// 586 for a directive whose word the user deprecated (-deprecate(ppw, ...)).
+  void directiveRead(clang::SourceLocation loc, llvm::StringRef word) {
+    const DeprecationTable &deprecations = currentContext().deprecations;
+    if (deprecations.empty())
+      return;
+    if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, word.str()))
+      at(loc).report(diag::deprecated_name) << "preprocessor directive" << word << e->commentary;
+  }
+
+  /// 586 for a keyword token that the user deprecated (-deprecate(keyword, ...)); the
+  /// contextual words override, sealed and final are never reported.
+  void keywordToken(const clang::Token &token) {
+    const DeprecationTable &deprecations = currentContext().deprecations;
+    if (deprecations.empty())
+      return;
+    const char *spelling = clang::tok::getKeywordSpelling(token.getKind());
+    if (!spelling)
+      return;
+    llvm::StringRef word = spelling;
+    if (word == "override" || word == "sealed" || word == "final")
+      return;
+    if (const DeprecationEntry *e = deprecations.find(DeprecatedKeyword, word.str()))
+      at(token.getLocation()).report(diag::deprecated_name) << "keyword" << word << e->commentary;
+  }
+
+public:
+  /// Every token the preprocessor hands on.
+  void onToken(const clang::Token &token) { keywordToken(token); }
+
+private:
+  /// The directives of a region that a conditional excludes (the range runs from the
+  /// directive that starts the exclusion to the one that ends it, both read): 9160 for
+  /// each whose word is no preprocessor word, 886 for each the user deprecated.
+  void checkSkippedDirectives(clang::SourceRange range) {
+    static const unsigned numbers[] = {9160, 886};
+    const DeprecationTable &deprecations = currentContext().deprecations;
+    if (!canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
+      return;
+    clang::SourceLocation begin = range.getBegin(), end = range.getEnd();
+    if (begin.isInvalid() || end.isInvalid() || !begin.isFileID() || !end.isFileID())
+      return;
+    auto [file, beginOffset] = sm_.getDecomposedLoc(begin);
+    auto [endFile, endOffset] = sm_.getDecomposedLoc(end);
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    if (invalid || endFile != file || endOffset < beginOffset || endOffset > buffer.size())
+      return;
+    // The lexer reads up to the buffer's terminating null; the range ends before it.
+    clang::Lexer lexer(sm_.getLocForStartOfFile(file), pp_.getLangOpts(), buffer.begin(),
+                       buffer.begin() + beginOffset, buffer.end());
+    llvm::SmallVector<std::pair<clang::SourceLocation, llvm::StringRef>, 8> directives;
+    clang::Token t;
+    bool atEnd = false;
+    while (!atEnd) {
+      atEnd = lexer.LexFromRawLexer(t);
+      if (t.is(clang::tok::eof) || sm_.getFileOffset(t.getLocation()) >= endOffset)
+        break;
+      if (!t.is(clang::tok::hash) || !t.isAtStartOfLine() || atEnd)
+        continue;
+      clang::Token word;
+      atEnd = lexer.LexFromRawLexer(word);
+      if (word.is(clang::tok::raw_identifier) && !word.isAtStartOfLine())
+        directives.push_back({word.getLocation(), word.getRawIdentifier()});
+    }
+    // The first and the last directive are the ones that open and close the region.
+    for (size_t i = 1; i + 1 < directives.size(); ++i) {
+      const auto &[loc, word] = directives[i];
+      if (!isPreprocessorWord(word))
+        at(loc).report(diag::unknown_directive_in_excluded_region) << word;
+      if (!deprecations.empty())
+        if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, word.str()))
+          at(loc).report(diag::conditionally_excluded_deprecated_ppw) << word << e->commentary;
+    }
+  }
+
+  /// The words that name directives by default.
+  static bool isPreprocessorWord(llvm::StringRef word) {
+    static const llvm::StringLiteral words[] = {"if",     "ifdef", "ifndef", "elif",  "else",
+                                                "endif",  "include", "define", "undef", "line",
+                                                "error",  "pragma", "defined", "macro"};
+    return llvm::is_contained(words, word);
+  }
+
   /// 9037 for a condition whose value is neither 0 nor 1.
   void checkConditionValue(clang::SourceRange condition, const char *directive) {
     static const unsigned numbers[] = {9037};
@@ -484,6 +677,7 @@ private:
   llvm::DenseMap<const clang::MacroDirective *, const clang::MacroDirective *> lockCopies_;
   MacroClashTable clashes_;
   bool secureReported_ = false;
+  std::unique_ptr<clang::DiagnosticsEngine> quiet_;
 };
 
 void followMacroEnvironment() {
@@ -495,7 +689,11 @@ void followMacroEnvironment() {
 
 void installLintPPCallbacks(clang::CompilerInstance &ci) {
   macroEnvironmentHook.store(&followMacroEnvironment);
-  ci.getPreprocessor().addPPCallbacks(std::make_unique<LintPPCallbacks>(ci));
+  auto callbacks = std::make_unique<LintPPCallbacks>(ci);
+  LintPPCallbacks *watcher = callbacks.get();
+  ci.getPreprocessor().addPPCallbacks(std::move(callbacks));
+  // The preprocessor owns its callbacks and outlives its token watchers.
+  addTokenWatcher(ci.getPreprocessor(), [watcher](const clang::Token &token) { watcher->onToken(token); });
 }
 
 } // namespace tarvex

@@ -1,0 +1,22 @@
+// A directive whose word names no directive, inside a region that a conditional
+// excludes, is worth a note; known words and the directives that open and close the
+// region are not.
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w1 +e9160 excluded-directives.c | FileCheck --implicit-check-not=9160 %s
+#if 0
+// CHECK: excluded-directives.c  [[#@LINE+1]]  note 9160: unknown preprocessor directive 'warning' in conditionally excluded region
+#warning not now
+#define X 1
+#  if 1
+// CHECK: excluded-directives.c  [[#@LINE+1]]  note 9160: unknown preprocessor directive 'foo' in conditionally excluded region
+#foo
+#  endif
+#elif 0
+// CHECK: excluded-directives.c  [[#@LINE+1]]  note 9160: unknown preprocessor directive 'include_next' in conditionally excluded region
+#include_next <x.h>
+#else
+#endif
+#ifdef NOT_DEFINED
+#
+# 12 "x.c"
+#endif
+int x;
