@@ -27,6 +27,7 @@ class Expr;
 class ForStmt;
 class FunctionDecl;
 class LabelDecl;
+class ParmVarDecl;
 class SourceManager;
 class Stmt;
 class VarDecl;
@@ -130,6 +131,8 @@ public:
   /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
   int sizeofOnPath = 0;
   int typeidOnPath = 0;
+  /// Parameters whose default argument was already checked as a call argument.
+  llvm::DenseSet<const clang::ParmVarDecl *> checkedDefaultArguments;
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;
