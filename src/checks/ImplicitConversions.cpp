@@ -95,6 +95,19 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext convers
       << need << conversion.targetType << avail;
 }
 
+/// A conversion involving a floating type that goes to a type of more bits.
+void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(919) ||
+      !(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()))
+    return;
+  BitPrecision target = typePrecision(conversion.targetType, *analyzer.astContext);
+  BitPrecision source = typePrecision(conversion.sourceType, *analyzer.astContext);
+  if (!target.isKnown || !source.isKnown || !isWiderPrecision(target, source))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::low_prec_assigned_to_high_prec)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
 // --- the dispatcher's own messages ---------------------------------------------------------
 
 void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer,
@@ -232,6 +245,7 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   checkIntegerConversion(analyzer, conversion);
   checkLongDoubleToDouble(analyzer, conversion);
   CheckLossOfInformation(analyzer, conversion);
+  CheckLowToHighPrecisionConversion(analyzer, conversion);
 }
 
 // --- entry points ----------------------------------------------------------------------------

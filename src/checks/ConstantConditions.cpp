@@ -1,0 +1,149 @@
+// Conditions whose value the front end can compute (506), the loop forms while (1) (716)
+// and do ... while (0) (717), and switch statements without a default label (744, 9014).
+#include "ast/LintASTAnalyzer.h"
+#include "diag/catalogue/Catalogue.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
+
+/// The literal `true`, `false`, 1 or 0 (`want`), parentheses and casts looked through.
+bool isLiteralBoolValue(const clang::Expr *e, bool want) {
+  e = e->IgnoreParenCasts();
+  if (const auto *b = llvm::dyn_cast<clang::CXXBoolLiteralExpr>(e))
+    return b->getValue() == want;
+  if (const auto *i = llvm::dyn_cast<clang::IntegerLiteral>(e))
+    return i->getValue() == (want ? 1 : 0);
+  return false;
+}
+
+/// The condition variable of an `if` or `while` holder, or null.
+const clang::VarDecl *conditionVariable(const clang::Stmt *holder) {
+  if (const auto *s = llvm::dyn_cast<clang::IfStmt>(holder))
+    return s->getConditionVariable();
+  if (const auto *s = llvm::dyn_cast<clang::WhileStmt>(holder))
+    return s->getConditionVariable();
+  return nullptr;
+}
+
+/// Whether a logical or conditional operator is itself a constant expression (a static assertion, an enumerator's
+/// value, a configuration test built of constants): its operands test nothing at run time.
+bool isConstantOperator(LintASTAnalyzer &analyzer, const clang::Stmt *holder) {
+  if (!llvm::isa<clang::BinaryOperator, clang::AbstractConditionalOperator>(holder))
+    return false;
+  const auto *op = llvm::cast<clang::Expr>(holder);
+  return !op->containsErrors() && !op->isValueDependent() &&
+         op->isIntegerConstantExpr(*analyzer.astContext);
+}
+
+void CheckConstantBooleanValue(LintASTAnalyzer &analyzer, const clang::Expr *e,
+                               const clang::Stmt *holder, llvm::StringRef text) {
+  if (!e || isDependent(e) || e->containsErrors() || !analyzer.instantiationStack.empty())
+    return;
+  bool whileLoop = llvm::isa<clang::WhileStmt>(holder);
+  if (whileLoop && isLiteralBoolValue(e, true)) {
+    analyzer.diag(e->getBeginLoc(), e, diag::while1);
+    return;
+  }
+  if (llvm::isa<clang::DoStmt>(holder) && isLiteralBoolValue(e, false)) {
+    analyzer.diag(e->getBeginLoc(), e, diag::do_while0);
+    return;
+  }
+  if (analyzer.insideArrayBound)
+    return;
+  bool fromVariable = false;
+  if (const clang::VarDecl *var = conditionVariable(holder)) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+    if (ref && ref->getDecl()->getCanonicalDecl() == var->getCanonicalDecl()) {
+      if (!var->hasInit())
+        return;
+      e = var->getInit();
+      if (!e || isDependent(e))
+        return;
+      fromVariable = true;
+    }
+  }
+  const clang::Expr *bare = e->IgnoreParenCasts();
+  if (bare->getType().isNull() || bare->getType()->isRealFloatingType())
+    return;
+  if (const auto *assign = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParenImpCasts());
+      assign && assign->getOpcode() == clang::BO_Assign) {
+    e = assign->getRHS();
+    if (isDependent(e))
+      return;
+  }
+  if (e->containsErrors())
+    return;
+  std::optional<llvm::APSInt> value = e->getIntegerConstantExpr(*analyzer.astContext);
+  if (!value)
+    return;
+  if (whileLoop && fromVariable && !value->isZero())
+    return;
+  if (isConstantOperator(analyzer, holder))
+    return;
+  analyzer.diag(e->getBeginLoc(), e, diag::constant_value_boolean) << text;
+}
+
+} // namespace
+
+void CheckConstantLogicalNotOperand(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  if (op->getOpcode() == clang::UO_LNot)
+    CheckConstantBooleanValue(analyzer, op->getSubExpr(), op, "operand to ! operator");
+}
+
+void CheckConstantLogicalOperands(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (!op->isLogicalOp())
+    return;
+  std::string spelling = op->getOpcodeStr().str();
+  CheckConstantBooleanValue(analyzer, op->getLHS(), op,
+                            "left operand to " + spelling + " operator");
+  CheckConstantBooleanValue(analyzer, op->getRHS(), op,
+                            "right operand to " + spelling + " operator");
+}
+
+void CheckConstantConditionalCondition(LintASTAnalyzer &analyzer,
+                                       const clang::AbstractConditionalOperator *op) {
+  CheckConstantBooleanValue(analyzer, op->getCond(), op, "conditional operator condition");
+}
+
+void CheckConstantIfCondition(LintASTAnalyzer &analyzer, const clang::IfStmt *s) {
+  if (!s->isConstexpr() && !s->isConsteval())
+    CheckConstantBooleanValue(analyzer, s->getCond(), s, "if statement condition");
+}
+
+void CheckConstantWhileCondition(LintASTAnalyzer &analyzer, const clang::WhileStmt *s) {
+  CheckConstantBooleanValue(analyzer, s->getCond(), s, "while statement condition");
+}
+
+void CheckConstantDoCondition(LintASTAnalyzer &analyzer, const clang::DoStmt *s) {
+  CheckConstantBooleanValue(analyzer, s->getCond(), s, "do statement condition");
+}
+
+void CheckConstantForCondition(LintASTAnalyzer &analyzer, const clang::ForStmt *s) {
+  CheckConstantBooleanValue(analyzer, s->getCond(), s, "for statement condition");
+}
+
+void CheckDefaultlessSwitch(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {
+  const clang::Expr *cond = s->getCond();
+  bool enumSwitch = cond && !cond->getType().isNull() &&
+                    cond->IgnoreImpCasts()->getType()->isEnumeralType();
+  for (const clang::SwitchCase *label = s->getSwitchCaseList(); label;
+       label = label->getNextSwitchCase())
+    if (llvm::isa<clang::DefaultStmt>(label))
+      return;
+  analyzer.diag(s->getSwitchLoc(), s, diag::defaultlessswitch);
+  if (!enumSwitch)
+    analyzer.diag(s->getSwitchLoc(), s, diag::non_enum_switch_missing_default);
+}
+
+} // namespace tarvex

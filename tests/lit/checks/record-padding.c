@@ -1,0 +1,16 @@
+// Padding in the nominal layout of structures, under the default sizes and with a 2-byte
+// int.
+// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e958 record-padding.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 958:' --check-prefix=FOUR %s
+// RUN: cd %S && not %tarvex -h1 '-width(0)' -si2 '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e958 record-padding.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 958:' --check-prefix=TWO %s
+
+struct S { char c; int i; };
+// FOUR: {{^}}record-padding.c:[[@LINE-1]]:23: note 958: padding of 3 bytes needed to align member on a 4 byte boundary{{$}}
+// TWO: {{^}}record-padding.c:[[@LINE-2]]:23: note 958: padding of 1 bytes needed to align member on a 2 byte boundary{{$}}
+struct Tail { int i; char c; };
+// FOUR: {{^}}record-padding.c:[[@LINE-1]]:29: note 958: padding of 3 bytes needed to align end of structure on a 4 byte boundary{{$}}
+// TWO: {{^}}record-padding.c:[[@LINE-2]]:29: note 958: padding of 1 bytes needed to align end of structure on a 2 byte boundary{{$}}
+struct Packed { char a; char b; short s; };
+union U { char c; int i; };
+struct Bits { char c; int x : 3; };   /* bit-fields share storage: not judged */
+struct Flexible { short n; char data[]; };
+struct Empty;
