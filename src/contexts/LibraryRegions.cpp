@@ -1,8 +1,10 @@
 #include "contexts/LibraryRegions.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "options/LintGlobalContext.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -93,6 +95,11 @@ private:
     pushLibraryState(state);
     contexts.noteFileLibraryState(sm, fid.getHashValue(), state);
     entered_.push_back(fid);
+    if (clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(fid))
+      pushVerbosityFile(contexts.current().verbosity, displayFileName(std::optional<clang::FileEntryRef>(*entry)),
+                        int64_t(currentLint().globalContext().internFileReference(entry->getUniqueID()) + 1));
+    else
+      pushVerbosityFile(contexts.current().verbosity, std::string(), -1);
   }
 
   void leave(clang::FileID fid) {
@@ -102,6 +109,8 @@ private:
       currentLint().contextManager().injectContextBreak(UniversalLocation(sm.getLocForEndOfFile(fid), &sm));
     }
     popLibraryState();
+    popVerbosityFile(currentContext().verbosity);
+    reportResumingFile();
   }
 
   clang::CompilerInstance &ci_;

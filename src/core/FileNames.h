@@ -27,6 +27,10 @@ bool isProgressShown(ProgressKind kind);
 /// +v, to standard error as well. Module lines flush both streams.
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind);
 
+/// After an included file ends: "Resuming file NAME (hdr)" (or "(library)") for the file
+/// read again, as a heartbeat line; nothing when that is the module itself.
+void reportResumingFile();
+
 /// The name to print for a file: leading "./" prefixes removed; "<unknown>" for none.
 std::string displayFileName(std::optional<clang::FileEntryRef> entry);
 std::string displayFileName(const std::string &name);

@@ -116,7 +116,7 @@ public:
     // definition): each specialization is traced once.
     if (!entity || !traced_.insert(entity).second)
       return;
-    const VerbositySettings &v = currentContext().verbosity;
+    const LintVerbosityOptions &v = currentContext().verbosity;
     const bool isFunction = llvm::isa<clang::FunctionDecl>(entity);
     if (isFunction ? !(v.templates || v.functionTemplates) : !v.templates)
       return;
@@ -142,7 +142,7 @@ void executeWithActiveSema(clang::ASTFrontendAction &action, clang::CompilerInst
                            void (*execute)(clang::ASTFrontendAction &)) {
   if (ci.hasPreprocessor() && ci.hasASTContext() && ci.hasASTConsumer() && !ci.hasSema())
     ci.createSema(action.getTranslationUnitKind(), /*CompletionConsumer=*/nullptr);
-  const VerbositySettings &v = currentContext().verbosity;
+  const LintVerbosityOptions &v = currentContext().verbosity;
   if (ci.hasSema() && (v.templates || v.functionTemplates))
     ci.getSema().TemplateInstCallbacks.push_back(std::make_unique<TemplateTrace>());
   setActiveSema(ci.hasSema() ? &ci.getSema() : nullptr);

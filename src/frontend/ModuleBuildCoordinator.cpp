@@ -143,19 +143,24 @@ void ModuleBuildCoordinator::waitForModuleBuild(const std::string &moduleName) {
 void ModuleBuildCoordinator::mainFileEntered(clang::CompilerInstance &ci,
                                              clang::FileEntryRef mainFile) {
   LintGlobalContext &global = currentLint().globalContext();
-  const LintContext &context = currentContext();
+  LintContext &context = currentContext();
   const size_t number = global.internFileReference(mainFile.getUniqueID()) + 1;
+  const std::string name = applyFileNameFlag(displayFileName(mainFile.getName().str()), context.flag(Flag::fn));
+  pushVerbosityFile(context.verbosity, name, int64_t(number));
   const int depth = global.nestingDepth++;
   const char *what = runConfig().moduleInterfaceRequest.empty() ? "Module" : "Building Module Interface";
   std::string line = std::string("\n--- ") + what + ":   ";
   if (context.verbosity.fileNumbers)
     line += "#" + std::to_string(number) + " ";
-  line += applyFileNameFlag(displayFileName(mainFile.getName().str()), context.flag(Flag::fn));
+  line += name;
   line += ci.getLangOpts().CPlusPlus ? " (C++)\n" : " (C)\n";
   reportRunProgress(line, 4 * depth, ProgressKind::Module);
 }
 
-void ModuleBuildCoordinator::mainFileLeft() { --currentLint().globalContext().nestingDepth; }
+void ModuleBuildCoordinator::mainFileLeft() {
+  --currentLint().globalContext().nestingDepth;
+  popVerbosityFile(currentContext().verbosity);
+}
 
 clang::ModuleLoadResult LintCompilerInstance::loadModule(clang::SourceLocation importLoc,
                                                          clang::ModuleIdPath path,

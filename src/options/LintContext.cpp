@@ -2,6 +2,8 @@
 
 #include "frontend/SizeOptions.h"
 
+#include <cassert>
+
 namespace tarvex {
 
 LintContext::LintContext() {
@@ -13,9 +15,25 @@ LintContext::LintContext() {
 void LintContext::restoreFrom(const LintContext &saved) {
   bool secure = secureMode;
   bool inLibrary = library.inLibrary();
+  std::deque<FileStackEntry> files = std::move(verbosity.fileStack);
   *this = saved;
+  verbosity.fileStack = std::move(files);
   secureMode = secureMode || secure;
   library.setInLibrary(inLibrary);
+}
+
+void pushVerbosityFile(LintVerbosityOptions &options, std::string name, int64_t number) {
+  options.fileStack.push_back({std::move(name), number});
+}
+
+void popVerbosityFile(LintVerbosityOptions &options) {
+  if (!options.fileStack.empty())
+    options.fileStack.pop_back();
+}
+
+const FileStackEntry &currentVerbosityFile(const LintVerbosityOptions &options) {
+  assert(!options.fileStack.empty() && "no file is being read");
+  return options.fileStack.back();
 }
 
 namespace {

@@ -15,17 +15,23 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace tarvex {
 
-/// The -v/+v state as last given: the sign ('-' output to standard output or none,
-/// '+' to both streams) and the letters and numbers after it, as written. The progress
-/// reporter interprets them.
-/// What -v and +v switch on: one switch per kind of progress line.
-struct VerbositySettings {
+/// One file being read, for the "Resuming file" lines and the line heartbeat: its
+/// display name and its number in the run's file table (-1 for none).
+struct FileStackEntry {
+  std::string name;
+  int64_t number = -1;
+};
+
+/// What -v and +v switch on: one switch per kind of progress line, and the files being
+/// read, innermost last. A context made inside a file carries the stack as it was.
+struct LintVerbosityOptions {
   bool hierarchyBrief = false;      // h-
   bool hierarchy = false;           // h
   bool attemptToOpen = false;       // a
@@ -45,7 +51,14 @@ struct VerbositySettings {
   uint64_t lineInterval = 0;        // the first run of digits
   bool numberSeen = false, numberEnded = false;
   char previousLetter = 0;
+  std::deque<FileStackEntry> fileStack;
 };
+
+/// The file stack of the progress lines: a file entered, the innermost file left (nothing
+/// when none is open), the innermost file (the stack must not be empty).
+void pushVerbosityFile(LintVerbosityOptions &options, std::string name, int64_t number);
+void popVerbosityFile(LintVerbosityOptions &options);
+const FileStackEntry &currentVerbosityFile(const LintVerbosityOptions &options);
 
 class LintContext {
 public:
@@ -56,8 +69,8 @@ public:
   LintContext &operator=(LintContext &&) = default;
 
   /// Takes over a saved context (-env_pop, -env_restore) without ever dropping secure
-  /// mode: once on, it stays on. The region keeps its library state: that belongs to the
-  /// code, not to the options.
+  /// mode: once on, it stays on. The region keeps its library state and the files being
+  /// read: they belong to the code, not to the options.
   void restoreFrom(const LintContext &saved);
 
   // --- flags -------------------------------------------------------------------------
@@ -84,7 +97,7 @@ public:
   bool debugMode = false;  // -debug: debug-only options and debug flags are known
   bool secureMode = false; // -secure: nothing switches it off
   int32_t tabWidth = 8;    // -t
-  VerbositySettings verbosity;  // -v, +v
+  LintVerbosityOptions verbosity;  // -v, +v
   bool preprocessOnly = false;  // -p
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,

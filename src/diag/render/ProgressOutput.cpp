@@ -10,6 +10,7 @@
 #include "diag/render/TextServices.h"
 #include "diag/render/WrappedText.h"
 #include "options/LintContext.h"
+#include "options/LintGlobalContext.h"
 
 #include "llvm/Support/raw_ostream.h"
 
@@ -17,7 +18,7 @@ namespace tarvex {
 
 namespace {
 
-bool shownBySettings(ProgressKind kind, const VerbositySettings &v) {
+bool shownBySettings(ProgressKind kind, const LintVerbosityOptions &v) {
   switch (kind) {
   case ProgressKind::UniqueCall: return v.uniqueCalls;
   case ProgressKind::AttemptToOpen: return v.attemptToOpen;
@@ -107,6 +108,19 @@ void reportRunProgress(const std::string &text, int indentation, ProgressKind ki
     threadOuts().flush();
     threadErrs().flush();
   }
+}
+
+void reportResumingFile() {
+  const LintContext &context = currentContext();
+  const LintVerbosityOptions &v = context.verbosity;
+  if (v.fileStack.size() < 2 || !isProgressShown(ProgressKind::LineHeartbeat))
+    return;
+  const FileStackEntry &file = currentVerbosityFile(v);
+  std::string text = "Resuming file";
+  if (v.fileNumbers && file.number != -1)
+    text += " #" + std::to_string(file.number);
+  text += " " + file.name + (context.isLibraryRegion() ? " (library)\n" : " (hdr)\n");
+  reportRunProgress(text, 4 * currentLint().globalContext().nestingDepth, ProgressKind::LineHeartbeat);
 }
 
 } // namespace tarvex

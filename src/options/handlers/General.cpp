@@ -27,7 +27,7 @@ void secureOption(OptionInvocation &, OptionRegistry &, std::string) {
 }
 
 /// One letter of a -v/+v option.
-void setVerbosityLetter(VerbositySettings &v, char c, OptionInvocation &invocation) {
+void setVerbosityLetter(LintVerbosityOptions &v, char c, OptionInvocation &invocation) {
   switch (c) {
   case 'a': v.attemptToOpen = true; break;
   case 'c': v.uniqueCalls = true; break;
@@ -72,13 +72,16 @@ void setVerbosityLetter(VerbositySettings &v, char c, OptionInvocation &invocati
 }
 
 void verbosityOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  VerbositySettings &v = currentContext().verbosity;
+  LintVerbosityOptions &v = currentContext().verbosity;
   const std::string &text = invocation.text;
   if (text == "+v") {
     v.alsoToStandardError = true;
     return;
   }
-  v = VerbositySettings();
+  // Every letter is replaced; the files being read stay.
+  std::deque<FileStackEntry> files = std::move(v.fileStack);
+  v = LintVerbosityOptions();
+  v.fileStack = std::move(files);
   v.modules = false;
   if (text == "-v")
     return;

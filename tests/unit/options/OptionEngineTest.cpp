@@ -257,6 +257,29 @@ TEST_F(OptionEngine, ContextsAreCopiedNotShared) {
   EXPECT_TRUE(ctx().secureMode);
 }
 
+// The files being read belong to the code: a new -v, a copy and a restored context keep
+// them; popping an empty stack does nothing.
+TEST_F(OptionEngine, VerbosityFileStackFollowsTheCode) {
+  LintVerbosityOptions &v = ctx().verbosity;
+  v.fileStack.clear();
+  pushVerbosityFile(v, "m.c", 1);
+  LintContext saved = ctx();
+  pushVerbosityFile(ctx().verbosity, "a.h", 2);
+  run("-vf#");
+  EXPECT_TRUE(ctx().verbosity.fileNumbers);
+  ASSERT_EQ(ctx().verbosity.fileStack.size(), 2u);
+  EXPECT_EQ(currentVerbosityFile(ctx().verbosity).name, "a.h");
+  EXPECT_EQ(currentVerbosityFile(ctx().verbosity).number, 2);
+  ctx().restoreFrom(saved);
+  EXPECT_FALSE(ctx().verbosity.fileNumbers);
+  ASSERT_EQ(ctx().verbosity.fileStack.size(), 2u);
+  popVerbosityFile(ctx().verbosity);
+  EXPECT_EQ(currentVerbosityFile(ctx().verbosity).name, "m.c");
+  popVerbosityFile(ctx().verbosity);
+  popVerbosityFile(ctx().verbosity);
+  EXPECT_TRUE(ctx().verbosity.fileStack.empty());
+}
+
 TEST_F(OptionEngine, LintCommentOriginRefusesDangerousOptions) {
   OptionInvocation inv;
   parseOptionString(registry(), "-debug", inv, OriginLintComment, UniversalLocation());
