@@ -152,7 +152,7 @@ public:
     if (!file.empty() && !isPseudoFileName(file))
       directiveRead(name.getLocation(), "define");
     if (!file.empty() && !isPseudoFileName(file) && !currentContext().isLibraryRegion() &&
-        !isExemptMacroName(ii->getName()))
+        !isExemptMacroName(ii->getName()) && !inConfigurationHeader(name.getLocation()))
       checkReservedName(name, diag::macro_name_is_reserved, diag::macro_name_pattern_is_reserved);
     Judgement j = judge(name, true);
     if (!j.allowed) {
@@ -180,7 +180,8 @@ public:
       directiveRead(name.getLocation(), "undef");
     if (!file.empty() && !isPseudoFileName(file) && !isExemptMacroName(ii->getName())) {
       at(name.getLocation()).report(diag::undef_used) << ii->getName();
-      checkReservedName(name, diag::undefed_name_is_reserved, diag::undefed_name_pattern_is_reserved);
+      if (!inConfigurationHeader(name.getLocation()))
+        checkReservedName(name, diag::undefed_name_is_reserved, diag::undefed_name_pattern_is_reserved);
     }
     if (!file.empty() && !isPseudoFileName(file) && !pp_.getLangOpts().CPlusPlus) {
       const IdentifierClashSettings &s = currentLint().globalContext().identifierClash;
@@ -567,6 +568,15 @@ private:
       if (c.earlier.isValid())
         at(c.earlier).report(diag::note_name_clash);
     }
+  }
+
+  /// A header that the option -header includes before the module (the host
+  /// configuration's predefined macros, for one): it stands for the compiler's own
+  /// definitions, whose names the library keeps by right.
+  bool inConfigurationHeader(clang::SourceLocation loc) const {
+    clang::FileID fid = sm_.getFileID(sm_.getExpansionLoc(loc));
+    clang::SourceLocation includer = sm_.getIncludeLoc(fid);
+    return includer.isValid() && presumedFileName(sm_, includer) == "<built-in>";
   }
 
   /// A macro name of the library of the module's language, or of one of its patterns.
