@@ -89,7 +89,10 @@ private:
   void heartbeat(unsigned line, uint64_t interval) {
     if (line == 0 || interval == 0 || line % interval != 0 || files_.empty())
       return;
-    reportRunProgress(files_.back().name + ": " + std::to_string(line) + "\n", depth(), ProgressKind::LineHeartbeat);
+    // The file the progress lines of the context in force are reading.
+    const LintVerbosityOptions &v = currentContext().verbosity;
+    const std::string &name = v.fileStack.empty() ? files_.back().name : currentVerbosityFile(v).name;
+    reportRunProgress(name + ": " + std::to_string(line) + "\n", depth(), ProgressKind::LineHeartbeat);
   }
 
   clang::Preprocessor &pp_;
@@ -105,8 +108,10 @@ void installIncludeProgress(clang::CompilerInstance &ci) {
   auto progress = std::make_unique<IncludeProgress>(pp);
   IncludeProgress *watcher = progress.get();
   pp.addPPCallbacks(std::move(progress));
-  // The preprocessor owns its callbacks and outlives its token watchers.
-  addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
+  // The preprocessor owns its callbacks and outlives its token watchers. Every token would
+  // pass through this one, so it watches only when a line interval is set.
+  if (currentContext().verbosity.lineInterval != 0)
+    addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
 }
 
 } // namespace tarvex
