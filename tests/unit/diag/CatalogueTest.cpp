@@ -300,8 +300,9 @@ TEST_F(CatalogueTest, MessageListTakesTheRepresentativeOfEachNumber) {
   EXPECT_EQ(byNumber[891]->category, "supplemental");
   EXPECT_EQ(diagnosticNameOf(byNumber[322]->diagID), "err_pp_file_not_found");
   EXPECT_EQ(byNumber[4001]->category, "error");
-  EXPECT_EQ(byNumber[1]->commentary,
-            "End of file was reached with an open comment still unclosed.");
+  EXPECT_EQ(byNumber[1]->commentary, getMessageCommentary(1));
+  EXPECT_EQ(byNumber[1]->commentary.substr(0, byNumber[1]->commentary.find('\n')),
+            "End of file was reached while a /* comment was still open: the closing");
   EXPECT_TRUE(byNumber.count(6587));
 
   auto withoutErrors = buildMessageList(false, [](MessageType t) {
