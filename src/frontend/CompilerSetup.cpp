@@ -10,6 +10,7 @@
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"
 #include "frontend/SizeOptions.h"
+#include "frontend/SourceRewriting.h"
 
 #include "clang/Basic/LangStandard.h"
 #include "clang/Basic/TargetInfo.h"
@@ -34,7 +35,8 @@ namespace tarvex {
 namespace {
 
 /// Reports every file the front end tries to open (header candidates included) to the
-/// file-open trace.
+/// file-open trace, and serves source files with the directive words and the sizeof
+/// values of the option context in force (frontend/SourceRewriting).
 class TracingFileSystem : public llvm::vfs::ProxyFileSystem {
 public:
   using ProxyFileSystem::ProxyFileSystem;
@@ -44,7 +46,10 @@ public:
   // are not traced.
   llvm::ErrorOr<std::unique_ptr<llvm::vfs::File>> openFileForRead(const llvm::Twine &path) override {
     traceFileOpen(path.str());
-    return ProxyFileSystem::openFileForRead(path);
+    auto file = ProxyFileSystem::openFileForRead(path);
+    if (!file)
+      return file;
+    return serveRewritten(std::move(*file), path.str());
   }
 };
 

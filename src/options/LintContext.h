@@ -12,6 +12,7 @@
 #include "options/LintSuppressions.h"
 #include "options/OptionGroups.h"
 #include "options/ModuleSetupOptions.h"
+#include "options/PreprocessorWords.h"
 
 #include <array>
 #include <cstdint>
@@ -99,6 +100,8 @@ public:
   int32_t tabWidth = 8;    // -t
   LintVerbosityOptions verbosity;  // -v, +v
   bool preprocessOnly = false;  // -p
+  PreprocessorWords preprocessorWords;         // +ppw, -ppw, --ppw, -ppw_asgn
+  std::map<std::string, int32_t> sizeofValues; // -pp_sizeof: operand text -> value
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
            constexprStepLimit = 1048576, bracketDepthLimit = 256;

@@ -1,6 +1,7 @@
 #include "pp/LintPPCallbacks.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/ServedSources.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
@@ -133,6 +134,7 @@ public:
 
   void If(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind) override {
     directiveRead(loc, "if");
+    reportSizeofUses(loc);
     checkConditionValue(condition, "#if");
   }
   void Elif(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind value,
@@ -140,8 +142,10 @@ public:
     directiveRead(loc, "elif");
     if (currentContext().isOn(Flag::kp))
       at(loc).report(diag::elif_not_K_and_R);
-    if (value != CVK_NotEvaluated)
-      checkConditionValue(condition, "#elif");
+    if (value == CVK_NotEvaluated)
+      return;
+    reportSizeofUses(loc);
+    checkConditionValue(condition, "#elif");
   }
 
   void MacroDefined(const clang::Token &name, const clang::MacroDirective *md) override {
@@ -365,6 +369,31 @@ private:
     size_t record;
     bool inForce;
   };
+
+  /// 677 for each sizeof in the condition of an evaluated #if or #elif, 2491 for one whose
+  /// value no -pp_sizeof gave (it counts as 0). The served text holds the values.
+  void reportSizeofUses(clang::SourceLocation directive) {
+    if (!directive.isFileID())
+      return;
+    std::pair<clang::FileID, unsigned> where = sm_.getDecomposedLoc(directive);
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(where.first, &invalid);
+    if (invalid)
+      return;
+    std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
+    if (!source || source->sizeofUses.empty())
+      return;
+    size_t end = logicalLineEnd(buffer, where.second);
+    const std::vector<SizeofUse> &uses = source->sizeofUses;
+    auto first = std::lower_bound(uses.begin(), uses.end(), where.second,
+                                  [](const SizeofUse &u, unsigned offset) { return u.offset < offset; });
+    for (auto it = first; it != uses.end() && it->offset < end; ++it) {
+      clang::SourceLocation loc = directive.getLocWithOffset(int(it->offset - where.second));
+      at(loc).report(diag::sizeof_in_pp);
+      if (!it->known)
+        at(loc).report(diag::sizeof_in_pp_without_option) << it->operand;
+    }
+  }
 
   UniversalLocation at(clang::SourceLocation loc) const { return UniversalLocation(loc, &sm_); }
 

@@ -2,6 +2,7 @@
 
 #include "diag/render/TextServices.h"
 #include "core/InternalError.h"
+#include "core/ServedSources.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Lex/Lexer.h"
@@ -363,7 +364,8 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   const clang::SourceManager &sm = loc.getManager();
   auto [file, offset] = sm.getDecomposedLoc(loc);
   bool invalid = false;
-  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+  // The file's own text, not the one served to the front end (same length and lines).
+  llvm::StringRef buffer = originalSourceText(sm.getBufferData(file, &invalid));
   if (invalid)
     return;
   unsigned lineNo = sm.getLineNumber(file, offset, &invalid);

@@ -9,6 +9,8 @@ auto-includes, both taken from the installed clang (never from a hand-written li
 - Include directories: the search list that `CLANGXX -E -v` prints for C++, in its order.
   The C++ directories come first; libstdc++'s C headers there pass C modules on to the C
   library with #include_next.
+- Directive words: #include_next and #warning, which those headers use and which are no
+  directive words by default.
 - Predefined macros: `-dM -E` of every C and C++ standard (GNU dialects, as the compiler
   defaults to), the macros common to all written once, the rest selected in the header by
   __cplusplus and __STDC_VERSION__. Each definition is guarded by #ifndef, so that a macro
@@ -175,6 +177,8 @@ def main(argv):
            " ".join(alignments),
            "// Types of sizeof, pointer differences, char and wchar_t.",
            " ".join(type_flags(default_c)),
+           "// The compiler's and the C library's headers use these directives.",
+           "+ppw(include_next,warning)",
            "// The compiler's include directories in search order (the C++ ones first).",
            *[f"-i{d}" for d in include_directories(clangxx)],
            "// The compiler's predefined macros for the language and standard of each module.",

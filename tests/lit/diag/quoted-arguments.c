@@ -23,10 +23,10 @@ namespace n { struct S { int f(int used, int unused) { return used; } }; }
 // A name of the front end's messages is matched by name patterns without its quotes, and
 // shown once quoted; a string keeps its characters, the unprintable ones escaped.
 // RUN: printf 'int f(void) { return yy; }\n#warning c\001d\377e\n' > %t.u.c
-// RUN: not %tarvex -b -v -h1 -width=0 %t.u.c | FileCheck --check-prefix=RAW %s
+// RUN: not %tarvex -b -v -h1 -width=0 '+ppw(warning)' %t.u.c | FileCheck --check-prefix=RAW %s
 // RAW:      {{^}}{{.*}}.u.c  1  error 40: use of undeclared identifier 'yy'{{$}}
 // RAW-NEXT: {{^}}{{.*}}.u.c  2  warning 490: c<U+0001>d<FF>e{{$}}
-// RUN: not %tarvex -b -v -h1 -width=0 '-esym(40,yy)' %t.u.c | FileCheck --check-prefix=ESYM %s
+// RUN: not %tarvex -b -v -h1 -width=0 '+ppw(warning)' '-esym(40,yy)' %t.u.c | FileCheck --check-prefix=ESYM %s
 // ESYM-NOT: error 40
 // ESYM:     warning 490: c<U+0001>d<FF>e{{$}}
 // RUN: not %tarvex -b -v -h1 -width=0 '+paraminfo(40)' %t.u.c 2>&1 | FileCheck --check-prefix=INFO %s

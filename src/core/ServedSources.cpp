@@ -1,0 +1,65 @@
+#include "core/ServedSources.h"
+
+#include <mutex>
+#include <unordered_map>
+
+namespace tarvex {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<const char *, std::shared_ptr<const ServedSource>> sources;
+};
+
+Registry &registry() {
+  static Registry r;
+  return r;
+}
+
+} // namespace
+
+void registerServedSource(const char *served, std::shared_ptr<const ServedSource> source) {
+  Registry &r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  r.sources[served] = std::move(source);
+}
+
+void unregisterServedSource(const char *served) {
+  Registry &r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  r.sources.erase(served);
+}
+
+std::shared_ptr<const ServedSource> servedSource(const char *served) {
+  Registry &r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  if (r.sources.empty())
+    return nullptr;
+  auto it = r.sources.find(served);
+  return it == r.sources.end() ? nullptr : it->second;
+}
+
+llvm::StringRef originalSourceText(llvm::StringRef buffer) {
+  std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
+  if (!source || source->original.size() != buffer.size())
+    return buffer;
+  // The record lives as long as the served buffer, which the caller holds.
+  return source->original;
+}
+
+size_t logicalLineEnd(llvm::StringRef text, size_t offset) {
+  size_t i = offset;
+  while (i < text.size()) {
+    size_t nl = text.find('\n', i);
+    if (nl == llvm::StringRef::npos)
+      return text.size();
+    size_t back = nl > 0 && text[nl - 1] == '\r' ? nl - 1 : nl;
+    if (back == 0 || text[back - 1] != '\\')
+      return nl;
+    i = nl + 1;
+  }
+  return text.size();
+}
+
+} // namespace tarvex

@@ -1,0 +1,402 @@
+#include "frontend/SourceRewriting.h"
+
+#include "contexts/LintCommentHandler.h"
+#include "contexts/LintContextManager.h"
+#include "core/FilePatterns.h"
+
+#include "clang/Basic/TokenKinds.h"
+#include "llvm/ADT/StringSet.h"
+#include "llvm/Support/MemoryBuffer.h"
+#include "llvm/Support/Path.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+bool isIdentifierStart(char c) {
+  return std::isalpha((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 0x80;
+}
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || std::isdigit((unsigned char)c); }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
+
+/// The words clang 19 reads as directives after a '#'.
+bool isFrontEndDirective(llvm::StringRef word) {
+  static const llvm::StringSet<> words = [] {
+    llvm::StringSet<> set;
+    for (unsigned k = 1; k < clang::tok::NUM_PP_KEYWORDS; ++k)
+      set.insert(clang::tok::getPPKeywordSpelling(clang::tok::PPKeywordKind(k)));
+    set.erase("defined");
+    return set;
+  }();
+  return words.contains(word);
+}
+
+/// The length of a backslash-newline at `i` (0 when there is none).
+size_t continuationAt(llvm::StringRef text, size_t i) {
+  if (i >= text.size() || text[i] != '\\')
+    return 0;
+  size_t j = i + 1;
+  if (j < text.size() && text[j] == '\r')
+    ++j;
+  return j < text.size() && text[j] == '\n' ? j + 1 - i : 0;
+}
+
+/// Splits the argument list that starts after '(' at `open` at the top-level commas;
+/// returns the position after the closing parenthesis (npos when it is missing).
+size_t argumentList(std::string_view text, size_t open, std::vector<std::string> &arguments) {
+  int depth = 0;
+  size_t start = open + 1;
+  for (size_t i = open + 1; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')' && depth > 0) {
+      --depth;
+    } else if (c == ')' || (c == ',' && depth == 0)) {
+      arguments.push_back(trim(text.substr(start, i - start)));
+      start = i + 1;
+      if (c == ')')
+        return i + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+class Rewriter {
+public:
+  Rewriter(llvm::StringRef text, const PreprocessorWords &words,
+           const std::map<std::string, int32_t> &sizeofValues, std::string &served,
+           std::vector<SizeofUse> &uses)
+      : text_(text), words_(&words), sizeofValues_(&sizeofValues), served_(served), uses_(uses) {}
+
+  bool run() {
+    const size_t n = text_.size();
+    size_t i = 0;
+    bool lineStart = true;
+    while (i < n) {
+      char c = text_[i];
+      if (c == '\n') {
+        lineStart = true;
+        ++i;
+      } else if (size_t len = continuationAt(text_, i)) {
+        i += len;
+      } else if (isBlank(c)) {
+        ++i;
+      } else if (c == '/' && i + 1 < n && text_[i + 1] == '/') {
+        i = lineComment(i);
+      } else if (c == '/' && i + 1 < n && text_[i + 1] == '*') {
+        i = blockComment(i);
+      } else if (lineStart && c == '#') {
+        lineStart = false;
+        i = directive(i);
+      } else {
+        lineStart = false;
+        i = token(i);
+      }
+    }
+    return changed_;
+  }
+
+private:
+  size_t lineComment(size_t i) {
+    size_t end = logicalLineEnd(text_, i);
+    lintComment(text_.substr(i, end - i));
+    return end;
+  }
+
+  size_t blockComment(size_t i) {
+    size_t close = text_.find("*/", i + 2);
+    size_t end = close == llvm::StringRef::npos ? text_.size() : close + 2;
+    lintComment(text_.substr(i, end - i));
+    return end;
+  }
+
+  /// A string or character literal, a raw string, an identifier, a number or one character.
+  size_t token(size_t i) {
+    const size_t n = text_.size();
+    char c = text_[i];
+    if (c == '"' || c == '\'') {
+      for (size_t j = i + 1; j < n; ++j) {
+        if (text_[j] == '\\')
+          ++j;
+        else if (text_[j] == c || text_[j] == '\n')
+          return text_[j] == c ? j + 1 : j;
+      }
+      return n;
+    }
+    if (isIdentifierStart(c)) {
+      size_t j = i;
+      while (j < n && isIdentifierChar(text_[j]))
+        ++j;
+      llvm::StringRef word = text_.substr(i, j - i);
+      if (j < n && text_[j] == '"' &&
+          (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR"))
+        return rawString(j);
+      return j;
+    }
+    if (std::isdigit((unsigned char)c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)text_[i + 1]))) {
+      size_t j = i + 1;
+      while (j < n && (isIdentifierChar(text_[j]) || text_[j] == '.' ||
+                       ((text_[j] == '+' || text_[j] == '-') && std::strchr("eEpP", text_[j - 1])) ||
+                       (text_[j] == '\'' && j + 1 < n && isIdentifierChar(text_[j + 1]))))
+        ++j;
+      return j;
+    }
+    return i + 1;
+  }
+
+  size_t rawString(size_t quote) {
+    size_t open = text_.find('(', quote);
+    if (open == llvm::StringRef::npos || open - quote > 17)
+      return quote + 1;
+    std::string closer = ")" + text_.substr(quote + 1, open - quote - 1).str() + "\"";
+    size_t close = text_.find(closer, open);
+    return close == llvm::StringRef::npos ? text_.size() : close + closer.size();
+  }
+
+  /// A '#' that begins a logical line; returns where the ordinary scan goes on.
+  size_t directive(size_t hash) {
+    const size_t n = text_.size();
+    size_t begin = hash + 1;
+    while (begin < n && (text_[begin] == ' ' || text_[begin] == '\t'))
+      ++begin;
+    size_t end = begin;
+    while (end < n && isIdentifierChar(text_[end]))
+      ++end;
+    if (end == begin || std::isdigit((unsigned char)text_[begin]))
+      return begin;
+    std::string word = text_.substr(begin, end - begin).str();
+    int32_t kind = words_->preprocessorWordId(word);
+    if (kind == DirectiveMacro || kind == DirectiveSkipped)
+      return blankLine(hash);
+    const char *native = PreprocessorWords::nativeSpelling(kind);
+    if (!native) {
+      if (isFrontEndDirective(word)) {
+        // A word the front end knows that is no directive here: a spelling it does not.
+        for (size_t k = begin; k < end; ++k)
+          put(k, char(std::toupper((unsigned char)text_[k])));
+      }
+      return end;
+    }
+    llvm::StringRef spelling(native);
+    if (spelling != word)
+      assignSpelling(begin, end, spelling);
+    if (kind == DirectiveIf || kind == DirectiveElif)
+      replaceSizeofs(end, logicalLineEnd(text_, end));
+    return end;
+  }
+
+  /// Writes the front end's word over an assigned one, padded with blanks; a longer word
+  /// also takes blanks after the assigned one, keeping one to separate the rest.
+  void assignSpelling(size_t begin, size_t end, llvm::StringRef spelling) {
+    size_t available = end - begin;
+    if (spelling.size() > available) {
+      size_t room = end;
+      while (room < text_.size() && (text_[room] == ' ' || text_[room] == '\t'))
+        ++room;
+      bool lineEnds = room >= text_.size() || text_[room] == '\n' || text_[room] == '\r';
+      available = lineEnds ? room - begin : std::max(end, room - 1) - begin;
+      if (spelling.size() > available)
+        return;
+    }
+    for (size_t k = 0; k < spelling.size(); ++k)
+      put(begin + k, spelling[k]);
+    for (size_t k = begin + spelling.size(); k < end; ++k)
+      put(k, ' ');
+  }
+
+  /// A directive skipped to the end of its line: blanks over everything but line breaks,
+  /// up to a block comment that starts on the line (the comment stays one).
+  size_t blankLine(size_t hash) {
+    size_t end = logicalLineEnd(text_, hash);
+    size_t comment = text_.find("/*", hash);
+    if (comment < end)
+      end = comment;
+    for (size_t k = hash; k < end; ++k)
+      if (text_[k] != '\n' && text_[k] != '\r')
+        put(k, ' ');
+    return end;
+  }
+
+  void replaceSizeofs(size_t from, size_t to) {
+    for (size_t i = from; i < to;) {
+      if (!isIdentifierStart(text_[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < to && isIdentifierChar(text_[j]))
+        ++j;
+      if (text_.substr(i, j - i) == "sizeof")
+        j = replaceSizeof(i, j, to);
+      i = j;
+    }
+  }
+
+  size_t replaceSizeof(size_t word, size_t after, size_t to) {
+    size_t open = after;
+    while (open < to && isBlank(text_[open]))
+      ++open;
+    if (open >= to || text_[open] != '(')
+      return after;
+    std::vector<std::string> arguments;
+    size_t close = argumentList(std::string_view(text_.data(), to), open, arguments);
+    if (close == std::string_view::npos || text_.substr(word, close - word).contains('\n'))
+      return after;
+    SizeofUse use;
+    use.offset = uint32_t(word);
+    use.operand = trim(std::string_view(text_.data() + open + 1, close - open - 2));
+    auto it = sizeofValues_->find(use.operand);
+    use.known = it != sizeofValues_->end();
+    std::string value = std::to_string(use.known ? it->second : 0);
+    if (value.size() > close - word)
+      return close;
+    for (size_t k = word; k < close; ++k)
+      put(k, k - word < value.size() ? value[k - word] : ' ');
+    uses_.push_back(std::move(use));
+    return close;
+  }
+
+  /// Word and sizeof options of a lint comment act on the directives after it.
+  void lintComment(llvm::StringRef comment) {
+    std::optional<std::string_view> options = lintCommentOptionText(std::string_view(comment));
+    if (!options || (options->find("ppw") == std::string_view::npos &&
+                     options->find("pp_sizeof") == std::string_view::npos))
+      return;
+    std::string_view text = *options;
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && std::isspace((unsigned char)text[i]))
+        ++i;
+      size_t start = i;
+      while (i < text.size() && !std::isspace((unsigned char)text[i]) && text[i] != '(')
+        ++i;
+      std::string_view name = text.substr(start, i - start);
+      std::vector<std::string> arguments;
+      if (i < text.size() && text[i] == '(') {
+        size_t next = argumentList(text, i, arguments);
+        i = next == std::string_view::npos ? text.size() : next;
+      }
+      applyOption(name, arguments);
+      if (i == start)
+        ++i;
+    }
+  }
+
+  void applyOption(std::string_view name, const std::vector<std::string> &arguments) {
+    if (name == "+ppw") {
+      for (const std::string &w : arguments)
+        ownWords().enablePreprocessorWord(w);
+    } else if (name == "-ppw" || name == "--ppw") {
+      for (const std::string &w : arguments)
+        ownWords().removePreprocessorWord(w);
+    } else if (name == "-ppw_asgn" && arguments.size() == 2) {
+      ownWords().assignPreprocessorWord(arguments[0], arguments[1]);
+    } else if (name == "-pp_sizeof" && arguments.size() == 2) {
+      if (!ownSizeofs_) {
+        ownSizeofs_ = *sizeofValues_;
+        sizeofValues_ = &*ownSizeofs_;
+      }
+      (*ownSizeofs_)[arguments[0]] = int32_t(strtol(arguments[1].c_str(), nullptr, 10));
+    }
+  }
+
+  PreprocessorWords &ownWords() {
+    if (!ownWords_) {
+      ownWords_ = *words_;
+      words_ = &*ownWords_;
+    }
+    return *ownWords_;
+  }
+
+  void put(size_t offset, char c) {
+    if (!changed_) {
+      served_.assign(text_.data(), text_.size());
+      changed_ = true;
+    }
+    served_[offset] = c;
+  }
+
+  llvm::StringRef text_;
+  const PreprocessorWords *words_;
+  const std::map<std::string, int32_t> *sizeofValues_;
+  std::optional<PreprocessorWords> ownWords_;
+  std::optional<std::map<std::string, int32_t>> ownSizeofs_;
+  std::string &served_;
+  std::vector<SizeofUse> &uses_;
+  bool changed_ = false;
+};
+
+/// A served text that differs from the file's; its record lives as long as it does.
+class RewrittenBuffer : public llvm::MemoryBuffer {
+public:
+  RewrittenBuffer(std::string text, std::string name, std::shared_ptr<ServedSource> source)
+      : text_(std::move(text)), name_(std::move(name)) {
+    init(text_.data(), text_.data() + text_.size(), /*RequiresNullTerminator=*/true);
+    registerServedSource(text_.data(), std::move(source));
+  }
+  ~RewrittenBuffer() override { unregisterServedSource(text_.data()); }
+  llvm::StringRef getBufferIdentifier() const override { return name_; }
+  BufferKind getBufferKind() const override { return MemoryBuffer_Malloc; }
+
+private:
+  std::string text_;
+  std::string name_;
+};
+
+/// Files whose bytes are no source text: precompiled headers and module files.
+bool isBinaryInput(llvm::StringRef path) {
+  llvm::StringRef ext = llvm::sys::path::extension(path);
+  return ext == ".pcm" || ext == ".pch" || ext == ".gch" || ext == ".lcph" || ext == ".lpph";
+}
+
+class ServedFile : public llvm::vfs::File {
+public:
+  explicit ServedFile(std::unique_ptr<llvm::vfs::File> inner) : inner_(std::move(inner)) {}
+  llvm::ErrorOr<llvm::vfs::Status> status() override { return inner_->status(); }
+  llvm::ErrorOr<std::string> getName() override { return inner_->getName(); }
+  std::error_code close() override { return inner_->close(); }
+
+  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> getBuffer(const llvm::Twine &name, int64_t fileSize,
+                                                               bool requiresNullTerminator,
+                                                               bool isVolatile) override {
+    auto buffer = inner_->getBuffer(name, fileSize, requiresNullTerminator, isVolatile);
+    if (!buffer)
+      return buffer;
+    const LintContext &context = currentContext();
+    auto source = std::make_shared<ServedSource>();
+    std::string served;
+    if (!rewriteSourceText((*buffer)->getBuffer(), context.preprocessorWords, context.sizeofValues, served,
+                           source->sizeofUses))
+      return buffer;
+    source->original = (*buffer)->getBuffer().str();
+    std::string identifier = (*buffer)->getBufferIdentifier().str();
+    return std::unique_ptr<llvm::MemoryBuffer>(
+        new RewrittenBuffer(std::move(served), std::move(identifier), std::move(source)));
+  }
+
+private:
+  std::unique_ptr<llvm::vfs::File> inner_;
+};
+
+} // namespace
+
+bool rewriteSourceText(llvm::StringRef text, const PreprocessorWords &words,
+                       const std::map<std::string, int32_t> &sizeofValues, std::string &served,
+                       std::vector<SizeofUse> &uses) {
+  return Rewriter(text, words, sizeofValues, served, uses).run();
+}
+
+std::unique_ptr<llvm::vfs::File> serveRewritten(std::unique_ptr<llvm::vfs::File> file, llvm::StringRef path) {
+  if (isBinaryInput(path))
+    return file;
+  return std::make_unique<ServedFile>(std::move(file));
+}
+
+} // namespace tarvex

@@ -1,0 +1,112 @@
+#include "frontend/SourceRewriting.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvex {
+namespace {
+
+struct Case {
+  const char *name;
+  const char *text;
+  const char *served; // nullptr: served unchanged
+};
+
+std::string serve(const std::string &text, const PreprocessorWords &words,
+                  const std::map<std::string, int32_t> &sizes, std::vector<SizeofUse> *uses = nullptr) {
+  std::string served;
+  std::vector<SizeofUse> local;
+  if (!rewriteSourceText(text, words, sizes, served, uses ? *uses : local))
+    return text;
+  EXPECT_EQ(served.size(), text.size());
+  return served;
+}
+
+TEST(SourceRewriting, DefaultWordTable) {
+  const Case cases[] = {
+      {"active words stay", "#include <a.h>\n# define X 1\n#if X\n#endif\n", nullptr},
+      {"front-end words that are no words here", "#warning w\n#  include_next <a.h>\n#elifdef X\n",
+       "#WARNING w\n#  INCLUDE_NEXT <a.h>\n#ELIFDEF X\n"},
+      {"unknown words are left to the front end", "#foo bar\n", nullptr},
+      {"the word macro loses its line", "#macro a b \\\n c\nint x;\n", "            \n  \nint x;\n"},
+      {"a line marker", "# 12 \"a.c\"\n", nullptr},
+      {"not at the start of a line", "x # warning\n#define S(a) #a\n#define T(a) \\\n  #warning\n", nullptr},
+      {"inside comments and literals",
+       "/*\n#warning\n*/ \"\\\n#warning\" // \\\n#warning\nR\"x(\n#warning\n)x\"\n", nullptr},
+      {"after a comment at the start of a line", "/* c */ #warning\n", "/* c */ #WARNING\n"},
+  };
+  PreprocessorWords words;
+  for (const Case &c : cases)
+    EXPECT_EQ(serve(c.text, words, {}), c.served ? c.served : c.text) << c.name;
+}
+
+TEST(SourceRewriting, WordOptions) {
+  PreprocessorWords words;
+  EXPECT_TRUE(words.enablePreprocessorWord("warning"));
+  EXPECT_FALSE(words.enablePreprocessorWord("if"));
+  EXPECT_TRUE(words.enablePreprocessorWord("asm"));
+  EXPECT_EQ(words.preprocessorWordId("asm"), 27);
+  EXPECT_TRUE(words.assignPreprocessorWord("elseif", "elif"));
+  EXPECT_TRUE(words.assignPreprocessorWord("w", "include_next"));
+  EXPECT_TRUE(words.assignPreprocessorWord("inc", "include"));
+  EXPECT_FALSE(words.assignPreprocessorWord("x", "nosuch"));
+  EXPECT_EQ(words.preprocessorWordId("x"), 0);
+  words.removePreprocessorWord("pragma");
+  const Case cases[] = {
+      {"enabled", "#warning w\n", nullptr},
+      {"skipped to the end of its line", "#asm mov /* c\n */ x\n", "         /* c\n */ x\n"},
+      {"assigned, shorter", "#elseif 1\n", "#elif   1\n"},
+      {"assigned, longer with blanks to take", "#w              <a.h>\n#w\n", "#include_next   <a.h>\n#w\n"},
+      {"assigned, longer without room", "#inc <a.h>\n", nullptr},
+      {"assigned, longer at the end of a line", "#inc    \n", "#include\n"},
+      {"removed", "#pragma once\n", "#PRAGMA once\n"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(serve(c.text, words, {}), c.served ? c.served : c.text) << c.name;
+}
+
+TEST(SourceRewriting, LintCommentsActInTextOrder) {
+  PreprocessorWords words;
+  const char *text = "#warning a\n//lint +ppw(warning, asm)\n#warning b\n#asm c\n"
+                     "/*lint -ppw(warning) -ppw_asgn(msg, warning) */\n#warning d\n#msg     e\n";
+  const char *served = "#WARNING a\n//lint +ppw(warning, asm)\n#warning b\n      \n"
+                       "/*lint -ppw(warning) -ppw_asgn(msg, warning) */\n#WARNING d\n#warning e\n";
+  EXPECT_EQ(serve(text, words, {}), served);
+  // A comment that is no lint comment changes nothing.
+  EXPECT_EQ(serve("// lint +ppw(warning)\n#warning\n", words, {}), "// lint +ppw(warning)\n#WARNING\n");
+}
+
+TEST(SourceRewriting, SizeofInConditions) {
+  PreprocessorWords words;
+  std::map<std::string, int32_t> sizes{{"int", 4}, {"unsigned long", -8}};
+  std::vector<SizeofUse> uses;
+  const char *text = "#if sizeof(int) == 4 && sizeof ( unsigned long ) < 0\n"
+                     "#elif sizeof(long)\n"
+                     "int n = sizeof(int);\n"
+                     "#define S sizeof(int)\n"
+                     "//lint -pp_sizeof(long, 8x)\n"
+                     "#if sizeof(long) \\\n  + sizeof(int(*)[2]) + sizeof\n#endif\n";
+  const char *served = "#if 4           == 4 && -8                       < 0\n"
+                       "#elif 0           \n"
+                       "int n = sizeof(int);\n"
+                       "#define S sizeof(int)\n"
+                       "//lint -pp_sizeof(long, 8x)\n"
+                       "#if 8            \\\n  + 0                 + sizeof\n#endif\n";
+  EXPECT_EQ(serve(text, words, sizes, &uses), served);
+  ASSERT_EQ(uses.size(), 5u);
+  const std::pair<const char *, bool> expected[] = {
+      {"int", true}, {"unsigned long", true}, {"long", false}, {"long", true}, {"int(*)[2]", false}};
+  for (size_t i = 0; i < uses.size(); ++i) {
+    EXPECT_EQ(uses[i].operand, expected[i].first) << i;
+    EXPECT_EQ(uses[i].known, expected[i].second) << i;
+    EXPECT_EQ(std::string(text + uses[i].offset, 6), "sizeof") << i;
+  }
+}
+
+TEST(SourceRewriting, LogicalLineEnd) {
+  llvm::StringRef text = "a \\\nb\\\r\nc\nd";
+  EXPECT_EQ(logicalLineEnd(text, 0), 9u);
+  EXPECT_EQ(logicalLineEnd(text, 10), text.size());
+}
+
+} // namespace
+} // namespace tarvex
