@@ -130,6 +130,8 @@ public:
   llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> semanticsOfCallee;
   /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
   int sizeofOnPath = 0;
+  /// The first location of the declaration group whose specifiers were read last.
+  clang::SourceLocation lastSpecifierScan;
   int typeidOnPath = 0;
   /// Parameters whose default argument was already checked as a call argument.
   llvm::DenseSet<const clang::ParmVarDecl *> checkedDefaultArguments;

@@ -12,6 +12,7 @@
 #include "diag/IssueDecision.h"
 #include "frontend/MacroOptions.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "frontend/ReservedWordSetup.h"
 #include "pp/IncludeProgress.h"
 #include "pp/LintPPCallbacks.h"
 
@@ -64,6 +65,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   if (!pp.getPreprocessingRecord())
     pp.createPreprocessingRecord();
   addHeaderIncludes(ci);
+  applyReservedWords(pp, currentContext().reservedWords);
   installLintCommentHandler(ci);
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);

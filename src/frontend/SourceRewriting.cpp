@@ -70,10 +70,10 @@ size_t argumentList(std::string_view text, size_t open, std::vector<std::string>
 
 class Rewriter {
 public:
-  Rewriter(llvm::StringRef text, const PreprocessorWords &words,
-           const std::map<std::string, int32_t> &sizeofValues, std::string &served,
+  Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
            std::vector<SizeofUse> &uses)
-      : text_(text), words_(&words), sizeofValues_(&sizeofValues), served_(served), uses_(uses) {}
+      : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
+        served_(served), uses_(uses) {}
 
   bool run() {
     const size_t n = text_.size();
@@ -94,6 +94,7 @@ public:
         i = blockComment(i);
       } else if (lineStart && c == '#') {
         lineStart = false;
+        directiveEnd_ = logicalLineEnd(text_, i);
         i = directive(i);
       } else {
         lineStart = false;
@@ -135,6 +136,11 @@ private:
       while (j < n && isIdentifierChar(text_[j]))
         ++j;
       llvm::StringRef word = text_.substr(i, j - i);
+      if (!drops_.empty() && i >= directiveEnd_) {
+        auto it = drops_.find(word.str());
+        if (it != drops_.end())
+          return drop(i, j, it->second);
+      }
       if (j < n && text_[j] == '"' &&
           (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR"))
         return rawString(j);
@@ -158,6 +164,118 @@ private:
     std::string closer = ")" + text_.substr(quote + 1, open - quote - 1).str() + "\"";
     size_t close = text_.find(closer, open);
     return close == llvm::StringRef::npos ? text_.size() : close + closer.size();
+  }
+
+  /// The next token at or after `p` (comments and white space passed over) as [begin, end);
+  /// none at the end of the text or before a directive line.
+  std::optional<std::pair<size_t, size_t>> nextToken(size_t p) {
+    const size_t n = text_.size();
+    while (p < n) {
+      char c = text_[p];
+      if (c == '\n') {
+        size_t q = p + 1;
+        while (q < n && isBlank(text_[q]))
+          ++q;
+        if (q < n && text_[q] == '#')
+          return std::nullopt;
+        p = q;
+      } else if (size_t len = continuationAt(text_, p)) {
+        p += len;
+      } else if (isBlank(c)) {
+        ++p;
+      } else if (c == '/' && p + 1 < n && text_[p + 1] == '/') {
+        p = logicalLineEnd(text_, p);
+      } else if (c == '/' && p + 1 < n && text_[p + 1] == '*') {
+        size_t close = text_.find("*/", p + 2);
+        p = close == llvm::StringRef::npos ? n : close + 2;
+      } else {
+        return std::make_pair(p, token(p));
+      }
+    }
+    return std::nullopt;
+  }
+
+  void blank(size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k)
+      if (text_[k] != '\n' && text_[k] != '\r')
+        put(k, ' ');
+  }
+
+  static char closerOf(char c) { return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0; }
+
+  /// Blanks the bracketed group whose opener is the token at `open`; returns its end.
+  size_t dropGroup(std::pair<size_t, size_t> open) {
+    char opener = text_[open.first], closer = closerOf(opener);
+    blank(open.first, open.second);
+    int depth = 1;
+    size_t end = open.second;
+    while (depth > 0) {
+      auto t = nextToken(end);
+      if (!t)
+        break;
+      if (text_[t->first] == opener)
+        ++depth;
+      else if (text_[t->first] == closer)
+        --depth;
+      blank(t->first, t->second);
+      end = t->second;
+    }
+    return end;
+  }
+
+  /// A word with a dropping meaning: the word and the text that the meaning takes go;
+  /// comments between them stay. Returns where the ordinary scan goes on.
+  size_t drop(size_t begin, size_t end, DropMeaning meaning) {
+    blank(begin, end);
+    switch (meaning) {
+    case DropMeaning::Gobble:
+    case DropMeaning::ToBrackets:
+      if (auto t = nextToken(end)) {
+        if (meaning == DropMeaning::ToBrackets && closerOf(text_[t->first]))
+          return dropGroup(*t);
+        blank(t->first, t->second);
+        return t->second;
+      }
+      return end;
+    case DropMeaning::UpToBrackets:
+      while (auto t = nextToken(end)) {
+        if (closerOf(text_[t->first]))
+          return dropGroup(*t);
+        blank(t->first, t->second);
+        end = t->second;
+      }
+      return end;
+    case DropMeaning::ToEol: {
+      size_t eol = text_.find('\n', end);
+      eol = eol == llvm::StringRef::npos ? text_.size() : eol;
+      while (auto t = nextToken(end)) {
+        if (t->first >= eol)
+          break;
+        blank(t->first, t->second);
+        end = t->second;
+      }
+      return end;
+    }
+    case DropMeaning::ToSemi: {
+      int braces = 0;
+      while (auto t = nextToken(end)) {
+        char c = text_[t->first];
+        blank(t->first, t->second);
+        end = t->second;
+        if (c == '{')
+          ++braces;
+        else if (c == '}')
+          --braces;
+        else if (c == ';' && braces <= 0)
+          break;
+      }
+      return end;
+    }
+    case DropMeaning::IgnoreInit:
+    case DropMeaning::None:
+      return end;
+    }
+    return end;
   }
 
   /// A '#' that begins a logical line; returns where the ordinary scan goes on.
@@ -267,7 +385,8 @@ private:
   void lintComment(llvm::StringRef comment) {
     std::optional<std::string_view> options = lintCommentOptionText(std::string_view(comment));
     if (!options || (options->find("ppw") == std::string_view::npos &&
-                     options->find("pp_sizeof") == std::string_view::npos))
+                     options->find("pp_sizeof") == std::string_view::npos &&
+                     options->find("rw") == std::string_view::npos))
       return;
     std::string_view text = *options;
     size_t i = 0;
@@ -298,6 +417,13 @@ private:
         ownWords().removePreprocessorWord(w);
     } else if (name == "-ppw_asgn" && arguments.size() == 2) {
       ownWords().assignPreprocessorWord(arguments[0], arguments[1]);
+    } else if ((name == "+rw" || name == "-rw" || name == "--rw") && !arguments.empty()) {
+      for (const std::string &w : arguments)
+        if (!w.empty())
+          applyDroppedWordEntry(drops_, ReservedWordEntry{w, name != "+rw", ""});
+    } else if ((name == "-rw_asgn" || name == "+rw_asgn") && arguments.size() == 2) {
+      if (!arguments[0].empty() && !arguments[1].empty())
+        applyDroppedWordEntry(drops_, ReservedWordEntry{arguments[0], false, arguments[1]});
     } else if (name == "-pp_sizeof" && arguments.size() == 2) {
       if (!ownSizeofs_) {
         ownSizeofs_ = *sizeofValues_;
@@ -328,6 +454,8 @@ private:
   const std::map<std::string, int32_t> *sizeofValues_;
   std::optional<PreprocessorWords> ownWords_;
   std::optional<std::map<std::string, int32_t>> ownSizeofs_;
+  std::map<std::string, DropMeaning> drops_;
+  size_t directiveEnd_ = 0; // the end of the directive line being read
   std::string &served_;
   std::vector<SizeofUse> &uses_;
   bool changed_ = false;
@@ -372,8 +500,9 @@ public:
     const LintContext &context = currentContext();
     auto source = std::make_shared<ServedSource>();
     std::string served;
-    if (!rewriteSourceText((*buffer)->getBuffer(), context.preprocessorWords, context.sizeofValues, served,
-                           source->sizeofUses))
+    SourceRewriteTables tables{context.preprocessorWords, context.sizeofValues,
+                               context.reservedWords.droppedWords()};
+    if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses))
       return buffer;
     source->original = (*buffer)->getBuffer().str();
     std::string identifier = (*buffer)->getBufferIdentifier().str();
@@ -387,10 +516,9 @@ private:
 
 } // namespace
 
-bool rewriteSourceText(llvm::StringRef text, const PreprocessorWords &words,
-                       const std::map<std::string, int32_t> &sizeofValues, std::string &served,
+bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
                        std::vector<SizeofUse> &uses) {
-  return Rewriter(text, words, sizeofValues, served, uses).run();
+  return Rewriter(text, tables, served, uses).run();
 }
 
 std::unique_ptr<llvm::vfs::File> serveRewritten(std::unique_ptr<llvm::vfs::File> file, llvm::StringRef path) {

@@ -1,12 +1,14 @@
 // The text the front end is served for a source file: directive words follow the option
 // context's word table (a word the table does not hold gets a same-length spelling that is
 // no directive, a word with kind 26 or 27 loses its line, an assigned word becomes the
-// front end's word for its kind) and sizeof(text) in #if and #elif becomes its value.
+// front end's word for its kind), sizeof(text) in #if and #elif becomes its value, and a
+// reserved word with a dropping meaning goes with the text that its meaning takes.
 // Lint comments of the file that change the words or the sizeof values act, in text
 // order, on the directives after them. Lengths and line breaks are kept.
 #pragma once
 #include "core/ServedSources.h"
 #include "options/PreprocessorWords.h"
+#include "options/ReservedWords.h"
 
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/VirtualFileSystem.h"
@@ -18,10 +20,16 @@
 
 namespace tarvex {
 
+/// The option tables that the served text follows.
+struct SourceRewriteTables {
+  const PreprocessorWords &words;
+  const std::map<std::string, int32_t> &sizeofValues;
+  std::map<std::string, DropMeaning> droppedWords;
+};
+
 /// One pass over `text`. True when the served text differs: `served` then holds it and
 /// `uses` the sizeof operands replaced.
-bool rewriteSourceText(llvm::StringRef text, const PreprocessorWords &words,
-                       const std::map<std::string, int32_t> &sizeofValues, std::string &served,
+bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
                        std::vector<SizeofUse> &uses);
 
 /// Wraps a file opened for the front end: its buffer is rewritten, when it needs to be,

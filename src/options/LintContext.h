@@ -13,6 +13,7 @@
 #include "options/OptionGroups.h"
 #include "options/ModuleSetupOptions.h"
 #include "options/PreprocessorWords.h"
+#include "options/ReservedWords.h"
 
 #include <array>
 #include <cstdint>
@@ -102,6 +103,7 @@ public:
   bool preprocessOnly = false;  // -p
   PreprocessorWords preprocessorWords;         // +ppw, -ppw, --ppw, -ppw_asgn
   std::map<std::string, int32_t> sizeofValues; // -pp_sizeof: operand text -> value
+  ReservedWords reservedWords;                 // +rw, -rw, --rw, -rw_asgn, +rw_asgn
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
            constexprStepLimit = 1048576, bracketDepthLimit = 256;

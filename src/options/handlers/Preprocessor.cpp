@@ -1,9 +1,15 @@
-// Dialect options of the preprocessor: which words after a '#' are directives (+ppw,
-// -ppw, --ppw, -ppw_asgn) and what sizeof(text) is worth in #if (-pp_sizeof). The
-// front end sees them through the text it is served (frontend/SourceRewriting).
+// Dialect options of the preprocessor and the keywords: which words after a '#' are
+// directives (+ppw, -ppw, --ppw, -ppw_asgn), what sizeof(text) is worth in #if
+// (-pp_sizeof), and which words are keywords or drop text (+rw, -rw, --rw, -rw_asgn,
+// +rw_asgn). The front end sees them through the text it is served
+// (frontend/SourceRewriting) and through its identifier table (frontend/ReservedWordSetup).
 #include "contexts/LintContextManager.h"
 #include "core/FilePatterns.h"
+#include "core/RunConfig.h"
+#include "core/RunServices.h"
+#include "frontend/ReservedWordSetup.h"
 #include "options/OptionHandlers.h"
+#include "options/OptionMessages.h"
 #include "options/TextUtilities.h"
 
 #include <cstdlib>
@@ -33,6 +39,34 @@ void sizeofOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   currentContext().sizeofValues[trim(invocation.arguments[0])] = value;
 }
 
+/// Records a reserved-word change; inside a module it also reaches the module's keywords.
+void addReservedWord(ReservedWordEntry entry) {
+  currentContext().reservedWords.add(entry);
+  clang::CompilerInstance *ci = currentCompilerInstance();
+  if (ci && runConfig().insideModule && ci->hasPreprocessor())
+    applyReservedWordEntry(ci->getPreprocessor(), entry);
+}
+
+void reservedWordsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  for (const std::string &argument : invocation.arguments) {
+    std::string word = trim(argument);
+    if (word.empty()) {
+      reportBadOption(invocation, "empty argument to '" + invocation.nameText + "' ignored");
+      continue;
+    }
+    addReservedWord(ReservedWordEntry{word, matchedName != "+rw", ""});
+  }
+}
+
+void assignReservedWordOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  std::string word = trim(invocation.arguments[0]), meaning = trim(invocation.arguments[1]);
+  if (word.empty() || meaning.empty()) {
+    reportBadOption(invocation, "the arguments to '-rw_asgn' may not be empty");
+    return;
+  }
+  addReservedWord(ReservedWordEntry{word, false, meaning});
+}
+
 } // namespace
 
 void registerPreprocessorHandlers(OptionHandlerTable &table) {
@@ -41,6 +75,11 @@ void registerPreprocessorHandlers(OptionHandlerTable &table) {
   table.add("--ppw", removeWordsOption);
   table.add("-ppw_asgn", assignWordOption);
   table.add("-pp_sizeof", sizeofOption);
+  table.add("+rw", reservedWordsOption);
+  table.add("-rw", reservedWordsOption);
+  table.add("--rw", reservedWordsOption);
+  table.add("-rw_asgn", assignReservedWordOption);
+  table.add("+rw_asgn", assignReservedWordOption);
 }
 
 } // namespace tarvex

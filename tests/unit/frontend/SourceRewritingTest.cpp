@@ -12,10 +12,12 @@ struct Case {
 };
 
 std::string serve(const std::string &text, const PreprocessorWords &words,
-                  const std::map<std::string, int32_t> &sizes, std::vector<SizeofUse> *uses = nullptr) {
+                  const std::map<std::string, int32_t> &sizes, std::vector<SizeofUse> *uses = nullptr,
+                  std::map<std::string, DropMeaning> drops = {}) {
   std::string served;
   std::vector<SizeofUse> local;
-  if (!rewriteSourceText(text, words, sizes, served, uses ? *uses : local))
+  SourceRewriteTables tables{words, sizes, std::move(drops)};
+  if (!rewriteSourceText(text, tables, served, uses ? *uses : local))
     return text;
   EXPECT_EQ(served.size(), text.size());
   return served;
@@ -100,6 +102,31 @@ TEST(SourceRewriting, SizeofInConditions) {
     EXPECT_EQ(uses[i].known, expected[i].second) << i;
     EXPECT_EQ(std::string(text + uses[i].offset, 6), "sizeof") << i;
   }
+}
+
+TEST(SourceRewriting, DroppedWords) {
+  PreprocessorWords words;
+  std::map<std::string, DropMeaning> drops{{"G", DropMeaning::Gobble},       {"B", DropMeaning::ToBrackets},
+                                           {"U", DropMeaning::UpToBrackets}, {"E", DropMeaning::ToEol},
+                                           {"S", DropMeaning::ToSemi},       {"I", DropMeaning::IgnoreInit}};
+  const Case cases[] = {
+      {"gobble", "G 2 int x;\n", "    int x;\n"},
+      {"gobble keeps comments", "G /* c */ 2 int x;\n", "  /* c */   int x;\n"},
+      {"to brackets, nested", "B(a(b)[c]) int x;\n", "           int x;\n"},
+      {"to brackets without brackets", "B 7 int x;\n", "    int x;\n"},
+      {"up to brackets", "U 7 x [a] int x;\n", "          int x;\n"},
+      {"to the end of the line", "E a b (\nint x;\n", "       \nint x;\n"},
+      {"to the semicolon outside braces", "S { a; b; } c; int x;\n", "               int x;\n"},
+      {"the word alone", "I void f(void);\n", "  void f(void);\n"},
+      {"not in directive lines, strings or longer words", "#define M G 2\nchar *s = \"G 1\"; int GG;\n",
+       nullptr},
+      {"the dropped text ends before a directive line", "G\n#define X\n", " \n#define X\n"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(serve(c.text, words, {}, nullptr, drops), c.served ? c.served : c.text) << c.name;
+  // Lint comments change the words for the text after them.
+  EXPECT_EQ(serve("A 1 x;\n//lint -rw_asgn(A, _gobble)\nA 1 y;\n//lint -rw(A)\nA 1 z;\n", words, {}),
+            "A 1 x;\n//lint -rw_asgn(A, _gobble)\n    y;\n//lint -rw(A)\nA 1 z;\n");
 }
 
 TEST(SourceRewriting, LogicalLineEnd) {

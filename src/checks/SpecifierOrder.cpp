@@ -1,0 +1,234 @@
+// The declaration specifiers of a declaration, read again from its source text once per
+// declaration group: 618 for a storage class after the type, 963 for a qualifier on the
+// side that the flag qb does not ask for, 2618 for another non-type specifier after the
+// type. A declaration whose specifiers name a macro is left alone: its expansion is not
+// in the text.
+#include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
+#include "clang/Lex/Preprocessor.h"
+
+namespace tarvex {
+
+namespace {
+
+/// Where the ordinary reading of the specifiers stands with one token.
+enum class SpecifierRole { Other, StorageClass, Qualifier, NonType, Type, TypeWithOperand, Tag, Declarator };
+
+SpecifierRole roleOf(clang::tok::TokenKind kind) {
+  using namespace clang::tok;
+  switch (kind) {
+  case kw_auto: case kw_extern: case kw_register: case kw_static: case kw_typedef:
+    return SpecifierRole::StorageClass;
+  case kw_const: case kw_volatile:
+    return SpecifierRole::Qualifier;
+  case kw_explicit: case kw_friend: case kw_mutable: case kw_virtual: case kw_inline:
+  case kw_constexpr: case kw_thread_local:
+    return SpecifierRole::NonType;
+  case kw_void: case kw_char: case kw_short: case kw_int: case kw_long: case kw_float:
+  case kw_double: case kw_signed: case kw_unsigned: case kw__Bool: case kw_bool:
+  case kw__Complex: case kw_wchar_t: case kw_char8_t: case kw_char16_t: case kw_char32_t:
+  case kw___int128: case kw___int64: case kw__Float16: case kw___bf16:
+  case kw___float128: case kw___ibm128: case kw_half: case kw__Decimal32: case kw__Decimal64:
+  case kw__Decimal128: case kw__Accum: case kw__Fract: case kw__Sat: case kw___auto_type:
+    return SpecifierRole::Type;
+  case kw_decltype: case kw_typeof: case kw_typeof_unqual: case kw__Atomic: case kw__BitInt:
+  case kw__ExtInt:
+    return SpecifierRole::TypeWithOperand;
+  case kw_struct: case kw_union: case kw_enum: case kw_class: case kw___interface:
+    return SpecifierRole::Tag;
+  case star: case amp: case ampamp: case l_paren: case l_square: case caret: case semi:
+  case equal: case comma: case colon:
+    return SpecifierRole::Declarator;
+  default:
+    return SpecifierRole::Other;
+  }
+}
+
+class SpecifierScan {
+public:
+  SpecifierScan(LintASTAnalyzer &analyzer, clang::SourceLocation begin, clang::SourceLocation name)
+      : analyzer_(analyzer), sm_(*analyzer.sourceManager),
+        pp_(analyzer.compilerInstance->getPreprocessor()), begin_(begin), name_(name) {}
+
+  void run() {
+    if (!begin_.isFileID() || !name_.isFileID())
+      return;
+    auto [file, beginOffset] = sm_.getDecomposedLoc(begin_);
+    auto [nameFile, nameOffset] = sm_.getDecomposedLoc(name_);
+    if (file != nameFile || nameOffset <= beginOffset || nameOffset - beginOffset > kMaxSpecifierText)
+      return;
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    if (invalid)
+      return;
+    clang::Lexer lexer(sm_.getLocForStartOfFile(file), pp_.getLangOpts(), buffer.begin(),
+                       buffer.begin() + beginOffset, buffer.end());
+    // Lex the whole run first: a macro anywhere in it leaves the declaration alone.
+    llvm::SmallVector<clang::Token, 16> tokens;
+    clang::Token tok;
+    while (true) {
+      lexer.LexFromRawLexer(tok);
+      if (tok.is(clang::tok::eof) || sm_.getFileOffset(tok.getLocation()) >= nameOffset)
+        break;
+      if (tok.is(clang::tok::raw_identifier)) {
+        clang::IdentifierInfo *ii = pp_.LookUpIdentifierInfo(tok);
+        if (ii && pp_.isMacroDefined(ii))
+          return;
+      }
+      tokens.push_back(tok);
+    }
+    check(tokens);
+  }
+
+private:
+  static constexpr unsigned kMaxSpecifierText = 4096;
+
+  void check(llvm::ArrayRef<clang::Token> tokens) {
+    bool typeGiven = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      const clang::Token &tok = tokens[i];
+      clang::tok::TokenKind kind = tok.getKind();
+      if (kind == clang::tok::kw___attribute || kind == clang::tok::kw___declspec ||
+          kind == clang::tok::kw_alignas || kind == clang::tok::kw__Alignas || kind == clang::tok::kw_asm) {
+        i = skipGroup(tokens, i + 1);
+        continue;
+      }
+      if (kind == clang::tok::l_square && i + 1 < tokens.size() && tokens[i + 1].is(clang::tok::l_square)) {
+        i = skipGroup(tokens, i);
+        continue;
+      }
+      switch (roleOf(kind)) {
+      case SpecifierRole::Declarator:
+        return;
+      case SpecifierRole::StorageClass:
+        if (typeGiven)
+          analyzer_.diagAtLocation(tok.getLocation(), diag::storage_class_after_type);
+        break;
+      case SpecifierRole::Qualifier: {
+        bool before = currentContext().flag(Flag::qb) > 0;
+        if (typeGiven && before)
+          analyzer_.diagAtLocation(tok.getLocation(), diag::qualifier_after_type) << spelling(tok);
+        else if (!typeGiven && !before)
+          analyzer_.diagAtLocation(tok.getLocation(), diag::qualifier_before_type) << spelling(tok);
+        break;
+      }
+      case SpecifierRole::NonType:
+        if (typeGiven)
+          analyzer_.diagAtLocation(tok.getLocation(), diag::other_specifier_after_type)
+              << tok.getIdentifierInfo()->getName();
+        break;
+      case SpecifierRole::Type:
+        typeGiven = true;
+        break;
+      case SpecifierRole::TypeWithOperand:
+        typeGiven = true;
+        if (i + 1 < tokens.size() && tokens[i + 1].is(clang::tok::l_paren))
+          i = skipGroup(tokens, i + 1);
+        break;
+      case SpecifierRole::Tag:
+        typeGiven = true;
+        i = skipTagName(tokens, i + 1);
+        break;
+      case SpecifierRole::Other:
+        if (kind == clang::tok::identifier) {
+          // A type name, perhaps qualified and with template arguments.
+          typeGiven = true;
+          while (i + 1 < tokens.size() &&
+                 (tokens[i + 1].isOneOf(clang::tok::coloncolon, clang::tok::identifier, clang::tok::kw_template) ||
+                  tokens[i + 1].is(clang::tok::less)))
+            i = tokens[i + 1].is(clang::tok::less) ? skipGroup(tokens, i + 1) : i + 1;
+        }
+        break;
+      }
+    }
+  }
+
+  /// The name, qualifiers, template arguments and body after struct, union, enum or class;
+  /// returns the index of their last token.
+  size_t skipTagName(llvm::ArrayRef<clang::Token> tokens, size_t i) {
+    size_t last = i - 1;
+    while (i < tokens.size()) {
+      const clang::Token &t = tokens[i];
+      if (t.isOneOf(clang::tok::identifier, clang::tok::coloncolon, clang::tok::kw_class)) {
+        last = i++;
+      } else if (t.isOneOf(clang::tok::less, clang::tok::l_brace)) {
+        last = i = skipGroup(tokens, i);
+        ++i;
+        if (t.is(clang::tok::l_brace))
+          break;
+      } else if (t.is(clang::tok::kw___attribute) || t.is(clang::tok::kw_alignas)) {
+        last = i = skipGroup(tokens, i + 1);
+        ++i;
+      } else if (t.is(clang::tok::colon)) {
+        // An enumeration's underlying type or a class's bases, up to the body.
+        while (i < tokens.size() && tokens[i].isNot(clang::tok::l_brace))
+          ++i;
+        last = i = i < tokens.size() ? skipGroup(tokens, i) : tokens.size() - 1;
+        break;
+      } else {
+        break;
+      }
+    }
+    return last;
+  }
+
+  /// The index of the token that closes the group opened at `open` (any of ( [ { <, nested
+  /// groups counted); the last index when the group does not close.
+  static size_t skipGroup(llvm::ArrayRef<clang::Token> tokens, size_t open) {
+    if (open >= tokens.size())
+      return tokens.size() - 1;
+    int depth = 0;
+    for (size_t i = open; i < tokens.size(); ++i) {
+      if (tokens[i].isOneOf(clang::tok::l_paren, clang::tok::l_square, clang::tok::l_brace, clang::tok::less))
+        ++depth;
+      else if (tokens[i].isOneOf(clang::tok::r_paren, clang::tok::r_square, clang::tok::r_brace,
+                                 clang::tok::greater))
+        --depth;
+      else if (tokens[i].is(clang::tok::greatergreater))
+        depth -= 2;
+      if (depth <= 0)
+        return i;
+    }
+    return tokens.size() - 1;
+  }
+
+  static llvm::StringRef spelling(const clang::Token &tok) { return clang::tok::getKeywordSpelling(tok.getKind()); }
+
+  LintASTAnalyzer &analyzer_;
+  const clang::SourceManager &sm_;
+  clang::Preprocessor &pp_;
+  clang::SourceLocation begin_, name_;
+};
+
+/// Once per declaration group (the declarations of a group share their first location), and
+/// never for a declaration that an instantiation made.
+void scanSpecifiersOnce(LintASTAnalyzer &analyzer, const clang::Decl *d, clang::SourceLocation begin,
+                        clang::SourceLocation name) {
+  if (d->isImplicit() || !analyzer.instantiationStack.empty() || begin == analyzer.lastSpecifierScan)
+    return;
+  analyzer.lastSpecifierScan = begin;
+  SpecifierScan(analyzer, begin, name).run();
+}
+
+} // namespace
+
+void CheckSpecifierOrder(LintASTAnalyzer &analyzer, const clang::DeclaratorDecl *d) {
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+    if (f->isTemplateInstantiation())
+      return;
+  scanSpecifiersOnce(analyzer, d, d->getInnerLocStart(), d->getLocation());
+}
+
+void CheckTypedefSpecifierOrder(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
+  if (llvm::isa<clang::TypeAliasDecl>(d))
+    return;
+  scanSpecifiersOnce(analyzer, d, d->getBeginLoc(), d->getLocation());
+}
+
+} // namespace tarvex
