@@ -284,7 +284,11 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   LintContext &current = currentContext();
   pushLibraryState(current.library.isLibraryModule(fileName, current.isOn(Flag::ff)));
   current.library.moduleIsLibrary = false;
+  // A preprocessed module is not analysed: only its fatal messages are written.
+  bool quietBefore = lint.quietMode;
+  lint.quietMode = lint.quietMode || current.preprocessOnly;
   runModuleAction(ci, interfaceName, parse);
+  lint.quietMode = quietBefore;
   popLibraryState();
   config.insideModule = false;
 }

@@ -9,6 +9,7 @@
 #include "core/RunConfig.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "frontend/PreprocessedOutput.h"
 #include "frontend/SizeOptions.h"
 #include "frontend/SourceRewriting.h"
 
@@ -191,7 +192,9 @@ bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName,
                        ci.getTarget());
 
   std::unique_ptr<clang::FrontendAction> action;
-  if (interfaceName.empty())
+  if (context.preprocessOnly)
+    action = std::make_unique<LintPreprocessedOutputAction>();
+  else if (interfaceName.empty())
     action = std::make_unique<LintFrontendAction>();
   else
     action = std::make_unique<LintModuleInterfaceAction>(interfaceName);
@@ -203,7 +206,7 @@ bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName,
   clang::OptionalFileEntryRef main = sm.getFileEntryRefForID(sm.getMainFileID());
   if (main)
     ci.coordinator().mainFileEntered(ci, *main);
-  if (parse)
+  if (parse || context.preprocessOnly)
     if (llvm::Error err = action->Execute())
       llvm::consumeError(std::move(err));
   action->EndSourceFile();

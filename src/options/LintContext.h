@@ -101,6 +101,7 @@ public:
   int32_t tabWidth = 8;    // -t
   LintVerbosityOptions verbosity;  // -v, +v
   bool preprocessOnly = false;  // -p
+  uint32_t preprocessWidth = 0; // -p(width): 0 for no line breaks of our own
   PreprocessorWords preprocessorWords;         // +ppw, -ppw, --ppw, -ppw_asgn
   std::map<std::string, int32_t> sizeofValues; // -pp_sizeof: operand text -> value
   ReservedWords reservedWords;                 // +rw, -rw, --rw, -rw_asgn, +rw_asgn

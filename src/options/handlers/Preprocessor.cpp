@@ -67,6 +67,14 @@ void assignReservedWordOption(OptionInvocation &invocation, OptionRegistry &, st
   addReservedWord(ReservedWordEntry{word, false, meaning});
 }
 
+/// -p, -p(width): the modules from here on are only preprocessed.
+void preprocessOnlyOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  LintContext &context = currentContext();
+  context.preprocessOnly = true;
+  context.preprocessWidth =
+      invocation.arguments.empty() ? 0 : uint32_t(strtoul(invocation.arguments[0].c_str(), nullptr, 10));
+}
+
 } // namespace
 
 void registerPreprocessorHandlers(OptionHandlerTable &table) {
@@ -75,6 +83,7 @@ void registerPreprocessorHandlers(OptionHandlerTable &table) {
   table.add("--ppw", removeWordsOption);
   table.add("-ppw_asgn", assignWordOption);
   table.add("-pp_sizeof", sizeofOption);
+  table.add("-p", preprocessOnlyOption);
   table.add("+rw", reservedWordsOption);
   table.add("-rw", reservedWordsOption);
   table.add("--rw", reservedWordsOption);
