@@ -531,7 +531,8 @@ private:
     auto [file, beginOffset] = sm_.getDecomposedLoc(begin);
     auto [endFile, endOffset] = sm_.getDecomposedLoc(end);
     bool invalid = false;
-    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    // The file's own words, not the spellings the served text gives them.
+    llvm::StringRef buffer = originalSourceText(sm_.getBufferData(file, &invalid));
     if (invalid || endFile != file || endOffset < beginOffset || endOffset > buffer.size())
       return;
     // The lexer reads up to the buffer's terminating null; the range ends before it.
