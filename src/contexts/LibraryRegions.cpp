@@ -100,6 +100,7 @@ private:
                         int64_t(currentLint().globalContext().internFileReference(entry->getUniqueID()) + 1));
     else
       pushVerbosityFile(contexts.current().verbosity, std::string(), -1);
+    reportIncludingFile(state);
   }
 
   void leave(clang::FileID fid) {

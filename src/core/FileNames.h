@@ -31,6 +31,11 @@ void reportRunProgress(const std::string &text, int indentation, ProgressKind ki
 /// read again, as a heartbeat line; nothing when that is the module itself.
 void reportResumingFile();
 
+/// When a header is entered, after its library classification: "Including file NAME (hdr)"
+/// (or "(library)"), with "#N " before the name under the letter '#', for the file on top of
+/// the verbosity file stack, indented 4 blanks per nesting level.
+void reportIncludingFile(bool library);
+
 /// The name to print for a file: leading "./" prefixes removed; "<unknown>" for none.
 std::string displayFileName(std::optional<clang::FileEntryRef> entry);
 std::string displayFileName(const std::string &name);

@@ -1,7 +1,6 @@
 #include "pp/IncludeProgress.h"
 #include "pp/TokenWatchers.h"
 
-#include "contexts/LibraryRegions.h"
 #include "core/FileNames.h"
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
@@ -46,9 +45,7 @@ public:
     // The thread's file depth, which other progress lines of the thread follow too.
     if (included)
       ++currentLint().globalContext().nestingDepth;
-    if (included && isProgressShown(ProgressKind::Header))
-      reportRunProgress("Including file " + f.name + (isLibraryFile(sm_, fid) ? " (library)" : " (hdr)") + "\n",
-                        depth(), ProgressKind::Header);
+    // The include-tree line follows the header's library classification (LibraryRegions).
   }
 
   /// Every token handed on: the line of the previous token of its file has ended when

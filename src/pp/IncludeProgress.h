@@ -1,5 +1,6 @@
-// Progress lines of the preprocessor: the include tree ("Including file NAME (hdr)") and
-// the line heartbeat ("NAME: LINE" every N lines), both indented by the include depth.
+// Progress lines of the preprocessor: the line heartbeat ("NAME: LINE" every N lines),
+// indented by the include depth, and the thread's file nesting depth that the include-tree
+// lines (printed after library classification) follow.
 #pragma once
 
 namespace clang {

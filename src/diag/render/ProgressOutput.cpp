@@ -14,6 +14,8 @@
 
 #include "llvm/Support/raw_ostream.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 namespace {
@@ -110,6 +112,29 @@ void reportRunProgress(const std::string &text, int indentation, ProgressKind ki
   }
 }
 
+namespace {
+/// Include-tree and resuming lines are indented 4 blanks per level of inclusion; the
+/// thread's nesting depth counts the module itself as the first level.
+int includeIndentation() {
+  return 4 * std::max(0, currentLint().globalContext().nestingDepth - 1);
+}
+} // namespace
+
+void reportIncludingFile(bool library) {
+  const LintContext &context = currentContext();
+  const LintVerbosityOptions &v = context.verbosity;
+  if (v.fileStack.empty() || !isProgressShown(ProgressKind::Header))
+    return;
+  const FileStackEntry &file = currentVerbosityFile(v);
+  if (file.number == -1)
+    return; // a buffer the front end has no file for
+  std::string text = "Including file ";
+  if (v.fileNumbers)
+    text += "#" + std::to_string(file.number) + " ";
+  text += file.name + (library ? " (library)\n" : " (hdr)\n");
+  reportRunProgress(text, includeIndentation(), ProgressKind::Header);
+}
+
 void reportResumingFile() {
   const LintContext &context = currentContext();
   const LintVerbosityOptions &v = context.verbosity;
@@ -120,7 +145,7 @@ void reportResumingFile() {
   if (v.fileNumbers && file.number != -1)
     text += " #" + std::to_string(file.number);
   text += " " + file.name + (context.isLibraryRegion() ? " (library)\n" : " (hdr)\n");
-  reportRunProgress(text, 4 * currentLint().globalContext().nestingDepth, ProgressKind::LineHeartbeat);
+  reportRunProgress(text, includeIndentation(), ProgressKind::LineHeartbeat);
 }
 
 } // namespace tarvex
