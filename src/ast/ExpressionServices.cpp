@@ -150,4 +150,10 @@ bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context) {
   return true;
 }
 
+std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
+  if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
+    return std::nullopt;
+  return e->getIntegerConstantExpr(context);
+}
+
 } // namespace tarvex

@@ -6,6 +6,8 @@
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
 
+#include <optional>
+
 namespace tarvex {
 
 /// The narrowest type that carries the expression's value before widening conversions:
@@ -29,5 +31,12 @@ clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTConte
 /// floating value is not negative, or an expression whose effective type is unsigned (or
 /// bool, or a pointer); also false for no expression or a dependent one. True otherwise.
 bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context);
+
+/// Whether the expression's type or value depends on a template parameter.
+inline bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
+
+/// The value of an integer constant expression; none for a dependent or erroneous
+/// expression (clang's evaluator must not see those) and for one that is not constant.
+std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);
 
 } // namespace tarvex

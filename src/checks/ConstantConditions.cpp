@@ -1,5 +1,6 @@
 // Conditions whose value the front end can compute (506), the loop forms while (1) (716)
 // and do ... while (0) (717), and switch statements without a default label (744, 9014).
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -14,8 +15,6 @@
 namespace tarvex {
 
 namespace {
-
-bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
 
 /// The literal `true`, `false`, 1 or 0 (`want`), parentheses and casts looked through.
 bool isLiteralBoolValue(const clang::Expr *e, bool want) {

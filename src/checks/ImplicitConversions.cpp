@@ -27,19 +27,8 @@ namespace tarvex {
 
 namespace {
 
-bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
-
 /// Whether message `number` may be issued in the option context in force.
 bool mayIssue(unsigned number) { return canIssueAnyMessage(currentContext(), &number, 1); }
-
-/// The value of an integer constant expression; none for a value-dependent expression,
-/// one with errors, or one that is not an integer constant expression.
-std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
-  if (e->isValueDependent() || e->containsErrors() || e->getType().isNull() ||
-      e->getType()->isDependentType())
-    return std::nullopt;
-  return e->getIntegerConstantExpr(context);
-}
 
 /// The value in decimal, with a minus sign when it is signed and negative.
 std::string decimal(const llvm::APSInt &value) {

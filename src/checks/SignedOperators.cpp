@@ -1,5 +1,6 @@
 // Operators whose result depends on how signed values are represented: the bitwise
 // complement of a signed quantity (502) and the right shift of a negative constant (649).
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -9,16 +10,6 @@
 #include <optional>
 
 namespace tarvex {
-
-namespace {
-
-std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
-  if (e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
-    return std::nullopt;
-  return e->getIntegerConstantExpr(context);
-}
-
-} // namespace
 
 void CheckBitnotSigned(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
   const clang::Expr *operand = op->getSubExpr();
