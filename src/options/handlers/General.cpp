@@ -129,7 +129,8 @@ void registerGeneralHandlers(OptionHandlerTable &table) {
   for (const char *name : {"-parse-test", "-dummy-reify-flags", "-ea", "+macros", "-macros",
                            "+linebuf", "-template", "+template", "++template", "-unreachable",
                            "-pass", "-b", "+b", "-plus", "-misra", "-specific",
-                           "-specific_wlimit", "-specific_retry", "-static_depth"})
+                           "-specific_wlimit", "-specific_retry", "-static_depth", "-restore_at_end",
+                           "-stack_overflow", "-allocate-test"})
     table.add(name, emptyOptionHandler);
   table.add("-debug", debugOption);
   table.add("-secure", secureOption);

@@ -17,6 +17,7 @@
 #include "options/OptionMessages.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace tarvex {
 
@@ -27,6 +28,14 @@ void assertOption(OptionInvocation &, OptionRegistry &, std::string) { TRVX_CHEC
 void segfaultOption(OptionInvocation &, OptionRegistry &, std::string) {
   volatile int *nowhere = nullptr;
   *nowhere = 1;
+}
+
+/// -abort ends the process at once, with what was written so far flushed.
+[[noreturn]] void abortOption(OptionInvocation &, OptionRegistry &, std::string) {
+  threadOuts().flush();
+  threadErrs().flush();
+  std::fflush(nullptr);
+  std::_Exit(EXIT_FAILURE);
 }
 
 /// Lists the clang errors that have no message number yet (nothing while all are numbered).
@@ -91,6 +100,7 @@ void targetTripleOption(OptionInvocation &invocation, OptionRegistry &, std::str
 void registerSelfTestHandlers(OptionHandlerTable &table) {
   table.add("-assert", assertOption);
   table.add("-segfault", segfaultOption);
+  table.add("-abort", abortOption);
   table.add("-dump-unmapped-errors", dumpUnmappedErrorsOption);
   table.add("-precision-test-arithmetic", precisionTestArithmeticOption);
   table.add("-exhaustively_test_precision_adder", exhaustivelyTestPrecisionAdderOption);
