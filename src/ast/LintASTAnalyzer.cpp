@@ -1,10 +1,12 @@
 #include "ast/LintASTAnalyzer.h"
 
 #include "diag/catalogue/Catalogue.h"
+#include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "exprs/SideEffects.h"
+#include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
 
 #include "clang/AST/ASTContext.h"
@@ -47,8 +49,12 @@ LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *nod
   return LintDiagBuilder(compilerInstance->getDiagnostics(), loc, node, diagID);
 }
 
-void LintASTAnalyzer::reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what) {
+bool LintASTAnalyzer::reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what) {
+  // Conditions a check survives are visible only under the debug flag ^u.
+  if (!currentContext().isOn(Flag::dbg_u))
+    return false;
   diagAtLocation(loc, diag::unexpected_condition_internal) << what;
+  return true;
 }
 
 void LintASTAnalyzer::enterFunction(const clang::FunctionDecl *f) {

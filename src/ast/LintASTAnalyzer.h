@@ -66,8 +66,9 @@ public:
   LintDiagBuilder diagAtLocation(clang::SourceLocation loc, unsigned diagID) {
     return diag(loc, nullptr, diagID);
   }
-  /// Reports the unexpected internal condition (message 2400) with `what` at `loc`.
-  void reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what);
+  /// Under the debug flag ^u, reports the unexpected internal condition (message 2400) with
+  /// `what` at `loc` and answers true; otherwise does nothing and answers false.
+  bool reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what);
 
   // --- open functions ------------------------------------------------------------------
   void enterFunction(const clang::FunctionDecl *f);

@@ -416,13 +416,11 @@ private:
   /// unknown from here on), and under ^u message 2400 tells where.
   void unexpected(const clang::Stmt *s, llvm::StringRef what) {
     abandoned_ = true;
-    if (currentContext().isOn(Flag::dbg_u))
-      analyzer_.reportInternalCondition(s->getBeginLoc(), what);
+    analyzer_.reportInternalCondition(s->getBeginLoc(), what);
   }
   void unexpected(const clang::Decl *d, llvm::StringRef what) {
     abandoned_ = true;
-    if (currentContext().isOn(Flag::dbg_u))
-      analyzer_.reportInternalCondition(d->getLocation(), what);
+    analyzer_.reportInternalCondition(d->getLocation(), what);
   }
   struct DepthGuard {
     unsigned &d;
