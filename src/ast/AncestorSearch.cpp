@@ -136,7 +136,102 @@ bool isInsideTypeidByMap(clang::ASTContext &context, const clang::DynTypedNode &
   return isInsideTypeid(context, node);
 }
 
+bool isCaseLabelWrapper(const clang::Stmt *s) {
+  return llvm::isa<clang::ParenExpr, clang::CastExpr, clang::ConstantExpr>(s);
+}
+
+const clang::CaseStmt *asCaseValueOwner(const clang::Stmt *parent, const clang::Stmt *child) {
+  const auto *label = llvm::dyn_cast_or_null<clang::CaseStmt>(parent);
+  if (label && child && (label->getLHS() == child || label->getRHS() == child))
+    return label;
+  return nullptr;
+}
+
+const clang::CaseStmt *caseLabelByMap(clang::ASTContext &context, const clang::DynTypedNode &node) {
+  const clang::Stmt *child = node.get<clang::Stmt>();
+  for (const clang::DynTypedNode &parent : context.getParents(node)) {
+    const clang::Stmt *s = parent.get<clang::Stmt>();
+    if (const clang::CaseStmt *label = asCaseValueOwner(s, child))
+      return label;
+    if (s && isCaseLabelWrapper(s))
+      if (const clang::CaseStmt *label = caseLabelByMap(context, parent))
+        return label;
+  }
+  return nullptr;
+}
+
 } // namespace
+
+const clang::CaseStmt *isCaseLabelExpression(clang::ASTContext &context, const clang::DynTypedNode &node) {
+  return caseLabelByMap(context, node);
+}
+
+const clang::Stmt *firstParentStatement(clang::ASTContext &context, const clang::DynTypedNode &node) {
+  for (const clang::DynTypedNode &parent : context.getParents(node))
+    if (const clang::Stmt *s = parent.get<clang::Stmt>())
+      return s;
+  return nullptr;
+}
+
+bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
+                        llvm::function_ref<bool(const clang::Stmt *, const clang::Stmt *)> visit,
+                        bool throughLocalDeclarations) {
+  WalkPosition where = locate(analyzer, node);
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  size_t top;
+  const clang::Stmt *child = node;
+  switch (where.kind) {
+  case WalkPosition::OnPath:
+    top = where.index;
+    break;
+  case WalkPosition::BelowTop:
+    for (size_t i = where.chain.size(); i-- > 0;) {
+      if (visit(where.chain[i], child))
+        return true;
+      child = where.chain[i];
+    }
+    top = path.size() - 1;
+    if (visit(path[top], child))
+      return true;
+    child = path[top];
+    break;
+  case WalkPosition::Unknown:
+    return false;
+  }
+  for (size_t i = top; i-- > 0;) {
+    if (!path[i]) {
+      if (throughLocalDeclarations && i > 0 && llvm::isa_and_nonnull<clang::DeclStmt>(path[i - 1]))
+        continue;
+      break;
+    }
+    if (visit(path[i], child))
+      return true;
+    child = path[i];
+  }
+  return true;
+}
+
+const clang::CaseStmt *isCaseLabelExpression(const LintASTAnalyzer &analyzer, const clang::Expr *node) {
+  const clang::CaseStmt *found = nullptr;
+  bool located = visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    found = asCaseValueOwner(parent, child);
+    return found || !isCaseLabelWrapper(parent);
+  });
+  if (located)
+    return found;
+  return isCaseLabelExpression(*analyzer.astContext, clang::DynTypedNode::create(*node));
+}
+
+const clang::Stmt *firstParentStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  const clang::Stmt *found = nullptr;
+  bool located = visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *) {
+    found = parent;
+    return true;
+  });
+  if (located)
+    return found;
+  return firstParentStatement(*analyzer.astContext, clang::DynTypedNode::create(*node));
+}
 
 bool isInsideSizeof(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
   return insideOnWalk(analyzer, node, analyzer.sizeofOnPath, isSizeof, isInsideSizeofByMap);

@@ -3,8 +3,12 @@
 #pragma once
 #include "clang/AST/ASTTypeTraits.h"
 
+#include "llvm/ADT/STLFunctionalExtras.h"
+
 namespace clang {
 class ASTContext;
+class CaseStmt;
+class Expr;
 class Stmt;
 } // namespace clang
 
@@ -18,6 +22,12 @@ bool isInsideSizeof(clang::ASTContext &context, const clang::DynTypedNode &node)
 bool isInsideTypeid(clang::ASTContext &context, const clang::DynTypedNode &node);
 /// A direct parent is a compound statement (the node stands as a statement of a block).
 bool hasCompoundStatementParent(clang::ASTContext &context, const clang::DynTypedNode &node);
+/// The `case` label whose value (or range end) the node is, reached through parentheses,
+/// casts and constant-expression wrappers; null otherwise.
+const clang::CaseStmt *isCaseLabelExpression(clang::ASTContext &context, const clang::DynTypedNode &node);
+/// The first parent, in the parent map's order, that is a statement or an expression;
+/// null when there is none.
+const clang::Stmt *firstParentStatement(clang::ASTContext &context, const clang::DynTypedNode &node);
 
 // The same questions about a statement met during the walk. A statement being traversed,
 // or one reached from the innermost statement through a few levels of its children, is
@@ -26,5 +36,17 @@ bool hasCompoundStatementParent(clang::ASTContext &context, const clang::DynType
 bool isInsideSizeof(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 bool isInsideTypeid(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 bool hasCompoundStatementParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+const clang::CaseStmt *isCaseLabelExpression(const LintASTAnalyzer &analyzer, const clang::Expr *node);
+const clang::Stmt *firstParentStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
+/// Calls `visit` with each statement above `node` on the walk, nearest first, with the
+/// child through which it was reached, until `visit` answers true; the walk ends at the
+/// innermost declaration, or, with `throughLocalDeclarations`, passes from a local
+/// declaration's initializer on to the declaration statement. False when `node` is
+/// neither on the walk's path nor a few levels below its innermost statement (then the
+/// caller asks the parent map).
+bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
+                        llvm::function_ref<bool(const clang::Stmt *parent, const clang::Stmt *child)> visit,
+                        bool throughLocalDeclarations = false);
 
 } // namespace tarvex

@@ -8,6 +8,7 @@
 #include "exprs/SideEffects.h"
 #include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
+#include "semantics/SemanticsRegistry.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
@@ -41,6 +42,15 @@ SideEffectAnalysis &LintASTAnalyzer::sideEffects() {
 
 void LintASTAnalyzer::computeFunctionSideEffects(const clang::FunctionDecl *function) {
   sideEffects().computeFunctionSideEffects(function);
+}
+
+const FunctionSemantics *LintASTAnalyzer::semanticsOf(const clang::FunctionDecl *function) {
+  if (!function)
+    return nullptr;
+  auto [entry, inserted] = semanticsOfCallee.try_emplace(function->getCanonicalDecl(), nullptr);
+  if (inserted)
+    entry->second = currentLint().globalContext().semanticsRegistry.lookupSemantics(*function);
+  return entry->second;
 }
 
 LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,

@@ -83,6 +83,11 @@ public:
   /// Whether `ref` is the callee of the call whose children are being traversed.
   bool isCurrentCallee(const clang::Expr *ref) const;
 
+  // --- function semantics --------------------------------------------------------------
+  /// The semantics that apply to a function (null: none), looked up once per canonical
+  /// declaration in the registry in force.
+  const FunctionSemantics *semanticsOf(const clang::FunctionDecl *function);
+
   // --- side effects ------------------------------------------------------------------------
   /// The unit's side-effect analysis (its caches and the functions in progress), created on
   /// first use over the semantics registry in force.

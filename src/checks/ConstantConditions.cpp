@@ -2,6 +2,7 @@
 // and do ... while (0) (717), and switch statements without a default label (744, 9014).
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
@@ -15,16 +16,6 @@
 namespace tarvex {
 
 namespace {
-
-/// The literal `true`, `false`, 1 or 0 (`want`), parentheses and casts looked through.
-bool isLiteralBoolValue(const clang::Expr *e, bool want) {
-  e = e->IgnoreParenCasts();
-  if (const auto *b = llvm::dyn_cast<clang::CXXBoolLiteralExpr>(e))
-    return b->getValue() == want;
-  if (const auto *i = llvm::dyn_cast<clang::IntegerLiteral>(e))
-    return i->getValue() == (want ? 1 : 0);
-  return false;
-}
 
 /// The condition variable of an `if` or `while` holder, or null.
 const clang::VarDecl *conditionVariable(const clang::Stmt *holder) {

@@ -689,12 +689,7 @@ void CheckFormatString(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   const clang::FunctionDecl *callee = call->getDirectCallee();
   if (!callee)
     return;
-  const clang::FunctionDecl *key = callee->getCanonicalDecl();
-  auto [entry, inserted] = analyzer.semanticsOfCallee.try_emplace(key, nullptr);
-  if (inserted)
-    entry->second =
-        currentLint().globalContext().semanticsRegistry.lookupSemantics(*callee);
-  const FunctionSemantics *semantics = entry->second;
+  const FunctionSemantics *semantics = analyzer.semanticsOf(callee);
   if (!semantics || (semantics->printfFormatArgument <= 0 && semantics->scanfFormatArgument <= 0))
     return;
   const auto *prototype = callee->getType()->getAs<clang::FunctionProtoType>();

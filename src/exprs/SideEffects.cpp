@@ -1,5 +1,7 @@
 #include "exprs/SideEffects.h"
 
+#include "ast/StatementServices.h"
+
 #include "core/InternalError.h"
 #include "semantics/SemanticsRegistry.h"
 
@@ -104,7 +106,28 @@ bool isThis(const clang::Expr *expr) {
   return llvm::isa<clang::CXXThisExpr>(expr->IgnoreParens());
 }
 
-bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&variable);
+bool isAsmStatement(const clang::DynTypedNode &node) {
+  const auto *stmt = node.get<clang::Stmt>();
+  return stmt && llvm::isa<clang::AsmStmt>(stmt);
+}
+
+/// The nearest asm statement among the node's ancestors, or null.
+LLVM_ATTRIBUTE_NOINLINE const clang::AsmStmt *findEnclosingAsmStmt(const clang::Stmt *node, clang::ASTContext &context) {
+  clang::DynTypedNodeList parents = context.getParents(*node);
+  llvm::SmallVector<clang::DynTypedNode, 8> pending(parents.begin(), parents.end());
+  while (!pending.empty()) {
+    clang::DynTypedNode parent = pending.pop_back_val();
+    if (isAsmStatement(parent))
+      return llvm::cast<clang::AsmStmt>(parent.get<clang::Stmt>());
+    if (!parent.get<clang::Stmt>())
+      continue; // a declaration ends the search: asm operands are statements all the way up
+    clang::DynTypedNodeList above = context.getParents(parent);
+    pending.append(above.begin(), above.end());
+  }
+  return nullptr;
+}
+
+} // namespace
 
 /// The variable that a pointer expression refers into.
 bool findAssignedVariable(const clang::Expr *expr, const clang::VarDecl *&variable) {
@@ -143,59 +166,6 @@ bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&vari
     return binary->isPtrMemOp() && findDesignatedVariable(binary->getLHS(), variable);
   return false;
 }
-
-/// Calls `callback` with the type of the field or element and the initializer, for each
-/// initializer of a parenthesized aggregate initialization, until it returns true.
-template <class Callback>
-bool forEachParenInitializerPair(const clang::Expr *init, Callback callback) {
-  const auto *list = llvm::dyn_cast_or_null<clang::CXXParenListInitExpr>(init);
-  if (!list)
-    return false;
-  llvm::ArrayRef<clang::Expr *> inits = list->getInitExprs();
-  clang::QualType type = list->getType().getCanonicalType();
-  if (const auto *array = llvm::dyn_cast<clang::ArrayType>(type.getTypePtr())) {
-    for (const clang::Expr *each : inits)
-      if (callback(array->getElementType(), each))
-        return true;
-    return false;
-  }
-  const clang::RecordDecl *record = type->getAsRecordDecl();
-  if (!record)
-    return false;
-  size_t i = 0;
-  for (const clang::FieldDecl *field : record->fields()) {
-    if (field->isUnnamedBitField())
-      continue;
-    if (i >= inits.size())
-      break;
-    if (callback(field->getType(), inits[i++]))
-      return true;
-  }
-  return false;
-}
-
-bool isAsmStatement(const clang::DynTypedNode &node) {
-  const auto *stmt = node.get<clang::Stmt>();
-  return stmt && llvm::isa<clang::AsmStmt>(stmt);
-}
-
-/// The nearest asm statement among the node's ancestors, or null.
-LLVM_ATTRIBUTE_NOINLINE const clang::AsmStmt *findEnclosingAsmStmt(const clang::Stmt *node, clang::ASTContext &context) {
-  clang::DynTypedNodeList parents = context.getParents(*node);
-  llvm::SmallVector<clang::DynTypedNode, 8> pending(parents.begin(), parents.end());
-  while (!pending.empty()) {
-    clang::DynTypedNode parent = pending.pop_back_val();
-    if (isAsmStatement(parent))
-      return llvm::cast<clang::AsmStmt>(parent.get<clang::Stmt>());
-    if (!parent.get<clang::Stmt>())
-      continue; // a declaration ends the search: asm operands are statements all the way up
-    clang::DynTypedNodeList above = context.getParents(parent);
-    pending.append(above.begin(), above.end());
-  }
-  return nullptr;
-}
-
-} // namespace
 
 SideEffectAnalysis::SideEffectAnalysis(clang::ASTContext &context, const SemanticsRegistry *registry)
     : context_(context), registry_(registry) {}

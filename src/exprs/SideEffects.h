@@ -20,11 +20,21 @@ class Decl;
 class Expr;
 class FunctionDecl;
 class Stmt;
+class VarDecl;
 } // namespace clang
 
 namespace tarvex {
 
 class SemanticsRegistry;
+
+/// Whether an lvalue designates a variable without local storage, directly or as the base
+/// of member accesses, subscripts, dereferences of pointer variables and pointer-to-member
+/// accesses; the variable goes to `variable` as soon as a reference to it is found, even
+/// when the enclosing form then fails (`*arr` of a global array stores `arr`).
+bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&variable);
+/// Whether a pointer expression refers into a variable without local storage: it
+/// designates a pointer variable, or adds to a decayed array that designates one.
+bool findAssignedVariable(const clang::Expr *expr, const clang::VarDecl *&variable);
 
 /// The flags of a side-effect set, one bit each (bit 9 is unused).
 enum SideEffectFlag : uint16_t {

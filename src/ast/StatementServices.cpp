@@ -1,0 +1,298 @@
+#include "ast/StatementServices.h"
+
+#include "contexts/LintContextManager.h"
+#include "core/ThreadState.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Lex/Lexer.h"
+#include "llvm/ADT/StringExtras.h"
+#include "llvm/Support/MD5.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+bool isLiteralBoolValue(const clang::Expr *e, bool value) {
+  if (!e || e->isTypeDependent() || e->isValueDependent())
+    return false;
+  e = e->IgnoreParenCasts();
+  if (const auto *b = llvm::dyn_cast<clang::CXXBoolLiteralExpr>(e))
+    return b->getValue() == value;
+  if (const auto *i = llvm::dyn_cast<clang::IntegerLiteral>(e))
+    return i->getValue() == (value ? 1 : 0);
+  return false;
+}
+
+bool isEffectivelyBooleanType(clang::QualType type) {
+  return !type.isNull() && type->isBooleanType();
+}
+
+bool isEffectivelyBooleanExpr(const clang::Expr *e) {
+  if (!e)
+    return false;
+  e = e->IgnoreParens();
+  if (isEffectivelyBooleanType(e->getType()))
+    return true;
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e))
+    return binary->isComparisonOp() || binary->isLogicalOp();
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e))
+    return unary->getOpcode() == clang::UO_LNot;
+  if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(e))
+    return rewritten->isComparisonOp();
+  return false;
+}
+
+void sortedSwitchCases(const clang::SwitchStmt *s, const clang::SourceManager &sm,
+                       llvm::SmallVectorImpl<const clang::SwitchCase *> &out) {
+  for (const clang::SwitchCase *label = s->getSwitchCaseList(); label;
+       label = label->getNextSwitchCase())
+    if (label->getKeywordLoc().isValid())
+      out.push_back(label);
+  std::stable_sort(out.begin(), out.end(), [&](const clang::SwitchCase *a, const clang::SwitchCase *b) {
+    return sm.isBeforeInTranslationUnit(a->getKeywordLoc(), b->getKeywordLoc());
+  });
+}
+
+namespace {
+
+void collectSimple(const clang::Stmt *s, const SimpleStatementMode &mode,
+                   std::vector<const clang::Stmt *> &out) {
+  if (!s)
+    return;
+  if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s)) {
+    for (const clang::Stmt *child : block->body())
+      collectSimple(child, mode, out);
+    return;
+  }
+  if (const auto *branch = llvm::dyn_cast<clang::IfStmt>(s)) {
+    collectSimple(branch->getThen(), mode, out);
+    collectSimple(branch->getElse(), mode, out);
+    return;
+  }
+  if (mode.intoLoopBodies) {
+    if (const auto *loop = llvm::dyn_cast<clang::WhileStmt>(s))
+      return collectSimple(loop->getBody(), mode, out);
+    if (const auto *loop = llvm::dyn_cast<clang::DoStmt>(s))
+      return collectSimple(loop->getBody(), mode, out);
+    if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(s))
+      return collectSimple(loop->getBody(), mode, out);
+  }
+  if (const auto *label = llvm::dyn_cast<clang::LabelStmt>(s)) {
+    switch (mode.labels) {
+    case SimpleStatementMode::LabelAsStatement:
+      out.push_back(label);
+      return;
+    case SimpleStatementMode::LabelAndSubStatement:
+      out.push_back(label);
+      collectSimple(label->getSubStmt(), mode, out);
+      return;
+    case SimpleStatementMode::SkipLabels: {
+      const clang::Stmt *inner = label->getSubStmt();
+      while (const auto *nested = llvm::dyn_cast_or_null<clang::LabelStmt>(inner))
+        inner = nested->getSubStmt();
+      if (inner)
+        out.push_back(inner);
+      return;
+    }
+    }
+  }
+  if (const auto *sw = llvm::dyn_cast<clang::SwitchStmt>(s); sw && mode.intoSwitchBodies) {
+    collectSimple(sw->getBody(), mode, out);
+    for (const clang::SwitchCase *label = sw->getSwitchCaseList(); label;
+         label = label->getNextSwitchCase())
+      collectSimple(label->getSubStmt(), mode, out);
+    return;
+  }
+  out.push_back(s);
+}
+
+} // namespace
+
+std::vector<const clang::Stmt *> collectSimpleStatements(const clang::Stmt *s,
+                                                         SimpleStatementMode mode) {
+  std::vector<const clang::Stmt *> out;
+  collectSimple(s, mode, out);
+  return out;
+}
+
+llvm::StringRef statementMacroName(const clang::Stmt *s, const clang::SourceManager &sm,
+                                   const clang::LangOptions &lang) {
+  if (!s)
+    return {};
+  clang::SourceLocation begin = s->getBeginLoc();
+  clang::SourceLocation end = s->getEndLoc();
+  if (begin.isInvalid() || !begin.isMacroID() || !end.isMacroID())
+    return {};
+  if (!sm.isAtStartOfImmediateMacroExpansion(begin))
+    return {};
+  return clang::Lexer::getImmediateMacroName(begin, sm, lang);
+}
+
+std::string firstTokenSpelling(const clang::Stmt *s, const clang::ASTContext &context) {
+  if (!s)
+    return {};
+  const clang::SourceManager &sm = context.getSourceManager();
+  clang::SourceLocation loc = s->getBeginLoc();
+  if (loc.isInvalid())
+    return {};
+  if (loc.isMacroID())
+    loc = sm.getSpellingLoc(loc);
+  clang::Token token;
+  if (clang::Lexer::getRawToken(loc, token, sm, context.getLangOpts(), true))
+    return {};
+  bool invalid = false;
+  std::string spelling = clang::Lexer::getSpelling(token, sm, context.getLangOpts(), &invalid);
+  return invalid ? std::string() : spelling;
+}
+
+bool forEachParenInitializerPair(const clang::Expr *init,
+                                 llvm::function_ref<bool(clang::QualType, const clang::Expr *)> callback,
+                                 llvm::function_ref<void(llvm::StringRef)> unexpected) {
+  const auto *list = llvm::dyn_cast_or_null<clang::CXXParenListInitExpr>(init);
+  if (!list)
+    return false;
+  auto report = [&](llvm::StringRef what) {
+    if (unexpected)
+      unexpected(what);
+    return false;
+  };
+  llvm::ArrayRef<clang::Expr *> inits = list->getInitExprs();
+  if (list->getType().isNull() || inits.empty())
+    return report("parenthesized aggregate initialization without type or initializers");
+  clang::QualType type = list->getType().getCanonicalType();
+  if (const auto *array = llvm::dyn_cast<clang::ArrayType>(type.getTypePtr())) {
+    for (const clang::Expr *each : inits)
+      if (callback(array->getElementType(), each))
+        return true;
+    return false;
+  }
+  const clang::RecordDecl *record = type->getAsRecordDecl();
+  if (!record)
+    return false;
+  if (record->isUnion())
+    if (const clang::FieldDecl *field = list->getInitializedFieldInUnion())
+      return callback(field->getType(), inits.front());
+  record = record->getDefinition();
+  if (!record)
+    return report("parenthesized aggregate initialization of an incomplete class");
+  if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(record); cxx && !cxx->isAggregate())
+    return report("parenthesized initialization of a class that is not an aggregate");
+  size_t i = 0;
+  for (const clang::FieldDecl *field : record->fields()) {
+    if (field->isUnnamedBitField())
+      continue;
+    if (i >= inits.size())
+      return report("parenthesized aggregate initialization with fewer initializers than fields");
+    if (callback(field->getType(), inits[i++]))
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+std::string qualifiedSpelling(clang::QualType type) {
+  return type.getCanonicalType().getAsString();
+}
+
+void appendNumbered(std::string &text, unsigned number, llvm::StringRef name, llvm::StringRef value) {
+  if (number)
+    text += ',';
+  text += std::to_string(number);
+  text += ':';
+  text += name;
+  text += '[';
+  text += value;
+  text += ']';
+}
+
+const char *accessName(clang::AccessSpecifier access) {
+  switch (access) {
+  case clang::AS_public: return "public";
+  case clang::AS_protected: return "protected";
+  case clang::AS_private: return "private";
+  case clang::AS_none: break;
+  }
+  return "none";
+}
+
+} // namespace
+
+std::optional<std::string> typeSignatureText(const clang::TagDecl *tag) {
+  if (!tag)
+    return std::nullopt;
+  const clang::TagDecl *def = tag->getDefinition();
+  if (!def || def->isInterface())
+    return std::nullopt;
+  std::string text;
+  if (const auto *en = llvm::dyn_cast<clang::EnumDecl>(def)) {
+    text += "E(";
+    text += en->getIntegerType().isNull() ? std::string("int") : en->getIntegerType().getAsString();
+    text += "){";
+    unsigned n = 0;
+    for (const clang::EnumConstantDecl *e : en->enumerators()) {
+      appendNumbered(text, n++, e->getName(), llvm::toString(e->getInitVal(), 10, true));
+    }
+    text += '}';
+    return text;
+  }
+  text += def->isUnion() ? 'U' : def->isClass() ? 'C' : 'S';
+  text += '{';
+  const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(def);
+  if (!cxx) {
+    unsigned n = 0;
+    for (const clang::FieldDecl *field : llvm::cast<clang::RecordDecl>(def)->fields())
+      appendNumbered(text, n++, field->getName(), qualifiedSpelling(field->getType()));
+    text += '}';
+    return text;
+  }
+  unsigned n = 0;
+  for (const clang::Decl *member : cxx->decls()) {
+    if (member->isImplicit())
+      continue;
+    if (const auto *access = llvm::dyn_cast<clang::AccessSpecDecl>(member)) {
+      if (n)
+        text += ',';
+      text += std::to_string(n);
+      text += ':';
+      text += accessName(access->getAccess());
+      continue;
+    }
+    if (const auto *nested = llvm::dyn_cast<clang::TagDecl>(member)) {
+      if (std::optional<TypeSignatureDigest> digest = typeSignature(nested)) {
+        text += '#';
+        text += llvm::toHex(*digest, true);
+      }
+      continue;
+    }
+    if (const auto *value = llvm::dyn_cast<clang::ValueDecl>(member)) {
+      appendNumbered(text, n++, value->getNameAsString(), qualifiedSpelling(value->getType()));
+    }
+  }
+  text += '}';
+  return text;
+}
+
+std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag) {
+  std::optional<std::string> text = typeSignatureText(tag);
+  if (!text)
+    return std::nullopt;
+  llvm::MD5 md5;
+  md5.update(*text);
+  llvm::MD5::MD5Result result;
+  md5.final(result);
+  TypeSignatureDigest digest;
+  std::copy(result.begin(), result.end(), digest.begin());
+  if (currentContext().isOn(Flag::dbg_b))
+    threadErrs() << llvm::toHex(digest, true) << ": " << *text << '\n';
+  return digest;
+}
+
+} // namespace tarvex

@@ -1,0 +1,107 @@
+// Questions about statements and expressions that many check families ask in the same
+// way: Boolean literals and Boolean-valued expressions, the labels of a switch in source
+// order, the simple statements of a statement tree, the macro and the first token of a
+// statement, the pairing of a parenthesized aggregate initialization with its fields,
+// and the structural signature of a struct, union, class or enum.
+#pragma once
+
+#include "clang/AST/Type.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
+#include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringRef.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace clang {
+class ASTContext;
+class Expr;
+class LangOptions;
+class SourceManager;
+class Stmt;
+class SwitchCase;
+class SwitchStmt;
+class TagDecl;
+} // namespace clang
+
+namespace tarvex {
+
+/// Whether the expression, parentheses and casts looked through, is the Boolean literal
+/// `value` or an integer literal equal to it (0 or 1). Never for a dependent expression.
+bool isLiteralBoolValue(const clang::Expr *e, bool value);
+
+/// Whether the type is Boolean (`bool`, `_Bool`).
+bool isEffectivelyBooleanType(clang::QualType type);
+
+/// Whether the expression, parentheses ignored, has a Boolean type, or is a comparison
+/// (relational, equality, three-way), a logical `&&` or `||`, or a logical `!`.
+bool isEffectivelyBooleanExpr(const clang::Expr *e);
+
+/// Appends the case and default labels of the switch that have a valid keyword location
+/// to `out`, then sorts the whole list by position in the translation unit.
+void sortedSwitchCases(const clang::SwitchStmt *s, const clang::SourceManager &sm,
+                       llvm::SmallVectorImpl<const clang::SwitchCase *> &out);
+
+/// How `collectSimpleStatements` descends.
+struct SimpleStatementMode {
+  enum LabelMode : uint8_t {
+    /// A label statement is taken as it stands.
+    LabelAsStatement = 0,
+    /// Nested labels are skipped; the first statement that is not a label is taken.
+    SkipLabels = 1,
+    /// The label is taken and its sub-statement collected as well.
+    LabelAndSubStatement = 2,
+  };
+  LabelMode labels = LabelAsStatement;
+  /// Loops contribute the simple statements of their bodies instead of themselves.
+  bool intoLoopBodies = false;
+  /// Switches contribute their body, then the sub-statement of each label in the order
+  /// of the switch's label list, instead of themselves.
+  bool intoSwitchBodies = false;
+};
+
+/// The simple statements of a statement tree: compound statements contribute their
+/// children, `if` statements both branches, loops and switches as `mode` says; every
+/// other statement is simple.
+std::vector<const clang::Stmt *> collectSimpleStatements(const clang::Stmt *s,
+                                                         SimpleStatementMode mode = {});
+
+/// The name of the macro whose expansion begins at the statement (the name as spelled
+/// where the macro was invoked); empty when the statement is written directly.
+llvm::StringRef statementMacroName(const clang::Stmt *s, const clang::SourceManager &sm,
+                                   const clang::LangOptions &lang);
+
+/// The spelling of the token at the statement's begin location (its spelling location
+/// when it lies in a macro expansion); empty when it cannot be read.
+std::string firstTokenSpelling(const clang::Stmt *s, const clang::ASTContext &context);
+
+/// Calls `callback` with the type of the field or element and its initializer for each
+/// initializer of a parenthesized aggregate initialization until the callback answers
+/// true, which is then the answer; false for any other expression. A union whose
+/// initialization names the field initialized pairs that field with the first
+/// initializer; fields are taken in declaration order without unnamed bit-fields; every
+/// initializer of an array goes with the element type. `unexpected` (when given) hears of
+/// shapes the pairing survives: an initialization without type or initializers, a class
+/// that is not an aggregate, initializers used up before the fields.
+bool forEachParenInitializerPair(const clang::Expr *init,
+                                 llvm::function_ref<bool(clang::QualType, const clang::Expr *)> callback,
+                                 llvm::function_ref<void(llvm::StringRef)> unexpected = nullptr);
+
+/// The 16-byte MD5 digest of a struct, union, class or enum definition.
+using TypeSignatureDigest = std::array<uint8_t, 16>;
+
+/// The text that `typeSignature` hashes (see there); none for a declaration without
+/// definition and for an `__interface`.
+std::optional<std::string> typeSignatureText(const clang::TagDecl *tag);
+
+/// The digest of the definition's member list: its tag letter, then each member in order
+/// with its name and canonical type (enumerators with their values; for C++ classes
+/// access specifiers and the digests of nested tag definitions too). Equal digests mean
+/// the definitions are taken as the same. Under the debug flag ^b the digest and its text
+/// are written to the error stream.
+std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag);
+
+} // namespace tarvex

@@ -1,0 +1,277 @@
+// The statement and expression services that the check families share: each question
+// over small snippets, with the shapes that tell right from wrong answers.
+#include "ast/AncestorSearch.h"
+#include "ast/StatementServices.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/ASTMatchers/ASTMatchFinder.h"
+#include "clang/ASTMatchers/ASTMatchers.h"
+#include "clang/Frontend/ASTUnit.h"
+#include "clang/Tooling/Tooling.h"
+#include "llvm/ADT/StringExtras.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+using namespace clang::ast_matchers;
+
+namespace {
+
+struct Snippet {
+  std::unique_ptr<clang::ASTUnit> unit;
+  Snippet(const std::string &code, const std::string &file, std::vector<std::string> args = {}) {
+    unit = clang::tooling::buildASTFromCodeWithArgs(code, args, file);
+    EXPECT_TRUE(unit);
+  }
+  clang::ASTContext &context() { return unit->getASTContext(); }
+  template <typename Node, typename Matcher> const Node *first(Matcher m) {
+    auto found = match(m.bind("n"), context());
+    return found.empty() ? nullptr : found.front().template getNodeAs<Node>("n");
+  }
+  /// The first statement of the body of function `name`.
+  const clang::Stmt *firstStatement(const char *name) {
+    const auto *f = first<clang::FunctionDecl>(functionDecl(hasName(name), isDefinition()));
+    return f ? *llvm::cast<clang::CompoundStmt>(f->getBody())->body_begin() : nullptr;
+  }
+  /// The initializer of variable `name`.
+  const clang::Expr *init(const char *name) {
+    const auto *v = first<clang::VarDecl>(varDecl(hasName(name)));
+    return v ? v->getInit() : nullptr;
+  }
+};
+
+TEST(StatementServices, LiteralBoolValues) {
+  struct Case {
+    const char *expression;
+    bool value;
+    bool expected;
+  } cases[] = {
+      {"(true)", true, true},  {"true", false, false}, {"false", false, true},
+      {"0", false, true},      {"(1)", true, true},    {"2", true, false},
+      {"(int)1", true, true},  {"x", true, false},     {"1 + 0", true, false},
+  };
+  for (const Case &c : cases) {
+    Snippet s(std::string("int x; auto v = ") + c.expression + ";", "t.cpp");
+    EXPECT_EQ(isLiteralBoolValue(s.init("v"), c.value), c.expected) << c.expression;
+  }
+  // A literal of a bit-precise type of another width.
+  Snippet wide("unsigned _BitInt(128) v = 1uwb;", "t.c", {"-std=c2x"});
+  EXPECT_TRUE(isLiteralBoolValue(wide.init("v"), true));
+  // A value-dependent literal is never a Boolean literal.
+  Snippet dependent("template <int N> bool f() { return N; }", "t.cpp");
+  const auto *ret = dependent.first<clang::ReturnStmt>(returnStmt());
+  ASSERT_TRUE(ret);
+  EXPECT_FALSE(isLiteralBoolValue(ret->getRetValue(), true));
+  EXPECT_FALSE(isLiteralBoolValue(nullptr, true));
+}
+
+TEST(StatementServices, EffectivelyBooleanExpressions) {
+  struct Case {
+    const char *expression;
+    bool expected;
+  } cases[] = {
+      {"a < b", true},   {"(a == b)", true}, {"a != b", true}, {"a && b", true}, {"a || b", true},
+      {"!a", true},      {"a + b", false},   {"a", false},     {"a = b", false}, {"a & b", false},
+      {"flag", true},    {"(flag)", true},   {"-a", false},
+  };
+  for (const Case &c : cases) {
+    Snippet s(std::string("int a, b; bool flag; auto v = ") + c.expression + ";", "t.cpp");
+    EXPECT_EQ(isEffectivelyBooleanExpr(s.init("v")), c.expected) << c.expression;
+  }
+  Snippet spaceship("#include <compare>\nstruct P { int x; auto operator<=>(const P &) const = default; };"
+                    "P p, q; bool v = p < q;",
+                    "t.cpp", {"-std=c++20"});
+  const auto *rewritten = spaceship.first<clang::CXXRewrittenBinaryOperator>(cxxRewrittenBinaryOperator());
+  if (rewritten) // the standard header may be absent from the test environment
+    EXPECT_TRUE(isEffectivelyBooleanExpr(rewritten));
+}
+
+TEST(StatementServices, SwitchLabelsInSourceOrder) {
+  Snippet s("void f(int x) { switch (x) { case 2: break; default: break; case 1: case 3: break; } }", "t.c");
+  const auto *sw = s.first<clang::SwitchStmt>(switchStmt());
+  ASSERT_TRUE(sw);
+  llvm::SmallVector<const clang::SwitchCase *, 8> labels;
+  sortedSwitchCases(sw, s.context().getSourceManager(), labels);
+  ASSERT_EQ(labels.size(), 4u);
+  std::vector<std::string> order;
+  for (const clang::SwitchCase *label : labels) {
+    if (const auto *c = llvm::dyn_cast<clang::CaseStmt>(label))
+      order.push_back(std::to_string(
+          llvm::cast<clang::IntegerLiteral>(c->getLHS()->IgnoreImplicit())->getValue().getZExtValue()));
+    else
+      order.push_back("default");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"2", "default", "1", "3"}));
+  // Labels already in the list are kept and sorted with the new ones.
+  llvm::SmallVector<const clang::SwitchCase *, 8> twice(labels.begin(), labels.begin() + 1);
+  sortedSwitchCases(sw, s.context().getSourceManager(), twice);
+  EXPECT_EQ(twice.size(), 5u);
+  EXPECT_EQ(twice[0], twice[1]);
+}
+
+/// The statement classes of the simple statements, as one text.
+std::string kinds(const std::vector<const clang::Stmt *> &statements) {
+  std::string text;
+  for (const clang::Stmt *s : statements) {
+    if (!text.empty())
+      text += ' ';
+    text += s->getStmtClassName();
+  }
+  return text;
+}
+
+TEST(StatementServices, SimpleStatements) {
+  Snippet s("int g(int);\n"
+            "void branches(int x) { { if (x) g(1); else { g(2); return; } } }\n"
+            "void loops(int x) { { while (x) g(1); for (;;) { g(2); } do g(3); while (x); } }\n"
+            "void labels(int x) { { a: b: g(1); } }\n"
+            "void switches(int x) { { switch (x) { case 1: g(1); break; default: g(2); } } }\n",
+            "t.c");
+  EXPECT_EQ(kinds(collectSimpleStatements(s.firstStatement("branches"))), "CallExpr CallExpr ReturnStmt");
+  const clang::Stmt *loops = s.firstStatement("loops");
+  EXPECT_EQ(kinds(collectSimpleStatements(loops)), "WhileStmt ForStmt DoStmt");
+  SimpleStatementMode intoLoops;
+  intoLoops.intoLoopBodies = true;
+  EXPECT_EQ(kinds(collectSimpleStatements(loops, intoLoops)), "CallExpr CallExpr CallExpr");
+
+  const clang::Stmt *labels = s.firstStatement("labels");
+  struct LabelCase {
+    SimpleStatementMode::LabelMode mode;
+    const char *expected;
+  } labelCases[] = {
+      {SimpleStatementMode::LabelAsStatement, "LabelStmt"},
+      {SimpleStatementMode::SkipLabels, "CallExpr"},
+      {SimpleStatementMode::LabelAndSubStatement, "LabelStmt LabelStmt CallExpr"},
+  };
+  for (const LabelCase &c : labelCases) {
+    SimpleStatementMode mode;
+    mode.labels = c.mode;
+    EXPECT_EQ(kinds(collectSimpleStatements(labels, mode)), c.expected) << int(c.mode);
+  }
+
+  const clang::Stmt *switches = s.firstStatement("switches");
+  EXPECT_EQ(kinds(collectSimpleStatements(switches)), "SwitchStmt");
+  SimpleStatementMode intoSwitches;
+  intoSwitches.intoSwitchBodies = true;
+  // The labels from the body, then each label's sub-statement once more (list order:
+  // the front end keeps the last label first).
+  EXPECT_EQ(kinds(collectSimpleStatements(switches, intoSwitches)),
+            "CaseStmt BreakStmt DefaultStmt CallExpr CallExpr");
+}
+
+TEST(StatementServices, MacroNameAndFirstToken) {
+  Snippet s("#define BUMP(v) v++\n#define RETURN_ZERO return 0\n#define ARG(x) (x)\n"
+            "int f(int a) { BUMP(a); a--; ARG(a); RETURN_ZERO; }\n",
+            "t.c");
+  const auto *f = s.first<clang::FunctionDecl>(functionDecl(hasName("f"), isDefinition()));
+  ASSERT_TRUE(f);
+  std::vector<const clang::Stmt *> body(llvm::cast<clang::CompoundStmt>(f->getBody())->body_begin(),
+                                        llvm::cast<clang::CompoundStmt>(f->getBody())->body_end());
+  ASSERT_EQ(body.size(), 4u);
+  const clang::SourceManager &sm = s.context().getSourceManager();
+  const clang::LangOptions &lang = s.context().getLangOpts();
+  EXPECT_EQ(statementMacroName(body[0], sm, lang), "BUMP");
+  EXPECT_EQ(statementMacroName(body[1], sm, lang), "");
+  EXPECT_EQ(statementMacroName(body[2], sm, lang), "ARG");
+  EXPECT_EQ(statementMacroName(body[3], sm, lang), "RETURN_ZERO");
+  EXPECT_EQ(statementMacroName(nullptr, sm, lang), "");
+  EXPECT_EQ(firstTokenSpelling(body[0], s.context()), "a");
+  EXPECT_EQ(firstTokenSpelling(body[1], s.context()), "a");
+  EXPECT_EQ(firstTokenSpelling(body[3], s.context()), "return");
+}
+
+TEST(StatementServices, ParenInitializerPairs) {
+  Snippet s("struct S { int a; int : 3; long b; };\n"
+            "union U { char c; double d; };\n"
+            "S s(1, 2L);\nint arr[](4, 5, 6);\nU u(7.0);\nS braced{1, 2};\nS partial(1);\n",
+            "t.cpp", {"-std=c++20"});
+  auto pairs = [&](const char *name, int stopAfter = -1) {
+    std::vector<std::string> seen;
+    int count = 0;
+    bool answer = forEachParenInitializerPair(s.init(name), [&](clang::QualType type, const clang::Expr *e) {
+      seen.push_back(type.getAsString() + "=" + e->IgnoreImplicit()->getStmtClassName());
+      return ++count == stopAfter;
+    });
+    seen.push_back(answer ? "true" : "false");
+    return llvm::join(seen, " ");
+  };
+  EXPECT_EQ(pairs("s"), "int=IntegerLiteral long=IntegerLiteral false");
+  EXPECT_EQ(pairs("s", 1), "int=IntegerLiteral true");
+  EXPECT_EQ(pairs("arr"), "int=IntegerLiteral int=IntegerLiteral int=IntegerLiteral false");
+  EXPECT_EQ(pairs("arr", 2), "int=IntegerLiteral int=IntegerLiteral true");
+  EXPECT_EQ(pairs("braced"), "false");
+  // The union's initialized field is the first one, converted from the double.
+  EXPECT_EQ(pairs("u"), "char=FloatingLiteral false");
+  // Fewer initializers than fields: the front end fills the rest with value
+  // initialization, so every field is paired.
+  std::string partial = pairs("partial");
+  EXPECT_EQ(partial.substr(0, 16), "int=IntegerLiter");
+}
+
+TEST(StatementServices, TypeSignatureTexts) {
+  Snippet c("struct P { int a; const char *b; };\nenum E { A = -1, B };\nstruct Fwd;\n"
+            "typedef int myint;\nstruct Q { myint a; const char *b; };\nstruct R { int z; const char *b; };\n",
+            "t.c");
+  const auto *p = c.first<clang::RecordDecl>(recordDecl(hasName("P")));
+  const auto *e = c.first<clang::EnumDecl>(enumDecl(hasName("E")));
+  const auto *fwd = c.first<clang::RecordDecl>(recordDecl(hasName("Fwd")));
+  const auto *q = c.first<clang::RecordDecl>(recordDecl(hasName("Q")));
+  const auto *r = c.first<clang::RecordDecl>(recordDecl(hasName("R")));
+  EXPECT_EQ(typeSignatureText(p).value_or("none"), "S{0:a[int],1:b[const char *]}");
+  EXPECT_EQ(typeSignatureText(e).value_or("none"), "E(int){0:A[-1],1:B[0]}");
+  EXPECT_FALSE(typeSignatureText(fwd));
+  EXPECT_FALSE(typeSignature(fwd));
+  // A typedef of the same type gives the same digest, another member name another one.
+  ASSERT_TRUE(typeSignature(p) && typeSignature(q) && typeSignature(r));
+  EXPECT_EQ(*typeSignature(p), *typeSignature(q));
+  EXPECT_NE(*typeSignature(p), *typeSignature(r));
+  // The digest is the MD5 of the text.
+  EXPECT_EQ(llvm::toHex(*typeSignature(e), true), "a16b8fb3214ad09bfd0505b92d2379e8");
+
+  Snippet cpp("class K { public: int x; int y; private: static const int s; void m(int); };\n"
+              "union V { int i; float f; };\n"
+              "struct Outer { struct In { int q; }; In in; };\n",
+              "t.cpp");
+  const auto *k = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("K"), isDefinition()));
+  EXPECT_EQ(typeSignatureText(k).value_or("none"),
+            "C{0:public0:x[int],1:y[int],2:private,2:s[const int],3:m[void (int)]}");
+  const auto *v = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("V"), isDefinition()));
+  EXPECT_EQ(typeSignatureText(v).value_or("none"), "U{0:i[int],1:f[float]}");
+  const auto *in = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("In"), isDefinition()));
+  const auto *outer = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("Outer"), isDefinition()));
+  ASSERT_TRUE(typeSignature(in));
+  EXPECT_EQ(typeSignatureText(outer).value_or("none"),
+            "S{#" + llvm::toHex(*typeSignature(in), true) + "0:in[struct Outer::In]}");
+}
+
+TEST(StatementServices, CaseLabelValuesAndParents) {
+  Snippet s("int g(int);\nvoid f(int x) { switch (x) { case (1 + 2): g(x); break; case 4 ... 6: break; } }",
+            "t.c");
+  const auto *plus = s.first<clang::BinaryOperator>(binaryOperator(hasOperatorName("+")));
+  const auto *call = s.first<clang::CallExpr>(callExpr());
+  const auto *six = s.first<clang::IntegerLiteral>(integerLiteral(equals(6)));
+  ASSERT_TRUE(plus && call && six);
+  clang::ASTContext &context = s.context();
+  const clang::CaseStmt *label = isCaseLabelExpression(context, clang::DynTypedNode::create(*plus));
+  ASSERT_TRUE(label);
+  EXPECT_TRUE(llvm::isa<clang::ParenExpr>(label->getLHS()->IgnoreImplicit()) ||
+              llvm::isa<clang::ConstantExpr>(label->getLHS()));
+  EXPECT_TRUE(isCaseLabelExpression(context, clang::DynTypedNode::create(*six)));
+  // The statement after the label is not its value.
+  EXPECT_FALSE(isCaseLabelExpression(context, clang::DynTypedNode::create(*call)));
+  EXPECT_TRUE(llvm::isa_and_nonnull<clang::CaseStmt>(
+      firstParentStatement(context, clang::DynTypedNode::create(*call))));
+  EXPECT_TRUE(llvm::isa_and_nonnull<clang::ParenExpr>(
+      firstParentStatement(context, clang::DynTypedNode::create(*plus))));
+  // The body of a function has no statement parent.
+  const auto *f = s.first<clang::FunctionDecl>(functionDecl(hasName("f"), isDefinition()));
+  EXPECT_EQ(firstParentStatement(context, clang::DynTypedNode::create(*f->getBody())), nullptr);
+}
+
+} // namespace
