@@ -9,6 +9,7 @@
 #include "core/RunConfig.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "frontend/PrecompiledHeader.h"
 #include "frontend/PreprocessedOutput.h"
 #include "frontend/SizeOptions.h"
 #include "frontend/SourceRewriting.h"
@@ -21,6 +22,7 @@
 #include "clang/Frontend/Utils.h"
 #include "clang/Lex/HeaderSearchOptions.h"
 #include "clang/Lex/PreprocessorOptions.h"
+#include "clang/Serialization/ASTReader.h"
 #include "llvm/Support/Error.h"
 #include "llvm/Support/VirtualFileSystem.h"
 #include "llvm/TargetParser/Host.h"
@@ -142,11 +144,16 @@ void applyIncludeDirectories(clang::CompilerInstance &ci, const LintContext &con
 
 std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &fileName) {
   const LintContext &context = currentContext();
+  return createCompilerInstance(fileName,
+                                context.isCppFileName(fileName) || !runConfig().moduleInterfaceRequest.empty());
+}
+
+std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &fileName, bool isCpp) {
+  const LintContext &context = currentContext();
   auto ci = std::make_unique<LintCompilerInstance>();
   clang::CompilerInvocation &inv = ci->getInvocation();
   std::string triple = effectiveTriple();
   inv.getTargetOpts().Triple = triple;
-  bool isCpp = context.isCppFileName(fileName) || !runConfig().moduleInterfaceRequest.empty();
   if (!fileName.empty()) {
     clang::InputKind kind(isCpp ? clang::Language::CXX : clang::Language::C);
     inv.getFrontendOpts().Inputs.emplace_back(fileName, kind);
@@ -162,8 +169,10 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   lang.ImplicitModules = false;
   lang.Blocks = false;
   inv.getFrontendOpts().ModulesEmbedAllFiles = true;
-  // The parser asks the AST consumer for each body only while skipping is on.
-  inv.getFrontendOpts().SkipFunctionBodies = !runConfig().skippedFunctionBodies.empty();
+  // The parser asks the AST consumer for each body only while skipping is on: for the
+  // bodies of -skip_function and those after a word with the meaning "_ignore_init",
+  // which lint comments may introduce anywhere.
+  inv.getFrontendOpts().SkipFunctionBodies = true;
   inv.getHeaderSearchOpts().PrebuiltModulePaths.push_back(".");
   inv.getDiagnosticOpts().ShowColors = false;
   if (!fileName.empty())
@@ -179,7 +188,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   return ci;
 }
 
-bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName, bool parse) {
+void prepareTarget(clang::CompilerInstance &ci) {
   const LintContext &context = currentContext();
   clang::DiagnosticsEngine &diags = ci.getDiagnostics();
   clang::TargetInfo *target = createLintTarget(diags);
@@ -190,7 +199,11 @@ bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName,
   applyAlignmentOptions(context.alignments, ci.getTarget(), unsigned(sizes.sb * sizes.sc));
   applyTargetTypeFlags({context.flag(Flag::zl), context.flag(Flag::zu), context.flag(Flag::dl)},
                        ci.getTarget());
+}
 
+bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName, bool parse) {
+  const LintContext &context = currentContext();
+  prepareTarget(ci);
   std::unique_ptr<clang::FrontendAction> action;
   if (context.preprocessOnly)
     action = std::make_unique<LintPreprocessedOutputAction>();
@@ -202,6 +215,10 @@ bool runModuleAction(LintCompilerInstance &ci, const std::string &interfaceName,
   ci.coordinator().aboutToBeginSourceFile(ci);
   if (!action->BeginSourceFile(ci, input))
     return false;
+  // Loading a precompiled header gives the preprocessor the header's predefined text:
+  // the module's own macro options and words come after it again, as without one.
+  if (ci.getASTReader() && ci.hasPreprocessor())
+    ci.getPreprocessor().setPredefines(ci.getPreprocessor().getPredefines() + predefinesAddedAtSetUp());
   clang::SourceManager &sm = ci.getSourceManager();
   clang::OptionalFileEntryRef main = sm.getFileEntryRefForID(sm.getMainFileID());
   if (main)

@@ -21,6 +21,12 @@ class LintContext;
 /// on the calling thread: target, language, diagnostics with the system's consumer, file and source
 /// managers over a file system that traces every file the header search tries.
 std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &fileName);
+/// The same for a C++ (`isCpp`) or a C unit, whatever the file's name says.
+std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &fileName, bool isCpp);
+
+/// Gives `ci` the target that the sizes, alignments and type flags of the context in
+/// force describe.
+void prepareTarget(clang::CompilerInstance &ci);
 
 /// Header search: clang's own directories off; `-i`, late directories, then ".".
 void applyIncludeDirectories(clang::CompilerInstance &ci, const LintContext &context);

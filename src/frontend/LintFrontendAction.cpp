@@ -20,6 +20,7 @@
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Preprocessor.h"
+#include "clang/Lex/PreprocessorOptions.h"
 #include "clang/Sema/Sema.h"
 #include "clang/Sema/TemplateInstCallback.h"
 #include "llvm/ADT/DenseSet.h"
@@ -54,18 +55,28 @@ void addHeaderIncludes(clang::CompilerInstance &ci) {
       text += macroDirectiveText(d);
     text += "# 1 \"<built-in>\" 2\n";
   }
-  for (const std::string &header : context.headers)
-    text += "#include \"" + header + "\"\n";
+  // A precompiled header already holds the -header files, read before it was.
+  if (ci.getPreprocessorOpts().ImplicitPCHInclude.empty())
+    for (const std::string &header : context.headers)
+      text += "#include \"" + header + "\"\n";
   pp.setPredefines(std::move(text));
 }
+
+namespace {
+thread_local std::string addedPredefines;
+} // namespace
+
+const std::string &predefinesAddedAtSetUp() { return addedPredefines; }
 
 void setUpPreprocessor(clang::CompilerInstance &ci) {
   TRVX_CHECK(ci.hasPreprocessor());
   clang::Preprocessor &pp = ci.getPreprocessor();
   if (!pp.getPreprocessingRecord())
     pp.createPreprocessingRecord();
+  const size_t predefinedBefore = pp.getPredefines().size();
   addHeaderIncludes(ci);
   applyReservedWords(pp, currentContext().reservedWords);
+  addedPredefines = pp.getPredefines().substr(predefinedBefore);
   installLintCommentHandler(ci);
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);

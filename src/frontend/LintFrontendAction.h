@@ -79,6 +79,8 @@ void executeWithActiveSema(clang::ASTFrontendAction &action, clang::CompilerInst
 void setUpPreprocessor(clang::CompilerInstance &ci);
 /// Appends the macro options and the `-header` includes to the predefined text.
 void addHeaderIncludes(clang::CompilerInstance &ci);
+/// The text the last `setUpPreprocessor` of the thread appended to the predefined text.
+const std::string &predefinesAddedAtSetUp();
 /// The location just past the end of a file, or the invalid location.
 clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid);
 

@@ -6,6 +6,7 @@
 #include "core/RunServices.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
+#include "frontend/PrecompiledHeader.h"
 
 #include "clang/Basic/LangOptions.h"
 
@@ -138,6 +139,10 @@ llvm::raw_ostream *moduleBuildTrace() {
 
 void ModuleBuildCoordinator::waitForModuleBuild(const std::string &moduleName) {
   waitForModuleInterface(moduleName, runConfig().maxThreads, moduleBuildTrace());
+}
+
+void ModuleBuildCoordinator::aboutToBeginSourceFile(clang::CompilerInstance &ci) {
+  preparePrecompiledHeader(ci);
 }
 
 void ModuleBuildCoordinator::mainFileEntered(clang::CompilerInstance &ci,

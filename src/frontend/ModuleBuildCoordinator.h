@@ -15,8 +15,9 @@ public:
   virtual void mainFileEntered(clang::CompilerInstance &ci, clang::FileEntryRef mainFile);
   /// The module's main file is done: undoes the nesting that mainFileEntered added.
   void mainFileLeft();
-  /// Before the action's BeginSourceFile.
-  virtual void aboutToBeginSourceFile(clang::CompilerInstance &ci) {}
+  /// Before the action's BeginSourceFile: the precompiled header of the module's
+  /// language is made ready and named to the front end.
+  virtual void aboutToBeginSourceFile(clang::CompilerInstance &ci);
   /// Before every module import: returns when the import may go on.
   virtual void waitForModuleBuild(const std::string &moduleName);
 };

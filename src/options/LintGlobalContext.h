@@ -7,6 +7,7 @@
 #include "core/MessageNumberSet.h"
 #include "frontend/MacroOptions.h"
 #include "options/FlagTable.h"
+#include "options/PrecompiledHeaderSettings.h"
 #include "semantics/SemanticsRegistry.h"
 
 #include "llvm/Support/FileSystem/UniqueID.h"
@@ -61,6 +62,8 @@ public:
   }
   /// -idlen, given outside modules.
   IdentifierClashSettings identifierClash;
+  /// -pch, +pch.
+  PrecompiledHeaderSettings precompiledHeader;
 };
 
 } // namespace tarvex

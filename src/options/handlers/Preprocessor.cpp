@@ -5,6 +5,9 @@
 // (frontend/SourceRewriting) and through its identifier table (frontend/ReservedWordSetup).
 #include "contexts/LintContextManager.h"
 #include "core/FilePatterns.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "diag/catalogue/Catalogue.h"
 #include "core/RunConfig.h"
 #include "core/RunServices.h"
 #include "frontend/ReservedWordSetup.h"
@@ -67,12 +70,48 @@ void assignReservedWordOption(OptionInvocation &invocation, OptionRegistry &, st
   addReservedWord(ReservedWordEntry{word, false, meaning});
 }
 
-/// -p, -p(width): the modules from here on are only preprocessed.
+/// -p, -p(width): the modules from here on are only preprocessed; a precompiled header
+/// named before is not used.
 void preprocessOnlyOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   LintContext &context = currentContext();
   context.preprocessOnly = true;
   context.preprocessWidth =
       invocation.arguments.empty() ? 0 : uint32_t(strtoul(invocation.arguments[0].c_str(), nullptr, 10));
+  PrecompiledHeaderSettings &pch = currentLint().globalContext().precompiledHeader;
+  if (!pch.headerName.empty()) {
+    reportSuspiciousOption(invocation, "'-p' overrides '-pch'; precompiled headers will not be processed");
+    pch.clear(invocation.location);
+  }
+}
+
+/// -pch(header), +pch(header): the header whose precompiled form the modules load.
+void precompiledHeaderOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  const LintContext &context = currentContext();
+  if (context.preprocessOnly) {
+    reportSuspiciousOption(invocation, "'-pch' after '-p' is ignored");
+    return;
+  }
+  if (context.secureMode) {
+    reportBadOption(invocation, "precompiled headers cannot be used in secure mode");
+    return;
+  }
+  if (invocation.origin & OriginLintComment) {
+    reportBadOption(invocation, "precompiled header option is meaningless inside a module");
+    return;
+  }
+  Lint &lint = currentLint();
+  PrecompiledHeaderSettings &pch = lint.globalContext().precompiledHeader;
+  std::string header = trim(invocation.arguments[0]);
+  // A header named like its own precompiled form would be overwritten by the build.
+  const std::string stem = precompiledHeaderStem(header);
+  if (header == stem + ".lcph" || header == stem + ".lpph") {
+    reportBadOption(invocation, "the precompiled header would overwrite the header itself");
+    return;
+  }
+  if (pch.requested && lint.moduleThreadCount == 0)
+    reportAt(invocation.location, diag::no_intervening_module);
+  pch.setHeader(header, matchedName, invocation.location);
+  pch.requested = true;
 }
 
 } // namespace
@@ -84,6 +123,8 @@ void registerPreprocessorHandlers(OptionHandlerTable &table) {
   table.add("-ppw_asgn", assignWordOption);
   table.add("-pp_sizeof", sizeofOption);
   table.add("-p", preprocessOnlyOption);
+  table.add("-pch", precompiledHeaderOption);
+  table.add("+pch", precompiledHeaderOption);
   table.add("+rw", reservedWordsOption);
   table.add("-rw", reservedWordsOption);
   table.add("--rw", reservedWordsOption);

@@ -1,5 +1,6 @@
 #include "options/DeprecationTable.h"
 #include "options/OptionGroups.h"
+#include "options/PrecompiledHeaderSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,40 @@ TEST(OptionGroups, SizeThresholdsAndDeprecations) {
   EXPECT_FALSE(table.isDeprecated(DeprecatedSymbol, "min"));
   EXPECT_EQ(shared.commentary(DeprecatedMacro, "min"), "use MIN");
   EXPECT_FALSE(shared.isDeprecated(DeprecatedFunction, "f"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OptionGroups, PrecompiledFileNames) {
+  struct Case {
+    const char *header, *cFile, *cppFile;
+  } cases[] = {
+      {"hdr.h", "hdr.lcph", "hdr.lpph"},
+      {"inc/all.h", "inc/all.lcph", "inc/all.lpph"},
+      {"noext", "noext.lcph", "noext.lpph"},
+      {".h", ".lcph", ".lpph"},
+      // Only the last component's extension goes: directory dots stay.
+      {"../inc/hdr", "../inc/hdr.lcph", "../inc/hdr.lpph"},
+      {"./hdr", "./hdr.lcph", "./hdr.lpph"},
+      {"cfg.d/all", "cfg.d/all.lcph", "cfg.d/all.lpph"},
+      {"a.b/c.tar.h", "a.b/c.tar.lcph", "a.b/c.tar.lpph"},
+  };
+  for (const Case &c : cases) {
+    PrecompiledHeaderSettings pch;
+    pch.setHeader(c.header, "-pch", UniversalLocation());
+    EXPECT_EQ(pch.fileName(false), c.cFile) << c.header;
+    EXPECT_EQ(pch.fileName(true), c.cppFile) << c.header;
+    EXPECT_FALSE(pch.forcesRebuild());
+  }
+  PrecompiledHeaderSettings pch;
+  pch.setHeader("x.h", "+pch", UniversalLocation());
+  EXPECT_TRUE(pch.forcesRebuild());
+  pch.clear(UniversalLocation());
+  EXPECT_EQ(pch.fileName(false), "");
+  EXPECT_EQ(pch.fileName(true), "");
+  EXPECT_FALSE(pch.forcesRebuild());
 }
 
 } // namespace
