@@ -15,6 +15,7 @@
 #include "diag/IssueDecision.h"
 #include "core/ThreadState.h"
 #include "frontend/LintFrontendAction.h"
+#include "frontend/SourceRewriting.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTConsumer.h"
@@ -333,13 +334,15 @@ public:
     endUnit();
   }
 
-  /// -skip_function: the named functions' bodies are not parsed.
+  /// -skip_function: the named functions' bodies are not parsed; nor is the body after a
+  /// word with the meaning "_ignore_init".
   bool shouldSkipFunctionBody(clang::Decl *decl) override {
     const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(decl);
     const std::unordered_set<std::string> &names = runConfig().skippedFunctionBodies;
-    return function && function->getDeclName().isIdentifier() &&
-           (names.count(function->getName().str()) != 0 ||
-            names.count(function->getQualifiedNameAsString()) != 0);
+    if (function && function->getDeclName().isIdentifier() && !names.empty() &&
+        (names.count(function->getName().str()) != 0 || names.count(function->getQualifiedNameAsString()) != 0))
+      return true;
+    return bodyIgnoredByWord(decl, instance_.getSourceManager());
   }
 
 private:

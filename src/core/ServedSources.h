@@ -22,6 +22,8 @@ struct SizeofUse {
 struct ServedSource {
   std::string original;
   std::vector<SizeofUse> sizeofUses; // in text order
+  /// Offsets of the words whose meaning "_ignore_init" skips the next function body.
+  std::vector<uint32_t> ignoredBodyWords;
 };
 
 /// Records the source served from the buffer that starts at `served` while that buffer

@@ -4,6 +4,8 @@
 #include "contexts/LintContextManager.h"
 #include "core/FilePatterns.h"
 
+#include "clang/AST/DeclBase.h"
+#include "clang/Basic/SourceManager.h"
 #include "clang/Basic/TokenKinds.h"
 #include "llvm/ADT/StringSet.h"
 #include "llvm/Support/MemoryBuffer.h"
@@ -71,9 +73,9 @@ size_t argumentList(std::string_view text, size_t open, std::vector<std::string>
 class Rewriter {
 public:
   Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
-           std::vector<SizeofUse> &uses)
+           std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
-        served_(served), uses_(uses) {}
+        served_(served), uses_(uses), ignoredBodyWords_(ignoredBodyWords) {}
 
   bool run() {
     const size_t n = text_.size();
@@ -272,6 +274,9 @@ private:
       return end;
     }
     case DropMeaning::IgnoreInit:
+      if (ignoredBodyWords_)
+        ignoredBodyWords_->push_back(uint32_t(begin));
+      return end;
     case DropMeaning::None:
       return end;
     }
@@ -458,6 +463,7 @@ private:
   size_t directiveEnd_ = 0; // the end of the directive line being read
   std::string &served_;
   std::vector<SizeofUse> &uses_;
+  std::vector<uint32_t> *ignoredBodyWords_;
   bool changed_ = false;
 };
 
@@ -502,7 +508,8 @@ public:
     std::string served;
     SourceRewriteTables tables{context.preprocessorWords, context.sizeofValues,
                                context.reservedWords.droppedWords()};
-    if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses))
+    if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
+                           &source->ignoredBodyWords))
       return buffer;
     source->original = (*buffer)->getBuffer().str();
     std::string identifier = (*buffer)->getBufferIdentifier().str();
@@ -517,8 +524,43 @@ private:
 } // namespace
 
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
-                       std::vector<SizeofUse> &uses) {
-  return Rewriter(text, tables, served, uses).run();
+                       std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords) {
+  return Rewriter(text, tables, served, uses, ignoredBodyWords).run();
+}
+
+bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm) {
+  if (!decl)
+    return false;
+  // The word stands among the declaration's specifiers or right before them: between
+  // the declaration's start (or blanks before it) and its name.
+  clang::SourceLocation begin = sm.getFileLoc(decl->getBeginLoc());
+  clang::SourceLocation name = sm.getFileLoc(decl->getLocation());
+  if (begin.isInvalid() || name.isInvalid())
+    return false;
+  auto [file, beginOffset] = sm.getDecomposedLoc(begin);
+  auto [nameFile, nameOffset] = sm.getDecomposedLoc(name);
+  if (file != nameFile)
+    return false;
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+  if (invalid)
+    return false;
+  std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
+  if (!source || source->ignoredBodyWords.empty())
+    return false;
+  const std::vector<uint32_t> &words = source->ignoredBodyWords;
+  // The last word before the name.
+  auto it = std::lower_bound(words.begin(), words.end(), uint32_t(nameOffset));
+  if (it == words.begin())
+    return false;
+  size_t word = *--it;
+  if (word >= beginOffset)
+    return true;
+  // Before the declaration: only the blanked word and white space lie between.
+  for (size_t k = word; k < beginOffset; ++k)
+    if (!std::isspace((unsigned char)buffer[k]))
+      return false;
+  return true;
 }
 
 std::unique_ptr<llvm::vfs::File> serveRewritten(std::unique_ptr<llvm::vfs::File> file, llvm::StringRef path) {

@@ -18,6 +18,11 @@
 #include <string>
 #include <vector>
 
+namespace clang {
+class Decl;
+class SourceManager;
+} // namespace clang
+
 namespace tarvex {
 
 /// The option tables that the served text follows.
@@ -27,10 +32,16 @@ struct SourceRewriteTables {
   std::map<std::string, DropMeaning> droppedWords;
 };
 
-/// One pass over `text`. True when the served text differs: `served` then holds it and
-/// `uses` the sizeof operands replaced.
+/// One pass over `text`. True when the served text differs: `served` then holds it,
+/// `uses` the sizeof operands replaced and `ignoredBodyWords` (when given) the offsets of
+/// the words with the meaning "_ignore_init".
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
-                       std::vector<SizeofUse> &uses);
+                       std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords = nullptr);
+
+/// Whether a word with the meaning "_ignore_init" stands among the specifiers of `decl`
+/// or right before them: the body of the function that `decl` defines is then skipped.
+/// A word before a declaration without a body is spent with that declaration.
+bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm);
 
 /// Wraps a file opened for the front end: its buffer is rewritten, when it needs to be,
 /// with the tables of the option context in force when the front end reads it.
