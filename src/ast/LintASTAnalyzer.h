@@ -141,6 +141,9 @@ public:
   int typeidOnPath = 0;
   /// Parameters whose default argument was already checked as a call argument.
   llvm::DenseSet<const clang::ParmVarDecl *> checkedDefaultArguments;
+  /// Value-tracking messages issued in template instantiations, by message number and
+  /// location: another instantiation of the same code does not repeat them.
+  llvm::DenseSet<std::pair<unsigned, unsigned>> instantiationMessages;
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;

@@ -89,6 +89,58 @@ public:
     selectContext(unit->getLocation());
     dispatch<Hook::UnitBegin>(unit);
     TraverseDecl(unit);
+    if (firstPass_)
+      walkInstantiations();
+  }
+
+  /// Value tracking of template instantiations. The traversal passes over them (their
+  /// code is the template's, walked once), so every instantiated function with a body is
+  /// walked here, once, after the unit, in the option context of its location: the
+  /// specializations of each function template and the members of each class template
+  /// specialization, nested classes and member templates included.
+  void walkInstantiations() {
+    llvm::SmallPtrSet<const clang::Decl *, 32> seen;
+    std::vector<const clang::Decl *> work(templates_.rbegin(), templates_.rend());
+    while (!work.empty()) {
+      const clang::Decl *d = work.back();
+      work.pop_back();
+      if (!seen.insert(d->getCanonicalDecl()).second)
+        continue;
+      if (const auto *ft = llvm::dyn_cast<clang::FunctionTemplateDecl>(d)) {
+        for (clang::FunctionDecl *f : ft->specializations())
+          walkInstantiatedFunction(f);
+      } else if (const auto *ct = llvm::dyn_cast<clang::ClassTemplateDecl>(d)) {
+        for (clang::ClassTemplateSpecializationDecl *spec : ct->specializations())
+          if (clang::isTemplateInstantiation(spec->getSpecializationKind()))
+            work.push_back(spec);
+      } else if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d)) {
+        const clang::CXXRecordDecl *definition = r->getDefinition();
+        if (!definition)
+          continue;
+        for (const clang::Decl *member : definition->decls()) {
+          if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(member))
+            walkInstantiatedFunction(f);
+          else if (llvm::isa<clang::FunctionTemplateDecl, clang::ClassTemplateDecl>(member))
+            work.push_back(member);
+          else if (const auto *nested = llvm::dyn_cast<clang::CXXRecordDecl>(member);
+                   nested && !nested->isInjectedClassName())
+            work.push_back(nested);
+        }
+      }
+    }
+    templates_.clear();
+  }
+
+  void walkInstantiatedFunction(const clang::FunctionDecl *f) {
+    if (!f->isTemplateInstantiation() || !f->doesThisDeclarationHaveABody() ||
+        f->isLateTemplateParsed())
+      return;
+    selectContext(f->getLocation());
+    analyzer.instantiationStack.push_back(f);
+    analyzer.enterFunction(f);
+    runValueTracking(analyzer, f);
+    analyzer.leaveFunction();
+    analyzer.instantiationStack.pop_back();
   }
 
   /// The module wrap-up: the unit's end-of-module checks.
@@ -135,6 +187,9 @@ public:
         analyzer.clearLabelRecords();
       dispatch<Hook::FunctionBegin>(function);
     }
+
+    if (firstPass_ && llvm::isa<clang::FunctionTemplateDecl, clang::ClassTemplateDecl>(d))
+      templates_.push_back(d);
 
     bool ok = Base::TraverseDecl(d);
 
@@ -293,6 +348,8 @@ private:
 
   const CheckRegistry &registry_;
   const CheckSlot *slots_;
+  /// The function and class templates the traversal met, for `walkInstantiations`.
+  std::vector<const clang::Decl *> templates_;
   bool firstPass_;
   bool wrapUpRun_;
   SlotMask mask_;

@@ -238,7 +238,8 @@ struct JumpTarget {
 class FunctionWalk {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
-      : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function) {}
+      : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function),
+        instantiated_(function->getTemplateInstantiationPattern() != nullptr) {}
 
   void run() {
     static const unsigned historyMessage[] = {831};
@@ -326,9 +327,23 @@ private:
   };
   Report report(clang::SourceLocation loc, const void *node, unsigned id) {
     Report r;
-    if (!reportingOff_)
-      r.builder.emplace(analyzer_.diag(loc, node, id));
+    if (reportingOff_ || !firstInInstantiations(loc, id))
+      return r;
+    r.builder.emplace(analyzer_.diag(loc, node, id));
     return r;
+  }
+
+  /// In a template instantiation, whether a message was not yet issued at `loc` by another
+  /// instantiation; the supplemental messages follow the decision of their message.
+  bool firstInInstantiations(clang::SourceLocation loc, unsigned id) {
+    if (!instantiated_)
+      return true;
+    bool supplemental = id == diag::note_allocated_here || id == diag::vt_history_entry ||
+                        id == diag::note_previous_assignment;
+    if (!supplemental)
+      repeatedMessage_ =
+          !analyzer_.instantiationMessages.insert({id, loc.getRawEncoding()}).second;
+    return !repeatedMessage_;
   }
 
   /// Adds a record `text` to the history of cell `id` in `s`, linked to `from` and to the
@@ -752,8 +767,21 @@ private:
       } else if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
                            clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
         escapedChange = true;
-      } else if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
-        (void)ref;
+        // A variable passed by reference may be changed by the call.
+        for (const clang::Stmt *child : s->children())
+          if (const auto *arg = llvm::dyn_cast_or_null<clang::Expr>(child))
+            forgetBoundByReference(arg);
+      } else if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s)) {
+        for (const clang::Decl *d : ds->decls())
+          if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+              v && v->getType()->isReferenceType() && v->getInit())
+            forgetBoundByReference(v->getInit());
+      } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
+        for (const clang::LambdaCapture &capture : lambda->captures())
+          if (capture.capturesVariable() && capture.getCaptureKind() == clang::LCK_ByRef)
+            if (auto it = cellOf_.find(capture.getCapturedVar()); it != cellOf_.end() &&
+                                                                  it->second < int(state_.cells.size()))
+              forget(it->second);
       }
       for (const clang::Stmt *child : s->children())
         stack.push_back(child);
@@ -761,6 +789,16 @@ private:
     if (escapedChange)
       forgetEscaped();
     // A cell whose address is taken anywhere in the loop may change through it.
+  }
+
+  /// A variable an expression binds to a reference (a glvalue naming it, not read): the
+  /// reference may change it later.
+  void forgetBoundByReference(const clang::Expr *e) {
+    if (!e->isGLValue())
+      return;
+    int id = cellIndex(e);
+    if (id >= 0)
+      forget(id);
   }
 
   void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
@@ -1447,6 +1485,8 @@ private:
     }
     case clang::Stmt::UnaryExprOrTypeTraitExprClass: {
       // sizeof and alignof do not evaluate their operand (except a VLA's size).
+      if (instantiated_)
+        return argumentValue(e);
       clang::Expr::EvalResult res;
       if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
         return intValue(res.Val.getInt());
@@ -1460,6 +1500,8 @@ private:
       const auto *ref = llvm::cast<clang::DeclRefExpr>(e);
       if (const auto *ec = llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()))
         if (isIntegerLike(e->getType())) {
+          if (instantiated_ && insideInstantiation(ec))
+            return argumentValue(e);
           llvm::APSInt v = ec->getInitVal();
           v = v.extOrTrunc(ast_.getIntWidth(e->getType()));
           v.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
@@ -1544,9 +1586,11 @@ private:
     }
     case clang::Stmt::ChooseExprClass:
       return walkExpr(llvm::cast<clang::ChooseExpr>(e)->getChosenSubExpr());
+    case clang::Stmt::SubstNonTypeTemplateParmExprClass:
+      return argumentValue(e);
     case clang::Stmt::ConstantExprClass: {
       const auto *c = llvm::cast<clang::ConstantExpr>(e);
-      if (c->hasAPValueResult() && c->getAPValueResult().isInt() && isIntegerLike(e->getType()))
+      if (!instantiated_ && c->hasAPValueResult() && c->getAPValueResult().isInt() && isIntegerLike(e->getType()))
         return intValue(c->getAPValueResult().getInt());
       return walkExpr(c->getSubExpr());
     }
@@ -1560,6 +1604,8 @@ private:
     case clang::Stmt::GNUNullExprClass:
     case clang::Stmt::CXXNullPtrLiteralExprClass:
     case clang::Stmt::ImplicitValueInitExprClass: {
+      if (instantiated_ && llvm::isa<clang::CXXNoexceptExpr, clang::TypeTraitExpr>(e))
+        return argumentValue(e);
       clang::Expr::EvalResult res;
       if (isIntegerLike(e->getType()) && !e->isValueDependent() && e->EvaluateAsInt(res, ast_))
         return intValue(res.Val.getInt());
@@ -1592,6 +1638,29 @@ private:
       forgetEscaped();
       return unknownOf(e->getType());
     }
+  }
+
+  /// A value that may differ between instantiations of a template (a template argument,
+  /// a size, a trait, a member enumerator of a class template): in an instantiation the
+  /// walk takes it as unknown, so that only what holds for every instantiation is said.
+  ExprValue argumentValue(const clang::Expr *e) {
+    ExprValue r = unknownOf(e->getType());
+    r.vague = true;
+    return r;
+  }
+
+  /// Whether a declaration belongs to a template instantiation (a class template
+  /// specialization or an instantiated function encloses it).
+  static bool insideInstantiation(const clang::Decl *d) {
+    for (const clang::DeclContext *c = d->getDeclContext(); c; c = c->getParent()) {
+      if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(c))
+        if (r->getTemplateInstantiationPattern())
+          return true;
+      if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(c))
+        if (f->getTemplateInstantiationPattern())
+          return true;
+    }
+    return false;
   }
 
   static ExprValue valueOf(const Cell &c) {
@@ -2113,6 +2182,11 @@ private:
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
   const clang::FunctionDecl *function_;
+  /// The walked function is a template instantiation (or a member of one).
+  bool instantiated_;
+  /// The last message was a repetition in another instantiation: its supplemental messages
+  /// are left out too.
+  bool repeatedMessage_ = false;
   State state_;
   llvm::DenseMap<const clang::Decl *, int> cellOf_;
   std::vector<const clang::VarDecl *> declOf_;
@@ -2133,7 +2207,7 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
     return;
   if (!currentContext().isOn(Flag::dbg_t))
     return;
-  // Templates are not walked (their instantiations are not traversed either); library
+  // Templates are walked in their instantiations (the patterns are dependent); library
   // functions only under ++flf.
   if (!function->getBody() || function->isInvalidDecl() || function->isDependentContext())
     return;
