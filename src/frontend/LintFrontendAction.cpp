@@ -15,6 +15,7 @@
 #include "frontend/ReservedWordSetup.h"
 #include "pp/IncludeProgress.h"
 #include "pp/LintPPCallbacks.h"
+#include "pp/PragmaActions.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/Basic/SourceManager.h"
@@ -81,6 +82,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);
   installIncludeProgress(ci);
+  installPragmaActions(ci);
 }
 
 clang::SourceLocation mainFileEndLocation(const clang::SourceManager &sm, clang::FileID fid) {

@@ -11,6 +11,7 @@
 #include "options/LintLibraryOptions.h"
 #include "options/LintSuppressions.h"
 #include "options/OptionGroups.h"
+#include "options/PragmaActions.h"
 #include "options/ModuleSetupOptions.h"
 #include "options/PreprocessorWords.h"
 #include "options/ReservedWords.h"
@@ -104,6 +105,7 @@ public:
   uint32_t preprocessWidth = 0; // -p(width): 0 for no line breaks of our own
   PreprocessorWords preprocessorWords;         // +ppw, -ppw, --ppw, -ppw_asgn
   std::map<std::string, int32_t> sizeofValues; // -pp_sizeof: operand text -> value
+  LintPragmaOptions pragmas;                   // +pragma, -pragma
   ReservedWords reservedWords;                 // +rw, -rw, --rw, -rw_asgn, +rw_asgn
   /// Parsing limits handed to the front end.
   uint32_t templateRecursionLimit = 1024, arrowDepthLimit = 256, constexprCallLimit = 512,
@@ -133,6 +135,7 @@ public:
   FileExtensionOptions extensions;  // +cpp, -cpp, +lnt, -lnt, +ext
   LanguageVersions language;        // -std, -A
   std::vector<std::string> headers; // -header, --header: included before each module
+  std::vector<std::string> headerWarnFiles; // +headerwarn, -headerwarn: 829 when included
   /// A C++ module by its name: every module under the flag cp, else one with a C++
   /// extension (compared without case under the flag ff).
   bool isCppFileName(const std::string &name) const {

@@ -1,8 +1,9 @@
 // Dialect options of the preprocessor and the keywords: which words after a '#' are
 // directives (+ppw, -ppw, --ppw, -ppw_asgn), what sizeof(text) is worth in #if
-// (-pp_sizeof), and which words are keywords or drop text (+rw, -rw, --rw, -rw_asgn,
-// +rw_asgn). The front end sees them through the text it is served
-// (frontend/SourceRewriting) and through its identifier table (frontend/ReservedWordSetup).
+// (-pp_sizeof), what a #pragma does (+pragma, -pragma), and which words are keywords or
+// drop text (+rw, -rw, --rw, -rw_asgn, +rw_asgn). The front end sees them through the
+// text it is served (frontend/SourceRewriting), through its identifier table
+// (frontend/ReservedWordSetup) and through its pragma handlers (pp/PragmaActions).
 #include "contexts/LintContextManager.h"
 #include "core/FilePatterns.h"
 #include "core/Lint.h"
@@ -40,6 +41,18 @@ void sizeofOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   // The decimal number at the start of the value: "8x" is 8, no digits give 0.
   int32_t value = int32_t(strtol(invocation.arguments[1].c_str(), nullptr, 10));
   currentContext().sizeofValues[trim(invocation.arguments[0])] = value;
+}
+
+/// +pragma(identifier, action) and -pragma(identifier).
+void pragmaOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  LintPragmaOptions &pragmas = currentContext().pragmas;
+  std::string identifier = trimmedArgument(invocation, 0);
+  if (matchedName[0] == '-') {
+    removePragmaAction(pragmas, identifier);
+    return;
+  }
+  if (!addPragmaAction(pragmas, identifier, trimmedArgument(invocation, 1)))
+    reportBadOption(invocation, identifier.empty() ? "empty name" : "unrecognized action");
 }
 
 /// Records a reserved-word change; inside a module it also reaches the module's keywords.
@@ -122,6 +135,8 @@ void registerPreprocessorHandlers(OptionHandlerTable &table) {
   table.add("--ppw", removeWordsOption);
   table.add("-ppw_asgn", assignWordOption);
   table.add("-pp_sizeof", sizeofOption);
+  table.add("+pragma", pragmaOption);
+  table.add("-pragma", pragmaOption);
   table.add("-p", preprocessOnlyOption);
   table.add("-pch", precompiledHeaderOption);
   table.add("+pch", precompiledHeaderOption);
