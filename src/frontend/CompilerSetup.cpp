@@ -47,12 +47,34 @@ public:
   // include directories among them (-i directories are never system directories, whose
   // candidates it would only ask the status of); directories are looked up by status and
   // are not traced.
+  // A name is looked for as includeCandidates makes it: trimmed, and completed by ".h"
+  // under +fdh; the first candidate found answers for the name asked.
   llvm::ErrorOr<std::unique_ptr<llvm::vfs::File>> openFileForRead(const llvm::Twine &path) override {
-    traceFileOpen(path.str());
-    auto file = ProxyFileSystem::openFileForRead(path);
-    if (!file)
-      return file;
-    return serveRewritten(std::move(*file), path.str());
+    const std::string asked = path.str();
+    llvm::ErrorOr<std::unique_ptr<llvm::vfs::File>> file = std::make_error_code(std::errc::no_such_file_or_directory);
+    for (const std::string &candidate : includeCandidates(asked, currentContext().flag(Flag::dh))) {
+      traceFileOpen(candidate);
+      file = ProxyFileSystem::openFileForRead(candidate);
+      if (file)
+        return serveRewritten(std::move(*file), candidate);
+    }
+    return file;
+  }
+  llvm::ErrorOr<llvm::vfs::Status> status(const llvm::Twine &path) override {
+    const std::string asked = path.str();
+    std::vector<std::string> candidates = includeCandidates(asked, currentContext().flag(Flag::dh));
+    if (candidates.size() == 1 && candidates[0] == asked)
+      return ProxyFileSystem::status(path);
+    for (const std::string &candidate : candidates) {
+      llvm::ErrorOr<llvm::vfs::Status> found = ProxyFileSystem::status(candidate);
+      if (found && !found->isDirectory())
+        return llvm::vfs::Status::copyWithNewName(*found, asked);
+    }
+    // Directories are looked up as they are named.
+    llvm::ErrorOr<llvm::vfs::Status> own = ProxyFileSystem::status(path);
+    if (own && own->isDirectory())
+      return own;
+    return std::make_error_code(std::errc::no_such_file_or_directory);
   }
 };
 
@@ -108,6 +130,28 @@ std::unique_ptr<clang::LangOptions> deriveLanguageOptions(bool isCpp, const Lang
 }
 
 } // namespace
+
+std::vector<std::string> includeCandidates(const std::string &path, int32_t completeWithH) {
+  // Blanks around the name and around each of its components.
+  static const char *const kBlanks = " \t\n\v\f\r";
+  std::string name;
+  const llvm::StringRef whole(path);
+  for (size_t start = 0;;) {
+    const size_t slash = whole.find('/', start);
+    name += whole.slice(start, slash).trim(kBlanks).str();
+    if (slash == llvm::StringRef::npos)
+      break;
+    name += '/';
+    start = slash + 1;
+  }
+  const size_t dot = name.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (dot + 1 == name.size() || name[dot + 1] != '/');
+  if (completeWithH <= 0 || hasExtension || name.empty())
+    return {name};
+  if (completeWithH == 1)
+    return {name + ".h", name};
+  return {name + ".h"};
+}
 
 const clang::LangOptions &languageDefaults(bool isCpp, const LanguageVersions &versions,
                                            const std::string &triple) {

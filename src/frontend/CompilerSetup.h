@@ -1,7 +1,9 @@
 // Creation and set-up of the front-end compiler instances of module runs.
 #pragma once
 #include <memory>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace clang {
 class CompilerInstance;
@@ -40,6 +42,11 @@ clang::TargetInfo *createLintTarget(clang::DiagnosticsEngine &diags);
 /// options start from. Derived once per run and language version.
 const clang::LangOptions &languageDefaults(bool isCpp, const LanguageVersions &versions,
                                            const std::string &triple);
+
+/// The paths looked for when the front end asks for `path`: blanks around the path and
+/// its components removed; a name without extension (no '.', or its last '.' followed by
+/// '/') completed by ".h" first (`completeWithH` 1, the flag dh) or only (2 and above).
+std::vector<std::string> includeCandidates(const std::string &path, int32_t completeWithH);
 
 /// Runs the module's action by hand, with the target that the sizes, alignments and type
 /// flags of the context in force describe (no "N errors generated" summary): the ordinary lint,

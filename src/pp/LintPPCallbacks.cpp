@@ -101,12 +101,15 @@ public:
   }
 
   void InclusionDirective(clang::SourceLocation hash, const clang::Token &includeToken, llvm::StringRef fileName, bool,
-                          clang::CharSourceRange, clang::OptionalFileEntryRef, llvm::StringRef, llvm::StringRef,
-                          const clang::Module *, bool, clang::SrcMgr::CharacteristicKind) override {
+                          clang::CharSourceRange nameRange, clang::OptionalFileEntryRef, llvm::StringRef,
+                          llvm::StringRef relativePath, const clang::Module *, bool,
+                          clang::SrcMgr::CharacteristicKind) override {
     if (const clang::IdentifierInfo *word = includeToken.getIdentifierInfo())
       directiveRead(hash, word->getName());
     checkSecureInclude(hash, fileName);
     checkHeaderNameCharacters(hash, fileName);
+    checkIncludeWhitespace(nameRange.getBegin(), fileName);
+    checkHeaderWarning(nameRange.getBegin(), relativePath);
   }
   /// A file that is not found: a name that the secure mode refuses is not reported as
   /// missing (the refusal follows at the directive).
@@ -409,6 +412,26 @@ private:
       return;
     secureReported_ = true;
     at(hash).report(diag::secure_mode_violation) << fileName << "#include";
+  }
+
+  /// 447: blanks around the name as written; the file system serves the trimmed name.
+  void checkIncludeWhitespace(clang::SourceLocation nameLoc, llvm::StringRef fileName) {
+    llvm::StringRef trimmed = fileName.trim(" \t\n\v\f\r");
+    if (trimmed.size() != fileName.size())
+      at(nameLoc).report(diag::whitespace_around_included_file) << fileName << trimmed;
+  }
+
+  /// 829: a header that +headerwarn named, compared with the path the search found it by.
+  void checkHeaderWarning(clang::SourceLocation nameLoc, llvm::StringRef relativePath) {
+    static const unsigned numbers[] = {829};
+    LintContext &context = currentContext();
+    if (context.headerWarnFiles.empty() || !canIssueAnyMessage(context, numbers, std::size(numbers)))
+      return;
+    for (const std::string &file : context.headerWarnFiles)
+      if (file == relativePath) {
+        at(nameLoc).report(diag::header_warning) << relativePath;
+        return;
+      }
   }
 
   /// 9020 for each quote, backslash, '//' or '/*' in a header name.

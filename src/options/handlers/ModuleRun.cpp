@@ -214,6 +214,12 @@ void headerOption(OptionInvocation &invocation, OptionRegistry &, std::string ma
     headers.push_back(trim(invocation.arguments[0], kBlanks));
 }
 
+/// +headerwarn and -headerwarn: including one of the files named issues 829.
+void headerWarnOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  for (const std::string &file : invocation.arguments)
+    currentContext().headerWarnFiles.push_back(trim(file, kBlanks));
+}
+
 void languageStandardOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   if (!threadState().isMainThread) {
     bool fromOptionFile = (invocation.origin & OriginOptionFile) != 0;
@@ -345,6 +351,8 @@ void registerModuleRunHandlers(OptionHandlerTable &table) {
   table.add("-incvar", includeVariableOption);
   table.add("-header", headerOption);
   table.add("--header", headerOption);
+  table.add("+headerwarn", headerWarnOption);
+  table.add("-headerwarn", headerWarnOption);
   table.add("-std", languageStandardOption);
   table.add("-A", languageStandardOption);
   table.addCallback("applyLanguageStandard", applyLanguageStandard);
