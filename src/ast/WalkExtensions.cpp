@@ -4,7 +4,9 @@
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "core/InternalError.h"
 #include "options/LintContext.h"
+#include "pp/IdentifierClash.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -70,10 +72,14 @@ bool isLibraryDecl(const clang::Decl *decl) {
 clang::ASTContext *currentASTContextSlot() { return unitASTContext; }
 void setCurrentASTContextSlot(clang::ASTContext *context) { unitASTContext = context; }
 
-// Identifier-clash scopes are kept by the identifier-clash detection; nothing is kept
-// while it is absent.
-void pushClashScope(int) {}
-void popClashScope(int) {}
+namespace {
+thread_local DeclarationClashTable clashTable;
+} // namespace
+
+DeclarationClashTable &declarationClashes() { return clashTable; }
+
+void pushClashScope(int kind) { clashTable.pushScope(kind); }
+void popClashScope(int kind) { TRVX_CHECK(clashTable.popScope(kind)); }
 
 // No query is registered until the query language is present: nothing to run or resume.
 bool runAstQueries(LintASTAnalyzer &, const clang::Decl *, const clang::Stmt *) { return false; }

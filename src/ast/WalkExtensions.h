@@ -17,6 +17,7 @@ class Stmt;
 
 namespace tarvex {
 
+class DeclarationClashTable;
 class LintASTAnalyzer;
 class LintContext;
 
@@ -46,6 +47,8 @@ void setCurrentASTContextSlot(clang::ASTContext *context);
 /// The identifier-clash detection keeps its scopes here.
 void pushClashScope(int kind);
 void popClashScope(int kind);
+/// The thread's declared identifiers by scope.
+DeclarationClashTable &declarationClashes();
 
 // --- user queries and hook events ----------------------------------------------------
 /// Runs the user's syntax-tree queries for a declaration or statement before its children;

@@ -77,4 +77,111 @@ void MacroClashTable::undefine(llvm::StringRef name, uint64_t length, bool caseS
   }
 }
 
+void DeclarationClashTable::pushScope(int kind) {
+  if (kind == 0) {
+    scopes_.clear();
+    unitExternals_.clear();
+  }
+  scopes_.push_back(Scope{kind, {}, {}, {}, {}});
+}
+
+bool DeclarationClashTable::popScope(int kind) {
+  if (scopes_.empty() || scopes_.back().kind != kind)
+    return false;
+  scopes_.pop_back();
+  return true;
+}
+
+std::vector<DeclarationClash> DeclarationClashTable::checkTag(llvm::StringRef name, clang::SourceLocation location,
+                                                              uint64_t length, bool caseSensitive) {
+  std::vector<DeclarationClash> clashes;
+  if (length == 0 || scopes_.empty() || name.empty())
+    return clashes;
+  std::string key = clashKey(name, length, caseSensitive);
+  for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+    auto found = scope->tags.find(key);
+    if (found == scope->tags.end())
+      continue;
+    if (found->second.name != name)
+      clashes.push_back({"tag vs tag", "tag", "tag", found->second.name, found->second.location});
+    return clashes;
+  }
+  scopes_.back().tags.emplace(std::move(key), Entry{name.str(), location});
+  return clashes;
+}
+
+std::vector<DeclarationClash> DeclarationClashTable::checkLabel(llvm::StringRef name, clang::SourceLocation location,
+                                                                uint64_t length, bool caseSensitive) {
+  std::vector<DeclarationClash> clashes;
+  if (length == 0 || name.empty())
+    return clashes;
+  for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+    if (scope->kind != 1)
+      continue;
+    auto [found, entered] = scope->labels.try_emplace(clashKey(name, length, caseSensitive), Entry{name.str(), location});
+    if (!entered)
+      clashes.push_back({"label vs label", "label", "label", found->second.name, found->second.location});
+    break;
+  }
+  return clashes;
+}
+
+std::vector<DeclarationClash> DeclarationClashTable::checkOrdinary(llvm::StringRef name, clang::SourceLocation location,
+                                                                   bool external, uint64_t length, bool caseSensitive) {
+  std::vector<DeclarationClash> clashes;
+  if (length == 0 || scopes_.empty() || name.empty())
+    return clashes;
+  std::string key = clashKey(name, length, caseSensitive);
+  const char *w1 = external ? "external" : "internal";
+  // Searches one name space of every scope, innermost first: a clash in the same scope
+  // lets the search go on outwards, one in an enclosing scope ends it.
+  auto search = [&](Names Scope::*names, const char *w2) {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+      auto found = ((*scope).*names).find(key);
+      if (found == ((*scope).*names).end() || found->second.name == name)
+        continue;
+      const bool same = scope == scopes_.rbegin();
+      clashes.push_back({std::string(w1) + " vs " + w2 + (same ? ", same scope" : ", enclosing scope"),
+                         std::string(w1) + " identifier", std::string(w2) + " identifier", found->second.name,
+                         found->second.location});
+      if (!same)
+        return;
+    }
+  };
+  search(&Scope::internals, "internal");
+  if (!external)
+    search(&Scope::externals, "external");
+  Scope &innermost = scopes_.back();
+  (external ? innermost.externals : innermost.internals).try_emplace(std::move(key), Entry{name.str(), location});
+  return clashes;
+}
+
+std::vector<DeclarationClash> DeclarationClashTable::checkExternal(llvm::StringRef name, clang::SourceLocation location,
+                                                                   uint64_t length, bool caseSensitive) {
+  std::vector<DeclarationClash> clashes;
+  if (length == 0 || name.size() < length)
+    return clashes;
+  auto [found, entered] = unitExternals_.try_emplace(clashKey(name, length, caseSensitive), Entry{name.str(), location});
+  if (!entered && found->second.name != name)
+    clashes.push_back({"external vs external", "external identifier", "external identifier", found->second.name,
+                       found->second.location});
+  return clashes;
+}
+
+std::vector<std::pair<size_t, size_t>> fieldClashes(const std::vector<llvm::StringRef> &names, uint64_t length,
+                                                    bool caseSensitive) {
+  std::vector<std::pair<size_t, size_t>> clashes;
+  if (length == 0)
+    return clashes;
+  std::unordered_map<std::string, size_t> first;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i].empty())
+      continue;
+    auto [found, entered] = first.try_emplace(clashKey(names[i], length, caseSensitive), i);
+    if (!entered)
+      clashes.emplace_back(i, found->second);
+  }
+  return clashes;
+}
+
 } // namespace tarvex

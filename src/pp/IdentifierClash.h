@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -51,5 +52,58 @@ private:
   std::unordered_multimap<std::string, Parameter> parameters_;
   uint64_t nextSerial_ = 0;
 };
+
+/// A clash between declared identifiers: message 621 at the new identifier, 831 at the
+/// earlier one.
+struct DeclarationClash {
+  std::string kind;        // "tag vs tag", "internal vs external, same scope", ...
+  std::string newWhat;     // "tag", "label", "internal identifier", ...
+  std::string earlierWhat;
+  std::string earlierName;
+  clang::SourceLocation earlier;
+};
+
+/// The declared identifiers of a C unit: the open scopes (0 the unit, 1 a function, 2 a
+/// `while` statement), each with its tags, labels and ordinary identifiers by key, and
+/// the unit's external identifiers. Lookups are by key; nothing compares all pairs.
+class DeclarationClashTable {
+public:
+  /// The unit's tables start empty when its scope opens.
+  void pushScope(int kind);
+  /// False when the innermost scope is not of that kind (or there is none).
+  bool popScope(int kind);
+
+  /// A tag (struct, union, enum) by its name; a tag of the same name is a redeclaration.
+  std::vector<DeclarationClash> checkTag(llvm::StringRef name, clang::SourceLocation location, uint64_t length,
+                                         bool caseSensitive);
+  /// A label, against the labels of the innermost function.
+  std::vector<DeclarationClash> checkLabel(llvm::StringRef name, clang::SourceLocation location, uint64_t length,
+                                           bool caseSensitive);
+  /// Any other identifier, internal or external (`external`), against those of the open scopes.
+  std::vector<DeclarationClash> checkOrdinary(llvm::StringRef name, clang::SourceLocation location, bool external,
+                                              uint64_t length, bool caseSensitive);
+  /// An external identifier against the unit's other external identifiers (names
+  /// shorter than the length take no part).
+  std::vector<DeclarationClash> checkExternal(llvm::StringRef name, clang::SourceLocation location,
+                                              uint64_t length, bool caseSensitive);
+
+private:
+  struct Entry {
+    std::string name;
+    clang::SourceLocation location;
+  };
+  using Names = std::unordered_map<std::string, Entry>;
+  struct Scope {
+    int kind;
+    Names tags, labels, internals, externals;
+  };
+  std::vector<Scope> scopes_;
+  Names unitExternals_;
+};
+
+/// Fields of one record in declaration order: each field whose key an earlier field has
+/// clashes with that first field ("field vs field").
+std::vector<std::pair<size_t, size_t>> fieldClashes(const std::vector<llvm::StringRef> &names, uint64_t length,
+                                                    bool caseSensitive);
 
 } // namespace tarvex
