@@ -3,6 +3,8 @@
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 
+#include "llvm/ADT/SmallString.h"
+
 namespace tarvex {
 
 namespace {
@@ -131,29 +133,182 @@ clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTConte
   return expr->getType();
 }
 
-bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context) {
+namespace {
+
+/// A value of a signed integer, enumeration or floating type may be negative.
+bool hasSignedType(const clang::Expr *e) {
+  clang::QualType type = e->getType();
+  return !type.isNull() && (type->isSignedIntegerOrEnumerationType() || type->isFloatingType());
+}
+
+/// Beyond this depth of nested operands the answer is taken from the type alone, so that
+/// one question costs at most a bounded number of walks over the expression.
+constexpr unsigned kSignDepthLimit = 24;
+
+bool mayBeNegativeAt(const clang::Expr *expr, clang::ASTContext &context, unsigned depth) {
   if (!expr || expr->isTypeDependent() || expr->isValueDependent())
     return false;
-  clang::Expr::EvalResult result;
-  if (expr->EvaluateAsRValue(result, context)) {
-    if (result.Val.isInt())
-      return result.Val.getInt().isNegative();
-    if (result.Val.isFloat())
-      return result.Val.getFloat().isNegative();
-  }
-  clang::QualType type = effectiveExpressionType(expr, context);
-  if (type.isNull())
-    return true;
-  if (type->isUnsignedIntegerOrEnumerationType() || type->isBooleanType() ||
-      type->isPointerType())
+  const clang::Expr *x = expr->IgnoreParens();
+  clang::QualType type = x->getType();
+  if (type.isNull() || type->isDependentType())
     return false;
+  // An expression of an unsigned type, bool or a pointer never holds a negative value.
+  bool signedOrFloating = type->isSignedIntegerOrEnumerationType() || type->isFloatingType();
+  if (!signedOrFloating && (type->isUnsignedIntegerOrEnumerationType() ||
+                            type->isBooleanType() || type->isPointerType()))
+    return false;
+  if (!x->containsErrors()) {
+    clang::Expr::EvalResult result;
+    if (x->EvaluateAsRValue(result, context)) {
+      if (result.Val.isInt())
+        return !result.Val.getInt().isUnsigned() && result.Val.getInt().isNegative();
+      if (result.Val.isFloat())
+        return result.Val.getFloat().isNegative();
+      return true;
+    }
+  }
+  if (depth >= kSignDepthLimit)
+    return signedOrFloating;
+  auto operand = [&](const clang::Expr *e) { return mayBeNegativeAt(e, context, depth + 1); };
+  if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(x)) {
+    if (op->isComparisonOp() || op->isLogicalOp())
+      return false;
+    switch (op->getOpcode()) {
+    case clang::BO_Sub:
+    case clang::BO_SubAssign:
+      return hasSignedType(x);
+    case clang::BO_Shl:
+    case clang::BO_ShlAssign:
+      return operand(op->getLHS());
+    case clang::BO_Shr:
+    case clang::BO_ShrAssign:
+      return false;
+    case clang::BO_And:
+    case clang::BO_AndAssign:
+      return operand(op->getLHS()) && operand(op->getRHS());
+    case clang::BO_PtrMemD:
+    case clang::BO_PtrMemI:
+    case clang::BO_Assign:
+    case clang::BO_Comma:
+      return operand(op->getRHS());
+    default:
+      return operand(op->getLHS()) || operand(op->getRHS());
+    }
+  }
+  if (const auto *conditional = llvm::dyn_cast<clang::AbstractConditionalOperator>(x)) {
+    const clang::Expr *condition = conditional->getCond();
+    clang::Expr::EvalResult result;
+    if (condition->containsErrors() || condition->isValueDependent() ||
+        !condition->EvaluateAsRValue(result, context))
+      return operand(conditional->getTrueExpr()) || operand(conditional->getFalseExpr());
+    if (result.Val.isInt())
+      return operand(result.Val.getInt().isZero() ? conditional->getFalseExpr()
+                                                  : conditional->getTrueExpr());
+    if (result.Val.isFloat())
+      return operand(result.Val.getFloat().isZero() ? conditional->getFalseExpr()
+                                                    : conditional->getTrueExpr());
+    return true;
+  }
+  if (llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(x))
+    return hasSignedType(x);
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(x)) {
+    switch (unary->getOpcode()) {
+    case clang::UO_AddrOf:
+    case clang::UO_LNot:
+      return false;
+    case clang::UO_Deref: {
+      clang::QualType pointer = unary->getSubExpr()->getType();
+      if (pointer.isNull() || !pointer->isPointerType())
+        return true;
+      clang::QualType pointee = pointer->getPointeeType();
+      return pointee->isSignedIntegerOrEnumerationType() || pointee->isFloatingType();
+    }
+    case clang::UO_Real:
+    case clang::UO_Imag:
+    case clang::UO_Extension:
+    case clang::UO_Coawait:
+      return true;
+    default:
+      return hasSignedType(unary->getSubExpr());
+    }
+  }
+  if (llvm::isa<clang::CallExpr>(x))
+    return hasSignedType(x);
+  if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(x)) {
+    const clang::Expr *inner = cast->getSubExpr();
+    clang::QualType target = cast->getType(), source = inner->getType();
+    if (source.isNull() || source->isDependentType())
+      return true;
+    if (context.hasSameUnqualifiedType(target, source))
+      return operand(inner);
+    if (target->isUnsignedIntegerOrEnumerationType())
+      return false;
+    if (operand(inner))
+      return true;
+    if (target->isIncompleteType() || source->isIncompleteType() || !target->isScalarType() ||
+        !source->isScalarType())
+      return true;
+    return context.getTypeSize(target) <= context.getTypeSize(source);
+  }
   return true;
+}
+
+} // namespace
+
+bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context) {
+  return mayBeNegativeAt(expr, context, 0);
 }
 
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
     return std::nullopt;
   return e->getIntegerConstantExpr(context);
+}
+
+const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *expr) {
+  if (!expr)
+    return nullptr;
+  expr = expr->IgnoreParenImpCasts();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(expr)) {
+    if (const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()))
+      return llvm::dyn_cast<clang::EnumDecl>(enumerator->getDeclContext());
+    if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+      return var->getType().isNull() ? nullptr
+                                     : var->getType().getNonReferenceType()->getAsTagDecl();
+  }
+  if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(expr)) {
+    const clang::TagDecl *tag = getTagDeclOfExpression(conditional->getTrueExpr());
+    if (tag && tag == getTagDeclOfExpression(conditional->getFalseExpr()))
+      return tag;
+  }
+  return expr->getType().isNull() ? nullptr : expr->getType()->getAsTagDecl();
+}
+
+bool isPlainCharExpression(const clang::Expr *expr, clang::ASTContext &context) {
+  if (!expr)
+    return false;
+  expr = expr->IgnoreParenImpCasts();
+  if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(expr))
+    return isPlainCharExpression(conditional->getTrueExpr(), context) &&
+           isPlainCharExpression(conditional->getFalseExpr(), context);
+  if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(expr)) {
+    if (op->isAssignmentOp())
+      return isPlainCharExpression(op->getLHS(), context);
+    if (op->isAdditiveOp() || op->isMultiplicativeOp() || op->isBitwiseOp() ||
+        op->isShiftOp())
+      return isPlainCharExpression(op->getLHS(), context) &&
+             isPlainCharExpression(op->getRHS(), context);
+    return false;
+  }
+  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(expr->getType().getCanonicalType());
+  return builtin && (builtin->getKind() == clang::BuiltinType::Char_S ||
+                     builtin->getKind() == clang::BuiltinType::Char_U);
+}
+
+std::string decimalText(const llvm::APSInt &value) {
+  llvm::SmallString<24> text;
+  value.toString(text, 10);
+  return std::string(text);
 }
 
 } // namespace tarvex

@@ -7,6 +7,7 @@
 #include "clang/AST/Expr.h"
 
 #include <optional>
+#include <string>
 
 namespace tarvex {
 
@@ -27,9 +28,12 @@ clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTConte
 clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTContext &context,
                                         bool limitToMaximum, bool limitToOperationType);
 
-/// False when the value of the expression cannot be negative: a constant whose integer or
-/// floating value is not negative, or an expression whose effective type is unsigned (or
-/// bool, or a pointer); also false for no expression or a dependent one. True otherwise.
+/// Whether the value of the expression may be negative. False for none, for a dependent
+/// expression and for one of an unsigned type, bool or a pointer; a constant by the sign of
+/// its value; otherwise by its form: differences of signed values, signed variables,
+/// members and call results may be; comparisons, logical operators, right shifts, `&` with
+/// an operand that cannot be negative, and casts to unsigned types are not; other operators
+/// and the conditional operator by their operands; widening casts by their operand.
 bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context);
 
 /// Whether the expression's type or value depends on a template parameter.
@@ -38,5 +42,19 @@ inline bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e
 /// The value of an integer constant expression; none for a dependent or erroneous
 /// expression (clang's evaluator must not see those) and for one that is not constant.
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);
+
+/// The value in decimal, with a minus sign when it is signed and negative.
+std::string decimalText(const llvm::APSInt &value);
+
+/// The tag declaration an expression stands for: the enumeration of a referenced
+/// enumerator; the tag of a referenced variable's declared type (a reference type looked
+/// through); the common tag of the two arms of a conditional operator; otherwise the tag of
+/// the expression's type. Null when there is none.
+const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *expr);
+
+/// Whether the expression has plain-char character: of plain `char` type itself (implicit
+/// casts looked through), or an arithmetic or bitwise operator, conditional operator or
+/// assignment whose operands (the arms, the left operand) all have it.
+bool isPlainCharExpression(const clang::Expr *expr, clang::ASTContext &context);
 
 } // namespace tarvex

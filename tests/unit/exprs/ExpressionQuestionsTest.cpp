@@ -1,0 +1,99 @@
+// Questions about single expressions that several check families ask: whether a value may
+// be negative, which tag an expression stands for, and whether it has plain-char character.
+#include "ast/ExpressionServices.h"
+#include "ExpressionSnippet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const kDeclarations =
+    "enum Colour { RED, GREEN }; struct P { int m; unsigned n; };\n"
+    "int x, y; unsigned u; short s; unsigned char uc; long long ll; double d; float f;\n"
+    "char c, c2; signed char sc; int *ip; struct P p; enum Colour colour; int get(void);\n"
+    "unsigned uget(void);\n";
+
+ExpressionSnippet snippet(const char *expression) {
+  return ExpressionSnippet(kDeclarations, expression, {"-xc", "-std=c11", "-w", "-m32"});
+}
+
+TEST(MayBeNegative, ByValueFormAndType) {
+  struct Case {
+    const char *expression;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"-5", true},          {"5u", false},          {"5", false},
+      {"-0.0", true},        {"x", true},            {"u", false},
+      {"x & 0x7f", false},   {"x & y", true},        {"x >> 1", false},
+      {"(unsigned)x", false}, {"(long long)u", false}, {"(int)u", true},
+      {"x < y", false},      {"x && y", false},      {"!x", false},
+      {"x - y", true},       {"u - 1u", false},      {"uc + 1", false},
+      {"uc * uc", false},    {"x + uc", true},       {"x ? uc : 1", false},
+      {"x ? uc : -1", true}, {"1 ? uc : x", false},  {"*ip", true},
+      {"&x", false},         {"get()", true},        {"uget()", false},
+      {"p.m", true},         {"p.n", false},         {"colour", false},
+      {"d", true},           {"x = uc", false},      {"(x, u)", false},
+      {"uc << 2", false},    {"x << 2", true},       {"~uc", true},
+      {"(short)x", true},    {"(long long)uc", false},
+  };
+  for (const Case &c : cases) {
+    ExpressionSnippet s = snippet(c.expression);
+    ASSERT_TRUE(s.expression) << c.expression;
+    EXPECT_EQ(tarvex::mayBeNegative(s.expression, s.context()), c.expected) << c.expression;
+  }
+  ExpressionSnippet s = snippet("x");
+  EXPECT_FALSE(tarvex::mayBeNegative(nullptr, s.context()));
+}
+
+TEST(MayBeNegative, LongChainsStayBounded) {
+  std::string chain = "x";
+  for (int i = 0; i < 2000; ++i)
+    chain += " + uc";
+  ExpressionSnippet s = snippet(chain.c_str());
+  ASSERT_TRUE(s.expression);
+  EXPECT_TRUE(tarvex::mayBeNegative(s.expression, s.context()));
+}
+
+TEST(TagDeclOfExpression, EnumeratorsVariablesAndArms) {
+  struct Case {
+    const char *expression;
+    const char *expected; // tag name, or "" for none
+  };
+  const Case cases[] = {
+      {"RED", "Colour"},   {"colour", "Colour"},          {"p", "P"},
+      {"x", ""},           {"x ? RED : GREEN", "Colour"}, {"x ? RED : 1", ""},
+      {"(colour)", "Colour"},
+  };
+  for (const Case &c : cases) {
+    ExpressionSnippet s = snippet(c.expression);
+    ASSERT_TRUE(s.expression) << c.expression;
+    const clang::TagDecl *tag = tarvex::getTagDeclOfExpression(s.expression);
+    EXPECT_EQ(tag ? tag->getName().str() : std::string(), c.expected) << c.expression;
+  }
+}
+
+TEST(PlainCharExpression, OperandsDecide) {
+  struct Case {
+    const char *expression;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"c", true},         {"c + c2", true},  {"c | c2", true},   {"c + 1", false},
+      {"c + sc", false},   {"sc", false},     {"uc", false},      {"'a'", false},
+      {"x ? c : c2", true}, {"x ? c : x", false}, {"c = x", true}, {"c < c2", false},
+  };
+  for (const Case &c : cases) {
+    ExpressionSnippet s = snippet(c.expression);
+    ASSERT_TRUE(s.expression) << c.expression;
+    EXPECT_EQ(tarvex::isPlainCharExpression(s.expression, s.context()), c.expected)
+        << c.expression;
+  }
+}
+
+TEST(DecimalText, SignFollowsTheValue) {
+  EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), false)), "-5");
+  EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
+}
+
+} // namespace
