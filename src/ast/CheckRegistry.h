@@ -128,7 +128,7 @@ struct LaterRunAnalysis {
 
 /// One check slot: a function attached to a hook.
 struct CheckSlot {
-  static constexpr size_t kMaxMessages = 8;
+  static constexpr size_t kMaxMessages = 32;
   Hook hook;
   int rank;
   SlotKind kind;
