@@ -11,14 +11,14 @@
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/BitPrecision.h"
+#include "exprs/PrecisionEvaluation.h"
+#include "exprs/PrecisionValue.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
-
-#include "llvm/ADT/SmallString.h"
 
 #include <optional>
 #include <string>
@@ -29,13 +29,6 @@ namespace {
 
 /// Whether message `number` may be issued in the option context in force.
 bool mayIssue(unsigned number) { return canIssueAnyMessage(currentContext(), &number, 1); }
-
-/// The value in decimal, with a minus sign when it is signed and negative.
-std::string decimal(const llvm::APSInt &value) {
-  llvm::SmallString<24> text;
-  value.toString(text, 10);
-  return std::string(text);
-}
 
 bool isBitwiseComplement(const clang::Expr *e) {
   const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
@@ -61,6 +54,12 @@ ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *w
 
 // --- the checks the dispatcher calls -------------------------------------------------------
 
+bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
+  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(type.getCanonicalType());
+  return builtin && builtin->getKind() == kind;
+}
+
+
 void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext conversion) {
   if (!mayIssue(569))
     return;
@@ -80,7 +79,7 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext convers
   if (need <= avail)
     return;
   analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::loss_of_information)
-      << conversion.contextName << conversion.sourceType << decimal(*value)
+      << conversion.contextName << conversion.sourceType << decimalText(*value)
       << need << conversion.targetType << avail;
 }
 
@@ -97,6 +96,260 @@ void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, ConversionCont
       << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
 
+bool isBuiltinCanonical(clang::QualType type) {
+  return llvm::isa<clang::BuiltinType>(type.getCanonicalType());
+}
+
+bool sameUnqualifiedType(clang::ASTContext &context, clang::QualType a, clang::QualType b) {
+  return context.hasSameUnqualifiedType(a, b);
+}
+
+/// An array of a derived class named where a pointer to its base class is wanted.
+void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(1547) || !conversion.sourceAsWritten)
+    return;
+  const auto *toBase =
+      llvm::dyn_cast<clang::ImplicitCastExpr>(conversion.sourceAsWritten->IgnoreParens());
+  if (!toBase || toBase->getCastKind() != clang::CK_DerivedToBase)
+    return;
+  const auto *decay = llvm::dyn_cast<clang::ImplicitCastExpr>(toBase->getSubExpr()->IgnoreParens());
+  if (!decay || decay->getCastKind() != clang::CK_ArrayToPointerDecay ||
+      !llvm::isa<clang::DeclRefExpr>(decay->getSubExpr()->IgnoreParens()))
+    return;
+  analyzer.diagAtLocation(conversion.location,
+                          diag::assigning_array_decay_to_base_class_pointer)
+      << conversion.contextName;
+}
+
+/// Integer narrowing into a type smaller than int, judged by the bits the value can have.
+void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(734))
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  const clang::Expr *e = conversion.source;
+  if (!target->isArithmeticType() || !source->isArithmeticType() ||
+      sameUnqualifiedType(context, target, source) || target->isBooleanType())
+    return;
+  if (e->isValueDependent() || integerConstant(e, context))
+    return;
+  if (!target->isIntegralOrUnscopedEnumerationType() ||
+      !source->isIntegralOrUnscopedEnumerationType() ||
+      context.getTypeSize(target) >= context.getTypeSize(source) ||
+      context.getTypeSize(target) >= context.getTypeSize(context.IntTy))
+    return;
+  if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
+    return;
+  PrecisionFlags flags = PrecisionFlags::current();
+  std::optional<PrecisionValue> targetBits = typePrecisionValue(target, context, flags);
+  std::optional<PrecisionValue> valueBits = evaluatePrecisionValue(e, context, flags);
+  const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node);
+  if (compound) {
+    // What is stored is the result of the operation on the left operand.
+    valueBits = evaluatePrecisionValue(compound->getLHS(), context, flags);
+    clang::BinaryOperator *plain = clang::BinaryOperator::Create(
+        context, const_cast<clang::Expr *>(compound->getLHS()),
+        const_cast<clang::Expr *>(compound->getRHS()),
+        clang::BinaryOperator::getOpForCompoundAssignment(compound->getOpcode()),
+        compound->getType(), compound->getValueKind(), compound->getObjectKind(),
+        compound->getOperatorLoc(), compound->getFPFeatures());
+    if (std::optional<PrecisionValue> result = evaluatePrecisionValue(plain, context, flags))
+      valueBits = result;
+  }
+  if (!targetBits || !valueBits)
+    return;
+  uint32_t from = precisionBits(*valueBits, true, 0), to = precisionBits(*targetBits, true, 0);
+  if (to >= from || canRepresentPrecisionValue(*targetBits, *valueBits))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_precision)
+      << conversion.contextName << from << to;
+  if (shouldShowBitPatterns(*valueBits, currentContext().flag(Flag::dbg_p) != 0))
+    analyzer.diagAtLocation(conversion.location, diag::note_precision_bit_patterns)
+        << precisionValueToString(*targetBits) << precisionValueToString(*valueBits);
+}
+
+/// A value of more bits than a float holds, converted to float.
+void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(736))
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  if (!target->isFloatingType() || !source->isArithmeticType() ||
+      sameUnqualifiedType(context, target, source) || !isBuiltinCanonical(target) ||
+      !isBuiltinCanonical(source))
+    return;
+  BitPrecision precision = expressionPrecision(conversion.source, context, true);
+  if (!precision.isKnown)
+    return;
+  uint64_t bits = precision.bitCount;
+  if (source->isSignedIntegerOrEnumerationType() && bits > 0)
+    --bits;
+  uint64_t width = context.getTypeSize(target);
+  if (width >= bits || !isBuiltinKind(target, clang::BuiltinType::Float))
+    return;
+  const SizeOptions &sizes = currentContext().sizes;
+  if (int64_t(sizes.sb) * sizes.sc * sizes.sf >= int64_t(bits))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_floating_precision)
+      << conversion.contextName << unsigned(bits) << unsigned(width);
+}
+
+/// A signed value that may be negative, converted to an unsigned type.
+void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(732))
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
+  if (!target->isArithmeticType() || !source->isArithmeticType() ||
+      sameUnqualifiedType(context, target, source) || target->isBooleanType() ||
+      !target->isUnsignedIntegerOrEnumerationType() ||
+      !source->isSignedIntegerOrEnumerationType() || !isBuiltinCanonical(target) ||
+      !isBuiltinCanonical(source))
+    return;
+  const clang::Expr *e = conversion.source;
+  BitPrecision targetPrecision = conversion.targetExpr
+                                     ? expressionPrecision(conversion.targetExpr, context, true)
+                                     : typePrecision(target, context);
+  clang::QualType receiving = conversion.targetExpr ? conversion.targetExpr->getType() : target;
+  if (receiving.isNull() || !receiving->isUnsignedIntegerType())
+    return;
+  BitPrecision sourcePrecision = expressionPrecision(e, context, true);
+  if (!targetPrecision.isKnown || !sourcePrecision.isKnown ||
+      !e->getType()->isSignedIntegerType())
+    return;
+  const clang::Expr *judged = e;
+  if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))
+    judged = compound;
+  if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 ||
+      e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull) ||
+      integerConstant(e, context))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::loss_of_sign)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// A conversion between pointers to functions of which exactly one has a prototype.
+void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
+                                             ConversionContext conversion) {
+  if (!mayIssue(466))
+    return;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  if (!target->isFunctionPointerType() && !source->isFunctionPointerType())
+    return;
+  clang::QualType targetFunction =
+      target->isFunctionPointerType() ? target->getPointeeType() : target;
+  clang::QualType sourceFunction =
+      source->isFunctionPointerType() ? source->getPointeeType() : source;
+  if (!targetFunction->isFunctionType() || !sourceFunction->isFunctionType())
+    return;
+  bool sourceProto = sourceFunction->getAs<clang::FunctionProtoType>() != nullptr;
+  bool targetProto = targetFunction->getAs<clang::FunctionProtoType>() != nullptr;
+  if (sourceProto == targetProto)
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::assignment_function_no_prototype)
+      << (sourceProto ? "to" : "from") << conversion.contextName;
+}
+
+/// Implicit arithmetic conversions outside calls.
+void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(915) || conversion.contextName == "call")
+    return;
+  const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
+  if (!cast)
+    return;
+  switch (cast->getCastKind()) {
+  case clang::CK_IntegralCast:
+  case clang::CK_IntegralToBoolean:
+  case clang::CK_IntegralToFloating:
+  case clang::CK_FloatingToIntegral:
+  case clang::CK_FloatingToBoolean:
+  case clang::CK_FloatingCast:
+    break;
+  default:
+    return;
+  }
+  const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source);
+  if (tag && tag == conversion.targetType->getAsTagDecl())
+    return;
+  analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::arithmetic_conversion)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// Conversions to and from bool in C++.
+void CheckBooleanConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
+  clang::QualType target = conversion.targetType.getNonReferenceType();
+  clang::QualType source = conversion.sourceType.getNonReferenceType();
+  if (target->isDependentType() || source->isDependentType())
+    return;
+  if (target->isBooleanType() && !source->isBooleanType() && mayIssue(1786))
+    analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
+                  diag::implicit_conversion_to_boolean)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+  if (source->isBooleanType() && !target->isBooleanType() && mayIssue(1785))
+    analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
+                  diag::implicit_conversion_from_boolean)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// Pointer conversions that change what is pointed to, qualifiers aside.
+void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(916))
+    return;
+  clang::QualType target = conversion.targetType.getNonReferenceType().getUnqualifiedType();
+  clang::QualType source = conversion.sourceType.getNonReferenceType().getUnqualifiedType();
+  if (!target->isPointerType() || !source->isPointerType())
+    return;
+  while (target->isPointerType() && source->isPointerType()) {
+    target = target->getPointeeType().getUnqualifiedType();
+    source = source->getPointeeType().getUnqualifiedType();
+  }
+  if (target->getUnqualifiedDesugaredType() == source->getUnqualifiedDesugaredType())
+    return;
+  analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
+                diag::implicit_pointer_conversion)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+bool isPlainCharType(clang::QualType type) {
+  return isBuiltinKind(type, clang::BuiltinType::Char_S) ||
+         isBuiltinKind(type, clang::BuiltinType::Char_U);
+}
+
+/// Plain characters initialized or passed from values of another type.
+void CheckPlainCharConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(9128) || conversion.contextName == "assignment")
+    return;
+  const clang::Expr *source = conversion.source;
+  if (llvm::isa<clang::BinaryOperator>(source) &&
+      isPlainCharExpression(source, *analyzer.astContext))
+    return;
+  if (!isPlainCharType(conversion.targetType) || isPlainCharType(source->getType()))
+    return;
+  const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(source);
+  if (character && character->getKind() == clang::CharacterLiteralKind::Ascii)
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::plain_char_mixed_with_other);
+}
+
+/// Implicit conversions to and from pointers to void.
+void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!mayIssue(907) && !mayIssue(908))
+    return;
+  bool toVoid = conversion.targetType->isVoidPointerType();
+  bool fromVoid = conversion.sourceType->isVoidPointerType();
+  if (toVoid && !fromVoid)
+    analyzer.diag(conversion.source->getExprLoc(), conversion.source,
+                  diag::implicit_conversion_to_void_ptr)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+  if (fromVoid && !toVoid)
+    analyzer.diag(conversion.source->getExprLoc(), conversion.source,
+                  diag::implicit_conversion_from_void_ptr)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
 // --- the dispatcher's own messages ---------------------------------------------------------
 
 void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer,
@@ -110,7 +363,7 @@ void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer,
     return;
   analyzer.diag(conversion.source->getExprLoc(), conversion.source,
                 diag::negative_int_constant_implicit_to_unsigned)
-      << conversion.sourceType << decimal(*value) << conversion.contextName
+      << conversion.sourceType << decimalText(*value) << conversion.contextName
       << conversion.targetType;
 }
 
@@ -141,15 +394,12 @@ void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &
             << conversion.contextName << conversion.sourceType << conversion.targetType;
     }
   }
+  // An enumeration's signedness is the implementation's choice, not the writer's.
   if (targetSize == sourceSize && conversion.sourceType->isUnsignedIntegerType() &&
+      !conversion.sourceType->isEnumeralType() &&
       conversion.targetType->isSignedIntegerType() && mayIssue(713))
     analyzer.diag(source->getBeginLoc(), source, diag::implicit_integer_unsigned_to_signed)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
-}
-
-bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
-  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(type.getCanonicalType());
-  return builtin && builtin->getKind() == kind;
 }
 
 void checkLongDoubleToDouble(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
@@ -157,6 +407,46 @@ void checkLongDoubleToDouble(LintASTAnalyzer &analyzer, const ConversionContext 
       isBuiltinKind(conversion.targetType, clang::BuiltinType::Double) && mayIssue(735))
     analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::implicit_ldbl_dbl)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// Whether a pointer conversion loses a qualifier of what is pointed to, at any level,
+/// and, for function pointers, of the parameters of the function pointed to (compared in
+/// the opposite direction, as a call through the converted pointer passes them).
+void CheckPointeeConstChange(LintASTAnalyzer &analyzer, clang::QualType target,
+                             clang::QualType source, clang::SourceLocation location,
+                             llvm::StringRef contextName,
+                             const clang::FunctionProtoType *targetFunction = nullptr,
+                             const clang::FunctionProtoType *sourceFunction = nullptr) {
+  while (target->isPointerType() && source->isPointerType()) {
+    clang::QualType t = target->getPointeeType(), s = source->getPointeeType();
+    if (s.isConstQualified() && !t.isConstQualified()) {
+      if (targetFunction && sourceFunction)
+        analyzer.diagAtLocation(location, diag::pointee_gain_lose_const_fp_param)
+            << 1 << contextName << "const" << source << target
+            << clang::QualType(targetFunction, 0) << clang::QualType(sourceFunction, 0);
+      else
+        analyzer.diagAtLocation(location, diag::pointee_gain_lose_const)
+            << 1 << contextName << "const" << source << target;
+    }
+    if (s.isVolatileQualified() && !t.isVolatileQualified())
+      analyzer.diagAtLocation(location, diag::pointee_gain_lose_const)
+          << 1 << contextName << "volatile" << source << target;
+    target = t;
+    source = s;
+  }
+  while (target->isPointerType())
+    target = target->getPointeeType();
+  while (source->isPointerType())
+    source = source->getPointeeType();
+  const auto *targetProto = target->getAs<clang::FunctionProtoType>();
+  const auto *sourceProto = source->getAs<clang::FunctionProtoType>();
+  if (!targetProto || !sourceProto || targetProto->getNumParams() == 0 ||
+      targetProto->getNumParams() != sourceProto->getNumParams())
+    return;
+  for (unsigned i = 0; i < targetProto->getNumParams(); ++i)
+    CheckPointeeConstChange(analyzer, sourceProto->getParamType(i),
+                            targetProto->getParamType(i), location, contextName, targetProto,
+                            sourceProto);
 }
 
 // --- the innermost function a return statement leaves ---------------------------------------
@@ -231,10 +521,23 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   bool complement = isBitwiseComplement(conversion.source);
   if (!conversion.source->isValueDependent())
     checkNegativeConstantToUnsigned(analyzer, conversion, complement);
+  if (mayIssue(605))
+    CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
+                            conversion.source->getBeginLoc(), conversion.contextName);
   checkIntegerConversion(analyzer, conversion);
   checkLongDoubleToDouble(analyzer, conversion);
   CheckLossOfInformation(analyzer, conversion);
+  CheckArrayDecayToBaseClassPointer(analyzer, conversion);
+  CheckLossOfPrecision(analyzer, conversion);
+  CheckLossOfFloatingPrecision(analyzer, conversion);
+  CheckLossOfSign(analyzer, conversion);
   CheckLowToHighPrecisionConversion(analyzer, conversion);
+  CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
+  CheckArithmeticConversion(analyzer, conversion);
+  CheckBooleanConversion(analyzer, conversion);
+  CheckImplicitPointerConversion(analyzer, conversion);
+  CheckPlainCharConversion(analyzer, conversion);
+  CheckVoidPointerConversion(analyzer, conversion);
 }
 
 // --- entry points ----------------------------------------------------------------------------
