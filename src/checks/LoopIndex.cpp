@@ -1,0 +1,201 @@
+// A variable that controls a for loop and is modified in the loop's braced body (850):
+// the variables named by a loop's condition become candidates when the loop is met, and
+// each modification inside a body whose condition and increment both name the variable
+// reports it once.
+#include "ast/AncestorSearch.h"
+#include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
+#include "diag/catalogue/Catalogue.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Basic/Builtins.h"
+
+#include "llvm/ADT/SmallPtrSet.h"
+#include "llvm/ADT/SmallVector.h"
+
+namespace tarvex {
+
+namespace {
+
+using DeclSet = llvm::SmallPtrSet<const clang::Decl *, 4>;
+
+/// The variables that a condition or increment compares or assigns.
+void collectConditionVariables(const clang::Expr *e, DeclSet &out) {
+  while (e) {
+    e = e->IgnoreParenImpCasts();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+      if (!isEffectivelyBooleanType(ref->getDecl()->getType()))
+        out.insert(ref->getDecl());
+      return;
+    }
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+      if (binary->isComparisonOp() || binary->isLogicalOp()) {
+        for (const clang::Expr *operand : {binary->getLHS(), binary->getRHS()}) {
+          if (binary->isLogicalOp() && llvm::isa<clang::DeclRefExpr>(operand->IgnoreParenImpCasts()))
+            continue;
+          collectConditionVariables(operand, out);
+        }
+        return;
+      }
+      if (binary->isAssignmentOp()) {
+        e = binary->getLHS();
+        continue;
+      }
+      return;
+    }
+    if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
+      e = subscript->getBase();
+      continue;
+    }
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+      if (unary->getOpcode() == clang::UO_LNot)
+        return;
+      e = unary->getSubExpr();
+      continue;
+    }
+    if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(e)) {
+      if (isEffectivelyBooleanType(cast->getType()) &&
+          !llvm::isa<clang::BinaryOperator>(cast->getSubExpr()->IgnoreParenImpCasts()))
+        return;
+      e = cast->getSubExpr();
+      continue;
+    }
+    return;
+  }
+}
+
+bool namesVariable(const clang::Expr *e, const clang::Decl *v) {
+  DeclSet names;
+  collectConditionVariables(e, names);
+  return names.count(v);
+}
+
+/// Whether the statement lies, at any depth, inside the braced body of a for statement
+/// whose condition and increment both name the variable.
+bool isInBodyOfForControlledBy(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const clang::Decl *v) {
+  bool found = false;
+  const clang::Stmt *below = nullptr; // the compound statement just passed
+  auto visit = [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    if (below) {
+      const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
+      if (loop && loop->getBody() == below && loop->getCond() && loop->getInc() &&
+          namesVariable(loop->getCond(), v) && namesVariable(loop->getInc(), v)) {
+        found = true;
+        return true;
+      }
+    }
+    below = llvm::isa<clang::CompoundStmt>(parent) ? parent : nullptr;
+    return false;
+  };
+  if (visitWalkAncestors(analyzer, s, visit, true))
+    return found;
+  return false;
+}
+
+/// Whether the expression stands in the header of a for statement (or forms its unbraced
+/// body): the climb through enclosing expressions reaches a for statement.
+bool isInForHeader(const LintASTAnalyzer &analyzer, const clang::Stmt *e) {
+  bool inHeader = false;
+  visitWalkAncestors(analyzer, e, [&](const clang::Stmt *parent, const clang::Stmt *) {
+    if (llvm::isa<clang::ForStmt>(parent)) {
+      inHeader = true;
+      return true;
+    }
+    return !llvm::isa<clang::Expr>(parent);
+  });
+  return inHeader;
+}
+
+/// The variables an operand designates directly or through the arms of a conditional.
+void collectReferencedVariables(const clang::Expr *e, llvm::SmallVectorImpl<const clang::DeclRefExpr *> &out) {
+  e = e->IgnoreParenImpCasts();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    out.push_back(ref);
+  } else if (const auto *cond = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+    collectReferencedVariables(cond->getTrueExpr(), out);
+    collectReferencedVariables(cond->getFalseExpr(), out);
+  }
+}
+
+/// Reports a candidate once and forgets it.
+void reportIndexModified(LintASTAnalyzer &analyzer, const clang::Decl *v, clang::SourceLocation loc,
+                         const void *node) {
+  auto it = analyzer.forIndexCandidates.find(v);
+  if (it == analyzer.forIndexCandidates.end())
+    return;
+  analyzer.diag(loc, node, diag::for_index_modified) << llvm::cast<clang::NamedDecl>(v);
+  analyzer.forIndexCandidates.erase(it);
+}
+
+/// The modified operand's variables in order, up to the first one outside a body that
+/// its loop controls.
+void checkModifiedOperand(LintASTAnalyzer &analyzer, const clang::Expr *operator_, const clang::Expr *operand) {
+  if (analyzer.forIndexCandidates.empty() || isInForHeader(analyzer, operator_))
+    return;
+  llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
+  collectReferencedVariables(operand, refs);
+  for (const clang::DeclRefExpr *ref : refs) {
+    if (!isInBodyOfForControlledBy(analyzer, operator_, ref->getDecl()))
+      return;
+    reportIndexModified(analyzer, ref->getDecl(), operator_->getExprLoc(), operator_);
+  }
+}
+
+} // namespace
+
+void CollectForIndexVariables(LintASTAnalyzer &analyzer, const clang::ForStmt *loop) {
+  if (!loop->getCond())
+    return;
+  if (const clang::FunctionDecl *f = analyzer.currentFunction(); f && f->isDependentContext())
+    return;
+  DeclSet names;
+  collectConditionVariables(loop->getCond(), names);
+  analyzer.forIndexCandidates.insert(names.begin(), names.end());
+}
+
+void CheckForIndexModifiedByUnaryOperator(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  if (op->isIncrementDecrementOp())
+    checkModifiedOperand(analyzer, op, op->getSubExpr());
+}
+
+void CheckForIndexModifiedByAssignment(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (op->isAssignmentOp())
+    checkModifiedOperand(analyzer, op, op->getLHS());
+}
+
+void CheckForIndexModifiedByCall(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  if (analyzer.forIndexCandidates.empty() || call->getNumArgs() == 0 || isInForHeader(analyzer, call))
+    return;
+  // std::move and std::forward only name their argument; what receives the result may
+  // modify it, and that is the call judged.
+  if (unsigned builtin = call->getBuiltinCallee();
+      builtin == clang::Builtin::BImove || builtin == clang::Builtin::BIforward)
+    return;
+  for (const clang::Expr *arg : call->arguments()) {
+    if (!arg->isLValue() || arg->getType().isConstQualified() ||
+        arg->getType().getCanonicalType().isConstQualified())
+      continue;
+    llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
+    collectReferencedVariables(arg, refs);
+    for (const clang::DeclRefExpr *ref : refs)
+      if (isInBodyOfForControlledBy(analyzer, arg, ref->getDecl()))
+        reportIndexModified(analyzer, ref->getDecl(), arg->getExprLoc(), arg);
+  }
+}
+
+void CheckForIndexModifiedByLambda(LintASTAnalyzer &analyzer, const clang::LambdaExpr *lambda) {
+  if (analyzer.forIndexCandidates.empty() || isInForHeader(analyzer, lambda))
+    return;
+  for (const clang::LambdaCapture &capture : lambda->captures()) {
+    if (capture.getCaptureKind() != clang::LCK_ByRef || !capture.capturesVariable())
+      continue;
+    const clang::ValueDecl *v = capture.getCapturedVar();
+    if (isInBodyOfForControlledBy(analyzer, lambda, v))
+      reportIndexModified(analyzer, v, lambda->getExprLoc(), lambda);
+  }
+}
+
+} // namespace tarvex

@@ -1,0 +1,395 @@
+// The purity analysis: each function declaration is analysed once, depth first through
+// the functions it calls, and the result kept in its purity state. Recursion ends at the
+// functions whose analysis is under way (their calls do not count as impure); a call
+// chain deeper than a fixed bound counts as impure without being followed further.
+#include "checks/Purity.h"
+
+#include "ast/DeclUsageInfo.h"
+#include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+#include "exprs/SideEffects.h"
+#include "options/LintContext.h"
+#include "semantics/FunctionSemantics.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Frontend/CompilerInstance.h"
+
+namespace tarvex {
+
+namespace {
+
+/// How deep the analysis follows calls into callees not yet analysed.
+constexpr int kMaxCallDepth = 64;
+int callDepth = 0;
+
+PurityState &purity(const clang::FunctionDecl *f) { return usageInfo(f).purityState; }
+
+bool isVolatile(clang::QualType type) {
+  return !type.isNull() && (type.isVolatileQualified() || type.getCanonicalType().isVolatileQualified());
+}
+
+bool isConstPointee(clang::QualType pointee) {
+  return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified();
+}
+
+/// Special members that do nothing (absent, or trivial) are pure: declaring a plain
+/// object in a pure function is no impurity.
+bool isTrivialSpecialMember(const clang::FunctionDecl *f) {
+  if (const auto *ctor = llvm::dyn_cast_or_null<clang::CXXConstructorDecl>(f))
+    return ctor->isTrivial();
+  if (const auto *dtor = llvm::dyn_cast_or_null<clang::CXXDestructorDecl>(f))
+    return dtor->isTrivial();
+  return false;
+}
+
+class PurityWalk {
+public:
+  PurityWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) : analyzer_(analyzer), fn_(fn) {}
+
+  bool children(const clang::Stmt *node) {
+    bool impure = false;
+    for (const clang::Stmt *c : node->children())
+      if (c)
+        impure |= child(c);
+    return impure;
+  }
+
+private:
+  void report(const clang::Stmt *at, const char *reason, const clang::NamedDecl *culprit) {
+    if (!isDesignatedPure(fn_))
+      return;
+    if (culprit)
+      analyzer_.diag(at->getBeginLoc(), at, diag::impurity_in_pure_function) << fn_ << reason << culprit;
+    else
+      analyzer_.diag(at->getBeginLoc(), at, diag::impurity_in_pure_function_unknown_name) << fn_ << reason;
+  }
+
+  /// Analyses a callee; true when the call chain is too deep to follow it.
+  bool analyzeCallee(const clang::FunctionDecl *callee) {
+    if (!callee || isPurityVisited(purity(callee)))
+      return false;
+    if (callDepth >= kMaxCallDepth)
+      return true;
+    ++callDepth;
+    CheckFunctionCouldBePure(analyzer_, callee);
+    --callDepth;
+    return false;
+  }
+
+  bool pointsToStaticData(const clang::Expr *e, const clang::VarDecl *&found) {
+    while (e) {
+      if (e->getType().isNull() || !e->getType().getCanonicalType()->isPointerType())
+        return false;
+      const clang::Expr *s = e->IgnoreParenCasts();
+      if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(s); unary && unary->getOpcode() == clang::UO_AddrOf)
+        if (findDesignatedVariable(unary->getSubExpr(), found))
+          return true;
+      if (findDesignatedVariable(e, found))
+        return true;
+      if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(s); unary && unary->isIncrementDecrementOp()) {
+        e = unary->getSubExpr();
+        continue;
+      }
+      if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s);
+          binary && (binary->getOpcode() == clang::BO_Add || binary->getOpcode() == clang::BO_Sub)) {
+        auto isInteger = [](const clang::Expr *x) {
+          return x->getType()->isIntegerType() || x->getType()->isUnscopedEnumerationType();
+        };
+        if (binary->getLHS()->getType()->isPointerType() && isInteger(binary->getRHS())) {
+          e = binary->getLHS();
+          continue;
+        }
+        if (binary->getOpcode() == clang::BO_Add && binary->getRHS()->getType()->isPointerType() &&
+            isInteger(binary->getLHS())) {
+          e = binary->getRHS();
+          continue;
+        }
+      }
+      return false;
+    }
+    return false;
+  }
+
+  /// The binding of a value to a pointer or reference that lets static data be changed.
+  bool checkBindings(clang::QualType target, const clang::Expr *value) {
+    if (!value || target.isNull())
+      return false;
+    clang::QualType canonical = target.getCanonicalType();
+    const clang::VarDecl *found = nullptr;
+    if (const auto *pointer = canonical->getAs<clang::PointerType>()) {
+      if (!isConstPointee(pointer->getPointeeType()) && pointsToStaticData(value, found)) {
+        report(value, "assigns to pointer-to-non-const the address of static variable", found);
+        return true;
+      }
+      return false;
+    }
+    if (const auto *reference = canonical->getAs<clang::ReferenceType>()) {
+      if (!isConstPointee(reference->getPointeeType()) && findDesignatedVariable(value, found)) {
+        report(value, "binds to reference-to-non-const of static variable", found);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool checkArgumentBindings(const clang::CallExpr *call, const clang::FunctionDecl *callee) {
+    if (!callee || call->isTypeDependent())
+      return false;
+    const auto *prototype = callee->getType()->getAs<clang::FunctionProtoType>();
+    if (!prototype)
+      return false;
+    unsigned count = std::min(call->getNumArgs(), callee->getNumParams());
+    bool impure = false;
+    for (unsigned i = 0; i < count; ++i) {
+      const clang::Expr *arg = call->getArg(i);
+      if (const auto *defaulted = llvm::dyn_cast<clang::CXXDefaultArgExpr>(arg))
+        arg = defaulted->getExpr();
+      impure |= checkBindings(callee->getParamDecl(i)->getType(), arg);
+    }
+    return impure;
+  }
+
+  bool call(const clang::CallExpr *c) {
+    const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(c->getCalleeDecl());
+    bool impure = analyzeCallee(callee);
+    if (isKnownImpure(callee)) {
+      impure = true;
+      if (callee)
+        report(c, "calls impure function", callee);
+      else
+        report(c, "calls a function through a function pointer", nullptr);
+    }
+    impure |= checkArgumentBindings(c, callee);
+    return children(c) || impure;
+  }
+
+  bool construct(const clang::CXXConstructExpr *c) {
+    const clang::CXXConstructorDecl *ctor = c->getConstructor();
+    const clang::CXXDestructorDecl *dtor = ctor ? ctor->getParent()->getDestructor() : nullptr;
+    bool impure = false;
+    if (ctor && !isTrivialSpecialMember(ctor)) {
+      impure |= analyzeCallee(ctor);
+      if (isKnownImpure(ctor)) {
+        impure = true;
+        report(c, "calls impure constructor for type", ctor);
+      }
+    }
+    if (dtor && !isTrivialSpecialMember(dtor) && isKnownImpure(dtor)) {
+      impure = true;
+      report(c, "will require call to impure destructor", dtor);
+    }
+    return children(c) || impure;
+  }
+
+  bool memberCall(const clang::CXXMemberCallExpr *c) {
+    const clang::CXXMethodDecl *m = c->getMethodDecl();
+    if (!m)
+      return false;
+    bool impure = false;
+    const clang::CXXMethodDecl *canonical = m->getCanonicalDecl();
+    const clang::VarDecl *found = nullptr;
+    const auto *prototype = m->getType()->getAs<clang::FunctionProtoType>();
+    if (canonical->isVirtual() || canonical->isPureVirtual() || m->size_overridden_methods() > 0) {
+      impure = true;
+      report(c, "calls virtual function", m);
+    } else if (isDesignatedPure(m)) {
+      impure |= checkArgumentBindings(c, m);
+    } else if (c->getImplicitObjectArgument() &&
+               findDesignatedVariable(c->getImplicitObjectArgument()->IgnoreParenCasts(), found) &&
+               !(prototype && prototype->getMethodQuals().hasConst())) {
+      impure = true;
+      report(c, "calls non-const member function of static data", m);
+    } else {
+      impure |= analyzeCallee(m);
+      if (isKnownImpure(m)) {
+        impure = true;
+        report(c, "calls impure member function", m);
+      }
+    }
+    return children(c) || impure;
+  }
+
+  bool assignment(const clang::BinaryOperator *op) {
+    if (!op->isAssignmentOp())
+      return children(op);
+    bool impure = false;
+    const clang::Expr *lhs = op->getLHS()->IgnoreParenCasts();
+    const clang::VarDecl *found = nullptr;
+    if (findDesignatedVariable(lhs, found)) {
+      impure = true;
+      report(op, "assigns to static variable", found);
+    }
+    if (isVolatile(lhs->getType())) {
+      impure = true;
+      const clang::NamedDecl *culprit = found;
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(lhs))
+        culprit = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      report(op, "modifies volatile data", culprit);
+    }
+    impure |= checkBindings(lhs->getType(), op->getRHS());
+    return children(op) || impure;
+  }
+
+  bool incDec(const clang::UnaryOperator *op) {
+    bool impure = false;
+    const clang::VarDecl *found = nullptr;
+    if (op->isIncrementDecrementOp() && findDesignatedVariable(op->getSubExpr()->IgnoreParenCasts(), found)) {
+      impure = true;
+      report(op, "modifies static data", found);
+    }
+    return children(op) || impure;
+  }
+
+  bool declaration(const clang::DeclStmt *s) {
+    bool impure = false;
+    for (const clang::Decl *d : s->decls()) {
+      const auto *var = llvm::dyn_cast<clang::VarDecl>(d);
+      if (!var)
+        continue;
+      const clang::CXXRecordDecl *closure = var->getType()->getAsCXXRecordDecl();
+      if (closure && closure->isLambda()) {
+        for (const clang::CXXMethodDecl *method : closure->methods())
+          CheckFunctionCouldBePure(analyzer_, method);
+      } else if (llvm::isa_and_nonnull<clang::CXXParenListInitExpr>(var->getInit())) {
+        impure |= forEachParenInitializerPair(var->getInit(), [&](clang::QualType type, const clang::Expr *each) {
+          return checkBindings(type, each);
+        });
+      } else {
+        impure |= checkBindings(var->getType(), var->getInit());
+      }
+    }
+    return children(s) || impure;
+  }
+
+  bool throwExpression(const clang::CXXThrowExpr *t) {
+    clang::QualType type = fn_->getTypeSourceInfo() ? fn_->getTypeSourceInfo()->getType() : fn_->getType();
+    if (const auto *prototype = type->getAs<clang::FunctionProtoType>()) {
+      switch (prototype->getExceptionSpecType()) {
+      case clang::EST_NoThrow:
+      case clang::EST_BasicNoexcept:
+      case clang::EST_NoexceptTrue:
+      case clang::EST_Unevaluated:
+      case clang::EST_Uninstantiated:
+      case clang::EST_Unparsed:
+        return children(t);
+      default:
+        break;
+      }
+    }
+    return true;
+  }
+
+  bool child(const clang::Stmt *c) {
+    bool impure = false;
+    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(c);
+        cast && cast->getCastKind() == clang::CK_LValueToRValue && isVolatile(cast->getSubExpr()->getType())) {
+      impure = true;
+      if (!llvm::isa<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParenImpCasts()))
+        report(c, "accesses volatile data", nullptr);
+    }
+    switch (c->getStmtClass()) {
+    case clang::Stmt::GCCAsmStmtClass:
+    case clang::Stmt::MSAsmStmtClass:
+      report(c, "contains assembly code", nullptr);
+      return true;
+    case clang::Stmt::CXXMemberCallExprClass:
+      return memberCall(llvm::cast<clang::CXXMemberCallExpr>(c)) || impure;
+    case clang::Stmt::UnaryOperatorClass:
+      return incDec(llvm::cast<clang::UnaryOperator>(c)) || impure;
+    case clang::Stmt::DeclStmtClass:
+      return declaration(llvm::cast<clang::DeclStmt>(c)) || impure;
+    case clang::Stmt::BinaryOperatorClass:
+    case clang::Stmt::CompoundAssignOperatorClass:
+      return assignment(llvm::cast<clang::BinaryOperator>(c)) || impure;
+    case clang::Stmt::DeclRefExprClass: {
+      const auto *ref = llvm::cast<clang::DeclRefExpr>(c);
+      if (isVolatile(ref->getType())) {
+        impure = true;
+        report(c, "references volatile data", ref->getDecl());
+      }
+      return children(c) || impure;
+    }
+    case clang::Stmt::CallExprClass:
+    case clang::Stmt::UserDefinedLiteralClass:
+    case clang::Stmt::CXXOperatorCallExprClass:
+    case clang::Stmt::CUDAKernelCallExprClass:
+      return call(llvm::cast<clang::CallExpr>(c)) || impure;
+    case clang::Stmt::CXXConstructExprClass:
+    case clang::Stmt::CXXTemporaryObjectExprClass:
+      return construct(llvm::cast<clang::CXXConstructExpr>(c)) || impure;
+    case clang::Stmt::CXXDeleteExprClass:
+      report(c, "calls operator delete", nullptr);
+      return true;
+    case clang::Stmt::CXXNewExprClass:
+      report(c, "calls operator new", nullptr);
+      return true;
+    case clang::Stmt::CXXThrowExprClass:
+      if (currentContext().isOn(Flag::it))
+        return throwExpression(llvm::cast<clang::CXXThrowExpr>(c)) || impure;
+      break;
+    default:
+      break;
+    }
+    return children(c) || impure;
+  }
+
+  LintASTAnalyzer &analyzer_;
+  const clang::FunctionDecl *fn_;
+};
+
+} // namespace
+
+bool isKnownImpure(const clang::FunctionDecl *function) {
+  if (!function)
+    return true;
+  const PurityState &state = purity(function);
+  return isPurityKnown(state) && !isPure(state);
+}
+
+bool isDesignatedPure(const clang::FunctionDecl *function) {
+  if (!function)
+    return false;
+  const PurityState &state = purity(function);
+  return isPurityKnown(state) && isPure(state);
+}
+
+void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) {
+  if (!fn)
+    return;
+  PurityState &state = purity(fn);
+  if (isPurityInProgress(state) || isKnownImpure(fn) || isPurityVisited(state))
+    return;
+  markPurityInProgress(state);
+  const FunctionSemantics *semantics = analyzer.semanticsOf(fn);
+  bool pureSemantic = semantics && semantics->pure;
+  if (pureSemantic)
+    setPure(state, true);
+  const clang::FunctionDecl *definition = nullptr;
+  if (isTrivialSpecialMember(fn)) {
+    if (!isDesignatedPure(fn))
+      setPure(state, true);
+  } else if (!fn->hasBody(definition) || !definition || !definition->getBody()) {
+    if (!isDesignatedPure(fn))
+      setPure(state, false);
+  } else {
+    bool impure = PurityWalk(analyzer, fn).children(definition->getBody());
+    // Code the front end rejected gets no advice to mark it pure.
+    bool rejected = analyzer.compilerInstance->getDiagnostics().hasUncompilableErrorOccurred();
+    if (!impure && !pureSemantic && !fn->isImplicit() && !fn->isMain() && !rejected) {
+      const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(fn);
+      if (!(method && method->getParent()->isLambda()))
+        analyzer.diag(fn->getLocation(), fn, diag::function_could_be_pure) << fn;
+    }
+    if (!isDesignatedPure(fn))
+      setPure(state, !impure);
+  }
+  clearPurityInProgress(state);
+}
+
+} // namespace tarvex

@@ -1,0 +1,232 @@
+// The MISRA shape of a switch statement (9042: statements before the first label, the
+// place of the default clause, labels nested in other blocks, clauses that do not end
+// in break or throw) and a default clause that holds neither a statement nor a comment
+// (9085).
+#include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Lex/Lexer.h"
+#include "llvm/ADT/SmallPtrSet.h"
+
+namespace tarvex {
+
+namespace {
+
+// The interpretations of +misra_interpret that let return or goto end a clause.
+constexpr int kReturnReplacesBreak = 6;
+constexpr int kGotoReplacesBreak = 7;
+
+/// The clause of a switch body being walked.
+struct SwitchClauseState {
+  const clang::Stmt *last = nullptr;
+  const clang::Stmt *breakStmt = nullptr;
+  const clang::Stmt *returnStmt = nullptr;
+  const clang::Stmt *gotoStmt = nullptr;
+  const clang::Stmt *throwExpr = nullptr;
+  const clang::SwitchCase *label = nullptr;
+};
+
+const clang::Stmt *withoutCleanups(const clang::Stmt *s) {
+  while (const auto *cleanups = llvm::dyn_cast_or_null<clang::ExprWithCleanups>(s))
+    s = cleanups->getSubExpr();
+  return s;
+}
+
+class SwitchSyntaxCheck {
+public:
+  SwitchSyntaxCheck(LintASTAnalyzer &analyzer)
+      : analyzer_(analyzer), returnReplaces_(currentContext().misra.isOn(kReturnReplacesBreak)),
+        gotoReplaces_(currentContext().misra.isOn(kGotoReplacesBreak)) {}
+
+  void report(const void *node, clang::SourceLocation at, const char *detail) {
+    analyzer_.diag(at, node, diag::misra_switch_syntax) << detail;
+  }
+
+  void startClause(const clang::Stmt *s) {
+    state_.label = llvm::dyn_cast<clang::SwitchCase>(s);
+    const clang::Stmt *f = s;
+    while (true) {
+      if (const auto *label = llvm::dyn_cast_or_null<clang::SwitchCase>(f))
+        f = label->getSubStmt();
+      else if (const auto *label = llvm::dyn_cast_or_null<clang::LabelStmt>(f))
+        f = label->getSubStmt();
+      else if (const auto *cleanups = llvm::dyn_cast_or_null<clang::ExprWithCleanups>(f))
+        f = cleanups->getSubExpr();
+      else
+        break;
+    }
+    state_.breakStmt = llvm::isa_and_nonnull<clang::BreakStmt>(f) ? f : nullptr;
+    state_.throwExpr = llvm::isa_and_nonnull<clang::CXXThrowExpr>(f) ? f : nullptr;
+    state_.gotoStmt = llvm::isa_and_nonnull<clang::GotoStmt>(f) ? f : nullptr;
+    state_.returnStmt = llvm::isa_and_nonnull<clang::ReturnStmt>(f) ? f : nullptr;
+    state_.last = f;
+    if (const auto *block = llvm::dyn_cast_or_null<clang::CompoundStmt>(f))
+      walk(block, false);
+  }
+
+  void closeClause() {
+    if (!state_.label)
+      return;
+    bool terminated = state_.breakStmt || state_.throwExpr || (state_.returnStmt && returnReplaces_) ||
+                      (state_.gotoStmt && gotoReplaces_);
+    if (!terminated) {
+      report(state_.label, state_.label->getKeywordLoc(), "missing break or throw from switch-case");
+      return;
+    }
+    const clang::Stmt *last = state_.last;
+    bool endsWell = llvm::isa_and_nonnull<clang::BreakStmt, clang::CXXThrowExpr>(last) ||
+                    (returnReplaces_ && llvm::isa_and_nonnull<clang::ReturnStmt>(last)) ||
+                    (gotoReplaces_ && llvm::isa_and_nonnull<clang::GotoStmt>(last));
+    if (endsWell)
+      return;
+    // Without a break in the clause the message goes at its terminating statement.
+    const clang::Stmt *at = state_.breakStmt ? state_.breakStmt
+                            : state_.throwExpr ? state_.throwExpr
+                            : (state_.returnStmt && returnReplaces_) ? state_.returnStmt
+                                                                      : state_.gotoStmt;
+    report(at, at->getBeginLoc(), "break or throw is not the last statement in a switch-case");
+  }
+
+  void walk(const clang::CompoundStmt *block, bool top) {
+    auto it = block->body_begin(), end = block->body_end();
+    bool labelSeen = false;
+    if (top) {
+      while (it != end && !llvm::isa<clang::SwitchCase>(*it))
+        ++it;
+      if (it == end)
+        return;
+      labelSeen = true;
+      startClause(*it++);
+    }
+    for (; it != end; ++it) {
+      const clang::Stmt *s = withoutCleanups(*it);
+      if (!s)
+        continue;
+      if (llvm::isa<clang::CXXThrowExpr>(s))
+        state_.throwExpr = state_.last = s;
+      else if (llvm::isa<clang::ReturnStmt>(s))
+        state_.returnStmt = state_.last = s;
+      else if (llvm::isa<clang::GotoStmt>(s))
+        state_.gotoStmt = state_.last = s;
+      else if (llvm::isa<clang::BreakStmt>(s))
+        state_.breakStmt = state_.last = s;
+      else if (const auto *inner = llvm::dyn_cast<clang::CompoundStmt>(s))
+        walk(inner, false);
+      else if (llvm::isa<clang::SwitchCase>(s)) {
+        closeClause();
+        startClause(s);
+      } else
+        state_.last = s;
+    }
+    if (top && labelSeen)
+      closeClause();
+  }
+
+private:
+  LintASTAnalyzer &analyzer_;
+  SwitchClauseState state_;
+  bool returnReplaces_, gotoReplaces_;
+};
+
+/// Collects, below `s`, the labels of the switch being checked whose closest enclosing
+/// compound statement is not `body`; nested switches keep their own labels.
+void collectMisplacedLabels(const clang::Stmt *s, const clang::Stmt *closest, const clang::Stmt *body,
+                            llvm::SmallPtrSetImpl<const clang::SwitchCase *> &out) {
+  if (!s || llvm::isa<clang::Expr, clang::SwitchStmt>(s))
+    return;
+  if (const auto *label = llvm::dyn_cast<clang::SwitchCase>(s); label && closest != body)
+    out.insert(label);
+  if (llvm::isa<clang::CompoundStmt>(s))
+    closest = s;
+  for (const clang::Stmt *child : s->children())
+    collectMisplacedLabels(child, closest, body, out);
+}
+
+} // namespace
+
+void CheckMisraSwitchSyntax(LintASTAnalyzer &analyzer, const clang::SwitchStmt *w) {
+  const auto *body = llvm::dyn_cast_or_null<clang::CompoundStmt>(w->getBody());
+  if (!body)
+    return;
+  SwitchSyntaxCheck check(analyzer);
+  for (const clang::Stmt *s : body->body()) {
+    if (llvm::isa<clang::SwitchCase>(s))
+      break;
+    check.report(s, s->getBeginLoc(),
+                 llvm::isa<clang::DeclStmt>(s) ? "declaration before switch-case" : "statement before switch-case");
+  }
+  llvm::SmallVector<const clang::SwitchCase *, 16> labels;
+  sortedSwitchCases(w, *analyzer.sourceManager, labels);
+  if (labels.empty()) {
+    check.report(w, w->getSwitchLoc(), "missing switch-cases");
+  } else if (!llvm::isa<clang::DefaultStmt>(labels.front()) && !llvm::isa<clang::DefaultStmt>(labels.back())) {
+    const clang::SwitchCase *defaultLabel = nullptr;
+    for (const clang::SwitchCase *label : labels)
+      if (llvm::isa<clang::DefaultStmt>(label)) {
+        defaultLabel = label;
+        break;
+      }
+    if (defaultLabel)
+      check.report(defaultLabel, defaultLabel->getKeywordLoc(), "default-clause should be either first or last");
+    else
+      check.report(w, w->getSwitchLoc(), "missing default-clause");
+  }
+  llvm::SmallPtrSet<const clang::SwitchCase *, 4> misplaced;
+  for (const clang::Stmt *child : body->body())
+    collectMisplacedLabels(child, body, body, misplaced);
+  if (!misplaced.empty())
+    for (const clang::SwitchCase *label = w->getSwitchCaseList(); label; label = label->getNextSwitchCase())
+      if (misplaced.count(label))
+        check.report(label, label->getKeywordLoc(),
+                     "switch-label's closest enclosing compound statement is not a switch body");
+  check.walk(body, true);
+}
+
+namespace {
+
+/// A null statement, or (with `allowBreak`) a break, or a block of only those.
+bool isEmptyStatement(const clang::Stmt *s, bool allowBreak) {
+  auto empty = [&](const clang::Stmt *each) {
+    return llvm::isa<clang::NullStmt>(each) || (allowBreak && llvm::isa<clang::BreakStmt>(each));
+  };
+  if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s))
+    return llvm::all_of(block->body(), empty);
+  return empty(s);
+}
+
+/// Whether the text of the token range holds a comment (or cannot be read).
+bool hasCommentAt(LintASTAnalyzer &analyzer, clang::SourceRange range) {
+  bool invalid = false;
+  llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getTokenRange(range),
+                                                     *analyzer.sourceManager,
+                                                     analyzer.compilerInstance->getLangOpts(), &invalid);
+  if (invalid || text.empty())
+    return true;
+  return text.contains("//") || (text.contains("/*") && text.contains("*/"));
+}
+
+} // namespace
+
+void CheckDefaultCaseContent(LintASTAnalyzer &analyzer, const clang::SwitchStmt *w) {
+  clang::SourceLocation end = w->getBody() ? w->getBody()->getEndLoc()
+                                           : (w->getCond() ? w->getCond()->getEndLoc() : clang::SourceLocation());
+  const clang::DefaultStmt *found = nullptr;
+  for (const clang::SwitchCase *label = w->getSwitchCaseList(); label; label = label->getNextSwitchCase())
+    if (const auto *d = llvm::dyn_cast<clang::DefaultStmt>(label)) {
+      found = d;
+      break;
+    }
+  if (!found || !found->getSubStmt() || !isEmptyStatement(found->getSubStmt(), true))
+    return;
+  if (hasCommentAt(analyzer, clang::SourceRange(found->getKeywordLoc(), end)))
+    return;
+  analyzer.diag(found->getKeywordLoc(), found, diag::statement_or_comment_should_appear_in_default);
+}
+
+} // namespace tarvex
