@@ -324,10 +324,28 @@ bool ControlFlowWalk::hasCommentBetween(clang::SourceLocation from, clang::Sourc
   return text.contains("//") || text.contains("/*");
 }
 
+/// The statement that ends `s`: the last statement of a block that ends it, at any depth.
+const clang::Stmt *trailingStatement(const clang::Stmt *s) {
+  while (true) {
+    const clang::Stmt *inner = stripLabels(s);
+    const auto *block = llvm::dyn_cast_or_null<clang::CompoundStmt>(inner);
+    if (!block || block->body_empty())
+      return s;
+    s = block->body_back();
+  }
+}
+
 void ControlFlowWalk::reportFallThrough(const clang::Stmt *previous, const clang::SwitchCase *label) {
-  if (isFallThroughStatement(previous))
+  // A block that ends the clause is looked into: `[[fallthrough]];` or a comment as its
+  // last statement counts as well as after it.
+  const clang::Stmt *tail = trailingStatement(previous);
+  if (isFallThroughStatement(tail))
     return;
-  if (!hasCommentBetween(previous->getEndLoc(), label->getKeywordLoc()))
+  // Labels whose only statement is empty (`case 1: ;`, a macro that expands to nothing)
+  // are grouped labels, not code that falls through.
+  if (llvm::isa_and_nonnull<clang::NullStmt>(stripLabels(previous)))
+    return;
+  if (!hasCommentBetween(tail->getEndLoc(), label->getKeywordLoc()))
     analyzer_.diag(label->getBeginLoc(), label, diag::case_fallthrough_without_comment);
   analyzer_.diag(label->getBeginLoc(), label, diag::case_fallthrough_without_fallthrough_comment);
 }

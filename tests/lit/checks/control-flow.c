@@ -4,6 +4,7 @@
 // RUN: cd %S && not %tarvex -b -unit_check -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e825 +e827 +fub control-flow.c 2>&1 | FileCheck --strict-whitespace --check-prefix=UB %s
 
 void exit(int);
+#define EMPTY(x)
 void g(int);
 enum E { A, B };
 struct Bits { unsigned one : 1; };
@@ -23,7 +24,19 @@ static int fall(int x)
     case 5: r = 5;
         //lint -fallthrough
     case 6: r = 6; break;
+    case 11: {
+        r = 11;
+        /* on to the next */
+    }
+    case 12: {
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:4: info 825: control flow falls through to next case without an intervening -fallthrough comment{{$}}
+        r = 12;
+        __attribute__((fallthrough));
+    }
     case 7: case 8: r = 8; break;
+    case 13: EMPTY(13);
+    case 14: EMPTY(14);
+    case 15: r = 15; break;
     case 9: if (r) return 1; else return 2;
     case 10: { r = 10; break; }
     default: break;
