@@ -89,6 +89,11 @@ public:
   /// The record of `decl` when it exists, else null (creates nothing).
   const DeclUsageInfo *find(const clang::Decl *decl) const;
   size_t size() const { return records_.size(); }
+  /// Calls `visit(decl, record)` for every record, in no particular order.
+  template <typename Visit> void forEachRecord(Visit &&visit) const {
+    for (const auto &[decl, record] : records_)
+      visit(decl, record);
+  }
 
 private:
   uint64_t unitId_;

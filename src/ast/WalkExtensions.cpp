@@ -1,6 +1,9 @@
 #include "ast/WalkExtensions.h"
 
+#include "ast/CrossModuleKeys.h"
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExternalRegistry.h"
+#include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -108,15 +111,21 @@ void resolveSpecialSuppressions(clang::SourceManager &) {
 }
 // The macro checks of the preprocessor hooks run here.
 void checkMacroDefinitions(LintASTAnalyzer &) {}
-// Cross-module data, the could-be-const report and the global wrap-up checks join here.
-void beginIntermoduleUnit(clang::ASTContext &) {}
-void endIntermoduleUnit() {}
-void recordIntermoduleDeclaration(const clang::Decl *) {}
+// Cross-module keys are made with the unit's own name mangler; the wrap-up run keeps the
+// unit's declaration of each key. The could-be-const report, the global wrap-up checks
+// and whether they act are defined beside their checks.
+void beginIntermoduleUnit(clang::ASTContext &context) {
+  openCrossModuleKeys(context);
+  clearUnitKeyMap();
+}
+void endIntermoduleUnit() {
+  closeCrossModuleKeys();
+  clearUnitKeyMap();
+}
+void recordIntermoduleDeclaration(const clang::Decl *decl) { noteUnitKeyDeclaration(decl); }
 void reportConstCandidates(LintASTAnalyzer &) {}
-void recordModuleExternals(LintASTAnalyzer &) {}
-void checkGlobalWrapUp(LintASTAnalyzer &) {}
-// Whether the global wrap-up checks act for a module in the wrap-up run (their row in
-// WalkExtensions.checks.def): not while none of them is built.
-bool globalWrapUpChecksEnabled(LintContext &) { return false; }
+void recordModuleExternals(LintASTAnalyzer &analyzer) {
+  fileUnitExternals(*analyzer.sourceManager, currentLint().moduleNumber);
+}
 
 } // namespace tarvex

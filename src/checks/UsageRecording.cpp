@@ -240,7 +240,8 @@ void markAssigned(const clang::Expr *e) {
 }
 
 void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  if (const clang::Decl *callee = call->getReferencedDeclOfCallee())
+  // The declaration the callee expression names (the call expression itself names none).
+  if (const clang::Decl *callee = call->getCalleeDecl())
     if (isFunctionKind(callee))
       usageInfo(callee).referenced = 1;
   if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))

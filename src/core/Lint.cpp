@@ -22,6 +22,7 @@ Lint::Lint(const Lint &other) : Lint() {
   exitStarted = other.exitStarted;
   firstRunModuleCount = other.firstRunModuleCount;
   moduleThreadCount = other.moduleThreadCount;
+  moduleNumber = other.moduleNumber;
 }
 
 Lint &Lint::operator=(const Lint &other) {
@@ -37,6 +38,7 @@ Lint &Lint::operator=(const Lint &other) {
   quietMode = other.quietMode;
   wrapUpRun = other.wrapUpRun;
   moduleThreadCount = other.moduleThreadCount;
+  moduleNumber = other.moduleNumber;
   firstRunModuleCount = other.firstRunModuleCount;
   return *this;
 }

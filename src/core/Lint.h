@@ -51,6 +51,9 @@ public:
   bool exitStarted = false;
   int firstRunModuleCount = 0;
   int moduleThreadCount = 0;
+  /// In a module thread: the module's ordinal in its run (1 for the first module started);
+  /// the wrap-up run starts the modules in the same order, so a module keeps its number.
+  unsigned moduleNumber = 0;
 
 private:
   void createOptionFileInstance();

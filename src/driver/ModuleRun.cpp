@@ -197,6 +197,7 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   std::unique_lock<std::mutex> guard(rm.mutex);
   config.moduleInterfaceRequest = interfaceName;
   auto *args = new ModuleThreadArguments{lint, config, fileName, interfaceName};
+  args->lint.moduleNumber = unsigned(lint.moduleThreadCount) + 1;
   config.moduleInterfaceRequest.clear();
   pthread_t thread;
   int rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);

@@ -1,9 +1,9 @@
 // Message arguments as the front end prints them: named declarations and identifiers in
 // single quotes (qualified in C++), strings as they are, with unprintable characters in
 // their code-point or byte forms.
-// RUN: not %tarvex -b -v -h1 -width=0 %s | FileCheck --check-prefix=C --implicit-check-not=: %s
+// RUN: not %tarvex -e714 -e765 -b -v -h1 -width=0 %s | FileCheck --check-prefix=C --implicit-check-not=: %s
 // RUN: cp %s %t.cpp
-// RUN: not %tarvex -b -v -h1 -width=0 %t.cpp | FileCheck --check-prefix=CPP --implicit-check-not=: %s
+// RUN: not %tarvex -e714 -e765 -b -v -h1 -width=0 %t.cpp | FileCheck --check-prefix=CPP --implicit-check-not=: %s
 
 int g(int a, int b) { return a; }
 static void helper(void) { int never; }

@@ -1,0 +1,157 @@
+#include "ast/CrossModuleKeys.h"
+
+#include "ast/DeclUsageInfo.h"
+#include "core/InternalError.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/GlobalDecl.h"
+#include "clang/AST/Mangle.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <memory>
+
+namespace tarvex {
+
+namespace {
+thread_local std::unique_ptr<clang::MangleContext> mangler;
+
+bool isCxx(const clang::Decl *decl) { return decl->getASTContext().getLangOpts().CPlusPlus; }
+
+clang::MangleContext &currentMangler(const clang::Decl *decl) {
+  if (!mangler || &mangler->getASTContext() != &decl->getASTContext())
+    mangler.reset(decl->getASTContext().createMangleContext());
+  return *mangler;
+}
+
+std::string mangledTypeName(const clang::TagDecl *tag) {
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  clang::QualType type = tag->getASTContext().getTypeDeclType(tag);
+  currentMangler(tag).mangleCanonicalTypeName(type, os);
+  return os.str();
+}
+
+bool isExternC(const clang::Decl *decl) {
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl))
+    return v->isExternC();
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(decl))
+    return f->isExternC();
+  return false;
+}
+
+std::string tagKey(const clang::TagDecl *tag) {
+  if (isCxx(tag))
+    return "TD@" + mangledTypeName(tag);
+  return "TD@" + tag->getDeclName().getAsString();
+}
+} // namespace
+
+void openCrossModuleKeys(clang::ASTContext &context) {
+  mangler.reset(context.createMangleContext());
+}
+
+void closeCrossModuleKeys() { mangler.reset(); }
+
+bool isIntermoduleEntity(const clang::Decl *decl) {
+  TRVX_CHECK(decl);
+  if (decl->isInvalidDecl() || llvm::isa<clang::CXXDeductionGuideDecl>(decl))
+    return false;
+  if (decl->isTemplated() || decl->getDeclContext()->isDependentContext())
+    return false;
+  if (const UnitUsage *unit = currentUnitUsage())
+    if (const DeclUsageInfo *info = unit->find(decl->getCanonicalDecl()); info && info->templateMember)
+      return false;
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl)) {
+    TRVX_CHECK(!v->getType().isNull());
+    return !v->getType()->isDependentType();
+  }
+  if (llvm::isa<clang::EnumConstantDecl, clang::FunctionDecl, clang::TagDecl>(decl))
+    return true;
+  if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(decl))
+    return field->getIdentifier() != nullptr;
+  return false;
+}
+
+bool hasCrossModuleKey(const clang::Decl *decl) {
+  if (llvm::isa<clang::ParmVarDecl>(decl))
+    return false;
+  if (!llvm::isa<clang::FieldDecl, clang::TagDecl, clang::EnumConstantDecl>(decl)) {
+    const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl);
+    if (!named || !named->isExternallyVisible())
+      return false;
+    // A local extern declaration has linkage; a local variable has none.
+    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl); v && v->isLocalVarDecl() &&
+                                                               !v->hasExternalStorage())
+      return false;
+  }
+  if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(decl))
+    if (!llvm::isa<clang::RecordDecl>(field->getDeclContext()))
+      return false;
+  if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(decl))
+    if (tag->getDeclName().isEmpty() && !tag->getTypedefNameForAnonDecl())
+      return false;
+  return isIntermoduleEntity(decl);
+}
+
+std::string fieldPositionKey(const clang::FieldDecl *field) {
+  const clang::RecordDecl *parent = field->getParent();
+  unsigned position = 0, count = 0;
+  bool found = false;
+  for (const clang::FieldDecl *f : parent->fields()) {
+    if (f == field) {
+      position = count;
+      found = true;
+    }
+    ++count;
+  }
+  if (!found)
+    position = 0;
+  return "{" + std::to_string(position) + "/" + std::to_string(count) + "}";
+}
+
+std::string intermoduleKey(const clang::Decl *decl) {
+  TRVX_CHECK(decl);
+  const bool cxx = isCxx(decl);
+  if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(decl)) {
+    const auto *parent = llvm::dyn_cast<clang::RecordDecl>(field->getDeclContext());
+    TRVX_CHECK(parent);
+    std::string parentKey = cxx ? tagKey(parent).substr(3) : parent->getQualifiedNameAsString();
+    return "FD@" + parentKey + "::" + fieldPositionKey(field) + field->getName().str();
+  }
+  if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(decl))
+    return tagKey(tag);
+  if (const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(decl)) {
+    if (!cxx)
+      return "EC@" + enumerator->getName().str();
+    const auto *owner = llvm::cast<clang::EnumDecl>(enumerator->getDeclContext());
+    return "EC@" + mangledTypeName(owner) + enumerator->getName().str();
+  }
+  const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl);
+  TRVX_CHECK(named);
+  if (!cxx || isExternC(decl))
+    return named->getDeclName().getAsString();
+  TRVX_CHECK(llvm::isa<clang::FunctionDecl>(decl) || llvm::isa<clang::VarDecl>(decl));
+  TRVX_CHECK(!llvm::isa<clang::ParmVarDecl>(decl));
+  std::string text;
+  llvm::raw_string_ostream os(text);
+  clang::MangleContext &m = currentMangler(decl);
+  if (const auto *ctor = llvm::dyn_cast<clang::CXXConstructorDecl>(decl))
+    m.mangleName(clang::GlobalDecl(ctor, clang::Ctor_Base), os);
+  else if (const auto *dtor = llvm::dyn_cast<clang::CXXDestructorDecl>(decl))
+    m.mangleName(clang::GlobalDecl(dtor, clang::Dtor_Base), os);
+  else
+    m.mangleName(clang::GlobalDecl(named), os);
+  return os.str();
+}
+
+std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber) {
+  if (hasCrossModuleKey(function))
+    return intermoduleKey(function);
+  const auto *named = llvm::cast<clang::NamedDecl>(function);
+  return named->getQualifiedNameAsString() + "#" + std::to_string(moduleNumber) + ":" +
+         std::to_string(function->getCanonicalDecl()->getID());
+}
+
+} // namespace tarvex

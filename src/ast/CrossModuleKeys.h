@@ -1,0 +1,38 @@
+// Keys that name one entity alike in every module: in C++ the mangled name, in C the
+// plain or qualified name with a prefix for tags, fields and enumerators. Keys are made
+// only for declarations with linkage, fields, tags and enumerators.
+#pragma once
+#include <string>
+
+namespace clang {
+class ASTContext;
+class Decl;
+class FieldDecl;
+} // namespace clang
+
+namespace tarvex {
+
+/// Opens and closes the name mangler of the translation unit walked on this thread.
+void openCrossModuleKeys(clang::ASTContext &context);
+void closeCrossModuleKeys();
+
+/// Whether `decl` takes part in matching across modules: a variable of non-dependent
+/// type, an enumerator, a function, a tag, a named field; never a declaration inside a
+/// template, an invalid declaration or a deduction guide.
+bool isIntermoduleEntity(const clang::Decl *decl);
+
+/// Whether a key may be made for `decl`: an entity that has external linkage, or a field,
+/// tag or enumerator. Parameters and other declarations without linkage never get one.
+bool hasCrossModuleKey(const clang::Decl *decl);
+
+/// The key of an entity for which `hasCrossModuleKey` holds.
+std::string intermoduleKey(const clang::Decl *decl);
+
+/// "{position/count}" of a field among the fields of its record.
+std::string fieldPositionKey(const clang::FieldDecl *field);
+
+/// The key of a function for the stack report: its cross-module key when it is visible
+/// from other modules, else its name with the module number and the declaration's serial.
+std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber);
+
+} // namespace tarvex

@@ -1,0 +1,141 @@
+#include "ast/ExternalRegistry.h"
+
+#include "ast/CrossModuleKeys.h"
+#include "ast/DeclUsageInfo.h"
+#include "ast/GlobalData.h"
+#include "ast/WalkExtensions.h"
+#include "core/FileNames.h"
+#include "core/InternalError.h"
+
+#include "clang/AST/Attr.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/Basic/SourceManager.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+thread_local std::map<std::string, const clang::Decl *> keyMap;
+
+uint32_t spellingLine(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  return loc.isValid() ? sm.getSpellingLineNumber(loc) : 0;
+}
+
+/// The record of one declaration, from its usage record (and, for the alignment, the
+/// usage record of its canonical declaration).
+ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
+                              const clang::SourceManager &sm, unsigned moduleNumber) {
+  ExternalDeclRecord r;
+  r.moduleNumber = moduleNumber;
+  r.fileName = registryFileName(sm, d->getLocation());
+  r.line = spellingLine(sm, d->getLocation());
+  r.name = d->getDeclName().getAsString();
+  r.accessed = info.accessed;
+  r.isDefinition = isDefinitionForRegistry(d);
+  r.referenced = info.referenced;
+  r.givenValue = info.givenValue;
+  r.inLibrary = isLibraryDecl(d);
+  r.outsideLibrary = !r.inLibrary;
+  r.isImplicit = d->isImplicit();
+  r.declaredInHeader = !sm.isInMainFile(sm.getExpansionLoc(d->getLocation()));
+  r.referencedInSeveralFunctions = info.referencedFromSeveralFunctions;
+  r.usedAsType = info.usedAsType;
+  r.namedByTypedef = info.typedefTagUse;
+  r.usedAsBase = info.usedAsBase;
+  r.introducesVirtual = info.introducesVirtual;
+  r.nonConstantInitializer = info.nonConstantInitializer;
+  r.markedUnused = d->hasAttr<clang::UnusedAttr>();
+  r.referencedWithoutDefinition =
+      info.referenced && (!r.isDefinition || d->getImportedOwningModule() != nullptr);
+  r.cExternalLinkage = !d->getASTContext().getLangOpts().CPlusPlus && d->hasExternalFormalLinkage();
+  r.externalValueRead = info.externalValueRead;
+  r.bodyEndReachable = info.bodyCanComplete;
+  r.registeredAsSignalHandler = info.signalHandler;
+  r.registeredForExceptionSignal = info.exceptionSignalHandler;
+  if (info.referencingFunction && !info.referencedFromSeveralFunctions)
+    if (const auto *f = llvm::dyn_cast<clang::NamedDecl>(info.referencingFunction))
+      r.referencingFunction = f->getQualifiedNameAsString();
+  for (const clang::Decl *ref : info.initializerReferences)
+    if (hasCrossModuleKey(ref))
+      r.initializerReferences.insert(intermoduleKey(ref));
+  if (info.alignmentDeclaration) {
+    r.alignmentSpelling = info.alignmentSpelling;
+    r.alignmentValue = uint32_t(info.alignmentValue);
+    r.alignmentBasis = info.alignmentIsDefinition;
+    r.alignmentModule = moduleNumber;
+    r.alignmentFileName = registryFileName(sm, info.alignmentDeclaration->getLocation());
+    r.alignmentLine = spellingLine(sm, info.alignmentDeclaration->getLocation());
+    r.alignmentConflict = info.alignmentSpellingsDiffer;
+  }
+  return r;
+}
+} // namespace
+
+bool isDefinitionForRegistry(const clang::Decl *decl) {
+  TRVX_CHECK(decl);
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl))
+    return v->isThisDeclarationADefinition() != clang::VarDecl::DeclarationOnly;
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(decl))
+    return f->isDefined();
+  if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(decl))
+    return tag->getDefinition() != nullptr;
+  return true;
+}
+
+std::string registryFileName(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  if (loc.isInvalid())
+    return "<unknown>";
+  clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(sm.getFileID(sm.getSpellingLoc(loc)));
+  if (!entry || entry->getName().empty())
+    return "<unknown>";
+  return normalizePath(std::string(entry->getName()));
+}
+
+void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
+  LintGlobalData &data = threadGlobalData();
+  if (const UnitUsage *unit = currentUnitUsage()) {
+    // Source order (declaration serials), so that ties between declarations of one module
+    // are decided the same way in every run.
+    std::vector<std::pair<const clang::NamedDecl *, const DeclUsageInfo *>> entries;
+    unit->forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
+      const auto *named = llvm::dyn_cast_or_null<clang::NamedDecl>(decl);
+      if (named && hasCrossModuleKey(named))
+        entries.emplace_back(named, &info);
+    });
+    std::sort(entries.begin(), entries.end(),
+              [](const auto &a, const auto &b) { return a.first->getID() < b.first->getID(); });
+    for (const auto &[decl, info] : entries)
+      fileExternalDeclRecord(data.externalDeclarations, intermoduleKey(decl),
+                             makeRecord(decl, *info, sm, moduleNumber));
+  }
+  mergeGlobalData(data);
+}
+
+void clearUnitKeyMap() { keyMap.clear(); }
+
+namespace {
+bool isThisDeclarationADefinition(const clang::Decl *decl) {
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl))
+    return v->isThisDeclarationADefinition() != clang::VarDecl::DeclarationOnly;
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(decl))
+    return f->doesThisDeclarationHaveABody();
+  if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(decl))
+    return tag->isThisDeclarationADefinition();
+  return false;
+}
+} // namespace
+
+void noteUnitKeyDeclaration(const clang::Decl *decl) {
+  if (!hasCrossModuleKey(decl))
+    return;
+  auto [it, inserted] = keyMap.try_emplace(intermoduleKey(decl), decl);
+  if (!inserted && isThisDeclarationADefinition(decl) && !isThisDeclarationADefinition(it->second))
+    it->second = decl;
+}
+
+const std::map<std::string, const clang::Decl *> &unitKeyMap() { return keyMap; }
+
+} // namespace tarvex

@@ -1,0 +1,146 @@
+#include "ast/GlobalData.h"
+
+#include "core/InternalError.h"
+
+#include <shared_mutex>
+
+namespace tarvex {
+
+namespace {
+std::shared_mutex globalDataMutex;
+thread_local int readerDepth = 0;
+
+/// The record whose position (module, file, line, name) the combination keeps: a
+/// definition before a declaration, then the lower module number, the filed one on a tie.
+const ExternalDeclRecord &positionRecord(const ExternalDeclRecord &first,
+                                         const ExternalDeclRecord &second) {
+  if (first.isDefinition != second.isDefinition)
+    return first.isDefinition ? first : second;
+  return first.moduleNumber < second.moduleNumber ? first : second;
+}
+
+/// The record whose alignment the combination keeps: the one with an alignment
+/// declaration, else the greater basis, value and spelling, else the position record.
+const ExternalDeclRecord &alignmentRecord(const ExternalDeclRecord &first,
+                                          const ExternalDeclRecord &second,
+                                          const ExternalDeclRecord &position) {
+  if (first.alignmentLine == 0 || second.alignmentLine == 0)
+    return first.alignmentLine != 0 ? first : second;
+  if (first.alignmentBasis != second.alignmentBasis)
+    return first.alignmentBasis > second.alignmentBasis ? first : second;
+  if (first.alignmentValue != second.alignmentValue)
+    return first.alignmentValue > second.alignmentValue ? first : second;
+  if (first.alignmentSpelling != second.alignmentSpelling)
+    return first.alignmentSpelling > second.alignmentSpelling ? first : second;
+  return position;
+}
+} // namespace
+
+ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
+                                              const ExternalDeclRecord &second) {
+  const ExternalDeclRecord &p = positionRecord(first, second);
+  ExternalDeclRecord r;
+  r.moduleNumber = p.moduleNumber;
+  r.fileName = p.fileName;
+  r.line = p.line;
+  r.name = p.name;
+#define TRVX_OR(field) r.field = first.field || second.field;
+  TRVX_OR(accessed)
+  TRVX_OR(isDefinition)
+  TRVX_OR(referenced)
+  TRVX_OR(givenValue)
+  TRVX_OR(referencedInSeveralModules)
+  TRVX_OR(declaredInHeader)
+  TRVX_OR(referencedInSeveralFunctions)
+  TRVX_OR(usedAsType)
+  TRVX_OR(namedByTypedef)
+  TRVX_OR(usedAsBase)
+  TRVX_OR(introducesVirtual)
+  TRVX_OR(nonConstantInitializer)
+  TRVX_OR(markedUnused)
+  TRVX_OR(referencedWithoutDefinition)
+  TRVX_OR(cExternalLinkage)
+  TRVX_OR(externalValueRead)
+  TRVX_OR(bodyEndReachable)
+  TRVX_OR(registeredAsSignalHandler)
+  TRVX_OR(registeredForExceptionSignal)
+#undef TRVX_OR
+  r.initializerReferences = first.initializerReferences;
+  r.initializerReferences.insert(second.initializerReferences.begin(),
+                                 second.initializerReferences.end());
+  r.isImplicit = first.isImplicit && second.isImplicit;
+  // An implicit declaration does not decide the library state when an explicit one exists.
+  bool firstCounts = !first.isImplicit || second.isImplicit;
+  bool secondCounts = !second.isImplicit || first.isImplicit;
+  r.inLibrary = (firstCounts && first.inLibrary) || (secondCounts && second.inLibrary);
+  r.outsideLibrary =
+      (firstCounts && first.outsideLibrary) || (secondCounts && second.outsideLibrary);
+  if (!r.referencedInSeveralModules && !r.referencedInSeveralFunctions)
+    r.referencingFunction =
+        first.referencingFunction.empty() ? second.referencingFunction : first.referencingFunction;
+  if (first.referenced && second.referenced && first.moduleNumber != second.moduleNumber)
+    r.referencedInSeveralModules = true;
+  const ExternalDeclRecord &a = alignmentRecord(first, second, p);
+  r.alignmentSpelling = a.alignmentSpelling;
+  r.alignmentBasis = a.alignmentBasis;
+  r.alignmentValue = a.alignmentValue;
+  r.alignmentModule = a.alignmentModule;
+  r.alignmentFileName = a.alignmentFileName;
+  r.alignmentLine = a.alignmentLine;
+  r.alignmentConflict = first.alignmentConflict || second.alignmentConflict ||
+                        (first.alignmentLine != 0 && second.alignmentLine != 0 &&
+                         first.alignmentSpelling != second.alignmentSpelling);
+  return r;
+}
+
+void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,
+                            const std::string &key, ExternalDeclRecord record) {
+  auto [it, inserted] = registry.try_emplace(key);
+  if (inserted)
+    it->second = std::move(record);
+  else
+    it->second = combineExternalDeclRecords(record, it->second);
+}
+
+LintGlobalData &threadGlobalData() {
+  static thread_local LintGlobalData data;
+  return data;
+}
+
+LintGlobalData &sharedGlobalData() {
+  static LintGlobalData data;
+  return data;
+}
+
+GlobalDataReader::GlobalDataReader() {
+  if (readerDepth++ == 0)
+    globalDataMutex.lock_shared();
+}
+
+GlobalDataReader::~GlobalDataReader() {
+  TRVX_CHECK(readerDepth > 0);
+  if (--readerDepth == 0)
+    globalDataMutex.unlock_shared();
+}
+
+GlobalDataWriter::GlobalDataWriter() {
+  TRVX_CHECK(readerDepth == 0);
+  globalDataMutex.lock();
+}
+
+GlobalDataWriter::~GlobalDataWriter() { globalDataMutex.unlock(); }
+
+int globalDataReaderDepth() { return readerDepth; }
+
+void mergeGlobalData(LintGlobalData &module) {
+  GlobalDataWriter hold;
+  LintGlobalData &shared = sharedGlobalData();
+  for (auto &[key, record] : module.externalDeclarations)
+    fileExternalDeclRecord(shared.externalDeclarations, key, std::move(record));
+  module.externalDeclarations.clear();
+  for (auto &[key, record] : module.stackUsageRecords)
+    shared.stackUsageRecords.try_emplace(key, std::move(record));
+  module.stackUsageRecords.clear();
+}
+
+} // namespace tarvex

@@ -1,0 +1,122 @@
+// What the analysis of one module leaves for the rest of the run: the declarations seen
+// from other modules (the external-declaration registry) and the stack usage of each
+// function. A module thread fills its own instance and merges it into the run's shared
+// instance under one lock; the whole-program checks of the wrap-up read the shared one.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvex {
+
+/// One entity seen from several modules, combined over every declaration of it.
+struct ExternalDeclRecord {
+  uint32_t moduleNumber = 0;
+  std::string fileName; // the file of the position declaration
+  uint32_t line = 0;
+  bool accessed = false;
+  bool isDefinition = false;
+  bool referenced = false;
+  bool givenValue = false;
+  bool inLibrary = false;
+  bool outsideLibrary = false;
+  bool isImplicit = false;
+  bool referencedInSeveralModules = false;
+  bool declaredInHeader = false;
+  bool referencedInSeveralFunctions = false;
+  bool usedAsType = false;
+  bool namedByTypedef = false;
+  bool usedAsBase = false;
+  bool introducesVirtual = false;
+  bool nonConstantInitializer = false;
+  bool markedUnused = false;
+  bool referencedWithoutDefinition = false;
+  bool cExternalLinkage = false;
+  bool externalValueRead = false;
+  bool bodyEndReachable = false;
+  bool registeredAsSignalHandler = false;
+  bool registeredForExceptionSignal = false;
+  bool alignmentConflict = false;
+  std::string referencingFunction;
+  std::string name;
+  std::set<std::string> initializerReferences;
+  std::string alignmentSpelling;
+  uint32_t alignmentValue = 0;
+  uint8_t alignmentBasis = 0; // 1 when the alignment declaration is a definition
+  uint32_t alignmentModule = 0;
+  std::string alignmentFileName;
+  uint32_t alignmentLine = 0; // 0: no alignment declaration
+};
+
+/// Combines the record of this module (`first`) with the one already filed (`second`).
+ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
+                                              const ExternalDeclRecord &second);
+
+/// Files `record` under `key` in `registry`, combining it with a record already there.
+void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,
+                            const std::string &key, ExternalDeclRecord record);
+
+/// The stack usage of one function: its own automatic storage and what it calls.
+struct StackUsageRecord {
+  std::string name;
+  std::string key;
+  uint8_t kind = 5;   // 0 recursive loop .. 5 finite, 6 explicit, 7 external, 8 invalid
+  bool isLibrary = false;
+  uint32_t autoUsage = 0;
+  uint32_t total = 0; // own usage plus the worst chain of callees, saturated
+  /// Callees by name, each with its key; name order.
+  std::map<std::string, std::string> callees;
+  // Bookkeeping of the report.
+  uint32_t index = 0;
+  uint32_t lowLink = 0;
+  bool onStack = false;
+  bool done = false;
+  std::string worstCalleeName;
+  std::string worstCalleeKey;
+  uint32_t worstCalleeUsage = 0;
+};
+
+struct LintGlobalData {
+  /// Cross-module key to the combined record, in key order.
+  std::map<std::string, ExternalDeclRecord> externalDeclarations;
+  /// Function key to its stack usage; the first merged record of a key is kept.
+  std::unordered_map<std::string, StackUsageRecord> stackUsageRecords;
+};
+
+/// The calling thread's instance: what its module records until the merge.
+LintGlobalData &threadGlobalData();
+
+/// The run's shared instance. Read it under a `GlobalDataReader`, change it under a
+/// `GlobalDataWriter`.
+LintGlobalData &sharedGlobalData();
+
+/// Shared hold of the run's data. A thread that already reads takes no second hold: a
+/// nested shared lock would wait behind a writer queued after the first one.
+class GlobalDataReader {
+public:
+  GlobalDataReader();
+  ~GlobalDataReader();
+  GlobalDataReader(const GlobalDataReader &) = delete;
+  GlobalDataReader &operator=(const GlobalDataReader &) = delete;
+};
+
+/// Exclusive hold of the run's data; never taken while the thread reads.
+class GlobalDataWriter {
+public:
+  GlobalDataWriter();
+  ~GlobalDataWriter();
+  GlobalDataWriter(const GlobalDataWriter &) = delete;
+  GlobalDataWriter &operator=(const GlobalDataWriter &) = delete;
+};
+
+/// How many shared holds the calling thread has open.
+int globalDataReaderDepth();
+
+/// Merges a module's data into the run's: registry records are combined, the first stack
+/// record of a key is kept. Takes the writer hold.
+void mergeGlobalData(LintGlobalData &module);
+
+} // namespace tarvex

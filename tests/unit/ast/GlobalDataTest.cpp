@@ -1,0 +1,211 @@
+// The external-declaration registry's combination rules, the shared hold of the run's
+// data, the merge, and the cross-module keys of C and C++ declarations.
+#include "ast/CrossModuleKeys.h"
+#include "ast/GlobalData.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/ASTMatchers/ASTMatchFinder.h"
+#include "clang/ASTMatchers/ASTMatchers.h"
+#include "clang/Tooling/Tooling.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace tarvex;
+
+namespace {
+
+ExternalDeclRecord record(uint32_t module, bool definition, uint32_t line) {
+  ExternalDeclRecord r;
+  r.moduleNumber = module;
+  r.isDefinition = definition;
+  r.line = line;
+  r.fileName = "m" + std::to_string(module) + ".c";
+  return r;
+}
+
+TEST(ExternalDeclRecords, PositionFollowsTheFirstDefinition) {
+  struct Case {
+    uint32_t firstModule;
+    bool firstDefines;
+    uint32_t secondModule;
+    bool secondDefines;
+    uint32_t expectedModule;
+    bool expectedDefinition;
+  } cases[] = {
+      {5, true, 2, false, 5, true},  // declared in 2, defined in 5: the definition
+      {5, true, 3, true, 3, true},   // defined in 3 and 5: the lower module
+      {3, true, 5, true, 3, true},
+      {4, false, 1, false, 1, false}, // declarations only: the lower module
+      {2, false, 2, false, 2, false},
+  };
+  for (const Case &c : cases) {
+    ExternalDeclRecord first = record(c.firstModule, c.firstDefines, 10);
+    ExternalDeclRecord second = record(c.secondModule, c.secondDefines, 20);
+    ExternalDeclRecord r = combineExternalDeclRecords(first, second);
+    EXPECT_EQ(r.moduleNumber, c.expectedModule);
+    EXPECT_EQ(r.isDefinition, c.expectedDefinition);
+    EXPECT_EQ(r.fileName, "m" + std::to_string(c.expectedModule) + ".c");
+  }
+  // On a tie the filed (second) record keeps its position.
+  EXPECT_EQ(combineExternalDeclRecords(record(2, false, 10), record(2, false, 20)).line, 20u);
+}
+
+TEST(ExternalDeclRecords, ReferencesAcrossModulesAndFunctions) {
+  ExternalDeclRecord a = record(1, true, 1), b = record(4, false, 1);
+  a.referenced = b.referenced = true;
+  a.referencingFunction = "f";
+  b.referencingFunction = "g";
+  ExternalDeclRecord r = combineExternalDeclRecords(a, b);
+  EXPECT_TRUE(r.referencedInSeveralModules);
+  EXPECT_EQ(r.referencingFunction, "f"); // the first combination still keeps the name
+  r = combineExternalDeclRecords(record(4, false, 2), r);
+  EXPECT_EQ(r.referencingFunction, "");
+
+  ExternalDeclRecord same1 = record(1, true, 1), same2 = record(1, false, 2);
+  same1.referenced = same2.referenced = true;
+  EXPECT_FALSE(combineExternalDeclRecords(same1, same2).referencedInSeveralModules);
+
+  ExternalDeclRecord several = record(1, true, 1);
+  several.referencedInSeveralFunctions = true;
+  several.referencingFunction = "f";
+  EXPECT_EQ(combineExternalDeclRecords(several, record(2, false, 1)).referencingFunction, "");
+}
+
+TEST(ExternalDeclRecords, ImplicitDeclarationsDoNotDecideTheLibraryState) {
+  ExternalDeclRecord implicitLibrary = record(1, false, 1);
+  implicitLibrary.isImplicit = implicitLibrary.inLibrary = true;
+  ExternalDeclRecord explicitUser = record(2, false, 1);
+  explicitUser.outsideLibrary = true;
+  ExternalDeclRecord r = combineExternalDeclRecords(implicitLibrary, explicitUser);
+  EXPECT_FALSE(r.inLibrary);
+  EXPECT_TRUE(r.outsideLibrary);
+  EXPECT_FALSE(r.isImplicit);
+  ExternalDeclRecord otherImplicit = implicitLibrary;
+  otherImplicit.inLibrary = false;
+  otherImplicit.outsideLibrary = true;
+  r = combineExternalDeclRecords(implicitLibrary, otherImplicit);
+  EXPECT_TRUE(r.inLibrary && r.outsideLibrary && r.isImplicit);
+}
+
+TEST(ExternalDeclRecords, AlignmentOfTheMostRestrictiveDeclaration) {
+  auto aligned = [](uint32_t module, const char *spelling, uint32_t value, uint8_t basis) {
+    ExternalDeclRecord r = record(module, basis != 0, 1);
+    r.alignmentSpelling = spelling;
+    r.alignmentValue = value;
+    r.alignmentBasis = basis;
+    r.alignmentModule = module;
+    r.alignmentLine = 7;
+    return r;
+  };
+  ExternalDeclRecord r = combineExternalDeclRecords(aligned(2, "default", 4, 0), aligned(1, "8", 8, 1));
+  EXPECT_EQ(r.alignmentSpelling, "8");
+  EXPECT_TRUE(r.alignmentConflict);
+  r = combineExternalDeclRecords(aligned(2, "double", 8, 1), aligned(1, "8", 8, 1));
+  EXPECT_EQ(r.alignmentSpelling, "double"); // equal values: the greater text
+  EXPECT_TRUE(r.alignmentConflict);
+  r = combineExternalDeclRecords(aligned(2, "16", 16, 0), aligned(1, "8", 8, 1));
+  EXPECT_EQ(r.alignmentSpelling, "8"); // a definition ranks above a greater value
+  // A record without an alignment declaration never causes a conflict.
+  r = combineExternalDeclRecords(record(2, false, 1), aligned(1, "8", 8, 1));
+  EXPECT_FALSE(r.alignmentConflict);
+  EXPECT_EQ(r.alignmentSpelling, "8");
+  EXPECT_EQ(r.alignmentModule, 1u);
+}
+
+TEST(GlobalData, MergeCombinesRecordsAndKeepsTheFirstStackRecord) {
+  LintGlobalData first, second;
+  first.externalDeclarations["g"] = record(1, false, 3);
+  first.externalDeclarations["g"].referenced = true;
+  first.stackUsageRecords["g"].autoUsage = 16;
+  second.externalDeclarations["g"] = record(2, true, 9);
+  second.stackUsageRecords["g"].autoUsage = 99;
+  mergeGlobalData(first);
+  mergeGlobalData(second);
+  EXPECT_TRUE(first.externalDeclarations.empty());
+  GlobalDataReader hold;
+  const ExternalDeclRecord &r = sharedGlobalData().externalDeclarations.at("g");
+  EXPECT_EQ(r.moduleNumber, 2u);
+  EXPECT_TRUE(r.isDefinition && r.referenced);
+  EXPECT_EQ(sharedGlobalData().stackUsageRecords.at("g").autoUsage, 16u);
+}
+
+TEST(GlobalData, NestedReadersDoNotWaitBehindAWriter) {
+  std::atomic<bool> writerDone{false};
+  {
+    GlobalDataReader outer;
+    EXPECT_EQ(globalDataReaderDepth(), 1);
+    std::thread writer([&] {
+      GlobalDataWriter hold;
+      writerDone = true;
+    });
+    // Give the writer time to queue behind the outer hold.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+      GlobalDataReader inner; // would deadlock if it took a second shared lock
+      EXPECT_EQ(globalDataReaderDepth(), 2);
+    }
+    EXPECT_FALSE(writerDone);
+    writer.detach();
+  }
+  EXPECT_EQ(globalDataReaderDepth(), 0);
+  for (int i = 0; i < 200 && !writerDone; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(writerDone);
+}
+
+/// The keys of the named declarations of `code`, "name=key" in declaration order, for
+/// declarations that get one; "name-" for those that do not.
+std::vector<std::string> keysOf(const std::string &code, const std::vector<std::string> &args,
+                                const char *fileName) {
+  std::unique_ptr<clang::ASTUnit> unit = clang::tooling::buildASTFromCodeWithArgs(code, args, fileName);
+  EXPECT_TRUE(unit);
+  std::vector<std::string> out;
+  clang::ASTContext &context = unit->getASTContext();
+  openCrossModuleKeys(context);
+  struct Walk {
+    static void each(const clang::DeclContext *dc, std::vector<std::string> &out) {
+      for (const clang::Decl *d : dc->decls()) {
+        const auto *named = llvm::dyn_cast<clang::NamedDecl>(d);
+        if (named && !d->isImplicit() && !named->getDeclName().isEmpty())
+          out.push_back(named->getNameAsString() +
+                        (hasCrossModuleKey(d) ? "=" + intermoduleKey(d) : std::string("-")));
+        if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+          for (const clang::ParmVarDecl *p : f->parameters())
+            out.push_back(p->getNameAsString() + (hasCrossModuleKey(p) ? "=?" : "-"));
+        if (const auto *inner = llvm::dyn_cast<clang::DeclContext>(d))
+          if (!llvm::isa<clang::FunctionDecl>(d))
+            each(inner, out);
+      }
+    }
+  };
+  Walk::each(context.getTranslationUnitDecl(), out);
+  closeCrossModuleKeys();
+  return out;
+}
+
+TEST(CrossModuleKeys, CKeys) {
+  EXPECT_EQ(keysOf("struct s { int a; int b; int c; }; enum e { RED };\n"
+                   "int f(int x); static int helper(void) { return 0; } extern int v;\n",
+                   {"-xc"}, "k.c"),
+            (std::vector<std::string>{"s=TD@s", "a=FD@s::{0/3}a", "b=FD@s::{1/3}b",
+                                      "c=FD@s::{2/3}c", "e=TD@e", "RED=EC@RED", "f=f", "x-",
+                                      "helper-", "v=v"}));
+}
+
+TEST(CrossModuleKeys, CxxKeys) {
+  EXPECT_EQ(keysOf("int f(int p); extern \"C\" int g(void);\n"
+                   "namespace n { enum E { RED }; }\n"
+                   "struct C { C(); ~C(); int m; };\n"
+                   "template <typename T> int t(T q);\n",
+                   {"-std=c++17"}, "k.cpp"),
+            (std::vector<std::string>{"f=_Z1fi", "p-", "g=g", "n-", "E=TD@_ZTSN1n1EE",
+                                      "RED=EC@_ZTSN1n1EERED", "C=TD@_ZTS1C", "C=_ZN1CC2Ev",
+                                      "~C=_ZN1CD2Ev", "m=FD@_ZTS1C::{0/1}m", "t-"}));
+}
+
+} // namespace
