@@ -20,6 +20,14 @@ namespace {
 
 std::vector<bool> &libraryStates() { return currentLint().globalContext().libraryStates; }
 
+thread_local LibraryMarkerWriter markerWriter = nullptr;
+thread_local void *markerTarget = nullptr;
+
+void writeLibraryMarker(bool library) {
+  if (markerWriter)
+    markerWriter(markerTarget, library);
+}
+
 /// Follows the front end into and out of files: an included file is classified by the
 /// library options in force at its directive; a file entered otherwise (the module, the
 /// predefined text, option pseudo-files) keeps the state of the code around it.
@@ -90,8 +98,11 @@ private:
     facts.cplusplus = ci_.getLangOpts().CPlusPlus;
     bool state = context.library.isLibraryFile(facts, context.isOn(Flag::lb), context.isOn(Flag::ff));
     UniversalLocation start(sm.getLocForStartOfFile(fid), &sm);
-    if (!topLibraryStateIs(state) || !contexts.findContextForLocation(start))
+    const bool boundary = !topLibraryStateIs(state);
+    if (boundary || !contexts.findContextForLocation(start))
       contexts.injectContextBreak(start);
+    if (boundary)
+      writeLibraryMarker(state);
     pushLibraryState(state);
     contexts.noteFileLibraryState(sm, fid.getHashValue(), state);
     entered_.push_back(fid);
@@ -105,11 +116,14 @@ private:
 
   void leave(clang::FileID fid) {
     entered_.pop_back();
-    if (libraryStateChanged()) {
+    const bool boundary = libraryStateChanged();
+    if (boundary) {
       clang::SourceManager &sm = ci_.getSourceManager();
       currentLint().contextManager().injectContextBreak(UniversalLocation(sm.getLocForEndOfFile(fid), &sm));
     }
     popLibraryState();
+    if (boundary)
+      writeLibraryMarker(topLibraryStateIs(true));
     popVerbosityFile(currentContext().verbosity);
     reportResumingFile();
   }
@@ -172,6 +186,11 @@ void markFileLibraryFrom(const UniversalLocation &at) {
   const clang::SourceManager &sm = at.sourceManager();
   clang::FileID file = sm.getFileID(sm.getExpansionLoc(at.location()));
   currentLint().contextManager().noteFileLibraryState(sm, file.getHashValue(), true);
+}
+
+void setLibraryMarkerWriter(LibraryMarkerWriter writer, void *target) {
+  markerWriter = writer;
+  markerTarget = target;
 }
 
 void installLibraryClassifier(clang::CompilerInstance &ci) {

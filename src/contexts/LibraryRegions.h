@@ -31,6 +31,12 @@ void setInLibraryRegion(bool state);
 /// from there on.
 void markFileLibraryFrom(const UniversalLocation &at);
 
+/// Where the library boundaries of the files being read are written as lint comments
+/// (preprocessed output): called with the library state of the code that follows each
+/// boundary; none by default.
+using LibraryMarkerWriter = void (*)(void *target, bool library);
+void setLibraryMarkerWriter(LibraryMarkerWriter writer, void *target);
+
 /// Installs, on the preprocessor of `ci`, the callbacks that classify every file the
 /// front end enters and keep the library regions of the unit.
 void installLibraryClassifier(clang::CompilerInstance &ci);

@@ -27,6 +27,12 @@ bool isProgressShown(ProgressKind kind);
 /// +v, to standard error as well. Module lines flush both streams.
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind);
 
+/// While a module's preprocessed text is written: called before a progress line goes to
+/// the same output, so that the line starts on a line of its own and the text after it
+/// is placed by a line marker again. None by default.
+using OutputLineBreaker = void (*)(void *target);
+void setOutputLineBreaker(OutputLineBreaker breaker, void *target);
+
 /// After an included file ends: "Resuming file NAME (hdr)" (or "(library)") for the file
 /// read again, as a heartbeat line; nothing when that is the module itself.
 void reportResumingFile();

@@ -1,6 +1,8 @@
 #include "frontend/PreprocessedOutput.h"
 
+#include "contexts/LibraryRegions.h"
 #include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
 #include "core/ThreadState.h"
 #include "frontend/LintFrontendAction.h"
 
@@ -11,6 +13,7 @@
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/TokenConcatenation.h"
+#include "llvm/ADT/ScopeExit.h"
 #include "llvm/Support/raw_ostream.h"
 
 namespace tarvex {
@@ -66,6 +69,82 @@ public:
     }
   }
 
+  /// A pragma is written as a #pragma line of its own, as the front end's printer writes
+  /// it; those that only steer the preprocessor itself are not.
+  void PragmaDirective(clang::SourceLocation loc, clang::PragmaIntroducerKind introducer) override {
+    if (introducer == clang::PIK___pragma)
+      return;
+    clang::SourceLocation spelling = sm_.getSpellingLoc(loc);
+    auto [file, offset] = sm_.getDecomposedLoc(spelling);
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    if (invalid)
+      return;
+    clang::Lexer lexer(sm_.getLocForStartOfFile(file), pp_.getLangOpts(), buffer.begin(), buffer.begin() + offset,
+                       buffer.end());
+    std::string text;
+    if (introducer == clang::PIK_HashPragma) {
+      lexer.setParsingPreprocessorDirective(true);
+      clang::Token tok;
+      int index = 0;
+      while (!lexer.LexFromRawLexer(tok) && tok.isNot(clang::tok::eod) && tok.isNot(clang::tok::eof)) {
+        if (index++ < 2)
+          continue; // '#' and the directive word
+        if (!text.empty() && (tok.hasLeadingSpace() || tok.isAtStartOfLine()))
+          text += ' ';
+        text += clang::Lexer::getSpelling(tok, sm_, pp_.getLangOpts());
+      }
+    } else {
+      // _Pragma ( string-literal ): the literal's text without its quotes and escapes.
+      clang::Token tok;
+      std::string literal;
+      for (int index = 0; index < 3 && !lexer.LexFromRawLexer(tok); ++index)
+        if (index == 2 && tok.isLiteral())
+          literal = clang::Lexer::getSpelling(tok, sm_, pp_.getLangOpts());
+      size_t open = literal.find('"');
+      if (open == std::string::npos || literal.size() < open + 2)
+        return;
+      for (size_t k = open + 1; k + 1 < literal.size(); ++k) {
+        if (literal[k] == '\\' && k + 2 < literal.size() && (literal[k + 1] == '"' || literal[k + 1] == '\\'))
+          ++k;
+        text += literal[k];
+      }
+    }
+    if (!writtenPragma(text))
+      return;
+    clang::PresumedLoc ploc = sm_.getPresumedLoc(sm_.getExpansionLoc(loc));
+    if (ploc.isValid())
+      moveToLine(ploc.getLine(), ploc.getFilename());
+    else
+      endLine();
+    if (hasContent_)
+      endLine();
+    os_ << "#pragma " << text << '\n';
+    ++line_;
+    hasContent_ = false;
+    forcedBreak_ = false;
+  }
+
+  /// Text from outside (progress lines) starts on a line of its own; the next token's
+  /// line gets a line marker again.
+  static void breakLine(void *self) {
+    auto &printer = *static_cast<OutputPrinter *>(self);
+    printer.endLine();
+    printer.file_.clear();
+  }
+
+  /// "/*lint ++flb */" or "/*lint --flb */" on a line of its own where the code that
+  /// follows becomes library code or stops being it.
+  static void libraryMarker(void *self, bool library) {
+    auto &printer = *static_cast<OutputPrinter *>(self);
+    printer.endLine();
+    printer.os_ << (library ? "/*lint ++flb */" : "/*lint --flb */") << '\n';
+    printer.count(17);
+    printer.forcedBreak_ = false;
+    // The next token's line gets a line marker again.
+    printer.file_.clear();
+  }
+
   void token(const clang::Token &tok) {
     if (tok.is(clang::tok::comment)) {
       std::string text = pp_.getSpelling(tok);
@@ -98,6 +177,20 @@ public:
   }
 
 private:
+  /// Pragmas that only steer the preprocessor are spent here, as in the front end's output.
+  static bool writtenPragma(llvm::StringRef text) {
+    llvm::SmallVector<llvm::StringRef, 3> words;
+    text.split(words, ' ', 2, false);
+    if (words.empty())
+      return false;
+    llvm::StringRef first = words[0];
+    if (first == "once" || first.starts_with("push_macro") || first.starts_with("pop_macro"))
+      return false;
+    if ((first == "GCC" || first == "clang") && words.size() > 1)
+      return !(words[1] == "poison" || words[1] == "system_header" || words[1] == "dependency");
+    return true;
+  }
+
   void startToken(const clang::Token &tok) {
     clang::SourceLocation loc = sm_.getExpansionLoc(tok.getLocation());
     clang::PresumedLoc ploc = sm_.getPresumedLoc(loc);
@@ -211,6 +304,12 @@ void LintPreprocessedOutputAction::ExecuteAction() {
   auto printer = std::make_unique<OutputPrinter>(pp, os, !context.isOn(Flag::gl), context.preprocessWidth);
   OutputPrinter &out = *printer;
   pp.addPPCallbacks(std::move(printer));
+  setLibraryMarkerWriter(&OutputPrinter::libraryMarker, &out);
+  setOutputLineBreaker(&OutputPrinter::breakLine, &out);
+  auto noMarkers = llvm::make_scope_exit([] {
+    setLibraryMarkerWriter(nullptr, nullptr);
+    setOutputLineBreaker(nullptr, nullptr);
+  });
   pp.EnterMainSourceFile();
   clang::Token tok;
   for (pp.Lex(tok); tok.isNot(clang::tok::eof); pp.Lex(tok))

@@ -87,9 +87,21 @@ bool isProgressShown(ProgressKind kind) {
   return shownBySettings(kind, context.verbosity);
 }
 
+namespace {
+thread_local OutputLineBreaker lineBreaker = nullptr;
+thread_local void *lineBreakerTarget = nullptr;
+} // namespace
+
+void setOutputLineBreaker(OutputLineBreaker breaker, void *target) {
+  lineBreaker = breaker;
+  lineBreakerTarget = target;
+}
+
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind) {
   if (!isProgressShown(kind))
     return;
+  if (lineBreaker)
+    lineBreaker(lineBreakerTarget);
   const LintContext &context = currentContext();
   const LintFormatOptions &format = context.formatSettings.format;
   const bool escape = kind != ProgressKind::SGMLData;
