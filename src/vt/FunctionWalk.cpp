@@ -56,12 +56,16 @@ struct Buffer {
   int64_t size = 0;
   int64_t elementSize = 0;
   APSIntInterval offset{128, false};
+  /// The pointer points to a single variable, not into an array: any step away from it
+  /// is suspect.
+  bool single = false;
 };
 
 /// The buffer of two merged pointer values: the hull of the offsets into the same kind of
 /// buffer, else none.
 std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
-  if (!a || !b || a->size != b->size || a->elementSize != b->elementSize)
+  if (!a || !b || a->size != b->size || a->elementSize != b->elementSize ||
+      a->single != b->single)
     return std::nullopt;
   Buffer r = *a;
   r.offset = APSIntInterval(a->offset.min < b->offset.min ? a->offset.min : b->offset.min,
@@ -1555,7 +1559,10 @@ private:
         // A constant index into an array the compiler checks itself.
         bool compilerChecks = a->getIdx()->isIntegerConstantExpr(ast_) &&
                               a->getBase()->IgnoreParenImpCasts()->getType()->isArrayType();
-        if (base.buffer && knownAmount(index) && !compilerChecks) {
+        if (base.buffer && base.buffer->single && knownAmount(index)) {
+          if (index.interval->isZero() == TriState::No)
+            reportSingleObjectStep(base, index, e);
+        } else if (base.buffer && knownAmount(index) && !compilerChecks) {
           ExprValue element = base;
           element.history = history_.join(base.history, index.history);
           APSIntInterval step =
@@ -1796,10 +1803,13 @@ private:
   ExprValue walkUnary(const clang::UnaryOperator *u) {
     const clang::Expr *sub = u->getSubExpr();
     switch (u->getOpcode()) {
-    case clang::UO_AddrOf:
+    case clang::UO_AddrOf: {
       walkLValue(sub);
       escape(sub);
-      return nonNull();
+      ExprValue r = nonNull();
+      r.buffer = singleVariableBuffer(sub, u->getType());
+      return r;
+    }
     case clang::UO_Deref: {
       ExprValue p = walkExpr(sub);
       checkDereference(sub, p, u);
@@ -1953,6 +1963,24 @@ private:
     return b;
   }
 
+  /// The buffer of the address of a single scalar variable (`&x`, with x's own type).
+  std::optional<Buffer> singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens());
+    const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+    if (!v || !v->getType()->isScalarType() || v->getType()->isReferenceType() ||
+        v->getType()->isDependentType())
+      return std::nullopt;
+    int64_t element = elementSize(pointer);
+    if (element <= 0 || element != ast_.getTypeSizeInChars(v->getType()).getQuantity())
+      return std::nullopt;
+    Buffer b;
+    b.size = element;
+    b.elementSize = element;
+    b.offset = int128(0);
+    b.single = true;
+    return b;
+  }
+
   static APSIntInterval int128(int64_t v) {
     return APSIntInterval(llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false));
   }
@@ -1978,6 +2006,13 @@ private:
     r.history = history_.join(p.history, n.history);
     if (!p.buffer || !knownAmount(n))
       return r;
+    if (p.buffer->single) {
+      if (n.interval->isZero() == TriState::Yes)
+        return r.buffer = p.buffer, r;
+      if (n.interval->isZero() == TriState::No)
+        reportSingleObjectStep(p, n, at);
+      return r;
+    }
     Buffer b = *p.buffer;
     APSIntInterval step = toInt128Interval(*n.interval).multiply(int128(b.elementSize));
     b.offset = forward ? b.offset.add(step) : b.offset.subtract(step);
@@ -1986,8 +2021,14 @@ private:
       return r;
     APSIntInterval size = int128(b.size);
     TriState beyond = b.offset.greater(size);
-    if (beyond == TriState::No)
+    if (beyond == TriState::No) {
+      if (reportBeforeBeginning(b, diag::possible_negative_subscript, at)) {
+        reportHistory(p.history);
+        reportHistory(n.history);
+        r.buffer.reset();
+      }
       return r;
+    }
     if (reportExcess(b.offset.subtract(size), beyond, b.size, diag::vt_always_creating_oob_pointer,
                      diag::vt_possibly_creating_oob_pointer, at)) {
       reportHistory(p.history);
@@ -2002,6 +2043,10 @@ private:
     if (!p.buffer || state_.dead)
       return;
     const Buffer &b = *p.buffer;
+    if (reportBeforeBeginning(b, diag::negative_subscript, at)) {
+      reportHistory(p.history);
+      return;
+    }
     APSIntInterval end = b.offset.add(int128(b.elementSize));
     APSIntInterval size = int128(b.size);
     TriState beyond = end.greater(size);
@@ -2010,6 +2055,31 @@ private:
     if (reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
                      diag::vt_potentially_pointer_access_oob, at))
       reportHistory(p.history);
+  }
+
+  /// Message 676 (or `certain` when the offset is negative on every path): an offset
+  /// into buffer `b` that may lie before its beginning. A possibly negative offset further
+  /// back than the buffer is long comes from an amount only bounded by its type, not by
+  /// the code: no message.
+  bool reportBeforeBeginning(const Buffer &b, unsigned certain, const clang::Expr *at) {
+    TriState before = b.offset.isNegative();
+    if (before == TriState::No || state_.dead)
+      return false;
+    if (before == TriState::Possibly && b.offset.min < int128(-b.size).min)
+      return false;
+    report(at->getExprLoc(), at,
+           before == TriState::Yes ? certain : unsigned(diag::possible_negative_subscript));
+    return true;
+  }
+
+  /// Message 2662: a pointer to a single variable moved, or subscripted, by an amount
+  /// known not to be zero.
+  void reportSingleObjectStep(const ExprValue &p, const ExprValue &n, const clang::Expr *at) {
+    if (state_.dead)
+      return;
+    report(at->getExprLoc(), at, diag::creating_oob_pointer_offset_from_address_of_single_value);
+    reportHistory(p.history);
+    reportHistory(n.history);
   }
 
   /// Reports how many bytes lie beyond a buffer of `size` bytes (the likely message when

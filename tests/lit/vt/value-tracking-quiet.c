@@ -1,6 +1,6 @@
 // Guards of the value-tracking walk: where every path initializes, tests or bounds a
 // value, and where the walk cannot follow the code, it stays silent.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 +e415 +e416 +e661 +e662 -e831 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e40 +e530 +e644 +e613 +e413 +e414 +e774 +e681 +e838 +e2415 +e891 +e415 +e416 +e661 +e662 +e676 +e428 +e2662 -e831 value-tracking-quiet.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking-quiet.c %s
 void take(int *);
 void stop(void) __attribute__((noreturn));
 int bothBranches(int c){int x; if (c) x = 1; else x = 2; return x;}
@@ -43,3 +43,12 @@ static const char *const tokens[] = {"a", "b", "c"};
 const char *tokenName(int token){ if (token < 257) return 0; return tokens[token - 257]; }
 int foreverLoops(int a){ int n = 0; for (;;) { if (n++ > a) break; } while (1) { if (n++ > a) break; } return n; }
 int innerLoop(int a){ int i; for (i = 0; i < a; i++) { while (0) a++; } return a; }
+// Indexes bounded only by their type, the single variable itself, its bytes, a struct, a
+// loop index and the start of an array reached back from its end.
+int typeBound(int i){ int v[10]; int *p = v; if (i < 10) return p[i]; return 0; }
+int singleZero(void){ int x = 1; int *p = &x; return p[0] + *(p + 0); }
+int singleBytes(void){ int x = 1; char *c = (char *)&x; return c[1]; }
+int singleLoop(int n){ int x = 1; int *p = &x; int s = 0; for (int i = 0; i < n; i++) s += p[i]; return s; }
+struct Pair { int a, b; };
+int structAddress(void){ struct Pair s = {1, 2}; struct Pair *p = &s; return p[0].a; }
+int backFromEnd(void){ int v[10] = {0}; int *p = v + 10; int *q = p - 10; return *q; }

@@ -1,6 +1,6 @@
 // The value-tracking walk of function bodies: each message fires once where the values
 // show it; `-debug -f^t` switches value tracking off.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 -e831 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 +e676 +e428 +e2662 -e831 value-tracking.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=value-tracking.c %s
 // RUN: cd %S && %tarvex -debug -f^t -b -v -h1 '-width(0)' '-e*' +e530 +e644 +e613 +e414 +e774 +e681 +e838 +e2415 +e9906 +e891 +e415 +e416 +e661 +e662 -e831 value-tracking.c 2>&1 | FileCheck --allow-empty --check-prefix=OFF %s
 // OFF-NOT: {{.}}
 typedef void __vt_alert;
@@ -60,3 +60,14 @@ int constantFor(int a){ int n = 0; for (; 1; ) { if (n++ > a) break; } return n;
 int emptyFor(int a){ int i; for (i = 0; i < 0; i++) a++; return a; }
 // CHECK-NEXT: {{^}}value-tracking.c  60  info 774: boolean condition for 'for' always evaluates to 'false' (involving variable 'i'){{$}}
 // CHECK-NEXT: {{^}}value-tracking.c  60  warning 681: loop is likely not entered{{$}}
+// Pointers before the beginning of their array, and steps away from a single variable.
+int before(void){ int v[10]; int *p = v; return *(p - 1); }
+// CHECK-NEXT: {{^}}value-tracking.c  64  warning 676: possibly indexing before the beginning of an allocation{{$}}
+int maybeNegative(int i){ int v[10]; int *p = v; if (i >= -2 && i < 10) return p[i]; return 0; }
+// CHECK-NEXT: {{^}}value-tracking.c  66  warning 676: possibly indexing before the beginning of an allocation{{$}}
+int negative(void){ int v[10]; int *p = v + 2; return p[-3]; }
+// CHECK-NEXT: {{^}}value-tracking.c  68  warning 428: likely indexing before the beginning of an allocation{{$}}
+int nextToSingle(void){ int x = 1; int *p = &x; return p[1]; }
+// CHECK-NEXT: {{^}}value-tracking.c  70  warning 2662: pointer arithmetic on pointer that may not refer to an array{{$}}
+int stepFromSingle(void){ int x = 1; int *p = &x; p = p + 2; return *p; }
+// CHECK-NEXT: {{^}}value-tracking.c  72  warning 2662: pointer arithmetic on pointer that may not refer to an array{{$}}
