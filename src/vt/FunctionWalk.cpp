@@ -1736,8 +1736,21 @@ private:
       }
       r.interval = convertInterval(*v.interval, w, u);
       r.vague |= v.interval->isWholeRange();
+      if (c->getCastKind() == clang::CK_IntegralCast)
+        r.history = history_.add("integral conversion", c->getExprLoc(), c, r.kind, r.interval,
+                                 v.history);
       return r;
     }
+    case clang::CK_IntegralToPointer:
+      // A constant address (a device register, a sentinel) is not null.
+      if (llvm::isa<clang::IntegerLiteral>(sub->IgnoreParenCasts())) {
+        ExprValue r = nonNull();
+        r.history = history_.add("cast from integer constant", c->getExprLoc(), c, r.kind,
+                                 std::nullopt, 0);
+        return r;
+      }
+      walkExpr(sub);
+      return unknownOf(c->getType());
     case clang::CK_NullToPointer: {
       walkExpr(sub);
       ExprValue r;
