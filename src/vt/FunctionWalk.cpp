@@ -1736,7 +1736,8 @@ private:
       }
       r.interval = convertInterval(*v.interval, w, u);
       r.vague |= v.interval->isWholeRange();
-      if (c->getCastKind() == clang::CK_IntegralCast)
+      // The conversion of a value with a history (a converted constant explains nothing).
+      if (c->getCastKind() == clang::CK_IntegralCast && v.history)
         r.history = history_.add("integral conversion", c->getExprLoc(), c, r.kind, r.interval,
                                  v.history);
       return r;

@@ -20,13 +20,13 @@ int counted(int a){ int rc = 0; rc++; rc--; if (rc) return a; return 0; }
 // CHECK-NEXT: {{^}}value-tracking-history.c  18  supplemental 831: decrement yields 0{{$}}
 // CHECK-NEXT: {{^}}value-tracking-history.c  18  supplemental 831: increment yields 1{{$}}
 // CHECK-NEXT: {{^}}value-tracking-history.c  18  supplemental 831: initialization yields 0{{$}}
-// Conversions: the integral conversion of a value, and a pointer cast from a constant address.
+// Conversions: the integral conversion of a value with a history (not of a constant), and a
+// pointer cast from a constant address.
 int converted(void){ int v[10]; unsigned char n = 266; int *p = v; return *(p + n); }
-// CHECK-NEXT: {{^}}value-tracking-history.c  24  warning 415: likely out of bounds pointer access: excess of 4 bytes{{$}}
-// CHECK-NEXT: {{^}}value-tracking-history.c  24  supplemental 831: integral conversion yields 10{{$}}
-// CHECK-NEXT: {{^}}value-tracking-history.c  24  supplemental 831: initialization yields 10{{$}}
-// CHECK-NEXT: {{^}}value-tracking-history.c  24  supplemental 831: integral conversion yields 10{{$}}
-// CHECK-NEXT: {{^}}value-tracking-history.c  24  supplemental 831: initialization yields !0{{$}}
+// CHECK-NEXT: {{^}}value-tracking-history.c  25  warning 415: likely out of bounds pointer access: excess of 4 bytes{{$}}
+// CHECK-NEXT: {{^}}value-tracking-history.c  25  supplemental 831: integral conversion yields 10{{$}}
+// CHECK-NEXT: {{^}}value-tracking-history.c  25  supplemental 831: initialization yields 10{{$}}
+// CHECK-NEXT: {{^}}value-tracking-history.c  25  supplemental 831: initialization yields !0{{$}}
 int constantAddress(void){ int *p = (int *)4096; if (p) return 1; return 0; }
 // CHECK-NEXT: {{^}}value-tracking-history.c  30  info 774: boolean condition for 'if' always evaluates to 'true' (involving variable 'p'){{$}}
 // CHECK-NEXT: {{^}}value-tracking-history.c  30  supplemental 831: initialization yields !0{{$}}
