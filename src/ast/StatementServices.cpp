@@ -30,10 +30,6 @@ bool isLiteralBoolValue(const clang::Expr *e, bool value) {
   return false;
 }
 
-bool isEffectivelyBooleanType(clang::QualType type) {
-  return !type.isNull() && type->isBooleanType();
-}
-
 bool isEffectivelyBooleanExpr(const clang::Expr *e) {
   if (!e)
     return false;

@@ -5,6 +5,8 @@
 // and the structural signature of a struct, union, class or enum.
 #pragma once
 
+#include "strong/StrongTypeOf.h"
+
 #include "clang/AST/Type.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/SmallVector.h"
@@ -32,9 +34,6 @@ namespace tarvex {
 /// Whether the expression, parentheses and casts looked through, is the Boolean literal
 /// `value` or an integer literal equal to it (0 or 1). Never for a dependent expression.
 bool isLiteralBoolValue(const clang::Expr *e, bool value);
-
-/// Whether the type is Boolean (`bool`, `_Bool`).
-bool isEffectivelyBooleanType(clang::QualType type);
 
 /// Whether the expression, parentheses ignored, has a Boolean type, or is a comparison
 /// (relational, equality, three-way), a logical `&&` or `||`, or a logical `!`.

@@ -14,10 +14,14 @@
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
 
+#include <vector>
+
 namespace tarvex {
 
 namespace {
 thread_local clang::ASTContext *unitASTContext = nullptr;
+/// What per-unit caches release when the unit's walk ends (the slot is cleared).
+thread_local std::vector<void (*)()> unitEndReleases;
 } // namespace
 
 LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm) {
@@ -73,7 +77,18 @@ bool isLibraryDecl(const clang::Decl *decl) {
 }
 
 clang::ASTContext *currentASTContextSlot() { return unitASTContext; }
-void setCurrentASTContextSlot(clang::ASTContext *context) { unitASTContext = context; }
+void setCurrentASTContextSlot(clang::ASTContext *context) {
+  if (!context && unitASTContext)
+    for (void (*release)() : unitEndReleases)
+      release();
+  unitASTContext = context;
+}
+void releaseAtUnitEnd(void (*release)()) {
+  for (void (*known)() : unitEndReleases)
+    if (known == release)
+      return;
+  unitEndReleases.push_back(release);
+}
 
 namespace {
 thread_local DeclarationClashTable clashTable;

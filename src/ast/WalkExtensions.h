@@ -41,6 +41,9 @@ bool isLibraryDecl(const clang::Decl *decl);
 /// walks); type-width questions of the type models ask it.
 clang::ASTContext *currentASTContextSlot();
 void setCurrentASTContextSlot(clang::ASTContext *context);
+/// Registers (once) a function that drops a per-unit cache of the calling thread when the
+/// walk of a unit ends.
+void releaseAtUnitEnd(void (*release)());
 
 // --- identifier-clash scopes ---------------------------------------------------------
 /// Opens a clash scope: kind 0 the translation unit, 1 a function, 2 a `while` statement.

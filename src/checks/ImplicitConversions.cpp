@@ -13,6 +13,7 @@
 #include "exprs/BitPrecision.h"
 #include "exprs/PrecisionEvaluation.h"
 #include "exprs/PrecisionValue.h"
+#include "misra/EssentialTypeChecks.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
@@ -538,6 +539,8 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   CheckImplicitPointerConversion(analyzer, conversion);
   CheckPlainCharConversion(analyzer, conversion);
   CheckVoidPointerConversion(analyzer, conversion);
+  CheckAssignmentEssentialType(analyzer, conversion);
+  CheckCompositeAssignment(analyzer, conversion);
 }
 
 // --- entry points ----------------------------------------------------------------------------

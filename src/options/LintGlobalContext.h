@@ -9,6 +9,7 @@
 #include "options/FlagTable.h"
 #include "options/PrecompiledHeaderSettings.h"
 #include "semantics/SemanticsRegistry.h"
+#include "strong/StrongTypes.h"
 
 #include "llvm/Support/FileSystem/UniqueID.h"
 
@@ -64,6 +65,8 @@ public:
   IdentifierClashSettings identifierClash;
   /// -pch, +pch.
   PrecompiledHeaderSettings precompiledHeader;
+  /// -strong, -index, -parent, -father and the typedefs met: each thread's own registry.
+  StrongTypes strongTypes;
 };
 
 } // namespace tarvex

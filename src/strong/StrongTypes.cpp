@@ -1,0 +1,617 @@
+#include "strong/StrongTypes.h"
+
+#include "contexts/LintContextManager.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+#include "options/LintGlobalContext.h"
+#include "options/OptionMessages.h"
+#include "semantics/TreePrinter.h"
+
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <algorithm>
+
+namespace tarvex {
+
+// --- the registry ------------------------------------------------------------------------------
+
+StrongTypes::StrongTypes(const StrongTypes &other) { *this = other; }
+
+StrongTypes &StrongTypes::operator=(const StrongTypes &other) {
+  if (this == &other)
+    return *this;
+  types_.clear();
+  enumerations.clear();
+  defaultFlags = other.defaultFlags;
+  for (const auto &[name, type] : other.types_)
+    types_[name] = std::make_unique<StrongType>(*type);
+  auto mapped = [&](StrongType *type) -> StrongType * {
+    return type ? types_.at(type->name).get() : nullptr;
+  };
+  for (auto &[name, type] : types_) {
+    for (StrongType *&factor : type->numerator)
+      factor = mapped(factor);
+    for (StrongType *&factor : type->denominator)
+      factor = mapped(factor);
+    for (StrongType *&child : type->children)
+      child = mapped(child);
+    type->indexType = mapped(type->indexType);
+    type->parent = mapped(type->parent);
+  }
+  booleanType = mapped(other.booleanType);
+  return *this;
+}
+
+StrongType &StrongTypes::getOrCreate(llvm::StringRef name) {
+  std::unique_ptr<StrongType> &slot = types_[name.str()];
+  if (!slot) {
+    slot = std::make_unique<StrongType>();
+    slot->name = name.str();
+    slot->numerator.push_back(slot.get());
+  }
+  return *slot;
+}
+
+StrongType *StrongTypes::find(llvm::StringRef name) const {
+  auto it = types_.find(name.str());
+  return it == types_.end() ? nullptr : it->second.get();
+}
+
+bool StrongTypes::isStrongTypeName(llvm::StringRef name) const {
+  return !strongFlagLetters(defaultFlags).empty() || find(name) != nullptr;
+}
+
+StrongTypes &strongTypes() { return currentLint().globalContext().strongTypes; }
+
+// --- flag words ----------------------------------------------------------------------------------
+
+namespace {
+
+struct Letter {
+  char letter;
+  uint32_t bits;
+};
+constexpr Letter kAssignLetters[] = {{'a', StrongFlag::AssignAssignment},
+                                     {'c', StrongFlag::AssignConstant},
+                                     {'i', StrongFlag::AssignInit},
+                                     {'p', StrongFlag::AssignCall},
+                                     {'r', StrongFlag::AssignReturn},
+                                     {'z', StrongFlag::AssignZero}};
+constexpr Letter kJoinLetters[] = {{'-', StrongFlag::NonDimensional},
+                                   {'a', StrongFlag::NonDimensional},
+                                   {'c', StrongFlag::JoinConstant},
+                                   {'d', StrongFlag::Dimensional},
+                                   {'e', StrongFlag::JoinEquality},
+                                   {'m', StrongFlag::JoinMultiplicative},
+                                   {'n', StrongFlag::Neutral},
+                                   {'o', StrongFlag::JoinAdditive},
+                                   {'r', StrongFlag::JoinRelational},
+                                   {'z', StrongFlag::JoinZero}};
+constexpr Letter kAloneLetters[] = {{'@', StrongFlag::Compound},
+                                    {'B', StrongFlag::BooleanChecked},
+                                    {'C', StrongFlag::AssignConstant | StrongFlag::JoinConstant},
+                                    {'c', StrongFlag::AssignConstant | StrongFlag::JoinConstant},
+                                    {'X', StrongFlag::Extract},
+                                    {'b', StrongFlag::BooleanUnchecked},
+                                    {'f', StrongFlag::OneBitNotBoolean},
+                                    {'l', StrongFlag::Library}};
+
+template <size_t N> const Letter *findLetter(const Letter (&table)[N], char c) {
+  for (const Letter &letter : table)
+    if (letter.letter == c)
+      return &letter;
+  return nullptr;
+}
+
+/// The letters of the word in bit order (the letter written for each bit).
+constexpr char kBitLetters[] = "AirpaczXJermdnaoczBblf@";
+
+} // namespace
+
+uint32_t parseStrongFlags(llvm::StringRef text, const UniversalLocation &where) {
+  uint32_t word = 0;
+  for (size_t i = 0; i < text.size();) {
+    char c = text[i++];
+    if (c == 'A' || c == 'J') {
+      word |= c == 'A' ? StrongFlag::Assign : StrongFlag::Join;
+      while (i < text.size()) {
+        const Letter *sub = c == 'A' ? findLetter(kAssignLetters, text[i])
+                                     : findLetter(kJoinLetters, text[i]);
+        if (!sub)
+          break;
+        word |= sub->bits;
+        ++i;
+      }
+      continue;
+    }
+    if (const Letter *alone = findLetter(kAloneLetters, c)) {
+      word |= alone->bits;
+      continue;
+    }
+    reportBadOption(where, text, std::string("'") + c + "' is not a valid strong flag");
+  }
+  constexpr uint32_t d = StrongFlag::Dimensional, n = StrongFlag::Neutral,
+                     a = StrongFlag::NonDimensional;
+  if ((word & d) && (((word & n) != 0) != ((word & a) != 0)))
+    word &= ~d;
+  if (((word & d) != 0) + ((word & n) != 0) + ((word & a) != 0) > 1) {
+    std::string present;
+    for (auto [bitValue, letter] : {std::pair{d, 'd'}, std::pair{n, 'n'}, std::pair{a, 'a'}})
+      if (word & bitValue)
+        present += letter;
+    reportBadOption(where, text,
+                    "a strong type cannot have multiple dimensionalities; choose one of '" +
+                        present + "' for your 'J' flag");
+  }
+  if ((word & StrongFlag::Join) && !(word & (d | n | a)))
+    word |= currentContext().isOn(Flag::dd) ? d : a;
+  constexpr uint32_t booleans = StrongFlag::BooleanChecked | StrongFlag::BooleanUnchecked;
+  if ((word & booleans) && strongTypes().booleanType) {
+    reportBadOption(where, text,
+                    "only one type may be designated as the boolean type, create a type "
+                    "hierarchy with the -parent option if you need to relate multiple boolean "
+                    "types together");
+    word &= ~booleans;
+  }
+  return word;
+}
+
+std::string strongFlagLetters(uint32_t flags) {
+  std::string letters;
+  for (unsigned bitIndex = 0; bitIndex < 23; ++bitIndex)
+    if (flags & (1u << bitIndex))
+      letters += kBitLetters[bitIndex];
+  return letters;
+}
+
+uint8_t parseStrongIndexFlags(llvm::StringRef text, const UniversalLocation &where) {
+  uint8_t flags = 0;
+  for (char c : text) {
+    if (c == 'c' || c == 'd')
+      flags |= 0x01;
+    else
+      reportBadOption(where, text, std::string("'") + c + "' is not a valid strong index flag");
+  }
+  return flags;
+}
+
+// --- hierarchy -----------------------------------------------------------------------------------
+
+namespace {
+
+bool isAncestor(const StrongType *ancestor, const StrongType *of) {
+  for (const StrongType *p = of ? of->parent : nullptr; p; p = p->parent)
+    if (p == ancestor)
+      return true;
+  return false;
+}
+
+} // namespace
+
+bool isStrongSubtypeOf(const StrongType *a, const StrongType *b) {
+  if (a == b)
+    return true;
+  if (!a || !b)
+    return false;
+  if (isAncestor(b, a))
+    return true;
+  if (currentContext().isOn(Flag::hd))
+    for (const StrongType *t = b; t->parent && !t->strictLink;) {
+      t = t->parent;
+      if (t == a)
+        return true;
+    }
+  return false;
+}
+
+void linkStrongTypeParent(StrongType &child, StrongType &parent, bool strict,
+                          const UniversalLocation &where) {
+  StrongTypes &registry = strongTypes();
+  StrongType *current = &child;
+  while (current->parent && current->parent != &parent &&
+         (registry.effectiveFlags(*current->parent) & StrongFlag::Compound))
+    current = current->parent;
+  if (current->parent == &parent)
+    return;
+  if (StrongType *old = current->parent) {
+    reportAt(where, diag::strong_parent_index_reassign)
+        << 0 << current->name << old->name << parent.name;
+    llvm::erase(old->children, current);
+    current->parent = nullptr;
+  }
+  if (current == &parent || isAncestor(current, &parent)) {
+    reportAt(where, diag::strong_type_loop) << current->name << parent.name;
+    return;
+  }
+  current->parent = &parent;
+  current->strictLink = strict;
+  parent.children.push_back(current);
+}
+
+void linkStrongIndexType(StrongType &type, StrongType &indexType, uint8_t indexFlags,
+                         const UniversalLocation &where) {
+  if (type.indexType == &indexType)
+    return;
+  if (type.indexType)
+    reportAt(where, diag::strong_parent_index_reassign)
+        << 1 << type.name << type.indexType->name << indexType.name;
+  type.indexType = &indexType;
+  type.indexFlags = indexFlags;
+}
+
+// --- dimensional algebra -------------------------------------------------------------------------
+
+namespace {
+
+bool compareStrongTypeNames(const StrongType *a, const StrongType *b) { return a->name < b->name; }
+
+std::string joinFactorNames(const std::vector<StrongType *> &factors) {
+  std::string text;
+  for (const StrongType *factor : factors) {
+    if (!text.empty())
+      text += "*";
+    text += factor->name;
+  }
+  return text;
+}
+
+std::string dimensionName(const std::vector<StrongType *> &numerator,
+                          const std::vector<StrongType *> &denominator) {
+  auto part = [](const std::vector<StrongType *> &factors) {
+    std::string text = joinFactorNames(factors);
+    return factors.size() > 1 ? "(" + text + ")" : text;
+  };
+  if (denominator.empty())
+    return joinFactorNames(numerator);
+  if (numerator.empty())
+    return "1/" + part(denominator);
+  return part(numerator) + "/" + part(denominator);
+}
+
+/// A factor whose parent is a compound stands for that compound's factors.
+void expandDimensionAliases(std::vector<StrongType *> &numerator,
+                            std::vector<StrongType *> &denominator) {
+  StrongTypes &registry = strongTypes();
+  std::vector<StrongType *> n, d;
+  auto expand = [&](const std::vector<StrongType *> &factors, std::vector<StrongType *> &same,
+                    std::vector<StrongType *> &other) {
+    for (StrongType *factor : factors) {
+      StrongType *alias = factor->parent;
+      if (alias && (registry.effectiveFlags(*alias) & StrongFlag::Compound)) {
+        same.insert(same.end(), alias->numerator.begin(), alias->numerator.end());
+        other.insert(other.end(), alias->denominator.begin(), alias->denominator.end());
+      } else {
+        same.push_back(factor);
+      }
+    }
+  };
+  expand(numerator, n, d);
+  expand(denominator, d, n);
+  numerator = std::move(n);
+  denominator = std::move(d);
+}
+
+StrongType *combineFactors(const std::vector<StrongType *> &n1, const std::vector<StrongType *> &d1,
+                           const std::vector<StrongType *> &n2,
+                           const std::vector<StrongType *> &d2) {
+  std::vector<StrongType *> numerator(n1), denominator(d1);
+  numerator.insert(numerator.end(), n2.begin(), n2.end());
+  denominator.insert(denominator.end(), d2.begin(), d2.end());
+  return makeDimensionalStrongType(std::move(numerator), std::move(denominator));
+}
+
+} // namespace
+
+StrongType *makeDimensionalStrongType(std::vector<StrongType *> numerator,
+                                      std::vector<StrongType *> denominator) {
+  expandDimensionAliases(numerator, denominator);
+  bool compound = numerator.size() >= 2 || !denominator.empty();
+  std::vector<std::pair<StrongType *, int>> counts;
+  auto count = [&](StrongType *type, int step) {
+    for (auto &[known, k] : counts)
+      if (known == type) {
+        k += step;
+        return;
+      }
+    counts.emplace_back(type, step);
+  };
+  for (StrongType *factor : numerator)
+    count(factor, 1);
+  for (StrongType *factor : denominator)
+    count(factor, -1);
+  std::vector<StrongType *> n, d;
+  for (auto &[type, k] : counts) {
+    for (int i = 0; i < k; ++i)
+      n.push_back(type);
+    for (int i = 0; i < -k; ++i)
+      d.push_back(type);
+  }
+  if (n.empty() && d.empty())
+    return nullptr;
+  std::stable_sort(n.begin(), n.end(), compareStrongTypeNames);
+  std::stable_sort(d.begin(), d.end(), compareStrongTypeNames);
+  StrongTypes &registry = strongTypes();
+  std::string name = dimensionName(n, d);
+  if (StrongType *known = registry.find(name))
+    return known;
+  StrongType &created = registry.getOrCreate(name);
+  created.numerator = std::move(n);
+  created.denominator = std::move(d);
+  if (compound)
+    created.flags = registry.defaultFlags | StrongFlag::Compound;
+  return &created;
+}
+
+StrongType *multiplyStrongTypes(StrongType &a, StrongType &b) {
+  return combineFactors(a.numerator, a.denominator, b.numerator, b.denominator);
+}
+
+StrongType *divideStrongTypes(StrongType &a, StrongType &b) {
+  return combineFactors(a.numerator, a.denominator, b.denominator, b.numerator);
+}
+
+StrongType *invertStrongType(StrongType &a) {
+  return makeDimensionalStrongType(a.denominator, a.numerator);
+}
+
+bool isDimensionalStrongType(const StrongType *type) {
+  return strongTypes().has(type, StrongFlag::Dimensional | StrongFlag::Compound);
+}
+
+StrongFactorSuggestion suggestStrongFactor(StrongType &source, StrongType &target) {
+  StrongType *quotient = divideStrongTypes(source, target);
+  if (!quotient)
+    return {};
+  StrongType *inverse = invertStrongType(*quotient);
+  if (inverse && !inverse->children.empty() && inverse->children.front()->declaredByOption)
+    return {inverse->children.front(), false};
+  if (!quotient->children.empty() && quotient->children.front()->declaredByOption)
+    return {quotient->children.front(), true};
+  return {};
+}
+
+namespace {
+
+constexpr llvm::StringLiteral kBlanks = " \t\r\n\f\v";
+
+enum class TokenKind { Open, Close, Multiply, Divide, Name };
+struct StrongToken {
+  TokenKind kind;
+  StrongType *type = nullptr;
+};
+
+StrongToken nextStrongToken(llvm::StringRef &text) {
+  switch (text.front()) {
+  case '(': text = text.drop_front(); return {TokenKind::Open};
+  case ')': text = text.drop_front(); return {TokenKind::Close};
+  case '*': text = text.drop_front(); return {TokenKind::Multiply};
+  case '/': text = text.drop_front(); return {TokenKind::Divide};
+  default: break;
+  }
+  size_t end = text.find_first_of(" ()*/");
+  llvm::StringRef name = text.substr(0, end);
+  text = text.substr(name.size());
+  if (name == "1")
+    return {TokenKind::Name, nullptr};
+  return {TokenKind::Name, &strongTypes().getOrCreate(name)};
+}
+
+/// The shunting-yard parse; an error text or the result.
+std::string parseTokens(llvm::StringRef text, StrongType *&result) {
+  std::vector<StrongToken> operators, output;
+  for (;;) {
+    text = text.trim(kBlanks);
+    if (text.empty())
+      break;
+    StrongToken token = nextStrongToken(text);
+    switch (token.kind) {
+    case TokenKind::Open:
+      operators.push_back(token);
+      break;
+    case TokenKind::Close:
+      for (;;) {
+        if (operators.empty())
+          return "unmatched right parenthesis";
+        StrongToken top = operators.back();
+        operators.pop_back();
+        if (top.kind == TokenKind::Open)
+          break;
+        output.push_back(top);
+      }
+      break;
+    case TokenKind::Multiply:
+    case TokenKind::Divide:
+      while (!operators.empty() && (operators.back().kind == TokenKind::Multiply ||
+                                    operators.back().kind == TokenKind::Divide)) {
+        output.push_back(operators.back());
+        operators.pop_back();
+      }
+      operators.push_back(token);
+      break;
+    case TokenKind::Name:
+      output.push_back(token);
+      break;
+    }
+  }
+  while (!operators.empty()) {
+    if (operators.back().kind == TokenKind::Open)
+      return "unmatched left parenthesis";
+    output.push_back(operators.back());
+    operators.pop_back();
+  }
+  if (output.empty())
+    return "vacuous expression";
+  std::vector<StrongType *> values;
+  for (const StrongToken &token : output) {
+    if (token.kind == TokenKind::Name) {
+      values.push_back(token.type);
+      continue;
+    }
+    bool divide = token.kind == TokenKind::Divide;
+    if (values.size() < 2)
+      return std::string("missing operand for operator ") + (divide ? "/" : "*");
+    StrongType *right = values.back();
+    values.pop_back();
+    StrongType *left = values.back();
+    values.pop_back();
+    StrongType *value = nullptr;
+    if (left && right)
+      value = divide ? divideStrongTypes(*left, *right) : multiplyStrongTypes(*left, *right);
+    else if (left)
+      value = left;
+    else if (right)
+      value = divide ? invertStrongType(*right) : right;
+    values.push_back(value);
+  }
+  if (values.size() > 1)
+    return "consecutive names with no intervening operator";
+  if (values.empty())
+    return "vacuous expression";
+  result = values.front();
+  return std::string();
+}
+
+} // namespace
+
+StrongType *parseStrongTypeExpression(llvm::StringRef text, const UniversalLocation &where) {
+  llvm::StringRef trimmed = text.trim(kBlanks);
+  StrongType *result = nullptr;
+  std::string error = parseTokens(trimmed, result);
+  if (error.empty())
+    return result;
+  reportAt(where, diag::strong_parse_error) << trimmed << error;
+  return &strongTypes().getOrCreate("PARSE_ERROR");
+}
+
+// --- options -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kBooleanLetters = StrongFlag::BooleanChecked | StrongFlag::BooleanUnchecked;
+
+/// The word of an option, keeping the type's own compound mark.
+void imbue(StrongType &type, uint32_t word) {
+  uint32_t mark = type.flags ? (*type.flags & StrongFlag::Compound) : 0;
+  type.flags = type.flags ? ((word & ~StrongFlag::Compound) | mark) : word;
+  type.declaredByOption = true;
+}
+
+} // namespace
+
+void handleStrongOption(llvm::StringRef flags, const std::vector<std::string> &items,
+                        const UniversalLocation &where) {
+  StrongTypes &registry = strongTypes();
+  uint32_t word = parseStrongFlags(flags, where);
+  if (word & kBooleanLetters) {
+    if (items.empty())
+      reportAt(where, diag::suspicious_option) << flags << "the default strong type cannot be boolean";
+    else if (items.size() >= 2)
+      reportAt(where, diag::suspicious_option)
+          << flags << "only one strong type should be provided when using a boolean flag";
+  }
+  for (const std::string &item : items) {
+    size_t equals = item.find('=');
+    if (equals == std::string::npos) {
+      StrongType *type = parseStrongTypeExpression(item, where);
+      if (!type)
+        continue;
+      imbue(*type, word);
+      if (word & kBooleanLetters)
+        registry.booleanType = type;
+      word &= ~kBooleanLetters;
+      continue;
+    }
+    std::string leftText = item.substr(0, equals), rightText = item.substr(equals + 1);
+    StrongType *alias = parseStrongTypeExpression(leftText, where);
+    StrongType *meaning = parseStrongTypeExpression(rightText, where);
+    for (auto [side, text] : {std::pair{alias, &leftText}, std::pair{meaning, &rightText}})
+      if (!side)
+        reportAt(where, diag::strong_parse_error) << *text << "result is dimensionless";
+    if (!alias || !meaning)
+      continue;
+    linkStrongTypeParent(*alias, *meaning, false, where);
+    uint32_t pairWord = word & ~kBooleanLetters;
+    imbue(*alias, pairWord);
+    imbue(*meaning, pairWord);
+  }
+  if (items.empty())
+    registry.defaultFlags = word & ~kBooleanLetters;
+}
+
+void handleIndexOption(llvm::StringRef flags, llvm::StringRef indexText,
+                       const std::vector<std::string> &types, const UniversalLocation &where) {
+  uint8_t indexFlags = parseStrongIndexFlags(flags, where);
+  StrongType *index = parseStrongTypeExpression(indexText, where);
+  if (!index)
+    return;
+  index->declaredByOption = true;
+  for (const std::string &text : types)
+    if (StrongType *type = parseStrongTypeExpression(text, where)) {
+      type->declaredByOption = true;
+      linkStrongIndexType(*type, *index, indexFlags, where);
+    }
+}
+
+void linkStrongTypeHierarchy(llvm::StringRef parentText, const std::vector<std::string> &children,
+                             bool strict, const UniversalLocation &where) {
+  StrongType *parent = parseStrongTypeExpression(parentText, where);
+  if (!parent)
+    return;
+  parent->declaredByOption = true;
+  for (const std::string &text : children)
+    if (StrongType *child = parseStrongTypeExpression(text, where)) {
+      child->declaredByOption = true;
+      linkStrongTypeParent(*child, *parent, strict, where);
+    }
+}
+
+std::string printStrongOptions() {
+  const StrongTypes &registry = strongTypes();
+  std::string text = "/* Strong options */\n";
+  for (const auto &[name, type] : registry.types()) {
+    text += "-strong(" + strongFlagLetters(registry.effectiveFlags(*type)) + ", " + name + ")\n";
+    if (type->parent)
+      text += std::string(type->strictLink ? "-father" : "-parent") + "(" + type->parent->name +
+              ", " + name + ")\n";
+    if (type->indexType)
+      text += std::string("-index(") + ((type->indexFlags & 0x01) ? "c" : "") + ", " +
+              type->indexType->name + ", " + name + ")\n";
+  }
+  std::string defaults = strongFlagLetters(registry.defaultFlags);
+  if (!defaults.empty())
+    text += "-strong(" + defaults + ")\n";
+  return text;
+}
+
+namespace {
+
+void printStrongType(TreePrinter &printer, const StrongType &type, bool isLast) {
+  printer.beginNode(isLast) << type.name << "\n";
+  printer.pushLevel();
+  for (size_t i = 0; i < type.children.size(); ++i)
+    printStrongType(printer, *type.children[i], i + 1 == type.children.size());
+  printer.popLevel();
+}
+
+} // namespace
+
+std::string writeStrongTypeHierarchy(bool compact) {
+  std::string text;
+  llvm::raw_string_ostream out(text);
+  TreePrinter printer(compact, out);
+  for (const auto &[name, type] : strongTypes().types()) {
+    if (type->parent)
+      continue;
+    printStrongType(printer, *type, true);
+    if (!compact)
+      out << "\n";
+  }
+  out.flush();
+  return text;
+}
+
+} // namespace tarvex
