@@ -121,7 +121,7 @@ bool isThisDeclarationADefinition(const clang::Decl *decl) {
   if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl))
     return v->isThisDeclarationADefinition() != clang::VarDecl::DeclarationOnly;
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(decl))
-    return f->doesThisDeclarationHaveABody();
+    return f->isThisDeclarationADefinition(); // a skipped body counts
   if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(decl))
     return tag->isThisDeclarationADefinition();
   return false;

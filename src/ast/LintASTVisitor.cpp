@@ -392,8 +392,12 @@ public:
   }
 
   /// -skip_function: the named functions' bodies are not parsed; nor is the body after a
-  /// word with the meaning "_ignore_init".
+  /// word with the meaning "_ignore_init"; nor any body in the wrap-up run.
   bool shouldSkipFunctionBody(clang::Decl *decl) override {
+    // The wrap-up run needs the declarations only, unless an analysis of function bodies
+    // acts in it.
+    if (currentLint().wrapUpRun && !valueTrackingEnabled(currentContext()))
+      return true;
     const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(decl);
     const std::unordered_set<std::string> &names = runConfig().skippedFunctionBodies;
     if (function && function->getDeclName().isIdentifier() && !names.empty() &&

@@ -75,6 +75,8 @@ void raiseMacroEvents(clang::CompilerInstance &instance);
 /// Runs the value-tracking walk over the body of a function definition that was just
 /// traversed (when value tracking is on).
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+/// Whether value tracking acts for a module in a later run.
+bool valueTrackingEnabled(LintContext &context);
 
 // --- for-statement loop variables ----------------------------------------------------
 /// Enter and leave the loop-variable scope of a `for` statement being traversed.
