@@ -48,6 +48,117 @@ bool isTrivialSpecialMember(const clang::FunctionDecl *f) {
   return false;
 }
 
+/// Whether an lvalue lies in memory the function does not own: it is reached through a
+/// pointer that came from a parameter, a call, a global or `this` (outside constructors
+/// and destructors). A local pointer's own binding is judged where it gets its value.
+bool isPossiblyNonLocalLvalue(const clang::Expr *e, const clang::FunctionDecl *fn) {
+  bool throughPointer = false;
+  e = e->IgnoreParenCasts();
+  while (true) {
+    if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(e)) {
+      throughPointer |= member->isArrow();
+      e = member->getBase()->IgnoreParenCasts();
+    } else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
+      const clang::Expr *base = subscript->getBase()->IgnoreParenImpCasts();
+      throughPointer |= !base->getType()->isArrayType();
+      e = base->IgnoreParenCasts();
+    } else if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
+               unary && unary->getOpcode() == clang::UO_Deref) {
+      throughPointer = true;
+      e = unary->getSubExpr()->IgnoreParenCasts();
+    } else {
+      break;
+    }
+  }
+  if (!throughPointer)
+    return false;
+  if (llvm::isa<clang::CXXThisExpr>(e))
+    return !llvm::isa<clang::CXXConstructorDecl, clang::CXXDestructorDecl>(fn);
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
+    if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+      return llvm::isa<clang::ParmVarDecl>(var) || !var->hasLocalStorage();
+  return true;
+}
+
+/// Whether a pointer value may point into memory the function does not own.
+bool pointsToPossiblyNonLocal(const clang::Expr *v, const clang::FunctionDecl *fn, clang::ASTContext &context) {
+  for (int rounds = 0; v && rounds < 32; ++rounds) {
+    if (v->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNotNull))
+      return false;
+    const clang::Expr *e = v->IgnoreParenCasts();
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+      if (unary->getOpcode() == clang::UO_AddrOf) {
+        const clang::Expr *operand = unary->getSubExpr()->IgnoreParenCasts();
+        if (isPossiblyNonLocalLvalue(operand, fn))
+          return true;
+        while (true) { // the object whose address is taken
+          if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(operand))
+            operand = member->getBase()->IgnoreParenCasts();
+          else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(operand))
+            operand = subscript->getBase()->IgnoreParenCasts();
+          else
+            break;
+        }
+        // Locals and parameters (copies) are the function's own.
+        const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(operand);
+        const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+        return !(var && var->hasLocalStorage());
+      }
+      if (unary->isIncrementDecrementOp()) {
+        v = unary->getSubExpr();
+        continue;
+      }
+      return true;
+    }
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+      if (binary->isAdditiveOp()) {
+        v = binary->getLHS()->getType()->isPointerType() ? binary->getLHS() : binary->getRHS();
+        continue;
+      }
+      if (binary->isCommaOp() || binary->isAssignmentOp()) {
+        v = binary->getRHS();
+        continue;
+      }
+      return true;
+    }
+    if (const auto *cond = llvm::dyn_cast<clang::ConditionalOperator>(e))
+      return pointsToPossiblyNonLocal(cond->getTrueExpr(), fn, context) ||
+             pointsToPossiblyNonLocal(cond->getFalseExpr(), fn, context);
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+      const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      if (!var)
+        return !llvm::isa<clang::FunctionDecl, clang::EnumConstantDecl>(ref->getDecl());
+      // A parameter points into the caller's memory; a local pointer was judged where it
+      // got its value, and a local array is the function's own.
+      return llvm::isa<clang::ParmVarDecl>(var) || !var->hasLocalStorage();
+    }
+    if (llvm::isa<clang::CXXThisExpr>(e))
+      return !llvm::isa<clang::CXXConstructorDecl, clang::CXXDestructorDecl>(fn);
+    return true;
+  }
+  return true;
+}
+
+/// The analyses under way, innermost last: which in-progress function each one's result
+/// relied on, and the pure results waiting for that function's verdict.
+struct PurityFrame {
+  const clang::FunctionDecl *function;
+  size_t lowest;
+  /// Functions found pure on the assumption that a function under way is pure, with
+  /// whether each is to be advised to be marked pure.
+  std::vector<std::pair<const clang::FunctionDecl *, bool>> provisional;
+};
+thread_local std::vector<PurityFrame> purityFrames;
+
+/// Notes that the analysis being made relies on `callee`, whose analysis is under way.
+void dependOnInProgress(const clang::FunctionDecl *callee) {
+  for (size_t i = purityFrames.size(); i-- > 0;)
+    if (purityFrames[i].function == callee) {
+      purityFrames.back().lowest = std::min(purityFrames.back().lowest, i);
+      return;
+    }
+}
+
 class PurityWalk {
 public:
   PurityWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) : analyzer_(analyzer), fn_(fn) {}
@@ -72,6 +183,8 @@ private:
 
   /// Analyses a callee; true when the call chain is too deep to follow it.
   bool analyzeCallee(const clang::FunctionDecl *callee) {
+    if (callee && isPurityInProgress(purity(callee)))
+      dependOnInProgress(callee);
     if (!callee || isPurityVisited(purity(callee)))
       return false;
     if (callDepth >= kMaxCallDepth)
@@ -123,8 +236,14 @@ private:
     clang::QualType canonical = target.getCanonicalType();
     const clang::VarDecl *found = nullptr;
     if (const auto *pointer = canonical->getAs<clang::PointerType>()) {
-      if (!isConstPointee(pointer->getPointeeType()) && pointsToStaticData(value, found)) {
+      if (isConstPointee(pointer->getPointeeType()))
+        return false;
+      if (pointsToStaticData(value, found)) {
         report(value, "assigns to pointer-to-non-const the address of static variable", found);
+        return true;
+      }
+      if (pointsToPossiblyNonLocal(value, fn_, *analyzer_.astContext)) {
+        report(value, "assigns to pointer-to-non-const the address of possibly non-local memory", nullptr);
         return true;
       }
       return false;
@@ -233,6 +352,8 @@ private:
       report(op, "modifies volatile data", culprit);
     }
     impure |= checkBindings(lhs->getType(), op->getRHS());
+    // Writing the caller's objects through a pointer is no less an effect.
+    impure |= isPossiblyNonLocalLvalue(lhs, fn_);
     return children(op) || impure;
   }
 
@@ -243,6 +364,8 @@ private:
       impure = true;
       report(op, "modifies static data", found);
     }
+    if (op->isIncrementDecrementOp())
+      impure |= isPossiblyNonLocalLvalue(op->getSubExpr(), fn_);
     return children(op) || impure;
   }
 
@@ -359,6 +482,14 @@ bool isDesignatedPure(const clang::FunctionDecl *function) {
   return isPurityKnown(state) && isPure(state);
 }
 
+namespace {
+
+void adviseMarkingPure(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) {
+  analyzer.diag(fn->getLocation(), fn, diag::function_could_be_pure) << fn;
+}
+
+} // namespace
+
 void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) {
   if (!fn)
     return;
@@ -378,16 +509,38 @@ void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDe
     if (!isDesignatedPure(fn))
       setPure(state, false);
   } else {
+    size_t index = purityFrames.size();
+    purityFrames.push_back(PurityFrame{fn, index, {}});
     bool impure = PurityWalk(analyzer, fn).children(definition->getBody());
+    PurityFrame frame = std::move(purityFrames.back());
+    purityFrames.pop_back();
     // Code the front end rejected gets no advice to mark it pure.
     bool rejected = analyzer.compilerInstance->getDiagnostics().hasUncompilableErrorOccurred();
-    if (!impure && !pureSemantic && !fn->isImplicit() && !fn->isMain() && !rejected) {
-      const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(fn);
-      if (!(method && method->getParent()->isLambda()))
-        analyzer.diag(fn->getLocation(), fn, diag::function_could_be_pure) << fn;
-    }
+    bool advise = !impure && !pureSemantic && !fn->isImplicit() && !fn->isMain() && !rejected;
+    if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(fn); method && method->getParent()->isLambda())
+      advise = false;
     if (!isDesignatedPure(fn))
       setPure(state, !impure);
+    if (!impure && frame.lowest < index) {
+      // Pure only if the function under way that it relied on is: decided with that one.
+      PurityFrame &outer = purityFrames[index - 1];
+      outer.lowest = std::min(outer.lowest, frame.lowest);
+      outer.provisional.push_back({fn, advise});
+      outer.provisional.insert(outer.provisional.end(), frame.provisional.begin(), frame.provisional.end());
+    } else {
+      if (advise)
+        adviseMarkingPure(analyzer, fn);
+      for (const auto &[waiting, waitingAdvice] : frame.provisional) {
+        if (impure) {
+          // Found pure on an assumption that failed (a pure semantic stays decisive).
+          const FunctionSemantics *waitingSemantics = analyzer.semanticsOf(waiting);
+          if (!(waitingSemantics && waitingSemantics->pure))
+            setPure(purity(waiting), false);
+        } else if (waitingAdvice) {
+          adviseMarkingPure(analyzer, waiting);
+        }
+      }
+    }
   }
   clearPurityInProgress(state);
 }

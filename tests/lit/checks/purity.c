@@ -50,3 +50,22 @@ int main(void)
 {
     return reader() + writer() + fact(3) + callsLib(1) + viaPointer(lib) + proto(1) + local() + designated(1);
 }
+
+// Writing the caller's objects through a pointer is an effect; so is taking a pointer to
+// them. Recursion through an impure function makes every function of the cycle impure.
+struct Node { int mark; struct Node *next; };
+static void markAll(struct Node *n) { n->mark = 1; }
+static int countLocal(void) { int a[4]; int *p = a; p[0] = 1; return a[0]; }
+// CHECK: {{^}}purity.c:[[@LINE-1]]:11: note 979: function 'countLocal' could be marked with a 'pure' semantic{{$}}
+static void alias(struct Node *n) { struct Node *m = n->next; (void)m; }
+static int cycleB(int x);
+static int cycleA(int x) { if (x) g = x; return x ? cycleB(x - 1) : 0; }
+static int cycleB(int x) { return cycleA(x); }
+static int cycleD(int x);
+// Each declaration has its own purity: the prototype is analysed where it is met.
+// CHECK: {{^}}purity.c:[[@LINE-2]]:11: note 979: function 'cycleD' could be marked with a 'pure' semantic{{$}}
+static int cycleC(int x) { return x ? cycleD(x - 1) : 0; }
+// CHECK: {{^}}purity.c:[[@LINE-1]]:11: note 979: function 'cycleC' could be marked with a 'pure' semantic{{$}}
+static int cycleD(int x) { return cycleC(x); }
+// CHECK: {{^}}purity.c:[[@LINE-1]]:11: note 979: function 'cycleD' could be marked with a 'pure' semantic{{$}}
+int useAll(struct Node *n) { markAll(n); alias(n); return countLocal() + cycleA(1) + cycleB(2) + cycleC(1); }

@@ -21,7 +21,8 @@ static int designatedA(Base &b, int *where)
     int got = b.get();
 // CHECK: {{^}}purity.cpp:[[@LINE-1]]:14: warning 453: function 'designatedA(Base &, int *)', previously designated pure, calls virtual function 'Base::get'{{$}}
     int *n = new int(b.get());
-// CHECK: {{^}}purity.cpp:[[@LINE-1]]:13: warning 453: function 'designatedA(Base &, int *)', previously designated pure, calls operator new{{$}}
+// CHECK: {{^}}purity.cpp:[[@LINE-1]]:13: warning 453: function 'designatedA(Base &, int *)', previously designated pure, assigns to pointer-to-non-const the address of possibly non-local memory{{$}}
+// CHECK: {{^}}purity.cpp:[[@LINE-2]]:13: warning 453: function 'designatedA(Base &, int *)', previously designated pure, calls operator new{{$}}
     delete n;
 // CHECK: {{^}}purity.cpp:[[@LINE-1]]:4: warning 453: function 'designatedA(Base &, int *)', previously designated pure, calls operator delete{{$}}
     return got + shared.count() + shared.peek();
