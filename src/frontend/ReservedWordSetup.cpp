@@ -41,6 +41,11 @@ std::string applyEntry(clang::Preprocessor &pp, const ReservedWordEntry &entry) 
 } // namespace
 
 void applyReservedWords(clang::Preprocessor &pp, const ReservedWords &words) {
+  // __typeof__ is no keyword unless +rw(__typeof__) makes it one (the compiler
+  // configurations that know it say so).
+  clang::IdentifierInfo &typeofWord = pp.getIdentifierTable().get("__typeof__");
+  if (typeofWord.getTokenID() != clang::tok::identifier)
+    typeofWord.revertTokenIDToIdentifier();
   std::string vanishing;
   for (const ReservedWordEntry &entry : words.entries())
     vanishing += applyEntry(pp, entry);

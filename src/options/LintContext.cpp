@@ -75,6 +75,7 @@ std::string optionsText(const LintContext &context) {
   for (const std::string &section :
        {printFlagOptions(context), context.formatSettings.format.printFormatOptions(),
         printSizeOptions(context.sizes), printAlignmentOptions(context.alignments),
+        context.reservedWords.print(),
         context.appendTable.print(), printSuppressionOptions(context),
         context.valueTracking.print(),
         std::string(context.isLibraryRegion() ? "// in a library\n" : "// not in a library\n")})

@@ -66,6 +66,17 @@ void applyDroppedWordEntry(std::map<std::string, DropMeaning> &drops, const Rese
     drops[entry.word] = meaning;
 }
 
+std::string ReservedWords::print() const {
+  std::string out = "/* Reserved Word Options */\n";
+  for (const ReservedWordEntry &entry : entries_) {
+    if (!entry.meaning.empty())
+      out += "-rw_asgn(" + entry.word + ", " + entry.meaning + ")\n";
+    else
+      out += (entry.disabled ? "-rw(" : "+rw(") + entry.word + ")\n";
+  }
+  return out;
+}
+
 std::map<std::string, DropMeaning> ReservedWords::droppedWords() const {
   std::map<std::string, DropMeaning> drops;
   for (const ReservedWordEntry &entry : entries_)

@@ -49,6 +49,8 @@ public:
   std::map<std::string, DropMeaning> droppedWords() const;
   /// The meaning that an entry gives its word, __typeof__ getting that of __typeof.
   static std::string effectiveMeaning(const ReservedWordEntry &entry);
+  /// The options dump's section: each change as the option that made it, in order.
+  std::string print() const;
 
 private:
   std::vector<ReservedWordEntry> entries_;

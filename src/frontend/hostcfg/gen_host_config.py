@@ -179,6 +179,8 @@ def main(argv):
            " ".join(type_flags(default_c)),
            "// The compiler's and the C library's headers use these directives.",
            "+ppw(include_next,warning)",
+           "// The compiler's GNU keyword spelling __typeof__.",
+           "+rw(__typeof__)",
            "// The compiler's include directories in search order (the C++ ones first).",
            *[f"-i{d}" for d in include_directories(clangxx)],
            "// The compiler's predefined macros for the language and standard of each module.",

@@ -78,7 +78,7 @@ TEST_F(CompilerSetup, SizeOptionsReachTheTarget) {
       {"_Alignof(double) == 4", [](LintContext &c) { c.alignments.ad = 4; }, true},
       {"sizeof(sizeof(int)) == 8",
        [](LintContext &c) { c.sizes.sll = 8; c.setFlag(Flag::zl, 2); }, true},
-      {"(__typeof__(sizeof(int)))-1 < 0", [](LintContext &c) { c.setFlag(Flag::zu, 0); }, true},
+      {"(__typeof(sizeof(int)))-1 < 0", [](LintContext &c) { c.setFlag(Flag::zu, 0); }, true},
       {"sizeof(L'x') == 2", [](LintContext &) {}, true},
   };
   int n = 0;
