@@ -131,6 +131,9 @@ public:
   /// The statements being traversed, innermost last; a null entry stands for a
   /// declaration between two statements (a local declaration, a lambda's class).
   std::vector<const clang::Stmt *> walkPath;
+  /// The declarations being traversed, innermost last: one for each null entry of
+  /// `walkPath`, in the same order.
+  std::vector<const clang::Decl *> declarationPath;
   /// The function semantics that apply to each callee met so far (null: none), by
   /// canonical declaration; the registry does not change while a unit is walked.
   llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> semanticsOfCallee;

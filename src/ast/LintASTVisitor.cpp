@@ -170,6 +170,7 @@ public:
     bool typedefName = llvm::isa<clang::TypedefNameDecl>(d);
     bool savedInsideTypedef = analyzer.insideTypedef;
     analyzer.walkPath.push_back(nullptr);
+    analyzer.declarationPath.push_back(d);
 
     if (unit)
       pushClashScope(0);
@@ -201,6 +202,7 @@ public:
     }
     analyzer.insideTypedef = savedInsideTypedef;
     analyzer.walkPath.pop_back();
+    analyzer.declarationPath.pop_back();
     if (decomposition)
       analyzer.decompositionStack.pop_back();
     if (instantiated)

@@ -1,0 +1,149 @@
+#include "ast/DeclarationServices.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/TypeLoc.h"
+
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+const clang::TagDecl *tagOfType(clang::QualType type) {
+  if (type.isNull())
+    return nullptr;
+  return type.getNonReferenceType()->getAsTagDecl();
+}
+
+/// The unqualified written type of a declaration as a built-in type location, if it is one.
+std::optional<clang::BuiltinTypeLoc> writtenBuiltin(const clang::TypeSourceInfo *info) {
+  if (!info)
+    return std::nullopt;
+  clang::TypeLoc loc = info->getTypeLoc().getUnqualifiedLoc();
+  if (auto builtin = loc.getAs<clang::BuiltinTypeLoc>())
+    return builtin;
+  return std::nullopt;
+}
+
+} // namespace
+
+const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *e) {
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    const clang::ValueDecl *d = ref->getDecl();
+    if (const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(d))
+      return llvm::dyn_cast<clang::EnumDecl>(enumerator->getDeclContext());
+    if (llvm::isa<clang::VarDecl, clang::BindingDecl>(d))
+      return tagOfType(d->getType());
+  } else if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+    const clang::Expr *t = conditional->getTrueExpr(), *f = conditional->getFalseExpr();
+    if (t && f) {
+      const clang::TagDecl *a = getTagDeclOfExpression(t->IgnoreParenImpCasts());
+      const clang::TagDecl *b = getTagDeclOfExpression(f->IgnoreParenImpCasts());
+      if (a && b && a->getCanonicalDecl() == b->getCanonicalDecl())
+        return a->getCanonicalDecl();
+    }
+  }
+  return e->getType().isNull() ? nullptr : e->getType()->getAsTagDecl();
+}
+
+bool hasExplicitSignSpecifier(const clang::DeclaratorDecl *d) {
+  std::optional<clang::BuiltinTypeLoc> written;
+  if (const auto *typedefType = d->getType()->getAs<clang::TypedefType>()) {
+    for (const clang::TypedefNameDecl *name = typedefType->getDecl(); name;) {
+      if (auto builtin = writtenBuiltin(name->getTypeSourceInfo()))
+        written = builtin;
+      const auto *next = name->getUnderlyingType()->getAs<clang::TypedefType>();
+      name = next ? next->getDecl() : nullptr;
+    }
+    if (!written)
+      return false;
+  } else {
+    written = writtenBuiltin(d->getTypeSourceInfo());
+    if (!written)
+      return false;
+  }
+  if (!written->needsExtraLocalData())
+    return false;
+  clang::TypeSpecifierSign sign = written->getWrittenSignSpec();
+  return sign == clang::TypeSpecifierSign::Signed || sign == clang::TypeSpecifierSign::Unsigned;
+}
+
+namespace {
+
+bool isConstMethod(const clang::CXXMethodDecl *m) {
+  const auto *proto = m->getType()->getAs<clang::FunctionProtoType>();
+  return proto && proto->getMethodQuals().hasConst();
+}
+
+bool differsOnlyInConst(const clang::CXXMethodDecl *m, const clang::CXXMethodDecl *c,
+                        const clang::ASTContext &context) {
+  if (isConstMethod(m) == isConstMethod(c))
+    return false;
+  if (m->getNameAsString() != c->getNameAsString() || m->getNumParams() != c->getNumParams())
+    return false;
+  if (m->getMethodQualifiers().hasVolatile() != c->getMethodQualifiers().hasVolatile() ||
+      m->getRefQualifier() != c->getRefQualifier())
+    return false;
+  for (unsigned i = 0; i < m->getNumParams(); ++i)
+    if (!context.hasSameType(m->getParamDecl(i)->getType(), c->getParamDecl(i)->getType()))
+      return false;
+  return true;
+}
+
+} // namespace
+
+bool findConstOverload(const clang::CXXMethodDecl *method) {
+  const auto *m = llvm::cast<clang::CXXMethodDecl>(method->getFirstDecl());
+  const clang::CXXRecordDecl *owner = m->getParent();
+  const clang::ASTContext &context = m->getASTContext();
+  if (const clang::FunctionTemplateDecl *pattern = m->getDescribedFunctionTemplate()) {
+    const clang::TemplateParameterList *params = pattern->getTemplateParameters();
+    for (const clang::Decl *d : owner->decls()) {
+      const auto *candidate = llvm::dyn_cast<clang::FunctionTemplateDecl>(d);
+      if (!candidate || candidate->getCanonicalDecl() == pattern->getCanonicalDecl())
+        continue;
+      const clang::TemplateParameterList *other = candidate->getTemplateParameters();
+      if (other->size() != params->size() || !context.isSameTemplateParameterList(params, other))
+        continue;
+      const auto *function = llvm::dyn_cast<clang::CXXMethodDecl>(candidate->getTemplatedDecl());
+      if (function && differsOnlyInConst(m, function, context))
+        return true;
+    }
+    return false;
+  }
+  for (const clang::Decl *d : owner->decls()) {
+    const auto *candidate = llvm::dyn_cast<clang::CXXMethodDecl>(d);
+    if (!candidate || candidate->getFirstDecl() == m)
+      continue;
+    if (differsOnlyInConst(m, candidate, context))
+      return true;
+  }
+  return false;
+}
+
+bool isConstQualifiedType(clang::QualType t) {
+  return t.isConstQualified() || t.getCanonicalType().isConstQualified();
+}
+
+bool isVolatileQualifiedType(clang::QualType t) {
+  return t.isVolatileQualified() || t.getCanonicalType().isVolatileQualified();
+}
+
+llvm::StringRef accessSpecifierName(clang::AccessSpecifier access) {
+  switch (access) {
+  case clang::AS_public:
+    return "public";
+  case clang::AS_protected:
+    return "protected";
+  case clang::AS_private:
+    return "private";
+  case clang::AS_none:
+    break;
+  }
+  return "none";
+}
+
+} // namespace tarvex

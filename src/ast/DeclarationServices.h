@@ -1,0 +1,45 @@
+// Questions about declarations and the declarations behind expressions that several check
+// families ask: the class, structure, union or enumeration an expression stands for,
+// whether a declaration's written type carries `signed` or `unsigned`, whether a member
+// function has a twin that differs only in `const`, and the words for access specifiers.
+#pragma once
+
+#include "clang/AST/Type.h"
+#include "clang/Basic/Specifiers.h"
+#include "llvm/ADT/StringRef.h"
+
+namespace clang {
+class CXXMethodDecl;
+class DeclaratorDecl;
+class Expr;
+class TagDecl;
+} // namespace clang
+
+namespace tarvex {
+
+/// The tag declaration (class, structure, union or enumeration) the expression stands
+/// for: for a reference to an enumerator its enumeration; for a reference to a variable
+/// (parameters, bindings and the like included) the tag of its declared type, references
+/// looked through; for a conditional operator whose arms stand for one tag that tag's
+/// canonical declaration; otherwise the tag of the expression's type. Null for none.
+const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *e);
+
+/// Whether the type written for the declaration carries the keyword `signed` or
+/// `unsigned`. Through typedefs the innermost typedef whose written type is a built-in
+/// type decides; plain `char`, `wchar_t`, `bool` and the character types never do.
+bool hasExplicitSignSpecifier(const clang::DeclaratorDecl *d);
+
+/// Whether the class of the method (taken at its first declaration) declares another
+/// member function that differs from it only in its `const` qualification: same name,
+/// parameter types, `volatile` and ref-qualifier (for a member template: an equivalent
+/// template parameter list).
+bool findConstOverload(const clang::CXXMethodDecl *method);
+
+/// Whether the type is const (or volatile), by its own qualifiers or its canonical type's.
+bool isConstQualifiedType(clang::QualType t);
+bool isVolatileQualifiedType(clang::QualType t);
+
+/// "public", "protected", "private", or "none" for any other access.
+llvm::StringRef accessSpecifierName(clang::AccessSpecifier access);
+
+} // namespace tarvex

@@ -1,0 +1,230 @@
+// Declarations judged one at a time: static or thread-local variables of non-POD type
+// (1756), extern variables of an undefined structure type (945), variables of static
+// storage that are neither const nor atomic (956), declarations of array type in C++
+// (9436), variables and functions declared in the module but defined elsewhere (2701),
+// the first declaration of the module when it precedes an #include (9019), explicit
+// specializations of a function template in another file (1576 with its note), and
+// return statements that are not the last statement of their function (904).
+#include "ast/DeclarationServices.h"
+#include "ast/LintASTAnalyzer.h"
+#include "diag/catalogue/Catalogue.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Basic/SourceManager.h"
+
+namespace tarvex {
+
+namespace {
+
+/// The location lies in the main file itself (not in a macro expansion, not in a header).
+bool isInMainFileItself(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  return loc.isValid() && sm.getFileID(loc) == sm.getMainFileID();
+}
+
+bool isImplicitVariableTemplateSpecialization(const clang::VarDecl *v) {
+  const auto *s = llvm::dyn_cast<clang::VarTemplateSpecializationDecl>(v);
+  return s && !s->isExplicitSpecialization();
+}
+
+bool variableDefinedInModule(const clang::SourceManager &sm, const clang::VarDecl *v) {
+  if (v->getStorageClass() == clang::SC_Static || isImplicitVariableTemplateSpecialization(v))
+    return true;
+  const clang::VarDecl *definition = v->getDefinition();
+  if (!definition)
+    definition = v->getActingDefinition();
+  if (definition && isInMainFileItself(sm, definition->getLocation()))
+    return true;
+  const clang::Expr *init = v->getInit();
+  return init && isInMainFileItself(sm, init->getBeginLoc());
+}
+
+bool functionDefinedInModule(const clang::SourceManager &sm, const clang::FunctionDecl *f) {
+  if (!f->isFirstDecl() || f->isTemplateInstantiation())
+    return true;
+  if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(f)) {
+    if (method->getAccess() == clang::AS_private)
+      return true;
+    const auto *specialization =
+        llvm::dyn_cast<clang::ClassTemplateSpecializationDecl>(method->getParent());
+    if (specialization && !specialization->isExplicitSpecialization())
+      return true;
+  }
+  if (f->getCanonicalDecl()->isDeleted() || f->isPureVirtual() || f->isDefaulted() ||
+      f->getStorageClass() == clang::SC_Static)
+    return true;
+  for (const clang::FunctionDecl *redeclaration : f->redecls())
+    if (redeclaration->hasSkippedBody())
+      return true;
+  const clang::FunctionDecl *definition = nullptr;
+  return f->hasBody(definition) && definition &&
+         isInMainFileItself(sm, definition->getLocation());
+}
+
+} // namespace
+
+void CheckGlobalNonPodVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  // Plain old data is a C++ notion: the front end calls C's atomic types non-POD, but no
+  // C object needs construction or destruction.
+  if (!analyzer.astContext->getLangOpts().CPlusPlus || v->isInvalidDecl() ||
+      v->hasLocalStorage() || v->isConstexpr())
+    return;
+  clang::QualType type = v->getType();
+  // A reference is bound, never constructed or destroyed.
+  if (type.isNull() || type->isDependentType() || type->isReferenceType() ||
+      type->isIncompleteType() ||
+      type.isPODType(*analyzer.astContext))
+    return;
+  bool thread = v->getTSCSpec() != clang::TSCS_unspecified;
+  analyzer.diagAtLocation(v->getLocation(), diag::global_non_pod_variable)
+      << v << (thread ? "thread" : "static") << type;
+}
+
+void CheckExternUndefinedStructure(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  if (v->isInvalidDecl() || v->getStorageClass() != clang::SC_Extern)
+    return;
+  clang::QualType type = v->getType();
+  if ((type->isStructureOrClassType() || type->isUnionType()) && type->isIncompleteType())
+    analyzer.diagAtLocation(v->getLocation(), diag::extern_used_with_undefined_structure);
+}
+
+void CheckNonConstNonAtomicGlobal(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  if (v->isInvalidDecl() || v->hasLocalStorage() || v->getTSCSpec() != clang::TSCS_unspecified)
+    return;
+  clang::QualType type = v->getType();
+  if (type.isNull() || isConstQualifiedType(type) || type.getCanonicalType()->isAtomicType())
+    return;
+  const char *word = "global";
+  switch (v->getStorageClass()) {
+  case clang::SC_Static: {
+    const clang::DeclContext *lexical = v->getLexicalDeclContext()->getNonTransparentContext();
+    bool local = !llvm::isa<clang::ParmVarDecl>(v) && !lexical->isTranslationUnit() &&
+                 !lexical->isNamespace() && !v->getDeclContext()->isRecord();
+    word = local ? "static local" : "static";
+    break;
+  }
+  case clang::SC_Extern:
+    word = "extern";
+    break;
+  case clang::SC_None:
+    word = v->hasExternalFormalLinkage() ? "extern" : "global";
+    break;
+  default:
+    break;
+  }
+  analyzer.diagAtLocation(v->getLocation(), diag::non_const_non_atomic_global_var)
+      << v << type << word;
+}
+
+void CheckArrayTypeDeclaration(LintASTAnalyzer &analyzer, const clang::ValueDecl *d) {
+  const clang::ASTContext &context = *analyzer.astContext;
+  if (!context.getLangOpts().CPlusPlus || d->isInvalidDecl() || d->getPreviousDecl())
+    return;
+  clang::QualType type = d->getType();
+  if (type.isNull() || !type.getNonReferenceType().getCanonicalType()->isArrayType())
+    return;
+  const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+  if (!analyzer.instantiationStack.empty() && v) {
+    const clang::VarDecl *pattern = v->getTemplateInstantiationPattern();
+    if (!pattern)
+      pattern = v->getInstantiatedFromStaticDataMember();
+    if (pattern && pattern->getType().getNonReferenceType().getCanonicalType()->isArrayType())
+      return;
+  }
+  if (v && !llvm::isa<clang::ParmVarDecl>(v) && v->getDeclContext()->isRecord()) {
+    if (context.getLangOpts().CPlusPlus11 ? v->isConstexpr()
+                                          : isConstQualifiedType(type.getNonReferenceType()))
+      return;
+  }
+  analyzer.diagAtLocation(d->getLocation(), diag::decl_with_array_type) << d << type;
+}
+
+void CheckSourceFileDeclarationDefined(LintASTAnalyzer &analyzer, const clang::ValueDecl *d) {
+  if (d->isInvalidDecl() || d->isImplicit() || llvm::isa<clang::CXXDeductionGuideDecl>(d) ||
+      d->isInAnonymousNamespace())
+    return;
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  if (!isInMainFileItself(sm, d->getLocation()))
+    return;
+  int kind;
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d)) {
+    if (variableDefinedInModule(sm, v))
+      return;
+    kind = 0;
+  } else if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
+    if (functionDefinedInModule(sm, f))
+      return;
+    kind = 1;
+  } else {
+    return;
+  }
+  analyzer.diagAtLocation(d->getLocation(),
+                          diag::source_file_declaration_not_defined_in_source_file)
+      << kind << d;
+}
+
+void CheckDeclarationBeforeInclude(LintASTAnalyzer &analyzer, const clang::Decl *d) {
+  if (!analyzer.declarationBeforeIncludePending || d->isImplicit())
+    return;
+  clang::SourceManager &sm = *analyzer.sourceManager;
+  clang::SourceLocation loc = d->getLocation();
+  if (loc.isInvalid() || !sm.isInMainFile(loc))
+    return;
+  analyzer.declarationBeforeIncludePending = false;
+  const auto *named = llvm::dyn_cast<clang::NamedDecl>(d);
+  if (!named)
+    return;
+  for (auto entry = sm.fileinfo_begin(), end = sm.fileinfo_end(); entry != end; ++entry) {
+    clang::FileID file = sm.translateFile(entry->first);
+    if (file.isInvalid())
+      continue;
+    bool invalid = false;
+    const clang::SrcMgr::SLocEntry &slot = sm.getSLocEntry(file, &invalid);
+    if (invalid || !slot.isFile())
+      continue;
+    clang::SourceLocation includedFrom = slot.getFile().getIncludeLoc();
+    if (includedFrom.isValid() && sm.isBeforeInTranslationUnit(loc, includedFrom)) {
+      analyzer.diagAtLocation(loc, diag::decl_before_include) << named;
+      return;
+    }
+  }
+}
+
+void CheckFunctionTemplateSpecializationFile(LintASTAnalyzer &analyzer,
+                                             const clang::FunctionDecl *f) {
+  if (f->isInvalidDecl() || !f->getTemplateSpecializationInfo() || f->isImplicit())
+    return;
+  const clang::FunctionTemplateDecl *primary = f->getPrimaryTemplate();
+  if (!primary)
+    return;
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  clang::SourceLocation here = sm.getExpansionLoc(f->getLocation());
+  clang::SourceLocation there = sm.getExpansionLoc(primary->getLocation());
+  if (sm.getFileID(here) == sm.getFileID(there))
+    return;
+  analyzer.diagAtLocation(f->getLocation(), diag::function_template_spec_in_other_file) << primary;
+  analyzer.diagAtLocation(primary->getLocation(), diag::note_previous_declaration);
+}
+
+void CheckReturnBeforeFunctionEnd(LintASTAnalyzer &analyzer, const clang::ReturnStmt *ret) {
+  // Returns inside a lambda belong to no function of the walk and are not judged.
+  const clang::FunctionDecl *f = analyzer.currentFunction();
+  if (!f || analyzer.lambdaDepth > 0)
+    return;
+  const clang::Stmt *body = f->getBody();
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (!body || path.size() < 2 || path.back() != ret)
+    return;
+  // A return standing directly in the body is reported unless it is the body's last
+  // statement; every other return is reported.
+  if (path[path.size() - 2] == body) {
+    const auto *compound = llvm::dyn_cast<clang::CompoundStmt>(body);
+    if (compound && !compound->body_empty() && compound->body_back() == ret)
+      return;
+  }
+  analyzer.diag(ret->getReturnLoc(), ret, diag::return_before_function_end) << f;
+}
+
+} // namespace tarvex

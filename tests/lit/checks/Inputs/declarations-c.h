@@ -1,0 +1,2 @@
+int declaredInHeader(int);
+extern int variableInHeader;

@@ -1,0 +1,3 @@
+int declaredInHeader(int);
+extern int variableInHeader;
+template <class T> void specialize(T);

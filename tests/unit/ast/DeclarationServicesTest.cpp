@@ -1,0 +1,117 @@
+// The declaration questions the check families share: the tag an expression stands for,
+// explicit sign keywords through typedef chains, const twins of member functions and the
+// names of access specifiers.
+#include "ast/DeclarationServices.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Expr.h"
+#include "clang/Frontend/ASTUnit.h"
+#include "clang/Tooling/Tooling.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+
+namespace {
+
+std::unique_ptr<clang::ASTUnit> parse(const std::string &code, bool cpp) {
+  return clang::tooling::buildASTFromCodeWithArgs(code, {cpp ? "-std=c++17" : "-std=c11", "-w"},
+                                                  cpp ? "input.cpp" : "input.c");
+}
+
+/// The first declaration named `name` at the top level or in a top-level class.
+const clang::NamedDecl *find(clang::ASTUnit &unit, llvm::StringRef name) {
+  for (const clang::Decl *d : unit.getASTContext().getTranslationUnitDecl()->decls()) {
+    const auto *named = llvm::dyn_cast<clang::NamedDecl>(d);
+    if (named && named->getNameAsString() == name)
+      return named;
+    if (const auto *record = llvm::dyn_cast<clang::CXXRecordDecl>(d))
+      for (const clang::Decl *member : record->decls())
+        if (const auto *m = llvm::dyn_cast<clang::NamedDecl>(member))
+          if (m->getNameAsString() == name)
+            return m;
+  }
+  return nullptr;
+}
+
+/// The initializer of the variable `name`, parentheses and implicit casts removed.
+const clang::Expr *initializerOf(clang::ASTUnit &unit, llvm::StringRef name) {
+  const auto *v = llvm::dyn_cast_or_null<clang::VarDecl>(find(unit, name));
+  return v && v->getInit() ? v->getInit()->IgnoreParenImpCasts() : nullptr;
+}
+
+std::string tagName(const clang::TagDecl *tag) { return tag ? tag->getNameAsString() : "-"; }
+
+} // namespace
+
+TEST(DeclarationServices, TagOfExpression) {
+  auto unit = parse("enum Color { RED, GREEN }; struct S { int x; }; int n;\n"
+                    "Color c; S s;\n"
+                    "int a = RED; int b = c; int k = n; int member = s.x;\n"
+                    "int cond = 1 ? RED : GREEN; int mixed = 1 ? RED : n;\n",
+                    true);
+  ASSERT_TRUE(unit);
+  struct Case { const char *variable; const char *tag; } cases[] = {
+      {"a", "Color"}, {"b", "Color"}, {"k", "-"}, {"member", "-"}, {"cond", "Color"}, {"mixed", "-"},
+  };
+  for (const Case &c : cases) {
+    const clang::Expr *e = initializerOf(*unit, c.variable);
+    ASSERT_TRUE(e) << c.variable;
+    EXPECT_EQ(tagName(getTagDeclOfExpression(e)), c.tag) << c.variable;
+  }
+  auto cpp = parse("struct S {}; S s; S &r = s; S *p = &r;", true);
+  ASSERT_TRUE(cpp);
+  EXPECT_EQ(tagName(getTagDeclOfExpression(initializerOf(*cpp, "r"))), "S");
+  // `&r` has a pointer type: no tag.
+  EXPECT_EQ(tagName(getTagDeclOfExpression(initializerOf(*cpp, "p"))), "-");
+}
+
+TEST(DeclarationServices, ExplicitSignSpecifier) {
+  auto unit = parse("typedef int INT; typedef INT MYINT; typedef signed int SINT; typedef SINT MYSINT;\n"
+                    "typedef const unsigned CU;\n"
+                    "struct S { int a:3; signed b:3; unsigned c:3; INT d:3; MYINT e:3; SINT f:3;\n"
+                    "           MYSINT g:3; char h:3; signed char i:3; unsigned char j:3; _Bool k:1;\n"
+                    "           const signed int l:3; CU m:3; long n:3; unsigned long long o:3; };\n",
+                    false);
+  ASSERT_TRUE(unit);
+  const auto *record = llvm::cast<clang::RecordDecl>(find(*unit, "S"));
+  std::string signedFields;
+  for (const clang::FieldDecl *field : record->fields())
+    if (hasExplicitSignSpecifier(field))
+      signedFields += field->getName();
+  EXPECT_EQ(signedFields, "bcfgijlmo");
+}
+
+TEST(DeclarationServices, ConstOverload) {
+  auto unit = parse("struct A {\n"
+                    "  int &operator[](int); const int &operator[](int) const;\n"
+                    "  int &at(int); int &at(int) volatile const;\n"
+                    "  int &get(long); const int &get(int) const;\n"
+                    "  int &ref() &; int &ref() const &&;\n"
+                    "  int &alone();\n"
+                    "  template <class T> int &t(T); template <class T> const int &t(T) const;\n"
+                    "  template <class T, class U> int &u(T); template <class T> const int &u(T) const;\n"
+                    "};\n",
+                    true);
+  ASSERT_TRUE(unit);
+  const auto *record = llvm::cast<clang::CXXRecordDecl>(find(*unit, "A"));
+  std::vector<std::string> found;
+  for (const clang::Decl *d : record->decls()) {
+    const clang::CXXMethodDecl *m = llvm::dyn_cast<clang::CXXMethodDecl>(d);
+    if (const auto *t = llvm::dyn_cast<clang::FunctionTemplateDecl>(d))
+      m = llvm::dyn_cast<clang::CXXMethodDecl>(t->getTemplatedDecl());
+    if (m && !m->isImplicit() && !m->isConst())
+      found.push_back(m->getNameAsString() + (findConstOverload(m) ? "+" : "-"));
+  }
+  std::vector<std::string> expected = {"operator[]+", "at-", "get-", "ref-", "alone-", "t+", "u-"};
+  EXPECT_EQ(found, expected);
+}
+
+TEST(DeclarationServices, AccessNames) {
+  EXPECT_EQ(accessSpecifierName(clang::AS_public), "public");
+  EXPECT_EQ(accessSpecifierName(clang::AS_protected), "protected");
+  EXPECT_EQ(accessSpecifierName(clang::AS_private), "private");
+  EXPECT_EQ(accessSpecifierName(clang::AS_none), "none");
+}
