@@ -256,4 +256,22 @@ bool hasCompoundStatementParent(const LintASTAnalyzer &analyzer, const clang::St
   return hasCompoundStatementParent(*analyzer.astContext, clang::DynTypedNode::create(*node));
 }
 
+bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e) {
+  if (!parent || !e)
+    return false;
+  if (const auto *s = llvm::dyn_cast<clang::IfStmt>(parent))
+    return s->getCond() == e;
+  if (const auto *s = llvm::dyn_cast<clang::WhileStmt>(parent))
+    return s->getCond() == e;
+  if (const auto *s = llvm::dyn_cast<clang::DoStmt>(parent))
+    return s->getCond() == e;
+  if (const auto *s = llvm::dyn_cast<clang::SwitchStmt>(parent))
+    return s->getCond() == e;
+  if (const auto *s = llvm::dyn_cast<clang::ForStmt>(parent))
+    return s->getCond() == e;
+  if (const auto *s = llvm::dyn_cast<clang::ConditionalOperator>(parent))
+    return s->getCond() == e;
+  return false;
+}
+
 } // namespace tarvex

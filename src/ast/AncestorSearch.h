@@ -29,6 +29,11 @@ const clang::CaseStmt *isCaseLabelExpression(clang::ASTContext &context, const c
 /// null when there is none.
 const clang::Stmt *firstParentStatement(clang::ASTContext &context, const clang::DynTypedNode &node);
 
+/// Whether `e` is the condition of `parent`: of an `if`, `while`, `do`, `switch` or `for`
+/// statement, or the first operand of a conditional operator (not of `?:` with the
+/// operand left out).
+bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e);
+
 // The same questions about a statement met during the walk. A statement being traversed,
 // or one reached from the innermost statement through a few levels of its children, is
 // answered from the walk's own path; any other through the parent map (which the front

@@ -31,6 +31,8 @@ std::optional<clang::BuiltinTypeLoc> writtenBuiltin(const clang::TypeSourceInfo 
 } // namespace
 
 const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *e) {
+  if (!e)
+    return nullptr;
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     const clang::ValueDecl *d = ref->getDecl();
     if (const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(d))

@@ -265,25 +265,6 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   return e->getIntegerConstantExpr(context);
 }
 
-const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *expr) {
-  if (!expr)
-    return nullptr;
-  expr = expr->IgnoreParenImpCasts();
-  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(expr)) {
-    if (const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()))
-      return llvm::dyn_cast<clang::EnumDecl>(enumerator->getDeclContext());
-    if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
-      return var->getType().isNull() ? nullptr
-                                     : var->getType().getNonReferenceType()->getAsTagDecl();
-  }
-  if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(expr)) {
-    const clang::TagDecl *tag = getTagDeclOfExpression(conditional->getTrueExpr());
-    if (tag && tag == getTagDeclOfExpression(conditional->getFalseExpr()))
-      return tag;
-  }
-  return expr->getType().isNull() ? nullptr : expr->getType()->getAsTagDecl();
-}
-
 bool isPlainCharExpression(const clang::Expr *expr, clang::ASTContext &context) {
   if (!expr)
     return false;
@@ -309,6 +290,17 @@ std::string decimalText(const llvm::APSInt &value) {
   llvm::SmallString<24> text;
   value.toString(text, 10);
   return std::string(text);
+}
+
+const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e) {
+  while (e) {
+    e = e->IgnoreParenImpCasts();
+    const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e);
+    if (!binary || binary->getOpcode() != clang::BO_LOr)
+      break;
+    e = binary->getLHS();
+  }
+  return e;
 }
 
 } // namespace tarvex

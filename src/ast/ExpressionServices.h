@@ -36,6 +36,10 @@ clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTConte
 /// and the conditional operator by their operands; widening casts by their operand.
 bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context);
 
+/// The left-most operand of a chain of built-in `||`, parentheses and implicit conversions
+/// removed at every level: what a condition tests first.
+const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e);
+
 /// Whether the expression's type or value depends on a template parameter.
 inline bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
 
@@ -45,12 +49,6 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
 
 /// The value in decimal, with a minus sign when it is signed and negative.
 std::string decimalText(const llvm::APSInt &value);
-
-/// The tag declaration an expression stands for: the enumeration of a referenced
-/// enumerator; the tag of a referenced variable's declared type (a reference type looked
-/// through); the common tag of the two arms of a conditional operator; otherwise the tag of
-/// the expression's type. Null when there is none.
-const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *expr);
 
 /// Whether the expression has plain-char character: of plain `char` type itself (implicit
 /// casts looked through), or an arithmetic or bitwise operator, conditional operator or

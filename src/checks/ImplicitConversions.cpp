@@ -4,6 +4,7 @@
 // checks it calls; and signed/unsigned operands of relational operators.
 #include "checks/ConversionContext.h"
 
+#include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
@@ -270,7 +271,7 @@ void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conv
   default:
     return;
   }
-  const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source);
+  const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source->IgnoreParenImpCasts());
   if (tag && tag == conversion.targetType->getAsTagDecl())
     return;
   analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::arithmetic_conversion)

@@ -1,5 +1,6 @@
 // Questions about single expressions that several check families ask: whether a value may
 // be negative, which tag an expression stands for, and whether it has plain-char character.
+#include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
 #include "ExpressionSnippet.h"
 
