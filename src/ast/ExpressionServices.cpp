@@ -292,6 +292,20 @@ std::string decimalText(const llvm::APSInt &value) {
   return std::string(text);
 }
 
+bool isArithmeticConversionKind(clang::CastKind kind) {
+  switch (kind) {
+  case clang::CK_IntegralCast:
+  case clang::CK_IntegralToBoolean:
+  case clang::CK_IntegralToFloating:
+  case clang::CK_FloatingToIntegral:
+  case clang::CK_FloatingToBoolean:
+  case clang::CK_FloatingCast:
+    return true;
+  default:
+    return false;
+  }
+}
+
 const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e) {
   while (e) {
     e = e->IgnoreParenImpCasts();

@@ -36,6 +36,10 @@ clang::QualType effectiveExpressionType(const clang::Expr *expr, clang::ASTConte
 /// and the conditional operator by their operands; widening casts by their operand.
 bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context);
 
+/// Whether an implicit conversion of this kind changes an arithmetic value: between
+/// integer types, integer and floating types, floating types, or to bool.
+bool isArithmeticConversionKind(clang::CastKind kind);
+
 /// The left-most operand of a chain of built-in `||`, parentheses and implicit conversions
 /// removed at every level: what a condition tests first.
 const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e);

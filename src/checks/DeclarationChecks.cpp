@@ -1,5 +1,5 @@
 // Declarations judged one at a time: static or thread-local variables of non-POD type
-// (1756), extern variables of an undefined structure type (945), variables of static
+// (1756), side effects in the initializer of an automatic aggregate in C90 (615), extern variables of an undefined structure type (945), variables of static
 // storage that are neither const nor atomic (956), declarations of array type in C++
 // (9436), variables and functions declared in the module but defined elsewhere (2701),
 // the first declaration of the module when it precedes an #include (9019), explicit
@@ -8,6 +8,7 @@
 #include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
+#include "exprs/SideEffects.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclCXX.h"
@@ -80,6 +81,19 @@ void CheckGlobalNonPodVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *
   bool thread = v->getTSCSpec() != clang::TSCS_unspecified;
   analyzer.diagAtLocation(v->getLocation(), diag::global_non_pod_variable)
       << v << (thread ? "thread" : "static") << type;
+}
+
+void CheckAggregateInitializerSideEffects(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  const clang::LangOptions &language = analyzer.astContext->getLangOpts();
+  if (language.C99 || language.C11 || language.CPlusPlus || v->isInvalidDecl() ||
+      !v->hasLocalStorage() || !v->getType()->isAggregateType() || !v->getInit())
+    return;
+  for (const clang::Stmt *child : v->getInit()->children()) {
+    const auto *e = llvm::dyn_cast_or_null<clang::Expr>(child);
+    if (e && hasSideEffect(analyzer.sideEffects().computeSideEffects(e)))
+      analyzer.diag(e->getBeginLoc(), e, diag::side_effect_in_agg_initializer)
+          << clang::CharSourceRange::getTokenRange(e->getSourceRange());
+  }
 }
 
 void CheckExternUndefinedStructure(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {

@@ -45,10 +45,10 @@ public:
   bool enumeratorUseConverts(size_t i) const {
     WalkParent p = parentOf(i);
     const clang::Stmt *child = path_[i];
-    if (p.decl) {
-      const auto *v = llvm::dyn_cast<clang::VarDecl>(p.decl);
-      return !(v && v->getType()->isArrayType() && analyzer_.insideArrayBound);
-    }
+    // At the declaration: an array bound stays a size (of a variable, a field or a type
+    // name alike); an initializer or any other use converts.
+    if (p.decl)
+      return !analyzer_.insideArrayBound;
     if (!p.stmt)
       return false;
     const clang::Stmt *s = p.stmt;
@@ -236,14 +236,14 @@ void CheckImplicitEnumConversion(LintASTAnalyzer &analyzer, const clang::DeclRef
     const clang::Expr *l = binary->getLHS()->IgnoreImpCasts(), *r = binary->getRHS()->IgnoreImpCasts();
     if (EnumUseWalk::isPointerOrArray(l) || EnumUseWalk::isPointerOrArray(r))
       return;
-    if (l->getType()->isEnumeralType() && r->getType()->isEnumeralType())
+    // Both operands stand for the enumeration (in C an enumerator has type int): the value
+    // stays within it.
+    if ((l->getType()->isEnumeralType() && r->getType()->isEnumeralType()) ||
+        EnumUseWalk::sameTag(l, r))
       return;
     if (!l->getType()->isArithmeticType() || !r->getType()->isArithmeticType() ||
         binary->isLogicalOp())
       return;
-    if (binary->isRelationalOp() || binary->isEqualityOp())
-      if (EnumUseWalk::sameTag(l, r))
-        return;
     const clang::EnumDecl *ed = enumOfType(binary->getType());
     if (ed)
       reportEnumConversion(analyzer, e, ed, ed->getIntegerType());

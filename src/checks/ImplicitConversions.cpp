@@ -260,17 +260,8 @@ void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conv
   const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
   if (!cast)
     return;
-  switch (cast->getCastKind()) {
-  case clang::CK_IntegralCast:
-  case clang::CK_IntegralToBoolean:
-  case clang::CK_IntegralToFloating:
-  case clang::CK_FloatingToIntegral:
-  case clang::CK_FloatingToBoolean:
-  case clang::CK_FloatingCast:
-    break;
-  default:
+  if (!isArithmeticConversionKind(cast->getCastKind()))
     return;
-  }
   const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source->IgnoreParenImpCasts());
   if (tag && tag == conversion.targetType->getAsTagDecl())
     return;

@@ -51,3 +51,12 @@ int uses(int n, enum Color c, enum Color *pc, int *array) {
 
 int designators[2] = { [GREEN] = 1 };
 // INTEGER-NOT: 641
+
+struct Table { int slots[GREEN + 1]; char names[GREEN]; };
+// CHECK: {{^}}enum-conversions.c:[[@LINE-1]]:25: warning 641: implicit conversion of enum 'Color' to integral type 'int'{{$}}
+enum Color pick(int n) {
+    enum Color chosen;
+    chosen = RED;
+    chosen = n ? GREEN : RED;
+    return chosen;
+}
