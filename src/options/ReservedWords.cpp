@@ -84,4 +84,11 @@ std::map<std::string, DropMeaning> ReservedWords::droppedWords() const {
   return drops;
 }
 
+bool ReservedWords::isUserReservedWord(llvm::StringRef word) const {
+  for (const ReservedWordEntry &entry : entries_)
+    if (!entry.disabled && entry.word == word)
+      return true;
+  return false;
+}
+
 } // namespace tarvex

@@ -47,6 +47,9 @@ public:
   const std::vector<ReservedWordEntry> &entries() const { return entries_; }
   /// The words with a dropping meaning, as the last entry of each word decides.
   std::map<std::string, DropMeaning> droppedWords() const;
+  /// Whether an entry that does not disable the word names it (+rw, -rw_asgn): such a
+  /// word counts as a keyword for -deprecate(keyword, ...).
+  bool isUserReservedWord(llvm::StringRef word) const;
   /// The meaning that an entry gives its word, __typeof__ getting that of __typeof.
   static std::string effectiveMeaning(const ReservedWordEntry &entry);
   /// The options dump's section: each change as the option that made it, in order.

@@ -83,8 +83,9 @@ public:
   }
   ~LintPPCallbacks() override { std::erase(liveCallbacks, this); }
 
-  void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange,
+  void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange range,
                     const clang::MacroArgs *args) override {
+    deprecatedMacro(name, range.getBegin());
     if (args) {
       checkMacroArguments(name, md, *args);
       checkIntegerConstantMacro(name, *args);
@@ -519,16 +520,35 @@ private:
       at(loc).report(diag::deprecated_name) << "preprocessor directive" << word << e->commentary;
   }
 
-  /// 586 for a keyword token that the user deprecated (-deprecate(keyword, ...)); the
-  /// contextual words override, sealed and final are never reported.
-  void keywordToken(const clang::Token &token) {
+  /// 586 for an expansion of a macro that the user deprecated (-deprecate(macro, ...)).
+  void deprecatedMacro(const clang::Token &name, clang::SourceLocation begin) {
     const DeprecationTable &deprecations = currentContext().deprecations;
+    if (deprecations.empty() || !name.getIdentifierInfo())
+      return;
+    llvm::StringRef word = name.getIdentifierInfo()->getName();
+    if (const DeprecationEntry *e = deprecations.find(DeprecatedMacro, word.str()))
+      at(begin).report(diag::deprecated_name) << "macro" << word << e->commentary;
+  }
+
+  /// 586 for a keyword token that the user deprecated (-deprecate(keyword, ...)), and for
+  /// an identifier that a reserved-word option names; the contextual words override,
+  /// sealed and final are never reported.
+  void keywordToken(const clang::Token &token) {
+    LintContext &context = currentContext();
+    const DeprecationTable &deprecations = context.deprecations;
     if (deprecations.empty())
       return;
-    const char *spelling = clang::tok::getKeywordSpelling(token.getKind());
-    if (!spelling)
+    llvm::StringRef word;
+    if (token.is(clang::tok::identifier)) {
+      const clang::IdentifierInfo *ii = token.getIdentifierInfo();
+      if (!ii || context.reservedWords.entries().empty() || !context.reservedWords.isUserReservedWord(ii->getName()))
+        return;
+      word = ii->getName();
+    } else if (const char *spelling = clang::tok::getKeywordSpelling(token.getKind())) {
+      word = spelling;
+    } else {
       return;
-    llvm::StringRef word = spelling;
+    }
     if (word == "override" || word == "sealed" || word == "final")
       return;
     if (const DeprecationEntry *e = deprecations.find(DeprecatedKeyword, word.str()))
