@@ -19,8 +19,8 @@ namespace tarvex {
 namespace {
 
 /// The files being read, innermost last, with the last line a token of each ended on.
-/// A line counts for the heartbeat once a later token (or the end of its file) shows that
-/// it ended; lines without tokens (blank lines, comments, directives) are passed over.
+/// A line counts for the heartbeat once a later token or directive (or the end of its
+/// file) shows that it ended; lines without either (blank lines, comments) are passed over.
 class IncludeProgress : public clang::PPCallbacks {
 public:
   explicit IncludeProgress(clang::Preprocessor &pp) : pp_(pp), sm_(pp.getSourceManager()) {}
@@ -61,7 +61,49 @@ public:
       files_.front().lastLine = 0;
       return;
     }
-    clang::SourceLocation loc = token.getLocation();
+    lineSeen(token.getLocation());
+  }
+
+  // Directive lines hold tokens too, which the parser never sees: each directive counts
+  // for the line of its '#' (or of its macro name).
+  void InclusionDirective(clang::SourceLocation hash, const clang::Token &, llvm::StringRef, bool,
+                          clang::CharSourceRange, clang::OptionalFileEntryRef, llvm::StringRef, llvm::StringRef,
+                          const clang::Module *, bool, clang::SrcMgr::CharacteristicKind) override {
+    directiveLine(hash);
+  }
+  void MacroDefined(const clang::Token &name, const clang::MacroDirective *) override {
+    directiveLine(name.getLocation());
+  }
+  void MacroUndefined(const clang::Token &name, const clang::MacroDefinition &, const clang::MacroDirective *) override {
+    directiveLine(name.getLocation());
+  }
+  void If(clang::SourceLocation loc, clang::SourceRange, ConditionValueKind) override { directiveLine(loc); }
+  void Elif(clang::SourceLocation loc, clang::SourceRange, ConditionValueKind, clang::SourceLocation) override {
+    directiveLine(loc);
+  }
+  void Ifdef(clang::SourceLocation loc, const clang::Token &, const clang::MacroDefinition &) override {
+    directiveLine(loc);
+  }
+  void Ifndef(clang::SourceLocation loc, const clang::Token &, const clang::MacroDefinition &) override {
+    directiveLine(loc);
+  }
+  void Else(clang::SourceLocation loc, clang::SourceLocation) override { directiveLine(loc); }
+  void Endif(clang::SourceLocation loc, clang::SourceLocation) override { directiveLine(loc); }
+  void PragmaDirective(clang::SourceLocation loc, clang::PragmaIntroducerKind) override { directiveLine(loc); }
+  void Ident(clang::SourceLocation loc, llvm::StringRef) override { directiveLine(loc); }
+
+private:
+  void directiveLine(clang::SourceLocation loc) {
+    if (!watching_ || files_.empty())
+      return;
+    lastInterval_ = currentContext().verbosity.lineInterval;
+    if (lastInterval_ != 0)
+      lineSeen(loc);
+  }
+
+  /// A token of the innermost file at `loc`: the line of the one before has ended when
+  /// this one stands on a later line.
+  void lineSeen(clang::SourceLocation loc) {
     if (!loc.isFileID())
       return;
     File &f = files_.back();
@@ -74,7 +116,6 @@ public:
     }
   }
 
-private:
   struct File {
     clang::FileID fid;
     std::string name;
@@ -96,6 +137,11 @@ private:
   clang::SourceManager &sm_;
   std::vector<File> files_;
   uint64_t lastInterval_ = 0;
+  /// Lines are watched only when a line interval was set as the module started.
+  bool watching_ = false;
+
+public:
+  void watchLines() { watching_ = true; }
 };
 
 } // namespace
@@ -107,8 +153,10 @@ void installIncludeProgress(clang::CompilerInstance &ci) {
   pp.addPPCallbacks(std::move(progress));
   // The preprocessor owns its callbacks and outlives its token watchers. Every token would
   // pass through this one, so it watches only when a line interval is set.
-  if (currentContext().verbosity.lineInterval != 0)
+  if (currentContext().verbosity.lineInterval != 0) {
+    watcher->watchLines();
     addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
+  }
 }
 
 } // namespace tarvex
