@@ -2,9 +2,11 @@
 // crash report, -dump-unmapped-errors lists clang errors without a number,
 // -precision-test-arithmetic and -exhaustively_test_precision_adder check the known-bits
 // arithmetic against brute force on the error stream; the build version, stream flushing,
-// one message of each category, the target triple. All but -version and
-// -show_active_modules are known only after -debug, which a lint comment cannot give.
+// one message of each category, the target triple, the typographical ambiguity hash of a
+// name. All but -version and -show_active_modules are known only after -debug, which a
+// lint comment cannot give.
 #include "diag/catalogue/Catalogue.h"
+#include "core/ConfusableIdentifiers.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -95,6 +97,12 @@ void targetTripleOption(OptionInvocation &invocation, OptionRegistry &, std::str
   runConfig().targetTriple = trim(invocation.arguments.front());
 }
 
+/// The typographical ambiguity hash of the argument: its form under every look-alike rule.
+void typographicalAmbiguityHashOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  threadErrs() << normalizeIdentifier(invocation.arguments.front(), ConfusableAllRules) << "\n";
+  threadErrs().flush();
+}
+
 } // namespace
 
 void registerSelfTestHandlers(OptionHandlerTable &table) {
@@ -109,6 +117,7 @@ void registerSelfTestHandlers(OptionHandlerTable &table) {
   table.add("+flush_output_streams", flushOutputStreamsOption);
   table.add("-message_category_zoo", messageCategoryZooOption);
   table.add("-target-triple", targetTripleOption);
+  table.add("-typographical_ambiguity_hash", typographicalAmbiguityHashOption);
   // Accepted without an effect on this platform.
   table.add("-show_active_modules", emptyOptionHandler);
   table.add("-windows_test_output_debug_string", emptyOptionHandler);
