@@ -97,6 +97,28 @@ int macroDefinitionKind(const std::string &optionName) {
   return 0;
 }
 
+std::string macroDefinitionText(const LintMacroDefinition &d) {
+  static constexpr const char *kOptions[] = {"", "-d", "+d", "++d", "-u", "--u"};
+  const bool define = d.kind >= MacroDefine && d.kind <= MacroDefineFixed;
+  const char *option = d.kind >= 0 && d.kind <= MacroUndefineAll ? kOptions[d.kind] : "";
+  return std::string(option) + "\"" + d.name + (define ? "=" + d.value : std::string()) + "\"";
+}
+
+std::string netDefineHistoryDump(const OptionHistory<LintMacroDefinition> &history) {
+  static constexpr const char *kTypes[] = {"Always", "Conditional", "Push",        "Pop",
+                                           "Save",   "Restore",     "Place Holder", "No-op"};
+  std::string out = "Dumping the net define/undefine historical record\n";
+  for (size_t i = 0; i < history.size(); ++i) {
+    const HistoryRecord<LintMacroDefinition> &r = history[i];
+    TRVX_CHECK(r.type >= 0 && r.type <= 7);
+    out += kTypes[r.type];
+    if (r.type == HistoryAlways || r.type == HistoryEntry)
+      out += " (" + macroDefinitionText(r.payload) + ")";
+    out += "\n";
+  }
+  return out;
+}
+
 std::string macroDirectiveText(const LintMacroDefinition &d) {
   switch (d.kind) {
   case MacroDefine:

@@ -64,6 +64,13 @@ void parseMacroDefinition(LintMacroDefinition &out, const std::string &text, int
 /// The option kind of a macro option name ("-d", "+d", "++d", "-u", "--u"; upper-case
 /// forms alike), 0 for anything else.
 int macroDefinitionKind(const std::string &optionName);
+/// The option text of a definition: its kind's option ("-d", "+d", "++d", "-u", "--u"),
+/// then the name, with "=" and the value for a definition, in double quotes.
+std::string macroDefinitionText(const LintMacroDefinition &definition);
+/// The ^A dump of a macro-definition history: a heading, then one line per record with
+/// its type and, for an applied kind, the definition's option text in parentheses.
+std::string netDefineHistoryDump(const OptionHistory<LintMacroDefinition> &history);
+
 /// "#define NAME VALUE\n" or "#undef NAME\n".
 std::string macroDirectiveText(const LintMacroDefinition &definition);
 

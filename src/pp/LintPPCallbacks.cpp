@@ -239,6 +239,23 @@ public:
     }
     for (clang::IdentifierInfo *ii : changed)
       settleMacro(ii);
+    if (!changed.empty() && currentContext().flag(Flag::dbg_P) > 0)
+      dumpMacroEntries("Macro entry status, post-reconstruction:\n");
+  }
+
+  /// Under the debug flag ^P: every macro of the preprocessor with the front end's own
+  /// account of its state (which the front end writes to standard error).
+  void dumpMacroEntries(llvm::StringRef title) {
+    llvm::raw_ostream &errs = threadErrs();
+    errs << title;
+    for (const auto &entry : pp_.macros(/*IncludeExternalMacros=*/false)) {
+      errs << "\t" << entry.first->getName() << ":\t";
+      errs.flush();
+      pp_.dumpMacroInfo(entry.first);
+      llvm::errs().flush();
+      errs << "\n";
+    }
+    errs.flush();
   }
 
 private:
