@@ -87,6 +87,8 @@ struct Cell {
   unsigned nullDepth = 0;
   std::optional<APSIntInterval> interval;
   std::optional<Buffer> buffer;
+  /// The local variable a non-null pointer points to (its address, or into it).
+  const clang::VarDecl *pointee = nullptr;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   /// The last assignment, while its value has not been read.
@@ -152,6 +154,7 @@ struct ExprValue {
   CellKind kind = CellKind::Unknown;
   std::optional<APSIntInterval> interval;
   std::optional<Buffer> buffer;
+  const clang::VarDecl *pointee = nullptr;
   uint32_t history = 0;
   bool vague = false;
 };
@@ -166,6 +169,8 @@ thread_local unsigned branchDepth = 0;
 
 void mergeCell(Cell &target, const Cell &source) {
   target.escaped |= source.escaped;
+  if (target.pointee != source.pointee)
+    target.pointee = nullptr;
   if (currentHistory)
     target.history = currentHistory->join(target.history, source.history);
   if (target.kind == source.kind)
@@ -250,6 +255,8 @@ public:
     history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
     currentHistory = &history_;
     for (const clang::ParmVarDecl *p : function_->parameters()) {
+      // Parameters live as long as the function's outermost block.
+      localScopes_[p] = {1, 0};
       int id = addCell(p);
       if (id < 0)
         continue;
@@ -291,6 +298,7 @@ private:
     c.kind = CellKind::Unknown;
     c.interval.reset();
     c.buffer.reset();
+    c.pointee = nullptr;
     c.history = 0;
     c.pendingAssignment = nullptr;
     if (isIntegerLike(t)) {
@@ -443,7 +451,8 @@ private:
   }
   struct DepthGuard {
     unsigned &d;
-    ~DepthGuard() { --d; }
+    bool active = true;
+    ~DepthGuard() { d -= active; }
   };
 
   void walkStmt(const clang::Stmt *s) {
@@ -456,6 +465,11 @@ private:
     // Dead code is skipped, except where a label or case may bring a path back.
     if (state_.dead && !mayRevive(s))
       return;
+    // Blocks and the statements that may declare variables open a scope.
+    bool scope = llvm::isa<clang::CompoundStmt, clang::IfStmt, clang::WhileStmt, clang::ForStmt,
+                           clang::SwitchStmt, clang::CXXForRangeStmt>(s);
+    scopeDepth_ += scope;
+    DepthGuard scopeGuard{scopeDepth_, scope};
     if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
       // An assignment whose value is discarded: only its target can read it later.
       discardedAssignment_ = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens());
@@ -568,6 +582,7 @@ private:
   /// A new cell for a variable whose value the walk cannot know (a range-for element, a
   /// caught exception).
   void addUnknownCell(const clang::VarDecl *v) {
+    noteLocal(v);
     int id = addCell(v);
     if (id >= 0)
       forget(id);
@@ -658,6 +673,7 @@ private:
       abandoned_ = true;
       return;
     }
+    noteLocal(v);
     const clang::Expr *init = v->getInit();
     ExprValue value;
     if (init)
@@ -689,7 +705,7 @@ private:
       c.interval = value.interval;
     else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
              value.kind == CellKind::MaybeNull)
-      c.kind = value.kind, c.buffer = value.buffer;
+      c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee;
   }
 
   void walkIfChain(const clang::IfStmt *first) {
@@ -1675,6 +1691,7 @@ private:
     r.kind = c.kind;
     r.interval = c.interval;
     r.buffer = c.buffer;
+    r.pointee = c.pointee;
     r.vague = c.vague;
     r.history = c.history;
     return r;
@@ -1688,13 +1705,14 @@ private:
 
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b) {
     Cell ca, cb;
-    ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer;
-    cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer;
+    ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer, ca.pointee = a.pointee;
+    cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
     mergeCell(ca, cb);
     ExprValue r;
     r.kind = ca.kind;
     r.interval = ca.interval;
     r.buffer = ca.buffer;
+    r.pointee = ca.pointee;
     r.history = ca.history;
     r.vague = a.vague || b.vague;
     return r;
@@ -1765,6 +1783,7 @@ private:
         if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
           ExprValue r = nonNull();
           r.buffer = arrayBuffer(sub->getType(), c->getType());
+          r.pointee = localObject(sub);
           return r;
         }
       return {};
@@ -1822,6 +1841,7 @@ private:
       escape(sub);
       ExprValue r = nonNull();
       r.buffer = singleVariableBuffer(sub, u->getType());
+      r.pointee = localObject(sub);
       return r;
     }
     case clang::UO_Deref: {
@@ -2018,6 +2038,7 @@ private:
       return {};
     ExprValue r = nonNull();
     r.history = history_.join(p.history, n.history);
+    r.pointee = p.pointee;
     if (!p.buffer || !knownAmount(n))
       return r;
     if (p.buffer->single) {
@@ -2195,17 +2216,87 @@ private:
     reportHistory(divisor.history);
   }
 
+  /// Where a local variable was declared: the depth of its scope and of the branches
+  /// around it.
+  void noteLocal(const clang::VarDecl *v) {
+    if (v->hasLocalStorage())
+      localScopes_[v] = {scopeDepth_, branchDepth};
+  }
+
+  /// The local variable (automatic storage, not a reference) an lvalue names.
+  static const clang::VarDecl *localObject(const clang::Expr *e) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+    const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+    if (!v || !v->hasLocalStorage() || v->getType()->isReferenceType())
+      return nullptr;
+    return v;
+  }
+
+  /// Messages 1782, 1940, 1414, 789 and 733: an assignment that stores the address of a
+  /// reference parameter or of a local variable where it may outlive the variable (a
+  /// static variable, a member of the object, a pointer of an enclosing block). A local
+  /// declared outside the branch the assignment is in, and a static target inside a
+  /// branch, are left alone: another path may undo the assignment.
+  void checkAddressEscape(const clang::BinaryOperator *b, const ExprValue &v) {
+    if (state_.dead)
+      return;
+    const clang::Expr *target = b->getLHS()->IgnoreParenImpCasts();
+    const clang::VarDecl *targetVar = nullptr;
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target))
+      targetVar = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+    bool staticTarget = targetVar && targetVar->hasGlobalStorage() && branchDepth == 0;
+    // The address of a reference parameter.
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(b->getRHS());
+        u && u->getOpcode() == clang::UO_AddrOf && staticTarget)
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(u->getSubExpr()))
+        if (const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl());
+            p && p->getType()->isReferenceType())
+          report(b->getExprLoc(), b,
+                 p->getType().getNonReferenceType().isConstQualified() ||
+                         p->getType().getNonReferenceType().getCanonicalType().isConstQualified()
+                     ? diag::assigning_address_refererence_parameter_to_static
+                     : diag::transfering_address_of_ref_param)
+              << static_cast<const clang::NamedDecl *>(p);
+    // The address of a local variable declared in the branch the assignment is in.
+    if (v.kind != CellKind::NonNull || !v.pointee)
+      return;
+    auto local = localScopes_.find(v.pointee);
+    if (local == localScopes_.end() || local->second.second != branchDepth)
+      return;
+    const auto *pointee = static_cast<const clang::NamedDecl *>(v.pointee);
+    const auto *member = llvm::dyn_cast<clang::MemberExpr>(target);
+    if (member && llvm::isa<clang::CXXThisExpr>(member->getBase()->IgnoreParenImpCasts()))
+      report(b->getExprLoc(), b, diag::assign_auto_to_this_member) << pointee;
+    else if (staticTarget)
+      report(b->getExprLoc(), b, diag::assigning_auto_address_to_static) << pointee;
+    // A pointer of an enclosing scope: static storage, or a local of an outer block.
+    if (!targetVar)
+      return;
+    bool outer = false;
+    if (targetVar->hasGlobalStorage()) {
+      outer = true;
+    } else if (targetVar->hasLocalStorage() && !targetVar->getType()->isReferenceType()) {
+      auto t = localScopes_.find(targetVar);
+      outer = t != localScopes_.end() && t->second.first < local->second.first;
+    }
+    if (outer)
+      report(b->getExprLoc(), b, diag::vt_assign_auto_larger_scope)
+          << pointee << static_cast<const clang::NamedDecl *>(targetVar);
+  }
+
   ExprValue walkAssignment(const clang::BinaryOperator *b) {
     int id = cellIndex(b->getLHS());
     if (id < 0) {
       walkLValue(b->getLHS());
       ExprValue v = walkExpr(b->getRHS());
+      checkAddressEscape(b, v);
       writeThroughUnknown();
       return v;
     }
     ExprValue v = walkExpr(b->getRHS());
     if (state_.dead)
       return v;
+    checkAddressEscape(b, v);
     hooks_.threads.noteAccess(b, declOf_[id], vt::ThreadAccess::Write);
     Cell &c = state_.cells[id];
     if (c.pendingAssignment && !c.escaped) {
@@ -2276,6 +2367,11 @@ private:
   std::vector<const clang::VarDecl *> declOf_;
   std::vector<JumpTarget> jumpTargets_;
   unsigned depth_ = 0;
+  /// How many scopes (blocks, and statements that may declare variables) enclose the
+  /// statement being walked.
+  unsigned scopeDepth_ = 0;
+  /// The scope depth and branch depth of each local variable's declaration.
+  llvm::DenseMap<const clang::VarDecl *, std::pair<unsigned, unsigned>> localScopes_;
   unsigned reportingOff_ = 0;
   unsigned insideTry_ = 0;
   /// The history of the value of the condition `splitCondition` walked last.
