@@ -15,7 +15,10 @@
 #include "exprs/PrecisionEvaluation.h"
 #include "exprs/PrecisionValue.h"
 #include "misra/EssentialTypeChecks.h"
+#include "misra/MisraC2004Conversions.h"
+#include "misra/UnderlyingTypeConversions.h"
 #include "options/LintContext.h"
+#include "strong/StrongTypeChecks.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclCXX.h"
@@ -533,6 +536,10 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   CheckVoidPointerConversion(analyzer, conversion);
   CheckAssignmentEssentialType(analyzer, conversion);
   CheckCompositeAssignment(analyzer, conversion);
+  CheckMisraC2Rule10_1(analyzer, conversion);
+  CheckMisraCppRule5_0_3(analyzer, conversion);
+  CheckImplicitSignChange(analyzer, conversion);
+  checkStrongAssignment(analyzer, conversion);
 }
 
 // --- entry points ----------------------------------------------------------------------------

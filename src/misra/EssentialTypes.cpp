@@ -291,7 +291,9 @@ EssentialType essentialType(const clang::Expr *e, clang::ASTContext &context, bo
   TRVX_CHECK(e != nullptr);
   if (context.getLangOpts().CPlusPlus)
     return EssentialType();
-  if (!useCache) {
+  // The cache lives while a unit is walked (and is dropped at its end); outside a walk
+  // nothing is kept, since a later unit may reuse the addresses of this one's nodes.
+  if (!useCache || currentASTContextSlot() != &context) {
     EssentialType computed = computeEssentialType(e, context);
     trace(e, computed, context);
     return computed;
@@ -299,8 +301,7 @@ EssentialType essentialType(const clang::Expr *e, clang::ASTContext &context, bo
   if (cache.context != &context) {
     releaseCache();
     cache.context = &context;
-    if (currentASTContextSlot() == &context)
-      releaseAtUnitEnd(&releaseCache);
+    releaseAtUnitEnd(&releaseCache);
   }
   auto found = cache.types.find(e);
   if (found != cache.types.end() && !found->second.isUnknown()) {

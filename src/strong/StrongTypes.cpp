@@ -181,23 +181,19 @@ uint8_t parseStrongIndexFlags(llvm::StringRef text, const UniversalLocation &whe
 
 // --- hierarchy -----------------------------------------------------------------------------------
 
-namespace {
-
-bool isAncestor(const StrongType *ancestor, const StrongType *of) {
+bool isStrongAncestor(const StrongType *ancestor, const StrongType *of) {
   for (const StrongType *p = of ? of->parent : nullptr; p; p = p->parent)
     if (p == ancestor)
       return true;
   return false;
 }
 
-} // namespace
-
 bool isStrongSubtypeOf(const StrongType *a, const StrongType *b) {
   if (a == b)
     return true;
   if (!a || !b)
     return false;
-  if (isAncestor(b, a))
+  if (isStrongAncestor(b, a))
     return true;
   if (currentContext().isOn(Flag::hd))
     for (const StrongType *t = b; t->parent && !t->strictLink;) {
@@ -223,7 +219,7 @@ void linkStrongTypeParent(StrongType &child, StrongType &parent, bool strict,
     llvm::erase(old->children, current);
     current->parent = nullptr;
   }
-  if (current == &parent || isAncestor(current, &parent)) {
+  if (current == &parent || isStrongAncestor(current, &parent)) {
     reportAt(where, diag::strong_type_loop) << current->name << parent.name;
     return;
   }

@@ -111,6 +111,8 @@ std::string strongFlagLetters(uint32_t flags);
 uint8_t parseStrongIndexFlags(llvm::StringRef text, const UniversalLocation &where);
 
 // --- hierarchy -------------------------------------------------------------------------------
+/// Whether `ancestor` is reached from `of` by parent links (`of` itself excluded).
+bool isStrongAncestor(const StrongType *ancestor, const StrongType *of);
 /// Whether a value of `a` may stand where `b` is expected.
 bool isStrongSubtypeOf(const StrongType *a, const StrongType *b);
 void linkStrongTypeParent(StrongType &child, StrongType &parent, bool strict,

@@ -1,0 +1,33 @@
+// The underlying types of the older MISRA rule sets: C:2004's (a constant has the smallest
+// type holding it, an operation the larger of its operands') and C++:2008's, with the
+// predicates their checks share. A null type means "no underlying type".
+#pragma once
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+
+namespace tarvex {
+
+// --- C:2004 ------------------------------------------------------------------------------
+clang::QualType underlyingType(const clang::Expr *e, clang::ASTContext &context);
+clang::QualType largerC2004UnderlyingType(const clang::Expr *a, const clang::Expr *b,
+                                          clang::ASTContext &context);
+/// Neither a constant, an lvalue nor a call.
+bool isComplexExpression(const clang::Expr *e, clang::ASTContext &context);
+/// A comparison, a logical `&&` or `||`, or a logical `!`.
+bool isEffectivelyBoolean(const clang::Expr *e);
+/// Of the Boolean strong type or a descendant of it.
+bool isBooleanStrongType(const clang::Expr *e);
+
+// --- C++:2008 ------------------------------------------------------------------------------
+clang::QualType misraCppUnderlyingType(const clang::Expr *e, clang::ASTContext &context);
+clang::QualType largerUnderlyingType(const clang::Expr *a, const clang::Expr *b,
+                                     clang::ASTContext &context);
+bool isConstVariableExpression(const clang::Expr *e, clang::ASTContext &context);
+/// An operation, or a value that a return statement returns or a call receives directly.
+bool isCvalueExpression(const clang::Expr *e, clang::ASTContext &context);
+const clang::CallExpr *parentCallExpr(const clang::Stmt *node, clang::ASTContext &context);
+const clang::ReturnStmt *parentReturnStatement(const clang::Stmt *node, clang::ASTContext &context);
+bool isCallArgument(const clang::Expr *node, clang::ASTContext &context);
+bool isReturnValue(const clang::Expr *node, clang::ASTContext &context);
+
+} // namespace tarvex
