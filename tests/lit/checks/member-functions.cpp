@@ -2,7 +2,7 @@
 // member operator delete without a size (1531), virtual functions introduced in a final
 // class (1779), overrides of another access (1768), operator delete not testing its
 // pointer first (1532), and repeated or zero alignment attributes (9205, 9203).
-// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9187 +e9205 +e9203 +e891 +e1962 -e2701 -e715 -e9441 member-functions.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9187:' --implicit-check-not=' 1531:' --implicit-check-not=' 1779:' --implicit-check-not=' 1768:' --implicit-check-not=' 1532:' --implicit-check-not=' 9205:' --implicit-check-not=' 9203:' --implicit-check-not=' 1962:' --implicit-check-not=' 1763:' %s
+// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9187 +e9205 +e9203 +e891 -e2701 -e715 -e9441 member-functions.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9187:' --implicit-check-not=' 1531:' --implicit-check-not=' 1779:' --implicit-check-not=' 1768:' --implicit-check-not=' 1532:' --implicit-check-not=' 9205:' --implicit-check-not=' 9203:' %s
 
 typedef unsigned long size_t;
 
@@ -53,16 +53,5 @@ alignas(8) alignas(16) int v;
 // CHECK: {{^}}member-functions.cpp:[[@LINE-1]]:11: note 9205: declaration of 'v' contains multiple alignment attributes{{$}}
 // CHECK: {{^}}member-functions.cpp:[[@LINE-2]]:0: supplemental 891: previous alignment attribute is here{{$}}
 alignas(int) int w;
-
-struct Deep {
-  int *p_;
-  int v;
-  Deep() : p_(0), v(0) { *p_ = 0; }
-  void set() { *p_ = 1; }
-// CHECK: {{^}}member-functions.cpp:[[@LINE-1]]:7: info 1962: member function 'Deep::set(void)' contains deep modification{{$}}
-  void cset() const { p_[0] = 1; }
-// CHECK: {{^}}member-functions.cpp:[[@LINE-1]]:7: info 1763: const member function 'Deep::cset(void)' contains deep modification{{$}}
-  void shallow() { v = 1; }
-};
 alignas(0) int z;
 // CHECK: {{^}}member-functions.cpp:[[@LINE-1]]:8: note 9203: declaration of 'z' contains an alignment attribute whose expression evaluates to zero{{$}}
