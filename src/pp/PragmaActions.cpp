@@ -311,6 +311,9 @@ public:
   }
 
   clang::PragmaHandler *original() const { return original_; }
+  /// Standing in for a namespace (GCC, clang, STDC), it is that namespace to whoever
+  /// adds or removes handlers in it.
+  clang::PragmaNamespace *getIfNamespace() override { return original_ ? original_->getIfNamespace() : nullptr; }
 
 private:
   clang::PragmaHandler *original_;
