@@ -276,22 +276,85 @@ private:
   int addCell(const clang::VarDecl *v) {
     if (!v || !trackedType(v->getType()) || !v->hasLocalStorage())
       return -1;
-    int id = static_cast<int>(declOf_.size());
-    declOf_.push_back(v);
-    state_.cells.resize(declOf_.size());
-    state_.cells[id] = Cell();
+    int id = newCell(v, v);
     cellOf_[v] = id;
     return id;
   }
 
-  int cellIndex(const clang::Expr *e) const {
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {
+    int id = static_cast<int>(declOf_.size());
+    declOf_.push_back(d);
+    ownerOf_.push_back(owner);
+    state_.cells.resize(declOf_.size());
+    state_.cells[id] = Cell();
+    return id;
+  }
+
+  /// A structure whose members get cells of their own: a complete C-like structure
+  /// (not a union) whose members are all tracked scalars and not bit-fields.
+  static bool memberTrackedRecord(clang::QualType t) {
+    const auto *rt = t->getAs<clang::RecordType>();
+    const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;
+    if (!r || r->isUnion() || r->isInvalidDecl() || t.isVolatileQualified() ||
+        t->isDependentType())
+      return false;
+    if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r))
+      if (!cxx->isCLike())
+        return false;
+    unsigned n = 0;
+    for (const clang::FieldDecl *f : r->fields())
+      if (++n > kMaxMemberCells || f->isBitField() || !trackedType(f->getType()) ||
+          !f->getDeclName().isIdentifier())
+        return false;
+    return n != 0;
+  }
+  static constexpr unsigned kMaxMemberCells = 64;
+
+  /// Cells for the members of a local structure variable, uninitialized or unknown.
+  void addMemberCells(const clang::VarDecl *v, bool initialized) {
+    if (!v->hasLocalStorage() || !memberTrackedRecord(v->getType()))
+      return;
+    std::vector<int> &cells = memberCellsOf_[v];
+    cells.clear();
+    for (const clang::FieldDecl *f : v->getType()->getAs<clang::RecordType>()->getDecl()
+                                         ->getDefinition()->fields()) {
+      int id = newCell(f, v);
+      memberCellOf_[{v, f}] = id;
+      cells.push_back(id);
+      if (initialized)
+        forget(id);
+      else
+        state_.cells[id].kind = CellKind::Uninitialized;
+    }
+  }
+
+  /// The member cells of the structure variable `e` names, if any.
+  const std::vector<int> *memberCells(const clang::Expr *e) const {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
     if (!ref)
-      return -1;
-    auto it = cellOf_.find(ref->getDecl());
-    if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
-      return -1;
-    return it->second;
+      return nullptr;
+    auto it = memberCellsOf_.find(ref->getDecl());
+    return it == memberCellsOf_.end() ? nullptr : &it->second;
+  }
+
+  int cellIndex(const clang::Expr *e) const {
+    e = e->IgnoreParens();
+    int id = -1;
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+      auto it = cellOf_.find(ref->getDecl());
+      if (it != cellOf_.end())
+        id = it->second;
+    } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
+      // A member of a local structure variable (`s.m`).
+      const auto *base = llvm::dyn_cast<clang::DeclRefExpr>(m->getBase()->IgnoreParens());
+      const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+      if (base && field) {
+        auto it = memberCellOf_.find({base->getDecl(), field});
+        if (it != memberCellOf_.end())
+          id = it->second;
+      }
+    }
+    return id < static_cast<int>(state_.cells.size()) ? id : -1;
   }
 
   void setUnknown(Cell &c, clang::QualType t) {
@@ -397,17 +460,18 @@ private:
   }
 
   void readCell(int id, const clang::Expr *at) {
-    hooks_.threads.noteAccess(at, declOf_[id], vt::ThreadAccess::Read);
+    hooks_.threads.noteAccess(at, ownerOf_[id], vt::ThreadAccess::Read);
     Cell &c = state_.cells[id];
     c.pendingAssignment = nullptr;
     if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
       return;
     bool likely = c.kind == CellKind::Uninitialized;
-    const clang::VarDecl *v = declOf_[id];
+    const clang::ValueDecl *v = declOf_[id];
     report(at->getExprLoc(), at,
                    likely ? diag::vt_likely_uninit_sym : diag::vt_potentially_uninit_sym)
         << static_cast<const clang::NamedDecl *>(v);
-    report(v->getLocation(), v, diag::note_allocated_here);
+    // A member's storage is allocated with its structure variable.
+    report(ownerOf_[id]->getLocation(), ownerOf_[id], diag::note_allocated_here);
     setUnknown(c, v->getType());
   }
 
@@ -681,8 +745,14 @@ private:
     if (abandoned_)
       return;
     int id = addCell(v);
-    if (id < 0)
+    if (id < 0) {
+      // A trivial default construction leaves the members as uninitialized as C does.
+      const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(init);
+      bool trivial = construct && construct->getConstructor()->isTrivial() &&
+                     construct->getNumArgs() == 0;
+      addMemberCells(v, init && !trivial);
       return;
+    }
     Cell &c = state_.cells[id];
     if (!init) {
       c.kind = CellKind::Uninitialized;
@@ -772,6 +842,7 @@ private:
         forget(id);
       else
         escapedChange = true;
+      forgetMembers(e);
     };
     while (!stack.empty()) {
       const clang::Stmt *s = stack.back();
@@ -819,6 +890,15 @@ private:
     int id = cellIndex(e);
     if (id >= 0)
       forget(id);
+    forgetMembers(e);
+  }
+
+  /// Forgets the member cells of the structure variable `e` names.
+  void forgetMembers(const clang::Expr *e) {
+    if (const std::vector<int> *members = memberCells(e))
+      for (int id : *members)
+        if (id < static_cast<int>(state_.cells.size()))
+          forget(id);
   }
 
   void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
@@ -1474,9 +1554,17 @@ private:
 
   /// A glvalue use of a variable other than a read or an assignment: its address escapes.
   void escape(const clang::Expr *e) {
-    int id = cellIndex(e->IgnoreParenImpCasts());
-    if (id < 0)
+    if (const std::vector<int> *members = memberCells(e)) {
+      for (int id : *members)
+        if (id < static_cast<int>(state_.cells.size()))
+          escapeCell(id);
       return;
+    }
+    int id = cellIndex(e->IgnoreParenImpCasts());
+    if (id >= 0)
+      escapeCell(id);
+  }
+  void escapeCell(int id) {
     Cell &c = state_.cells[id];
     c.escaped = true;
     c.pendingAssignment = nullptr;
@@ -1591,6 +1679,11 @@ private:
     }
     case clang::Stmt::MemberExprClass: {
       const auto *m = llvm::cast<clang::MemberExpr>(e);
+      if (cellIndex(m) >= 0) {
+        // A bare use of a member cell (not a read, not an assignment target).
+        escape(m);
+        return {};
+      }
       ExprValue base = walkExpr(m->getBase());
       if (m->isArrow())
         checkDereference(m->getBase(), base, e);
@@ -2297,7 +2390,7 @@ private:
     if (state_.dead)
       return v;
     checkAddressEscape(b, v);
-    hooks_.threads.noteAccess(b, declOf_[id], vt::ThreadAccess::Write);
+    hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
     Cell &c = state_.cells[id];
     if (c.pendingAssignment && !c.escaped) {
       report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
@@ -2364,7 +2457,13 @@ private:
   bool repeatedMessage_ = false;
   State state_;
   llvm::DenseMap<const clang::Decl *, int> cellOf_;
-  std::vector<const clang::VarDecl *> declOf_;
+  /// The declaration of each cell's variable or structure member, and the variable that
+  /// holds the cell (the structure variable of a member).
+  std::vector<const clang::ValueDecl *> declOf_;
+  std::vector<const clang::VarDecl *> ownerOf_;
+  /// Cells of the members of local structure variables.
+  llvm::DenseMap<std::pair<const clang::Decl *, const clang::FieldDecl *>, int> memberCellOf_;
+  llvm::DenseMap<const clang::Decl *, std::vector<int>> memberCellsOf_;
   std::vector<JumpTarget> jumpTargets_;
   unsigned depth_ = 0;
   /// How many scopes (blocks, and statements that may declare variables) enclose the

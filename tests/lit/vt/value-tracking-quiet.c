@@ -52,3 +52,12 @@ int singleLoop(int n){ int x = 1; int *p = &x; int s = 0; for (int i = 0; i < n;
 struct Pair { int a, b; };
 int structAddress(void){ struct Pair s = {1, 2}; struct Pair *p = &s; return p[0].a; }
 int backFromEnd(void){ int v[10] = {0}; int *p = v + 10; int *q = p - 10; return *q; }
+// Structure members: initialized by braces, filled through the address, copied, filled in
+// a loop, written through a pointer.
+struct pt { int x, y; };
+void fillPoint(struct pt *);
+int braces(void){ struct pt p = {1, 2}; return p.x + p.y; }
+int filled(void){ struct pt p; fillPoint(&p); return p.x + p.y; }
+int copied(void){ struct pt p, q; q.x = 1; q.y = 2; p = q; return p.x + p.y; }
+int filledInLoop(int n){ struct pt p; for (int i = 0; i < n; i++) fillPoint(&p); return n ? p.x : 0; }
+int throughPointer(void){ struct pt p; struct pt *pp = &p; pp->x = 1; return p.x; }
