@@ -1,4 +1,5 @@
 #include "options/LintContext.h"
+#include "strong/StrongTypes.h"
 
 #include "frontend/SizeOptions.h"
 
@@ -77,7 +78,7 @@ std::string optionsText(const LintContext &context) {
         printSizeOptions(context.sizes), printAlignmentOptions(context.alignments),
         context.reservedWords.print(),
         context.appendTable.print(), printSuppressionOptions(context),
-        context.valueTracking.print(),
+        context.valueTracking.print(), printStrongOptions(),
         std::string(context.isLibraryRegion() ? "// in a library\n" : "// not in a library\n")})
     out += section + "\n";
   return out;
