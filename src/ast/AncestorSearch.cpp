@@ -274,4 +274,33 @@ bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e) {
   return false;
 }
 
+bool isInSwitchBody(const LintASTAnalyzer &analyzer, const clang::Stmt *label) {
+  bool inBody = false;
+  const clang::Stmt *block = nullptr;
+  visitWalkAncestors(analyzer, label, [&](const clang::Stmt *parent, const clang::Stmt *) {
+    if (block) {
+      inBody = llvm::isa<clang::SwitchStmt>(parent);
+      return true;
+    }
+    if (llvm::isa<clang::CompoundStmt>(parent))
+      block = parent;
+    return false;
+  });
+  return inBody;
+}
+
+const char *enclosingLoopKeyword(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  const char *keyword = nullptr;
+  visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *) {
+    if (llvm::isa<clang::SwitchStmt>(parent))
+      return true;
+    keyword = llvm::isa<clang::DoStmt>(parent)      ? "do"
+              : llvm::isa<clang::ForStmt>(parent)   ? "for"
+              : llvm::isa<clang::WhileStmt>(parent) ? "while"
+                                                     : nullptr;
+    return keyword != nullptr;
+  });
+  return keyword;
+}
+
 } // namespace tarvex

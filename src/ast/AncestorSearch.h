@@ -54,4 +54,10 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
                         llvm::function_ref<bool(const clang::Stmt *parent, const clang::Stmt *child)> visit,
                         bool throughLocalDeclarations = false);
 
+/// Whether the nearest block around the label is the body of a switch statement.
+bool isInSwitchBody(const LintASTAnalyzer &analyzer, const clang::Stmt *label);
+/// "do", "for" or "while" for the nearest loop around the statement inside its switch
+/// (range-based `for` statements do not count); null when a switch or the top comes first.
+const char *enclosingLoopKeyword(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
 } // namespace tarvex

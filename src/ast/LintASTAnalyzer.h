@@ -26,6 +26,7 @@ class DeclRefExpr;
 class Expr;
 class ForStmt;
 class FunctionDecl;
+class IfStmt;
 class LabelDecl;
 class ParmVarDecl;
 class SourceManager;
@@ -142,6 +143,9 @@ public:
   /// The first location of the declaration group whose specifiers were read last.
   clang::SourceLocation lastSpecifierScan;
   int typeidOnPath = 0;
+  /// The `else if` links of the chains judged at their heads; a link leaves the set when
+  /// the walk reaches it.
+  llvm::DenseSet<const clang::IfStmt *> elseIfLinks;
   /// Parameters whose default argument was already checked as a call argument.
   llvm::DenseSet<const clang::ParmVarDecl *> checkedDefaultArguments;
   /// Value-tracking messages issued in template instantiations, by message number and

@@ -10,6 +10,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
 #include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/MD5.h"
@@ -289,6 +290,61 @@ std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag) {
   if (currentContext().isOn(Flag::dbg_b))
     threadErrs() << llvm::toHex(digest, true) << ": " << *text << '\n';
   return digest;
+}
+
+bool isTerminatingStatement(const clang::Stmt *end, const clang::SwitchCase *label) {
+  if (!end)
+    return false;
+  if (end == label) {
+    while (const auto *inner = llvm::dyn_cast_or_null<clang::SwitchCase>(end))
+      end = inner->getSubStmt();
+    if (!end)
+      return false;
+  }
+  if (const auto *cleanups = llvm::dyn_cast<clang::ExprWithCleanups>(end))
+    end = cleanups->getSubExpr();
+  if (llvm::isa<clang::BreakStmt, clang::CXXThrowExpr>(end))
+    return true;
+  const MisraInterpretations &misra = currentContext().misra;
+  if (llvm::isa<clang::ReturnStmt>(end))
+    return misra.isOn(kReturnReplacesBreak);
+  if (llvm::isa<clang::GotoStmt>(end))
+    return misra.isOn(kGotoReplacesBreak);
+  if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(end)) {
+    if (block->body_empty())
+      return false;
+    const clang::Stmt *last = block->body_back();
+    while (last && llvm::isa<clang::SwitchCase, clang::LabelStmt>(last))
+      last = llvm::isa<clang::SwitchCase>(last) ? llvm::cast<clang::SwitchCase>(last)->getSubStmt()
+                                                 : llvm::cast<clang::LabelStmt>(last)->getSubStmt();
+    return isTerminatingStatement(last, nullptr);
+  }
+  return false;
+}
+
+bool isEmptyStatement(const clang::Stmt *s, bool allowBreak) {
+  auto isEmpty = [allowBreak](const clang::Stmt *x) {
+    return llvm::isa<clang::NullStmt>(x) || (allowBreak && llvm::isa<clang::BreakStmt>(x));
+  };
+  if (!s)
+    return false;
+  if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s)) {
+    for (const clang::Stmt *child : block->body())
+      if (!child || !isEmpty(child))
+        return false;
+    return true;
+  }
+  return isEmpty(s);
+}
+
+bool hasCommentAt(clang::SourceRange range, const clang::CompilerInstance &instance) {
+  bool invalid = false;
+  llvm::StringRef text = clang::Lexer::getSourceText(
+      clang::CharSourceRange::getTokenRange(range), instance.getSourceManager(),
+      instance.getLangOpts(), &invalid);
+  if (invalid)
+    return true;
+  return text.contains("//") || (text.contains("/*") && text.contains("*/"));
 }
 
 } // namespace tarvex

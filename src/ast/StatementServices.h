@@ -24,6 +24,8 @@ class Expr;
 class LangOptions;
 class SourceManager;
 class Stmt;
+class CompilerInstance;
+class SourceRange;
 class SwitchCase;
 class SwitchStmt;
 class TagDecl;
@@ -102,5 +104,20 @@ std::optional<std::string> typeSignatureText(const clang::TagDecl *tag);
 /// the definitions are taken as the same. Under the debug flag ^b the digest and its text
 /// are written to the error stream.
 std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag);
+
+/// Whether a switch clause ends with an unconditional break: `end` (the last statement of
+/// the clause, or the label itself when none follows it, when its first statement below
+/// the chain of labels is judged), with `ExprWithCleanups` unwrapped, is a `break`, a
+/// `throw`, a `return` or a `goto` while the MISRA interpretation in force lets it replace
+/// a break, or a block whose last statement (labels in front of it skipped) is one.
+bool isTerminatingStatement(const clang::Stmt *end, const clang::SwitchCase *label);
+
+/// A null statement (or, with `allowBreak`, a `break`), or a block that holds nothing else;
+/// nested blocks are not looked into.
+bool isEmptyStatement(const clang::Stmt *s, bool allowBreak);
+
+/// Whether the source text of the token range holds a comment ("//", or both "/*" and
+/// "*/"); also when the text cannot be read.
+bool hasCommentAt(clang::SourceRange range, const clang::CompilerInstance &instance);
 
 } // namespace tarvex

@@ -138,6 +138,9 @@ struct MisraInterpretations {
   uint8_t bits = 0x25;
   bool isOn(int bit) const { return (bits >> bit) & 1; }
 };
+/// The switches "return can replace break in switch" and "goto can replace break in switch".
+constexpr int kReturnReplacesBreak = 6;
+constexpr int kGotoReplacesBreak = 7;
 /// +misra_interpret / -misra_interpret(languageYear, text); answers the detail of a refusal.
 std::string applyMisraInterpretation(MisraInterpretations &misra, bool on,
                                      const std::string &languageYear, const std::string &text);

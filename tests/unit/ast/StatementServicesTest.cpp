@@ -275,3 +275,39 @@ TEST(StatementServices, CaseLabelValuesAndParents) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatementServices, EmptyStatementsAndClauseEnds) {
+  Snippet s("void f(int x) {\n"
+            "  ;\n"
+            "  {}\n"
+            "  { ; ; }\n"
+            "  { ; x++; }\n"
+            "  { { } }\n"
+            "  switch (x) { case 1: break; case 2: { x++; break; } case 3: { } case 4: x++; }\n"
+            "}\n",
+            "t.c");
+  const auto *f = s.first<clang::FunctionDecl>(functionDecl(hasName("f"), isDefinition()));
+  ASSERT_TRUE(f);
+  std::vector<const clang::Stmt *> body(llvm::cast<clang::CompoundStmt>(f->getBody())->body_begin(),
+                                        llvm::cast<clang::CompoundStmt>(f->getBody())->body_end());
+  ASSERT_EQ(body.size(), 6u);
+  EXPECT_TRUE(isEmptyStatement(body[0], false));
+  EXPECT_TRUE(isEmptyStatement(body[1], false));
+  EXPECT_TRUE(isEmptyStatement(body[2], false));
+  EXPECT_FALSE(isEmptyStatement(body[3], false));
+  EXPECT_FALSE(isEmptyStatement(body[4], false)); // nested blocks are not looked into
+  const auto *block = llvm::cast<clang::CompoundStmt>(llvm::cast<clang::SwitchStmt>(body[5])->getBody());
+  std::vector<const clang::SwitchCase *> labels;
+  for (const clang::Stmt *child : block->body())
+    labels.push_back(llvm::cast<clang::SwitchCase>(child));
+  ASSERT_EQ(labels.size(), 4u);
+  // Each label stands alone: its clause ends with what follows the label.
+  const bool expected[] = {true, true, false, false};
+  for (size_t i = 0; i < labels.size(); ++i)
+    EXPECT_EQ(isTerminatingStatement(labels[i], labels[i]), expected[i]) << i;
+  EXPECT_FALSE(isTerminatingStatement(nullptr, nullptr));
+}
+
+} // namespace
