@@ -342,7 +342,7 @@ bool hasCommentAt(clang::SourceRange range, const clang::CompilerInstance &insta
   llvm::StringRef text = clang::Lexer::getSourceText(
       clang::CharSourceRange::getTokenRange(range), instance.getSourceManager(),
       instance.getLangOpts(), &invalid);
-  if (invalid)
+  if (invalid || text.empty())
     return true;
   return text.contains("//") || (text.contains("/*") && text.contains("*/"));
 }

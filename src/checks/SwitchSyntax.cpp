@@ -188,31 +188,6 @@ void CheckMisraSwitchSyntax(LintASTAnalyzer &analyzer, const clang::SwitchStmt *
   check.walk(body, true);
 }
 
-namespace {
-
-/// A null statement, or (with `allowBreak`) a break, or a block of only those.
-bool isEmptyStatement(const clang::Stmt *s, bool allowBreak) {
-  auto empty = [&](const clang::Stmt *each) {
-    return llvm::isa<clang::NullStmt>(each) || (allowBreak && llvm::isa<clang::BreakStmt>(each));
-  };
-  if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s))
-    return llvm::all_of(block->body(), empty);
-  return empty(s);
-}
-
-/// Whether the text of the token range holds a comment (or cannot be read).
-bool hasCommentAt(LintASTAnalyzer &analyzer, clang::SourceRange range) {
-  bool invalid = false;
-  llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getTokenRange(range),
-                                                     *analyzer.sourceManager,
-                                                     analyzer.compilerInstance->getLangOpts(), &invalid);
-  if (invalid || text.empty())
-    return true;
-  return text.contains("//") || (text.contains("/*") && text.contains("*/"));
-}
-
-} // namespace
-
 void CheckDefaultCaseContent(LintASTAnalyzer &analyzer, const clang::SwitchStmt *w) {
   clang::SourceLocation end = w->getBody() ? w->getBody()->getEndLoc()
                                            : (w->getCond() ? w->getCond()->getEndLoc() : clang::SourceLocation());
@@ -224,7 +199,7 @@ void CheckDefaultCaseContent(LintASTAnalyzer &analyzer, const clang::SwitchStmt 
     }
   if (!found || !found->getSubStmt() || !isEmptyStatement(found->getSubStmt(), true))
     return;
-  if (hasCommentAt(analyzer, clang::SourceRange(found->getKeywordLoc(), end)))
+  if (hasCommentAt(clang::SourceRange(found->getKeywordLoc(), end), *analyzer.compilerInstance))
     return;
   analyzer.diag(found->getKeywordLoc(), found, diag::statement_or_comment_should_appear_in_default);
 }

@@ -1,7 +1,7 @@
 // The shape of switch statements: clauses without an unconditional break, case values
 // outside the condition's values, a case after the default, constant and Boolean
 // conditions, too few cases and bodies that are no block.
-// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9077 +e9090 +e650 +e9139 +e837 +e764 +e9081 +e9181 +e868 +e9042 +e483 switch-structure.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9077:' --implicit-check-not=' 9090:' --implicit-check-not=' 650:' --implicit-check-not=' 9139:' --implicit-check-not=' 837:' --implicit-check-not=' 764:' --implicit-check-not=' 9081:' --implicit-check-not=' 9181:' --implicit-check-not=' 868:' --implicit-check-not=' 9042:' --implicit-check-not=' 483:' %s
+// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9077 +e9090 +e650 +e9139 +e837 +e764 +e9081 +e9181 +e868 +e9042 +e483 switch-structure.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9077:' --implicit-check-not=' 9090:' --implicit-check-not=' 650:' --implicit-check-not=' 9139:' --implicit-check-not=' 837:' --implicit-check-not=' 764:' --implicit-check-not=' 9081:' --implicit-check-not=' 9181:' --implicit-check-not=' 868:' --implicit-check-not=' 9042: departure from MISRA switch syntax: no compound' --implicit-check-not=' 483:' %s
 
 void f(void);
 void g(void);

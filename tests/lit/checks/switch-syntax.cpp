@@ -21,6 +21,7 @@ void placement(int x)
     switch (x) { default: g(1); break; case 1: break; }
     switch (x) { case 1: break; default: g(2); break; }
     switch (x) g(3);
+// CHECK: {{^}}switch-syntax.cpp:[[@LINE-1]]:4: note 9042: departure from MISRA switch syntax: no compound statement for the body{{$}}
     switch (x) { g(4); }
 // CHECK: {{^}}switch-syntax.cpp:[[@LINE-1]]:17: note 9042: departure from MISRA switch syntax: statement before switch-case{{$}}
 // CHECK: {{^}}switch-syntax.cpp:[[@LINE-2]]:4: note 9042: departure from MISRA switch syntax: missing switch-cases{{$}}
