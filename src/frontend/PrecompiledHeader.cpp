@@ -10,14 +10,19 @@
 #include "diag/catalogue/Catalogue.h"
 #include "frontend/CompilerSetup.h"
 #include "frontend/LintFrontendAction.h"
+#include "frontend/MacroOptions.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "frontend/SizeOptions.h"
 
 #include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/HeaderSearchOptions.h"
 #include "clang/Lex/PreprocessorOptions.h"
 #include "clang/Serialization/ASTReader.h"
 #include "clang/Serialization/InMemoryModuleCache.h"
 #include "llvm/ADT/ScopeExit.h"
+#include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/FileSystem.h"
+#include "llvm/Support/xxhash.h"
 
 #include <mutex>
 #include <set>
@@ -50,8 +55,49 @@ bool acceptable(const std::string &file, clang::CompilerInstance &ci) {
       /*RequireStrictOptionMatches=*/false);
 }
 
+/// What the precompiled form depends on beyond what clang checks itself: the macro
+/// options, the -header files, the include directories, the reserved words and the
+/// sizes and alignments of the options in force.
+std::string optionStamp() {
+  const LintContext &context = currentContext();
+  std::string text;
+  for (const LintMacroDefinition &d :
+       currentLint().globalContext().macroDefinitions.definitionsInForce(context.macroDefinitionHistoryLength))
+    text += macroDirectiveText(d);
+  for (const std::string &header : context.headers)
+    text += "-header " + header + "\n";
+  for (const std::string &dir : context.includes.includeDirectories)
+    text += "-i " + dir + "\n";
+  for (const std::string &dir : context.includes.lateIncludeDirectories)
+    text += "--i " + dir + "\n";
+  text += context.reservedWords.print() + printSizeOptions(context.sizes) + printAlignmentOptions(context.alignments);
+  return "tarvex-options-" + llvm::utohexstr(llvm::xxh3_64bits(text));
+}
+
+/// Reads the stamp a precompiled file was built with (kept where clang keeps the
+/// resource directory, which module runs do not use).
+class StampReader : public clang::ASTReaderListener {
+public:
+  bool ReadHeaderSearchOptions(const clang::HeaderSearchOptions &options, llvm::StringRef, bool) override {
+    stamp = options.ResourceDir;
+    return false;
+  }
+  std::string stamp;
+};
+
+bool builtWithStamp(const std::string &file, clang::CompilerInstance &ci, const std::string &stamp) {
+  clang::InMemoryModuleCache cache;
+  StampReader reader;
+  if (clang::ASTReader::readASTFileControlBlock(file, ci.getFileManager(), cache, ci.getPCHContainerReader(),
+                                                /*FindModuleFileExtensions=*/false, reader,
+                                                /*ValidateDiagnosticOptions=*/false))
+    return false;
+  return reader.stamp == stamp;
+}
+
 /// Whether the file must be built: missing, older than its header, not acceptable to
-/// clang under the module's options, or +pch asking for a fresh one this run.
+/// clang under the module's options, built under other options of this system, or +pch
+/// asking for a fresh one this run.
 bool mustBuild(const std::string &file, const std::string &header, const PrecompiledHeaderSettings &pch,
                clang::CompilerInstance &ci) {
   if (builtThisRun().count(file))
@@ -64,7 +110,7 @@ bool mustBuild(const std::string &file, const std::string &header, const Precomp
   if (!llvm::sys::fs::status(header, source) &&
       source.getLastModificationTime() > built.getLastModificationTime())
     return true;
-  return !acceptable(file, ci);
+  return !acceptable(file, ci) || !builtWithStamp(file, ci, optionStamp());
 }
 
 /// Builds `output` from `header` for a module like the one of `module`. True when the
@@ -82,6 +128,7 @@ bool build(const std::string &header, const std::string &output, const std::stri
   fe.ProgramAction = clang::frontend::GeneratePCH;
   fe.OutputFile = output;
   fe.SkipFunctionBodies = false;
+  ci->getHeaderSearchOpts().ResourceDir = optionStamp();
   applyIncludeDirectories(*ci, currentContext());
   lint.runCompilerInstanceCallbacks(*ci);
   // A fatal message during the build ends the run: the partly written file goes with it.
