@@ -99,15 +99,22 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
   if (const UnitUsage *unit = currentUnitUsage()) {
     // Source order (declaration serials), so that ties between declarations of one module
     // are decided the same way in every run.
-    std::vector<std::pair<const clang::NamedDecl *, const DeclUsageInfo *>> entries;
+    // Decl::getID searches the allocator's slabs, so each serial is taken once, not per
+    // comparison.
+    struct Entry {
+      int64_t serial;
+      const clang::NamedDecl *decl;
+      const DeclUsageInfo *info;
+    };
+    std::vector<Entry> entries;
     unit->forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
       const auto *named = llvm::dyn_cast_or_null<clang::NamedDecl>(decl);
       if (named && hasCrossModuleKey(named))
-        entries.emplace_back(named, &info);
+        entries.push_back({named->getID(), named, &info});
     });
     std::sort(entries.begin(), entries.end(),
-              [](const auto &a, const auto &b) { return a.first->getID() < b.first->getID(); });
-    for (const auto &[decl, info] : entries)
+              [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
+    for (const auto &[serial, decl, info] : entries)
       fileExternalDeclRecord(data.externalDeclarations, intermoduleKey(decl),
                              makeRecord(decl, *info, sm, moduleNumber));
   }
