@@ -138,7 +138,6 @@ void endIntermoduleUnit() {
   clearUnitKeyMap();
 }
 void recordIntermoduleDeclaration(const clang::Decl *decl) { noteUnitKeyDeclaration(decl); }
-void reportConstCandidates(LintASTAnalyzer &) {}
 void recordModuleExternals(LintASTAnalyzer &analyzer) {
   fileUnitExternals(*analyzer.sourceManager, currentLint().moduleNumber);
 }

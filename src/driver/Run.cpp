@@ -1,5 +1,6 @@
 #include "driver/Run.h"
 
+#include "ast/StackUsage.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/ExitLint.h"
 #include "core/FileNames.h"
@@ -170,6 +171,9 @@ void runLint(int argc, char **argv) {
     }
   }
 
+  // The stack report comes first among the wrap-up's reports; nothing of it is quiet.
+  lint.quietMode = false;
+  produceStackReport();
   globalWrapUp(lint);
   threadTimekeeper().stop();
   threadTimekeeper().report(currentContext().isOn(Flag::dbg_h));

@@ -1,0 +1,453 @@
+// Could-be-const analysis: one candidate per variable, which loses "could be const" or
+// "could point or refer to const" at the first use that may modify the variable or what
+// it designates. Syntactic and module-local: a global another module writes can be named.
+#include "ast/DeclUsageInfo.h"
+#include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/StmtCXX.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+struct ConstCandidate {
+  bool couldBeConst = true;
+  bool couldBePointerToConst = true;
+  bool voidCastSeen = false;
+  bool usedOutsideVoidCast = false;
+  bool onlyVoidCastUse = false;
+};
+
+/// The candidates of the unit being walked on this thread, by canonical declaration.
+thread_local std::unordered_map<const clang::VarDecl *, ConstCandidate> candidates;
+
+ConstCandidate &candidateOf(const clang::VarDecl *v) { return candidates[v->getCanonicalDecl()]; }
+
+/// What an expression designates: a variable at level 0 (its object), 1 (its address) or
+/// 2 (an object reached through it), with alternatives from a conditional's other branch.
+struct UseTarget {
+  const clang::VarDecl *var = nullptr;
+  int level = 0;
+  std::vector<UseTarget> alternatives;
+};
+
+bool isConst(clang::QualType t) { return t.isConstQualified() || t.getCanonicalType().isConstQualified(); }
+
+bool isPointerToNonConst(clang::QualType t) {
+  clang::QualType c = t.getCanonicalType();
+  return c->isPointerType() && !isConst(c->getPointeeType());
+}
+
+bool isReferenceToNonConst(clang::QualType t) {
+  clang::QualType c = t.getCanonicalType();
+  return c->isReferenceType() && !isConst(c->getPointeeType());
+}
+
+bool isNonConstGlvalue(const clang::Expr *e) { return e->isGLValue() && !isConst(e->getType()); }
+
+UseTarget none() { return UseTarget(); }
+
+/// Level change through an indirection: 1 → 0, 0 → 2, 2 → none (or 2 with `keepTwo`).
+UseTarget indirect(UseTarget t, bool keepTwo) {
+  if (!t.var)
+    return t;
+  if (t.level == 1)
+    t.level = 0;
+  else if (t.level == 0)
+    t.level = 2;
+  else if (!keepTwo)
+    return none();
+  return t;
+}
+
+UseTarget buildUseTarget(const clang::Expr *e) {
+  if (!e)
+    return none();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    UseTarget t;
+    t.var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+    return t;
+  }
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+    if (u->getOpcode() == clang::UO_AddrOf) {
+      UseTarget t = buildUseTarget(u->getSubExpr());
+      if (!t.var || t.level == 1)
+        return none();
+      t.level = t.level == 0 ? 1 : 0;
+      return t;
+    }
+    if (u->getOpcode() == clang::UO_Deref)
+      return indirect(buildUseTarget(u->getSubExpr()), false);
+    if (u->isIncrementDecrementOp() && u->getType()->isPointerType())
+      return buildUseTarget(u->getSubExpr());
+    return none();
+  }
+  if (const auto *p = llvm::dyn_cast<clang::ParenExpr>(e))
+    return buildUseTarget(p->getSubExpr());
+  if (const auto *c = llvm::dyn_cast<clang::CastExpr>(e))
+    return buildUseTarget(c->getSubExpr());
+  if (const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e))
+    return buildUseTarget(m->getSubExpr());
+  if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e))
+    return m->isArrow() ? indirect(buildUseTarget(m->getBase()), true) : buildUseTarget(m->getBase());
+  if (const auto *s = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
+    const clang::Expr *base = s->getLHS()->getType()->isIntegerType() ? s->getRHS() : s->getLHS();
+    return indirect(buildUseTarget(base), true);
+  }
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    if (!b->getType()->isPointerType())
+      return none();
+    UseTarget left = buildUseTarget(b->getLHS());
+    return left.var ? left : buildUseTarget(b->getRHS());
+  }
+  if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+    UseTarget t = buildUseTarget(c->getTrueExpr()), f = buildUseTarget(c->getFalseExpr());
+    if (t.var && f.var) {
+      t.alternatives.push_back(std::move(f));
+      return t;
+    }
+    return t.var ? t : f;
+  }
+  return none();
+}
+
+void markTargetModified(const UseTarget &t) {
+  for (const UseTarget &alternative : t.alternatives)
+    markTargetModified(alternative);
+  if (!t.var)
+    return;
+  ConstCandidate &c = candidateOf(t.var);
+  if (t.level == 0) {
+    c.couldBeConst = false;
+  } else if (t.level == 2) {
+    c.couldBePointerToConst = false;
+    if (!t.var->getType().getCanonicalType()->isPointerType())
+      c.couldBeConst = false;
+  }
+}
+
+void markTargetEscaped(const UseTarget &t) {
+  for (const UseTarget &alternative : t.alternatives)
+    markTargetEscaped(alternative);
+  if (!t.var)
+    return;
+  ConstCandidate &c = candidateOf(t.var);
+  clang::QualType type = t.var->getType().getNonReferenceType().getCanonicalType();
+  if (t.level == 0 && (type->isRecordType() ||
+                       (t.var->getType()->isReferenceType() && type->isArrayType())))
+    c.couldBeConst = false;
+  if (t.level == 0 || t.level == 2)
+    c.couldBePointerToConst = false;
+  if (t.level == 1)
+    c.couldBeConst = c.couldBePointerToConst = false;
+}
+
+void markTargetDeleted(const UseTarget &t) {
+  for (const UseTarget &alternative : t.alternatives)
+    markTargetDeleted(alternative);
+  if (!t.var || (!llvm::isa<clang::ParmVarDecl>(t.var) && !currentContext().isOn(Flag::dx)))
+    return;
+  if (t.level == 0)
+    candidateOf(t.var).couldBePointerToConst = false;
+}
+
+void noteVariableInitializerUses(const clang::VarDecl *v) {
+  const clang::Expr *init = v->getInit();
+  if (!init)
+    return;
+  if (isReferenceToNonConst(v->getType()))
+    markTargetModified(buildUseTarget(init));
+  if (isPointerToNonConst(v->getType()))
+    markTargetEscaped(buildUseTarget(init));
+}
+
+/// An argument passed where it may be modified: a non-const lvalue, or a pointer (or a
+/// pointer to a const pointer) through which its object may be.
+void noteArgument(const clang::Expr *arg) {
+  if (isNonConstGlvalue(arg))
+    markTargetModified(buildUseTarget(arg));
+  clang::QualType type = arg->getType().getCanonicalType();
+  if (isPointerToNonConst(type) ||
+      (type->isPointerType() && isConst(type->getPointeeType()) &&
+       isPointerToNonConst(type->getPointeeType().getUnqualifiedType())))
+    markTargetEscaped(buildUseTarget(arg));
+}
+
+/// The explicit cast around `ref`, through parentheses and implicit casts, from the walk's
+/// path of statements being traversed (innermost last; `ref` itself is last).
+const clang::ExplicitCastExpr *enclosingExplicitCast(LintASTAnalyzer &analyzer) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  for (size_t i = path.size() - 1; i-- > 0;) {
+    const clang::Stmt *s = path[i];
+    if (const auto *cast = llvm::dyn_cast_or_null<clang::ExplicitCastExpr>(s))
+      return cast;
+    if (!llvm::isa_and_nonnull<clang::ImplicitCastExpr, clang::ParenExpr>(s))
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void noteExpressionUses(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  if (e->isTypeDependent() || e->isValueDependent())
+    return;
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+    if (u->isIncrementDecrementOp())
+      markTargetModified(buildUseTarget(u->getSubExpr()));
+    return;
+  }
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    if (!b->isAssignmentOp())
+      return;
+    markTargetModified(buildUseTarget(b->getLHS()));
+    if (isPointerToNonConst(b->getLHS()->getType()) &&
+        b->getRHS()->getType().getCanonicalType()->isPointerType())
+      markTargetEscaped(buildUseTarget(b->getRHS()));
+    return;
+  }
+  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
+    for (const clang::Expr *arg : call->arguments())
+      noteArgument(arg);
+    if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
+      const clang::CXXMethodDecl *method = member->getMethodDecl();
+      if (method && !method->isConst()) {
+        const clang::Expr *object = member->getImplicitObjectArgument();
+        UseTarget t = buildUseTarget(object);
+        if (object && object->getType()->isPointerType() && t.var && t.level == 0)
+          t.level = 2;
+        markTargetModified(t);
+      }
+    }
+    return;
+  }
+  if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e)) {
+    for (const clang::Expr *arg : construct->arguments())
+      noteArgument(arg);
+    return;
+  }
+  if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(e)) {
+    for (const clang::Expr *init : list->inits())
+      if (init)
+        noteArgument(init);
+    return;
+  }
+  if (const auto *n = llvm::dyn_cast<clang::CXXNewExpr>(e)) {
+    for (const clang::Expr *arg : n->placement_arguments())
+      if (isPointerToNonConst(arg->getType()))
+        markTargetEscaped(buildUseTarget(arg));
+    return;
+  }
+  if (const auto *d = llvm::dyn_cast<clang::CXXDeleteExpr>(e)) {
+    if (isPointerToNonConst(d->getArgument()->getType()))
+      markTargetDeleted(buildUseTarget(d->getArgument()));
+    return;
+  }
+  if (const auto *atomic = llvm::dyn_cast<clang::AtomicExpr>(e)) {
+    for (const clang::Stmt *child : atomic->children()) {
+      const auto *sub = llvm::dyn_cast_or_null<clang::Expr>(child);
+      if (!sub || !isPointerToNonConst(sub->getType()))
+        continue;
+      UseTarget t = buildUseTarget(sub);
+      if (t.var && t.level == 1) {
+        t.level = 0;
+        markTargetModified(t);
+      } else {
+        markTargetEscaped(t);
+      }
+    }
+    return;
+  }
+  if (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(e)) {
+    if (!cast->getTypeAsWritten()->isVoidType())
+      return;
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParenImpCasts());
+    const auto *p = ref ? llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()) : nullptr;
+    if (!p)
+      return;
+    ConstCandidate &c = candidateOf(p);
+    if (c.voidCastSeen)
+      return;
+    c.voidCastSeen = true;
+    const LintContext &context = currentContext();
+    if (!c.usedOutsideVoidCast && !context.isOn(Flag::sm) && context.isOn(Flag::cv))
+      c.onlyVoidCastUse = true;
+    return;
+  }
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl());
+    if (!p)
+      return;
+    ConstCandidate &c = candidateOf(p);
+    if (c.usedOutsideVoidCast)
+      return;
+    const clang::ExplicitCastExpr *cast = enclosingExplicitCast(analyzer);
+    if (cast && cast->getTypeAsWritten()->isVoidType())
+      return;
+    c.usedOutsideVoidCast = true;
+    c.onlyVoidCastUse = false;
+  }
+}
+
+void noteStatementUses(const clang::Stmt *s) {
+  if (const auto *r = llvm::dyn_cast<clang::ReturnStmt>(s)) {
+    const clang::Expr *value = r->getRetValue();
+    if (!value)
+      return;
+    if (isNonConstGlvalue(value))
+      markTargetModified(buildUseTarget(value));
+    if (isPointerToNonConst(value->getType()))
+      markTargetEscaped(buildUseTarget(value));
+    return;
+  }
+  const clang::DeclStmt *declarations = llvm::dyn_cast<clang::DeclStmt>(s);
+  if (const auto *range = llvm::dyn_cast<clang::CXXForRangeStmt>(s))
+    declarations = range->getLoopVarStmt();
+  if (!declarations)
+    return;
+  for (const clang::Decl *d : declarations->decls())
+    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d); v && !v->getType()->isDependentType())
+      noteVariableInitializerUses(v);
+}
+
+// --- the report ----------------------------------------------------------------------
+
+bool isVirtualMethod(const clang::FunctionDecl *f) {
+  const auto *m = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(f);
+  return m && (m->isVirtual() || m->isPureVirtual() || m->size_overridden_methods() > 0);
+}
+
+/// Whether a typedef in the sugar of `type` was declared inside a macro expansion.
+bool hasMacroMadeTypedef(clang::QualType type) {
+  while (!type.isNull()) {
+    const auto *typedefType = type->getAs<clang::TypedefType>();
+    if (!typedefType)
+      return false;
+    const clang::TypedefNameDecl *d = typedefType->getDecl();
+    if (d->getBeginLoc().isMacroID())
+      return true;
+    type = d->getUnderlyingType();
+  }
+  return false;
+}
+
+bool isReferencedAnywhere(const clang::VarDecl *v) {
+  const UnitUsage *unit = currentUnitUsage();
+  if (!unit)
+    return false;
+  for (const clang::VarDecl *r : v->redecls())
+    if (const DeclUsageInfo *info = unit->find(r); info && info->referenced)
+      return true;
+  return false;
+}
+
+struct ConstReport {
+  int64_t serial;
+  unsigned kind;
+  const clang::VarDecl *var;
+  const clang::FunctionDecl *function;
+  unsigned diagID;
+};
+
+void collectReports(const clang::VarDecl *v, const ConstCandidate &c, std::vector<ConstReport> &out) {
+  if (llvm::isa<clang::FieldDecl>(v) || v->getDeclContext()->isDependentContext() ||
+      v != v->getFirstDecl() || !isReferencedAnywhere(v))
+    return;
+  clang::QualType type = v->getType();
+  clang::QualType canonical = type.getCanonicalType();
+  const bool typeConst = isConst(type);
+  const bool pointer = canonical->isPointerType();
+  const bool lvalueReference = canonical->isLValueReferenceType();
+  const bool reference = canonical->isReferenceType();
+  const bool array = canonical->isArrayType();
+  const bool pointeeConst = (pointer || reference) && isConst(canonical->getPointeeType());
+  const bool pointeeFunction = (pointer || reference) && canonical->getPointeeType()->isFunctionType();
+  const bool macroTypedef = pointer && hasMacroMadeTypedef(type);
+  const bool local = v->hasLocalStorage();
+  const bool staticLocal = v->isStaticLocal();
+  const bool definition = v->isThisDeclarationADefinition() != clang::VarDecl::DeclarationOnly;
+  const auto *parameter = llvm::dyn_cast<clang::ParmVarDecl>(v);
+  const clang::FunctionDecl *function =
+      parameter ? llvm::dyn_cast<clang::FunctionDecl>(v->getDeclContext()) : nullptr;
+  const bool virtualMethod = isVirtualMethod(function);
+  const bool pointerCandidate =
+      pointer && c.couldBePointerToConst && !pointeeFunction && !pointeeConst && !macroTypedef;
+  auto add = [&](unsigned kind, unsigned diagID) {
+    out.push_back({v->getID(), kind, v, function, diagID});
+  };
+  if (parameter && pointerCandidate && !c.onlyVoidCastUse && function && !virtualMethod)
+    add(1, diag::parameter_could_be_pointer_to_const);
+  if (!parameter && definition && !local && !reference && c.couldBeConst && !typeConst && !array)
+    add(2, diag::static_variable_could_be_const);
+  if (!parameter && definition && !local && pointerCandidate)
+    add(3, diag::static_variable_could_be_pointer_to_const);
+  if (parameter && !c.onlyVoidCastUse && function && !reference && c.couldBeConst && !typeConst)
+    add(4, diag::parameter_could_be_const);
+  if (!parameter && (local || staticLocal) && !reference && !array && !typeConst && c.couldBeConst)
+    add(5, diag::local_variable_could_be_const);
+  if (!parameter && (local || staticLocal) && pointerCandidate)
+    add(6, diag::local_variable_could_be_pointer_to_const);
+  if (parameter && c.couldBeConst && lvalueReference && !pointeeFunction && !pointeeConst &&
+      !c.onlyVoidCastUse && function && !virtualMethod)
+    add(8, diag::parameter_could_be_reference_to_const);
+}
+
+} // namespace
+
+void RecordConstCandidate(LintASTAnalyzer &, const clang::VarDecl *v) {
+  ConstCandidate &c = candidateOf(v);
+  const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(v);
+  if (!p) {
+    noteVariableInitializerUses(v);
+    return;
+  }
+  const auto *f = llvm::dyn_cast<clang::FunctionDecl>(p->getDeclContext());
+  if (f && f->getIdentifier() && f->getName() == "main")
+    c.couldBeConst = c.couldBePointerToConst = false;
+}
+
+void NoteConstUses(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  if (const auto *e = llvm::dyn_cast<clang::Expr>(s))
+    noteExpressionUses(analyzer, e);
+  else
+    noteStatementUses(s);
+}
+
+void NoteConstructorInitializerUses(LintASTAnalyzer &, const clang::CXXConstructorDecl *ctor) {
+  for (const clang::CXXCtorInitializer *init : ctor->inits()) {
+    const clang::FieldDecl *field = init->getMember();
+    if (!field || !init->getInit())
+      continue;
+    if (isReferenceToNonConst(field->getType()))
+      markTargetModified(buildUseTarget(init->getInit()));
+    if (isPointerToNonConst(field->getType()))
+      markTargetEscaped(buildUseTarget(init->getInit()));
+  }
+}
+
+void reportConstCandidates(LintASTAnalyzer &analyzer) {
+  std::vector<ConstReport> reports;
+  for (const auto &[v, c] : candidates)
+    collectReports(v, c, reports);
+  candidates.clear();
+  std::sort(reports.begin(), reports.end(), [](const ConstReport &a, const ConstReport &b) {
+    return a.serial != b.serial ? a.serial < b.serial : a.kind < b.kind;
+  });
+  for (const ConstReport &r : reports) {
+    LintDiagBuilder builder = analyzer.diagAtLocation(r.var->getLocation(), r.diagID);
+    builder << static_cast<const clang::NamedDecl *>(r.var);
+    if (r.function)
+      builder << static_cast<const clang::NamedDecl *>(r.function);
+  }
+}
+
+} // namespace tarvex
