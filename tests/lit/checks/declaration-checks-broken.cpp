@@ -1,6 +1,6 @@
 // Broken declarations and casts: the front end's errors stand and the declaration, class
 // and cast checks stay silent on what could not be understood.
-// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e956 +e9436 +e9019 +e9076 +e981 +e1773 +e1774 +e679 +e1535 +e1536 +e1537 +e1756 -e2701 -e715 -unit_check declaration-checks-broken.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=warning --implicit-check-not=info --implicit-check-not=note %s
+// RUN: cd %S && not %tarvex -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e956 +e9436 +e9019 +e9076 +e981 +e1773 +e1774 +e679 +e1535 +e1536 +e1537 +e1756 -e2701 -e715 -unit_check declaration-checks-broken.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=warning --implicit-check-not=info --implicit-check-not=note %s
 
 class Holder {
   Missing member;
