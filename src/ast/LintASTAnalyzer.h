@@ -146,6 +146,9 @@ public:
   /// The `else if` links of the chains judged at their heads; a link leaves the set when
   /// the walk reaches it.
   llvm::DenseSet<const clang::IfStmt *> elseIfLinks;
+  /// The signal handlers installed in the unit whose bodies it holds (canonical
+  /// declarations), each with whether it was installed for an exception signal.
+  std::map<const clang::FunctionDecl *, bool> signalHandlersWithBody;
   /// Parameters whose default argument was already checked as a call argument.
   llvm::DenseSet<const clang::ParmVarDecl *> checkedDefaultArguments;
   /// Value-tracking messages issued in template instantiations, by message number and

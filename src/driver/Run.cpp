@@ -1,6 +1,7 @@
 #include "driver/Run.h"
 
 #include "ast/StackUsage.h"
+#include "checks/LibraryCalls.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/ExitLint.h"
 #include "core/FileNames.h"
@@ -159,6 +160,13 @@ void runLint(int argc, char **argv) {
     resetForNextRun(lint);
     startRun(lint, arguments, /*wrapUp=*/true);
     finishRun(lint);
+    {
+      // The program-wide findings are reported whatever the wrap-up run kept quiet.
+      bool quiet = lint.quietMode;
+      lint.quietMode = false;
+      reportRandomNumberUse();
+      lint.quietMode = quiet;
+    }
     for (;;) {
       if (++passCounter() > currentContext().valueTracking.passes)
         break;
