@@ -7,6 +7,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/ParentMapContext.h"
 #include "clang/AST/Stmt.h"
+#include "clang/AST/StmtCXX.h"
 
 namespace tarvex {
 
@@ -271,6 +272,62 @@ bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e) {
     return s->getCond() == e;
   if (const auto *s = llvm::dyn_cast<clang::ConditionalOperator>(parent))
     return s->getCond() == e;
+  return false;
+}
+
+bool takesAsStatement(const clang::Stmt *parent, const clang::Stmt *s) {
+  if (!parent) // a declaration: s is an initializer or a size
+    return false;
+  if (llvm::isa<clang::CompoundStmt>(parent))
+    return true;
+  if (isControllingExpression(parent, s))
+    return false;
+  if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent))
+    return loop->getInit() != s && loop->getInc() != s;
+  if (llvm::isa<clang::Expr, clang::ReturnStmt, clang::AsmStmt, clang::SEHExceptStmt, clang::SEHFinallyStmt,
+                clang::SEHTryStmt, clang::SEHLeaveStmt, clang::IndirectGotoStmt, clang::CoreturnStmt>(parent))
+    return false;
+  if (const auto *label = llvm::dyn_cast<clang::CaseStmt>(parent))
+    return label->getSubStmt() == s;
+  if (const auto *range = llvm::dyn_cast<clang::CXXForRangeStmt>(parent))
+    return range->getBody() == s;
+  return true;
+}
+
+namespace {
+
+/// The statement directly above `node` on the walk (null: a declaration); false when the
+/// walk does not know the node.
+bool walkParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node, const clang::Stmt *&parent) {
+  parent = nullptr;
+  return visitWalkAncestors(analyzer, node, [&](const clang::Stmt *p, const clang::Stmt *) {
+    parent = p;
+    return true;
+  });
+}
+
+} // namespace
+
+bool isUsedAsStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  const clang::Stmt *parent = nullptr;
+  if (walkParent(analyzer, node, parent))
+    return takesAsStatement(parent, node);
+  clang::DynTypedNodeList parents = analyzer.astContext->getParents(clang::DynTypedNode::create(*node));
+  if (parents.empty())
+    return false;
+  for (const clang::DynTypedNode &p : parents)
+    if (!takesAsStatement(p.get<clang::Stmt>(), node))
+      return false;
+  return true;
+}
+
+bool isControllingExpressionOfParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  const clang::Stmt *parent = nullptr;
+  if (walkParent(analyzer, node, parent))
+    return isControllingExpression(parent, node);
+  for (const clang::DynTypedNode &p : analyzer.astContext->getParents(clang::DynTypedNode::create(*node)))
+    if (isControllingExpression(p.get<clang::Stmt>(), node))
+      return true;
   return false;
 }
 

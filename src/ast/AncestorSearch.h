@@ -54,6 +54,16 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
                         llvm::function_ref<bool(const clang::Stmt *parent, const clang::Stmt *child)> visit,
                         bool throughLocalDeclarations = false);
 
+/// Whether `parent` (null: a declaration) holds `s` in a statement's place, where its value
+/// is discarded: in a block, as a branch or body, a label's statement, not as a condition,
+/// a for statement's init or increment, an operand, an initializer or a returned value.
+bool takesAsStatement(const clang::Stmt *parent, const clang::Stmt *s);
+/// Whether the statement stands as a statement whose value is discarded (every parent
+/// agrees, when the walk does not know it).
+bool isUsedAsStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+/// Whether the statement is the condition of its parent (`isControllingExpression`).
+bool isControllingExpressionOfParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
 /// Whether the nearest block around the label is the body of a switch statement.
 bool isInSwitchBody(const LintASTAnalyzer &analyzer, const clang::Stmt *label);
 /// "do", "for" or "while" for the nearest loop around the statement inside its switch

@@ -72,6 +72,23 @@ void RecordCallArgumentUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *c
     CheckAssignmentRhsParenthesized(analyzer, call->getArg(i));
 }
 
+void CheckAssignmentRhsParenthesizedInReturn(LintASTAnalyzer &analyzer, const clang::ReturnStmt *ret) {
+  CheckAssignmentRhsParenthesized(analyzer, ret->getRetValue());
+}
+
+void CheckAssignmentRhsParenthesizedInInitializer(LintASTAnalyzer &analyzer, const clang::VarDecl *var) {
+  const clang::Expr *init = var->getInit();
+  if (!init)
+    return;
+  if (var->getType()->isReferenceType()) {
+    CheckAssignmentRhsParenthesized(analyzer, init);
+    return;
+  }
+  if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(init->IgnoreImplicit()))
+    for (const clang::Expr *arg : construct->arguments())
+      CheckAssignmentRhsParenthesized(analyzer, arg);
+}
+
 void CheckAssignmentResultUsed(LintASTAnalyzer &analyzer, const clang::Stmt *n) {
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(n)) {
     reportAssignmentResultUsed(analyzer, unary->getSubExpr(),

@@ -1,10 +1,12 @@
-// Expression statements whose top operation does nothing (522), discarded results of
+// Expression statements whose top operation does nothing (522) or whose whole evaluation
+// does nothing (523), discarded results of
 // post-increments and post-decrements (1757 overloaded, 2902 built-in), and allocations
 // used in pointer arithmetic without being saved (815).
 #include "ast/AncestorSearch.h"
 #include "ast/LintASTAnalyzer.h"
 #include "checks/Purity.h"
 #include "diag/catalogue/Catalogue.h"
+#include "exprs/SideEffects.h"
 #include "semantics/FunctionSemantics.h"
 
 #include "clang/AST/Decl.h"
@@ -20,45 +22,6 @@
 namespace tarvex {
 
 namespace {
-
-/// Whether the expression is the condition of the statement or conditional operator.
-bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e) {
-  if (!parent || !e)
-    return false;
-  if (const auto *s = llvm::dyn_cast<clang::IfStmt>(parent))
-    return s->getCond() == e;
-  if (const auto *s = llvm::dyn_cast<clang::WhileStmt>(parent))
-    return s->getCond() == e;
-  if (const auto *s = llvm::dyn_cast<clang::DoStmt>(parent))
-    return s->getCond() == e;
-  if (const auto *s = llvm::dyn_cast<clang::SwitchStmt>(parent))
-    return s->getCond() == e;
-  if (const auto *s = llvm::dyn_cast<clang::ForStmt>(parent))
-    return s->getCond() == e;
-  if (const auto *s = llvm::dyn_cast<clang::ConditionalOperator>(parent))
-    return s->getCond() == e;
-  return false;
-}
-
-/// Whether a statement's parent lets it stand as a statement whose value is discarded.
-bool parentTakesStatement(const clang::Stmt *parent, const clang::Stmt *s) {
-  if (!parent) // a declaration: s is an initializer or a size
-    return false;
-  if (llvm::isa<clang::CompoundStmt>(parent))
-    return true;
-  if (isControllingExpression(parent, s))
-    return false;
-  if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent))
-    return loop->getInit() != s && loop->getInc() != s;
-  if (llvm::isa<clang::Expr, clang::ReturnStmt, clang::AsmStmt, clang::SEHExceptStmt, clang::SEHFinallyStmt,
-                clang::SEHTryStmt, clang::SEHLeaveStmt, clang::IndirectGotoStmt, clang::CoreturnStmt>(parent))
-    return false;
-  if (const auto *label = llvm::dyn_cast<clang::CaseStmt>(parent))
-    return label->getSubStmt() == s;
-  if (const auto *range = llvm::dyn_cast<clang::CXXForRangeStmt>(parent))
-    return range->getBody() == s;
-  return true;
-}
 
 /// The statement on the walk directly above `s` (null for a declaration), and the one
 /// above that; false when `s` is not on the walk.
@@ -79,7 +42,7 @@ bool walkParents(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const cl
 /// statement expression.
 bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const clang::Stmt *parent = nullptr, *grandparent = nullptr;
-  if (!walkParents(analyzer, s, parent, grandparent) || !parentTakesStatement(parent, s))
+  if (!walkParents(analyzer, s, parent, grandparent) || !takesAsStatement(parent, s))
     return false;
   if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent))
     if (!block->body_empty() && block->body_back() == s && llvm::isa_and_nonnull<clang::StmtExpr>(grandparent))
@@ -351,6 +314,22 @@ void CheckHighestOperationSideEffects(LintASTAnalyzer &analyzer, const clang::St
     name = rewrittenSpelling;
   }
   analyzer.diag(x->getExprLoc(), x, diag::highest_op_no_side_effects) << kind << name;
+}
+
+void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast<clang::Expr>(s);
+  if (!e || e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
+    return;
+  // A cast to void says the value is dropped on purpose, unless what it drops is void.
+  const auto *toVoid = llvm::dyn_cast<clang::ExplicitCastExpr>(e->IgnoreParens());
+  if (toVoid && toVoid->getType()->isVoidType() && !toVoid->IgnoreParenCasts()->getType()->isVoidType())
+    return;
+  if (!isDiscardedStatement(analyzer, s))
+    return;
+  if (hasSideEffect(analyzer.sideEffects().computeSideEffects(s)))
+    return;
+  auto [kind, name] = describeOperation(e);
+  analyzer.diag(e->getBeginLoc(), e, diag::complete_statement_has_no_side_effects) << kind << name;
 }
 
 void CheckDiscardedMemberPostIncDec(LintASTAnalyzer &analyzer, const clang::CXXOperatorCallExpr *call) {

@@ -1,6 +1,8 @@
 // The written shape of single expressions: members reached through an implicit this
-// (3901), sizeof without parentheses (9097), and operands that rely on operator
-// precedence (9050).
+// (3901), sizeof without parentheses (9097), sizeof of a parameter written as an array,
+// which yields the size of a pointer (682, 882), operands that rely on operator
+// precedence (9050), and a member's value subtracted from this where this->member was
+// probably meant (3450).
 #include "ast/LintASTAnalyzer.h"
 #include "core/InternalError.h"
 #include "diag/catalogue/Catalogue.h"
@@ -118,6 +120,42 @@ void CheckSizeofParenthesized(LintASTAnalyzer &analyzer, const clang::UnaryExprO
   if (llvm::isa<clang::ParenExpr>(operand->IgnoreImplicit()))
     return;
   analyzer.diag(operand->getExprLoc(), operand, diag::sizeof_unparenthesized);
+}
+
+void CheckSizeofArrayParameter(LintASTAnalyzer &analyzer, const clang::UnaryExprOrTypeTraitExpr *s) {
+  if (s->getKind() != clang::UETT_SizeOf || s->isArgumentType())
+    return;
+  const clang::Expr *operand = s->getArgumentExpr()->IgnoreParens();
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(operand);
+  const auto *parameter = ref ? llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()) : nullptr;
+  if (!parameter)
+    return;
+  const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(
+      clang::Decl::castFromDeclContext(parameter->getParentFunctionOrMethod()));
+  if (!function)
+    return;
+  clang::QualType written = parameter->getOriginalType();
+  if (!parameter->getType().getCanonicalType()->isPointerType() || !written->isArrayType())
+    return;
+  if (written->isIncompleteArrayType())
+    analyzer.diag(operand->getExprLoc(), operand, diag::sizeof_applied_to_unsized_array_param)
+        << static_cast<const clang::NamedDecl *>(parameter) << static_cast<const clang::NamedDecl *>(function)
+        << written;
+  else
+    analyzer.diag(operand->getExprLoc(), operand, diag::sizeof_applied_to_sized_array_param)
+        << static_cast<const clang::NamedDecl *>(parameter) << static_cast<const clang::NamedDecl *>(function)
+        << parameter->getType() << written;
+  analyzer.diagAtLocation(parameter->getLocation(), diag::note_declared_at);
+}
+
+void CheckSubtractingMemberFromThis(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (op->getOpcode() != clang::BO_Sub || !llvm::isa<clang::CXXThisExpr>(op->getLHS()->IgnoreParenImpCasts()))
+    return;
+  const auto *member = llvm::dyn_cast<clang::MemberExpr>(op->getRHS()->IgnoreImpCasts());
+  if (!member || !member->getBase() || !member->getBase()->isImplicitCXXThis())
+    return;
+  analyzer.diag(op->getOperatorLoc(), op, diag::subtracting_member_from_this)
+      << static_cast<const clang::NamedDecl *>(member->getMemberDecl());
 }
 
 void CheckMemberAccessedUsingThis(LintASTAnalyzer &analyzer, const clang::MemberExpr *m) {

@@ -322,6 +322,10 @@ void RecordAssignmentUsage(LintASTAnalyzer &, const clang::BinaryOperator *op) {
     markAssigned(op->getLHS());
 }
 
+void RecordReturnValueUsage(LintASTAnalyzer &analyzer, const clang::ReturnStmt *ret) {
+  markExpressionUsed(analyzer, ret->getRetValue());
+}
+
 void RecordUnaryOperatorUsage(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
   markExpressionUsed(analyzer, op);
 }

@@ -62,3 +62,18 @@ void literals(char *p, const char *q, wchar_t *w)
 // CHECK: {{^}}assignments.cpp:[[@LINE-1]]:4: info 1778: assignment of string literal to variable 'w' is not const safe{{$}}
     use(*p + *q + *s.name + *w);
 }
+
+// Returned values and the initializers of references and constructor arguments.
+struct Holder { Holder(const int &); };
+int &bound(int &x, int a, int b, bool c)
+{
+    int &r = x = c ? a : b;
+// CHECK: {{^}}assignments.cpp:[[@LINE-1]]:15: note 9084: result of assignment operator used in initializer{{$}}
+// CHECK: {{^}}assignments.cpp:[[@LINE-2]]:17: info 821: right hand side of assignment not parenthesized{{$}}
+    Holder h(x = a && b);
+// CHECK: {{^}}assignments.cpp:[[@LINE-1]]:17: info 821: right hand side of assignment not parenthesized{{$}}
+    Holder k(x = (a && b));
+    use(r);
+    return x = a || b;
+// CHECK: {{^}}assignments.cpp:[[@LINE-1]]:15: info 821: right hand side of assignment not parenthesized{{$}}
+}

@@ -1,0 +1,25 @@
+// Expression statements whose whole evaluation has no side effect (523).
+// RUN: cd %S && not %tarvex -b -unit_check -h1 -e686 -w0 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e523 '-sem(pureVoid, pure)' '-sem(pureRead, pure)' statement-side-effects.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 523:' %s
+
+int impure(void);
+void pureVoid(void);
+int pureRead(const int *p);
+volatile int vol;
+
+int statements(int x, int *p, int i)
+{
+    x == 1;
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving operator '==' lacks side effects{{$}}
+    impure() + 1;
+    (void)x;
+    (void)pureVoid();
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving a 'cast' lacks side effects{{$}}
+    (void)impure();
+    vol;
+    pureRead(p);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'pureRead' lacks side effects{{$}}
+    x = ({ i; i + 1; });
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:11: warning 523: expression statement involving symbol reference 'i' lacks side effects{{$}}
+    for (i = 0; i < 3; i + 1) { }
+    return x + 1;
+}
