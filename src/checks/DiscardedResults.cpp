@@ -316,13 +316,25 @@ void CheckHighestOperationSideEffects(LintASTAnalyzer &analyzer, const clang::St
   analyzer.diag(x->getExprLoc(), x, diag::highest_op_no_side_effects) << kind << name;
 }
 
+namespace {
+
+/// A cast to void says the value is dropped on purpose, unless what it drops is void; so
+/// does a comma whose operands all are such casts (`(void)a, (void)b;`).
+bool isDroppedOnPurpose(const clang::Expr *e) {
+  e = e->IgnoreParens();
+  if (const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(e); comma && comma->isCommaOp())
+    return isDroppedOnPurpose(comma->getLHS()) && isDroppedOnPurpose(comma->getRHS());
+  const auto *toVoid = llvm::dyn_cast<clang::ExplicitCastExpr>(e);
+  return toVoid && toVoid->getType()->isVoidType() && !toVoid->IgnoreParenCasts()->getType()->isVoidType();
+}
+
+} // namespace
+
 void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
   if (!e || e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
     return;
-  // A cast to void says the value is dropped on purpose, unless what it drops is void.
-  const auto *toVoid = llvm::dyn_cast<clang::ExplicitCastExpr>(e->IgnoreParens());
-  if (toVoid && toVoid->getType()->isVoidType() && !toVoid->IgnoreParenCasts()->getType()->isVoidType())
+  if (isDroppedOnPurpose(e))
     return;
   if (!isDiscardedStatement(analyzer, s))
     return;

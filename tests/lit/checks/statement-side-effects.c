@@ -12,6 +12,9 @@ int statements(int x, int *p, int i)
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving operator '==' lacks side effects{{$}}
     impure() + 1;
     (void)x;
+    (void)x, (void)i;  /* each operand dropped on purpose */
+    (void)x, x;
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving operator ',' lacks side effects{{$}}
     (void)pureVoid();
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving a 'cast' lacks side effects{{$}}
     (void)impure();
