@@ -20,7 +20,7 @@ namespace tarvex {
 
 namespace {
 
-bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
+bool isDependentOrBroken(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent() || e->containsErrors(); }
 
 /// The conversion operator through which the condition reaches bool, if any.
 const clang::CXXConversionDecl *conversionOperatorOf(const clang::Expr *cond) {
@@ -48,7 +48,7 @@ std::optional<clang::QualType> nonBooleanConditionType(const clang::Expr *cond) 
 
 void checkStatementCondition(LintASTAnalyzer &analyzer, const clang::Expr *cond, const char *keyword,
                              bool hasConditionVariable) {
-  if (!cond || isDependent(cond))
+  if (!cond || isDependentOrBroken(cond))
     return;
   std::optional<clang::QualType> type = nonBooleanConditionType(cond);
   if (!type || hasConditionVariable)
@@ -87,7 +87,7 @@ void CheckDoConditionBoolean(LintASTAnalyzer &analyzer, const clang::DoStmt *s) 
 
 void CheckConditionalPredicateBoolean(LintASTAnalyzer &analyzer, const clang::ConditionalOperator *c) {
   const clang::Expr *cond = c->getCond();
-  if (!cond || isDependent(cond))
+  if (!cond || isDependentOrBroken(cond))
     return;
   if (std::optional<clang::QualType> type = nonBooleanConditionType(cond))
     analyzer.diag(cond->getBeginLoc(), cond, diag::misra_cxx_5_0_14) << *type;
@@ -95,7 +95,7 @@ void CheckConditionalPredicateBoolean(LintASTAnalyzer &analyzer, const clang::Co
 
 void CheckCaseTypeMatchesSwitch(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {
   const clang::Expr *cond = s->getCond();
-  if (!cond || isDependent(cond))
+  if (!cond || isDependentOrBroken(cond))
     return;
   const clang::Type *switchType = caseComparisonType(cond);
   if (!switchType->isEnumeralType())
@@ -106,7 +106,7 @@ void CheckCaseTypeMatchesSwitch(LintASTAnalyzer &analyzer, const clang::SwitchSt
     if (!c || c->caseStmtIsGNURange() || !c->getLHS())
       continue;
     const clang::Expr *value = c->getLHS();
-    if (isDependent(value))
+    if (isDependentOrBroken(value))
       break;
     if (caseComparisonType(value) == switchType)
       continue;

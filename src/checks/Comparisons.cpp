@@ -1,6 +1,7 @@
 // Operands of comparisons: a value of the Boolean strong type that is not already a
 // plain Boolean should only be tested against zero (697), since any non-zero value
 // stands for true; a string literal compared compares its address (779).
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "strong/StrongTypeOf.h"
@@ -16,9 +17,7 @@ namespace tarvex {
 namespace {
 
 bool isIntegerConstant(const clang::Expr *e, clang::ASTContext &context, int64_t value) {
-  if (e->isValueDependent() || e->isTypeDependent())
-    return false;
-  std::optional<llvm::APSInt> v = e->getIntegerConstantExpr(context);
+  std::optional<llvm::APSInt> v = integerConstant(e, context);
   return v && *v == value;
 }
 
@@ -37,7 +36,7 @@ bool isNonBooleanStrongBoolean(const clang::Expr *e, clang::ASTContext &context)
 } // namespace
 
 void CheckStrongBooleanComparison(LintASTAnalyzer &analyzer, const clang::BinaryOperator *b) {
-  if (b->isTypeDependent() || b->isValueDependent() || !b->isEqualityOp())
+  if (b->isTypeDependent() || b->isValueDependent() || b->containsErrors() || !b->isEqualityOp())
     return;
   if (!strongTypes().booleanType)
     return;

@@ -7,6 +7,7 @@
 // fields are met; a member of structure type is declared after that structure is
 // complete, so the nested value is final when the enclosing structure reads it.
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -65,7 +66,7 @@ void RecordFieldOffset(LintASTAnalyzer &analyzer, const clang::FieldDecl *field)
 }
 
 void CheckMemcmpFloatingPoint(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  if (call->getNumArgs() < 3)
+  if (call->getNumArgs() < 3 || call->containsErrors())
     return;
   const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
   const FunctionSemantics *semantics = callee ? analyzer.semanticsOf(callee) : nullptr;
@@ -99,12 +100,9 @@ void CheckMemcmpFloatingPoint(LintASTAnalyzer &analyzer, const clang::CallExpr *
   const clang::FieldDecl *field = info.lowestOffsetField;
   if (info.lowestFieldOffset == kNoFloatingField || !field)
     return;
-  const clang::Expr *sizeArgument = call->getArg(2);
-  if (!sizeArgument->isValueDependent()) {
-    if (std::optional<llvm::APSInt> size = sizeArgument->getIntegerConstantExpr(context))
-      if (size->getExtValue() <= static_cast<int64_t>(info.lowestFieldOffset))
-        return;
-  }
+  if (std::optional<llvm::APSInt> size = integerConstant(call->getArg(2), context))
+    if (size->getExtValue() <= static_cast<int64_t>(info.lowestFieldOffset))
+      return;
   analyzer.diag(call->getExprLoc(), call, diag::memcmp_floating_point_member)
       << field->getType() << static_cast<const clang::NamedDecl *>(field) << calleeRange;
   analyzer.diagAtLocation(field->getLocation(), diag::note_declared_at);
