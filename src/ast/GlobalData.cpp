@@ -141,6 +141,7 @@ void mergeGlobalData(LintGlobalData &module) {
   for (auto &[key, record] : module.stackUsageRecords)
     shared.stackUsageRecords.try_emplace(key, std::move(record));
   module.stackUsageRecords.clear();
+  mergeMetricData(shared.metrics, module.metrics);
 }
 
 } // namespace tarvex

@@ -3,6 +3,8 @@
 // function. A module thread fills its own instance and merges it into the run's shared
 // instance under one lock; the whole-program checks of the wrap-up read the shared one.
 #pragma once
+#include "metrics/MetricData.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -84,6 +86,8 @@ struct LintGlobalData {
   std::map<std::string, ExternalDeclRecord> externalDeclarations;
   /// Function key to its stack usage; the first merged record of a key is kept.
   std::unordered_map<std::string, StackUsageRecord> stackUsageRecords;
+  /// The measured files, units, functions and classes.
+  MetricData metrics;
 };
 
 /// The calling thread's instance: what its module records until the merge.

@@ -2,6 +2,7 @@
 
 #include "ast/CrossModuleKeys.h"
 #include "ast/DeclUsageInfo.h"
+#include "metrics/FileMetrics.h"
 #include "ast/ExternalRegistry.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
@@ -139,6 +140,7 @@ void endIntermoduleUnit() {
 }
 void recordIntermoduleDeclaration(const clang::Decl *decl) { noteUnitKeyDeclaration(decl); }
 void recordModuleExternals(LintASTAnalyzer &analyzer) {
+  collectTranslationUnitMetrics(*analyzer.sourceManager);
   fileUnitExternals(*analyzer.sourceManager, currentLint().moduleNumber);
 }
 

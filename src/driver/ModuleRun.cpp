@@ -8,6 +8,7 @@
 #include "core/ExitLint.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
+#include "metrics/MetricOptions.h"
 #include "driver/Run.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
@@ -188,6 +189,8 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   RunConfig &config = runConfig();
   LintContext &context = currentContext();
   defaultAlignmentsFromSizes(context.alignments, context.sizes);
+  if (!lint.globalContext().metricOptions.frozen)
+    finalizeMetricOptions(lint.globalContext().metricOptions);
   TRVX_CHECK(config.maxThreads >= 1);
   // Main-thread text written so far comes before the module's.
   threadOuts().flush();

@@ -8,6 +8,7 @@
 #include "core/InternalError.h"
 #include "core/Lint.h"
 #include "driver/ModuleRun.h"
+#include "metrics/MetricOptions.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "core/Timekeeper.h"
@@ -152,6 +153,7 @@ void runLint(int argc, char **argv) {
   arguments.assign(argv + 1, argv + argc);
   startRun(lint, arguments, /*wrapUp=*/false);
   finishRun(lint);
+  completeMetricsAfterModules();
 
   if (wrapUpWanted(lint)) {
     TRVX_CHECK(passCounter() == 0);
@@ -182,6 +184,7 @@ void runLint(int argc, char **argv) {
   // The stack report comes first among the wrap-up's reports; nothing of it is quiet.
   lint.quietMode = false;
   produceStackReport();
+  metricsGlobalWrapUp();
   globalWrapUp(lint);
   threadTimekeeper().stop();
   threadTimekeeper().report(currentContext().isOn(Flag::dbg_h));

@@ -2,6 +2,7 @@
 
 #include "contexts/LibraryRegions.h"
 #include "contexts/LintCommentHandler.h"
+#include "metrics/FileMetrics.h"
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
 #include "core/FileNames.h"
@@ -79,6 +80,8 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   applyReservedWords(pp, currentContext().reservedWords);
   addedPredefines = pp.getPredefines().substr(predefinedBefore);
   installLintCommentHandler(ci);
+  // Added before the library classifier, so that it sees each file after the classifier.
+  installMetricFileCallbacks(ci);
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);
   installIncludeProgress(ci);

@@ -6,6 +6,7 @@
 #include "diag/ParameterSuppressions.h"
 #include "core/MessageNumberSet.h"
 #include "frontend/MacroOptions.h"
+#include "metrics/MetricOptions.h"
 #include "options/FlagTable.h"
 #include "options/PrecompiledHeaderSettings.h"
 #include "semantics/SemanticsRegistry.h"
@@ -67,6 +68,8 @@ public:
   PrecompiledHeaderSettings precompiledHeader;
   /// -strong, -index, -parent, -father and the typedefs met: each thread's own registry.
   StrongTypes strongTypes;
+  /// +metric and +metric_report.
+  MetricOptions metricOptions;
 };
 
 } // namespace tarvex

@@ -20,4 +20,12 @@ void reportSuspiciousOption(const OptionInvocation &invocation, llvm::StringRef 
 /// Message 654: "option '<option>' is obsolete; <detail>".
 void reportObsoleteOption(const OptionInvocation &invocation, llvm::StringRef detail);
 
+/// Writes `text` to `file` (created or truncated, or appended to); a failed open, write
+/// or close is message 76 with the system's reason (at `at`, or without a location when
+/// it is empty). Answers whether all went well.
+bool writeOutputFile(const std::string &file, const std::string &text, bool append, bool binary,
+                     const UniversalLocation &at);
+/// A custom message number 8001..8999 read from `text`; otherwise message 72 and 0.
+unsigned parseCustomMessageNumber(const std::string &text, OptionInvocation &invocation);
+
 } // namespace tarvex

@@ -26,28 +26,6 @@ namespace tarvex {
 
 namespace {
 
-/// Writes `text` to `file` (created or truncated, or appended to); a failed open, write
-/// or close is message 76 with the system's reason. Answers whether all went well.
-bool writeOutputFile(const std::string &file, const std::string &text, bool append, bool binary,
-                     const UniversalLocation &at) {
-  std::string mode = append ? "a" : "w";
-  if (binary)
-    mode += "b";
-  errno = 0;
-  std::FILE *f = std::fopen(file.c_str(), mode.c_str());
-  int error = f ? 0 : errno;
-  if (f) {
-    if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
-      error = errno ? errno : EIO;
-    if (std::fclose(f) != 0 && error == 0)
-      error = errno ? errno : EIO;
-  }
-  if (error == 0)
-    return true;
-  reportAt(at, diag::cannot_open_file) << file << std::strerror(error);
-  return false;
-}
-
 void reportSecureModeViolation(const OptionInvocation &invocation, const std::string &file,
                                const char *purpose) {
   reportAt(invocation.location, diag::secure_mode_violation) << file << purpose;
@@ -331,6 +309,26 @@ void registerFileOutputHandlers(OptionHandlerTable &table) {
   table.add("-match", matchOption);
   table.add("-test-uf", testUserFormatOption);
   table.add("!vt_breakpoint", valueTrackingBreakpointOption);
+}
+
+bool writeOutputFile(const std::string &file, const std::string &text, bool append, bool binary,
+                     const UniversalLocation &at) {
+  std::string mode = append ? "a" : "w";
+  if (binary)
+    mode += "b";
+  errno = 0;
+  std::FILE *f = std::fopen(file.c_str(), mode.c_str());
+  int error = f ? 0 : errno;
+  if (f) {
+    if (std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fflush(f) != 0)
+      error = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && error == 0)
+      error = errno ? errno : EIO;
+  }
+  if (error == 0)
+    return true;
+  reportAt(at, diag::cannot_open_file) << file << std::strerror(error);
+  return false;
 }
 
 } // namespace tarvex

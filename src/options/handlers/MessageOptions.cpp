@@ -51,13 +51,6 @@ void issueOptionMessage(unsigned diagID, const OptionInvocation &invocation, llv
     invocation.location.report(diagID) << normalized;
 }
 
-unsigned parseCustomMessageNumber(const std::string &text, OptionInvocation &invocation) {
-  uint64_t n = leadingNumber(text);
-  if (n >= 8001 && n <= 8999)
-    return unsigned(n);
-  reportBadOption(invocation, "invalid custom message number '" + text + "'");
-  return 0;
-}
 
 void message(OptionInvocation &invocation, OptionRegistry &, std::string) {
   if (invocation.arguments.size() == 2 && invocation.nameText[0] == '+') {
@@ -163,6 +156,14 @@ void registerMessageOptionsHandlers(OptionHandlerTable &table) {
   table.add("+zero_err", zeroErr);
   table.add("-zero_err", zeroErr);
   table.add("-exitcode", exitCode);
+}
+
+unsigned parseCustomMessageNumber(const std::string &text, OptionInvocation &invocation) {
+  uint64_t n = leadingNumber(text);
+  if (n >= 8001 && n <= 8999)
+    return unsigned(n);
+  reportBadOption(invocation, "invalid custom message number '" + text + "'");
+  return 0;
 }
 
 } // namespace tarvex
