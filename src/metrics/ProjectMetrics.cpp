@@ -104,19 +104,29 @@ void registerProjectMetrics(MetricSubject &subject) {
   });
 }
 
+namespace {
+/// The settings the first run froze; the global wrap-up falls back on them when no module
+/// of a later run froze its own.
+MetricOptions &firstRunSettings() {
+  static MetricOptions settings;
+  return settings;
+}
+} // namespace
+
 void completeMetricsAfterModules() {
   const MetricOptions &settings = metricSettings();
+  firstRunSettings() = settings;
   if (settings.frozen && settings.enabled)
     collectProjectMetrics(metricData());
 }
 
 void metricsGlobalWrapUp() {
-  const MetricOptions &settings = metricSettings();
+  const MetricOptions &settings = metricSettings().frozen ? metricSettings() : firstRunSettings();
   if (!settings.frozen || !settings.enabled)
     return;
   MetricData &store = metricData();
   collectProjectMessageMetrics(store.project);
-  produceMetricReport(store);
+  produceMetricReport(store, settings);
 }
 
 } // namespace tarvex

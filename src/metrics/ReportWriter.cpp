@@ -204,7 +204,7 @@ void DebugMessageReportWriter::endObject(const std::string &) {
   text.clear();
 }
 
-std::string buildMetricReport(MetricData &data, ReportWriter &writer) {
+std::string buildMetricReport(MetricData &data, const MetricOptions &settings, ReportWriter &writer) {
   writer.text.clear();
   writer.beginList("metrics");
   std::vector<MetricRecord *> records;
@@ -222,7 +222,6 @@ std::string buildMetricReport(MetricData &data, ReportWriter &writer) {
   const LintContext &context = currentContext();
   const bool library = context.isOn(Flag::ml);
   const bool debug = context.debugMode;
-  const MetricOptions &settings = metricSettings();
   for (MetricRecord *record : records) {
     if ((record->isLibrary && !library) || !record->collected)
       continue;
@@ -248,8 +247,7 @@ std::string buildMetricReport(MetricData &data, ReportWriter &writer) {
   return writer.text;
 }
 
-void produceMetricReport(MetricData &data) {
-  const MetricOptions &settings = metricSettings();
+void produceMetricReport(MetricData &data, const MetricOptions &settings) {
   if (!settings.frozen || !settings.enabled || !settings.reportRequested)
     return;
   std::unique_ptr<ReportWriter> writer;
@@ -269,7 +267,7 @@ void produceMetricReport(MetricData &data) {
   }
   if (!writer)
     return;
-  const std::string report = buildMetricReport(data, *writer);
+  const std::string report = buildMetricReport(data, settings, *writer);
   if (settings.reportFile.empty()) {
     llvm::raw_ostream &errs = threadErrs();
     errs << report;

@@ -8,6 +8,7 @@
 namespace tarvex {
 
 struct MetricData;
+struct MetricOptions;
 
 class ReportWriter {
 public:
@@ -72,8 +73,8 @@ public:
 };
 
 /// The report text of the store's records, through `writer`.
-std::string buildMetricReport(MetricData &data, ReportWriter &writer);
+std::string buildMetricReport(MetricData &data, const MetricOptions &settings, ReportWriter &writer);
 /// Writes the report when one was requested and metrics were collected.
-void produceMetricReport(MetricData &data);
+void produceMetricReport(MetricData &data, const MetricOptions &settings);
 
 } // namespace tarvex

@@ -244,7 +244,8 @@ TEST(MetricExprSyntax, Trees) {
   EXPECT_EQ(dump("1 < 2 < 3"), dump("(1 < 2) < 3"));
   EXPECT_EQ(dump("-function.x * 2"), dump("(-(function.x)) * 2"));
   EXPECT_EQ(dump("!a.b > 3"), dump("(!(a.b)) > 3"));
-  EXPECT_EQ(dump("a.b(c)"), dump("a.(b(c))"));
+  EXPECT_EQ(dump("a.count(c)"), dump("a.(count(c))"));
+  EXPECT_NE(dump("a.count(c)"), "<none>");
   EXPECT_EQ(dump("a.b.c"), dump("(a.b).c"));
   EXPECT_EQ(dump("- - a"), "=- UNARY '-'\n   |  \n   +- UNARY '-'\n      |  \n      +- IDENTIFIER 'a'\n");
 }
