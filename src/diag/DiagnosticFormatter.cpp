@@ -1,6 +1,7 @@
 #include "diag/DiagnosticFormatter.h"
 
 #include "diag/MessageParameters.h"
+#include "diag/catalogue/Catalogue.h"
 #include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
@@ -156,8 +157,23 @@ void appendTypeSuffix(const clang::NamedDecl *nd, llvm::SmallVectorImpl<char> &o
 /// A named declaration as the front end prints it in a message: in single quotes, with
 /// template arguments, qualified unless the modifier says Q, with the parameter types of a
 /// function when it says p.
+/// The messages of value tracking about the value of one variable or data member: a data
+/// member is named by itself there (the object it belongs to is the one being walked).
+bool namesMemberAlone(unsigned diagID) {
+  static const unsigned kMessages[] = {
+      diag::vt_likely_uninit_sym, diag::vt_potentially_uninit_sym,
+      diag::likely_uninit_pointee_to_const_sym, diag::vt_always_null_sym,
+      diag::vt_potentially_null_sym, diag::member_not_init_after_con,
+      diag::member_maybe_not_init_after_con, diag::member_not_init_after_init_sem_func,
+      diag::member_not_init_con_with_unknown_call};
+  for (unsigned id : kMessages)
+    if (id == diagID)
+      return true;
+  return false;
+}
+
 void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
-                       llvm::SmallVectorImpl<char> &out) {
+                       llvm::SmallVectorImpl<char> &out, bool memberAlone = false) {
   bool qualified = true, parameters = false;
   if (modifier.empty() || modifier == "q") {
   } else if (modifier == "Q") {
@@ -170,6 +186,8 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
   } else {
     TRVX_UNREACHABLE();
   }
+  if (memberAlone && modifier.empty() && llvm::isa<clang::FieldDecl, clang::IndirectFieldDecl>(nd))
+    qualified = false;
   const clang::PrintingPolicy &policy = nd->getASTContext().getPrintingPolicy();
   llvm::raw_svector_ostream os(out);
   os << '\'';
@@ -367,7 +385,7 @@ private:
     case clang::DiagnosticsEngine::ak_nameddecl: {
       const auto *nd = reinterpret_cast<const clang::NamedDecl *>(info_.getRawArg(argNo));
       TRVX_CHECK(nd != nullptr);
-      appendDeclaration(nd, modifier, out);
+      appendDeclaration(nd, modifier, out, namesMemberAlone(info_.getID()));
       if (withTypes_)
         appendTypeSuffix(nd, out);
       if (record && params_)

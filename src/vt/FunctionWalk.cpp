@@ -9,12 +9,16 @@
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "core/RunServices.h"
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
+#include "diag/render/RenderEnvironment.h"
 #include "options/LintContext.h"
+#include "semantics/FunctionSemantics.h"
+#include "semantics/SemanticsRegistry.h"
 #include "vt/IntervalConversions.h"
 #include "vt/WalkHooks.h"
 
@@ -30,6 +34,7 @@
 #include "llvm/ADT/DenseSet.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -73,6 +78,10 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
   return r;
 }
 
+/// How the storage a pointer points to was allocated (the order of the alternatives of
+/// message 424).
+enum class Allocator : uint8_t { None, New, NewArray, Malloc };
+
 struct Cell {
   CellKind kind = CellKind::Unknown;
   /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
@@ -89,10 +98,16 @@ struct Cell {
   std::optional<Buffer> buffer;
   /// The local variable a non-null pointer points to (its address, or into it).
   const clang::VarDecl *pointee = nullptr;
+  /// Where the storage a pointer points to the beginning of was allocated, and how.
+  const clang::Expr *allocation = nullptr;
+  Allocator allocator = Allocator::None;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   /// The last assignment, while its value has not been read.
   const clang::BinaryOperator *pendingAssignment = nullptr;
+  /// A member of a constructor's object that was uninitialized before a call of a member
+  /// function that may have initialized it.
+  bool uninitializedBeforeCall = false;
 };
 
 /// Where values came from, for the supplemental messages 831 that follow a finding. Records
@@ -155,6 +170,8 @@ struct ExprValue {
   std::optional<APSIntInterval> interval;
   std::optional<Buffer> buffer;
   const clang::VarDecl *pointee = nullptr;
+  const clang::Expr *allocation = nullptr;
+  Allocator allocator = Allocator::None;
   uint32_t history = 0;
   bool vague = false;
 };
@@ -171,6 +188,8 @@ void mergeCell(Cell &target, const Cell &source) {
   target.escaped |= source.escaped;
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
+  if (target.allocation != source.allocation)
+    target.allocation = nullptr, target.allocator = Allocator::None;
   if (currentHistory)
     target.history = currentHistory->join(target.history, source.history);
   if (target.kind == source.kind)
@@ -244,7 +263,7 @@ struct JumpTarget {
   bool sawDefault = false;
 };
 
-class FunctionWalk {
+class FunctionWalk final : public SpecificWalkSource {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
       : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function),
@@ -254,6 +273,17 @@ public:
     static const unsigned historyMessage[] = {831};
     history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
     currentHistory = &history_;
+    struct SourceGuard {
+      SpecificWalkSource *previous = threadSpecificWalkSource();
+      ~SourceGuard() { threadSpecificWalkSource() = previous; }
+    } sourceGuard;
+    threadSpecificWalkSource() = this;
+    const LintContext &context = currentContext();
+    depthLimit_ = context.valueTracking.depth;
+    budget_ = kBudgetPerNode * countNodes(function_->getBody()) + kBudgetBase;
+    verbose_ = context.isOn(Flag::dbg_v);
+    initializedByCalls_ = context.isOn(Flag::ai);
+    advancedInference_ = context.isOn(Flag::zi);
     for (const clang::ParmVarDecl *p : function_->parameters()) {
       // Parameters live as long as the function's outermost block.
       localScopes_[p] = {1, 0};
@@ -263,10 +293,131 @@ public:
       Cell &c = state_.cells[id];
       setUnknown(c, p->getType());
     }
+    const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(function_);
+    if (constructor && !constructor->isDefaulted() && !constructor->getParent()->isUnion() &&
+        !constructor->getParent()->isLambda()) {
+      addOwnMemberCells(constructor->getParent());
+      walkConstructorInitializers(constructor);
+    }
     walkStmt(function_->getBody());
+    if (constructor && !ownMemberCells_.empty())
+      checkMembersAfterConstructor();
   }
 
 private:
+  // --- the object of a constructor ---------------------------------------------------------
+  /// Cells for the data members of the object a constructor builds, uninitialized: scalar
+  /// members that are not bit-fields, in declaration order.
+  void addOwnMemberCells(const clang::CXXRecordDecl *record) {
+    for (const clang::FieldDecl *f : record->fields()) {
+      if (f->isBitField() || !f->getDeclName().isIdentifier() || !trackedType(f->getType()))
+        continue;
+      int id = newCell(f, nullptr);
+      state_.cells[id].kind = CellKind::Uninitialized;
+      ownMemberCells_.push_back({f, id});
+      thisCellOf_[f] = id;
+    }
+  }
+
+  /// The member and base initializers of a constructor, in order. A delegating
+  /// constructor leaves every member to the constructor it delegates to.
+  void walkConstructorInitializers(const clang::CXXConstructorDecl *c) {
+    for (const clang::CXXCtorInitializer *init : c->inits()) {
+      if (abandoned_ || state_.dead)
+        return;
+      const clang::Expr *e = init->getInit();
+      if (!e)
+        continue;
+      ExprValue v = walkFullExpr(e);
+      if (init->isDelegatingInitializer()) {
+        forgetOwnMembers(false);
+        continue;
+      }
+      const clang::FieldDecl *f = init->getAnyMember();
+      auto it = f ? thisCellOf_.find(f) : thisCellOf_.end();
+      if (it == thisCellOf_.end() || state_.dead)
+        continue;
+      assignValue(it->second, v);
+      noteHistory(state_, it->second, "initialization", init->getSourceLocation(), e, v.history);
+    }
+  }
+
+  /// The object's members become unknown: something the walk does not follow may have
+  /// set them. With `beforeCall`, an uninitialized member is marked as uninitialized
+  /// before a call of a member function that may have initialized it.
+  void forgetOwnMembers(bool beforeCall) {
+    for (auto [field, id] : ownMemberCells_) {
+      Cell &c = state_.cells[id];
+      bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
+      bool marked = c.uninitializedBeforeCall;
+      forget(id);
+      state_.cells[id].uninitializedBeforeCall = marked || (beforeCall && uninit);
+    }
+  }
+
+  /// Whether `this` in the code being walked is the object of the walked constructor.
+  bool thisIsOwn() const {
+    return frames_.empty() ? !ownMemberCells_.empty() : frames_.back()->ownThis;
+  }
+
+  static bool isThis(const clang::Expr *e) {
+    return llvm::isa<clang::CXXThisExpr>(e->IgnoreParenImpCasts());
+  }
+
+  /// A call of a member function of the constructor's class on the object itself.
+  bool ownObjectCall(const clang::CallExpr *call) const {
+    const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+    if (!mc || !thisIsOwn() || !mc->getImplicitObjectArgument() ||
+        !isThis(mc->getImplicitObjectArgument()))
+      return false;
+    const clang::CXXMethodDecl *m = mc->getMethodDecl();
+    return m && m->getParent()->getCanonicalDecl() ==
+                    llvm::cast<clang::CXXMethodDecl>(function_)->getParent()->getCanonicalDecl();
+  }
+
+  /// What a call of a member function on the object does to its members when the body is
+  /// not walked: an initializer makes them all unknown; another non-const member function
+  /// makes them unknown too, but an uninitialized member keeps the mark that only the call
+  /// may have initialized it (the first such callee is named by message 1566).
+  void ownObjectCallNotWalked(const clang::CXXMethodDecl *m) {
+    const FunctionSemantics *semantics = analyzer_.semanticsOf(m);
+    bool initializer = semantics && semantics->initializer;
+    if (!initializer && !firstOwnClassCallee_)
+      firstOwnClassCallee_ = m;
+    if (initializer || !m->isConst())
+      forgetOwnMembers(!initializer);
+  }
+
+  /// Messages 1401, 1541 and 1566 at the end of a constructor, each followed by "declared
+  /// here" at the member.
+  void checkMembersAfterConstructor() {
+    if (abandoned_)
+      return;
+    mergeInto(state_, ownReturns_);
+    if (state_.dead)
+      return;
+    for (auto [field, id] : ownMemberCells_) {
+      const Cell &c = state_.cells[id];
+      unsigned message = 0;
+      if (c.kind == CellKind::Uninitialized)
+        message = firstOwnClassCallee_ ? diag::member_not_init_con_with_unknown_call
+                                       : diag::member_not_init_after_con;
+      else if (c.kind == CellKind::PossiblyUninitialized || c.uninitializedBeforeCall)
+        message = firstOwnClassCallee_ ? diag::member_not_init_con_with_unknown_call
+                                       : diag::member_maybe_not_init_after_con;
+      if (!message)
+        continue;
+      Report r = report(function_->getLocation(), function_, message);
+      r << static_cast<const clang::NamedDecl *>(field);
+      if (message == diag::member_not_init_con_with_unknown_call)
+        r << SemanticsRegistry::getQualifiedName(*firstOwnClassCallee_);
+      else
+        r << static_cast<const clang::NamedDecl *>(function_);
+      r.builder.reset();
+      report(field->getLocation(), field, diag::note_declared_at);
+    }
+  }
+
   // --- cells -----------------------------------------------------------------------------
   static bool trackedType(clang::QualType t) {
     return !t.isNull() && t->isScalarType() && !t.isVolatileQualified() &&
@@ -344,6 +495,14 @@ private:
       auto it = cellOf_.find(ref->getDecl());
       if (it != cellOf_.end())
         id = it->second;
+    } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
+               m && m->isArrow() && !thisCellOf_.empty() && isThis(m->getBase())) {
+      if (!thisIsOwn())
+        return -1;
+      const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+      auto it = field ? thisCellOf_.find(field) : thisCellOf_.end();
+      if (it != thisCellOf_.end())
+        id = it->second;
     } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
       // A member of a local structure variable (`s.m`).
       const auto *base = llvm::dyn_cast<clang::DeclRefExpr>(m->getBase()->IgnoreParens());
@@ -353,8 +512,39 @@ private:
         if (it != memberCellOf_.end())
           id = it->second;
       }
+    } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+               u && u->getOpcode() == clang::UO_Deref) {
+      id = pointeeCell(u->getSubExpr());
     }
     return id < static_cast<int>(state_.cells.size()) ? id : -1;
+  }
+
+  /// The cell of the variable a pointer expression (a variable read) points to exactly: its
+  /// address, not moved, of the variable's own type. -1 when the walk does not know.
+  int pointeeCell(const clang::Expr *pointer) const {
+    const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(pointer->IgnoreParens());
+    if (!read || read->getCastKind() != clang::CK_LValueToRValue)
+      return -1;
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(read->getSubExpr()->IgnoreParens());
+    auto it = ref ? cellOf_.find(ref->getDecl()) : cellOf_.end();
+    if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+      return -1;
+    return cellOfPointee(state_.cells[it->second]);
+  }
+  int cellOfPointee(const Cell &c) const {
+    if (c.kind != CellKind::NonNull || !c.pointee || !c.buffer || !c.buffer->single ||
+        c.buffer->offset.isZero() != TriState::Yes)
+      return -1;
+    auto it = cellOf_.find(c.pointee);
+    if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+      return -1;
+    return it->second;
+  }
+
+  /// The declaration whose storage holds a cell: its variable (the structure variable of a
+  /// member), or the member itself for the object of a constructor.
+  const clang::Decl *storageOf(int id) const {
+    return ownerOf_[id] ? static_cast<const clang::Decl *>(ownerOf_[id]) : declOf_[id];
   }
 
   void setUnknown(Cell &c, clang::QualType t) {
@@ -362,6 +552,9 @@ private:
     c.interval.reset();
     c.buffer.reset();
     c.pointee = nullptr;
+    c.allocation = nullptr;
+    c.allocator = Allocator::None;
+    c.uninitializedBeforeCall = false;
     c.history = 0;
     c.pendingAssignment = nullptr;
     if (isIntegerLike(t)) {
@@ -414,7 +607,7 @@ private:
     if (!instantiated_)
       return true;
     bool supplemental = id == diag::note_allocated_here || id == diag::vt_history_entry ||
-                        id == diag::note_previous_assignment;
+                        id == diag::note_previous_assignment || id == diag::note_declared_at;
     if (!supplemental)
       repeatedMessage_ =
           !analyzer_.instantiationMessages.insert({id, loc.getRawEncoding()}).second;
@@ -471,7 +664,7 @@ private:
                    likely ? diag::vt_likely_uninit_sym : diag::vt_potentially_uninit_sym)
         << static_cast<const clang::NamedDecl *>(v);
     // A member's storage is allocated with its structure variable.
-    report(ownerOf_[id]->getLocation(), ownerOf_[id], diag::note_allocated_here);
+    report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
     setUnknown(c, v->getType());
   }
 
@@ -525,6 +718,7 @@ private:
     DepthGuard guard{depth_};
     if (!enter(s))
       return;
+    ++nodes_;
     hooks_.debugger.onStatement(s);
     // Dead code is skipped, except where a label or case may bring a path back.
     if (state_.dead && !mayRevive(s))
@@ -602,11 +796,21 @@ private:
     case clang::Stmt::AttributedStmtClass:
       walkStmt(llvm::cast<clang::AttributedStmt>(s)->getSubStmt());
       return;
-    case clang::Stmt::ReturnStmtClass:
+    case clang::Stmt::ReturnStmtClass: {
+      ExprValue value;
       if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue())
-        walkFullExpr(v);
+        value = walkFullExpr(v);
+      // In a called body, the path and the value join the call's result.
+      if (!frames_.empty() && !state_.dead) {
+        CallFrame &frame = *frames_.back();
+        frame.result = frame.result ? mergeValues(*frame.result, value) : value;
+        mergeInto(frame.returns, state_);
+      } else if (!ownMemberCells_.empty()) {
+        mergeInto(ownReturns_, state_);
+      }
       state_.dead = true;
       return;
+    }
     case clang::Stmt::BreakStmtClass:
       if (jumpTargets_.empty())
         return unexpected(s, "value tracking: break outside a loop or switch");
@@ -775,7 +979,8 @@ private:
       c.interval = value.interval;
     else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
              value.kind == CellKind::MaybeNull)
-      c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee;
+      c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
+      c.allocation = value.allocation, c.allocator = value.allocator;
   }
 
   void walkIfChain(const clang::IfStmt *first) {
@@ -990,7 +1195,7 @@ private:
   /// A loop condition `v < e` with `v` a narrower variable than `e` and `e` a known value
   /// beyond the variable's range (message 2415).
   void checkLoopComparison(const clang::Expr *cond) {
-    if (state_.dead)
+    if (state_.dead || !frames_.empty())
       return;
     const auto *b = llvm::dyn_cast<clang::BinaryOperator>(cond->IgnoreParens());
     if (!b || !b->isRelationalOp())
@@ -1038,8 +1243,9 @@ private:
 
   // --- conditions ------------------------------------------------------------------------
   /// Known conditions are reported outside loop, switch and try bodies only: there a later
-  /// pass may see other values.
-  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_; }
+  /// pass may see other values. Like every result known in advance, only in the walk of
+  /// the function itself: in a called body it holds for one call.
+  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_ && frames_.empty(); }
 
   /// What a condition's value comes from, for the wording of message 774.
   struct ExprSource {
@@ -1576,6 +1782,7 @@ private:
     DepthGuard guard{depth_};
     if (!enter(e) || state_.dead)
       return unknownOf(e->getType());
+    ++nodes_;
     hooks_.debugger.onExpression(e);
     return walkExprInner(e);
   }
@@ -1660,13 +1867,10 @@ private:
       ExprValue index = walkExpr(a->getIdx());
       if (a->getBase()->getType()->isPointerType()) {
         checkDereference(a->getBase(), base, e);
-        // A constant index into an array the compiler checks itself.
-        bool compilerChecks = a->getIdx()->isIntegerConstantExpr(ast_) &&
-                              a->getBase()->IgnoreParenImpCasts()->getType()->isArrayType();
         if (base.buffer && base.buffer->single && knownAmount(index)) {
           if (index.interval->isZero() == TriState::No)
             reportSingleObjectStep(base, index, e);
-        } else if (base.buffer && knownAmount(index) && !compilerChecks) {
+        } else if (base.buffer && knownAmount(index)) {
           ExprValue element = base;
           element.history = history_.join(base.history, index.history);
           APSIntInterval step =
@@ -1684,6 +1888,8 @@ private:
         escape(m);
         return {};
       }
+      if (isThis(m->getBase()))
+        return {};
       ExprValue base = walkExpr(m->getBase());
       if (m->isArrow())
         checkDereference(m->getBase(), base, e);
@@ -1726,6 +1932,29 @@ private:
       if (isIntegerLike(e->getType()) && !e->isValueDependent() && e->EvaluateAsInt(res, ast_))
         return intValue(res.Val.getInt());
       return unknownOf(e->getType());
+    }
+    case clang::Stmt::CXXThisExprClass:
+      // The object itself goes somewhere the walk does not follow.
+      if (thisIsOwn())
+        forgetOwnMembers(false);
+      return nonNull();
+    case clang::Stmt::CXXNewExprClass: {
+      const auto *n = llvm::cast<clang::CXXNewExpr>(e);
+      walkChildren(e);
+      forgetEscaped();
+      if (n->getNumPlacementArgs() != 0 || state_.dead)
+        return {};
+      ExprValue r = nonNull();
+      r.allocation = n;
+      r.allocator = n->isArray() ? Allocator::NewArray : Allocator::New;
+      return r;
+    }
+    case clang::Stmt::CXXDeleteExprClass: {
+      const auto *d = llvm::cast<clang::CXXDeleteExpr>(e);
+      ExprValue v = walkExpr(d->getArgument());
+      checkDeallocation(v, d->isArrayForm() ? 1 : 0, d);
+      forgetEscaped();
+      return {};
     }
     case clang::Stmt::CXXThrowExprClass:
       if (const clang::Expr *sub = llvm::cast<clang::CXXThrowExpr>(e)->getSubExpr())
@@ -1785,6 +2014,8 @@ private:
     r.interval = c.interval;
     r.buffer = c.buffer;
     r.pointee = c.pointee;
+    r.allocation = c.allocation;
+    r.allocator = c.allocator;
     r.vague = c.vague;
     r.history = c.history;
     return r;
@@ -1800,12 +2031,16 @@ private:
     Cell ca, cb;
     ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer, ca.pointee = a.pointee;
     cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
+    ca.allocation = a.allocation, ca.allocator = a.allocator;
+    cb.allocation = b.allocation, cb.allocator = b.allocator;
     mergeCell(ca, cb);
     ExprValue r;
     r.kind = ca.kind;
     r.interval = ca.interval;
     r.buffer = ca.buffer;
     r.pointee = ca.pointee;
+    r.allocation = ca.allocation;
+    r.allocator = ca.allocator;
     r.history = ca.history;
     r.vague = a.vague || b.vague;
     return r;
@@ -1907,7 +2142,7 @@ private:
     }
   }
 
-  std::string describe(const ExprValue &v) {
+  static std::string describe(const ExprValue &v) {
     switch (v.kind) {
     case CellKind::Integer:
       return v.interval->toString();
@@ -1930,6 +2165,16 @@ private:
     const clang::Expr *sub = u->getSubExpr();
     switch (u->getOpcode()) {
     case clang::UO_AddrOf: {
+      // The address of an element is no access: one past the end is a valid pointer.
+      if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(sub->IgnoreParens());
+          a && a->getBase()->getType()->isPointerType() && u->getType()->isPointerType()) {
+        ExprValue base = walkExpr(a->getBase());
+        ExprValue index = walkExpr(a->getIdx());
+        checkDereference(a->getBase(), base, a);
+        if (base.kind != CellKind::NonNull)
+          return {};
+        return movePointer(base, index, true, a);
+      }
       walkLValue(sub);
       escape(sub);
       ExprValue r = nonNull();
@@ -2019,17 +2264,450 @@ private:
   /// A write the walk cannot place: through a pointer, into a member or an element.
   void writeThroughUnknown() { forgetEscaped(); }
 
+  // --- calls ---------------------------------------------------------------------------
+  /// One call whose body the walk follows: what the 894 text is made of, and where the
+  /// paths that return meet.
+  struct CallFrame {
+    const clang::FunctionDecl *callee = nullptr;
+    clang::SourceLocation location;
+    std::vector<ExprValue> arguments;
+    /// For an argument that points to a tracked variable, that variable's value.
+    std::vector<std::optional<ExprValue>> pointees;
+    State returns = deadState();
+    std::optional<ExprValue> result;
+    /// `this` in the called body is the walked constructor's object.
+    bool ownThis = false;
+  };
+
+  /// The text of an argument value in a call text: an integer's interval, "nullptr", a
+  /// buffer as [size]@offset/element size, the address of a known variable as &(value).
+  static std::string argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee) {
+    if (v.kind == CellKind::Null)
+      return "nullptr";
+    if (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull)
+      return describe(v);
+    const char *maybe = v.kind == CellKind::MaybeNull ? "?" : "";
+    if (v.buffer && !v.buffer->single)
+      return "[" + std::to_string(v.buffer->size) + "]@" + v.buffer->offset.toString() + "/" +
+             std::to_string(v.buffer->elementSize) + maybe;
+    return "&(" + (pointee ? argumentText(*pointee, std::nullopt) : std::string("unknown")) + ")" +
+           maybe;
+  }
+
+  std::vector<SpecificWalkFrame> frames() const override {
+    std::vector<SpecificWalkFrame> out;
+    for (const std::unique_ptr<CallFrame> &f : frames_) {
+      SpecificWalkFrame frame;
+      frame.function = f->callee;
+      frame.callLocation = UniversalLocation(f->location, ast_);
+      frame.description = callText(*f);
+      out.push_back(std::move(frame));
+    }
+    return out;
+  }
+
+  /// What an argument names: the cells it passes by reference or by address (a variable,
+  /// or the members of a structure variable), and whether by address.
+  struct ArgumentTarget {
+    std::vector<int> cells;
+    bool address = false;
+    /// The cells are the members of a structure variable.
+    bool record = false;
+  };
+  ArgumentTarget argumentTarget(const clang::Expr *arg) const {
+    ArgumentTarget t;
+    const clang::Expr *e = arg->IgnoreParens();
+    while (const auto *c = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+      if (c->getCastKind() != clang::CK_NoOp && c->getCastKind() != clang::CK_BitCast &&
+          c->getCastKind() != clang::CK_DerivedToBase)
+        break;
+      e = c->getSubExpr()->IgnoreParens();
+    }
+    if (!arg->isGLValue()) {
+      const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+      if (!u || u->getOpcode() != clang::UO_AddrOf)
+        return t;
+      t.address = true;
+      e = u->getSubExpr()->IgnoreParens();
+    }
+    if (const std::vector<int> *members = memberCells(e)) {
+      for (int id : *members)
+        if (id < static_cast<int>(state_.cells.size()))
+          t.cells.push_back(id);
+      t.record = true;
+    } else if (int id = cellIndex(e); id >= 0) {
+      t.cells.push_back(id);
+    }
+    return t;
+  }
+
+  /// The parameter an argument initializes (null for the object of a member operator and
+  /// for variadic arguments).
+  static const clang::ParmVarDecl *parameterOf(const clang::FunctionDecl *f,
+                                               const clang::CallExpr *call, unsigned i) {
+    if (!f)
+      return nullptr;
+    if (memberOperatorCall(call, f)) {
+      if (i == 0)
+        return nullptr;
+      --i;
+    }
+    return i < f->getNumParams() ? f->getParamDecl(i) : nullptr;
+  }
+  static bool memberOperatorCall(const clang::CallExpr *call, const clang::FunctionDecl *f) {
+    const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(f);
+    return llvm::isa<clang::CXXOperatorCallExpr>(call) && m && m->isInstance();
+  }
+
+  /// How a parameter lets the callee reach what the argument names: 0 not at all (by
+  /// value), 1 read only (pointer or reference to const), 2 read and write.
+  static unsigned reach(clang::QualType t) {
+    clang::QualType pointee;
+    if (const auto *pt = t->getAs<clang::PointerType>())
+      pointee = pt->getPointeeType();
+    else if (const auto *rt = t->getAs<clang::ReferenceType>())
+      pointee = rt->getPointeeType();
+    else
+      return 0;
+    if (pointee->isFunctionType())
+      return 0;
+    return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
+  }
+
   ExprValue walkCall(const clang::CallExpr *call) {
     if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
       return unknownOf(call->getType());
+    const clang::FunctionDecl *callee = call->getDirectCallee();
+    const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
     walkExpr(call->getCallee());
-    for (const clang::Expr *arg : call->arguments())
-      walkExpr(arg);
-    forgetEscaped();
-    if (const clang::FunctionDecl *callee = call->getDirectCallee())
-      if (callee->isNoReturn())
-        state_.dead = true;
-    return unknownOf(call->getType());
+    const unsigned n = call->getNumArgs();
+    std::vector<ExprValue> values(n);
+    std::vector<ArgumentTarget> targets(n);
+    std::vector<std::vector<Cell>> before(n);
+    for (unsigned i = 0; i < n; ++i) {
+      const clang::Expr *arg = call->getArg(i);
+      targets[i] = argumentTarget(arg);
+      for (int id : targets[i].cells)
+        before[i].push_back(state_.cells[id]);
+      values[i] = walkExpr(arg);
+    }
+    if (state_.dead)
+      return unknownOf(call->getType());
+    if (!ast_.getLangOpts().CPlusPlus)
+      for (unsigned i = 0; i < n; ++i)
+        if (const clang::ParmVarDecl *param = parameterOf(callee, call, i))
+          checkSizedArrayParameter(call->getArg(i), values[i], param);
+    const clang::FunctionDecl *definition = nullptr;
+    bool walk = callee && mayWalk(callee, call, definition);
+    // What the callee may reach through each argument; the walk of an argument made what
+    // it names escaped and unknown, the parameter decides.
+    if (!walk)
+      forgetEscaped();
+    std::vector<unsigned> reaches(n, 2);
+    for (unsigned i = 0; i < n; ++i) {
+      const clang::ParmVarDecl *param = parameterOf(callee, call, i);
+      if (param)
+        reaches[i] = reach(param->getType());
+      else if (callee && memberOperatorCall(call, callee))
+        reaches[i] = llvm::cast<clang::CXXMethodDecl>(callee)->isConst() ? 1 : 2;
+      uint64_t flags = semantics ? semantics->argumentFlags(int32_t(i + 1)) : 0;
+      applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
+                          (flags & Arg_inout) != 0);
+    }
+    if (semantics && semantics->functionKind == FunctionKind_free && n >= 1)
+      checkDeallocation(values[0], 2, call);
+    ExprValue result = unknownOf(call->getType());
+    bool ownCall = ownObjectCall(call);
+    if (ownCall && !walk)
+      ownObjectCallNotWalked(llvm::cast<clang::CXXMemberCallExpr>(call)->getMethodDecl());
+    if (walk) {
+      result = walkBody(callee, definition, call, values, ownCall);
+      // A variable the callee sets on some of its paths only becomes unknown: which paths
+      // return which result is not kept, and callers test the result before they read.
+      for (unsigned i = 0; i < n; ++i)
+        for (size_t k = 0; reaches[i] == 2 && k < targets[i].cells.size(); ++k)
+          if (int id = targets[i].cells[k]; id < static_cast<int>(state_.cells.size()) &&
+                                            before[i][k].kind == CellKind::Uninitialized &&
+                                            state_.cells[id].kind == CellKind::PossiblyUninitialized)
+            forget(id);
+    } else if (callee && call->getType()->isPointerType() && semantics) {
+      if (semantics->r_null)
+        result.kind = CellKind::MaybeNull;
+      int32_t kind = semantics->functionKind;
+      if (kind == FunctionKind_malloc || kind == FunctionKind_calloc || kind == FunctionKind_realloc) {
+        if (!semantics->r_null)
+          result.kind = CellKind::NonNull;
+        result.allocation = call;
+        result.allocator = Allocator::Malloc;
+      }
+    }
+    if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
+      state_.dead = true;
+    return result;
+  }
+
+  /// Whether the body of `callee` is walked for this call: it has a definition with a body
+  /// and one parameter per argument, it is not being walked already (recursion), no
+  /// semantic forbids it, the call is no virtual dispatch, the nesting stays within
+  /// -vt_depth (with bonuses for constant expressions and predicates) and the walk's budget
+  /// of nodes is not spent.
+  bool mayWalk(const clang::FunctionDecl *callee, const clang::CallExpr *call,
+               const clang::FunctionDecl *&definition) {
+    if (!callee->hasBody(definition) || !definition || !definition->getBody() ||
+        definition->isInvalidDecl() || definition->isDependentContext())
+      return false;
+    unsigned arguments = call->getNumArgs() - (memberOperatorCall(call, definition) ? 1 : 0);
+    if (definition->getNumParams() != arguments || definition->isVariadic())
+      return false;
+    if (const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
+        semantics && semantics->no_specific_walk)
+      return false;
+    const clang::FunctionDecl *canonical = definition->getCanonicalDecl();
+    if (canonical == function_->getCanonicalDecl())
+      return false;
+    for (const std::unique_ptr<CallFrame> &f : frames_)
+      if (f->callee->getCanonicalDecl() == canonical)
+        return false;
+    if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition)) {
+      if (m->getParent()->isLambda())
+        return false;
+      bool qualified = false;
+      if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))
+        if (const auto *me = llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()))
+          qualified = me->hasQualifier();
+      if (m->isVirtual() && !m->hasAttr<clang::FinalAttr>() &&
+          !m->getParent()->hasAttr<clang::FinalAttr>() && !qualified)
+        return false;
+    }
+    if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(definition))
+      return false;
+    int limit = depthLimit_;
+    if (definition->isConstexpr() || definition->isConsteval() ||
+        definition->getLiteralIdentifier())
+      ++limit;
+    bool predicate = definition->getReturnType()->isBooleanType();
+    if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition); m && m->isConst() && predicate)
+      limit += advancedInference_ ? 3 : 1;
+    if (advancedInference_ && predicate) {
+      clang::OverloadedOperatorKind op = definition->getOverloadedOperator();
+      if (op == clang::OO_Less || op == clang::OO_Greater || op == clang::OO_EqualEqual ||
+          op == clang::OO_ExclaimEqual || op == clang::OO_LessEqual || op == clang::OO_GreaterEqual)
+        limit += 3;
+    }
+    if (static_cast<int>(frames_.size()) + 1 > limit)
+      return false;
+    if (nodes_ >= budget_ || depth_ + kDepthReserve > kMaxDepth) {
+      if (verbose_)
+        llvm::errs() << "specific walk of '" << callee->getNameAsString()
+                     << "' not made: the walk's budget is spent\n";
+      return false;
+    }
+    return true;
+  }
+
+  /// Walks the body of `definition` for one call: value parameters are new cells holding
+  /// the arguments' values, reference parameters name the caller's cells, the returns
+  /// give the result and the state after the call. The callee's cells end with the call.
+  ExprValue walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
+                     const clang::CallExpr *call, const std::vector<ExprValue> &values,
+                     bool ownThis) {
+    auto frame = std::make_unique<CallFrame>();
+    frame->callee = callee;
+    frame->ownThis = ownThis;
+    frame->location = call->getExprLoc();
+    const unsigned skip = memberOperatorCall(call, definition) ? 1 : 0;
+    for (unsigned i = skip; i < values.size(); ++i) {
+      frame->arguments.push_back(values[i]);
+      std::optional<ExprValue> pointee;
+      Cell asCell;
+      asCell.kind = values[i].kind, asCell.pointee = values[i].pointee, asCell.buffer = values[i].buffer;
+      if (int id = cellOfPointee(asCell); id >= 0)
+        pointee = valueOf(state_.cells[id]);
+      frame->pointees.push_back(std::move(pointee));
+    }
+    if (isProgressShown(ProgressKind::SpecificWalk))
+      reportRunProgress("--- Starting Specific Walk: " + callText(*frame), 4,
+                        ProgressKind::SpecificWalk);
+    const size_t mark = state_.cells.size();
+    std::vector<const clang::Decl *> bound;
+    for (unsigned i = 0; i < definition->getNumParams(); ++i) {
+      const clang::ParmVarDecl *p = definition->getParamDecl(i);
+      const clang::Expr *arg = call->getArg(i + skip);
+      bound.push_back(p);
+      localScopes_[p] = {scopeDepth_ + 1, branchDepth};
+      if (p->getType()->isReferenceType()) {
+        ArgumentTarget t = argumentTarget(arg);
+        if (!t.record && t.cells.size() == 1 && !t.address)
+          cellOf_[p] = t.cells[0];
+        else
+          cellOf_.erase(p);
+        continue;
+      }
+      int id = addCell(p);
+      if (id < 0) {
+        cellOf_.erase(p);
+        addMemberCells(p, true);
+        continue;
+      }
+      assignValue(id, values[i + skip]);
+      noteHistory(state_, id, "argument initialization", p->getLocation(), arg,
+                  values[i + skip].history);
+    }
+    bool wasInstantiated = instantiated_;
+    instantiated_ = instantiated_ || definition->getTemplateInstantiationPattern() != nullptr;
+    frames_.push_back(std::move(frame));
+    ++scopeDepth_;
+    walkStmt(definition->getBody());
+    --scopeDepth_;
+    frame = std::move(frames_.back());
+    frames_.pop_back();
+    instantiated_ = wasInstantiated;
+    if (abandoned_) {
+      // The callee held something the walk does not follow: from here on nothing is known.
+      abandoned_ = false;
+      state_.dead = false;
+      forgetAll();
+    }
+    mergeInto(state_, frame->returns);
+    ExprValue result = frame->result ? *frame->result : unknownOf(call->getType());
+    if (call->isGLValue() || !frame->result)
+      result = unknownOf(call->getType());
+    // The callee's own variables end here.
+    if (result.pointee && result.pointee->getParentFunctionOrMethod() == definition)
+      result.pointee = nullptr;
+    endCells(mark, bound);
+    if (isProgressShown(ProgressKind::SpecificWalk))
+      reportRunProgress("--- " + callee->getNameAsString() + " returns " + argumentText(result, std::nullopt),
+                        4, ProgressKind::SpecificWalk);
+    return result;
+  }
+
+  std::string callText(const CallFrame &f) const {
+    std::string text = f.callee->getDeclName().getAsString() + "(";
+    for (size_t i = 0; i < f.arguments.size(); ++i)
+      text += (i ? ", " : "") + argumentText(f.arguments[i], f.pointees[i]);
+    return text + ")";
+  }
+
+  /// Removes the cells made since `mark` (a called body's variables) and the bindings of
+  /// the declarations in `bound` and of those cells.
+  void endCells(size_t mark, const std::vector<const clang::Decl *> &bound) {
+    for (const clang::Decl *d : bound) {
+      cellOf_.erase(d);
+      localScopes_.erase(llvm::cast<clang::VarDecl>(d));
+    }
+    for (size_t id = mark; id < declOf_.size(); ++id) {
+      const clang::ValueDecl *d = declOf_[id];
+      const clang::VarDecl *owner = ownerOf_[id];
+      if (auto it = cellOf_.find(d); it != cellOf_.end() && it->second == int(id))
+        cellOf_.erase(it);
+      memberCellOf_.erase({owner, llvm::dyn_cast<clang::FieldDecl>(d)});
+      memberCellsOf_.erase(owner);
+      localScopes_.erase(owner);
+    }
+    declOf_.resize(std::min(declOf_.size(), mark));
+    ownerOf_.resize(std::min(ownerOf_.size(), mark));
+    if (state_.cells.size() > mark)
+      state_.cells.resize(mark);
+  }
+
+  /// Message 424: `how` (0 delete, 1 delete[], 2 free) does not match the way the storage
+  /// the pointer points to was allocated, or the storage is an automatic variable.
+  void checkDeallocation(const ExprValue &v, unsigned how, const clang::Expr *at) {
+    if (state_.dead || (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull))
+      return;
+    static constexpr Allocator kMatching[] = {Allocator::New, Allocator::NewArray, Allocator::Malloc};
+    if (v.allocation && v.allocator != Allocator::None) {
+      if (v.allocator == kMatching[how])
+        return;
+      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc)
+          << how << static_cast<unsigned>(v.allocator) - 1;
+      report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
+      return;
+    }
+    if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
+      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << 3u;
+  }
+
+  /// Message 473 (C): a parameter declared as an array of L bytes given a null pointer, the
+  /// address of a smaller variable or a buffer with fewer than L bytes left.
+  void checkSizedArrayParameter(const clang::Expr *arg, const ExprValue &v,
+                                const clang::ParmVarDecl *param) {
+    clang::QualType declared = param->getOriginalType();
+    const clang::ConstantArrayType *array = ast_.getAsConstantArrayType(declared);
+    if (!array || array->getElementType()->isIncompleteType() ||
+        array->getElementType()->isDependentType() || !array->getElementType()->isConstantSizeType())
+      return;
+    int64_t count = static_cast<int64_t>(array->getZExtSize());
+    int64_t length = count * ast_.getTypeSizeInChars(array->getElementType()).getQuantity();
+    bool insufficient = v.kind == CellKind::Null;
+    if (v.kind == CellKind::NonNull && v.buffer) {
+      if (v.buffer->single)
+        insufficient = count != 1 && v.buffer->size < length;
+      else
+        insufficient = int128(v.buffer->size).subtract(v.buffer->offset).greater(
+                           int128(length - 1)) == TriState::No;
+    }
+    if (!insufficient || state_.dead)
+      return;
+    Cell asCell;
+    asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
+    std::optional<ExprValue> pointee;
+    if (int id = cellOfPointee(asCell); id >= 0)
+      pointee = valueOf(state_.cells[id]);
+    report(arg->getExprLoc(), arg, diag::sized_array_parameter_small_argument_buffer)
+        << argumentText(v, pointee) << static_cast<const clang::NamedDecl *>(param) << declared;
+  }
+
+  /// An argument's effect on what it names. A callee that can only read: a likely
+  /// uninitialized variable pointed to is reported (603), and what was known stays. A
+  /// callee that may write and is not walked: the variable becomes unknown, even when it
+  /// was uninitialized (an out parameter is the callee's to set); with the inout semantic
+  /// it is read at the call first. A walked callee decides itself; flag ai makes an
+  /// uninitialized variable unknown before the walk.
+  void applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
+                           const std::vector<Cell> &before, unsigned reach, bool walked,
+                           bool inout) {
+    if (target.cells.empty())
+      return;
+    for (size_t k = 0; k < target.cells.size(); ++k) {
+      int id = target.cells[k];
+      Cell &c = state_.cells[id];
+      bool forgotten = c.vague && !before[k].vague;
+      bool escapedBefore = before[k].escaped;
+      c = before[k];
+      if (reach == 0) {
+        c.escaped = true;
+        if (forgotten || c.kind == CellKind::Uninitialized ||
+            c.kind == CellKind::PossiblyUninitialized)
+          forget(id);
+        continue;
+      }
+      bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
+      if (reach == 1) {
+        if (escapedBefore && !walked) {
+          forget(id);
+          continue;
+        }
+        if (c.kind == CellKind::Uninitialized && target.address && !target.record &&
+            !declOf_[id]->getType()->isArrayType()) {
+          report(arg->getExprLoc(), arg, diag::likely_uninit_pointee_to_const_sym)
+              << static_cast<const clang::NamedDecl *>(declOf_[id]);
+          report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
+        } else if (uninit && !target.address && !target.record) {
+          readCell(id, arg);
+        }
+        continue;
+      }
+      c.escaped = true;
+      c.pendingAssignment = nullptr;
+      if (inout && uninit && !target.record) {
+        readCell(id, arg);
+        uninit = false;
+      }
+      if (!walked || (uninit && initializedByCalls_))
+        forget(id);
+    }
   }
 
   ExprValue walkBinary(const clang::BinaryOperator *b) {
@@ -2287,7 +2965,7 @@ private:
   /// Message 414: a divisor that may be zero because the walk narrowed or computed it so.
   void checkDivision(const clang::BinaryOperator *b, const ExprValue &divisor) {
     if (!isIntegerLike(b->getRHS()->getType()) || divisor.kind != CellKind::Integer ||
-        divisor.vague || state_.dead)
+        divisor.vague || state_.dead || !frames_.empty())
       return;
     const clang::Expr *core = b->getRHS()->IgnoreParenImpCasts();
     if (core->isIntegerConstantExpr(ast_))
@@ -2392,7 +3070,7 @@ private:
     checkAddressEscape(b, v);
     hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
     Cell &c = state_.cells[id];
-    if (c.pendingAssignment && !c.escaped) {
+    if (c.pendingAssignment && !c.escaped && frames_.empty()) {
       report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
           << static_cast<const clang::NamedDecl *>(declOf_[id]);
       report(c.pendingAssignment->getOperatorLoc(), c.pendingAssignment,
@@ -2445,6 +3123,43 @@ private:
     return valueOf(state_.cells[id]);
   }
 
+  /// The nodes a walk of `nodes` statements and expressions may visit, called bodies
+  /// included; beyond it calls are not walked.
+  static constexpr uint64_t kBudgetPerNode = 4;
+  static constexpr uint64_t kBudgetBase = 2000;
+  /// Nesting kept free for the walk of a called body.
+  static constexpr unsigned kDepthReserve = 100;
+  static uint64_t countNodes(const clang::Stmt *body) {
+    uint64_t count = 0;
+    std::vector<const clang::Stmt *> stack{body};
+    while (!stack.empty()) {
+      const clang::Stmt *s = stack.back();
+      stack.pop_back();
+      if (!s)
+        continue;
+      ++count;
+      for (const clang::Stmt *child : s->children())
+        stack.push_back(child);
+    }
+    return count;
+  }
+
+  std::vector<std::unique_ptr<CallFrame>> frames_;
+  /// The members of the object a constructor builds, and their cells.
+  std::vector<std::pair<const clang::FieldDecl *, int>> ownMemberCells_;
+  llvm::DenseMap<const clang::FieldDecl *, int> thisCellOf_;
+  /// The paths that return from the walked function itself.
+  State ownReturns_ = deadState();
+  /// The first member function of its own class a constructor calls without walking it.
+  const clang::CXXMethodDecl *firstOwnClassCallee_ = nullptr;
+  uint64_t nodes_ = 0;
+  uint64_t budget_ = 0;
+  int depthLimit_ = 1;
+  bool verbose_ = false;
+  /// Flag ai: what a call may write through a pointer counts as initialized.
+  bool initializedByCalls_ = false;
+  /// Flag zi.
+  bool advancedInference_ = false;
   History history_;
   vt::WalkHooks hooks_;
   LintASTAnalyzer &analyzer_;

@@ -67,11 +67,20 @@ public:
     countMessage(ownMessageDiagnostic(messageNumber), messageNumber, /*supplemental=*/true);
     return true;
   }
+  std::vector<SpecificWalkFrame> specificWalkFrames() override {
+    const SpecificWalkSource *source = threadSpecificWalkSource();
+    return source ? source->frames() : std::vector<SpecificWalkFrame>();
+  }
   void recordFatalMessage(unsigned messageNumber) override { noteFatalMessage(int(messageNumber)); }
   void endRunAfterFatal() override { exitLint(currentLint(), true); }
 };
 
 } // namespace
+
+SpecificWalkSource *&threadSpecificWalkSource() {
+  static thread_local SpecificWalkSource *source = nullptr;
+  return source;
+}
 
 RenderEnvironment &threadRenderEnvironment() {
   static thread_local ThreadRenderEnvironment environment;

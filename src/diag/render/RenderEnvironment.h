@@ -39,6 +39,17 @@ struct SpecificWalkFrame {
   std::string description;
 };
 
+/// The specific walks the calling thread is inside: value tracking installs one while it
+/// walks called bodies; the renderer asks for the frames only when a message is printed.
+class SpecificWalkSource {
+public:
+  virtual ~SpecificWalkSource() = default;
+  /// Outermost first.
+  virtual std::vector<SpecificWalkFrame> frames() const = 0;
+};
+/// The calling thread's source of specific walks (null: none).
+SpecificWalkSource *&threadSpecificWalkSource();
+
 /// What the issue decision and the parameter dump of a note see.
 struct NoteParameters {
   std::vector<std::string> strings;

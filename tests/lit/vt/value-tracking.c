@@ -74,10 +74,10 @@ int stepFromSingle(void){ int x = 1; int *p = &x; p = p + 2; return *p; }
 // The members of a local structure variable are cells of their own.
 struct pt { int x, y; };
 int member(void){ struct pt p; p.x = 3; return p.x + p.y; }
-// CHECK-NEXT: {{^}}value-tracking.c  76  warning 530: 'pt::y' is likely uninitialized{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  76  warning 530: 'y' is likely uninitialized{{$}}
 // CHECK-NEXT: {{^}}value-tracking.c  76  supplemental 891: allocated here{{$}}
 int memberBranch(int c){ struct pt p; p.x = 0; if (c) p.y = 1; return p.y; }
-// CHECK-NEXT: {{^}}value-tracking.c  79  warning 644: 'pt::y' is potentially uninitialized{{$}}
+// CHECK-NEXT: {{^}}value-tracking.c  79  warning 644: 'y' is potentially uninitialized{{$}}
 // CHECK-NEXT: {{^}}value-tracking.c  79  supplemental 891: allocated here{{$}}
 int memberDivisor(int a){ struct pt p; p.x = 0; p.y = a; if (p.y < 0) return p.x; return a / p.y; }
 // CHECK-NEXT: {{^}}value-tracking.c  82  warning 414: possible division by zero{{$}}

@@ -3,10 +3,19 @@
 deep N: N nested if statements, then an uninitialized read after them.
 chain N: an else-if chain of N branches, then an uninitialized read.
 long N: N statements that update a few variables, then an uninitialized read.
+calls N: N functions each calling the next twice, and a caller of the first one that
+then reads an uninitialized variable.
 """
 import sys
 
 kind, n = sys.argv[1], int(sys.argv[2])
+if kind == "calls":
+    print(f"static int f{n - 1}(int n) {{ return n; }}")
+    for i in range(n - 2, -1, -1):
+        print(f"static int f{i}(int n) {{ int r = 0; if (n > 0) r = f{i + 1}(n - 1) + f{i + 1}(n - 2); return r; }}")
+    print("int use(void) { int x; int r = f0(30);")
+    print("  return r + x; }")
+    sys.exit(0)
 print("int f(int c) {")
 print("  int r = 0;")
 if kind == "deep":
