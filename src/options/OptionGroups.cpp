@@ -44,6 +44,17 @@ bool parseValueTrackingCount(const std::string &text, int32_t &value) {
   return true;
 }
 
+bool parseDecimalInteger(const std::string &text, int32_t &value) {
+  errno = 0;
+  char *end = nullptr;
+  long number = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || errno != 0 || *end != '\0' || number < std::numeric_limits<int32_t>::min() ||
+      number > std::numeric_limits<int32_t>::max())
+    return false;
+  value = int32_t(number);
+  return true;
+}
+
 bool parseParsingLimit(const std::string &text, uint32_t &value) {
   errno = 0;
   char *end = nullptr;
@@ -412,7 +423,11 @@ std::string applyMisraInterpretation(MisraInterpretations &misra, bool on,
 
 void applySizeThresholds(SizeThresholds &thresholds, const std::string &flags,
                          const std::string &amount, std::vector<std::string> &errors) {
-  const int32_t value = int32_t(std::strtol(amount.c_str(), nullptr, 10));
+  int32_t value = 0;
+  if (!parseDecimalInteger(amount, value)) {
+    errors.push_back(kExpectedIntegerDetail);
+    return;
+  }
   for (char c : flags) {
     switch (c) {
     case 's': thresholds.staticVariables = value; break;

@@ -27,6 +27,11 @@ bool parseValueTrackingCount(const std::string &text, int32_t &value);
 /// Reads a parsing limit: a whole decimal number within the range of long, not
 /// negative (an empty text is 0), truncated to 32 bits. False when refused.
 bool parseParsingLimit(const std::string &text, uint32_t &value);
+/// Reads a whole decimal number, optionally signed, within 32 bits. False when refused
+/// (empty text, other characters, out of range).
+bool parseDecimalInteger(const std::string &text, int32_t &value);
+/// The detail of message 72 for a number `parseDecimalInteger` refuses.
+inline constexpr const char *kExpectedIntegerDetail = "expected an integer";
 
 /// -stack and +stack: the stack-usage report.
 struct LintStackOptions {
@@ -157,6 +162,7 @@ struct SizeThresholds {
   int32_t staticVariables = 0, autoVariables = 0, returnValues = 0, parameters = 0, other = 0;
 };
 /// Sets the threshold of each letter; every unknown letter adds its detail to `errors`.
+/// An amount that is not a number sets nothing and adds its detail once.
 void applySizeThresholds(SizeThresholds &thresholds, const std::string &flags,
                          const std::string &amount, std::vector<std::string> &errors);
 

@@ -60,8 +60,12 @@ void valueTrackingOption(OptionInvocation &invocation, OptionRegistry &, std::st
 }
 
 void specificCallLimitOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  currentContext().valueTracking.specificCallLimit =
-      int32_t(std::strtol(trimmedArgument(invocation, 0).c_str(), nullptr, 10));
+  int32_t value = 0;
+  if (!parseDecimalInteger(trimmedArgument(invocation, 0), value)) {
+    reportBadOption(invocation, kExpectedIntegerDetail);
+    return;
+  }
+  currentContext().valueTracking.specificCallLimit = value;
 }
 
 void languageLimitOption(OptionInvocation &invocation, OptionRegistry &, std::string) {

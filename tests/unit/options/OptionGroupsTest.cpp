@@ -214,6 +214,17 @@ TEST(OptionGroups, SizeThresholdsAndDeprecations) {
   EXPECT_EQ(thresholds.staticVariables, 100);
   EXPECT_EQ(thresholds.autoVariables, 100);
   EXPECT_EQ(errors, std::vector<std::string>{"unknown flag 'x'"});
+  // An amount that is not a whole number sets no threshold.
+  for (const char *amount : {"", "12k", "k", "99999999999"}) {
+    errors.clear();
+    applySizeThresholds(thresholds, "sa", amount, errors);
+    EXPECT_EQ(thresholds.staticVariables, 100) << amount;
+    EXPECT_EQ(errors, std::vector<std::string>{"expected an integer"}) << amount;
+  }
+  errors.clear();
+  applySizeThresholds(thresholds, "s", "-4", errors);
+  EXPECT_EQ(thresholds.staticVariables, -4);
+  EXPECT_TRUE(errors.empty());
 
   EXPECT_EQ(deprecationCategory("variable"), deprecationCategory("symbol"));
   EXPECT_EQ(deprecationCategory("rw"), DeprecatedKeyword);
