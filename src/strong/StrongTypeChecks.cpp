@@ -2,7 +2,8 @@
 // 636 for pointees), a value converted into a variable, parameter or return value (632,
 // 633, 636, 892), an array index (637) and the condition of a control statement (640).
 // None asks the message gate: each returns at once while nothing is strong, and the
-// diagnostic pipeline decides what is shown.
+// diagnostic pipeline decides what is shown. Declarations of one entity with different
+// strong types (2418, with 891 at the first) are gated.
 #include "strong/StrongTypeChecks.h"
 
 #include "ast/LintASTAnalyzer.h"
@@ -240,6 +241,70 @@ void checkStrongConditionalOperator(LintASTAnalyzer &analyzer,
                            JoinKind::Equality, diag::strong_join_mismatch_equality_cond});
 }
 
+namespace {
+
+/// One pair of declared types: the strong types of the two differ, at the top or at a
+/// pointee level reached while both stay pointers and agree.
+void reportStrongDeclarationMismatch(LintASTAnalyzer &analyzer, clang::QualType firstType,
+                                     clang::QualType otherType, const clang::NamedDecl *other,
+                                     const clang::Decl *first, clang::SourceLocation where) {
+  firstType = firstType.getNonReferenceType();
+  otherType = otherType.getNonReferenceType();
+  while (!firstType.isNull() && !otherType.isNull()) {
+    StrongType *strongFirst = strongTypeOfType(firstType);
+    StrongType *strongOther = strongTypeOfType(otherType);
+    if (strongFirst != strongOther) {
+      analyzer.diagAtLocation(where, diag::strong_decl_mismatch)
+          << other << strongTypeName(strongOther) << strongTypeName(strongFirst);
+      analyzer.diagAtLocation(first->getLocation(), diag::note_previous_declaration);
+      return;
+    }
+    if (!firstType->isPointerType() || !otherType->isPointerType())
+      return;
+    firstType = firstType->getPointeeType();
+    otherType = otherType->getPointeeType();
+  }
+}
+
+/// Where a declared type is written: the start of its type specifier.
+clang::SourceLocation typeSpecifierStart(const clang::DeclaratorDecl *decl) {
+  clang::SourceLocation start = decl->getTypeSpecStartLoc();
+  return start.isValid() ? start : decl->getLocation();
+}
+
+} // namespace
+
+void checkStrongDeclaration(LintASTAnalyzer &analyzer, const clang::ValueDecl *first,
+                            const clang::ValueDecl *other) {
+  const auto *firstVariable = llvm::dyn_cast<clang::VarDecl>(first);
+  const auto *otherVariable = llvm::dyn_cast<clang::VarDecl>(other);
+  if (firstVariable && otherVariable) {
+    reportStrongDeclarationMismatch(analyzer, firstVariable->getType(), otherVariable->getType(),
+                                    otherVariable, firstVariable,
+                                    typeSpecifierStart(otherVariable));
+    return;
+  }
+  const auto *firstFunction = llvm::dyn_cast<clang::FunctionDecl>(first);
+  const auto *otherFunction = llvm::dyn_cast<clang::FunctionDecl>(other);
+  if (!firstFunction || !otherFunction)
+    return;
+  // The return types as written: merging declarations may give a later one the type of
+  // the first.
+  reportStrongDeclarationMismatch(analyzer, firstFunction->getDeclaredReturnType(),
+                                  otherFunction->getDeclaredReturnType(), otherFunction, firstFunction,
+                                  typeSpecifierStart(otherFunction));
+  unsigned count = std::min(firstFunction->getNumParams(), otherFunction->getNumParams());
+  for (unsigned i = 0; i < count; ++i) {
+    const clang::ParmVarDecl *firstParameter = firstFunction->getParamDecl(i);
+    const clang::ParmVarDecl *otherParameter = otherFunction->getParamDecl(i);
+    if (firstParameter->isImplicit() || otherParameter->isImplicit())
+      continue;
+    reportStrongDeclarationMismatch(analyzer, firstParameter->getType(),
+                                    otherParameter->getType(), otherParameter, firstParameter,
+                                    typeSpecifierStart(otherParameter));
+  }
+}
+
 void checkStrongIndex(LintASTAnalyzer &analyzer, const clang::ArraySubscriptExpr *subscript) {
   if (strongTypes().isEmpty() || subscript->isTypeDependent() || subscript->isValueDependent())
     return;
@@ -346,6 +411,19 @@ void CheckStrongDoCondition(LintASTAnalyzer &analyzer, const clang::DoStmt *stat
 }
 void CheckStrongForCondition(LintASTAnalyzer &analyzer, const clang::ForStmt *statement) {
   checkStrongBooleanCondition(analyzer, statement);
+}
+void CheckStrongTypeDeclMismatch(LintASTAnalyzer &analyzer, const clang::ValueDecl *decl) {
+  if (decl->getPreviousDecl() || !analyzer.instantiationStack.empty() ||
+      decl->getType()->isDependentType() || strongTypes().isEmpty())
+    return;
+  // The redeclaration chain runs from the first declaration to the latest and back down.
+  llvm::SmallVector<const clang::ValueDecl *, 4> others;
+  for (const clang::Decl *redeclaration : decl->redecls())
+    if (redeclaration != decl)
+      if (const auto *value = llvm::dyn_cast<clang::ValueDecl>(redeclaration))
+        others.push_back(value);
+  for (const clang::ValueDecl *other : llvm::reverse(others))
+    checkStrongDeclaration(analyzer, decl, other);
 }
 void RegisterStrongTypedefName(LintASTAnalyzer &, const clang::TypedefNameDecl *decl) {
   registerStrongTypedef(decl);

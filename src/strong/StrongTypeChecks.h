@@ -7,6 +7,7 @@ class ArraySubscriptExpr;
 class BinaryOperator;
 class ConditionalOperator;
 class Stmt;
+class ValueDecl;
 } // namespace clang
 
 namespace tarvex {
@@ -23,6 +24,10 @@ void checkStrongAssignment(LintASTAnalyzer &analyzer, const ConversionContext &c
 void checkStrongIndex(LintASTAnalyzer &analyzer, const clang::ArraySubscriptExpr *subscript);
 /// 640: the condition of an if, while, do or for statement is not of the Boolean strong type.
 void checkStrongBooleanCondition(LintASTAnalyzer &analyzer, const clang::Stmt *statement);
+/// 2418 (891 at `first`): `other` declares the entity `first` declares with another strong
+/// type: for variables their types, for functions their return and parameter types.
+void checkStrongDeclaration(LintASTAnalyzer &analyzer, const clang::ValueDecl *first,
+                            const clang::ValueDecl *other);
 /// The strong-type hierarchy as verbosity output (-vh), after each module.
 void printStrongTypeHierarchy();
 

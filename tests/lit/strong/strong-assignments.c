@@ -8,6 +8,12 @@
 // TREE-NEXT: {{^}}   +- Meters{{$}}
 // TREE-NEXT: {{^}}      |  {{$}}
 // TREE-NEXT: {{^}}      +- Distance{{$}}
+// The hierarchy is printed once per module: -vh on the standard output only, +vh on the
+// standard output and again on the standard error.
+// RUN: cd %S && not %tarvex -b -h1 -w0 -e686 '-width(0)' '-strong(A,Meters)' '-parent(Length,Meters)' -vh strong-assignments.c 2>&1 | grep -c '^=- Length' | FileCheck --check-prefix=ONCE %s
+// RUN: cd %S && not %tarvex -b -h1 -w0 -e686 '-width(0)' '-strong(A,Meters)' '-parent(Length,Meters)' +vh strong-assignments.c 2>/dev/null | grep -c '^=- Length' | FileCheck --check-prefix=ONCE %s
+// RUN: cd %S && not %tarvex -b -h1 -w0 -e686 '-width(0)' '-strong(A,Meters)' '-parent(Length,Meters)' +vh strong-assignments.c 2>&1 >/dev/null | grep -c '^=- Length' | FileCheck --check-prefix=ONCE %s
+// ONCE: {{^}}1{{$}}
 
 typedef double Meters, Seconds, Frequency, Velocity, Length;
 typedef int Idx, Row;
