@@ -1,7 +1,9 @@
 // Generic selections: no association with a type (9208), association types that can never be
 // selected (2416), a default selected only because a pointer is not converted (9214), and a
-// controlling expression whose essential type differs from its standard type (9216). A
-// selection over a type operand has no controlling expression: only the first two judge it.
+// controlling expression whose essential type differs from its standard type (9216), and a
+// parameter of the macro that produced the selection which its controlling expression uses
+// but which is not evaluated exactly once (9219). A selection over a type operand has no
+// controlling expression: only the first two judge it.
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "misra/EssentialTypes.h"
@@ -10,10 +12,25 @@
 #include "clang/AST/Decl.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/TypeLoc.h"
+#include "llvm/ADT/DenseSet.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
+#include "clang/Lex/MacroInfo.h"
+#include "clang/Lex/Preprocessor.h"
+
+#include <map>
+#include <set>
 
 namespace tarvex {
 
 namespace {
+
+/// The definitions (by location) of the macros whose generic selections the unit being walked
+/// had judged: each is judged at the first selection it produces. Dropped at the unit's end.
+llvm::DenseSet<clang::SourceLocation> &analysedGenericMacros() {
+  thread_local llvm::DenseSet<clang::SourceLocation> analysed;
+  return analysed;
+}
 
 bool isNonDefault(const clang::GenericSelectionExpr::ConstAssociation &association) {
   return association.getTypeSourceInfo() != nullptr;
@@ -145,6 +162,80 @@ void CheckGenericSelectionEssentialType(LintASTAnalyzer &analyzer,
     analyzer.diag(selection->getGenericLoc(), selection,
                   diag::generic_selection_inconsistent_essential_type)
         << essentialTypeName(essential) << type;
+}
+
+void DropAnalysedGenericMacros(LintASTAnalyzer &, const clang::TranslationUnitDecl *) {
+  analysedGenericMacros().clear();
+}
+
+void CheckGenericSelectionMacroArguments(LintASTAnalyzer &analyzer,
+                                         const clang::GenericSelectionExpr *selection) {
+  const clang::Expr *control = controllingExpression(selection);
+  if (!analyzer.instantiationStack.empty() || !control)
+    return;
+  clang::SourceLocation keyword = selection->getGenericLoc();
+  if (!keyword.isMacroID())
+    return;
+  clang::SourceManager &sm = *analyzer.sourceManager;
+  clang::Preprocessor &pp = analyzer.compilerInstance->getPreprocessor();
+  llvm::StringRef name = clang::Lexer::getImmediateMacroName(keyword, sm, pp.getLangOpts());
+  clang::IdentifierInfo *identifier = pp.getIdentifierInfo(name);
+  if (!identifier->hasMacroDefinition())
+    return;
+  clang::MacroDirective *latest = pp.getLocalMacroDirectiveHistory(identifier);
+  if (!latest)
+    return;
+  clang::MacroDirective::DefInfo definition = latest->findDirectiveAtLoc(sm.getExpansionLoc(keyword), sm);
+  const clang::MacroInfo *macro = definition ? definition.getMacroInfo() : nullptr;
+  if (!macro || !analysedGenericMacros().insert(macro->getDefinitionLoc()).second)
+    return;
+
+  // Positions are spelling locations, compared as raw values: inside one definition they
+  // follow the text.
+  auto position = [&](clang::SourceLocation loc) { return sm.getSpellingLoc(loc).getRawEncoding(); };
+  const unsigned start = position(keyword), end = position(selection->getRParenLoc());
+  const unsigned controlBegin = position(control->getBeginLoc());
+  const unsigned controlEnd = position(control->getEndLoc());
+  std::vector<std::pair<unsigned, unsigned>> results;
+  bool anyNonConstant = false;
+  for (const auto &association : selection->associations()) {
+    const clang::Expr *result = association.getAssociationExpr();
+    results.emplace_back(position(result->getBeginLoc()), position(result->getEndLoc()));
+    if (!anyNonConstant)
+      anyNonConstant = result->isValueDependent() ||
+                       !result->isIntegerConstantExpr(*analyzer.astContext);
+  }
+  const unsigned associationCount = unsigned(results.size());
+  std::map<unsigned, unsigned> outside, inAssociations;
+  std::set<unsigned> controlled;
+  for (const clang::Token &token : macro->tokens()) {
+    const clang::IdentifierInfo *word = token.getIdentifierInfo();
+    int index = word ? macro->getParameterNum(word) : -1;
+    if (index < 0)
+      continue;
+    const unsigned p = unsigned(index), here = token.getLocation().getRawEncoding();
+    if (here < start || here > end) {
+      ++outside[p];
+    } else if (controlBegin <= here && here <= controlEnd) {
+      controlled.insert(p);
+    } else {
+      for (unsigned i = 0; i < associationCount; ++i)
+        if (results[i].first <= here && here <= results[i].second) {
+          // Stays equal to the association count only when p occurs exactly once in each.
+          unsigned &count = inAssociations[p];
+          if (++count != i + 1)
+            count = associationCount + 1;
+        }
+    }
+  }
+  for (unsigned p : controlled) {
+    unsigned out = outside[p], in = inAssociations[p];
+    if ((!anyNonConstant && out == 0 && in == 0) || (out == 1 && in == 0) ||
+        (out == 0 && in == associationCount))
+      continue;
+    analyzer.diagAtLocation(macro->getDefinitionLoc(), diag::generic_selection_multi_arg_eval)
+        << int(p + 1) << name;
+  }
 }
 
 } // namespace tarvex
