@@ -3,12 +3,15 @@
 // that is not final (9441), a destructor virtual only through its base (1908), a non-const
 // member function called on a temporary (1793), a copy or move constructor initializing a
 // base with a constructor of another kind (1738), a reference member bound to a parameter
-// that is no reference (1570); and the record that a constructor is used.
+// that is no reference (1570); and the record that a constructor is used. Messages 1577
+// (classes) and 1795 (template declarations) have no diagnostic: their slots only ask the
+// gate, which computes the context's set of possible messages, and issue nothing.
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
 #include "clang/AST/ExprCXX.h"
 
 namespace tarvex {
@@ -173,5 +176,9 @@ void RecordConstructorUsed(LintASTAnalyzer &, const clang::CXXConstructorDecl *c
   if (c->isUsed())
     usageInfo(c).referenced = 1;
 }
+
+void GateMessage1577(LintASTAnalyzer &, const clang::CXXRecordDecl *) {}
+
+void GateMessage1795(LintASTAnalyzer &, const clang::RedeclarableTemplateDecl *) {}
 
 } // namespace tarvex

@@ -65,6 +65,26 @@ TEST(CheckRegistry, ProgramTablesRegisterTheUsageChecksInOrder) {
   EXPECT_GE(r.find(Hook::DeclRefExpr, "RecordDeclRefUsage"), 0);
 }
 
+TEST(CheckRegistry, GateOnlySlotsOfClassesAndTemplates) {
+  // 1577 and 1795 have no diagnostic: their slots only ask the gate, on every class and on
+  // every class, function, variable and alias template.
+  const CheckRegistry &r = CheckRegistry::instance();
+  const std::pair<Hook, const char *> rows[] = {
+      {Hook::CXXRecordDecl, "GateMessage1577"},
+      {Hook::RedeclarableTemplateDecl, "GateMessage1795"},
+  };
+  for (const auto &[hook, name] : rows) {
+    int index = r.find(hook, name);
+    ASSERT_GE(index, 0) << name;
+    const CheckSlot &s = r.slots()[index];
+    EXPECT_EQ(s.kind, SlotKind::Gated) << name;
+    EXPECT_EQ(s.messageCount, 1u) << name;
+  }
+  EXPECT_EQ(r.slots()[r.find(Hook::CXXRecordDecl, "GateMessage1577")].messages[0], 1577u);
+  EXPECT_EQ(r.slots()[r.find(Hook::RedeclarableTemplateDecl, "GateMessage1795")].messages[0],
+            1795u);
+}
+
 /// Messages 529, 550 and 551 on whatever the default warning level says.
 void enableTestMessages(LintContext &context) {
   MessageNumberSet set;
