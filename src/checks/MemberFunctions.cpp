@@ -7,6 +7,7 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
+#include "exprs/SideEffects.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Attr.h"
@@ -107,6 +108,22 @@ void CheckVirtualFunctionAccess(LintASTAnalyzer &analyzer, const clang::CXXMetho
           << o->getParent();
     return;
   }
+}
+
+void CheckDeepModification(LintASTAnalyzer &analyzer, const clang::CXXMethodDecl *m) {
+  if (m->isInvalidDecl() || !m->doesThisDeclarationHaveABody() || m->isDependentContext() ||
+      m->isImplicit() || llvm::isa<clang::CXXConstructorDecl, clang::CXXDestructorDecl>(m))
+    return;
+  const clang::Stmt *body = m->getBody();
+  if (!body || !m->isThisDeclarationADefinition())
+    return;
+  SideEffectSet effects = analyzer.sideEffects().computeSideEffects(body);
+  if (!hasDeepModification(effects))
+    return;
+  analyzer.diagAtLocation(m->getLocation(), m->isConst()
+                                                ? diag::const_function_contains_deep_modification
+                                                : diag::non_const_function_contains_deep_modification)
+      << m;
 }
 
 void CheckOperatorDeleteNullCheck(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {

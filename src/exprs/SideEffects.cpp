@@ -556,8 +556,13 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
   } else if (const auto *cast = dyn_cast<CastExpr>(expr)) {
     r = mod(cast->getSubExpr(), deep);
   } else if (const auto *subscript = dyn_cast<ArraySubscriptExpr>(expr)) {
-    r = mod(subscript->getBase(), true);
-    if (deep && isThis(subscript->getBase()))
+    // An element of an array is part of the array's object: subscripting an array (a
+    // member array among them) reaches nothing through indirection, a pointer does.
+    const Expr *base = subscript->getBase();
+    const Expr *array = base->IgnoreParenImpCasts();
+    const bool throughPointer = !array->getType()->isArrayType();
+    r = mod(throughPointer ? base : array, throughPointer || deep);
+    if (deep && isThis(base))
       r.add(SideEffect_deepModification);
   } else if (const auto *op = dyn_cast<CXXOperatorCallExpr>(expr)) {
     if (op->getOperator() == OO_Subscript && op->getNumArgs() >= 1)
