@@ -28,6 +28,11 @@ void writeLibraryMarker(bool library) {
     markerWriter(markerTarget, library);
 }
 
+/// Hook event 34 (header_open) as a header is entered: the search directory and the file
+/// name as written, at the file name. Hook events go to the hook manager; until one is
+/// present no hook can be registered to take them.
+void raiseHeaderOpenEvent(const std::string &, const std::string &, const UniversalLocation &) {}
+
 /// Follows the front end into and out of files: an included file is classified by the
 /// library options in force at its directive; a file entered otherwise (the module, the
 /// predefined text, option pseudo-files) keeps the state of the code around it.
@@ -36,7 +41,7 @@ public:
   explicit LibraryClassifier(clang::CompilerInstance &ci) : ci_(ci) {}
 
   void InclusionDirective(clang::SourceLocation hashLoc, const clang::Token &, llvm::StringRef fileName,
-                          bool angled, clang::CharSourceRange, clang::OptionalFileEntryRef file,
+                          bool angled, clang::CharSourceRange nameRange, clang::OptionalFileEntryRef file,
                           llvm::StringRef searchPath, llvm::StringRef, const clang::Module *, bool,
                           clang::SrcMgr::CharacteristicKind) override {
     pending_ = Pending();
@@ -45,6 +50,7 @@ public:
     pending_.file = file;
     pending_.fileName = fileName.str();
     pending_.angled = angled;
+    pending_.nameLocation = nameRange.getBegin();
     // A quoted name found beside its includer was not found through a search directory.
     if (angled || searchPath != includerDirectory(hashLoc))
       pending_.directory = searchPath.str();
@@ -76,6 +82,7 @@ private:
     clang::OptionalFileEntryRef file;
     std::string fileName, directory;
     bool angled = false;
+    clang::SourceLocation nameLocation;
   };
 
   /// The directory the front end tries first for a quoted name: the includer's own.
@@ -111,6 +118,7 @@ private:
                         int64_t(currentLint().globalContext().internFileReference(entry->getUniqueID()) + 1));
     else
       pushVerbosityFile(contexts.current().verbosity, std::string(), -1);
+    raiseHeaderOpenEvent(pending_.directory, pending_.fileName, UniversalLocation(pending_.nameLocation, &sm));
     reportIncludingFile(state);
   }
 

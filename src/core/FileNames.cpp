@@ -43,6 +43,12 @@ std::string pathFileName(const std::string &path) {
   return llvm::sys::path::filename(path).str();
 }
 
+std::string typeLibraryHeaderPath(const std::string &path) {
+  std::string name = pathFileName(path);
+  size_t dot = name.rfind('.');
+  return (dot == std::string::npos ? name : name.substr(0, dot)) + ".tlh";
+}
+
 std::string applyFileNameFlag(const std::string &displayName, int fn) {
   if (fn > 0)
     return normalizePath(displayName);

@@ -49,6 +49,9 @@ std::string displayFileName(const std::string &name);
 std::string normalizePath(const std::string &path);
 /// The last component of a path.
 std::string pathFileName(const std::string &path);
+/// The header that an #import of a type library stands for: the last component of the
+/// path with its extension replaced by "tlh" ("lib/x.tlb" gives "x.tlh"; "x" gives "x.tlh").
+std::string typeLibraryHeaderPath(const std::string &path);
 /// A file's display name as the file-name flag `fn` asks: above 0 the normalized full
 /// path, below 0 the last component, 0 the name as it is.
 std::string applyFileNameFlag(const std::string &displayName, int fn);

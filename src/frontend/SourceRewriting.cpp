@@ -2,6 +2,7 @@
 
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
 #include "core/FilePatterns.h"
 
 #include "clang/AST/DeclBase.h"
@@ -75,7 +76,8 @@ public:
   Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
            std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
-        served_(served), uses_(uses), ignoredBodyWords_(ignoredBodyWords) {}
+        typeLibraryImports_(tables.typeLibraryImports), served_(served), uses_(uses),
+        ignoredBodyWords_(ignoredBodyWords) {}
 
   bool run() {
     const size_t n = text_.size();
@@ -308,6 +310,8 @@ private:
       return end;
     }
     llvm::StringRef spelling(native);
+    if (spelling == "import" && typeLibraryImports_ && importTypeLibrary(hash, end))
+      return logicalLineEnd(text_, hash);
     if (spelling != word)
       assignSpelling(begin, end, spelling);
     if (kind == DirectiveIf || kind == DirectiveElif)
@@ -332,6 +336,50 @@ private:
       put(begin + k, spelling[k]);
     for (size_t k = begin + spelling.size(); k < end; ++k)
       put(k, ' ');
+  }
+
+  /// `#import "lib/x.tlb" attributes...` becomes `#include "x.tlh"`, the rest of the line
+  /// blank (line breaks and continuations kept, up to a block comment that starts on the
+  /// line). Nothing changes, and the answer is false, for a name that is no file (progid:,
+  /// libid:) or when the new directive does not fit.
+  bool importTypeLibrary(size_t hash, size_t wordEnd) {
+    size_t end = logicalLineEnd(text_, hash);
+    size_t comment = text_.find("/*", hash);
+    if (comment < end)
+      end = comment;
+    size_t open = wordEnd;
+    while (open < end && isBlank(text_[open]))
+      ++open;
+    if (open >= end || (text_[open] != '"' && text_[open] != '<'))
+      return false;
+    const char closer = text_[open] == '"' ? '"' : '>';
+    size_t close = text_.find(closer, open + 1);
+    if (close == llvm::StringRef::npos || close >= end)
+      return false;
+    std::string name = text_.substr(open + 1, close - open - 1).str();
+    if (name.empty() || llvm::StringRef(name).starts_with("progid:") ||
+        llvm::StringRef(name).starts_with("libid:"))
+      return false;
+    std::string header = typeLibraryHeaderPath(name);
+    std::string replacement = "#include " + std::string(1, text_[open]) + header + closer;
+    // The new directive is written on the directive's first physical line.
+    size_t room = text_.find_first_of("\r\n", hash);
+    room = std::min(room == llvm::StringRef::npos ? text_.size() : room, end);
+    if (room > hash && text_[room - 1] == '\\')
+      --room;
+    if (replacement.size() > room - hash)
+      replacement.erase(8, 1); // no blank after the word
+    if (replacement.size() > room - hash)
+      return false;
+    for (size_t k = hash; k < end; ++k) {
+      char c = text_[k];
+      bool lineBreak = c == '\n' || c == '\r' || (c == '\\' && continuationAt(text_, k));
+      if (k - hash < replacement.size())
+        put(k, replacement[k - hash]);
+      else if (!lineBreak)
+        put(k, ' ');
+    }
+    return true;
   }
 
   /// A directive skipped to the end of its line: blanks over everything but line breaks,
@@ -460,6 +508,7 @@ private:
   std::optional<PreprocessorWords> ownWords_;
   std::optional<std::map<std::string, int32_t>> ownSizeofs_;
   std::map<std::string, DropMeaning> drops_;
+  bool typeLibraryImports_ = false;
   size_t directiveEnd_ = 0; // the end of the directive line being read
   std::string &served_;
   std::vector<SizeofUse> &uses_;
@@ -507,7 +556,8 @@ public:
     auto source = std::make_shared<ServedSource>();
     std::string served;
     SourceRewriteTables tables{context.preprocessorWords, context.sizeofValues,
-                               context.reservedWords.droppedWords()};
+                               context.reservedWords.droppedWords(),
+                               context.compiler.compilerCode == 1 /* -cmsc */};
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
                            &source->ignoredBodyWords))
       return buffer;

@@ -2,7 +2,8 @@
 // context's word table (a word the table does not hold gets a same-length spelling that is
 // no directive, a word with kind 26 or 27 loses its line, an assigned word becomes the
 // front end's word for its kind), sizeof(text) in #if and #elif becomes its value, and a
-// reserved word with a dropping meaning goes with the text that its meaning takes.
+// reserved word with a dropping meaning goes with the text that its meaning takes; under
+// Microsoft compatibility an #import of a type library becomes the #include of its header.
 // Lint comments of the file that change the words or the sizeof values act, in text
 // order, on the directives after them. Lengths and line breaks are kept.
 #pragma once
@@ -30,6 +31,9 @@ struct SourceRewriteTables {
   const PreprocessorWords &words;
   const std::map<std::string, int32_t> &sizeofValues;
   std::map<std::string, DropMeaning> droppedWords;
+  /// Microsoft compatibility: an active #import names a type library and reads as the
+  /// #include of its header.
+  bool typeLibraryImports = false;
 };
 
 /// One pass over `text`. True when the served text differs: `served` then holds it,

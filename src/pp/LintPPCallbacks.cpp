@@ -15,6 +15,7 @@
 #include "options/LintGlobalContext.h"
 #include "pp/ConditionValue.h"
 #include "pp/CrossModuleMacros.h"
+#include "pp/DirectiveLog.h"
 #include "pp/IdentifierClash.h"
 #include "pp/MacroScan.h"
 #include "pp/ReservedIdentifiers.h"
@@ -78,8 +79,11 @@ public:
   explicit LintPPCallbacks(clang::CompilerInstance &ci)
       : pp_(ci.getPreprocessor()), sm_(ci.getSourceManager()),
         commandLineDefinitions_(currentLint().globalContext().macroDefinitions.definitionsInForce(
-            currentContext().macroDefinitionHistoryLength)) {
+            currentContext().macroDefinitionHistoryLength)),
+        generatingPch_(ci.getFrontendOpts().ProgramAction == clang::frontend::GeneratePCH) {
     liveCallbacks.push_back(this);
+    if (!generatingPch_)
+      directiveLog().clear();
   }
   ~LintPPCallbacks() override { std::erase(liveCallbacks, this); }
 
@@ -157,8 +161,10 @@ public:
     if (!ii || !md)
       return;
     llvm::StringRef file = presumedFileName(sm_, name.getLocation());
-    if (!file.empty() && !isPseudoFileName(file))
+    if (!file.empty() && !isPseudoFileName(file)) {
       directiveRead(name.getLocation(), "define");
+      logMacroEvent(name.getLocation(), true, ii->getName());
+    }
     if (!file.empty() && !isPseudoFileName(file) && !currentContext().isLibraryRegion() &&
         !isExemptMacroName(ii->getName()) && !inConfigurationHeader(name.getLocation()))
       checkReservedName(name, diag::macro_name_is_reserved, diag::macro_name_pattern_is_reserved);
@@ -184,8 +190,10 @@ public:
     if (!ii)
       return;
     llvm::StringRef file = presumedFileName(sm_, name.getLocation());
-    if (!file.empty() && !isPseudoFileName(file))
+    if (!file.empty() && !isPseudoFileName(file)) {
       directiveRead(name.getLocation(), "undef");
+      logMacroEvent(name.getLocation(), false, ii->getName());
+    }
     if (!file.empty() && !isPseudoFileName(file) && !isExemptMacroName(ii->getName())) {
       at(name.getLocation()).report(diag::undef_used) << ii->getName();
       if (!inConfigurationHeader(name.getLocation()))
@@ -528,8 +536,21 @@ private:
     return *quiet_;
   }
 
-  /// 586 for a directive whose word the user deprecated (-deprecate(ppw, ...)).
+  /// Whether an event at `loc` belongs in the directive log: not while a precompiled header
+  /// is built, and not for what a loaded precompiled header holds.
+  bool logs(clang::SourceLocation loc) const { return !generatingPch_ && !sm_.isLoadedSourceLocation(loc); }
+
+  /// A #define or #undef of the source (not of an option's pseudo-file) for the directive log.
+  void logMacroEvent(clang::SourceLocation loc, bool isDefinition, llvm::StringRef name) {
+    if (logs(loc))
+      directiveLog().recordMacroEvent(sm_, loc, isDefinition, name);
+  }
+
+  /// A directive of an active region: the directive log, and 586 when the user deprecated
+  /// its word (-deprecate(ppw, ...)).
   void directiveRead(clang::SourceLocation loc, llvm::StringRef word) {
+    if (logs(loc))
+      directiveLog().recordDirective(sm_, loc, word);
     const DeprecationTable &deprecations = currentContext().deprecations;
     if (deprecations.empty())
       return;
@@ -778,6 +799,8 @@ private:
   MacroClashTable clashes_;
   bool secureReported_ = false;
   std::unique_ptr<clang::DiagnosticsEngine> quiet_;
+  /// This instance builds a precompiled header: nothing goes into the directive log.
+  const bool generatingPch_;
 };
 
 void followMacroEnvironment() {

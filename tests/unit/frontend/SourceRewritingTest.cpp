@@ -66,6 +66,38 @@ TEST(SourceRewriting, WordOptions) {
     EXPECT_EQ(serve(c.text, words, {}), c.served ? c.served : c.text) << c.name;
 }
 
+TEST(SourceRewriting, TypeLibraryImports) {
+  PreprocessorWords words;
+  EXPECT_TRUE(words.enablePreprocessorWord("import"));
+  const Case cases[] = {
+      {"a type library becomes the include of its header", "#import \"lib/x.tlb\" no_namespace\nint i;\n",
+       "#include \"x.tlh\"                \nint i;\n"},
+      {"angled names stay angled, without a blank when room is short", "#import <x.dll>\n",
+       "#include<x.tlh>\n"},
+      {"a longer name", "#import \"ab.tlb\"\n",
+       "#include\"ab.tlh\"\n"},
+      {"too long to fit", "#import\"ab\"\n",
+       nullptr},
+      {"continued attributes keep their continuation", "#import \"x.olb\" rename(\"a\", \\\n \"b\")\n",
+       "#include \"x.tlh\"            \\\n     \n"},
+      {"a block comment on the line stays one", "#import \"x.tlb\" /* a\n b */\n",
+       "#include \"x.tlh\"/* a\n b */\n"},
+      {"identifiers of libraries are no files", "#import \"progid:a.b\"\n#import \"libid:1\"\n",
+       nullptr},
+  };
+  std::map<std::string, int32_t> sizes;
+  for (const Case &c : cases) {
+    std::string served;
+    std::vector<SizeofUse> uses;
+    SourceRewriteTables tables{words, sizes, {}, true};
+    bool changed = rewriteSourceText(c.text, tables, served, uses);
+    EXPECT_EQ(changed ? served : std::string(c.text), c.served ? c.served : c.text) << c.name;
+    EXPECT_EQ(changed ? served.size() : 0u, changed ? std::string(c.text).size() : 0u) << c.name;
+  }
+  // Outside Microsoft compatibility #import is left to the front end.
+  EXPECT_EQ(serve("#import \"x.tlb\"\n", words, {}), "#import \"x.tlb\"\n");
+}
+
 TEST(SourceRewriting, LintCommentsActInTextOrder) {
   PreprocessorWords words;
   const char *text = "#warning a\n//lint +ppw(warning, asm)\n#warning b\n#asm c\n"

@@ -1,0 +1,57 @@
+// The directives of the module being linted, as the preprocessor read them: every #define
+// and #undef, every directive of an active region, the names ever defined and where each
+// name first met an event outside the main file. The preprocessor hooks fill it; checks on
+// the syntax tree read it after preprocessing. Entries follow the translation unit's order;
+// a second entry at the same place is not added.
+#pragma once
+#include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/StringMap.h"
+#include "llvm/ADT/StringRef.h"
+#include "llvm/ADT/StringSet.h"
+
+#include <string>
+#include <vector>
+
+namespace clang {
+class SourceManager;
+}
+
+namespace tarvex {
+
+/// One #define (`isDefinition`) or #undef.
+struct MacroEvent {
+  clang::SourceLocation location;
+  bool isDefinition = false;
+  /// Set by a check that has examined the event.
+  bool processed = false;
+  std::string name;
+};
+
+/// A directive read in an active region, by its name ("" when the directive has none).
+struct DirectiveEntry {
+  clang::SourceLocation location;
+  std::string name;
+};
+
+class DirectiveLog {
+public:
+  /// One macro event: the name joins `definedNames` for a definition; outside the main file
+  /// and the pseudo-files of macro options, the name's first such event is remembered.
+  void recordMacroEvent(const clang::SourceManager &sm, clang::SourceLocation location,
+                        bool isDefinition, llvm::StringRef name);
+  /// One directive of an active region.
+  void recordDirective(const clang::SourceManager &sm, clang::SourceLocation location,
+                       llvm::StringRef name);
+  /// Forgets everything (a new unit).
+  void clear();
+
+  std::vector<MacroEvent> macroEvents;
+  std::vector<DirectiveEntry> directives;
+  llvm::StringSet<> definedNames;
+  llvm::StringMap<clang::SourceLocation> headerMacroLocations;
+};
+
+/// The log of the module the calling thread lints (each module has a thread of its own).
+DirectiveLog &directiveLog();
+
+} // namespace tarvex
