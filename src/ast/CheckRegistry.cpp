@@ -112,9 +112,22 @@ int CheckRegistry::find(Hook hook, const char *name) const {
 bool CheckRegistry::walkActsInLaterRun(LintContext &context, bool wrapUpRun) const {
   if (everyPassSlots_)
     return true;
-  LaterRuns excluded = wrapUpRun ? LaterRuns::ExtraPasses : LaterRuns::WrapUp;
+  for (const LaterRunAnalysis &analysis : laterRuns_) {
+    bool inWrapUp = analysis.runs != LaterRuns::ExtraPasses;
+    bool inExtraPasses =
+        analysis.runs == LaterRuns::ExtraPasses || analysis.runs == LaterRuns::AllLaterRuns;
+    if ((wrapUpRun ? inWrapUp : inExtraPasses) && analysis.enabled(context))
+      return true;
+  }
+  return false;
+}
+
+bool CheckRegistry::wrapUpNeedsParse(LintContext &context) const {
+  if (everyPassSlots_)
+    return true;
   for (const LaterRunAnalysis &analysis : laterRuns_)
-    if (analysis.runs != excluded && analysis.enabled(context))
+    if ((analysis.runs == LaterRuns::WrapUp || analysis.runs == LaterRuns::AllLaterRuns) &&
+        analysis.enabled(context))
       return true;
   return false;
 }

@@ -116,6 +116,10 @@ enum class LaterRuns : uint8_t {
   WrapUp,       ///< the wrap-up run
   ExtraPasses,  ///< the extra passes of -passes
   AllLaterRuns, ///< both
+  /// The wrap-up run, reading only the declarations outside function bodies and the
+  /// run's records: served from the module's unit kept from the first run when there is
+  /// one, else from the wrap-up run's parse (bodies skipped).
+  WrapUpDeclarations,
 };
 
 /// An analysis of the walk outside the check slots that acts in a run after the first.
@@ -160,6 +164,10 @@ public:
   /// else an extra pass) when the module's run starts in `context`: an every-pass recorder
   /// exists, or an analysis of that run is enabled.
   bool walkActsInLaterRun(LintContext &context, bool wrapUpRun) const;
+  /// Whether the wrap-up run needs more of a module than its kept unit offers: an
+  /// every-pass recorder exists, or an analysis of the wrap-up other than the
+  /// declaration-only ones is enabled in `context`.
+  bool wrapUpNeedsParse(LintContext &context) const;
 
 private:
   std::vector<CheckSlot> slots_;

@@ -12,6 +12,8 @@
 #include "clang/AST/DeclCXX.h"
 #include "clang/Basic/SourceManager.h"
 
+#include "llvm/ADT/DenseSet.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace tarvex {
 
 namespace {
 thread_local std::map<std::string, const clang::Decl *> keyMap;
+thread_local llvm::DenseSet<const clang::Decl *> bodyRedeclarations;
 
 uint32_t spellingLine(const clang::SourceManager &sm, clang::SourceLocation loc) {
   return loc.isValid() ? sm.getSpellingLineNumber(loc) : 0;
@@ -121,7 +124,10 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
   mergeGlobalData(data);
 }
 
-void clearUnitKeyMap() { keyMap.clear(); }
+void clearUnitKeyMap() {
+  keyMap.clear();
+  bodyRedeclarations.clear();
+}
 
 namespace {
 bool isThisDeclarationADefinition(const clang::Decl *decl) {
@@ -144,5 +150,24 @@ void noteUnitKeyDeclaration(const clang::Decl *decl) {
 }
 
 const std::map<std::string, const clang::Decl *> &unitKeyMap() { return keyMap; }
+
+void noteBodyRedeclaration(const clang::Decl *decl) {
+  if (decl->isLocalExternDecl())
+    bodyRedeclarations.insert(decl);
+}
+
+bool isBodyRedeclaration(const clang::Decl *decl) { return bodyRedeclarations.contains(decl); }
+
+const clang::Decl *firstDeclarationOutsideBodies(const clang::Decl *decl) {
+  const clang::Decl *first = decl->getCanonicalDecl();
+  if (bodyRedeclarations.empty() || !bodyRedeclarations.contains(first))
+    return first;
+  // Serials grow in the order the declarations were made.
+  const clang::Decl *best = nullptr;
+  for (const clang::Decl *q : decl->redecls())
+    if (!bodyRedeclarations.contains(q) && (!best || q->getID() < best->getID()))
+      best = q;
+  return best ? best : first;
+}
 
 } // namespace tarvex

@@ -23,10 +23,19 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber);
 /// The name under which the registry keeps the file of `loc`.
 std::string registryFileName(const clang::SourceManager &sm, clang::SourceLocation loc);
 
-/// In the wrap-up run: the unit's declaration of each cross-module key, a definition
-/// replacing an earlier declaration; key order.
+/// For the wrap-up: the unit's declaration of each cross-module key outside function
+/// bodies, a definition replacing an earlier declaration; key order.
 void clearUnitKeyMap();
 void noteUnitKeyDeclaration(const clang::Decl *decl);
 const std::map<std::string, const clang::Decl *> &unitKeyMap();
+
+/// A unit kept from the first run for the wrap-up also holds the declarations of function
+/// bodies, which the wrap-up run's parse (bodies skipped) never sees: the block-scope
+/// redeclarations among them are noted, so that the wrap-up passes over them.
+void noteBodyRedeclaration(const clang::Decl *decl);
+bool isBodyRedeclaration(const clang::Decl *decl);
+/// The first declaration of `decl`'s entity outside function bodies (its canonical one
+/// unless that lies in a body of a kept unit).
+const clang::Decl *firstDeclarationOutsideBodies(const clang::Decl *decl);
 
 } // namespace tarvex

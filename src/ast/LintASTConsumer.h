@@ -14,4 +14,8 @@ namespace tarvex {
 /// A new consumer for one module's translation unit (the installed factory).
 std::unique_ptr<clang::ASTConsumer> createModuleASTConsumer(clang::CompilerInstance &instance);
 
+/// The wrap-up checks of a module whose unit the first run kept (`keepUnitForWrapUp`):
+/// run on the thread that walked it, with its instance, after every module was merged.
+void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance);
+
 } // namespace tarvex

@@ -6,6 +6,7 @@
 
 #include "ast/CheckRegistry.h"
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExternalRegistry.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
 #include "core/InternalError.h"
@@ -54,7 +55,8 @@ class LintASTVisitor : public clang::RecursiveASTVisitor<LintASTVisitor> {
 public:
   LintASTVisitor(clang::CompilerInstance &instance, bool firstPass, bool wrapUpRun)
       : analyzer(instance), registry_(CheckRegistry::instance()),
-        slots_(registry_.slots().data()), firstPass_(firstPass), wrapUpRun_(wrapUpRun) {}
+        slots_(registry_.slots().data()), firstPass_(firstPass), wrapUpRun_(wrapUpRun),
+        keysForWrapUp_(wrapUpRun || (firstPass && unitKeptForWrapUp())) {}
 
   LintASTAnalyzer analyzer;
 
@@ -191,8 +193,16 @@ public:
 
     if (firstPass_ && llvm::isa<clang::FunctionTemplateDecl, clang::ClassTemplateDecl>(d))
       templates_.push_back(d);
+    // A kept unit notes which declarations lie in the bodies the wrap-up run would skip.
+    bool skippedBody = keysForWrapUp_ && !wrapUpRun_ && function &&
+                       function->doesThisDeclarationHaveABody() && wrapUpSkipsBody(function);
+    if (skippedBody)
+      skippedBodies_.push_back(function->getBody());
 
     bool ok = Base::TraverseDecl(d);
+
+    if (skippedBody)
+      skippedBodies_.pop_back();
 
     if (function) {
       dispatch<Hook::FunctionEnd>(function);
@@ -225,6 +235,8 @@ public:
       return true;
     selectContext(s->getBeginLoc());
     bool resume = firstPass_ && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
+    bool skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
+    insideSkippedBody_ += skippedBody;
     if (firstPass_)
       raiseStatementStartEvent(s);
     noteLoopExits(s);
@@ -267,6 +279,7 @@ public:
         dispatch<Hook::LoopEnd>(s);
       analyzer.loopFrames.back().pop_back();
     }
+    insideSkippedBody_ -= skippedBody;
     if (firstPass_)
       raiseStatementEndEvent(s);
     if (resume)
@@ -289,10 +302,15 @@ public:
       raiseNodeHookEvent(d, nullptr);
       recordLibraryState(d);
     }
-    // The wrap-up run keeps a representative declaration per cross-module key.
-    if (wrapUpRun_ && llvm::isa<clang::FunctionDecl, clang::VarDecl, clang::FieldDecl,
-                                clang::RecordDecl, clang::EnumConstantDecl>(d))
-      recordIntermoduleDeclaration(d);
+    // The wrap-up keeps a representative declaration per cross-module key, from the
+    // declarations its parse sees: none of a skipped function body.
+    if (keysForWrapUp_ && llvm::isa<clang::FunctionDecl, clang::VarDecl, clang::FieldDecl,
+                                    clang::RecordDecl, clang::EnumConstantDecl>(d)) {
+      if (insideSkippedBody_ == 0)
+        recordIntermoduleDeclaration(d);
+      else
+        noteBodyRedeclaration(d);
+    }
     dispatch<Hook::Decl>(d);
     return true;
   }
@@ -354,10 +372,28 @@ private:
   std::vector<const clang::Decl *> templates_;
   bool firstPass_;
   bool wrapUpRun_;
+  /// Whether the walk keeps the representative declarations for the wrap-up.
+  bool keysForWrapUp_;
+  /// The bodies of the functions being traversed that the wrap-up run's parse skips, and
+  /// how many of them the traversal is inside.
+  std::vector<const clang::Stmt *> skippedBodies_;
+  int insideSkippedBody_ = 0;
   SlotMask mask_;
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
 };
+
+/// The wrap-up checks over the unit's representative declarations, quiet mode lifted, in
+/// the option context at the start of the module's file.
+void runWrapUpChecks(LintASTAnalyzer &analyzer) {
+  Lint &lint = currentLint();
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  selectContextOfLocation(sm.getLocForStartOfFile(sm.getMainFileID()), sm);
+  bool quiet = lint.quietMode;
+  lint.quietMode = false;
+  checkGlobalWrapUp(analyzer);
+  lint.quietMode = quiet;
+}
 
 class LintASTConsumer : public clang::ASTConsumer {
 public:
@@ -381,12 +417,8 @@ public:
         reportConstCandidates(visitor.analyzer);
         recordModuleExternals(visitor.analyzer);
       }
-      if (lint.wrapUpRun) {
-        bool quiet = lint.quietMode;
-        lint.quietMode = false;
-        checkGlobalWrapUp(visitor.analyzer);
-        lint.quietMode = quiet;
-      }
+      if (lint.wrapUpRun)
+        runWrapUpChecks(visitor.analyzer);
     }
     endIntermoduleUnit();
     setCurrentASTContextSlot(nullptr);
@@ -432,6 +464,20 @@ struct ConsumerRegistration {
 
 std::unique_ptr<clang::ASTConsumer> createModuleASTConsumer(clang::CompilerInstance &instance) {
   return makeLintASTConsumer(instance);
+}
+
+void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance) {
+  if (instance.hasASTContext() && instance.hasSourceManager()) {
+    clang::ASTContext &context = instance.getASTContext();
+    setCurrentASTContextSlot(&context);
+    {
+      LintASTAnalyzer analyzer(instance);
+      runWrapUpChecks(analyzer);
+    }
+    setCurrentASTContextSlot(nullptr);
+  }
+  clearUnitKeyMap();
+  keepUnitForWrapUp(false);
 }
 
 } // namespace tarvex

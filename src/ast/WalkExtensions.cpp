@@ -23,6 +23,8 @@ namespace {
 thread_local clang::ASTContext *unitASTContext = nullptr;
 /// What per-unit caches release when the unit's walk ends (the slot is cleared).
 thread_local std::vector<void (*)()> unitEndReleases;
+/// Whether the first run keeps this thread's unit for the wrap-up.
+thread_local bool keptUnit = false;
 } // namespace
 
 LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm) {
@@ -136,9 +138,15 @@ void beginIntermoduleUnit(clang::ASTContext &context) {
 }
 void endIntermoduleUnit() {
   closeCrossModuleKeys();
-  clearUnitKeyMap();
+  if (!keptUnit)
+    clearUnitKeyMap();
 }
 void recordIntermoduleDeclaration(const clang::Decl *decl) { noteUnitKeyDeclaration(decl); }
+void keepUnitForWrapUp(bool keep) { keptUnit = keep; }
+bool unitKeptForWrapUp() { return keptUnit; }
+bool wrapUpSkipsBody(const clang::FunctionDecl *function) {
+  return !function->isConstexpr() && !function->getReturnType()->getContainedDeducedType();
+}
 void recordModuleExternals(LintASTAnalyzer &analyzer) {
   collectTranslationUnitMetrics(*analyzer.sourceManager);
   fileUnitExternals(*analyzer.sourceManager, currentLint().moduleNumber);

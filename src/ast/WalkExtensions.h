@@ -93,12 +93,22 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer);
 /// Cross-module bookkeeping of one unit: opened before the walk, closed at its end.
 void beginIntermoduleUnit(clang::ASTContext &context);
 void endIntermoduleUnit();
-/// In the wrap-up run: keeps, per cross-module key, a representative declaration.
+/// In the wrap-up run, and in a first run whose unit is kept for the wrap-up: keeps, per
+/// cross-module key, a representative declaration outside function bodies.
 void recordIntermoduleDeclaration(const clang::Decl *decl);
+/// Whether the first run keeps the unit walked on this thread for the wrap-up, which then
+/// checks it without a second parse; the driver decides before the module is parsed.
+void keepUnitForWrapUp(bool keep);
+bool unitKeptForWrapUp();
+/// Whether the wrap-up run's parse skips the body of `function` (as the front end does
+/// with function bodies skipped): every body but those of constexpr functions and of
+/// functions whose return type is deduced.
+bool wrapUpSkipsBody(const clang::FunctionDecl *function);
 /// After the first-pass walk: the could-be-const report and the module's external symbols.
 void reportConstCandidates(LintASTAnalyzer &analyzer);
 void recordModuleExternals(LintASTAnalyzer &analyzer);
-/// In the wrap-up run: the whole-program checks of external entities, quiet mode lifted.
+/// In the wrap-up: the whole-program checks of external entities, quiet mode lifted,
+/// over the unit's representative declarations.
 void checkGlobalWrapUp(LintASTAnalyzer &analyzer);
 
 } // namespace tarvex

@@ -131,7 +131,7 @@ void checkAlignment(LintASTAnalyzer &analyzer, const clang::Decl *d, const Exter
     return;
   for (const clang::Decl *q : d->redecls()) {
     const auto *named = llvm::dyn_cast<clang::NamedDecl>(q);
-    if (!named)
+    if (!named || isBodyRedeclaration(q))
       continue;
     AlignmentDescription a = computeAlignmentDescription(q);
     if (a.spelling == e.alignmentSpelling)
@@ -197,7 +197,7 @@ void checkExternalEntity(LintASTAnalyzer &analyzer, const clang::NamedDecl *d,
       !e.referencedWithoutDefinition && !e.referencedInSeveralModules && !localStatic &&
       e.isDefinition && d->getDeclContext()->getRedeclContext()->isTranslationUnit()) {
     if (e.declaredInHeader) {
-      const clang::Decl *first = d->getCanonicalDecl();
+      const clang::Decl *first = firstDeclarationOutsideBodies(d);
       analyzer.diagAtLocation(first->getLocation(), diag::movable_declaration)
           << llvm::cast<clang::NamedDecl>(first);
     }

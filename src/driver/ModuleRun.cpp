@@ -1,6 +1,9 @@
 #include "driver/ModuleRun.h"
 
 #include "ast/CheckRegistry.h"
+#include "ast/ExternalRegistry.h"
+#include "ast/LintASTConsumer.h"
+#include "ast/WalkExtensions.h"
 #include "contexts/LibraryRegions.h"
 #include "contexts/LintContextManager.h"
 #include "diag/LintDiagBuilder.h"
@@ -18,12 +21,16 @@
 #include "frontend/SizeOptions.h"
 #include "options/OptionRegistry.h"
 
+#include "clang/AST/ASTContext.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Preprocessor.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <pthread.h>
 #include <unistd.h>
@@ -88,6 +95,160 @@ void countDown() {
   notifyModuleBuildWaiters();
 }
 
+// --- units kept for the wrap-up ---------------------------------------------------------
+// A first-run module thread whose unit the wrap-up only reads for its declarations keeps
+// the unit (syntax tree, source manager, option contexts) and waits, counted out of the
+// running modules, instead of ending. The wrap-up run's thread for the same module then
+// skips the parse and has the waiting thread run the wrap-up checks over the kept unit,
+// taking their output in its own place. When the runs are over the waiting threads end;
+// if no run follows, without taking their units apart, which the program's exit does at
+// no cost. Units are kept while their memory stays within a budget (TARVEX_WRAPUP_KEEP_MB,
+// default 1024; 0 keeps none); the wrap-up parses the other modules again.
+
+struct KeptModule {
+  enum class Step { Waiting, Check, Checked, Release };
+  std::mutex mutex;
+  std::condition_variable condition;
+  Step step = Step::Waiting;
+  bool endOfRuns = false; // with Release: no run follows
+  bool taken = false;     // claimed by the wrap-up run; under keptMutex
+  std::string fileName;
+  std::string out, err;   // the checks' captured output
+};
+
+std::mutex keptMutex;
+std::condition_variable keptCondition;
+/// Module number to its kept unit. Neither the list nor its entries are destroyed: a
+/// waiting thread may outlive the program's static objects when a fatal message ends
+/// the run.
+std::map<unsigned, KeptModule *> &keptModules() {
+  static auto *kept = new std::map<unsigned, KeptModule *>;
+  return *kept;
+}
+int keptThreads = 0;  // threads that kept a unit and have not ended; under keptMutex
+size_t keptBytes = 0; // their units' estimated memory; under keptMutex
+
+size_t keptUnitBudget() {
+  static const size_t budget = [] {
+    const char *text = std::getenv("TARVEX_WRAPUP_KEEP_MB");
+    char *end = nullptr;
+    unsigned long long mb = text ? std::strtoull(text, &end, 10) : 1024;
+    if (text && (end == text || *end != '\0'))
+      mb = 1024;
+    return size_t(mb) << 20;
+  }();
+  return budget;
+}
+
+/// The memory a kept unit holds: syntax tree, preprocessor and source buffers.
+size_t keptUnitSize(clang::CompilerInstance &ci) {
+  size_t bytes = 0;
+  if (ci.hasASTContext())
+    bytes += ci.getASTContext().getASTAllocatedMemory() +
+             ci.getASTContext().getSideTableAllocatedMemory();
+  if (ci.hasPreprocessor())
+    bytes += ci.getPreprocessor().getTotalMemory();
+  if (ci.hasSourceManager())
+    bytes += ci.getSourceManager().getContentCacheSize() +
+             ci.getSourceManager().getDataStructureSizes() +
+             ci.getSourceManager().getMemoryBufferSizes().malloc_bytes;
+  return bytes;
+}
+
+/// Runs the wrap-up checks of the kept unit on its own thread; their output goes to the
+/// module's captured text when there is one (else straight out, in turn with the wrap-up
+/// thread, which waits).
+void checkKeptUnit(KeptModule &kept, CapturedOutput *capture) {
+  LintThreadState &ts = threadState();
+  if (capture) {
+    ts.outputOverride = &capture->outStream;
+    ts.errorOverride = &capture->errStream;
+  }
+  checkKeptUnitAtWrapUp(*threadInstances.back());
+  threadOuts().flush();
+  threadErrs().flush();
+  if (capture) {
+    kept.out = std::move(capture->out);
+    kept.err = std::move(capture->err);
+    capture->out.clear();
+    capture->err.clear();
+    ts.outputOverride = nullptr;
+    ts.errorOverride = nullptr;
+  }
+}
+
+/// Keeps the thread's unit for the wrap-up when the budget allows: writes the module's
+/// output, counts the module out and serves the wrap-up until the unit is let go. False
+/// when the unit is not kept.
+bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
+  if (!unitKeptForWrapUp() || threadInstances.size() != 1 || runStopped())
+    return false;
+  size_t bytes = keptUnitSize(*threadInstances.back());
+  auto *kept = new KeptModule;
+  kept->fileName = fileName;
+  {
+    std::lock_guard<std::mutex> guard(keptMutex);
+    if (keptBytes + bytes > keptUnitBudget()) {
+      delete kept;
+      clearUnitKeyMap();
+      keepUnitForWrapUp(false);
+      return false;
+    }
+    keptBytes += bytes;
+    ++keptThreads;
+    keptModules()[currentLint().moduleNumber] = kept;
+  }
+  writeCapturedOutput(/*lockHeld=*/false);
+  countDown();
+
+  using Step = KeptModule::Step;
+  std::unique_lock<std::mutex> lock(kept->mutex);
+  kept->condition.wait(lock, [&] { return kept->step != Step::Waiting; });
+  if (kept->step == Step::Check) {
+    lock.unlock();
+    checkKeptUnit(*kept, capture);
+    lock.lock();
+    kept->step = Step::Checked;
+    kept->condition.notify_all();
+    kept->condition.wait(lock, [&] { return kept->step == Step::Release; });
+  }
+  bool endOfRuns = kept->endOfRuns;
+  lock.unlock();
+  if (endOfRuns)
+    (void)threadInstances.back().release();
+  std::lock_guard<std::mutex> guard(keptMutex);
+  keptBytes -= bytes;
+  return true;
+}
+
+/// At the end of a thread that kept its unit.
+void endKeptThread() {
+  {
+    std::lock_guard<std::mutex> guard(keptMutex);
+    --keptThreads;
+  }
+  keptCondition.notify_all();
+}
+
+/// The kept unit of module `number` of the first run, claimed for the wrap-up; null when
+/// there is none for `fileName`.
+KeptModule *takeKeptModule(unsigned number, const std::string &fileName) {
+  std::lock_guard<std::mutex> guard(keptMutex);
+  auto it = keptModules().find(number);
+  if (it == keptModules().end() || it->second->taken || it->second->fileName != fileName)
+    return nullptr;
+  it->second->taken = true;
+  return it->second;
+}
+
+/// Has the kept unit's thread run the wrap-up checks; waits until they are done.
+void checkKeptModule(KeptModule &kept) {
+  std::unique_lock<std::mutex> lock(kept.mutex);
+  kept.step = KeptModule::Step::Check;
+  kept.condition.notify_all();
+  kept.condition.wait(lock, [&] { return kept.step == KeptModule::Step::Checked; });
+}
+
 void lintModuleThread(ModuleThreadArguments &args) {
   LintThreadState &ts = threadState();
   moduleThread = true;
@@ -115,6 +276,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
     moduleInterfaceBuildStarted(interfaceName);
   ModuleWork work = moduleWork.load();
   (work ? work : &lintModule)(currentLint(), args.fileName, interfaceName);
+  bool kept = keepUnitUntilWrapUp(args.fileName, capture.get());
 
   threadInstances.clear();
   writeCapturedOutput(/*lockHeld=*/false);
@@ -127,6 +289,8 @@ void lintModuleThread(ModuleThreadArguments &args) {
   }
   ts.diagThreadName = "thread exiting";
   countDown();
+  if (kept)
+    endKeptThread();
   for (std::function<void()> &callback : exitCallbacks)
     callback();
   ts.threadExitCallbacks = nullptr;
@@ -175,6 +339,22 @@ void writeCapturedOutput(bool lockHeld) {
 }
 
 void countDownCurrentModuleThread() { countDown(); }
+
+void releaseKeptUnits(bool endOfRuns) {
+  std::map<unsigned, KeptModule *> kept;
+  {
+    std::lock_guard<std::mutex> guard(keptMutex);
+    kept.swap(keptModules());
+  }
+  for (auto &[number, module] : kept) {
+    std::lock_guard<std::mutex> lock(module->mutex);
+    module->step = KeptModule::Step::Release;
+    module->endOfRuns = endOfRuns;
+    module->condition.notify_all();
+  }
+  std::unique_lock<std::mutex> guard(keptMutex);
+  keptCondition.wait(guard, [] { return keptThreads == 0; });
+}
 
 bool isModuleThread() { return moduleThread; }
 
@@ -280,9 +460,21 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
     exitLint(lint, true);
   }
   // A later run parses the module only when an analysis of that run acts for it; the
-  // messages of every other check were decided in the first run.
-  bool parse =
-      firstRun || CheckRegistry::instance().walkActsInLaterRun(currentContext(), lint.wrapUpRun);
+  // messages of every other check were decided in the first run. A first run keeps its
+  // unit for a wrap-up that reads only declarations; that wrap-up then parses nothing.
+  const CheckRegistry &registry = CheckRegistry::instance();
+  bool parse = firstRun || registry.walkActsInLaterRun(currentContext(), lint.wrapUpRun);
+  if (firstRun)
+    keepUnitForWrapUp(moduleThread && interfaceName.empty() && !config.unitCheck &&
+                      !currentContext().preprocessOnly && keptUnitBudget() != 0 &&
+                      registry.walkActsInLaterRun(currentContext(), /*wrapUpRun=*/true) &&
+                      !registry.wrapUpNeedsParse(currentContext()));
+  KeptModule *kept = nullptr;
+  if (lint.wrapUpRun && interfaceName.empty() && parse &&
+      !registry.wrapUpNeedsParse(currentContext()))
+    kept = takeKeptModule(lint.moduleNumber, fileName);
+  if (kept)
+    parse = false;
   // The module's own text is library code after -library or a matching +libm; the mark
   // of -library is spent on this module.
   LintContext &current = currentContext();
@@ -292,6 +484,11 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   bool quietBefore = lint.quietMode;
   lint.quietMode = lint.quietMode || current.preprocessOnly;
   runModuleAction(ci, interfaceName, parse);
+  if (kept) {
+    checkKeptModule(*kept);
+    threadOuts() << kept->out;
+    threadErrs() << kept->err;
+  }
   lint.quietMode = quietBefore;
   popLibraryState();
   config.insideModule = false;

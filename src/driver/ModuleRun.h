@@ -22,6 +22,10 @@ std::vector<std::string> moduleNames();
 /// run. `interfaceName` is set for a module-interface build.
 void startModule(Lint &lint, const std::string &fileName, const std::string &interfaceName);
 
+/// Lets every unit the first run kept for the wrap-up go, and waits until their threads
+/// have ended; at `endOfRuns` (no run follows) the units are left for the exit to free.
+void releaseKeptUnits(bool endOfRuns);
+
 /// Lints one module in the calling thread with its own Lint.
 void lintModule(Lint &lint, const std::string &fileName, const std::string &interfaceName);
 

@@ -155,6 +155,9 @@ void runLint(int argc, char **argv) {
   finishRun(lint);
   completeMetricsAfterModules();
 
+  // Units kept for a wrap-up that does not come are let go.
+  if (!wrapUpWanted(lint))
+    releaseKeptUnits(/*endOfRuns=*/true);
   if (wrapUpWanted(lint)) {
     TRVX_CHECK(passCounter() == 0);
     passCounter() = 1;
@@ -162,6 +165,7 @@ void runLint(int argc, char **argv) {
     resetForNextRun(lint);
     startRun(lint, arguments, /*wrapUp=*/true);
     finishRun(lint);
+    releaseKeptUnits(/*endOfRuns=*/currentContext().valueTracking.passes < 2);
     {
       // The program-wide findings are reported whatever the wrap-up run kept quiet.
       bool quiet = lint.quietMode;

@@ -168,30 +168,41 @@ struct LaterRunCase {
   std::vector<LaterRunAnalysis> analyses;
   bool suppress551;
   bool wrapUp, extraPass; // whether the walk acts in the wrap-up run, in an extra pass
+  bool wrapUpParse;       // whether the wrap-up needs a parse beyond a kept unit
 };
 
 TEST(CheckRegistry, WalkActsInALaterRunOnlyForItsDeclaredAnalyses) {
   const LaterRunCase cases[] = {
-      {"nothing declared", {}, {}, false, false, false},
+      {"nothing declared", {}, {}, false, false, false, false},
       {"first-pass slots only",
-       {SlotKind::Gated, SlotKind::Ungated, SlotKind::Recorder}, {}, false, false, false},
+       {SlotKind::Gated, SlotKind::Ungated, SlotKind::Recorder}, {}, false, false, false, false},
       {"an every-pass recorder", {SlotKind::Recorder, SlotKind::EveryPassRecorder}, {}, false,
-       true, true},
-      {"wrap-up analysis", {}, {{"w", LaterRuns::WrapUp, &alwaysEnabled}}, false, true, false},
-      {"extra-pass analysis", {}, {{"p", LaterRuns::ExtraPasses, &alwaysEnabled}}, false, false,
+       true, true, true},
+      {"wrap-up analysis", {}, {{"w", LaterRuns::WrapUp, &alwaysEnabled}}, false, true, false,
        true},
+      {"declaration-only wrap-up analysis",
+       {},
+       {{"d", LaterRuns::WrapUpDeclarations, &alwaysEnabled}},
+       false, true, false, false},
+      {"declaration-only beside a full wrap-up analysis",
+       {},
+       {{"d", LaterRuns::WrapUpDeclarations, &alwaysEnabled},
+        {"w", LaterRuns::WrapUp, &alwaysEnabled}},
+       false, true, false, true},
+      {"extra-pass analysis", {}, {{"p", LaterRuns::ExtraPasses, &alwaysEnabled}}, false, false,
+       true, false},
       {"analysis of all later runs", {}, {{"a", LaterRuns::AllLaterRuns, &alwaysEnabled}}, false,
-       true, true},
+       true, true, true},
       {"disabled analysis", {}, {{"a", LaterRuns::AllLaterRuns, &neverEnabled}}, false, false,
-       false},
+       false, false},
       {"one enabled of two",
        {},
        {{"off", LaterRuns::AllLaterRuns, &neverEnabled}, {"on", LaterRuns::WrapUp, &alwaysEnabled}},
-       false, true, false},
+       false, true, false, true},
       {"gated by a message that is on", {}, {{"g", LaterRuns::WrapUp, &enabledBy551}}, false, true,
-       false},
+       false, true},
       {"gated by a suppressed message", {}, {{"g", LaterRuns::WrapUp, &enabledBy551}}, true, false,
-       false},
+       false, false},
   };
   for (const LaterRunCase &c : cases) {
     std::vector<CheckSlot> slots;
@@ -207,6 +218,7 @@ TEST(CheckRegistry, WalkActsInALaterRunOnlyForItsDeclaredAnalyses) {
     }
     EXPECT_EQ(r.walkActsInLaterRun(context, /*wrapUpRun=*/true), c.wrapUp) << c.what;
     EXPECT_EQ(r.walkActsInLaterRun(context, /*wrapUpRun=*/false), c.extraPass) << c.what;
+    EXPECT_EQ(r.wrapUpNeedsParse(context), c.wrapUpParse) << c.what;
   }
 }
 
@@ -215,7 +227,7 @@ TEST(CheckRegistry, ProgramTablesDeclareTheLaterRunAnalysesOfTheWalk) {
   for (const LaterRunAnalysis &a : CheckRegistry::instance().laterRunAnalyses())
     declared.emplace_back(a.name, a.runs);
   EXPECT_EQ(declared, (std::vector<std::pair<std::string, LaterRuns>>{
-                          {"GlobalWrapUpChecks", LaterRuns::WrapUp},
+                          {"GlobalWrapUpChecks", LaterRuns::WrapUpDeclarations},
                           {"ValueTracking", LaterRuns::AllLaterRuns}}));
 }
 
