@@ -21,15 +21,14 @@
 #include "frontend/SizeOptions.h"
 #include "options/OptionRegistry.h"
 
-#include "clang/AST/ASTContext.h"
 #include "clang/Frontend/CompilerInstance.h"
-#include "clang/Lex/Preprocessor.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <pthread.h>
@@ -102,8 +101,9 @@ void countDown() {
 // skips the parse and has the waiting thread run the wrap-up checks over the kept unit,
 // taking their output in its own place. When the runs are over the waiting threads end;
 // if no run follows, without taking their units apart, which the program's exit does at
-// no cost. Units are kept while their memory stays within a budget (TARVEX_WRAPUP_KEEP_MB,
-// default 1024; 0 keeps none); the wrap-up parses the other modules again.
+// no cost. A unit is kept while the program's heap stays within a budget
+// (TARVEX_WRAPUP_KEEP_MB, default 512; 0 keeps none); the wrap-up parses the other
+// modules again.
 
 struct KeptModule {
   enum class Step { Waiting, Check, Checked, Release };
@@ -125,34 +125,24 @@ std::map<unsigned, KeptModule *> &keptModules() {
   static auto *kept = new std::map<unsigned, KeptModule *>;
   return *kept;
 }
-int keptThreads = 0;  // threads that kept a unit and have not ended; under keptMutex
-size_t keptBytes = 0; // their units' estimated memory; under keptMutex
+int keptThreads = 0; // threads that kept a unit and have not ended; under keptMutex
 
 size_t keptUnitBudget() {
   static const size_t budget = [] {
     const char *text = std::getenv("TARVEX_WRAPUP_KEEP_MB");
     char *end = nullptr;
-    unsigned long long mb = text ? std::strtoull(text, &end, 10) : 1024;
+    unsigned long long mb = text ? std::strtoull(text, &end, 10) : 512;
     if (text && (end == text || *end != '\0'))
-      mb = 1024;
+      mb = 512;
     return size_t(mb) << 20;
   }();
   return budget;
 }
 
-/// The memory a kept unit holds: syntax tree, preprocessor and source buffers.
-size_t keptUnitSize(clang::CompilerInstance &ci) {
-  size_t bytes = 0;
-  if (ci.hasASTContext())
-    bytes += ci.getASTContext().getASTAllocatedMemory() +
-             ci.getASTContext().getSideTableAllocatedMemory();
-  if (ci.hasPreprocessor())
-    bytes += ci.getPreprocessor().getTotalMemory();
-  if (ci.hasSourceManager())
-    bytes += ci.getSourceManager().getContentCacheSize() +
-             ci.getSourceManager().getDataStructureSizes() +
-             ci.getSourceManager().getMemoryBufferSizes().malloc_bytes;
-  return bytes;
+/// The bytes the program's heap holds, all threads together.
+size_t heapInUse() {
+  struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 }
 
 /// Runs the wrap-up checks of the kept unit on its own thread; their output goes to the
@@ -183,18 +173,15 @@ void checkKeptUnit(KeptModule &kept, CapturedOutput *capture) {
 bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
   if (!unitKeptForWrapUp() || threadInstances.size() != 1 || runStopped())
     return false;
-  size_t bytes = keptUnitSize(*threadInstances.back());
+  if (heapInUse() > keptUnitBudget()) {
+    clearUnitKeyMap();
+    keepUnitForWrapUp(false);
+    return false;
+  }
   auto *kept = new KeptModule;
   kept->fileName = fileName;
   {
     std::lock_guard<std::mutex> guard(keptMutex);
-    if (keptBytes + bytes > keptUnitBudget()) {
-      delete kept;
-      clearUnitKeyMap();
-      keepUnitForWrapUp(false);
-      return false;
-    }
-    keptBytes += bytes;
     ++keptThreads;
     keptModules()[currentLint().moduleNumber] = kept;
   }
@@ -216,8 +203,6 @@ bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
   lock.unlock();
   if (endOfRuns)
     (void)threadInstances.back().release();
-  std::lock_guard<std::mutex> guard(keptMutex);
-  keptBytes -= bytes;
   return true;
 }
 
