@@ -16,6 +16,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "diag/render/FormatTemplate.h"
 #include "diag/render/TextServices.h"
+#include "metrics/MetricRun.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
@@ -205,7 +206,7 @@ void StackWalk::statement(const clang::Stmt *s) {
 bool stackRecordingWanted(LintContext &context) {
   static const unsigned recursive[] = {9070};
   return context.stack.stackReportEnabled || context.isOn(Flag::sd) || context.flag(Flag::dbg_s) > 0 ||
-         canIssueAnyMessage(context, recursive, 1);
+         canIssueAnyMessage(context, recursive, 1) || metricsCollectedInRun();
 }
 
 // --- the report --------------------------------------------------------------------------
@@ -377,7 +378,8 @@ void produceStackReport() {
   LintContext &context = currentContext();
   const LintStackOptions &options = context.stack;
   static const unsigned recursive[] = {9070};
-  if (!options.stackReportEnabled && !canIssueAnyMessage(context, recursive, 1))
+  const bool metrics = metricsCollectedInRun();
+  if (!options.stackReportEnabled && !canIssueAnyMessage(context, recursive, 1) && !metrics)
     return;
   GlobalDataWriter hold;
   std::unordered_map<std::string, StackUsageRecord> &records = sharedGlobalData().stackUsageRecords;
@@ -395,6 +397,9 @@ void produceStackReport() {
                    << " auto bytes, " << r.total << " total bytes, worst callee was "
                    << r.worstCalleeKey << "\n";
   }
+  // The project's count of call cycles.
+  if (metrics)
+    sharedGlobalData().metrics.project.recursiveCycles = report.recursionCount;
   std::map<std::string, StackUsageRecord> table;
   for (auto &[key, record] : records)
     table[key] = std::move(record);

@@ -6,6 +6,7 @@
 #include "metrics/MetricBase.h"
 #include "metrics/MetricData.h"
 #include "metrics/MetricOptions.h"
+#include "metrics/MetricRun.h"
 #include "metrics/ReportWriter.h"
 #include "metrics/SubjectRegistration.h"
 
@@ -113,6 +114,16 @@ MetricOptions &firstRunSettings() {
 }
 } // namespace
 
+/// The settings that decide the wrap-up's metric work.
+const MetricOptions &runMetricSettings() {
+  return metricSettings().frozen ? metricSettings() : firstRunSettings();
+}
+
+bool metricsCollectedInRun() {
+  const MetricOptions &settings = runMetricSettings();
+  return settings.frozen && settings.enabled;
+}
+
 void completeMetricsAfterModules() {
   const MetricOptions &settings = metricSettings();
   firstRunSettings() = settings;
@@ -121,7 +132,7 @@ void completeMetricsAfterModules() {
 }
 
 void metricsGlobalWrapUp() {
-  const MetricOptions &settings = metricSettings().frozen ? metricSettings() : firstRunSettings();
+  const MetricOptions &settings = runMetricSettings();
   if (!settings.frozen || !settings.enabled)
     return;
   MetricData &store = metricData();
