@@ -578,9 +578,17 @@ private:
       if (state_.cells[i].escaped)
         forget(static_cast<int>(i));
   }
+  /// Everything the code being walked can reach: in a called body its own cells, what
+  /// its reference parameters name and what escaped; the caller's other cells stay.
   void forgetAll() {
+    size_t from = frames_.empty() ? 0 : frames_.back()->cellMark;
     for (size_t i = 0; i < state_.cells.size(); ++i)
-      forget(static_cast<int>(i));
+      if (i >= from || state_.cells[i].escaped)
+        forget(static_cast<int>(i));
+    for (const std::unique_ptr<CallFrame> &f : frames_)
+      for (int id : f->referenceCells)
+        if (id < static_cast<int>(state_.cells.size()))
+          forget(id);
   }
 
   // --- reporting -------------------------------------------------------------------------
@@ -674,6 +682,10 @@ private:
       return;
     int id = cellIndex(pointer->IgnoreParenImpCasts());
     if (value.kind == CellKind::MaybeNull && (id < 0 || state_.cells[id].nullDepth < branchDepth))
+      return;
+    // In a called body, a use that only some paths of the callee reach may be guarded by
+    // what the caller knows and the walk does not (the state behind other arguments).
+    if (!frames_.empty() && branchDepth > frames_.back()->entryBranchDepth)
       return;
     bool likely = value.kind == CellKind::Null;
     if (id >= 0) {
@@ -2277,6 +2289,12 @@ private:
     std::optional<ExprValue> result;
     /// `this` in the called body is the walked constructor's object.
     bool ownThis = false;
+    /// The branch depth at the call.
+    unsigned entryBranchDepth = 0;
+    /// The first cell of the called body, and the caller's cells its reference parameters
+    /// name.
+    size_t cellMark = 0;
+    std::vector<int> referenceCells;
   };
 
   /// The text of an argument value in a call text: an integer's interval, "nullptr", a
@@ -2514,6 +2532,7 @@ private:
     auto frame = std::make_unique<CallFrame>();
     frame->callee = callee;
     frame->ownThis = ownThis;
+    frame->entryBranchDepth = branchDepth;
     frame->location = call->getExprLoc();
     const unsigned skip = memberOperatorCall(call, definition) ? 1 : 0;
     for (unsigned i = skip; i < values.size(); ++i) {
@@ -2526,9 +2545,10 @@ private:
       frame->pointees.push_back(std::move(pointee));
     }
     if (isProgressShown(ProgressKind::SpecificWalk))
-      reportRunProgress("--- Starting Specific Walk: " + callText(*frame), 4,
+      reportRunProgress("--- Starting Specific Walk: " + callText(*frame) + "\n", 4,
                         ProgressKind::SpecificWalk);
     const size_t mark = state_.cells.size();
+    frame->cellMark = mark;
     std::vector<const clang::Decl *> bound;
     for (unsigned i = 0; i < definition->getNumParams(); ++i) {
       const clang::ParmVarDecl *p = definition->getParamDecl(i);
@@ -2537,10 +2557,12 @@ private:
       localScopes_[p] = {scopeDepth_ + 1, branchDepth};
       if (p->getType()->isReferenceType()) {
         ArgumentTarget t = argumentTarget(arg);
-        if (!t.record && t.cells.size() == 1 && !t.address)
+        if (!t.record && t.cells.size() == 1 && !t.address) {
           cellOf_[p] = t.cells[0];
-        else
+          frame->referenceCells.push_back(t.cells[0]);
+        } else {
           cellOf_.erase(p);
+        }
         continue;
       }
       int id = addCell(p);
@@ -2557,17 +2579,19 @@ private:
     instantiated_ = instantiated_ || definition->getTemplateInstantiationPattern() != nullptr;
     frames_.push_back(std::move(frame));
     ++scopeDepth_;
+    const clang::BinaryOperator *discarded = discardedAssignment_;
     walkStmt(definition->getBody());
+    discardedAssignment_ = discarded;
     --scopeDepth_;
-    frame = std::move(frames_.back());
-    frames_.pop_back();
-    instantiated_ = wasInstantiated;
     if (abandoned_) {
-      // The callee held something the walk does not follow: from here on nothing is known.
+      // The callee held something the walk does not follow: what it can reach is unknown.
       abandoned_ = false;
       state_.dead = false;
       forgetAll();
     }
+    frame = std::move(frames_.back());
+    frames_.pop_back();
+    instantiated_ = wasInstantiated;
     mergeInto(state_, frame->returns);
     ExprValue result = frame->result ? *frame->result : unknownOf(call->getType());
     if (call->isGLValue() || !frame->result)
@@ -2577,7 +2601,8 @@ private:
       result.pointee = nullptr;
     endCells(mark, bound);
     if (isProgressShown(ProgressKind::SpecificWalk))
-      reportRunProgress("--- " + callee->getNameAsString() + " returns " + argumentText(result, std::nullopt),
+      reportRunProgress("--- " + callee->getNameAsString() + " returns " +
+                            argumentText(result, std::nullopt) + "\n",
                         4, ProgressKind::SpecificWalk);
     return result;
   }
@@ -2640,7 +2665,9 @@ private:
       return;
     int64_t count = static_cast<int64_t>(array->getZExtSize());
     int64_t length = count * ast_.getTypeSizeInChars(array->getElementType()).getQuantity();
-    bool insufficient = v.kind == CellKind::Null;
+    // A library function's contract often gives a null pointer a meaning of its own
+    // (utimes(path, NULL) sets the current time).
+    bool insufficient = v.kind == CellKind::Null && !isLibraryDecl(param);
     if (v.kind == CellKind::NonNull && v.buffer) {
       if (v.buffer->single)
         insufficient = count != 1 && v.buffer->size < length;
