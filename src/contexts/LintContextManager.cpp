@@ -323,20 +323,20 @@ void LintContextManager::replaySuppressionHistories(const LintContext &context) 
 
 std::atomic<MacroEnvironmentHook> macroEnvironmentHook{nullptr};
 
-namespace {
-/// Under the debug flag ^A, the macro-definition history as it now stands.
-void dumpNetDefineHistory() {
-  if (currentContext().flag(Flag::dbg_A) > 0)
-    threadErrs() << netDefineHistoryDump(currentLint().globalContext().macroDefinitions.definitionHistory);
+void dumpMacroHistories() {
+  if (currentContext().flag(Flag::dbg_A) <= 0)
+    return;
+  const LintGlobalContext &g = currentLint().globalContext();
+  threadErrs() << macroEventHistoryDump(g.macroEvents)
+               << netDefineHistoryDump(g.macroDefinitions.definitionHistory);
 }
-} // namespace
 
 void LintContextManager::addMacroDefinition(const LintMacroDefinition &definition) {
   LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
   store.addDefinition(definition, std::min<size_t>(current().macroDefinitionHistoryLength,
                                                    store.definitionHistory.size()));
   recordHistoryLengths(current());
-  dumpNetDefineHistory();
+  dumpMacroHistories();
 }
 
 std::vector<LintMacroDefinition> LintContextManager::macroDefinitionsInForce(const LintContext &context) const {
@@ -356,7 +356,8 @@ void LintContextManager::appendEnvironmentRecords(HistoryRecordType type, const 
   LintGlobalContext &g = currentLint().globalContext();
   g.parameterPatterns.appendEnvironmentRecord(type, name);
   g.macroDefinitions.definitionHistory.appendEnvironmentRecord(type, name);
-  dumpNetDefineHistory();
+  g.macroEvents.appendEnvironmentRecord(type, name);
+  dumpMacroHistories();
 }
 
 void LintContextManager::takeOverEnvironment(const LintContext &saved, HistoryRecordType type,

@@ -37,6 +37,10 @@ namespace tarvex {
 using MacroEnvironmentHook = void (*)();
 extern std::atomic<MacroEnvironmentHook> macroEnvironmentHook;
 
+/// Under the debug flag ^A: the macro-event history and the macro-definition history as
+/// they now stand, on the thread's error stream.
+void dumpMacroHistories();
+
 class LintContextManager {
 public:
   LintContextManager();

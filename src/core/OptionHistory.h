@@ -23,6 +23,7 @@ enum HistoryRecordType : int32_t {
   HistoryPop = 3,     // the active set becomes that of the most recent unmatched push
   HistorySave = 4,    // keeps the set of active entries under the record's name
   HistoryRestore = 5, // brings back the set kept under the record's name
+  HistoryPlaceHolder = 6, // a slot reserved for an entry to come: never applied
   HistoryInactive = 7, // an entry that was refused: it keeps its place, never applied
 };
 
@@ -64,6 +65,7 @@ public:
       switch (r.type) {
       case HistoryAlways:
       case HistoryInactive:
+      case HistoryPlaceHolder:
         break;
       case HistoryEntry:
         active[i] = true;

@@ -104,14 +104,48 @@ std::string macroDefinitionText(const LintMacroDefinition &d) {
   return std::string(option) + "\"" + d.name + (define ? "=" + d.value : std::string()) + "\"";
 }
 
-std::string netDefineHistoryDump(const OptionHistory<LintMacroDefinition> &history) {
+void MacroEventHistory::fillSlot(HistoryRecordType type, std::string macro) {
+  TRVX_CHECK(type == HistoryEntry || type == HistoryInactive);
+  for (Record &r : records_)
+    if (r.type == HistoryPlaceHolder) {
+      r = {type, type == HistoryEntry ? std::move(macro) : std::string()};
+      return;
+    }
+  records_.push_back({type, type == HistoryEntry ? std::move(macro) : std::string()});
+}
+
+bool MacroEventHistory::hasPlaceHolder() const {
+  for (const Record &r : records_)
+    if (r.type == HistoryPlaceHolder)
+      return true;
+  return false;
+}
+
+namespace {
+const char *historyTypeWord(int32_t type) {
   static constexpr const char *kTypes[] = {"Always", "Conditional", "Push",        "Pop",
                                            "Save",   "Restore",     "Place Holder", "No-op"};
+  TRVX_CHECK(type >= 0 && type <= 7);
+  return kTypes[type];
+}
+} // namespace
+
+std::string macroEventHistoryDump(const MacroEventHistory &history) {
+  std::string out = "Dumping the macro historical record\n";
+  for (const MacroEventHistory::Record &r : history.records()) {
+    out += historyTypeWord(r.type);
+    if (r.type == HistoryAlways || r.type == HistoryEntry)
+      out += " (" + r.name + ")";
+    out += "\n";
+  }
+  return out;
+}
+
+std::string netDefineHistoryDump(const OptionHistory<LintMacroDefinition> &history) {
   std::string out = "Dumping the net define/undefine historical record\n";
   for (size_t i = 0; i < history.size(); ++i) {
     const HistoryRecord<LintMacroDefinition> &r = history[i];
-    TRVX_CHECK(r.type >= 0 && r.type <= 7);
-    out += kTypes[r.type];
+    out += historyTypeWord(r.type);
     if (r.type == HistoryAlways || r.type == HistoryEntry)
       out += " (" + macroDefinitionText(r.payload) + ")";
     out += "\n";

@@ -71,6 +71,35 @@ std::string macroDefinitionText(const LintMacroDefinition &definition);
 /// its type and, for an applied kind, the definition's option text in parentheses.
 std::string netDefineHistoryDump(const OptionHistory<LintMacroDefinition> &history);
 
+/// The macro events of a thread as the ^A debug dump lists them: a reserved slot ("Place
+/// Holder") for each macro option given before any module, which the option's directive fills
+/// at the module start ("Conditional") or closes when it is refused ("No-op"); each directive
+/// of the source, builtin macros included ("Always"); and the records of option environments.
+/// Only the dump reads it: the macros in force follow the definitions of the options.
+class MacroEventHistory {
+public:
+  struct Record {
+    HistoryRecordType type;
+    std::string name; // the macro, for applied records; the environment, for save and restore
+  };
+  void appendPlaceHolder() { records_.push_back({HistoryPlaceHolder, std::string()}); }
+  void appendApplied(std::string macro) { records_.push_back({HistoryAlways, std::move(macro)}); }
+  /// A directive of an option's pseudo-file (`HistoryEntry`) or one refused there
+  /// (`HistoryInactive`): it takes the first reserved slot, or comes at the end.
+  void fillSlot(HistoryRecordType type, std::string macro);
+  bool hasPlaceHolder() const;
+  void appendEnvironmentRecord(HistoryRecordType type, const std::string &name) {
+    records_.push_back({type, name});
+  }
+  const std::vector<Record> &records() const { return records_; }
+
+private:
+  std::vector<Record> records_;
+};
+/// The ^A dump of the macro-event history: a heading, then one line per record with its type
+/// and, for an applied one, the macro's name in parentheses.
+std::string macroEventHistoryDump(const MacroEventHistory &history);
+
 /// "#define NAME VALUE\n" or "#undef NAME\n".
 std::string macroDirectiveText(const LintMacroDefinition &definition);
 

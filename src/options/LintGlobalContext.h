@@ -39,6 +39,8 @@ public:
   ParameterPatterns parameterPatterns;
   /// -d, +d, ++d, -u, --u given outside modules: the definitions for the modules to come.
   LintMacroDefinitionStore macroDefinitions;
+  /// The macro events for the ^A dump.
+  MacroEventHistory macroEvents;
   /// Messages that count, or not, for the exit status.
   ExitCodeSettings exitCodeSettings;
   /// The number that +message(#, text) gives the custom message (8001..8999).

@@ -84,6 +84,14 @@ public:
     liveCallbacks.push_back(this);
     if (!generatingPch_)
       directiveLog().clear();
+    // The builtin macros the preprocessor registered before the hooks came, by name.
+    std::vector<llvm::StringRef> builtins;
+    for (const auto &entry : pp_.macros(/*IncludeExternalMacros=*/false))
+      if (const clang::MacroInfo *mi = pp_.getMacroInfo(entry.first); mi && mi->isBuiltinMacro())
+        builtins.push_back(entry.first->getName());
+    llvm::sort(builtins);
+    for (llvm::StringRef name : builtins)
+      macroEventAppended(name, false);
   }
   ~LintPPCallbacks() override { std::erase(liveCallbacks, this); }
 
@@ -171,8 +179,10 @@ public:
     Judgement j = judge(name, true);
     if (!j.allowed) {
       refuseDefinition(ii, md);
+      macroEventDropped(isPseudoFileName(file) && file != "<built-in>");
       return;
     }
+    macroEventAppended(ii->getName(), isPseudoFileName(file) && file != "<built-in>");
     if (!file.empty() && !isPseudoFileName(file))
       checkMacroNameClash(name, md);
     if (const clang::MacroInfo *mi = md->getMacroInfo())
@@ -204,10 +214,14 @@ public:
       clashes_.undefine(ii->getName(), s.macroLength, s.macroCaseSensitive);
     }
     Judgement j = judge(name, false);
-    if (!j.allowed && undef && before.getMacroInfo())
+    const bool fromOption = isPseudoFileName(file) && file != "<built-in>";
+    if (!j.allowed && undef && before.getMacroInfo()) {
       keepDefinedPastUndef(ii, before);
-    else if (undef)
+      macroEventDropped(fromOption);
+    } else if (undef) {
       noteOptionDirective(ii, undef, j);
+      macroEventAppended(ii->getName(), fromOption);
+    }
   }
 
   void LexedFileChanged(clang::FileID, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
@@ -539,6 +553,27 @@ private:
   /// Whether an event at `loc` belongs in the directive log: not while a precompiled header
   /// is built, and not for what a loaded precompiled header holds.
   bool logs(clang::SourceLocation loc) const { return !generatingPch_ && !sm_.isLoadedSourceLocation(loc); }
+
+  /// A directive attached to a macro, for the macro-event history: one of an option's
+  /// pseudo-file fills that option's slot, any other is applied always.
+  void macroEventAppended(llvm::StringRef name, bool fromOption) {
+    if (generatingPch_)
+      return;
+    MacroEventHistory &history = currentLint().globalContext().macroEvents;
+    if (fromOption)
+      history.fillSlot(HistoryEntry, name.str());
+    else
+      history.appendApplied(name.str());
+    dumpMacroHistories();
+  }
+  /// A directive of an option's pseudo-file that was refused closes its slot.
+  void macroEventDropped(bool fromOption) {
+    MacroEventHistory &history = currentLint().globalContext().macroEvents;
+    if (generatingPch_ || !fromOption || !history.hasPlaceHolder())
+      return;
+    history.fillSlot(HistoryInactive, std::string());
+    dumpMacroHistories();
+  }
 
   /// A #define or #undef of the source (not of an option's pseudo-file) for the directive log.
   void logMacroEvent(clang::SourceLocation loc, bool isDefinition, llvm::StringRef name) {

@@ -71,6 +71,8 @@ void unitCheckOption(OptionInvocation &invocation, OptionRegistry &, std::string
 void applyMacroDefinition(const OptionInvocation &invocation, const LintMacroDefinition &definition) {
   clang::CompilerInstance *ci = currentCompilerInstance();
   if (!ci || !runConfig().insideModule) {
+    // A slot that the option's directive fills at the start of each module.
+    currentLint().globalContext().macroEvents.appendPlaceHolder();
     currentLint().contextManager().addMacroDefinition(definition);
     return;
   }

@@ -127,4 +127,30 @@ TEST(MacroOptions, ParseAndDirectiveText) {
   EXPECT_EQ(macroDefinitionKind("-x"), 0);
 }
 
+TEST(MacroOptions, MacroEventHistorySlotsAndDump) {
+  MacroEventHistory history;
+  EXPECT_EQ(macroEventHistoryDump(history), "Dumping the macro historical record\n");
+  history.appendPlaceHolder();
+  history.appendPlaceHolder();
+  history.appendEnvironmentRecord(HistoryPush, "");
+  history.appendApplied("__LINE__");
+  EXPECT_TRUE(history.hasPlaceHolder());
+  // The options' directives take the reserved slots in order; a refused one closes its
+  // slot; with no slot left an option's directive comes at the end.
+  history.fillSlot(HistoryEntry, "A");
+  history.fillSlot(HistoryInactive, "B");
+  EXPECT_FALSE(history.hasPlaceHolder());
+  history.fillSlot(HistoryEntry, "C");
+  history.appendEnvironmentRecord(HistorySave, "s");
+  history.appendEnvironmentRecord(HistoryPop, "");
+  EXPECT_EQ(macroEventHistoryDump(history), "Dumping the macro historical record\n"
+                                            "Conditional (A)\n"
+                                            "No-op\n"
+                                            "Push\n"
+                                            "Always (__LINE__)\n"
+                                            "Conditional (C)\n"
+                                            "Save\n"
+                                            "Pop\n");
+}
+
 } // namespace
