@@ -19,13 +19,18 @@ bool isPure(const PurityState &state) {
   return state.pure;
 }
 
-UnitUsage::UnitUsage() : unitId_(nextUnitId.fetch_add(1)) { records_.max_load_factor(1.0f); }
+UnitUsage::UnitUsage() : unitId_(nextUnitId.fetch_add(1)) {}
 
-DeclUsageInfo &UnitUsage::get(const clang::Decl *decl) { return records_[decl]; }
+DeclUsageInfo &UnitUsage::get(const clang::Decl *decl) {
+  auto [it, inserted] = index_.try_emplace(decl, uint32_t(records_.size()));
+  if (inserted)
+    records_.emplace_back(decl, DeclUsageInfo());
+  return records_[it->second].second;
+}
 
 const DeclUsageInfo *UnitUsage::find(const clang::Decl *decl) const {
-  auto it = records_.find(decl);
-  return it == records_.end() ? nullptr : &it->second;
+  auto it = index_.find(decl);
+  return it == index_.end() ? nullptr : &records_[it->second].second;
 }
 
 UnitUsage &beginUnitUsage() {

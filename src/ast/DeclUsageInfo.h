@@ -2,7 +2,10 @@
 // given a value, used as a type or base, where it is declared, and the facts that the
 // end-of-function, end-of-module and whole-program checks need.
 #pragma once
+#include "llvm/ADT/DenseMap.h"
+
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -89,7 +92,7 @@ public:
   /// The record of `decl` when it exists, else null (creates nothing).
   const DeclUsageInfo *find(const clang::Decl *decl) const;
   size_t size() const { return records_.size(); }
-  /// Calls `visit(decl, record)` for every record, in no particular order.
+  /// Calls `visit(decl, record)` for every record, in the order the records were made.
   template <typename Visit> void forEachRecord(Visit &&visit) const {
     for (const auto &[decl, record] : records_)
       visit(decl, record);
@@ -97,7 +100,9 @@ public:
 
 private:
   uint64_t unitId_;
-  std::unordered_map<const clang::Decl *, DeclUsageInfo> records_;
+  /// The records in a deque, which never moves one; the map gives each one's place.
+  std::deque<std::pair<const clang::Decl *, DeclUsageInfo>> records_;
+  llvm::DenseMap<const clang::Decl *, uint32_t> index_;
 };
 
 /// Opens the usage records of a new unit on the calling thread; they are dropped by the

@@ -145,16 +145,29 @@ void LintContextManager::selectUnitStart(uint64_t unitId) {
 
 // --- regions ---------------------------------------------------------------------------
 
-bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at) const {
-  if (index >= 0 && at.isBefore(unit.regions[size_t(index)].start))
+namespace {
+/// Whether `at` comes before `start` in the unit. The tokens of a macro expansion stand
+/// where the macro was expanded: against a start that is a file location, the expansion
+/// location orders as `at` does, without the source manager's walk up the expansions.
+bool isBeforeStart(const UniversalLocation &at, const UniversalLocation &expansion,
+                   const UniversalLocation &start) {
+  return (start.location().isFileID() ? expansion : at).isBefore(start);
+}
+} // namespace
+
+bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at,
+                                     const UniversalLocation &expansion) const {
+  if (index >= 0 && isBeforeStart(at, expansion, unit.regions[size_t(index)].start))
     return false;
   size_t next = size_t(index + 1);
-  return next >= unit.regions.size() || at.isBefore(unit.regions[next].start);
+  return next >= unit.regions.size() || isBeforeStart(at, expansion, unit.regions[next].start);
 }
 
-long LintContextManager::regionIndexFor(Unit &unit, const UniversalLocation &at) const {
-  auto it = std::partition_point(unit.regions.begin(), unit.regions.end(),
-                                 [&](const Region &r) { return !at.isBefore(r.start); });
+long LintContextManager::regionIndexFor(Unit &unit, const UniversalLocation &at,
+                                        const UniversalLocation &expansion) const {
+  auto it = std::partition_point(unit.regions.begin(), unit.regions.end(), [&](const Region &r) {
+    return !isBeforeStart(at, expansion, r.start);
+  });
   return long(it - unit.regions.begin()) - 1;
 }
 
@@ -189,15 +202,19 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
   }
   if (at.isEmpty() || !at.isValid())
     return false;
+  const clang::SourceManager &sm = at.sourceManager();
+  const UniversalLocation expansion =
+      at.location().isMacroID() ? UniversalLocation(sm.getExpansionLoc(at.location()), &sm) : at;
   Unit *unit = static_cast<Unit *>(currentUnit_);
   long index;
-  if (unit && unit->sourceManager == &at.sourceManager() && regionHolds(*unit, currentIndex_, at)) {
+  if (unit && unit->sourceManager == &sm && regionHolds(*unit, currentIndex_, at, expansion)) {
     if (trace)
       os << "\t\t# skipping context switch\n";
     return false;
   }
   if (unit && unit->sourceManager == &at.sourceManager() &&
-      size_t(currentIndex_ + 1) < unit->regions.size() && regionHolds(*unit, currentIndex_ + 1, at)) {
+      size_t(currentIndex_ + 1) < unit->regions.size() &&
+      regionHolds(*unit, currentIndex_ + 1, at, expansion)) {
     index = currentIndex_ + 1; // the next region: the usual step of a forward walk
   } else {
     unit = findUnit(at.sourceManager());
@@ -206,7 +223,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
         os << "\t\t# failed to find a context\n";
       return false;
     }
-    index = regionIndexFor(*unit, at);
+    index = regionIndexFor(*unit, at, expansion);
   }
   LintContext &found = contextAt(*unit, index);
   if (&found == current_) {

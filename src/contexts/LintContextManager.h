@@ -167,8 +167,16 @@ private:
     return index < 0 ? *unit.initial : *unit.regions[size_t(index)].context;
   }
   /// Index of the region holding `at` in `unit` (-1: the initial one).
-  long regionIndexFor(Unit &unit, const UniversalLocation &at) const;
-  bool regionHolds(Unit &unit, long index, const UniversalLocation &at) const;
+  /// The region of `unit` that holds `at`; `expansion` is `at`'s expansion location
+  /// (`at` itself for a file location), which orders alike against region starts that
+  /// are file locations, at less cost.
+  long regionIndexFor(Unit &unit, const UniversalLocation &at,
+                      const UniversalLocation &expansion) const;
+  long regionIndexFor(Unit &unit, const UniversalLocation &at) const {
+    return regionIndexFor(unit, at, at);
+  }
+  bool regionHolds(Unit &unit, long index, const UniversalLocation &at,
+                   const UniversalLocation &expansion) const;
   void makeCurrent(Unit *unit, long index, LintContext &context);
   void bringUpToDate();
   /// Records an environment operation in every option history.

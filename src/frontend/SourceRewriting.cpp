@@ -8,6 +8,7 @@
 #include "clang/AST/DeclBase.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Basic/TokenKinds.h"
+#include "llvm/ADT/StringExtras.h"
 #include "llvm/ADT/StringSet.h"
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
@@ -22,10 +23,12 @@ namespace tarvex {
 
 namespace {
 
+// ASCII classes, as the C locale the program runs in has them, without a library call for
+// each byte of every file served.
 bool isIdentifierStart(char c) {
-  return std::isalpha((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 0x80;
+  return llvm::isAlpha(c) || c == '_' || c == '$' || (unsigned char)c >= 0x80;
 }
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || std::isdigit((unsigned char)c); }
+bool isIdentifierChar(char c) { return isIdentifierStart(c) || llvm::isDigit(c); }
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
 
 /// The words clang 19 reads as directives after a '#'.
