@@ -1,8 +1,10 @@
 #include "ast/AncestorSearch.h"
 
+#include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/ParentMapContext.h"
@@ -358,6 +360,80 @@ const char *enclosingLoopKeyword(const LintASTAnalyzer &analyzer, const clang::S
     return keyword != nullptr;
   });
   return keyword;
+}
+
+namespace {
+bool isRecordedDecltypeOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  for (const clang::Expr *operand : analyzer.decltypeOperands)
+    if (operand == s)
+      return true;
+  return false;
+}
+} // namespace
+
+bool isInsideDecltype(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  if (analyzer.decltypeOperands.empty())
+    return false;
+  bool found = false;
+  bool located = visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *) {
+    if (!llvm::isa<clang::Expr>(parent))
+      return true;
+    found = isRecordedDecltypeOperand(analyzer, parent);
+    return found;
+  });
+  if (located)
+    return found;
+  // Off the walk's path: every path of expression parents in the parent map.
+  clang::ASTContext &context = *analyzer.astContext;
+  llvm::SmallVector<clang::DynTypedNode, 4> pending(1, clang::DynTypedNode::create(*node));
+  while (!pending.empty()) {
+    clang::DynTypedNode current = pending.pop_back_val();
+    for (const clang::DynTypedNode &parent : context.getParents(current)) {
+      const auto *e = parent.get<clang::Expr>();
+      if (!e)
+        continue;
+      if (isRecordedDecltypeOperand(analyzer, e))
+        return true;
+      pending.push_back(parent);
+    }
+  }
+  return false;
+}
+
+const clang::CXXConstructorDecl *findEnclosingConstructor(const LintASTAnalyzer &analyzer,
+                                                          const clang::Stmt *) {
+  // The walk's path holds the statements and declarations around the node being walked;
+  // a lambda's body is a statement of the path, its call operator no declaration of it.
+  size_t declaration = analyzer.declarationPath.size();
+  for (size_t i = analyzer.walkPath.size(); i-- > 0;) {
+    const clang::Stmt *s = analyzer.walkPath[i];
+    if (s) {
+      if (llvm::isa<clang::LambdaExpr, clang::BlockExpr>(s))
+        return nullptr;
+      continue;
+    }
+    if (declaration == 0)
+      return nullptr;
+    const clang::Decl *d = analyzer.declarationPath[--declaration];
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+      return llvm::dyn_cast<clang::CXXConstructorDecl>(f);
+  }
+  return nullptr;
+}
+
+const clang::VarDecl *isUnevaluatedReference(const LintASTAnalyzer &analyzer,
+                                             const clang::DeclRefExpr *ref) {
+  const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+  if (!v)
+    return nullptr;
+  if (const UnitUsage *unit = currentUnitUsage())
+    if (const DeclUsageInfo *info = unit->find(v); info && (info->givenValue || info->uninitializedUseReported))
+      return nullptr;
+  if (v->getType()->isDependentType())
+    return nullptr;
+  if (isInsideSizeof(analyzer, ref) || isInsideDecltype(analyzer, ref) || isInsideTypeid(analyzer, ref))
+    return nullptr;
+  return v;
 }
 
 } // namespace tarvex

@@ -8,8 +8,11 @@
 namespace clang {
 class ASTContext;
 class CaseStmt;
+class CXXConstructorDecl;
+class DeclRefExpr;
 class Expr;
 class Stmt;
+class VarDecl;
 } // namespace clang
 
 namespace tarvex {
@@ -63,6 +66,23 @@ bool takesAsStatement(const clang::Stmt *parent, const clang::Stmt *s);
 bool isUsedAsStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 /// Whether the statement is the condition of its parent (`isControllingExpression`).
 bool isControllingExpressionOfParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
+/// Whether some ancestor of `node`, reached through expression parents only, is one of the
+/// analyzer's recorded `decltype` operands (the node itself is not compared).
+bool isInsideDecltype(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
+/// The constructor whose body or member initializers hold `node` (a node being walked):
+/// going outwards, the first function met decides, and a lambda's body or any other
+/// function ends the search with null.
+const clang::CXXConstructorDecl *findEnclosingConstructor(const LintASTAnalyzer &analyzer,
+                                                          const clang::Stmt *node);
+
+/// The variable `ref` names, when the reference reads a variable that has not been given a
+/// value so far and has not yet been reported for it: the variable's usage record has
+/// neither `givenValue` nor `uninitializedUseReported`, its type is not dependent, and the
+/// reference stands in no `sizeof`, `decltype` or `typeid` operand. Null otherwise.
+const clang::VarDecl *isUnevaluatedReference(const LintASTAnalyzer &analyzer,
+                                             const clang::DeclRefExpr *ref);
 
 /// Whether the nearest block around the label is the body of a switch statement.
 bool isInSwitchBody(const LintASTAnalyzer &analyzer, const clang::Stmt *label);

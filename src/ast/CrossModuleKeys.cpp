@@ -44,6 +44,11 @@ bool isExternC(const clang::Decl *decl) {
 std::string tagKey(const clang::TagDecl *tag) {
   if (isCxx(tag))
     return "TD@" + mangledTypeName(tag);
+  // An unnamed tag is known by the typedef that names it (one key for all of them would
+  // merge unrelated structures).
+  if (tag->getDeclName().isEmpty())
+    if (const clang::TypedefNameDecl *typedefName = tag->getTypedefNameForAnonDecl())
+      return "TD@" + typedefName->getName().str();
   return "TD@" + tag->getDeclName().getAsString();
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include "ast/CrossModuleKeys.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/GlobalData.h"
+#include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "ast/WalkExtensions.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
@@ -15,6 +17,7 @@
 #include "llvm/ADT/DenseSet.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace tarvex {
@@ -44,6 +47,12 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.outsideLibrary = !r.inLibrary;
   r.isImplicit = d->isImplicit();
   r.declaredInHeader = !sm.isInMainFile(sm.getExpansionLoc(d->getLocation()));
+  // Only definitions in a module's own file are compared across modules.
+  if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(d); tag && !r.declaredInHeader && tag->isCompleteDefinition())
+    if (std::optional<TypeSignatureDigest> digest = typeSignature(tag)) {
+      r.hasTypeHash = true;
+      std::memcpy(r.typeHash, digest->data(), sizeof r.typeHash);
+    }
   r.referencedInSeveralFunctions = info.referencedFromSeveralFunctions;
   r.usedAsType = info.usedAsType;
   r.namedByTypedef = info.typedefTagUse;
@@ -58,6 +67,9 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.bodyEndReachable = info.bodyCanComplete;
   r.registeredAsSignalHandler = info.signalHandler;
   r.registeredForExceptionSignal = info.exceptionSignalHandler;
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+    if (const LintASTAnalyzer *analyzer = currentAnalyzer())
+      r.analysedAsSignalHandler = analyzer->signalHandlersWithBody.count(f->getCanonicalDecl()) != 0;
   if (info.referencingFunction && !info.referencedFromSeveralFunctions)
     if (const auto *f = llvm::dyn_cast<clang::NamedDecl>(info.referencingFunction))
       r.referencingFunction = f->getQualifiedNameAsString();
@@ -117,9 +129,12 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
-    for (const auto &[serial, decl, info] : entries)
+    for (const auto &[serial, decl, info] : entries) {
+      if (info->signalHandler && decl->getIdentifier())
+        data.signalHandlerNames.insert(decl->getName().str());
       fileExternalDeclRecord(data.externalDeclarations, intermoduleKey(decl),
                              makeRecord(decl, *info, sm, moduleNumber));
+    }
   }
   mergeGlobalData(data);
 }
@@ -127,6 +142,15 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
 void clearUnitKeyMap() {
   keyMap.clear();
   bodyRedeclarations.clear();
+}
+
+bool isPendingSignalHandler(const clang::Decl *decl) {
+  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(decl);
+  if (!f || !f->getIdentifier())
+    return false;
+  GlobalDataReader hold;
+  const std::set<std::string> &names = sharedGlobalData().signalHandlerNames;
+  return !names.empty() && names.count(f->getName().str()) != 0;
 }
 
 namespace {

@@ -23,6 +23,10 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber);
 /// The name under which the registry keeps the file of `loc`.
 std::string registryFileName(const clang::SourceManager &sm, clang::SourceLocation loc);
 
+/// In the wrap-up run: whether `decl` may be a function that a module registered as a
+/// signal handler without holding its body (by name), so that its body must be parsed.
+bool isPendingSignalHandler(const clang::Decl *decl);
+
 /// For the wrap-up: the unit's declaration of each cross-module key outside function
 /// bodies, a definition replacing an earlier declaration; key order.
 void clearUnitKeyMap();

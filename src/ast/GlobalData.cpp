@@ -44,6 +44,9 @@ ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
   r.fileName = p.fileName;
   r.line = p.line;
   r.name = p.name;
+  r.hasTypeHash = p.hasTypeHash;
+  r.typeHash[0] = p.typeHash[0];
+  r.typeHash[1] = p.typeHash[1];
 #define TRVX_OR(field) r.field = first.field || second.field;
   TRVX_OR(accessed)
   TRVX_OR(isDefinition)
@@ -64,6 +67,7 @@ ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
   TRVX_OR(bodyEndReachable)
   TRVX_OR(registeredAsSignalHandler)
   TRVX_OR(registeredForExceptionSignal)
+  TRVX_OR(analysedAsSignalHandler)
 #undef TRVX_OR
   r.initializerReferences = first.initializerReferences;
   r.initializerReferences.insert(second.initializerReferences.begin(),
@@ -142,6 +146,8 @@ void mergeGlobalData(LintGlobalData &module) {
     shared.stackUsageRecords.try_emplace(key, std::move(record));
   module.stackUsageRecords.clear();
   mergeMetricData(shared.metrics, module.metrics);
+  shared.signalHandlerNames.insert(module.signalHandlerNames.begin(), module.signalHandlerNames.end());
+  module.signalHandlerNames.clear();
 }
 
 } // namespace tarvex

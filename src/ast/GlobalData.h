@@ -41,9 +41,16 @@ struct ExternalDeclRecord {
   bool bodyEndReachable = false;
   bool registeredAsSignalHandler = false;
   bool registeredForExceptionSignal = false;
+  /// The module holding the body registered the function as a handler itself and
+  /// examined it at its end.
+  bool analysedAsSignalHandler = false;
   bool alignmentConflict = false;
   std::string referencingFunction;
   std::string name;
+  /// The digest of a tag's definition written in a module's own file, as two words (the
+  /// position record's); `hasTypeHash` false when there is none.
+  bool hasTypeHash = false;
+  uint64_t typeHash[2] = {0, 0};
   std::set<std::string> initializerReferences;
   std::string alignmentSpelling;
   uint32_t alignmentValue = 0;
@@ -84,6 +91,9 @@ struct StackUsageRecord {
 struct LintGlobalData {
   /// Cross-module key to the combined record, in key order.
   std::map<std::string, ExternalDeclRecord> externalDeclarations;
+  /// Names of the functions registered as signal handlers by a module without their body:
+  /// the wrap-up run parses their bodies.
+  std::set<std::string> signalHandlerNames;
   /// Function key to its stack usage; the first merged record of a key is kept.
   std::unordered_map<std::string, StackUsageRecord> stackUsageRecords;
   /// The measured files, units, functions and classes.

@@ -59,12 +59,14 @@ LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *nod
   return LintDiagBuilder(compilerInstance->getDiagnostics(), loc, node, diagID);
 }
 
-bool LintASTAnalyzer::reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what) {
-  // Conditions a check survives are visible only under the debug flag ^u.
-  if (!currentContext().isOn(Flag::dbg_u))
-    return false;
-  diagAtLocation(loc, diag::unexpected_condition_internal) << what;
-  return true;
+bool LintASTAnalyzer::reportInternalCondition(uint32_t code, clang::SourceLocation loc) {
+  return tarvex::reportInternalCondition(code, *sourceManager, loc);
+}
+bool LintASTAnalyzer::reportInternalCondition(uint32_t code, const clang::Stmt *s) {
+  return tarvex::reportInternalCondition(code, sourceManager, s);
+}
+bool LintASTAnalyzer::reportInternalCondition(uint32_t code, const clang::Decl *d) {
+  return tarvex::reportInternalCondition(code, sourceManager, d);
 }
 
 void LintASTAnalyzer::enterFunction(const clang::FunctionDecl *f) {

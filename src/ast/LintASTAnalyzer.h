@@ -1,6 +1,7 @@
 // The state that the syntax-tree checks share while one translation unit is walked, and
 // the openers through which they report. Checks are plain functions that receive it.
 #pragma once
+#include "diag/InternalCondition.h"
 #include "diag/LintDiagBuilder.h"
 
 #include "clang/Basic/SourceLocation.h"
@@ -67,9 +68,13 @@ public:
   LintDiagBuilder diagAtLocation(clang::SourceLocation loc, unsigned diagID) {
     return diag(loc, nullptr, diagID);
   }
-  /// Under the debug flag ^u, reports the unexpected internal condition (message 2400) with
-  /// `what` at `loc` and answers true; otherwise does nothing and answers false.
-  bool reportInternalCondition(clang::SourceLocation loc, llvm::StringRef what);
+  /// Under the debug flag ^u, reports the unexpected internal condition `code` (message 2400,
+  /// TRVX_CONDITION_CODE at the caller) at `loc` and answers true; otherwise does nothing
+  /// and answers false.
+  bool reportInternalCondition(uint32_t code, clang::SourceLocation loc);
+  /// The same at a node's start; at ^u 2 or more the node is dumped too (then true).
+  bool reportInternalCondition(uint32_t code, const clang::Stmt *s);
+  bool reportInternalCondition(uint32_t code, const clang::Decl *d);
 
   // --- open functions ------------------------------------------------------------------
   void enterFunction(const clang::FunctionDecl *f);

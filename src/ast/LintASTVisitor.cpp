@@ -429,8 +429,8 @@ public:
   /// word with the meaning "_ignore_init"; nor any body in the wrap-up run.
   bool shouldSkipFunctionBody(clang::Decl *decl) override {
     // The wrap-up run needs the declarations only, unless an analysis of function bodies
-    // acts in it.
-    if (currentLint().wrapUpRun && !valueTrackingEnabled(currentContext()))
+    // acts in it, or the function may be a signal handler that another module registered.
+    if (currentLint().wrapUpRun && !valueTrackingEnabled(currentContext()) && !isPendingSignalHandler(decl))
       return true;
     const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(decl);
     const std::unordered_set<std::string> &names = runConfig().skippedFunctionBodies;

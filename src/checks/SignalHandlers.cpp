@@ -1,6 +1,9 @@
 // Signal handlers: the library-call recorder notes each function a registration call
 // (signal, sigaction) names; at the module's end the body of each handler the module defines
 // is examined, in source order. Calls are judged by the callee's semantics alone.
+#include "checks/SignalHandlers.h"
+
+#include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -10,6 +13,7 @@
 #include "clang/AST/ExprCXX.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace tarvex {
@@ -56,6 +60,23 @@ public:
       : analyzer_(analyzer), handler_(handler),
         category_(exceptionSignal ? "exception signal handler" : "signal handler"),
         exceptionSignal_(exceptionSignal) {}
+
+  /// The handler's definition: an exception signal handler whose body can run to its end
+  /// returns without ending the program (2764); then its body, in source order.
+  /// `bodyCanComplete`: whether control can reach the end of the body, when the caller
+  /// knows it (the whole program's answer at the wrap-up); else the unit's usage record.
+  void walkDefinition(std::optional<bool> bodyCanComplete) {
+    if (exceptionSignal_ && bodyCanComplete.value_or(recordedBodyCanComplete()))
+      analyzer_.diagAtLocation(handler_->getLocation(), diag::implicit_return_from_exception_signal_handler)
+          << handler_;
+    walk(handler_->getBody());
+  }
+
+  bool recordedBodyCanComplete() const {
+    const UnitUsage *unit = currentUnitUsage();
+    const DeclUsageInfo *info = unit ? unit->find(handler_->getCanonicalDecl()) : nullptr;
+    return info && info->bodyCanComplete;
+  }
 
   void walk(const clang::Stmt *s) {
     // An explicit stack: deep bodies do not deepen the native one.
@@ -126,6 +147,13 @@ private:
 
 } // namespace
 
+void analyzeSignalHandler(LintASTAnalyzer &analyzer, const clang::FunctionDecl *handler, bool exceptionSignal,
+                          std::optional<bool> bodyCanComplete) {
+  const clang::FunctionDecl *definition = nullptr;
+  if (handler->hasBody(definition) && definition && definition->getBody())
+    HandlerWalk(analyzer, definition, exceptionSignal).walkDefinition(bodyCanComplete);
+}
+
 void CheckSignalHandlers(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
   struct Handler {
     const clang::FunctionDecl *definition;
@@ -143,7 +171,7 @@ void CheckSignalHandlers(LintASTAnalyzer &analyzer, const clang::TranslationUnit
     return sm.isBeforeInTranslationUnit(a.definition->getLocation(), b.definition->getLocation());
   });
   for (const Handler &h : handlers)
-    HandlerWalk(analyzer, h.definition, h.exceptionSignal).walk(h.definition->getBody());
+    HandlerWalk(analyzer, h.definition, h.exceptionSignal).walkDefinition(std::nullopt);
 }
 
 } // namespace tarvex

@@ -1,5 +1,6 @@
 // Unreferenced entities of the module's own file, judged at the end of the module from
 // the front end's referenced marks and the usage records.
+#include "ast/AncestorSearch.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
@@ -11,21 +12,26 @@
 #include "clang/AST/TypeLoc.h"
 #include "clang/Basic/SourceManager.h"
 
+#include "llvm/ADT/DenseSet.h"
+
 #include <vector>
 
 namespace tarvex {
 
 namespace {
 
-enum class LocalKind { Declarator, Enumerator, Member, Tag, Typedef };
+enum class LocalKind { Declarator, Enumerator, Member, Tag, Typedef, StaticRead };
 
 struct LocalEntity {
   const clang::NamedDecl *decl;
   LocalKind kind;
+  const clang::DeclRefExpr *read = nullptr; // StaticRead: the first evaluated read
 };
 
 /// The candidates of the unit walked on this thread, in walk order.
 thread_local std::vector<LocalEntity> localEntities;
+/// File-scope statics whose first evaluated read was collected.
+thread_local llvm::DenseSet<const clang::VarDecl *> staticsRead;
 /// Typedefs of the unit that name a tag: a typedef that is used references its tag.
 thread_local std::vector<const clang::TypedefNameDecl *> tagTypedefs;
 
@@ -92,9 +98,29 @@ bool isPlainDeclaratorWithoutDefinition(const clang::NamedDecl *d) {
   return true;
 }
 
+/// No declaration of the variable has been given a value, and no message about its missing
+/// initialization was issued.
+bool neverGivenValue(const clang::VarDecl *v) {
+  const UnitUsage *unit = currentUnitUsage();
+  if (!unit)
+    return false;
+  for (const clang::VarDecl *r : v->redecls())
+    if (const DeclUsageInfo *info = unit->find(r); info && (info->givenValue || info->uninitializedUseReported))
+      return false;
+  return true;
+}
+
 void reportEntity(LintASTAnalyzer &analyzer, const LocalEntity &entity) {
   const clang::NamedDecl *d = entity.decl;
   switch (entity.kind) {
+  case LocalKind::StaticRead: {
+    const auto *v = llvm::cast<clang::VarDecl>(d);
+    if (!neverGivenValue(v))
+      return;
+    analyzer.diag(entity.read->getLocation(), entity.read, diag::file_scope_static_not_explcitly_initialized) << v;
+    usageInfo(v).uninitializedUseReported = 1;
+    return;
+  }
   case LocalKind::Declarator:
     if (isPlainDeclaratorWithoutDefinition(d) && isUnreferencedLocalEntity(d))
       analyzer.diagAtLocation(d->getLocation(), diag::local_declarator_not_referenced) << d;
@@ -147,6 +173,20 @@ void CollectLocalTypedef(LintASTAnalyzer &analyzer, const clang::TypedefDecl *t)
   collect(analyzer, t, LocalKind::Typedef);
 }
 
+void CollectFileScopeStaticRead(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+  if (!v || v->getStorageClass() != clang::SC_Static || llvm::isa<clang::ParmVarDecl, clang::ImplicitParamDecl>(v) ||
+      v->isStaticDataMember() || !v->getLexicalDeclContext()->getRedeclContext()->isFileContext())
+    return;
+  if (staticsRead.contains(v->getCanonicalDecl()))
+    return;
+  // Given a value already, or an operand that is not evaluated: not the read reported.
+  if (!isUnevaluatedReference(analyzer, ref))
+    return;
+  staticsRead.insert(v->getCanonicalDecl());
+  localEntities.push_back({v, LocalKind::StaticRead, ref});
+}
+
 void CheckLocalEntitiesReferenced(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
   std::vector<LocalEntity> entities;
   entities.swap(localEntities);
@@ -155,6 +195,7 @@ void CheckLocalEntitiesReferenced(LintASTAnalyzer &analyzer, const clang::Transl
       if (const clang::TagDecl *tag = t->getUnderlyingType()->getAsTagDecl())
         usageInfo(tag->getCanonicalDecl()).referenced = 1;
   tagTypedefs.clear();
+  staticsRead.clear();
   for (const LocalEntity &entity : entities)
     reportEntity(analyzer, entity);
 }

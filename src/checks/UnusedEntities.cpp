@@ -59,7 +59,7 @@ void RecordLocalVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
     // The parameters and locals of a lambda at namespace scope have no enclosing function
     // of the walk; they are not candidates.
     if (!isLambdaCallOperator(dc))
-      analyzer.reportInternalCondition(v->getLocation(), "local variable outside a function");
+      analyzer.reportInternalCondition(TRVX_CONDITION_CODE, v->getLocation()); // a local outside a function
     return;
   }
   analyzer.functionLocals.back().push_back(v);

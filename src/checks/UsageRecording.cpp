@@ -12,7 +12,6 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
-#include "clang/AST/ParentMapContext.h"
 #include "clang/AST/TypeLoc.h"
 
 namespace tarvex {
@@ -57,7 +56,75 @@ bool isCalledFunction(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) 
   return isFunctionKind(ref->getDecl()) && analyzer.isCurrentCallee(ref);
 }
 
-clang::DynTypedNode nodeOf(const clang::Stmt *s) { return clang::DynTypedNode::create(*s); }
+/// A pointer to a type that is not const (neither locally nor canonically).
+bool isPointerToNonConst(clang::QualType type) {
+  const auto *pointer = type.getCanonicalType()->getAs<clang::PointerType>();
+  return pointer && !pointer->getPointeeType().isConstQualified();
+}
+
+/// Whether what `p` points to (an array decay or an address taken, the node being walked)
+/// may be written through: the pointer reaches a call, a construction, an initializer
+/// list, an assignment or a pointer variable to non-const, through parentheses and through
+/// casts and operators that keep it a pointer to non-const. A node off the walk's path
+/// counts as written through.
+bool mayBeWrittenThrough(const LintASTAnalyzer &analyzer, const clang::Expr *p) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (path.empty() || path.back() != p)
+    return true;
+  size_t declaration = analyzer.declarationPath.size();
+  for (size_t i = path.size() - 1; i-- > 0;) {
+    const clang::Stmt *parent = path[i];
+    if (!parent) {
+      // The pointer initializes the declaration that holds it.
+      const auto *v = declaration ? llvm::dyn_cast<clang::VarDecl>(analyzer.declarationPath[declaration - 1])
+                                  : nullptr;
+      return v && isPointerToNonConst(v->getType());
+    }
+    if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(parent)) {
+      if (!isPointerToNonConst(cast->getType()))
+        return false;
+      continue;
+    }
+    if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::InitListExpr>(parent))
+      return true;
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(parent)) {
+      if (binary->getOpcode() == clang::BO_Assign)
+        return true;
+      if (!isPointerToNonConst(binary->getType()))
+        return false;
+      continue;
+    }
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(parent)) {
+      if (!isPointerToNonConst(unary->getType()))
+        return false;
+      continue;
+    }
+    if (llvm::isa<clang::ParenExpr>(parent))
+      continue;
+    return false;
+  }
+  return false;
+}
+
+/// The plain variables (no storage class or `extern`, no initializer on any declaration)
+/// that the children of `init` name, by first declaration.
+void collectInitializerReferences(const clang::Stmt *init, std::set<const clang::Decl *> &found) {
+  llvm::SmallVector<const clang::Stmt *, 16> pending(init->child_begin(), init->child_end());
+  while (!pending.empty()) {
+    const clang::Stmt *s = pending.pop_back_val();
+    if (!s)
+      continue;
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      if (v && v->getKind() == clang::Decl::Var &&
+          (v->getStorageClass() == clang::SC_None || v->getStorageClass() == clang::SC_Extern) &&
+          !v->getAnyInitializer())
+        found.insert(v->getFirstDecl());
+    }
+    pending.append(s->child_begin(), s->child_end());
+  }
+}
+
 
 } // namespace
 
@@ -256,26 +323,6 @@ void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
     markExpressionUsed(analyzer, call->getArg(i));
 }
 
-bool isInsideDecltype(LintASTAnalyzer &analyzer, const clang::Stmt *node) {
-  if (analyzer.decltypeOperands.empty())
-    return false;
-  clang::ASTContext &context = *analyzer.astContext;
-  llvm::SmallVector<clang::DynTypedNode, 4> pending(1, nodeOf(node));
-  while (!pending.empty()) {
-    clang::DynTypedNode current = pending.pop_back_val();
-    for (const clang::DynTypedNode &parent : context.getParents(current)) {
-      const auto *e = parent.get<clang::Expr>();
-      if (!e)
-        continue;
-      for (const clang::Expr *operand : analyzer.decltypeOperands)
-        if (operand == e)
-          return true;
-      pending.push_back(parent);
-    }
-  }
-  return false;
-}
-
 // --- recorders of the walk -------------------------------------------------------------
 
 void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
@@ -415,6 +462,71 @@ void RecordVariableInitialized(LintASTAnalyzer &, const clang::VarDecl *v) {
     }
   }
   usageInfo(v).givenValue = given;
+}
+
+void RecordArrayDecayUsage(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  if (cast->getCastKind() != clang::CK_ArrayToPointerDecay)
+    return;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens());
+  if (ref && mayBeWrittenThrough(analyzer, cast))
+    usageInfo(ref->getDecl()).givenValue = 1;
+}
+
+void RecordAddressTakenUsage(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  if (op->getOpcode() != clang::UO_AddrOf)
+    return;
+  const clang::Expr *x = op->getSubExpr()->IgnoreParenImpCasts();
+  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(x))
+    x = member->getBase();
+  else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
+    x = subscript->getBase();
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(x->IgnoreParenImpCasts());
+  if (ref && mayBeWrittenThrough(analyzer, op))
+    usageInfo(ref->getDecl()).givenValue = 1;
+}
+
+// The two initializer recorders keep facts that only the records of entities seen from
+// other modules carry on, so locals are left out.
+void RecordNonConstantInitializer(LintASTAnalyzer &, const clang::VarDecl *v) {
+  if (!v->isFileVarDecl() || v->getType()->isDependentType())
+    return;
+  if (v->getStorageClass() != clang::SC_None && v->getStorageClass() != clang::SC_Extern)
+    return;
+  const clang::Expr *init = v->getInit();
+  if (!init || init->isTypeDependent() || init->isValueDependent())
+    return;
+  if (init->isConstantInitializer(v->getASTContext(), v->getType()->isReferenceType()))
+    return;
+  usageInfo(v->getCanonicalDecl()).nonConstantInitializer = 1;
+}
+
+void RecordInitializerReferences(LintASTAnalyzer &, const clang::VarDecl *v) {
+  const clang::Expr *init = v->getInit();
+  if (!init || !v->isFileVarDecl())
+    return;
+  std::set<const clang::Decl *> found;
+  collectInitializerReferences(init, found);
+  const UnitUsage *unit = currentUnitUsage();
+  if (found.empty() && (!unit || !unit->find(v->getCanonicalDecl())))
+    return; // nothing to replace
+  usageInfo(v->getCanonicalDecl()).initializerReferences = std::move(found);
+}
+
+void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
+  if (const clang::TagDecl *tag = t->getUnderlyingType()->getAsTagDecl())
+    usageInfo(tag->getCanonicalDecl()).typedefTagUse = 1;
+}
+
+// The front end marks a field or a class referenced wherever the source names it (member
+// accesses that write, designators, offsetof included); the walk sees the whole unit parsed,
+// so the mark is complete when the declaration is met.
+void RecordFrontEndReference(LintASTAnalyzer &, const clang::FieldDecl *f) {
+  if (f->isReferenced())
+    usageInfo(f).referenced = 1;
+}
+void RecordFrontEndReference(LintASTAnalyzer &, const clang::RecordDecl *r) {
+  if (r->isCompleteDefinition() && r->isReferenced())
+    usageInfo(r).referenced = 1;
 }
 
 void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {

@@ -30,8 +30,5 @@ const clang::TagDecl *getUnderlyingRecordDecl(clang::QualType type);
 void markRecordTypeUsed(const clang::TagDecl *d);
 /// The callee, the object and the arguments of a call.
 void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call);
-/// Whether some ancestor of `node`, reached through expression parents only, is a
-/// recorded `decltype` operand.
-bool isInsideDecltype(LintASTAnalyzer &analyzer, const clang::Stmt *node);
 
 } // namespace tarvex

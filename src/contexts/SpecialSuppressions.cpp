@@ -1,6 +1,7 @@
 #include "contexts/SpecialSuppressions.h"
 
 #include "contexts/LintContextManager.h"
+#include "diag/InternalCondition.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/ParameterSuppressions.h"
 #include "diag/WildcardMatch.h"
@@ -294,7 +295,7 @@ void initialRange(SpecialSuppression &r) {
       r.rangeStart = r.rangeEnd;
   }
   if (!r.rangeStart.isValid()) {
-    r.location.report(diag::unexpected_condition_internal) << "special suppression outside a file";
+    reportInternalCondition(TRVX_CONDITION_CODE, r.location); // a suppression outside a file
     r.rangeStart = r.rangeEnd = r.location;
   }
 }

@@ -1,6 +1,7 @@
 // The driver instance of one thread.
 #pragma once
 #include "contexts/LintContextManager.h"
+#include "core/TypographicalKeys.h"
 #include "options/LintGlobalContext.h"
 
 #include <memory>
@@ -54,6 +55,9 @@ public:
   /// In a module thread: the module's ordinal in its run (1 for the first module started);
   /// the wrap-up run starts the modules in the same order, so a module keeps its number.
   unsigned moduleNumber = 0;
+  /// The look-alike identifier keys of the module walked by this instance (a copy of the
+  /// instance starts with an empty table).
+  TypographicalKeyTable typographicalKeys;
 
 private:
   void createOptionFileInstance();

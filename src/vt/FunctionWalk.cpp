@@ -704,19 +704,19 @@ private:
   // --- statements ------------------------------------------------------------------------
   bool enter(const clang::Stmt *s) {
     if (++depth_ > kMaxDepth && !abandoned_)
-      unexpected(s, "value tracking: nesting too deep");
+      unexpected(s, TRVX_CONDITION_CODE); // nesting too deep
     return !abandoned_;
   }
 
   /// A condition the walk does not expect: the walk of the function stops (everything is
   /// unknown from here on), and under ^u message 2400 tells where.
-  void unexpected(const clang::Stmt *s, llvm::StringRef what) {
+  void unexpected(const clang::Stmt *s, uint32_t code) {
     abandoned_ = true;
-    analyzer_.reportInternalCondition(s->getBeginLoc(), what);
+    analyzer_.reportInternalCondition(code, s);
   }
-  void unexpected(const clang::Decl *d, llvm::StringRef what) {
+  void unexpected(const clang::Decl *d, uint32_t code) {
     abandoned_ = true;
-    analyzer_.reportInternalCondition(d->getLocation(), what);
+    analyzer_.reportInternalCondition(code, d);
   }
   struct DepthGuard {
     unsigned &d;
@@ -825,7 +825,7 @@ private:
     }
     case clang::Stmt::BreakStmtClass:
       if (jumpTargets_.empty())
-        return unexpected(s, "value tracking: break outside a loop or switch");
+        return unexpected(s, TRVX_CONDITION_CODE); // break outside a loop or switch
       mergeInto(jumpTargets_.back().breaks, state_);
       state_.dead = true;
       return;
@@ -1543,7 +1543,7 @@ private:
     Cell &c = s.cells[id];
     APSIntInterval &i = *c.interval;
     if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())
-      return unexpected(declOf_[id], "value tracking: bound of another type");
+      return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
     llvm::APSInt lo = i.min, hi = i.max;
     llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
     switch (op) {
