@@ -42,6 +42,10 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.accessed = info.accessed;
   r.isDefinition = isDefinitionForRegistry(d);
   r.referenced = info.referenced;
+  // A function called only from template instantiations, which the walk does not visit,
+  // carries the front end's mark.
+  if (llvm::isa<clang::FunctionDecl>(d) && d->isReferenced())
+    r.referenced = true;
   r.givenValue = info.givenValue;
   r.inLibrary = isLibraryDecl(d);
   r.outsideLibrary = !r.inLibrary;

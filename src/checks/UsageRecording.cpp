@@ -520,13 +520,28 @@ void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
 // The front end marks a field or a class referenced wherever the source names it (member
 // accesses that write, designators, offsetof included); the walk sees the whole unit parsed,
 // so the mark is complete when the declaration is met.
+// A structure whose member is named is used too, also when it is only the type of the
+// declarator that its definition introduces (`struct key { int k; } u;`).
 void RecordFrontEndReference(LintASTAnalyzer &, const clang::FieldDecl *f) {
-  if (f->isReferenced())
-    usageInfo(f).referenced = 1;
+  if (!f->isReferenced())
+    return;
+  usageInfo(f).referenced = 1;
+  usageInfo(f->getParent()).referenced = 1;
 }
 void RecordFrontEndReference(LintASTAnalyzer &, const clang::RecordDecl *r) {
   if (r->isCompleteDefinition() && r->isReferenced())
     usageInfo(r).referenced = 1;
+}
+
+void RecordOffsetOfUsage(LintASTAnalyzer &, const clang::OffsetOfExpr *e) {
+  markRecordTypeUsed(getUnderlyingRecordDecl(e->getTypeSourceInfo()->getType()));
+  for (unsigned i = 0; i < e->getNumComponents(); ++i) {
+    const clang::OffsetOfNode &node = e->getComponent(i);
+    if (node.getKind() != clang::OffsetOfNode::Field)
+      continue;
+    usageInfo(node.getField()).referenced = 1;
+    usageInfo(node.getField()->getParent()).referenced = 1;
+  }
 }
 
 void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
