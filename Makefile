@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build demo test bench fuzz clean
+.PHONY: deps configure build demo test bench fuzz fuzz-query clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,7 +27,16 @@ bench: deps
 # runtime libraries, Debian package libclang-rt-19-dev).
 fuzz: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON > /dev/null
-	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_sem_expression fuzz_cond_expression
+	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_sem_expression fuzz_cond_expression fuzz_query_language
+
+# A short run of the query-language fuzzer over its seeds (it builds without the rest of
+# the system); new inputs go to a scratch folder, the seeds are only read.
+fuzz-query: deps
+	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON > /dev/null
+	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_query_language
+	@rm -rf $(BUILD)-fuzz/query-found && mkdir -p $(BUILD)-fuzz/query-found
+	@$(BUILD)-fuzz/tests/fuzz/fuzz_query_language -max_total_time=20 -max_len=4096 \
+	  $(BUILD)-fuzz/query-found tests/fuzz/corpus/query
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

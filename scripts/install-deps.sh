@@ -2,7 +2,7 @@
 # Installs the Debian packages Tarvex builds and tests with, only those that are missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libclang-19-dev libclang-cpp19-dev llvm-19-dev llvm-19-tools clang-19
-      libpcre2-dev libgtest-dev libbenchmark-dev python3)
+      libpcre2-dev libgtest-dev libbenchmark-dev python3 libclang-rt-19-dev)
 optional=(ccache)
 missing=()
 for p in "${pkgs[@]}" "${optional[@]}"; do

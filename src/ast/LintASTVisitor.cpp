@@ -160,7 +160,7 @@ public:
     if (llvm::isa<clang::BindingDecl>(d) && analyzer.decompositionStack.empty())
       return true;
     selectContext(d->getLocation());
-    bool resume = firstPass_ && !d->isImplicit() && queriesAllowed() &&
+    bool resume = firstPass_ && astQueriesRegistered() && !d->isImplicit() && queriesAllowed() &&
                   runAstQueries(analyzer, d, nullptr);
 
     auto *function = llvm::dyn_cast<clang::FunctionDecl>(d);
@@ -234,7 +234,7 @@ public:
     if (!s)
       return true;
     selectContext(s->getBeginLoc());
-    bool resume = firstPass_ && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
+    bool resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
     bool skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
     insideSkippedBody_ += skippedBody;
     if (firstPass_)

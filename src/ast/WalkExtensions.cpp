@@ -11,6 +11,7 @@
 #include "core/InternalError.h"
 #include "options/LintContext.h"
 #include "pp/IdentifierClash.h"
+#include "queries/QueryOptionSupport.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -102,9 +103,45 @@ DeclarationClashTable &declarationClashes() { return clashTable; }
 void pushClashScope(int kind) { clashTable.pushScope(kind); }
 void popClashScope(int kind) { TRVX_CHECK(clashTable.popScope(kind)); }
 
-// No query is registered until the query language is present: nothing to run or resume.
-bool runAstQueries(LintASTAnalyzer &, const clang::Decl *, const clang::Stmt *) { return false; }
-void resumeAstQueries(LintASTAnalyzer &, const clang::Decl *, const clang::Stmt *) {}
+// -astquery: the queries run before a node's children; the echo blocks they record wait
+// on a stack, one entry per node that recorded any, until its children are walked.
+namespace {
+thread_local std::vector<std::vector<SavedEcho>> pendingEchoes;
+
+QueryEvalContext astQueryContext(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt) {
+  QueryEvalContext context;
+  context.astContext = analyzer.astContext;
+  context.compilerInstance = analyzer.compilerInstance;
+  context.category = decl ? QueryNodeCategory::Decl : QueryNodeCategory::Stmt;
+  context.node = decl ? static_cast<const void *>(decl) : static_cast<const void *>(stmt);
+  context.effects = &analysisQueryEffects();
+  return context;
+}
+} // namespace
+
+bool astQueriesRegistered() { return !currentLint().globalContext().astQueries.empty(); }
+
+bool runAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt) {
+  const AstQueryRegistry &registry = currentLint().globalContext().astQueries;
+  if (registry.empty())
+    return false;
+  QueryEvalContext context = astQueryContext(analyzer, decl, stmt);
+  std::vector<SavedEcho> saved;
+  runAstQueries(registry, saved, context);
+  if (saved.empty())
+    return false;
+  pendingEchoes.push_back(std::move(saved));
+  return true;
+}
+
+void resumeAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt) {
+  TRVX_CHECK(!pendingEchoes.empty());
+  std::vector<SavedEcho> saved = std::move(pendingEchoes.back());
+  pendingEchoes.pop_back();
+  QueryEvalContext context = astQueryContext(analyzer, decl, stmt);
+  context.afterChildren = true;
+  resumeAstQueries(saved, context);
+}
 
 // Hook events go to the hook manager; without it no hook can be registered.
 void raiseStatementStartEvent(const clang::Stmt *) {}

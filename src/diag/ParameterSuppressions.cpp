@@ -94,7 +94,7 @@ int countFile(const ParameterSuppression &r, const MessageParameters &params, co
   return matches(name, pattern, true, env.foldFileNameCase) ? 1 : 0;
 }
 
-int countRecord(const ParameterSuppression &r, const MessageParameters &params,
+int countRecord(unsigned number, const ParameterSuppression &r, const MessageParameters &params,
                 const ParameterMatchEnvironment &env) {
   int count = 0;
   switch (r.kind) {
@@ -134,7 +134,7 @@ int countRecord(const ParameterSuppression &r, const MessageParameters &params,
     // Matched against the value-tracking call stack, which is empty outside a walk.
     break;
   case ParameterPatternKind::Query:
-    // Queries are evaluated by the query language once it is part of the run.
+    count += r.query && r.query->matches(number, params) ? 1 : 0;
     break;
   default:
     // emacro and efunc are matched per macro level and against the current function; the
@@ -151,7 +151,7 @@ int countParameterSuppressions(unsigned number, const std::vector<ParameterSuppr
   int count = 0;
   for (const ParameterSuppression &r : list)
     if (r.numbers.contains(number))
-      count += countRecord(r, params, env);
+      count += countRecord(number, r, params, env);
   return count;
 }
 

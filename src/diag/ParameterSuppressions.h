@@ -4,6 +4,7 @@
 #include "core/MessageNumberSet.h"
 #include "core/OptionHistory.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,21 @@ enum class ParameterPatternKind : int {
 /// The option word of a kind ("esym", ...).
 const char *parameterPatternKindWord(ParameterPatternKind kind);
 
+/// A query that decides about a message (+equery, -equery).
+class MessageQuery {
+public:
+  virtual ~MessageQuery() = default;
+  /// Whether the query holds for the message about to be issued.
+  virtual bool matches(unsigned number, const MessageParameters &params) const = 0;
+};
+
 struct ParameterSuppression {
   std::string argumentText; // the option's first argument as written
   std::string pattern;
   MessageNumberSet numbers;
   ParameterPatternKind kind = ParameterPatternKind::Symbol;
+  /// The compiled query of the query kind (shared by every copy of the record).
+  std::shared_ptr<const MessageQuery> query;
 };
 
 /// The '-' and '+' lists in force, each fed by an append-only history. A context keeps the

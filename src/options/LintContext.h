@@ -119,6 +119,11 @@ public:
   CompilerAdaptation compiler;     // -c, -$, -ident
   SizeThresholds sizeThresholds;   // -size
   FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
+  /// +dump_queries, -dump_queries: whether compiled queries are dumped, and how.
+  struct QueryDumpSettings {
+    bool enabled = false;
+    bool unicode = true, colors = true, compact = false;
+  } queryDump;
   MessageNumberSet typeNameMessages;  // +typename
   MessageNumberSet paramInfoMessages; // +paraminfo
   AppendTable appendTable;            // -append

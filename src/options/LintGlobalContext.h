@@ -9,6 +9,7 @@
 #include "metrics/MetricOptions.h"
 #include "options/FlagTable.h"
 #include "options/PrecompiledHeaderSettings.h"
+#include "queries/QueryEvaluator.h"
 #include "semantics/SemanticsRegistry.h"
 #include "strong/StrongTypes.h"
 
@@ -68,6 +69,8 @@ public:
   IdentifierClashSettings identifierClash;
   /// -pch, +pch.
   PrecompiledHeaderSettings precompiledHeader;
+  /// -astquery: the compiled queries in option order; a worker's copy is its own.
+  AstQueryRegistry astQueries;
   /// -strong, -index, -parent, -father and the typedefs met: each thread's own registry.
   StrongTypes strongTypes;
   /// +metric and +metric_report.

@@ -13,6 +13,7 @@
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
 #include "options/TextUtilities.h"
+#include "queries/QueryValue.h"
 
 #include "llvm/Support/raw_ostream.h"
 
@@ -294,6 +295,27 @@ void testUserFormatOption(OptionInvocation &invocation, OptionRegistry &, std::s
     testUserFormat(invocation, tmpl);
 }
 
+/// -generate-query-astnode-hierarchy-graph(depth, file1, file2): the query node classes up
+/// to the depth (leading digits; none read as 0) and the deeper ones, as two graphs.
+void hierarchyGraphOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  const std::string &first = invocation.arguments[1], &second = invocation.arguments[2];
+  if (currentContext().secureMode) {
+    reportSecureModeViolation(invocation, first, "writing astnode graph");
+    return;
+  }
+  unsigned depth = 0;
+  for (char c : invocation.arguments[0]) {
+    if (c < '0' || c > '9')
+      break;
+    depth = depth > 100000 ? depth : depth * 10 + unsigned(c - '0');
+  }
+  std::string firstText, secondText;
+  writeAstNodeHierarchyGraph(depth, firstText, secondText);
+  std::lock_guard<std::mutex> lock(outputMutex());
+  writeOutputFile(first, firstText, false, false, invocation.location);
+  writeOutputFile(second, secondText, false, false, invocation.location);
+}
+
 /// In a lint comment: the value-tracking step debugger starts stepping from here on.
 void valueTrackingBreakpointOption(OptionInvocation &, OptionRegistry &, std::string) {
   currentContext().setFlag(Flag::vd, 1);
@@ -309,6 +331,7 @@ void registerFileOutputHandlers(OptionHandlerTable &table) {
   table.add("-match", matchOption);
   table.add("-test-uf", testUserFormatOption);
   table.add("!vt_breakpoint", valueTrackingBreakpointOption);
+  table.add("-generate-query-astnode-hierarchy-graph", hierarchyGraphOption);
 }
 
 bool writeOutputFile(const std::string &file, const std::string &text, bool append, bool binary,

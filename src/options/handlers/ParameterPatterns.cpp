@@ -1,5 +1,5 @@
 // Parameterised suppression options: -estring, -esym, -emacro, --emacro, -ecall, -efunc,
-// -efile, -etype, -egrep, -elibcall and their + forms. Each parameter becomes one pattern
+// -efile, -etype, -egrep, -elibcall, -equery and their + forms. Each parameter becomes one pattern
 // record in the run-wide '-' or '+' list, in force from the current region on.
 #include "contexts/LintContextManager.h"
 #include "diag/ParameterSuppressions.h"
@@ -9,6 +9,7 @@
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
+#include "queries/QueryOptionSupport.h"
 
 #include "llvm/ADT/StringRef.h"
 
@@ -111,9 +112,28 @@ void parameterPattern(OptionInvocation &invocation, OptionRegistry &, std::strin
   }
 }
 
+/// -equery(#..., query), +equery(#..., query): one record whose query decides, each time
+/// one of the messages is about to be issued, whether the record counts.
+void queryPattern(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  const bool plus = invocation.nameText.empty() || invocation.nameText[0] != '-';
+  LintQueryParser parser;
+  parser.equery = true;
+  CompiledQuery query =
+      compileQueryOption(invocation.arguments[1], matchedName + " option", invocation, parser, kStmtClass);
+  if (!query.valid())
+    return;
+  MessageNumberSet set;
+  parseMessageList(invocation.arguments[0], set, invocation);
+  ParameterSuppression record{invocation.arguments[0], invocation.arguments[1], set, ParameterPatternKind::Query};
+  record.query = makeMessageQuery(std::move(query));
+  addParameterPattern(std::move(record), plus);
+}
+
 } // namespace
 
 void registerParameterPatternsHandlers(OptionHandlerTable &table) {
+  table.add("-equery", queryPattern);
+  table.add("+equery", queryPattern);
   for (const char *name : {"-estring", "+estring", "-esym", "+esym", "-emacro", "+emacro", "--emacro",
                            "-ecall", "+ecall", "-efunc", "+efunc", "-efile", "+efile", "-etype",
                            "+etype", "-egrep", "+egrep", "-elibcall", "+elibcall"})
