@@ -2514,7 +2514,7 @@ private:
     }
     if (static_cast<int>(frames_.size()) + 1 > limit)
       return false;
-    if (nodes_ >= budget_ || depth_ + kDepthReserve > kMaxDepth) {
+    if (nodes_ + bodySize(definition) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
       if (verbose_)
         llvm::errs() << "specific walk of '" << callee->getNameAsString()
                      << "' not made: the walk's budget is spent\n";
@@ -3152,10 +3152,23 @@ private:
 
   /// The nodes a walk of `nodes` statements and expressions may visit, called bodies
   /// included; beyond it calls are not walked.
-  static constexpr uint64_t kBudgetPerNode = 4;
-  static constexpr uint64_t kBudgetBase = 2000;
+  static constexpr uint64_t kBudgetPerNode = 2;
+  static constexpr uint64_t kBudgetBase = 500;
   /// Nesting kept free for the walk of a called body.
   static constexpr unsigned kDepthReserve = 100;
+  /// The size of a function's body, counted once per translation unit.
+  uint64_t bodySize(const clang::FunctionDecl *f) const {
+    static thread_local const clang::ASTContext *owner = nullptr;
+    static thread_local llvm::DenseMap<const clang::FunctionDecl *, uint64_t> sizes;
+    if (owner != &ast_) {
+      sizes.clear();
+      owner = &ast_;
+    }
+    auto [it, inserted] = sizes.try_emplace(f, 0);
+    if (inserted)
+      it->second = countNodes(f->getBody());
+    return it->second;
+  }
   static uint64_t countNodes(const clang::Stmt *body) {
     uint64_t count = 0;
     std::vector<const clang::Stmt *> stack{body};
