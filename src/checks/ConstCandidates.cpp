@@ -27,6 +27,7 @@ struct ConstCandidate {
   bool voidCastSeen = false;
   bool usedOutsideVoidCast = false;
   bool onlyVoidCastUse = false;
+  bool cheapToPassByValue = false; // parameters: small and trivially copyable (-size c)
 };
 
 /// The candidates of the unit being walked on this thread, by canonical declaration.
@@ -379,6 +380,7 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, std::vecto
   const clang::FunctionDecl *function =
       parameter ? llvm::dyn_cast<clang::FunctionDecl>(v->getDeclContext()) : nullptr;
   const bool virtualMethod = isVirtualMethod(function);
+  const bool cxx = v->getASTContext().getLangOpts().CPlusPlus;
   const bool pointerCandidate =
       pointer && c.couldBePointerToConst && !pointeeFunction && !pointeeConst && !macroTypedef;
   auto add = [&](unsigned kind, unsigned diagID) {
@@ -396,6 +398,10 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, std::vecto
     add(5, diag::local_variable_could_be_const);
   if (!parameter && (local || staticLocal) && pointerCandidate)
     add(6, diag::local_variable_could_be_pointer_to_const);
+  if (parameter && cxx && c.couldBeConst && !reference && !c.cheapToPassByValue && !typeConst &&
+      canonical->isStructureOrClassType() && function && !virtualMethod && !c.onlyVoidCastUse &&
+      !function->isExternC())
+    add(7, diag::parameter_could_be_const_reference);
   if (parameter && c.couldBeConst && lvalueReference && !pointeeFunction && !pointeeConst &&
       !c.onlyVoidCastUse && function && !virtualMethod)
     add(8, diag::parameter_could_be_reference_to_const);
@@ -413,6 +419,12 @@ void RecordConstCandidate(LintASTAnalyzer &, const clang::VarDecl *v) {
   const auto *f = llvm::dyn_cast<clang::FunctionDecl>(p->getDeclContext());
   if (f && f->getIdentifier() && f->getName() == "main")
     c.couldBeConst = c.couldBePointerToConst = false;
+  // A type smaller than the parameter-size threshold (bits) is as cheap passed by value.
+  clang::QualType type = p->getType();
+  const int32_t threshold = currentContext().sizeThresholds.other;
+  if (threshold != 0 && !type->isDependentType() && !type->isIncompleteType() &&
+      p->getASTContext().getTypeSize(type) < uint64_t(threshold) && type.isTriviallyCopyableType(p->getASTContext()))
+    c.cheapToPassByValue = true;
 }
 
 void NoteConstUses(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
