@@ -34,7 +34,7 @@ namespace {
 struct BlockNode {
   unsigned number = 1;
   unsigned nextChild = 1;
-  const BlockNode *parent = nullptr;
+  BlockNode *parent = nullptr;
   bool caseBlock = false;
 };
 
@@ -54,15 +54,14 @@ struct FunctionBlocks {
   /// The block that the statements of a case or default label's clause belong to: a case
   /// block opened beside the current one, unless the clause is braced. A chain of labels
   /// opens one clause. Sets `sub` to the first statement below the chain.
-  BlockNode *clauseBlock(const clang::SwitchCase *label, BlockNode *current, const clang::Stmt *&sub,
-                         bool &opened) {
+  BlockNode *clauseBlock(const clang::SwitchCase *label, BlockNode *current, const clang::Stmt *&sub) {
     if (current->caseBlock)
-      current = const_cast<BlockNode *>(current->parent);
+      current = current->parent;
     sub = label->getSubStmt();
     while (const auto *next = llvm::dyn_cast_or_null<clang::SwitchCase>(sub))
       sub = next->getSubStmt();
-    opened = sub && !llvm::isa<clang::CompoundStmt>(sub);
-    return opened ? child(current, true) : current;
+    bool braced = !sub || llvm::isa<clang::CompoundStmt>(sub);
+    return braced ? current : child(current, true);
   }
 
   /// Numbers the blocks of a function body in depth-first order (iteratively: expressions
@@ -85,11 +84,11 @@ struct FunctionBlocks {
         const clang::Stmt *c = block->body_begin()[work.next];
         stack.push_back({work.s, work.current, work.next + 1, true});
         if (const auto *label = llvm::dyn_cast_or_null<clang::SwitchCase>(c)) {
-          // The statements after the label in this block belong to its clause.
+          // The statements after the label in this block belong to its clause (or, after
+          // a braced clause, to the block itself).
           const clang::Stmt *sub = nullptr;
-          bool opened = false;
-          BlockNode *clause = clauseBlock(label, work.current, sub, opened);
-          stack.back().current = opened ? clause : const_cast<BlockNode *>(work.current->caseBlock ? work.current->parent : work.current);
+          BlockNode *clause = clauseBlock(label, work.current, sub);
+          stack.back().current = clause;
           stack.push_back({sub, clause, 0, false});
           continue;
         }
@@ -107,8 +106,7 @@ struct FunctionBlocks {
       }
       if (const auto *label = llvm::dyn_cast<clang::SwitchCase>(s)) {
         const clang::Stmt *sub = nullptr;
-        bool opened = false;
-        BlockNode *clause = clauseBlock(label, work.current, sub, opened);
+        BlockNode *clause = clauseBlock(label, work.current, sub);
         stack.push_back({sub, clause, 0, false});
         continue;
       }

@@ -87,3 +87,18 @@ int macros(int v)
 // CHECK: {{^}}statement-hazards.c:[[@LINE-1]]:4: note 9456: do statement used outside of statement-like macro{{$}}
     return v;
 }
+
+void clauses(int x)
+{
+    switch (x) {
+    case 0:
+        goto tail;  /* to a label after a braced clause: in the switch's own block */
+    case 1:
+        x++;
+        break;
+    case 2: { x--; }
+    tail:
+        x = 0;
+        break;
+    }
+}
