@@ -421,6 +421,35 @@ const clang::CXXConstructorDecl *findEnclosingConstructor(const LintASTAnalyzer 
   return nullptr;
 }
 
+const clang::CXXDestructorDecl *enclosingDestructorOutsideTry(const LintASTAnalyzer &analyzer,
+                                                              const clang::Stmt *node) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (path.empty() || path.back() != node)
+    return nullptr;
+  size_t declarations = analyzer.declarationPath.size();
+  const clang::Stmt *child = node;
+  for (size_t i = path.size() - 1; i-- > 0;) {
+    const clang::Stmt *parent = path[i];
+    if (!parent) {
+      if (declarations == 0)
+        return nullptr;
+      const clang::Decl *decl = analyzer.declarationPath[--declarations];
+      if (llvm::isa<clang::VarDecl>(decl) && i > 0 && llvm::isa_and_nonnull<clang::DeclStmt>(path[i - 1])) {
+        child = nullptr;
+        continue;
+      }
+      return llvm::dyn_cast<clang::CXXDestructorDecl>(decl);
+    }
+    if (const auto *tryStmt = llvm::dyn_cast<clang::CXXTryStmt>(parent); tryStmt && tryStmt->getTryBlock() == child)
+      return nullptr;
+    // A lambda's body is walked without its class and call operator.
+    if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(parent); lambda && lambda->getBody() == child)
+      return nullptr;
+    child = parent;
+  }
+  return nullptr;
+}
+
 const clang::VarDecl *isUnevaluatedReference(const LintASTAnalyzer &analyzer,
                                              const clang::DeclRefExpr *ref) {
   const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());

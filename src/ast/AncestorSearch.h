@@ -10,6 +10,7 @@ class ASTContext;
 class CaseStmt;
 class CXXConstructorDecl;
 class DeclRefExpr;
+class CXXDestructorDecl;
 class Expr;
 class Stmt;
 class VarDecl;
@@ -89,5 +90,13 @@ bool isInSwitchBody(const LintASTAnalyzer &analyzer, const clang::Stmt *label);
 /// "do", "for" or "while" for the nearest loop around the statement inside its switch
 /// (range-based `for` statements do not count); null when a switch or the top comes first.
 const char *enclosingLoopKeyword(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
+/// The destructor whose body holds `node` (a statement being traversed, on top of the
+/// walk's path) outside every try block: a try block around it ends the search without
+/// result, a handler does not (the search goes on above its try statement); a local
+/// variable's initializer belongs to the enclosing function; any other declaration on the
+/// way (a lambda's body, a local class) ends the search. Null when there is none.
+const clang::CXXDestructorDecl *enclosingDestructorOutsideTry(const LintASTAnalyzer &analyzer,
+                                                              const clang::Stmt *node);
 
 } // namespace tarvex

@@ -347,4 +347,156 @@ bool hasCommentAt(clang::SourceRange range, const clang::CompilerInstance &insta
   return text.contains("//") || (text.contains("/*") && text.contains("*/"));
 }
 
+namespace {
+
+void addVariable(llvm::SmallVector<const clang::VarDecl *, 4> &out, const clang::VarDecl *var) {
+  var = var->getCanonicalDecl();
+  if (!llvm::is_contained(out, var))
+    out.push_back(var);
+}
+
+void collectAssignedVariables(const clang::Expr *e, llvm::SmallVector<const clang::VarDecl *, 4> &out) {
+  const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens());
+  if (!op)
+    return;
+  if (op->getOpcode() == clang::BO_Comma) {
+    collectAssignedVariables(op->getLHS(), out);
+    collectAssignedVariables(op->getRHS(), out);
+  } else if (op->isAssignmentOp()) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(op->getLHS()->IgnoreParenImpCasts());
+    if (const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr)
+      addVariable(out, var);
+    collectAssignedVariables(op->getRHS(), out);
+  }
+}
+
+bool isPointerExpression(const clang::Expr *e) {
+  return !e->getType().isNull() && e->getType().getCanonicalType()->isPointerType();
+}
+
+bool isNullPointerConstantExpr(const clang::Expr *e, clang::ASTContext &context) {
+  if (e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
+    return false;
+  return e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNotNull) != clang::Expr::NPCK_NotNull;
+}
+
+class ConditionVariableCollector {
+public:
+  explicit ConditionVariableCollector(clang::ASTContext &context) : context_(context) {}
+
+  /// `bound` is the bound an expression standing here puts on its variable; `truth` that
+  /// it stands as a truth value or is compared with a null pointer constant.
+  void collect(const clang::Expr *e, LoopBound bound, bool truth) {
+    if (!e)
+      return;
+    e = e->IgnoreParenImpCasts();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+      if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+        note(var->getCanonicalDecl(), bound, truth && isPointerExpression(ref));
+      return;
+    }
+    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+      const clang::Expr *left = op->getLHS(), *right = op->getRHS();
+      switch (op->getOpcode()) {
+      case clang::BO_LT:
+      case clang::BO_LE:
+        collect(left, LoopBound::Above, false);
+        collect(right, LoopBound::Below, false);
+        return;
+      case clang::BO_GT:
+      case clang::BO_GE:
+      case clang::BO_Cmp:
+        collect(left, LoopBound::Below, false);
+        collect(right, LoopBound::Above, false);
+        return;
+      case clang::BO_EQ:
+      case clang::BO_NE:
+        collect(left, LoopBound::None, isNullPointerConstantExpr(right, context_));
+        collect(right, LoopBound::None, isNullPointerConstantExpr(left, context_));
+        return;
+      case clang::BO_LAnd:
+      case clang::BO_LOr:
+        collect(left, LoopBound::None, true);
+        collect(right, LoopBound::None, true);
+        return;
+      case clang::BO_Comma:
+        collect(left, LoopBound::None, false);
+        collect(right, bound, truth);
+        return;
+      default:
+        collect(left, LoopBound::None, false);
+        collect(right, LoopBound::None, false);
+        return;
+      }
+    }
+    if (const auto *op = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+      if (op->getOpcode() == clang::UO_Minus)
+        collect(op->getSubExpr(), swapped(bound), false);
+      else
+        collect(op->getSubExpr(), LoopBound::None, op->getOpcode() == clang::UO_LNot);
+      return;
+    }
+    if (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(e)) {
+      collect(cast->getSubExpr(), bound, truth);
+      return;
+    }
+    for (const clang::Stmt *child : e->children())
+      collect(llvm::dyn_cast_or_null<clang::Expr>(child), LoopBound::None, false);
+  }
+
+  llvm::MapVector<const clang::VarDecl *, LoopConditionMark> take() {
+    llvm::MapVector<const clang::VarDecl *, LoopConditionMark> out;
+    for (auto &[var, seen] : seen_) {
+      LoopConditionMark mark;
+      mark.bound = seen.bounds == 1 ? LoopBound::Above : seen.bounds == 2 ? LoopBound::Below : LoopBound::None;
+      mark.nullTested = seen.nullTested;
+      out.insert({var, mark});
+    }
+    return out;
+  }
+
+private:
+  struct Seen {
+    uint8_t bounds = 0; // bit 0 bounded above somewhere, bit 1 below
+    bool nullTested = false;
+  };
+  static LoopBound swapped(LoopBound b) {
+    return b == LoopBound::Above ? LoopBound::Below : b == LoopBound::Below ? LoopBound::Above : b;
+  }
+  void note(const clang::VarDecl *var, LoopBound bound, bool nullTested) {
+    Seen &seen = seen_[var];
+    if (bound == LoopBound::Above)
+      seen.bounds |= 1;
+    else if (bound == LoopBound::Below)
+      seen.bounds |= 2;
+    seen.nullTested |= nullTested;
+  }
+
+  clang::ASTContext &context_;
+  llvm::MapVector<const clang::VarDecl *, Seen> seen_;
+};
+
+} // namespace
+
+llvm::SmallVector<const clang::VarDecl *, 4> collectForInitVariables(const clang::Stmt *init) {
+  llvm::SmallVector<const clang::VarDecl *, 4> out;
+  if (!init)
+    return out;
+  if (const auto *decls = llvm::dyn_cast<clang::DeclStmt>(init)) {
+    for (const clang::Decl *d : decls->decls())
+      if (const auto *var = llvm::dyn_cast<clang::VarDecl>(d))
+        addVariable(out, var);
+  } else if (const auto *e = llvm::dyn_cast<clang::Expr>(init)) {
+    collectAssignedVariables(e, out);
+  }
+  return out;
+}
+
+llvm::MapVector<const clang::VarDecl *, LoopConditionMark>
+collectLoopConditionVariables(const clang::Expr *condition, clang::ASTContext &context) {
+  ConditionVariableCollector collector(context);
+  collector.collect(condition, LoopBound::None, true);
+  return collector.take();
+}
+
 } // namespace tarvex

@@ -8,6 +8,7 @@
 #include "strong/StrongTypeOf.h"
 
 #include "clang/AST/Type.h"
+#include "llvm/ADT/MapVector.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringRef.h"
@@ -29,6 +30,7 @@ class SourceRange;
 class SwitchCase;
 class SwitchStmt;
 class TagDecl;
+class VarDecl;
 } // namespace clang
 
 namespace tarvex {
@@ -119,5 +121,34 @@ bool isEmptyStatement(const clang::Stmt *s, bool allowBreak);
 /// Whether the source text of the token range holds a comment ("//", or both "/*" and
 /// "*/"); also when the text cannot be read.
 bool hasCommentAt(clang::SourceRange range, const clang::CompilerInstance &instance);
+
+/// The variables (canonical declarations, in order of appearance) that the init statement
+/// of a `for` statement declares or assigns: declarations, built-in assignments (chained
+/// ones give each target) and comma lists of them. Empty for none.
+llvm::SmallVector<const clang::VarDecl *, 4> collectForInitVariables(const clang::Stmt *init);
+
+/// How a loop condition bounds one of its variables.
+enum class LoopBound : uint8_t {
+  None,
+  /// Left operand of `<` or `<=`, right operand of `>`, `>=` or `<=>`.
+  Above,
+  /// The opposite positions.
+  Below,
+};
+
+/// What a loop condition says about one variable: its bound (none when its references
+/// disagree) and whether it tests the variable, a pointer, for null.
+struct LoopConditionMark {
+  LoopBound bound = LoopBound::None;
+  bool nullTested = false;
+};
+
+/// The variables (canonical declarations, in order of first reference) that a condition
+/// references, each with its mark. A unary minus swaps the bounds of its operand; equality
+/// comparisons, arithmetic and call arguments give none. A pointer is null-tested when it
+/// is used as a truth value (also under `!`, `&&` and `||`) or compared by `==` or `!=`
+/// with a null pointer constant.
+llvm::MapVector<const clang::VarDecl *, LoopConditionMark>
+collectLoopConditionVariables(const clang::Expr *condition, clang::ASTContext &context);
 
 } // namespace tarvex

@@ -154,10 +154,6 @@ void raiseMacroEvents(clang::CompilerInstance &) {}
 // WalkExtensions.checks.def): not while the walk driver is absent.
 bool valueTrackingEnabled(LintContext &) { return false; }
 
-// The for-statement checks keep their loop variables here.
-void enterForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
-void leaveForLoopScope(LintASTAnalyzer &, const clang::ForStmt *) {}
-
 // The lint comments' special suppressions (next declaration, next expression, ...) are
 // tied to the syntax tree once it is complete.
 void resolveSpecialSuppressions(clang::SourceManager &) {

@@ -80,7 +80,7 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
 /// Whether value tracking acts for a module in a later run.
 bool valueTrackingEnabled(LintContext &context);
 
-// --- for-statement loop variables ----------------------------------------------------
+// --- for-statement loop variables (kept by the for-statement checks) ---------------
 /// Enter and leave the loop-variable scope of a `for` statement being traversed.
 void enterForLoopScope(LintASTAnalyzer &analyzer, const clang::ForStmt *loop);
 void leaveForLoopScope(LintASTAnalyzer &analyzer, const clang::ForStmt *loop);
