@@ -311,3 +311,76 @@ TEST(StatementServices, EmptyStatementsAndClauseEnds) {
 }
 
 } // namespace
+
+namespace {
+
+/// "name" for each variable, in order; with its mark as "name<" (bounded above), "name>"
+/// (below) and a trailing "0" when null-tested.
+std::string describe(const llvm::MapVector<const clang::VarDecl *, LoopConditionMark> &vars) {
+  std::vector<std::string> parts;
+  for (const auto &[var, mark] : vars)
+    parts.push_back(var->getName().str() + (mark.bound == LoopBound::Above   ? "<"
+                                            : mark.bound == LoopBound::Below ? ">"
+                                                                             : "") +
+                    (mark.nullTested ? "0" : ""));
+  return llvm::join(parts, " ");
+}
+
+TEST(StatementServices, LoopConditionVariables) {
+  struct Case {
+    const char *condition;
+    const char *expected;
+  } cases[] = {
+      {"i < n", "i< n>"},
+      {"n >= i", "n> i<"},
+      {"i != n", "i n"},
+      {"-i < n", "i> n>"},
+      {"i < n && i > m", "i n> m<"},
+      {"i + 1 < n", "i n>"},
+      {"p", "p0"},
+      {"!p", "p0"},
+      {"p != 0", "p0"},
+      {"0 == p", "p0"},
+      {"*p", "p"},
+      {"p && q < r", "p0 q< r>"},
+      {"f(i) < n", "i n>"},
+      {"a[i] != 0", "a i"},
+      {"(unsigned)i < (unsigned)n", "i< n>"},
+      {"i == n", "i n"},
+  };
+  for (const Case &c : cases) {
+    Snippet s(std::string("int f(int); int m, n, a[4]; char *p, *q, *r; int i;\n"
+                          "void g(void) { _Bool v = ") + c.condition + "; (void)v; }",
+              "t.c");
+    EXPECT_EQ(describe(collectLoopConditionVariables(s.init("v"), s.context())), c.expected) << c.condition;
+  }
+  Snippet none("int v;", "t.c");
+  EXPECT_TRUE(collectLoopConditionVariables(nullptr, none.context()).empty());
+}
+
+TEST(StatementServices, ForInitVariables) {
+  struct Case {
+    const char *init;
+    const char *expected;
+  } cases[] = {
+      {"i = 0", "i"},
+      {"i = 0, j = 1", "i j"},
+      {"i = j = 0", "i j"},
+      {"(i = 0), i += 2", "i"},
+      {"int k = 0, l = 1", "k l"},
+      {"f(i)", ""},
+      {"", ""},
+      {"i++", ""},
+  };
+  for (const Case &c : cases) {
+    Snippet s(std::string("int f(int); int i, j; void g(void) { for (") + c.init + ";;) break; }", "t.c");
+    const auto *loop = s.first<clang::ForStmt>(forStmt());
+    ASSERT_TRUE(loop) << c.init;
+    std::vector<std::string> names;
+    for (const clang::VarDecl *var : collectForInitVariables(loop->getInit()))
+      names.push_back(var->getName().str());
+    EXPECT_EQ(llvm::join(names, " "), c.expected) << c.init;
+  }
+}
+
+} // namespace
