@@ -338,7 +338,9 @@ void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) 
     return;
   if (!isDiscardedStatement(analyzer, s))
     return;
-  if (hasSideEffect(analyzer.sideEffects().computeSideEffects(s)))
+  // Most statements show an effect in their syntax; only the rest need the summaries of
+  // the functions they call.
+  if (hasEvidentSideEffect(e) || hasSideEffect(analyzer.sideEffects().computeSideEffects(s)))
     return;
   auto [kind, name] = describeOperation(e);
   analyzer.diag(e->getBeginLoc(), e, diag::complete_statement_has_no_side_effects) << kind << name;

@@ -167,6 +167,72 @@ bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&vari
   return false;
 }
 
+namespace {
+
+/// Whether `modificationSideEffects` of the lvalue certainly has an effect: it ends at a
+/// variable, `this` or a member access, through parentheses, casts, address-of,
+/// dereferences and subscripts.
+bool modifiesEvidently(const clang::Expr *expr) {
+  using namespace clang;
+  while (expr) {
+    if (const auto *paren = dyn_cast<ParenExpr>(expr)) {
+      expr = paren->getSubExpr();
+    } else if (const auto *cast = dyn_cast<CastExpr>(expr)) {
+      expr = cast->getSubExpr();
+    } else if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
+      if (unary->getOpcode() != UO_AddrOf && unary->getOpcode() != UO_Deref)
+        return false;
+      expr = unary->getSubExpr();
+    } else if (const auto *subscript = dyn_cast<ArraySubscriptExpr>(expr)) {
+      expr = subscript->getBase();
+    } else if (const auto *ref = dyn_cast<DeclRefExpr>(expr)) {
+      return isa<VarDecl>(ref->getDecl());
+    } else {
+      return isa<MemberExpr, CXXThisExpr>(expr);
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+bool hasEvidentSideEffect(const clang::Expr *expr) {
+  using namespace clang;
+  while (expr) {
+    if (isa<ConstantExpr>(expr))
+      return false;
+    if (const auto *full = dyn_cast<FullExpr>(expr)) {
+      expr = full->getSubExpr();
+    } else if (const auto *paren = dyn_cast<ParenExpr>(expr)) {
+      expr = paren->getSubExpr();
+    } else if (const auto *cast = dyn_cast<CastExpr>(expr)) {
+      expr = cast->getSubExpr();
+    } else if (const auto *binary = dyn_cast<BinaryOperator>(expr)) {
+      if (binary->isAssignmentOp() && modifiesEvidently(binary->getLHS()))
+        return true;
+      if (hasEvidentSideEffect(binary->getLHS()))
+        return true;
+      expr = binary->getRHS();
+    } else if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
+      if (unary->isIncrementDecrementOp() && modifiesEvidently(unary->getSubExpr()))
+        return true;
+      expr = unary->getSubExpr();
+    } else if (const auto *call = dyn_cast<CallExpr>(expr)) {
+      for (const Expr *argument : call->arguments()) {
+        const auto *cast = dyn_cast<CastExpr>(argument);
+        if (cast && isPointerToNonConst(cast->getType(), false) && modifiesEvidently(cast->getSubExpr()))
+          return true;
+        if (hasEvidentSideEffect(argument))
+          return true;
+      }
+      return false;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
 SideEffectAnalysis::SideEffectAnalysis(clang::ASTContext &context, const SemanticsRegistry *registry)
     : context_(context), registry_(registry) {}
 

@@ -75,6 +75,12 @@ bool hasSideEffectForVoidFunction(SideEffectSet set);
 bool hasObjectModification(SideEffectSet set);
 bool hasDeepModification(SideEffectSet set);
 
+/// A quick test from the syntax alone, consulting no function summary: true only where
+/// `SideEffectAnalysis::computeSideEffects` finds an effect too (an assignment or an
+/// increment of a variable, member or object reached through one, and a call passing such
+/// an object as a pointer to non-const). False says nothing; the analysis then decides.
+bool hasEvidentSideEffect(const clang::Expr *expr);
+
 /// The results of one translation unit: per statement or expression, and per function
 /// (keyed by its first declaration). Entries are only added.
 struct SideEffectCache {
