@@ -38,6 +38,16 @@ bool walkParents(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const cl
   return false;
 }
 
+/// Whether an asm statement encloses the statement being visited, within the innermost
+/// declaration on the walk.
+bool walkInsideAsm(const LintASTAnalyzer &analyzer) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  for (size_t i = path.size(); i-- > 0 && path[i];)
+    if (llvm::isa<clang::AsmStmt>(path[i]))
+      return true;
+  return false;
+}
+
 /// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
 /// statement expression.
 bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
@@ -340,7 +350,7 @@ void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) 
     return;
   // Most statements show an effect in their syntax; only the rest need the summaries of
   // the functions they call.
-  if (hasEvidentSideEffect(e) || hasSideEffect(analyzer.sideEffects().computeSideEffects(s)))
+  if (hasEvidentSideEffect(e) || hasSideEffect(analyzer.sideEffects().computeSideEffects(s, walkInsideAsm(analyzer))))
     return;
   auto [kind, name] = describeOperation(e);
   analyzer.diag(e->getBeginLoc(), e, diag::complete_statement_has_no_side_effects) << kind << name;

@@ -258,28 +258,36 @@ SideEffectSet SideEffectAnalysis::recursionMark(const clang::FunctionDecl *funct
 SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node) {
   if (!node)
     return validSideEffects();
-  if (depth_ == 0) {
-    // A query from outside: a return statement it reaches belongs to no body being walked,
-    // and whether it stands in an asm statement is asked when a string literal needs it.
-    const clang::FunctionDecl *owner = bodyOwner_;
-    const clang::Stmt *root = queryRoot_;
-    int8_t rootInAsm = rootInAsm_;
-    bodyOwner_ = nullptr;
-    queryRoot_ = node;
-    rootInAsm_ = -1;
-    ++depth_;
-    SideEffectSet result = compute(node);
-    --depth_;
-    bodyOwner_ = owner;
-    queryRoot_ = root;
-    rootInAsm_ = rootInAsm;
-    return result;
-  }
+  if (depth_ == 0)
+    return query(node, -1);
   if (depth_ >= kMaxDepth)
     return sideEffects(SideEffect_unknownEffect);
   ++depth_;
   SideEffectSet result = compute(node);
   --depth_;
+  return result;
+}
+
+SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node, bool inAsm) {
+  return node && depth_ == 0 ? query(node, inAsm ? 1 : 0) : computeSideEffects(node);
+}
+
+SideEffectSet SideEffectAnalysis::query(const clang::Stmt *node, int8_t inAsm) {
+  // A return statement the query reaches belongs to no body being walked; whether the
+  // node stands in an asm statement, when the caller does not know, is asked when a
+  // string literal needs it.
+  const clang::FunctionDecl *owner = bodyOwner_;
+  const clang::Stmt *root = queryRoot_;
+  int8_t rootInAsm = rootInAsm_;
+  bodyOwner_ = nullptr;
+  queryRoot_ = node;
+  rootInAsm_ = inAsm;
+  ++depth_;
+  SideEffectSet result = compute(node);
+  --depth_;
+  bodyOwner_ = owner;
+  queryRoot_ = root;
+  rootInAsm_ = rootInAsm;
   return result;
 }
 

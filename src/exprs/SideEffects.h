@@ -101,6 +101,9 @@ public:
 
   /// The set of a statement or expression (null gives `valid` alone); always valid.
   SideEffectSet computeSideEffects(const clang::Stmt *node);
+  /// The same, for a caller that knows whether the node stands in an asm statement, so
+  /// that a string literal in it needs no search of its ancestors.
+  SideEffectSet computeSideEffects(const clang::Stmt *node, bool inAsm);
   /// What modifying the object that `expr` designates does.
   SideEffectSet modificationSideEffects(const clang::Expr *expr, bool deep);
   SideEffectSet variableModificationEffects(const clang::Decl *decl);
@@ -130,6 +133,8 @@ private:
   };
 
   SideEffectSet compute(const clang::Stmt *node);
+  /// A query from outside; `inAsm` as for `rootInAsm_`.
+  SideEffectSet query(const clang::Stmt *node, int8_t inAsm);
   SideEffectSet expressionEffects(const clang::Expr *expr);
   SideEffectSet statementEffects(const clang::Stmt *stmt);
   SideEffectSet callSideEffects(const clang::CallExpr *call);

@@ -26,3 +26,27 @@ int statements(int x, int *p, int i)
     for (i = 0; i < 3; i + 1) { }
     return x + 1;
 }
+
+/* Effects that show in the syntax, effects only a callee's body shows, and a string in a
+   statement expression inside an asm operand. */
+struct pair { int a; int *b; };
+static int counter;
+static int twice(int v) { return v * 2; }
+static void bump(void) { counter++; }
+
+void evident(int x, int *p, struct pair *s, int a[4])
+{
+    x++;
+    p[1] = 2;
+    *p += x;
+    s->a = 1;
+    a[0]--;
+    bump();
+    twice(x), x = 1;
+    twice(x);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'twice' lacks side effects{{$}}
+    __asm__("" : : "r"(({ "in asm"; 0; })));
+    ({ "text"; 0; });
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving a 'GNU statement expression' lacks side effects{{$}}
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-2]]:7: warning 523: expression statement involving a 'constant' lacks side effects{{$}}
+}
