@@ -16,8 +16,15 @@ build: configure
 demo: build
 	-$(BUILD)/tarvex $(BUILD)/host.lnt samples/demo.c
 
+# Every test, then the query-language fuzzer briefly where clang's fuzzing runtime is installed.
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@if echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long) { return 0; }' \
+	    | clang++-19 -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then \
+	  $(MAKE) --no-print-directory fuzz-query; \
+	else \
+	  echo "clang-19 without the fuzzing runtime (libclang-rt-19-dev): query fuzzer not run"; \
+	fi
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DTARVEX_BENCHMARKS=ON > /dev/null
