@@ -43,6 +43,9 @@ bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e);
 // answered from the walk's own path; any other through the parent map (which the front
 // end builds for the whole unit on first use).
 bool isInsideSizeof(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+/// Whether an asm statement encloses the statement being visited, within the innermost
+/// declaration on the walk: what the side-effect analysis needs to know of a query's root.
+bool walkInsideAsm(const LintASTAnalyzer &analyzer);
 bool isInsideTypeid(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 bool hasCompoundStatementParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 const clang::CaseStmt *isCaseLabelExpression(const LintASTAnalyzer &analyzer, const clang::Expr *node);

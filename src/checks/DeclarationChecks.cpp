@@ -90,7 +90,7 @@ void CheckAggregateInitializerSideEffects(LintASTAnalyzer &analyzer, const clang
     return;
   for (const clang::Stmt *child : v->getInit()->children()) {
     const auto *e = llvm::dyn_cast_or_null<clang::Expr>(child);
-    if (e && hasSideEffect(analyzer.sideEffects().computeSideEffects(e)))
+    if (e && hasSideEffect(analyzer.sideEffects().computeSideEffects(e, /*inAsm=*/false)))
       analyzer.diag(e->getBeginLoc(), e, diag::side_effect_in_agg_initializer)
           << clang::CharSourceRange::getTokenRange(e->getSourceRange());
   }

@@ -38,16 +38,6 @@ bool walkParents(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const cl
   return false;
 }
 
-/// Whether an asm statement encloses the statement being visited, within the innermost
-/// declaration on the walk.
-bool walkInsideAsm(const LintASTAnalyzer &analyzer) {
-  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-  for (size_t i = path.size(); i-- > 0 && path[i];)
-    if (llvm::isa<clang::AsmStmt>(path[i]))
-      return true;
-  return false;
-}
-
 /// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
 /// statement expression.
 bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {

@@ -117,7 +117,7 @@ void CheckDeepModification(LintASTAnalyzer &analyzer, const clang::CXXMethodDecl
   const clang::Stmt *body = m->getBody();
   if (!body || !m->isThisDeclarationADefinition())
     return;
-  SideEffectSet effects = analyzer.sideEffects().computeSideEffects(body);
+  SideEffectSet effects = analyzer.sideEffects().computeSideEffects(body, /*inAsm=*/false);
   if (!hasDeepModification(effects))
     return;
   analyzer.diagAtLocation(m->getLocation(), m->isConst()

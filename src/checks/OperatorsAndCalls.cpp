@@ -25,7 +25,7 @@ namespace tarvex {
 namespace {
 
 bool hasEffect(LintASTAnalyzer &analyzer, const clang::Expr *e) {
-  return hasSideEffect(analyzer.sideEffects().computeSideEffects(e));
+  return hasSideEffect(analyzer.sideEffects().computeSideEffects(e, walkInsideAsm(analyzer)));
 }
 
 /// The operand before the usual arithmetic conversion: at most one implicit cast removed.
