@@ -28,8 +28,16 @@ void LintDiagnosticConsumer::BeginSourceFile(const clang::LangOptions &langOpts,
 
 void LintDiagnosticConsumer::EndSourceFile() { renderer_.reset(); }
 
+DiagnosticRewriter::~DiagnosticRewriter() = default;
+
 void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level level,
                                               const clang::Diagnostic &info) {
+  if (rewriter_ && rewriter_->rewrite(level, info))
+    return;
+  issue(level, info);
+}
+
+void LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
   MessageParameters params;
   if (!onDiagnostic(info, params))
     return;

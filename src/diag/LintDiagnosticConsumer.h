@@ -15,6 +15,16 @@ namespace tarvex {
 
 class LintDiagnosticRenderer;
 
+/// Sees every diagnostic of a compiler instance before the hook does: it may pass it on
+/// unchanged, replace it by other diagnostics or let follow-ups come after it. It issues
+/// what it makes through its consumer's issue(), never through the engine in flight.
+class DiagnosticRewriter {
+public:
+  virtual ~DiagnosticRewriter();
+  /// True when the rewriter took `info` over (it issued whatever stands in its place).
+  virtual bool rewrite(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) = 0;
+};
+
 class LintDiagnosticConsumer : public clang::DiagnosticConsumer {
 public:
   /// Prints to the calling thread's output stream as it is now.
@@ -25,11 +35,17 @@ public:
   void EndSourceFile() override;
   void HandleDiagnostic(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override;
 
+  /// The diagnostic pipeline without the rewriter: the hook decides, the renderer prints.
+  void issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info);
+  void setRewriter(std::unique_ptr<DiagnosticRewriter> rewriter) { rewriter_ = std::move(rewriter); }
+  DiagnosticRewriter *rewriter() const { return rewriter_.get(); }
+
 private:
   llvm::raw_ostream &os_;
   llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
   std::unique_ptr<clang::LangOptions> langOpts_;
   std::unique_ptr<LintDiagnosticRenderer> renderer_;
+  std::unique_ptr<DiagnosticRewriter> rewriter_;
 };
 
 /// Makes an engine report to Tarvex: our records registered as custom diagnostics, no

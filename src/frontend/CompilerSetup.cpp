@@ -2,6 +2,7 @@
 
 #include "contexts/LintContextManager.h"
 #include "diag/LintDiagnosticConsumer.h"
+#include "frontend/DiagnosticRewriter.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
@@ -222,8 +223,10 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   if (!fileName.empty())
     currentLint().runCompilerInstanceCallbacks(*ci);
 
-  ci->createDiagnostics(new LintDiagnosticConsumer(), /*ShouldOwnClient=*/true);
+  auto *consumer = new LintDiagnosticConsumer();
+  ci->createDiagnostics(consumer, /*ShouldOwnClient=*/true);
   configureDiagnostics(ci->getDiagnostics());
+  installDiagnosticRewriter(*consumer, *ci);
 
   llvm::IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs(
       new TracingFileSystem(llvm::vfs::getRealFileSystem()));

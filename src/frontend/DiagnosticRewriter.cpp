@@ -1,0 +1,437 @@
+#include "frontend/DiagnosticRewriter.h"
+
+#include "contexts/LintContextManager.h"
+#include "diag/LintDiagnosticConsumer.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/Type.h"
+#include "clang/Basic/DiagnosticLex.h"
+#include "clang/Basic/DiagnosticOptions.h"
+#include "clang/Basic/DiagnosticSema.h"
+#include "clang/Basic/IdentifierTable.h"
+#include "clang/Basic/PartialDiagnostic.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
+#include "llvm/ADT/APInt.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
+
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+class Rewriter;
+
+/// One stock diagnostic on its way through a row's completer.
+struct Rewrite {
+  Rewriter &self;
+  clang::DiagnosticsEngine::Level level;
+  const clang::Diagnostic &info;
+  /// The row's record.
+  unsigned as;
+  bool kept = false;
+  bool held = false;
+
+  /// The stock diagnostic goes on now, as it is.
+  void keep();
+  /// The stock diagnostic waits for a decision of the preprocessor hooks.
+  void hold();
+  /// Opens one of the diagnostics that stand in its place or follow it; it is issued
+  /// through the pipeline when the builder goes.
+  clang::DiagnosticBuilder report(unsigned id, clang::SourceLocation loc);
+  clang::DiagnosticBuilder report(unsigned id) { return report(id, info.getLocation()); }
+  /// Issues the stock arguments, ranges and fix-its under `id`.
+  void reissue(unsigned id);
+  /// The operator token at the diagnostic's location, as written.
+  llvm::StringRef tokenText() const;
+  clang::QualType typeArgument(unsigned i) const {
+    if (i >= info.getNumArgs() || info.getArgKind(i) != clang::DiagnosticsEngine::ak_qualtype)
+      return {};
+    return clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(info.getRawArg(i)));
+  }
+};
+
+enum NotePolicy : uint8_t { KeepNotes, DropNotes, HoldNotes };
+
+using Completer = void (*)(Rewrite &);
+
+// Completers of the rows (DiagnosticRewrites.def).
+void renumber(Rewrite &r);
+void invalidOperands(Rewrite &r);
+void complementOperand(Rewrite &r);
+void followStaticMain(Rewrite &r);
+void followInlineMain(Rewrite &r);
+void followConstexprMain(Rewrite &r);
+void followDeletedMain(Rewrite &r);
+void followMainReturnType(Rewrite &r);
+void followClassInstantiation(Rewrite &r);
+void followFunctionInstantiation(Rewrite &r);
+void definedWithoutParenthesis(Rewrite &r);
+void literalTooLarge(Rewrite &r);
+void operatorOverflow(Rewrite &r);
+void ignoredTrigraph(Rewrite &r);
+void nestedComment(Rewrite &r);
+void holdHeaderGuard(Rewrite &r);
+void headerGuardNote(Rewrite &r);
+
+struct RewriteRow {
+  unsigned stock;
+  unsigned as;
+  Completer complete;
+  NotePolicy notes;
+};
+
+const RewriteRow kRewriteRows[] = {
+#define TRVX_REWRITE(Stock, As, Complete, Notes) {clang::diag::Stock, diag::As, Complete, Notes},
+#include "frontend/DiagnosticRewrites.def"
+};
+
+const llvm::DenseMap<unsigned, const RewriteRow *> &rowsByStockId() {
+  static const llvm::DenseMap<unsigned, const RewriteRow *> rows = [] {
+    llvm::DenseMap<unsigned, const RewriteRow *> m;
+    for (const RewriteRow &row : kRewriteRows)
+      m[row.stock] = &row;
+    return m;
+  }();
+  return rows;
+}
+
+/// Hands what the side engine reports to the consumer's pipeline.
+class PipelineClient final : public clang::DiagnosticConsumer {
+public:
+  explicit PipelineClient(LintDiagnosticConsumer &consumer) : consumer_(consumer) {}
+  void HandleDiagnostic(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override {
+    consumer_.issue(level, info);
+  }
+
+private:
+  LintDiagnosticConsumer &consumer_;
+};
+
+class Rewriter;
+/// The rewriters of the thread's engines.
+thread_local llvm::DenseMap<const clang::DiagnosticsEngine *, Rewriter *> rewritersByEngine;
+
+class Rewriter final : public DiagnosticRewriter, public HeldDiagnostics {
+public:
+  Rewriter(LintDiagnosticConsumer &consumer, clang::DiagnosticsEngine &diags, const clang::LangOptions &lang)
+      : consumer_(consumer), client_(consumer), lang_(lang), engine_(&diags),
+        side_(diags.getDiagnosticIDs(), new clang::DiagnosticOptions(), &client_, /*ShouldOwnClient=*/false) {
+    rewritersByEngine[engine_] = this;
+    side_.setErrorLimit(0);
+    side_.setFatalsAsError(true);
+    for (const auto &[number, id] : numberedDiagnostics())
+      if (id < clang::diag::DIAG_UPPER_LIMIT && defaultSeverityOf(id) == clang::diag::Severity::Ignored)
+        side_.setSeverity(id, clang::diag::Severity::Warning, clang::SourceLocation());
+  }
+
+  ~Rewriter() override { rewritersByEngine.erase(engine_); }
+
+  bool rewrite(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override {
+    if (info.hasSourceManager() && side_.hasSourceManager() == false)
+      side_.setSourceManager(&info.getSourceManager());
+    const auto &rows = rowsByStockId();
+    auto it = rows.find(info.getID());
+    if (it == rows.end()) {
+      if (level != clang::DiagnosticsEngine::Note) {
+        notesAfter_ = KeepNotes;
+        return false;
+      }
+      switch (notesAfter_) {
+      case KeepNotes: return false;
+      case DropNotes: return true;
+      case HoldNotes: held_.push_back(copyOf(level, info)); return true;
+      }
+      return false;
+    }
+    const RewriteRow &row = *it->second;
+    Rewrite r{*this, level, info, row.as};
+    row.complete(r);
+    if (r.held)
+      held_.push_back(copyOf(level, info));
+    if (level != clang::DiagnosticsEngine::Note)
+      notesAfter_ = r.kept ? KeepNotes : r.held ? HoldNotes : row.notes;
+    return true;
+  }
+
+  void release() override {
+    std::vector<Held> held = std::move(held_);
+    held_.clear();
+    for (Held &h : held) {
+      if (h.level == clang::DiagnosticsEngine::Note)
+        side_.setLastDiagnosticIgnored(false);
+      else if (h.level == clang::DiagnosticsEngine::Warning)
+        side_.setSeverity(h.pd.getDiagID(), clang::diag::Severity::Warning, clang::SourceLocation());
+      clang::DiagnosticBuilder builder = side_.Report(h.loc, h.pd.getDiagID());
+      h.pd.Emit(builder);
+    }
+  }
+  void drop() override { held_.clear(); }
+  bool holding() const override { return !held_.empty(); }
+  bool headerGuardReported(clang::SourceLocation guardLoc) const override {
+    return guardsReported_.contains(guardLoc.getRawEncoding());
+  }
+
+  LintDiagnosticConsumer &consumer_;
+  PipelineClient client_;
+  const clang::LangOptions &lang_;
+  const clang::DiagnosticsEngine *engine_;
+  clang::DiagnosticsEngine side_;
+  clang::PartialDiagnostic::DiagStorageAllocator allocator_;
+
+  struct Held {
+    clang::DiagnosticsEngine::Level level;
+    clang::SourceLocation loc;
+    clang::PartialDiagnostic pd;
+  };
+  std::vector<Held> held_;
+  NotePolicy notesAfter_ = KeepNotes;
+
+  /// A header guard warning waiting for its note.
+  struct PendingGuard {
+    const clang::IdentifierInfo *guard;
+    clang::SourceLocation loc;
+    llvm::SmallVector<clang::CharSourceRange, 1> ranges;
+  };
+  std::optional<PendingGuard> pendingGuard_;
+  llvm::DenseSet<unsigned> guardsReported_;
+
+private:
+  Held copyOf(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
+    return Held{level, info.getLocation(), clang::PartialDiagnostic(info, allocator_)};
+  }
+};
+
+void Rewrite::keep() {
+  if (kept)
+    return;
+  kept = true;
+  self.consumer_.issue(level, info);
+}
+
+void Rewrite::hold() { held = true; }
+
+clang::DiagnosticBuilder Rewrite::report(unsigned id, clang::SourceLocation loc) {
+  // A note of ours follows what this rewrite issued or kept, never a message clang
+  // ignored before.
+  self.side_.setLastDiagnosticIgnored(false);
+  return self.side_.Report(loc, id);
+}
+
+void Rewrite::reissue(unsigned id) {
+  clang::PartialDiagnostic pd(info, self.allocator_);
+  clang::DiagnosticBuilder builder = report(id);
+  pd.Emit(builder);
+}
+
+llvm::StringRef Rewrite::tokenText() const {
+  if (!info.hasSourceManager() || info.getLocation().isInvalid())
+    return {};
+  const clang::SourceManager &sm = info.getSourceManager();
+  clang::SourceLocation loc = sm.getSpellingLoc(info.getLocation());
+  unsigned length = clang::Lexer::MeasureTokenLength(loc, sm, self.lang_);
+  bool invalid = false;
+  const char *start = sm.getCharacterData(loc, &invalid);
+  return invalid ? llvm::StringRef() : llvm::StringRef(start, length);
+}
+
+void renumber(Rewrite &r) { r.reissue(r.as); }
+
+bool isVectorLike(clang::QualType t) {
+  const clang::Type *c = t.getCanonicalType().getTypePtr();
+  return c->isVectorType() || c->isSizelessVectorType() || c->isMatrixType();
+}
+
+/// The generic invalid-operands error of `+`, `-`, the shifts and the bitwise operators
+/// (plain and compound) says which operand and which operator is at fault. Vectors,
+/// floating operands of a bitwise operator and every other operator keep the stock error.
+void invalidOperands(Rewrite &r) {
+  clang::QualType lhs = r.typeArgument(0), rhs = r.typeArgument(1);
+  llvm::StringRef op = r.tokenText();
+  if (lhs.isNull() || rhs.isNull() || isVectorLike(lhs) || isVectorLike(rhs) || r.info.getNumRanges() < 2)
+    return r.keep();
+  lhs = lhs.getCanonicalType();
+  rhs = rhs.getCanonicalType();
+  clang::CharSourceRange left = r.info.getRange(0), right = r.info.getRange(1);
+  if (op == "+" || op == "+=") {
+    unsigned id = !lhs->isAnyPointerType() && !rhs->isAnyPointerType() ? diag::addition_requires_pointers_or_scalars
+                                                                        : diag::adding_to_pointers_needs_integers;
+    r.report(id) << left << right;
+    return;
+  }
+  if (op == "-" || op == "-=") {
+    r.report(diag::subtraction_requires_pointers_or_scalars) << left << right;
+    return;
+  }
+  if (op == "<<" || op == ">>" || op == "<<=" || op == ">>=") {
+    bool leftBad = !lhs->hasIntegerRepresentation() && !lhs->isFixedPointType();
+    bool rightBad = !rhs->hasIntegerRepresentation();
+    if (!leftBad && !rightBad)
+      return r.keep();
+    if (leftBad)
+      r.report(diag::shifted_value_must_be_integer) << left;
+    if (rightBad)
+      r.report(diag::shift_degree_must_be_integer) << right;
+    return;
+  }
+  if (op == "&" || op == "^" || op == "|" || op == "&=" || op == "^=" || op == "|=") {
+    if (lhs->hasFloatingRepresentation() || rhs->hasFloatingRepresentation())
+      return r.keep();
+    r.report(r.as) << left << right;
+    return;
+  }
+  r.keep();
+}
+
+/// `~` of an operand without integer representation (OpenCL's vectors keep the stock
+/// error).
+void complementOperand(Rewrite &r) {
+  clang::QualType type = r.typeArgument(0);
+  if (type.isNull() || r.tokenText() != "~" || r.self.lang_.OpenCL)
+    return r.keep();
+  clang::DiagnosticBuilder b = r.report(r.as);
+  b << type;
+  if (r.info.getNumRanges() > 0)
+    b << r.info.getRange(0);
+}
+
+void followMainDeclaration(Rewrite &r, const char *word) {
+  r.keep();
+  r.report(diag::warn_main_decl) << word;
+}
+void followStaticMain(Rewrite &r) { followMainDeclaration(r, "static"); }
+void followInlineMain(Rewrite &r) { followMainDeclaration(r, "inline"); }
+void followConstexprMain(Rewrite &r) { followMainDeclaration(r, "constexpr"); }
+void followDeletedMain(Rewrite &r) { followMainDeclaration(r, "deleted"); }
+void followMainReturnType(Rewrite &r) {
+  r.keep();
+  r.report(diag::warn_main_return_type);
+}
+
+void followInstantiation(Rewrite &r, const char *kind) {
+  r.keep();
+  if (r.info.getNumArgs() == 0 || r.info.getArgKind(0) != clang::DiagnosticsEngine::ak_nameddecl)
+    return;
+  const auto *entity = reinterpret_cast<const clang::NamedDecl *>(r.info.getRawArg(0));
+  if (entity)
+    r.report(diag::in_instantiation_of) << kind << entity;
+}
+void followClassInstantiation(Rewrite &r) { followInstantiation(r, "class template"); }
+void followFunctionInstantiation(Rewrite &r) { followInstantiation(r, "function template"); }
+
+/// `defined (` without its `)`: our warning in place of the stock error and its note.
+void definedWithoutParenthesis(Rewrite &r) {
+  if (r.info.getNumArgs() == 0 || r.info.getArgKind(0) != clang::DiagnosticsEngine::ak_c_string ||
+      llvm::StringRef(reinterpret_cast<const char *>(r.info.getRawArg(0))) != "'defined'")
+    return r.keep();
+  r.report(r.as) << "missing right parenthesis";
+}
+
+/// The literal as written (radix prefix and digits, without suffix) and the number of
+/// bits its value needs.
+void literalTooLarge(Rewrite &r) {
+  llvm::StringRef text = r.tokenText();
+  unsigned radix = 10;
+  llvm::StringRef prefix, digits = text;
+  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    radix = 16, prefix = text.take_front(2), digits = text.drop_front(2);
+  else if (text.size() > 1 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B'))
+    radix = 2, prefix = text.take_front(2), digits = text.drop_front(2);
+  else if (text.size() > 1 && text[0] == '0')
+    radix = 8, prefix = text.take_front(1), digits = text.drop_front(1);
+  std::string clean;
+  size_t n = 0;
+  for (; n < digits.size(); ++n) {
+    char c = digits[n];
+    if (c == '\'')
+      continue;
+    if (!clang::isHexDigit(c) || (radix != 16 && !clang::isDigit(c)))
+      break;
+    clean += c;
+  }
+  digits = digits.take_front(n);
+  if (clean.empty())
+    return r.keep();
+  llvm::APInt value(unsigned(clean.size() * 4 + 4), clean, uint8_t(radix));
+  r.report(r.as) << (prefix.str() + digits.str()) << value.getActiveBits();
+}
+
+/// Clang's overflow warning in a condition names no operator: the token at its place.
+void operatorOverflow(Rewrite &r) {
+  clang::DiagnosticBuilder b = r.report(r.as);
+  b << r.tokenText().str();
+  for (unsigned i = 0; i < r.info.getNumRanges(); ++i)
+    b << r.info.getRange(i);
+}
+
+/// The ignored trigraph's third character.
+void ignoredTrigraph(Rewrite &r) {
+  llvm::StringRef text;
+  if (r.info.hasSourceManager() && r.info.getLocation().isValid()) {
+    const clang::SourceManager &sm = r.info.getSourceManager();
+    bool invalid = false;
+    const char *at = sm.getCharacterData(sm.getSpellingLoc(r.info.getLocation()), &invalid);
+    if (!invalid && at[0] == '?' && at[1] == '?' && at[2])
+      text = llvm::StringRef(at + 2, 1);
+  }
+  r.report(r.as) << text.str();
+}
+
+/// With nested comments on, an inner "/*" opens a level.
+void nestedComment(Rewrite &r) {
+  if (currentContext().isOn(Flag::nc))
+    return r.reissue(r.as);
+  r.keep();
+}
+
+void holdHeaderGuard(Rewrite &r) {
+  if (r.info.getNumArgs() == 0 || r.info.getArgKind(0) != clang::DiagnosticsEngine::ak_identifierinfo)
+    return r.keep();
+  Rewriter::PendingGuard g{reinterpret_cast<const clang::IdentifierInfo *>(r.info.getRawArg(0)),
+                           r.info.getLocation(),
+                           {}};
+  for (unsigned i = 0; i < r.info.getNumRanges(); ++i)
+    g.ranges.push_back(r.info.getRange(i));
+  r.self.pendingGuard_ = std::move(g);
+}
+
+/// Clang's note names the macro defined after the guard: the guard messages come first.
+void headerGuardNote(Rewrite &r) {
+  std::optional<Rewriter::PendingGuard> g = std::move(r.self.pendingGuard_);
+  r.self.pendingGuard_.reset();
+  if (!g || r.info.getNumArgs() == 0 || r.info.getArgKind(0) != clang::DiagnosticsEngine::ak_identifierinfo)
+    return r.keep();
+  std::string defined = reinterpret_cast<const clang::IdentifierInfo *>(r.info.getRawArg(0))->getName().str();
+  r.self.guardsReported_.insert(g->loc.getRawEncoding());
+  {
+    clang::DiagnosticBuilder b = r.report(r.as, g->loc);
+    b << g->guard << defined;
+    for (const clang::CharSourceRange &range : g->ranges)
+      b << range;
+  }
+  {
+    clang::DiagnosticBuilder b = r.report(diag::warn_header_guard, g->loc);
+    b << g->guard << defined;
+    for (const clang::CharSourceRange &range : g->ranges)
+      b << range;
+  }
+  r.keep();
+}
+
+} // namespace
+
+void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::CompilerInstance &ci) {
+  consumer.setRewriter(std::make_unique<Rewriter>(consumer, ci.getDiagnostics(), ci.getLangOpts()));
+}
+
+HeldDiagnostics *heldDiagnosticsOf(const clang::DiagnosticsEngine &diags) {
+  auto it = rewritersByEngine.find(&diags);
+  return it == rewritersByEngine.end() ? nullptr : it->second;
+}
+
+} // namespace tarvex
