@@ -473,4 +473,43 @@ bool walkInsideAsm(const LintASTAnalyzer &analyzer) {
   return false;
 }
 
+namespace {
+
+/// Whether a statement of class T stands above `node` on the walk's path before any
+/// lambda expression; the parent map answers for a node the walk does not hold.
+template <typename T> bool enclosedOnWalk(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  size_t i = path.size();
+  while (i > 0 && path[i - 1] != node)
+    --i;
+  if (i == 0) {
+    bool found = false;
+    anyAncestor(*analyzer.astContext, clang::DynTypedNode::create(*node),
+                [&](const clang::DynTypedNode &n) {
+                  if (n.get<clang::LambdaExpr>())
+                    return true;
+                  found = n.get<T>() != nullptr;
+                  return found;
+                });
+    return found;
+  }
+  for (--i; i-- > 0;) {
+    if (llvm::isa_and_nonnull<clang::LambdaExpr>(path[i]))
+      return false;
+    if (llvm::isa_and_nonnull<T>(path[i]))
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+bool isInsideTryBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  return enclosedOnWalk<clang::CXXTryStmt>(analyzer, node);
+}
+
+bool isInsideCatchBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  return enclosedOnWalk<clang::CXXCatchStmt>(analyzer, node);
+}
+
 } // namespace tarvex

@@ -102,4 +102,10 @@ const char *enclosingLoopKeyword(const LintASTAnalyzer &analyzer, const clang::S
 const clang::CXXDestructorDecl *enclosingDestructorOutsideTry(const LintASTAnalyzer &analyzer,
                                                               const clang::Stmt *node);
 
+/// Whether a try statement (`isInsideTryBlock`) or a catch handler (`isInsideCatchBlock`)
+/// encloses `node`, a statement on the walk's path: every statement above it is looked
+/// at, through declarations, and a lambda expression ends the search with false.
+bool isInsideTryBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+bool isInsideCatchBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
 } // namespace tarvex

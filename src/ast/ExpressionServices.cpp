@@ -3,6 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 
+#include "clang/Lex/Lexer.h"
 #include "llvm/ADT/SmallString.h"
 
 namespace tarvex {
@@ -315,6 +316,17 @@ const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e) {
     e = binary->getLHS();
   }
   return e;
+}
+
+bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
+                          const clang::ASTContext &context) {
+  const clang::SourceManager &sm = context.getSourceManager();
+  while (loc.isMacroID()) {
+    if (clang::Lexer::getImmediateMacroName(loc, sm, context.getLangOpts()) == name)
+      return true;
+    loc = sm.getImmediateMacroCallerLoc(loc);
+  }
+  return false;
 }
 
 } // namespace tarvex

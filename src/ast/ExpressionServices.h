@@ -47,6 +47,10 @@ const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e);
 /// Whether the expression's type or value depends on a template parameter.
 inline bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
 
+/// Whether `loc` lies in an expansion of the macro `name`, at any level of nesting.
+bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
+                          const clang::ASTContext &context);
+
 /// The value of an integer constant expression; none for a dependent or erroneous
 /// expression (clang's evaluator must not see those) and for one that is not constant.
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);

@@ -72,18 +72,6 @@ clang::BinaryOperatorKind baseOperator(const clang::BinaryOperator *op) {
 
 // --- 9027: operands of binary operators -------------------------------------------------------
 
-/// The macro name at `loc` and outward through the enclosing expansions.
-bool inExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
-                        const clang::ASTContext &context) {
-  const clang::SourceManager &sm = context.getSourceManager();
-  while (loc.isMacroID()) {
-    if (clang::Lexer::getImmediateMacroName(loc, sm, context.getLangOpts()) == name)
-      return true;
-    loc = sm.getImmediateMacroCallerLoc(loc);
-  }
-  return false;
-}
-
 /// An operand of `==` or `!=` that is a floating zero or the infinity of INFINITY.
 bool isExemptEqualityOperand(const clang::Expr *e, clang::ASTContext &context) {
   const clang::Expr *s = strip(e);
@@ -101,7 +89,7 @@ bool isExemptEqualityOperand(const clang::Expr *e, clang::ASTContext &context) {
   if (const auto *minus = llvm::dyn_cast<clang::UnaryOperator>(start))
     if (minus->getOpcode() == clang::UO_Minus)
       start = minus->getSubExpr();
-  return inExpansionOfMacro(start->getBeginLoc(), "INFINITY", context);
+  return isInExpansionOfMacro(start->getBeginLoc(), "INFINITY", context);
 }
 
 struct OperandRule {

@@ -1,0 +1,3 @@
+struct Split {
+  int first;
+#include "record-close.h"
