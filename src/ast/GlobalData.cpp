@@ -2,6 +2,7 @@
 
 #include "core/InternalError.h"
 
+#include <algorithm>
 #include <shared_mutex>
 
 namespace tarvex {
@@ -136,6 +137,14 @@ GlobalDataWriter::~GlobalDataWriter() { globalDataMutex.unlock(); }
 
 int globalDataReaderDepth() { return readerDepth; }
 
+void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber) {
+  auto [it, inserted] = data.headerMacros.try_emplace(name, HeaderMacroRecord{moduleNumber, used});
+  if (inserted)
+    return;
+  it->second.moduleNumber = std::min(it->second.moduleNumber, moduleNumber);
+  it->second.used = it->second.used || used;
+}
+
 void mergeGlobalData(LintGlobalData &module) {
   GlobalDataWriter hold;
   LintGlobalData &shared = sharedGlobalData();
@@ -148,6 +157,9 @@ void mergeGlobalData(LintGlobalData &module) {
   mergeMetricData(shared.metrics, module.metrics);
   shared.signalHandlerNames.insert(module.signalHandlerNames.begin(), module.signalHandlerNames.end());
   module.signalHandlerNames.clear();
+  for (const auto &[name, record] : module.headerMacros)
+    recordModuleMacro(shared, name, record.used, record.moduleNumber);
+  module.headerMacros.clear();
 }
 
 } // namespace tarvex

@@ -88,6 +88,15 @@ struct StackUsageRecord {
   uint32_t worstCalleeUsage = 0;
 };
 
+/// A macro defined outside a module's main file, for the whole-program check of macros
+/// never used anywhere.
+struct HeaderMacroRecord {
+  /// The lowest number of a module that defines it.
+  uint32_t moduleNumber = 0;
+  /// Used, or serving as an include guard, in some module.
+  bool used = false;
+};
+
 struct LintGlobalData {
   /// Cross-module key to the combined record, in key order.
   std::map<std::string, ExternalDeclRecord> externalDeclarations;
@@ -98,7 +107,13 @@ struct LintGlobalData {
   std::unordered_map<std::string, StackUsageRecord> stackUsageRecords;
   /// The measured files, units, functions and classes.
   MetricData metrics;
+  /// Macros defined outside the main file of a module, by name.
+  std::map<std::string, HeaderMacroRecord> headerMacros;
 };
+
+/// Enters a macro defined outside the main file of module `moduleNumber`: the lowest
+/// module number is kept and the used states are ORed.
+void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber);
 
 /// The calling thread's instance: what its module records until the merge.
 LintGlobalData &threadGlobalData();

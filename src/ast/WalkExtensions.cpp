@@ -160,8 +160,6 @@ void resolveSpecialSuppressions(clang::SourceManager &) {
   if (clang::ASTContext *context = currentASTContextSlot())
     currentLint().contextManager().resolveSpecialSuppressions(*context);
 }
-// The macro checks of the preprocessor hooks run here.
-void checkMacroDefinitions(LintASTAnalyzer &) {}
 // Cross-module keys are made with the unit's own name mangler; the wrap-up run keeps the
 // unit's declaration of each key. The could-be-const report, the global wrap-up checks
 // and whether they act are defined beside their checks.

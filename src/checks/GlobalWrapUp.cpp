@@ -8,6 +8,7 @@
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "ast/WalkExtensions.h"
+#include "checks/MacroDefinitions.h"
 #include "checks/SignalHandlers.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -93,7 +94,7 @@ bool isGreater(const AlignmentDescription &a, const DeclUsageInfo &r) {
   return a.spelling > r.alignmentSpelling;
 }
 
-const unsigned kWrapUpMessages[] = {526,  552,  631,  714,  729,  757,  758,  759,  765,  768,  769, 770,
+const unsigned kWrapUpMessages[] = {526,  552,  631,  714,  729,  755,  757,  758,  759,  765,  768,  769, 770,
                                     1526, 1527, 1544, 1711, 1714, 1715, 1914, 2502, 9003, 9058, 9503};
 /// The messages of a signal handler's examination, which the wrap-up runs only for handlers
 /// that a module installed without holding their bodies.
@@ -403,6 +404,7 @@ bool globalWrapUpChecksEnabled(LintContext &context) {
 void checkGlobalWrapUp(LintASTAnalyzer &analyzer) {
   const unsigned module = currentLint().moduleNumber;
   GlobalDataReader hold;
+  checkGlobalMacros(analyzer);
   const std::map<std::string, ExternalDeclRecord> &registry = sharedGlobalData().externalDeclarations;
   for (const auto &[key, decl] : unitKeyMap()) {
     auto it = registry.find(key);

@@ -99,6 +99,7 @@ void characters(int i, char c, signed char sc)
     c = i;
 // CHECK: {{^}}implicit-conversion-kinds.c:[[@LINE-1]]:6: info 734: loss of precision (assignment) from 31 bits to 7 bits{{$}}
 // CHECK: {{^}}implicit-conversion-kinds.c:[[@LINE-2]]:8: note 915: implicit arithmetic conversion (assignment) from 'int' to 'char'{{$}}
+// CHECK: {{^}}implicit-conversion-kinds.c:[[@LINE-3]]:6: note 9128: plain character data mixed with non-plain-character data{{$}}
     signed char s1 = i;
 // CHECK: {{^}}implicit-conversion-kinds.c:[[@LINE-1]]:16: info 734: loss of precision (initialization) from 31 bits to 7 bits{{$}}
 // CHECK: {{^}}implicit-conversion-kinds.c:[[@LINE-2]]:21: note 915: implicit arithmetic conversion (initialization) from 'int' to 'signed char'{{$}}

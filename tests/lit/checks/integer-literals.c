@@ -1,8 +1,8 @@
 // Integer literals that need more bits than long has while long long is not allowed: the
 // flag ll is off under C89/C90 and switched on by C99 and later, by +fll and by a wider long.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' -std=c89 -e569 -e713 +e435 +e799 integer-literals.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 435:' --implicit-check-not=' 799:' %s
-// RUN: cd %S && %tarvex -e714 -e765 -h1 '-width(0)' -std=c89 +fll -e569 -e713 +e435 +e799 integer-literals.c 2>&1 | FileCheck --check-prefix=QUIET --allow-empty --implicit-check-not=' 435: ' --implicit-check-not=' 799: ' %s
-// RUN: cd %S && %tarvex -e714 -e765 -h1 '-width(0)' -std=c89 -sl8 -e569 -e713 +e435 +e799 integer-literals.c 2>&1 | FileCheck --check-prefix=QUIET --allow-empty --implicit-check-not=' 435: ' --implicit-check-not=' 799: ' %s
+// RUN: cd %S && %tarvex -e714 -e765 -e793 -h1 '-width(0)' -std=c89 +fll -e569 -e713 +e435 +e799 integer-literals.c 2>&1 | FileCheck --check-prefix=QUIET --allow-empty --implicit-check-not=' 435: ' --implicit-check-not=' 799: ' %s
+// RUN: cd %S && %tarvex -e714 -e765 -e793 -h1 '-width(0)' -std=c89 -sl8 -e569 -e713 +e435 +e799 integer-literals.c 2>&1 | FileCheck --check-prefix=QUIET --allow-empty --implicit-check-not=' 435: ' --implicit-check-not=' 799: ' %s
 // RUN: cd %S && %tarvex -e714 -e765 -h1 '-width(0)' -e569 -e713 +e435 +e799 integer-literals.c 2>&1 | FileCheck --check-prefix=QUIET --allow-empty --implicit-check-not=' 435: ' --implicit-check-not=' 799: ' %s
 // QUIET-NOT: {{435|799}}
 

@@ -134,6 +134,31 @@ TEST(GlobalData, MergeCombinesRecordsAndKeepsTheFirstStackRecord) {
   EXPECT_EQ(sharedGlobalData().stackUsageRecords.at("g").autoUsage, 16u);
 }
 
+TEST(GlobalData, HeaderMacrosKeepTheLowestModuleAndAnyUse) {
+  LintGlobalData data;
+  recordModuleMacro(data, "GUARD_H", false, 3);
+  recordModuleMacro(data, "GUARD_H", true, 1);
+  recordModuleMacro(data, "GUARD_H", false, 2);
+  recordModuleMacro(data, "ONLY", false, 4);
+  EXPECT_EQ(data.headerMacros.at("GUARD_H").moduleNumber, 1u);
+  EXPECT_TRUE(data.headerMacros.at("GUARD_H").used);
+  EXPECT_EQ(data.headerMacros.at("ONLY").moduleNumber, 4u);
+  EXPECT_FALSE(data.headerMacros.at("ONLY").used);
+
+  LintGlobalData a, b;
+  recordModuleMacro(a, "MERGED_M", false, 7);
+  recordModuleMacro(b, "MERGED_M", true, 9);
+  recordModuleMacro(b, "UNUSED_M", false, 9);
+  mergeGlobalData(a);
+  mergeGlobalData(b);
+  EXPECT_TRUE(a.headerMacros.empty() && b.headerMacros.empty());
+  GlobalDataReader hold;
+  const HeaderMacroRecord &merged = sharedGlobalData().headerMacros.at("MERGED_M");
+  EXPECT_EQ(merged.moduleNumber, 7u);
+  EXPECT_TRUE(merged.used);
+  EXPECT_FALSE(sharedGlobalData().headerMacros.at("UNUSED_M").used);
+}
+
 TEST(GlobalData, NestedReadersDoNotWaitBehindAWriter) {
   std::atomic<bool> writerDone{false};
   {
