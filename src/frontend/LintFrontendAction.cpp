@@ -15,6 +15,7 @@
 #include "frontend/ModuleBuildCoordinator.h"
 #include "frontend/ReservedWordSetup.h"
 #include "pp/IncludeProgress.h"
+#include "pp/LexicalChecks.h"
 #include "pp/LintPPCallbacks.h"
 #include "pp/PragmaActions.h"
 
@@ -84,6 +85,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   installMetricFileCallbacks(ci);
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);
+  installLexicalChecks(ci);
   installIncludeProgress(ci);
   installPragmaActions(ci);
 }

@@ -79,7 +79,8 @@ public:
   Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
            std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
-        typeLibraryImports_(tables.typeLibraryImports), served_(served), uses_(uses),
+        typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments), served_(served),
+        uses_(uses),
         ignoredBodyWords_(ignoredBodyWords) {}
 
   bool run() {
@@ -119,10 +120,44 @@ private:
   }
 
   size_t blockComment(size_t i) {
-    size_t close = text_.find("*/", i + 2);
+    size_t close = nestedComments_ ? nestedCommentClose(i) : text_.find("*/", i + 2);
     size_t end = close == llvm::StringRef::npos ? text_.size() : close + 2;
     lintComment(text_.substr(i, end - i));
     return end;
+  }
+
+  /// The "*/" that closes the nested comment opened at `i` (npos when none does); the
+  /// closers of inner comments before it are blanked.
+  size_t nestedCommentClose(size_t i) {
+    const size_t n = text_.size();
+    unsigned depth = 0;
+    for (size_t k = i + 3; k + 1 < n; ++k) {
+      if (text_[k] == '/' && text_[k - 1] == '*') {
+        if (depth == 0)
+          return k - 1;
+        --depth;
+        blank(k - 1, k + 1);
+      } else if (text_[k] == '/' && text_[k + 1] == '*' && (k + 2 >= n || text_[k + 2] != '/')) {
+        ++depth;
+        ++k;
+      }
+    }
+    // Unclosed: the inner closers stay blanked, the front end reports the open comment.
+    return llvm::StringRef::npos;
+  }
+
+  /// A floating constant spelt "0.nan" or "0.infinity" (any case) is zero: the served text
+  /// has "0.0" and the suffix letters after the special word.
+  void specialFloatingSuffix(size_t begin, size_t end) {
+    llvm::StringRef number = text_.substr(begin, end - begin);
+    size_t special = number.size() >= 10 && number.take_front(10).equals_insensitive("0.infinity") ? 8
+                     : number.size() >= 5 && number.take_front(5).equals_insensitive("0.nan")     ? 3
+                                                                                                  : 0;
+    if (!special)
+      return;
+    std::string zero = "0.0" + number.substr(2 + special).str();
+    for (size_t k = 0; k < number.size(); ++k)
+      put(begin + k, k < zero.size() ? zero[k] : ' ');
   }
 
   /// A string or character literal, a raw string, an identifier, a number or one character.
@@ -159,6 +194,8 @@ private:
                        ((text_[j] == '+' || text_[j] == '-') && std::strchr("eEpP", text_[j - 1])) ||
                        (text_[j] == '\'' && j + 1 < n && isIdentifierChar(text_[j + 1]))))
         ++j;
+      if (c == '0' && j - i >= 5 && text_[i + 1] == '.')
+        specialFloatingSuffix(i, j);
       return j;
     }
     return i + 1;
@@ -512,6 +549,7 @@ private:
   std::optional<std::map<std::string, int32_t>> ownSizeofs_;
   std::map<std::string, DropMeaning> drops_;
   bool typeLibraryImports_ = false;
+  bool nestedComments_ = false;
   size_t directiveEnd_ = 0; // the end of the directive line being read
   std::string &served_;
   std::vector<SizeofUse> &uses_;
@@ -560,7 +598,7 @@ public:
     std::string served;
     SourceRewriteTables tables{context.preprocessorWords, context.sizeofValues,
                                context.reservedWords.droppedWords(),
-                               context.compiler.compilerCode == 1 /* -cmsc */};
+                               context.compiler.compilerCode == 1 /* -cmsc */, context.isOn(Flag::nc)};
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
                            &source->ignoredBodyWords))
       return buffer;

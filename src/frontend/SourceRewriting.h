@@ -34,6 +34,9 @@ struct SourceRewriteTables {
   /// Microsoft compatibility: an active #import names a type library and reads as the
   /// #include of its header.
   bool typeLibraryImports = false;
+  /// Block comments nest (the flag nc): the served text blanks each inner "*/" that closes
+  /// an inner "/*", so that the front end sees one comment.
+  bool nestedComments = false;
 };
 
 /// One pass over `text`. True when the served text differs: `served` then holds it,

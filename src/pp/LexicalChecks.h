@@ -1,0 +1,37 @@
+// Checks of the characters of the source as written: comments, trigraphs, digraphs and
+// splices from a re-scan of each file's original text (each byte once, excluded blocks
+// skipped), numeric suffixes, escapes and string contents from the tokens the
+// preprocessor hands on.
+#pragma once
+
+#include "llvm/ADT/StringRef.h"
+
+#include <functional>
+#include <string>
+
+namespace clang {
+class CompilerInstance;
+}
+
+namespace tarvex {
+
+/// Adds the checks to the preprocessor of `ci`.
+void installLexicalChecks(clang::CompilerInstance &ci);
+
+/// What the checks of one literal report, by offset in its spelling (tests and the hooks
+/// share these).
+struct LiteralFinding {
+  unsigned offset;
+  unsigned diagID;
+  std::string first, second;
+};
+
+/// The suffix checks of a numeric literal spelt `text` (lower-case letters, non-standard
+/// suffixes, "0.nan" and "0.infinity"); `microsoft`: the Microsoft integer widths count.
+void checkNumericSuffix(llvm::StringRef text, bool microsoft, const std::function<void(LiteralFinding)> &report);
+
+/// The escape checks of a character constant or string literal spelt `text` (prefix and
+/// quotes included; raw strings are not examined).
+void checkEscapes(llvm::StringRef text, const std::function<void(LiteralFinding)> &report);
+
+} // namespace tarvex

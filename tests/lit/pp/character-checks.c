@@ -1,0 +1,28 @@
+// "??" that makes no trigraph (585), trigraphs while trigraphs are off (584 with the
+// third character), digraphs (9102) and a line splice that makes the first token of a
+// line (798).
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w1 +e585 +e584 +e9102 +e798 character-checks.c | FileCheck --implicit-check-not=585 --implicit-check-not=584 --implicit-check-not=9102 --implicit-check-not=798 %s
+const char *s = "what??";
+// CHECK: character-checks.c  [[#@LINE-1]]  warning 585: the sequence (??") is not a valid trigraph sequence
+const char *t = "a?? b";
+// CHECK-NEXT: character-checks.c  [[#@LINE-1]]  warning 585: the sequence (?? ) is not a valid trigraph sequence
+const char *u = "x??=y";
+// CHECK-NEXT: character-checks.c  [[#@LINE-1]]  warning 584: trigraph sequence (??=) detected
+int a <: 3 :>;
+// CHECK-NEXT: character-checks.c  [[#@LINE-1]]  note 9102: possible digraph sequence: '<:'
+// CHECK-NEXT: character-checks.c  [[#@LINE-2]]  note 9102: possible digraph sequence: ':>'
+int f(void) <% return 0; %>
+// CHECK-NEXT: character-checks.c  [[#@LINE-1]]  note 9102: possible digraph sequence: '<%'
+// CHECK-NEXT: character-checks.c  [[#@LINE-2]]  note 9102: possible digraph sequence: '%>'
+int b = 1 << 2, c = 3 <= 4, d = 5 % 2; // must not fire
+\
+int e;
+// CHECK-NEXT: character-checks.c  [[#@LINE-2]]  info 798: redundant char '\'
+int g = 1 + \
+  2; // must not fire: not the first token of its line
+#define SPLICED 1 \
+  + 2
+#if 0
+const char *never = "??";
+int h <: 1 :>;
+#endif
