@@ -17,6 +17,9 @@
 #include "core/ThreadState.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/SourceRewriting.h"
+#include "metrics/FunctionMetrics.h"
+#include "metrics/MetricData.h"
+#include "metrics/MetricLimits.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTConsumer.h"
@@ -56,7 +59,9 @@ public:
   LintASTVisitor(clang::CompilerInstance &instance, bool firstPass, bool wrapUpRun)
       : analyzer(instance), registry_(CheckRegistry::instance()),
         slots_(registry_.slots().data()), firstPass_(firstPass), wrapUpRun_(wrapUpRun),
-        keysForWrapUp_(wrapUpRun || (firstPass && unitKeptForWrapUp())) {}
+        keysForWrapUp_(wrapUpRun || (firstPass && unitKeptForWrapUp())),
+        metricEntities_(metricEntitiesWanted(firstPass)),
+        metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)) {}
 
   LintASTAnalyzer analyzer;
 
@@ -90,6 +95,7 @@ public:
   void walkUnit(clang::TranslationUnitDecl *unit) {
     selectContext(unit->getLocation());
     dispatch<Hook::UnitBegin>(unit);
+    metricEntityDecls().clear();
     TraverseDecl(unit);
     if (firstPass_)
       walkInstantiations();
@@ -311,6 +317,8 @@ public:
       else
         noteBodyRedeclaration(d);
     }
+    if (metricEntities_)
+      noteMetricEntity(d, firstPass_, metricDecls_ && insideSkippedBody_ == 0);
     dispatch<Hook::Decl>(d);
     return true;
   }
@@ -374,6 +382,10 @@ private:
   bool wrapUpRun_;
   /// Whether the walk keeps the representative declarations for the wrap-up.
   bool keysForWrapUp_;
+  /// Whether function and class definitions are measured or noted for the metric limits,
+  /// and whether their declarations are kept for the limits of this unit.
+  bool metricEntities_;
+  bool metricDecls_;
   /// The bodies of the functions being traversed that the wrap-up run's parse skips, and
   /// how many of them the traversal is inside.
   std::vector<const clang::Stmt *> skippedBodies_;
@@ -391,6 +403,7 @@ void runWrapUpChecks(LintASTAnalyzer &analyzer) {
   selectContextOfLocation(sm.getLocForStartOfFile(sm.getMainFileID()), sm);
   bool quiet = lint.quietMode;
   lint.quietMode = false;
+  checkModuleMetricLimits();
   checkGlobalWrapUp(analyzer);
   lint.quietMode = quiet;
 }

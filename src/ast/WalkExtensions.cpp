@@ -2,7 +2,9 @@
 
 #include "ast/CrossModuleKeys.h"
 #include "ast/DeclUsageInfo.h"
+#include "core/RunConfig.h"
 #include "metrics/FileMetrics.h"
+#include "metrics/MetricLimits.h"
 #include "ast/ExternalRegistry.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
@@ -180,6 +182,10 @@ bool wrapUpSkipsBody(const clang::FunctionDecl *function) {
 }
 void recordModuleExternals(LintASTAnalyzer &analyzer) {
   collectTranslationUnitMetrics(*analyzer.sourceManager);
+  // Under unit checkout no wrap-up run follows: the unit's limits are checked here, on the
+  // module's own records, before they join the shared ones.
+  if (runConfig().unitCheck)
+    checkModuleMetricLimits();
   fileUnitExternals(*analyzer.sourceManager, currentLint().moduleNumber);
 }
 

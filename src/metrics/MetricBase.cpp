@@ -3,6 +3,11 @@
 #include "metrics/MetricData.h"
 #include "metrics/MetricExpr.h"
 #include "metrics/SubjectRegistration.h"
+#include "core/RunServices.h"
+#include "queries/BuiltinFunctions.h"
+#include "queries/QueryEvaluator.h"
+
+#include "clang/AST/Decl.h"
 
 #include "llvm/Support/raw_ostream.h"
 
@@ -65,9 +70,6 @@ std::set<std::pair<const MetricRecord *, std::string>> &evaluationsInProgress() 
 
 } // namespace
 
-// Subjects whose metrics come later have an empty registry until then.
-void registerFunctionMetrics(MetricSubject &) {}
-void registerClassMetrics(MetricSubject &) {}
 
 MetricSubject *findMetricSubject(const std::string &name) {
   for (MetricSubject *s : subjectTable().ordered)
@@ -130,9 +132,25 @@ MetricValue evaluateMetric(const MetricBase &metric, MetricRecord &record) {
 MetricValue evaluateMetricByName(MetricRecord &record, const std::string &name) {
   if (const MetricBase *m = findMetric(*record.subject, name))
     return evaluateMetric(*m, record);
-  // A builtin query function applied to the entity's declaration would be evaluated here;
-  // without the query language such a name has no value.
-  return MetricValue::empty();
+  // A builtin query function of the entity's declaration: known only to the thread that
+  // lints the unit declaring the entity, while it checks that unit's limits.
+  if (record.key.empty())
+    return MetricValue::empty();
+  const std::map<std::string, const clang::Decl *> &decls = metricEntityDecls();
+  auto it = decls.find(record.key);
+  if (it == decls.end() || !it->second || !isBuiltinFunctionName(name))
+    return MetricValue::empty();
+  const MetricQueryResult result = evaluateMetricQuery(name, it->second, currentCompilerInstance(), nullptr);
+  switch (result.kind) {
+  case MetricQueryResult::Number:
+    return MetricValue::ofNumber(result.number);
+  case MetricQueryResult::Entity:
+    if (llvm::isa<clang::FunctionDecl>(result.entity))
+      return MetricValue::ofEntity(getFunctionMetricRecord(metricData(), result.entity));
+    return MetricValue::ofEntity(getClassMetricRecord(metricData(), result.entity));
+  default:
+    return MetricValue::empty();
+  }
 }
 
 std::string describeMetricName(const std::string &name) {

@@ -1,5 +1,6 @@
 #include "metrics/MetricData.h"
 
+#include "ast/CrossModuleKeys.h"
 #include "ast/GlobalData.h"
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
@@ -9,6 +10,8 @@
 #include "core/ThreadState.h"
 #include "metrics/MetricBase.h"
 
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
 #include "clang/Basic/SourceManager.h"
 
 namespace tarvex {
@@ -56,7 +59,7 @@ ClassMetricRecord *findClassMetricRecord(MetricData &store, const std::string &k
 }
 
 namespace {
-template <class Map> std::vector<MetricRecord *> recordsOf(Map &map, const std::set<std::string> &keys) {
+template <class Map, class Keys> std::vector<MetricRecord *> recordsOf(Map &map, const Keys &keys) {
   std::vector<MetricRecord *> out;
   for (const std::string &key : keys) {
     auto it = map.find(key);
@@ -73,18 +76,98 @@ std::vector<MetricRecord *> functionRecordsOf(const std::set<std::string> &keys)
 std::vector<MetricRecord *> classRecordsOf(const std::set<std::string> &keys) {
   return recordsOf(metricData().classes, keys);
 }
+std::vector<MetricRecord *> functionRecordsOf(const std::vector<std::string> &keys) {
+  return recordsOf(metricData().functions, keys);
+}
+std::vector<MetricRecord *> classRecordsOf(const std::vector<std::string> &keys) {
+  return recordsOf(metricData().classes, keys);
+}
+
+std::string metricEntityKey(const clang::Decl *decl) {
+  if (!decl || !isIntermoduleEntity(decl))
+    return {};
+  std::string key = intermoduleKey(decl);
+  const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl);
+  const bool cxxTag = llvm::isa<clang::TagDecl>(decl) && decl->getASTContext().getLangOpts().CPlusPlus;
+  bool local = named && !named->isExternallyVisible();
+  if (llvm::isa<clang::TagDecl>(decl) && !cxxTag)
+    local = true;
+  if (!local)
+    return key;
+  // The file of the definition when there is one, so that a declaration and the definition
+  // it leads to agree.
+  const clang::Decl *where = decl;
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(decl); f && f->getDefinition())
+    where = f->getDefinition();
+  else if (const auto *t = llvm::dyn_cast<clang::TagDecl>(decl); t && t->getDefinition())
+    where = t->getDefinition();
+  const clang::SourceManager &sm = decl->getASTContext().getSourceManager();
+  clang::SourceLocation loc = sm.getExpansionLoc(where->getLocation());
+  std::string file;
+  if (loc.isValid())
+    if (clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(sm.getFileID(loc)))
+      file = normalizePath(std::string(entry->getName()));
+  return key + "@" + file;
+}
+
+std::string metricFieldKey(const clang::FieldDecl *field) {
+  return metricEntityKey(field->getParent()) + "::" + fieldPositionKey(field) + field->getName().str();
+}
+
+namespace {
+template <class Record, class Map>
+Record *getEntityRecord(Map &map, const clang::Decl *decl) {
+  std::string key = metricEntityKey(decl);
+  if (key.empty())
+    return nullptr;
+  // Worker threads of the wrap-up run share the store: they only look records up.
+  if (passCounter() != 0 || currentLint().wrapUpRun) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+  }
+  auto [it, inserted] = map.try_emplace(key);
+  if (inserted)
+    it->second.key = key;
+  return &it->second;
+}
+} // namespace
+
+FunctionMetricRecord *getFunctionMetricRecord(MetricData &store, const clang::Decl *decl) {
+  return getEntityRecord<FunctionMetricRecord>(store.functions, decl);
+}
+
+ClassMetricRecord *getClassMetricRecord(MetricData &store, const clang::Decl *decl) {
+  return getEntityRecord<ClassMetricRecord>(store.classes, decl);
+}
+
+std::map<std::string, const clang::Decl *> &metricEntityDecls() {
+  static thread_local std::map<std::string, const clang::Decl *> decls;
+  return decls;
+}
 
 namespace {
 
 /// Moves the module's record into the shared map; a record already there passes on only
-/// its library flag, combined by the flag lo.
+/// its library flag, combined by the flag lo. A collected record is never replaced by one
+/// made only as a reference (the base of a class some other module measured).
 template <class Map, class Key>
 void moveRecord(Map &shared, const Key &key, typename Map::mapped_type &record, bool libraryOverrides) {
   auto it = shared.find(key);
-  if (it != shared.end())
+  if (it != shared.end()) {
+    if (it->second.collected && !record.collected)
+      return;
     record.isLibrary = libraryOverrides ? (record.isLibrary || it->second.isLibrary)
                                         : (record.isLibrary && it->second.isLibrary);
+  }
   shared.insert_or_assign(key, std::move(record));
+}
+
+/// The keys of `earlier` that `later` lacks, appended in their order.
+void appendMissing(std::vector<std::string> &later, const std::vector<std::string> &earlier) {
+  std::set<std::string> present(later.begin(), later.end());
+  for (const std::string &key : earlier)
+    if (present.insert(key).second)
+      later.push_back(key);
 }
 
 } // namespace
@@ -109,8 +192,17 @@ void mergeMetricData(MetricData &shared, MetricData &module) {
   }
   for (auto &[key, record] : module.functions)
     moveRecord(shared.functions, key, record, lo);
-  for (auto &[key, record] : module.classes)
+  for (auto &[key, record] : module.classes) {
+    // The classes deriving from a class are spread over the modules: keep them all.
+    if (ClassMetricRecord *earlier = findClassMetricRecord(shared, key)) {
+      record.responseSet.insert(earlier->responseSet.begin(), earlier->responseSet.end());
+      std::vector<std::string> children = earlier->childKeys;
+      appendMissing(children, record.childKeys);
+      record.childKeys = children;
+      earlier->childKeys = std::move(children);
+    }
     moveRecord(shared.classes, key, record, lo);
+  }
   module.translationUnits.clear();
   module.files.clear();
   module.fileNames.clear();

@@ -11,6 +11,8 @@
 #include <vector>
 
 namespace clang {
+class Decl;
+class FieldDecl;
 class FileID;
 class SourceManager;
 } // namespace clang
@@ -71,14 +73,52 @@ struct ProjectMetricRecord : MetricRecord {
   std::set<std::string> classKeys;
 };
 
-/// The record of a function definition; the function metrics add their fields here.
+/// The record of a function definition. The counters are named like their metrics.
 struct FunctionMetricRecord : MetricRecord {
   FunctionMetricRecord();
+  HalsteadCounts halsteadCounts;
+  uint32_t num_lines = 0, num_comment_lines = 0, num_code_lines = 0, num_empty_lines = 0;
+  uint32_t num_return_stmts = 0, cyclomatic_complexity = 0, num_loops = 0, num_forward_goto_stmts = 0,
+           num_backward_goto_stmts = 0, num_monocarpic_do_stmts = 0, num_non_term_cond_loops = 0,
+           num_parameters = 0, num_parameters_with_default_args = 0, num_non_static_local_vars = 0,
+           num_static_local_vars = 0, max_if_else_chain_paths = 0, num_global_vars_referenced = 0,
+           num_control_stmts = 0, num_selection_stmts = 0, num_jump_stmts = 0, num_if_stmts = 0,
+           num_for_stmts = 0, num_while_stmts = 0, num_do_stmts = 0, num_try_stmts = 0,
+           num_switch_stmts = 0, num_switch_cases = 0, num_throw_exprs = 0, num_else = 0, num_stmts = 0,
+           num_expr_stmts = 0, max_scope_nesting_depth = 0;
+  double avg_scope_nesting_depth = 0;
+  uint32_t max_loop_nesting_depth = 0;
+  double npath = 0;
+  uint32_t max_cases_in_switch = 0, num_catch_handlers = 0, max_catch_handlers_in_try = 0,
+           num_switch_stmts_without_default = 0, num_calls = 0, num_labels = 0, num_incoming_calls = 0,
+           num_calling_functions = 0, num_called_functions = 0;
+  std::string parentClassKey; // the class of a member function
+  uint32_t num_instance_data_members_read = 0, num_instance_data_members_written = 0,
+           num_mutable_instance_data_members_read = 0, num_mutable_instance_data_members_written = 0,
+           num_instance_data_members_referenced = 0, num_non_static_calls_non_this = 0;
+  std::set<std::string> methodCallees;          // keys of the functions a member function calls
+  std::set<std::string> referencedDataMembers;  // keys of the data members read or written
+  std::map<std::string, uint32_t> calleeCallCounts; // callee key -> number of calls
+  bool isSpecialMember = false;
 };
 
-/// The record of a class definition; the class metrics add their fields here.
+/// The record of a class, struct or union definition.
 struct ClassMetricRecord : MetricRecord {
   ClassMetricRecord();
+  uint32_t num_lines = 0, num_comment_lines = 0, num_code_lines = 0, num_empty_lines = 0;
+  uint32_t num_non_static_data_members = 0, num_non_static_member_functions = 0;
+  uint32_t num_public_data_members = 0, num_protected_data_members = 0, num_private_data_members = 0;
+  uint32_t num_reference_data_members = 0, num_pointer_data_members = 0, num_mutable_data_members = 0;
+  double instance_data_implementation_partition = 0;
+  uint32_t num_public_member_functions = 0, num_protected_member_functions = 0,
+           num_private_member_functions = 0, num_inline_def_member_functions = 0,
+           num_virtual_member_functions = 0, num_public_virtual_member_functions = 0,
+           num_pure_virtual_member_functions = 0, num_const_member_functions = 0;
+  uint32_t lack_of_cohesion_in_methods = 0;
+  std::vector<std::string> baseKeys;           // immediate bases, in base-list order
+  std::vector<std::string> childKeys;          // classes naming this one as immediate base
+  std::vector<std::string> memberFunctionKeys; // in declaration order
+  std::set<std::string> responseSet;
 };
 
 struct MetricData {
@@ -106,6 +146,24 @@ ClassMetricRecord *findClassMetricRecord(MetricData &store, const std::string &k
 /// without a record is left out.
 std::vector<MetricRecord *> functionRecordsOf(const std::set<std::string> &keys);
 std::vector<MetricRecord *> classRecordsOf(const std::set<std::string> &keys);
+/// The same for a sequence of keys, in its order; a key given twice gives its record twice.
+std::vector<MetricRecord *> functionRecordsOf(const std::vector<std::string> &keys);
+std::vector<MetricRecord *> classRecordsOf(const std::vector<std::string> &keys);
+
+/// The key of a function or class record: the cross-module key, followed for an entity
+/// that other modules cannot see (internal linkage, a C tag) by "@" and its defining
+/// file, so that two modules' `static` functions of one name keep apart. Empty when the
+/// declaration takes no part in cross-module matching.
+std::string metricEntityKey(const clang::Decl *decl);
+/// The key of a data member in `referencedDataMembers`: its class's key and its position.
+std::string metricFieldKey(const clang::FieldDecl *field);
+/// The record under the declaration's key, made on first use in the first pass; in later
+/// runs only looked up. Null without a key.
+FunctionMetricRecord *getFunctionMetricRecord(MetricData &store, const clang::Decl *decl);
+ClassMetricRecord *getClassMetricRecord(MetricData &store, const clang::Decl *decl);
+/// The calling thread's map from record key to the declaration of the unit being linted,
+/// filled in the wrap-up run and under -unit_check.
+std::map<std::string, const clang::Decl *> &metricEntityDecls();
 
 /// Folds a module's store into the shared one (the module's records are moved); the
 /// caller holds the global-data writer lock. Nothing happens in the wrap-up run.

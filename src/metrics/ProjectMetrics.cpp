@@ -5,6 +5,9 @@
 #include "diag/catalogue/Catalogue.h"
 #include "metrics/MetricBase.h"
 #include "metrics/MetricData.h"
+#include "metrics/MetricLimits.h"
+#include "metrics/FunctionMetrics.h"
+#include "core/UniversalLocation.h"
 #include "metrics/MetricOptions.h"
 #include "metrics/MetricRun.h"
 #include "metrics/ReportWriter.h"
@@ -75,9 +78,14 @@ void collectProjectMessageMetrics(ProjectMetricRecord &p) {
   MetricSubject &project = metricSubject("project");
   for (const auto &[number, count] : counts) {
     const uint32_t value = count;
-    addMetric(project, MetricBase("num_message_" + std::to_string(number) + "_emitted",
-                                  [value](MetricRecord &) { return MetricValue::ofNumber(double(value)); },
-                                  MetricKind::Count));
+    // A second call (the refresh before the report) updates the counts it made.
+    MetricBase metric("num_message_" + std::to_string(number) + "_emitted",
+                      [value](MetricRecord &) { return MetricValue::ofNumber(double(value)); }, MetricKind::Count);
+    auto it = project.metrics.find(metric.name);
+    if (it == project.metrics.end())
+      addMetric(project, metric);
+    else if (it->second.kind == MetricKind::Count && !it->second.expression)
+      it->second = metric;
   }
 }
 
@@ -127,8 +135,14 @@ bool metricsCollectedInRun() {
 void completeMetricsAfterModules() {
   const MetricOptions &settings = metricSettings();
   firstRunSettings() = settings;
-  if (settings.frozen && settings.enabled)
-    collectProjectMetrics(metricData());
+  if (!settings.frozen || !settings.enabled)
+    return;
+  MetricData &store = metricData();
+  collectProjectMetrics(store);
+  for (auto &[key, record] : store.classes)
+    computeDerivedClassMetrics(store, record);
+  for (auto &[key, record] : store.functions)
+    propagateIncomingCalls(store, record);
 }
 
 void metricsGlobalWrapUp() {
@@ -136,6 +150,10 @@ void metricsGlobalWrapUp() {
   if (!settings.frozen || !settings.enabled)
     return;
   MetricData &store = metricData();
+  checkSubjectMetricLimits(store, "file", settings);
+  // The project's limits see the message totals so far; the report sees them all.
+  collectProjectMessageMetrics(store.project);
+  checkMetricLimits(store.project, UniversalLocation(), settings);
   collectProjectMessageMetrics(store.project);
   produceMetricReport(store, settings);
 }

@@ -8,7 +8,6 @@ struct MetricSubject;
 void registerProjectMetrics(MetricSubject &subject);
 void registerTranslationUnitMetrics(MetricSubject &subject);
 void registerFileMetrics(MetricSubject &subject);
-/// The function and class subjects: empty registries for their metrics to join.
 void registerFunctionMetrics(MetricSubject &subject);
 void registerClassMetrics(MetricSubject &subject);
 
