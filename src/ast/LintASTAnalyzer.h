@@ -4,6 +4,8 @@
 #include "diag/InternalCondition.h"
 #include "diag/LintDiagBuilder.h"
 
+#include "clang/AST/DeclBase.h"
+#include "clang/AST/Stmt.h"
 #include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,15 @@ public:
   // --- reporting -----------------------------------------------------------------------
   /// Opens a diagnostic at `loc` about `node`; it is emitted when the builder goes away.
   LintDiagBuilder diag(clang::SourceLocation loc, const void *node, unsigned diagID);
+  /// A diagnostic about a declaration or statement: the message path knows its node.
+  template <class Node> LintDiagBuilder diag(clang::SourceLocation loc, const Node *node, unsigned diagID) {
+    LintDiagBuilder builder = diag(loc, static_cast<const void *>(node), diagID);
+    if constexpr (std::is_base_of_v<clang::Stmt, Node>)
+      builder.about({nullptr, node});
+    else if constexpr (std::is_base_of_v<clang::Decl, Node>)
+      builder.about({node, nullptr});
+    return builder;
+  }
   LintDiagBuilder diagAtLocation(clang::SourceLocation loc, unsigned diagID) {
     return diag(loc, nullptr, diagID);
   }

@@ -232,6 +232,9 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   if (info.hasSourceManager())
     params.location = UniversalLocation(info.getLocation(), currentDiagnosticAnchor(), &info.getSourceManager());
   params.anchor = currentDiagnosticAnchor();
+  const DiagnosticSubject subject = currentDiagnosticSubject();
+  params.subjectDecl = subject.decl;
+  params.subjectStmt = subject.stmt;
   params.text = text.str().str();
   params.appended = context.appendTable.textFor(number, params);
   if (!params.appended.empty())
@@ -293,7 +296,11 @@ void reportParameterInfo(unsigned number, const MessageParameters &params) {
   };
   line("Parameter info for next message (" + std::to_string(number) + ")", 0);
   const char *anchorKind = "none";
-  if (const auto *stmt = static_cast<const clang::Stmt *>(params.anchor))
+  if (params.subjectStmt)
+    anchorKind = params.subjectStmt->getStmtClassName();
+  else if (params.subjectDecl)
+    anchorKind = "none";
+  else if (const auto *stmt = static_cast<const clang::Stmt *>(params.anchor))
     anchorKind = stmt->getStmtClassName();
   line(std::string("AST Anchor Node Type: ") + anchorKind, 4);
   unsigned n = 0;

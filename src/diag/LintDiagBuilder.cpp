@@ -7,12 +7,15 @@
 namespace tarvex {
 
 namespace {
-// Anchors of the diagnostics being emitted, innermost last.
-thread_local llvm::SmallVector<const void *, 4> emittingAnchors;
+// Anchors of the diagnostics being emitted with their typed nodes, innermost last.
+thread_local llvm::SmallVector<std::pair<const void *, DiagnosticSubject>, 4> emittingAnchors;
 } // namespace
 
 const void *currentDiagnosticAnchor() {
-  return emittingAnchors.empty() ? nullptr : emittingAnchors.back();
+  return emittingAnchors.empty() ? nullptr : emittingAnchors.back().first;
+}
+DiagnosticSubject currentDiagnosticSubject() {
+  return emittingAnchors.empty() ? DiagnosticSubject() : emittingAnchors.back().second;
 }
 
 LintDiagBuilder::LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
@@ -20,7 +23,7 @@ LintDiagBuilder::LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceL
     : diags_(&diags), loc_(loc), anchor_(anchor), diagID_(diagID) {}
 
 LintDiagBuilder::LintDiagBuilder(LintDiagBuilder &&other) noexcept
-    : diags_(other.diags_), loc_(other.loc_), anchor_(other.anchor_), diagID_(other.diagID_),
+    : diags_(other.diags_), loc_(other.loc_), anchor_(other.anchor_), subject_(other.subject_), diagID_(other.diagID_),
       active_(other.active_), args_(std::move(other.args_)), ranges_(std::move(other.ranges_)) {
   other.active_ = false;
 }
@@ -75,7 +78,7 @@ void LintDiagBuilder::emit() {
   if (!active_)
     return;
   active_ = false;
-  emittingAnchors.push_back(anchor_);
+  emittingAnchors.push_back({anchor_, subject_});
   {
     // clang keeps one diagnostic in flight per engine: it is opened only here, after
     // every argument is known, and completed before anything else can report.

@@ -8,10 +8,18 @@
 #include <string>
 
 namespace clang {
+class Decl;
 class NamedDecl;
-}
+class Stmt;
+} // namespace clang
 
 namespace tarvex {
+
+/// The declaration or statement a diagnostic is about, where its issuer knows which.
+struct DiagnosticSubject {
+  const clang::Decl *decl = nullptr;
+  const clang::Stmt *stmt = nullptr;
+};
 
 class LintDiagBuilder {
 public:
@@ -38,6 +46,12 @@ public:
   LintDiagBuilder &operator<<(clang::SourceRange r);
   LintDiagBuilder &operator<<(clang::CharSourceRange r);
 
+  /// Names the node the diagnostic is about (its anchor, typed).
+  LintDiagBuilder &about(DiagnosticSubject subject) {
+    subject_ = subject;
+    return *this;
+  }
+
   unsigned diagID() const { return diagID_; }
   /// Emits now instead of at destruction.
   void emit();
@@ -53,6 +67,7 @@ private:
   clang::DiagnosticsEngine *diags_;
   clang::SourceLocation loc_;
   const void *anchor_;
+  DiagnosticSubject subject_;
   unsigned diagID_;
   bool active_ = true;
   llvm::SmallVector<Arg, 4> args_;
@@ -61,6 +76,8 @@ private:
 
 /// The node a diagnostic was opened at, while it is being emitted (null when none).
 const void *currentDiagnosticAnchor();
+/// The typed node of the diagnostic being emitted (both null when none was named).
+DiagnosticSubject currentDiagnosticSubject();
 
 } // namespace tarvex
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace clang {
+class Decl;
 class NamedDecl;
 class Stmt;
 } // namespace clang
@@ -20,6 +21,9 @@ struct MessageParameters {
   std::vector<clang::QualType> types;
   UniversalLocation location;
   const void *anchor = nullptr;
+  /// The anchor typed: the declaration or statement the message is about, where known.
+  const clang::Decl *subjectDecl = nullptr;
+  const clang::Stmt *subjectStmt = nullptr;
   /// The formatted text, followed by a blank and the -append texts when there are any.
   std::string text;
   /// The -append texts alone, joined by ", ".

@@ -2,25 +2,75 @@
 
 #include "core/InternalError.h"
 
+#include "llvm/ADT/StringSet.h"
+
+
 namespace tarvex {
 
 namespace {
-std::vector<BuiltinFunction> &table() {
-  static std::vector<BuiltinFunction> entries;
+
+QueryType catalogueType(llvm::StringRef name) {
+  static const QueryValueKind kinds[] = {QueryValueKind::Boolean, QueryValueKind::Integral,
+                                         QueryValueKind::Floating, QueryValueKind::String,
+                                         QueryValueKind::ASTType, QueryValueKind::Location};
+  for (QueryValueKind kind : kinds)
+    if (name == valueKindName(kind))
+      return QueryType::of(kind);
+  std::optional<AstNodeClass> c = nodeClassByName(name);
+  TRVX_CHECK(c.has_value());
+  return QueryType::node(*c);
+}
+
+std::vector<BuiltinFunction> buildBuiltinFunctionTable() {
+  struct Row {
+    uint32_t id;
+    const char *name, *result, *first, *second, *text;
+  };
+  static const Row rows[] = {
+#define TRVX_BUILTIN(id, family, name, result, first, second, text) {id, #name, #result, #first, #second, text},
+#include "queries/BuiltinCatalogue.def"
+  };
+  std::vector<BuiltinFunction> entries;
+  entries.reserve(std::size(rows));
+  for (const Row &row : rows) {
+    BuiltinFunction f;
+    f.name = row.name;
+    f.id = row.id;
+    f.resultType = catalogueType(row.result);
+    for (llvm::StringRef parameter : {row.first, row.second})
+      if (parameter != "None")
+        f.parameterTypes.push_back(catalogueType(parameter));
+    f.reference = row.text ? row.text : "";
+    entries.push_back(std::move(f));
+  }
   return entries;
 }
+
+struct Catalogue {
+  std::vector<BuiltinFunction> entries = buildBuiltinFunctionTable();
+  llvm::StringSet<> names;
+  Catalogue() { index(); }
+  void index() {
+    names.clear();
+    for (const BuiltinFunction &f : entries)
+      names.insert(f.name);
+  }
+};
+Catalogue &catalogue() {
+  static Catalogue instance;
+  return instance;
+}
 BuiltinImplementation implementation = nullptr;
+
 } // namespace
 
-const std::vector<BuiltinFunction> &builtinFunctionTable() { return table(); }
-void setBuiltinFunctionTable(std::vector<BuiltinFunction> entries) { table() = std::move(entries); }
-
-bool isBuiltinFunctionName(llvm::StringRef name) {
-  for (const BuiltinFunction &f : table())
-    if (f.name == name)
-      return true;
-  return false;
+const std::vector<BuiltinFunction> &builtinFunctionTable() { return catalogue().entries; }
+void setBuiltinFunctionTable(std::vector<BuiltinFunction> entries) {
+  catalogue().entries = std::move(entries);
+  catalogue().index();
 }
+
+bool isBuiltinFunctionName(llvm::StringRef name) { return catalogue().names.contains(name); }
 
 bool isMessageOnlyBuiltin(llvm::StringRef name) { return name.size() >= 3 && name.starts_with("msg"); }
 
@@ -73,9 +123,9 @@ std::optional<BuiltinFunction> selectBuiltinOverload(const std::vector<BuiltinFu
 void setBuiltinImplementation(BuiltinImplementation f) { implementation = f; }
 
 QueryValue callBuiltinFunction(uint32_t id, QueryEvalContext &context, const std::vector<QueryValue> &arguments) {
-  if (!implementation)
-    return QueryValue::none();
-  return implementation(id, context, arguments);
+  if (implementation)
+    return implementation(id, context, arguments);
+  return dispatchBuiltinFunction(id, context, arguments);
 }
 
 } // namespace tarvex

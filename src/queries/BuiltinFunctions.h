@@ -1,6 +1,7 @@
 // The table of builtin query functions as the parser, the printer and the evaluator use
 // it: entries with a name, an id, a result type and parameter types, several of them
-// possibly sharing a name. The functions themselves fill the table at start-up.
+// possibly sharing a name. The catalogue (BuiltinCatalogue.def) fills it before first use;
+// the implementations are dispatched by id (builtins/BuiltinDispatch.cpp).
 #pragma once
 #include "queries/QueryValue.h"
 
@@ -36,10 +37,19 @@ std::optional<BuiltinFunction> selectBuiltinOverload(const std::vector<BuiltinFu
                                                      std::vector<QueryType> argumentTypes,
                                                      const QueryType &implicitType);
 
+/// The listing: per entry in table order its signature, " -> " and the result type.
+std::string dumpBuiltinFunctionList();
+/// The LaTeX reference of the entries with a reference text, non-member functions first,
+/// then the member functions by the type of their first argument.
+std::string writeBuiltinFunctionReferenceLatex();
+
 /// Runs the builtin of the given id; no value for an unknown id or where it has no answer.
 using BuiltinImplementation = QueryValue (*)(uint32_t id, QueryEvalContext &context,
                                              const std::vector<QueryValue> &arguments);
+/// Replaces the dispatch (tests with tables of their own); null restores the catalogue's.
 void setBuiltinImplementation(BuiltinImplementation implementation);
+/// The catalogue's dispatch by id; Empty outside 1..842.
+QueryValue dispatchBuiltinFunction(uint32_t id, QueryEvalContext &context, const std::vector<QueryValue> &arguments);
 QueryValue callBuiltinFunction(uint32_t id, QueryEvalContext &context, const std::vector<QueryValue> &arguments);
 
 } // namespace tarvex

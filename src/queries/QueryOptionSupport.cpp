@@ -171,6 +171,14 @@ public:
     QueryEvalContext context;
     context.astContext = currentASTContextSlot();
     context.messageInfo = &info;
+    // currentnode is the declaration or statement the message is about, where known.
+    if (params.subjectStmt) {
+      context.category = QueryNodeCategory::Stmt;
+      context.node = params.subjectStmt;
+    } else if (params.subjectDecl) {
+      context.category = QueryNodeCategory::Decl;
+      context.node = params.subjectDecl;
+    }
     context.effects = &analysisQueryEffects();
     return evaluateQueryTruth(mine, context);
   }
