@@ -148,4 +148,23 @@ llvm::StringRef accessSpecifierName(clang::AccessSpecifier access) {
   return "none";
 }
 
+bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind) {
+  switch (kind) {
+  case clang::OO_Equal:
+  case clang::OO_PlusEqual:
+  case clang::OO_MinusEqual:
+  case clang::OO_StarEqual:
+  case clang::OO_SlashEqual:
+  case clang::OO_PercentEqual:
+  case clang::OO_CaretEqual:
+  case clang::OO_AmpEqual:
+  case clang::OO_PipeEqual:
+  case clang::OO_LessLessEqual:
+  case clang::OO_GreaterGreaterEqual:
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace tarvex

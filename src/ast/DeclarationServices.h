@@ -5,6 +5,7 @@
 #pragma once
 
 #include "clang/AST/Type.h"
+#include "clang/Basic/OperatorKinds.h"
 #include "clang/Basic/Specifiers.h"
 #include "llvm/ADT/StringRef.h"
 
@@ -41,5 +42,8 @@ bool isVolatileQualifiedType(clang::QualType t);
 
 /// "public", "protected", "private", or "none" for any other access.
 llvm::StringRef accessSpecifierName(clang::AccessSpecifier access);
+
+/// Whether an overloaded operator is `=` or one of the ten compound assignments.
+bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);
 
 } // namespace tarvex

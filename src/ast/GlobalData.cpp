@@ -137,12 +137,14 @@ GlobalDataWriter::~GlobalDataWriter() { globalDataMutex.unlock(); }
 
 int globalDataReaderDepth() { return readerDepth; }
 
-void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber) {
-  auto [it, inserted] = data.headerMacros.try_emplace(name, HeaderMacroRecord{moduleNumber, used});
+void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber,
+                       bool library) {
+  auto [it, inserted] = data.headerMacros.try_emplace(name, HeaderMacroRecord{moduleNumber, used, library});
   if (inserted)
     return;
   it->second.moduleNumber = std::min(it->second.moduleNumber, moduleNumber);
   it->second.used = it->second.used || used;
+  it->second.library = it->second.library || library;
 }
 
 void mergeGlobalData(LintGlobalData &module) {
@@ -158,7 +160,7 @@ void mergeGlobalData(LintGlobalData &module) {
   shared.signalHandlerNames.insert(module.signalHandlerNames.begin(), module.signalHandlerNames.end());
   module.signalHandlerNames.clear();
   for (const auto &[name, record] : module.headerMacros)
-    recordModuleMacro(shared, name, record.used, record.moduleNumber);
+    recordModuleMacro(shared, name, record.used, record.moduleNumber, record.library);
   module.headerMacros.clear();
 }
 

@@ -95,6 +95,8 @@ struct HeaderMacroRecord {
   uint32_t moduleNumber = 0;
   /// Used, or serving as an include guard, in some module.
   bool used = false;
+  /// Defined in library code in some module: its message follows the library warning level.
+  bool library = false;
 };
 
 struct LintGlobalData {
@@ -112,8 +114,9 @@ struct LintGlobalData {
 };
 
 /// Enters a macro defined outside the main file of module `moduleNumber`: the lowest
-/// module number is kept and the used states are ORed.
-void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber);
+/// module number is kept, the used and library states are ORed.
+void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber,
+                       bool library = false);
 
 /// The calling thread's instance: what its module records until the merge.
 LintGlobalData &threadGlobalData();

@@ -120,7 +120,7 @@ bool isIncludeGuard(clang::Preprocessor &pp, const clang::SourceManager &sm, cla
 }
 
 void CheckLocalMacroNotReferenced(LintASTAnalyzer &analyzer, clang::Preprocessor &pp,
-                                  const MacroDefinitionEntry &entry) {
+                                  const MacroDefinitionEntry &entry, bool library) {
   const clang::SourceManager &sm = *analyzer.sourceManager;
   if (sm.isInMainFile(entry.location)) {
     if (!entry.macro->isUsed())
@@ -128,7 +128,7 @@ void CheckLocalMacroNotReferenced(LintASTAnalyzer &analyzer, clang::Preprocessor
     return;
   }
   bool used = entry.macro->isUsed() || isIncludeGuard(pp, sm, entry.location, entry.name);
-  recordModuleMacro(threadGlobalData(), entry.name->getName().str(), used, currentLint().moduleNumber);
+  recordModuleMacro(threadGlobalData(), entry.name->getName().str(), used, currentLint().moduleNumber, library);
 }
 
 } // namespace
@@ -140,13 +140,15 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
   const clang::SourceManager &sm = *analyzer.sourceManager;
   unitHeaderMacroLocations.clear();
   for (const MacroDefinitionEntry &entry : collectDefinitions(pp, sm)) {
+    const LintContext &context = selectContextOfLocation(entry.location, sm);
     if (!sm.isInMainFile(entry.location))
-      unitHeaderMacroLocations.try_emplace(entry.name->getName().str(), entry.location);
+      unitHeaderMacroLocations.try_emplace(entry.name->getName().str(),
+                                           HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
     if (!firstPass)
       continue;
     CheckMacroLimits(analyzer, *entry.name, *entry.macro);
     CheckMacroNameCharacters(analyzer, *entry.name, *entry.macro);
-    CheckLocalMacroNotReferenced(analyzer, pp, entry);
+    CheckLocalMacroNotReferenced(analyzer, pp, entry, context.isLibraryRegion());
   }
 }
 
@@ -164,7 +166,10 @@ void checkGlobalMacros(LintASTAnalyzer &analyzer) {
     // level included when the definition is library code.
     LintContext &context = selectContextOfLocation(definition.location, sm);
     selected = true;
-    if (definition.library && !context.isLibraryRegion() && context.suppressions().top().library.contains(755))
+    // The wrap-up run's contexts do not tell library code apart: the first run's verdict,
+    // kept in the table (a kept unit) and in the run-wide record, decides.
+    const bool library = definition.library || it->second.library;
+    if (library && !context.isLibraryRegion() && context.suppressions().top().library.contains(755))
       continue;
     analyzer.diagAtLocation(definition.location, diag::global_macro_not_referenced) << name;
   }

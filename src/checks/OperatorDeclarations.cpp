@@ -2,6 +2,7 @@
 // functions. The pattern of a function is the template member or function it was
 // instantiated from, else itself; its deleted and defaulted states are read on its first
 // declaration.
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -24,24 +25,7 @@ bool patternDeletedOrDefaulted(const clang::FunctionDecl *f) {
   return first->isDeleted() || first->isDefaulted();
 }
 
-bool isAssignmentOperator(const clang::FunctionDecl *f) {
-  switch (f->getOverloadedOperator()) {
-  case clang::OO_Equal:
-  case clang::OO_PlusEqual:
-  case clang::OO_MinusEqual:
-  case clang::OO_StarEqual:
-  case clang::OO_SlashEqual:
-  case clang::OO_PercentEqual:
-  case clang::OO_CaretEqual:
-  case clang::OO_AmpEqual:
-  case clang::OO_PipeEqual:
-  case clang::OO_LessLessEqual:
-  case clang::OO_GreaterGreaterEqual:
-    return true;
-  default:
-    return false;
-  }
-}
+bool isAssignmentOperator(const clang::FunctionDecl *f) { return isAssignmentOperatorKind(f->getOverloadedOperator()); }
 
 bool isComparisonOperator(const clang::FunctionDecl *f) {
   switch (f->getOverloadedOperator()) {

@@ -145,9 +145,13 @@ TEST(GlobalData, HeaderMacrosKeepTheLowestModuleAndAnyUse) {
   EXPECT_EQ(data.headerMacros.at("ONLY").moduleNumber, 4u);
   EXPECT_FALSE(data.headerMacros.at("ONLY").used);
 
+  EXPECT_FALSE(data.headerMacros.at("GUARD_H").library);
+  recordModuleMacro(data, "GUARD_H", false, 5, /*library=*/true);
+  EXPECT_TRUE(data.headerMacros.at("GUARD_H").library);
+
   LintGlobalData a, b;
   recordModuleMacro(a, "MERGED_M", false, 7);
-  recordModuleMacro(b, "MERGED_M", true, 9);
+  recordModuleMacro(b, "MERGED_M", true, 9, /*library=*/true);
   recordModuleMacro(b, "UNUSED_M", false, 9);
   mergeGlobalData(a);
   mergeGlobalData(b);
@@ -155,7 +159,7 @@ TEST(GlobalData, HeaderMacrosKeepTheLowestModuleAndAnyUse) {
   GlobalDataReader hold;
   const HeaderMacroRecord &merged = sharedGlobalData().headerMacros.at("MERGED_M");
   EXPECT_EQ(merged.moduleNumber, 7u);
-  EXPECT_TRUE(merged.used);
+  EXPECT_TRUE(merged.used && merged.library);
   EXPECT_FALSE(sharedGlobalData().headerMacros.at("UNUSED_M").used);
 }
 
