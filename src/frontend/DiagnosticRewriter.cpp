@@ -77,6 +77,7 @@ void operatorOverflow(Rewrite &r);
 void ignoredTrigraph(Rewrite &r);
 void nestedComment(Rewrite &r);
 void holdHeaderGuard(Rewrite &r);
+void holdUntilDefined(Rewrite &r);
 void headerGuardNote(Rewrite &r);
 
 struct RewriteRow {
@@ -388,6 +389,8 @@ void nestedComment(Rewrite &r) {
     return r.reissue(r.as);
   r.keep();
 }
+
+void holdUntilDefined(Rewrite &r) { r.hold(); }
 
 void holdHeaderGuard(Rewrite &r) {
   if (r.info.getNumArgs() == 0 || r.info.getArgKind(0) != clang::DiagnosticsEngine::ak_identifierinfo)

@@ -16,6 +16,7 @@
 #include "frontend/ReservedWordSetup.h"
 #include "pp/IncludeProgress.h"
 #include "pp/LexicalChecks.h"
+#include "pp/MacroDefinitionChecks.h"
 #include "pp/LintPPCallbacks.h"
 #include "pp/PragmaActions.h"
 
@@ -86,6 +87,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);
   installLexicalChecks(ci);
+  installMacroDefinitionChecks(ci);
   installIncludeProgress(ci);
   installPragmaActions(ci);
 }

@@ -400,6 +400,7 @@ private:
     if (i >= n)
       return std::max(i, limit);
     bool lineStart = i == 0 || t[i - 1] == '\n';
+    size_t defineEnd = 0; // the end of the #define line being scanned
     while (i < limit && i < n) {
       char c = t[i];
       if (c == '\n') {
@@ -413,6 +414,13 @@ private:
       }
       const bool first = lineStart;
       lineStart = false;
+      if (first && c == '#') {
+        size_t w = i + 1;
+        while (w < n && (t[w] == ' ' || t[w] == '\t'))
+          ++w;
+        if (t.substr(w).starts_with("define"))
+          defineEnd = logicalLineEnd(t, i);
+      }
       if (c == '\\' && first && (charAt(i + 1) == '\n' || charAt(i + 1) == '\r') &&
           !(i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\\')) {
         at(loc(i)).report(diag::backslash_newline) << "\\";
@@ -430,6 +438,13 @@ private:
             at(loc(k)).report(diag::c_comment_in_cplusplus_comment);
         }
         i = k;
+        continue;
+      }
+      if (c == '/' && charAt(i + 1) == '*' && i < defineEnd && t.substr(i + 2).starts_with("lint") &&
+          std::strchr(" \t\v\f\r\n", charAt(i + 6)) && charAt(i + 6)) {
+        // A lint comment of a #define belongs to the macro: nothing is reported for it.
+        size_t close = t.find("*/", i + 2);
+        i = close == llvm::StringRef::npos ? n : close + 2;
         continue;
       }
       if (c == '/' && charAt(i + 1) == '*') {
