@@ -146,27 +146,62 @@ void LintContextManager::selectUnitStart(uint64_t unitId) {
 // --- regions ---------------------------------------------------------------------------
 
 namespace {
-/// Whether `at` comes before `start` in the unit. The tokens of a macro expansion stand
-/// where the macro was expanded: against a start that is a file location, the expansion
-/// location orders as `at` does, without the source manager's walk up the expansions.
-bool isBeforeStart(const UniversalLocation &at, const UniversalLocation &expansion,
-                   const UniversalLocation &start) {
-  return (start.location().isFileID() ? expansion : at).isBefore(start);
+/// The offset in `file` from which its locations no longer come before `start`, a file
+/// location: its own offset when it lies in `file`; one past the point of inclusion when it
+/// lies in a file `file` includes, directly or not; otherwise none or all of `file` comes
+/// before it.
+unsigned firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file,
+                              clang::SourceLocation start) {
+  std::pair<clang::FileID, unsigned> at = sm.getDecomposedLoc(start);
+  bool included = false;
+  while (at.first != file) {
+    clang::SourceLocation includer = sm.getIncludeLoc(at.first);
+    if (includer.isInvalid()) {
+      bool fileFirst = sm.isBeforeInTranslationUnit(sm.getLocForStartOfFile(file), start);
+      return fileFirst ? ~0u : 0u;
+    }
+    at = sm.getDecomposedExpansionLoc(includer);
+    included = true;
+  }
+  return included ? at.second + 1 : at.second;
 }
+
 } // namespace
+
+/// Whether `at` comes before the start of `region`. The tokens of a macro expansion stand
+/// where the macro was expanded: against a start that is a file location, the expansion
+/// location orders as `at` does, without the source manager's walk up the expansions. Each
+/// region remembers its bound in the file it was last compared against, so the walk through
+/// one file compares offsets only.
+bool LintContextManager::isBeforeStart(const UniversalLocation &at,
+                                       const UniversalLocation &expansion, Region &region) {
+  const UniversalLocation &start = region.start;
+  if (!start.location().isFileID() || start.isEmpty() || expansion.isEmpty() ||
+      &start.sourceManager() != &expansion.sourceManager())
+    return (start.location().isFileID() ? expansion : at).isBefore(start);
+  const clang::SourceManager &sm = expansion.sourceManager();
+  std::pair<clang::FileID, unsigned> where = sm.getDecomposedLoc(expansion.location());
+  if (where.first.isInvalid())
+    return expansion.isBefore(start);
+  if (region.comparedFile != where.first) {
+    region.firstOffsetNotBefore = firstOffsetNotBefore(sm, where.first, start.location());
+    region.comparedFile = where.first;
+  }
+  return where.second < region.firstOffsetNotBefore;
+}
 
 bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at,
                                      const UniversalLocation &expansion) const {
-  if (index >= 0 && isBeforeStart(at, expansion, unit.regions[size_t(index)].start))
+  if (index >= 0 && isBeforeStart(at, expansion, unit.regions[size_t(index)]))
     return false;
   size_t next = size_t(index + 1);
-  return next >= unit.regions.size() || isBeforeStart(at, expansion, unit.regions[next].start);
+  return next >= unit.regions.size() || isBeforeStart(at, expansion, unit.regions[next]);
 }
 
 long LintContextManager::regionIndexFor(Unit &unit, const UniversalLocation &at,
                                         const UniversalLocation &expansion) const {
-  auto it = std::partition_point(unit.regions.begin(), unit.regions.end(), [&](const Region &r) {
-    return !isBeforeStart(at, expansion, r.start);
+  auto it = std::partition_point(unit.regions.begin(), unit.regions.end(), [&](Region &r) {
+    return !isBeforeStart(at, expansion, r);
   });
   return long(it - unit.regions.begin()) - 1;
 }

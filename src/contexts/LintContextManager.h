@@ -151,6 +151,10 @@ private:
   struct Region {
     UniversalLocation start;
     std::unique_ptr<LintContext> context;
+    // For a start in a file: the file last compared against, and the offset in it from
+    // which its locations no longer come before the start (0: none do; ~0u: all do).
+    clang::FileID comparedFile;
+    unsigned firstOffsetNotBefore = 0;
   };
   struct Unit {
     uint64_t id = 0;
@@ -175,6 +179,8 @@ private:
   long regionIndexFor(Unit &unit, const UniversalLocation &at) const {
     return regionIndexFor(unit, at, at);
   }
+  static bool isBeforeStart(const UniversalLocation &at, const UniversalLocation &expansion,
+                            Region &region);
   bool regionHolds(Unit &unit, long index, const UniversalLocation &at,
                    const UniversalLocation &expansion) const;
   void makeCurrent(Unit *unit, long index, LintContext &context);
