@@ -215,14 +215,18 @@ void noteMetricEntity(const clang::Decl *d, bool firstPass, bool enterDeclaratio
     if (!isMeasuredFunction(f))
       return;
     if (firstPass)
-      if (FunctionMetricRecord *r = getFunctionMetricRecord(metricData(), f))
+      if (FunctionMetricRecord *r = getFunctionMetricRecord(metricData(), f)) {
         collectFunctionMetrics(*r, f);
+        r->firstModule = std::min(r->firstModule, currentLint().moduleNumber);
+      }
   } else if (const auto *c = llvm::dyn_cast<clang::RecordDecl>(d)) {
     if (!isMeasuredClass(c))
       return;
     if (firstPass)
-      if (ClassMetricRecord *r = getClassMetricRecord(metricData(), c))
+      if (ClassMetricRecord *r = getClassMetricRecord(metricData(), c)) {
         collectClassMetrics(*r, c);
+        r->firstModule = std::min(r->firstModule, currentLint().moduleNumber);
+      }
   } else {
     return;
   }

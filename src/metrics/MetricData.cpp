@@ -158,6 +158,7 @@ void moveRecord(Map &shared, const Key &key, typename Map::mapped_type &record, 
       return;
     record.isLibrary = libraryOverrides ? (record.isLibrary || it->second.isLibrary)
                                         : (record.isLibrary && it->second.isLibrary);
+    record.firstModule = std::min(record.firstModule, it->second.firstModule);
   }
   shared.insert_or_assign(key, std::move(record));
 }

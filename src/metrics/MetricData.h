@@ -29,6 +29,9 @@ struct MetricRecord {
   MetricSubject *subject = nullptr;
   bool isLibrary = false;
   bool collected = false; // false for a record made only as a reference
+  /// The lowest module number whose first pass measured the entity (a function or class
+  /// of a shared header is measured by every unit that includes it).
+  uint32_t firstModule = UINT32_MAX;
 
   explicit MetricRecord(MetricSubject *subject) : subject(subject) {}
 };

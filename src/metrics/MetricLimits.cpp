@@ -2,6 +2,7 @@
 
 #include "core/InternalError.h"
 #include "core/Lint.h"
+#include "core/RunConfig.h"
 #include "core/RunServices.h"
 #include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
@@ -102,14 +103,20 @@ void checkModuleMetricLimits() {
   auto unit = data.translationUnits.find(currentLint().moduleNumber);
   if (unit != data.translationUnits.end())
     checkMetricLimits(unit->second, UniversalLocation());
-  // The unit's own definitions, in key order: functions, then classes.
+  // The unit's own definitions, in key order: functions, then classes. A definition in a
+  // header that several units include is checked once, in the first unit that measured it
+  // (under unit checkout every unit stands alone).
+  const uint32_t module = currentLint().moduleNumber;
+  const bool alone = runConfig().unitCheck;
   const std::map<std::string, const clang::Decl *> &decls = metricEntityDecls();
   for (const auto &[key, decl] : decls)
     if (FunctionMetricRecord *r = decl ? findFunctionMetricRecord(data, key) : nullptr)
-      checkMetricLimits(*r, UniversalLocation(decl));
+      if (alone || r->firstModule == module)
+        checkMetricLimits(*r, UniversalLocation(decl));
   for (const auto &[key, decl] : decls)
     if (ClassMetricRecord *r = decl ? findClassMetricRecord(data, key) : nullptr)
-      checkMetricLimits(*r, UniversalLocation(decl));
+      if (alone || r->firstModule == module)
+        checkMetricLimits(*r, UniversalLocation(decl));
 }
 
 } // namespace tarvex
