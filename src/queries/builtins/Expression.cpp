@@ -1,0 +1,361 @@
+// Builtin query functions on expressions: constant evaluation, value category and object
+// kind, dependence, the declaration a callee refers to, the bit-field read, and the
+// expression left after stripping parentheses, casts and implicit nodes.
+//
+// The evaluator is never asked about a value-dependent expression. Its answers are kept
+// per expression while a unit is walked: a query runs at every node, so without the cache
+// each node of a deep operator chain would evaluate its whole subtree again.
+#include "queries/builtins/BuiltinFrame.h"
+
+#include "ast/WalkExtensions.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/SmallVector.h"
+
+namespace tarvex {
+
+namespace {
+
+using B = BuiltinId;
+
+// --- the evaluation cache of the unit being walked --------------------------------------------
+
+struct CachedAnswer {
+  QueryValueKind kind = QueryValueKind::Empty;
+  bool hasValue = false;
+  bool boolean = false;
+  int64_t integral = 0;
+  double floating = 0;
+};
+
+struct EvaluationCache {
+  const clang::ASTContext *context = nullptr;
+  llvm::DenseMap<std::pair<const clang::Expr *, uint32_t>, CachedAnswer> answers;
+};
+thread_local EvaluationCache cache;
+
+void releaseEvaluationCache() {
+  cache.answers.clear();
+  cache.answers.shrink_and_clear();
+  cache.context = nullptr;
+}
+
+/// The cache when `context` is the unit being walked on this thread; none outside a walk,
+/// since a later unit may reuse the addresses of this one's nodes.
+EvaluationCache *cacheFor(const clang::ASTContext &context) {
+  if (currentASTContextSlot() != &context)
+    return nullptr;
+  if (cache.context != &context) {
+    releaseEvaluationCache();
+    cache.context = &context;
+    releaseAtUnitEnd(&releaseEvaluationCache);
+  }
+  return &cache;
+}
+
+CachedAnswer toCached(const QueryValue &v) {
+  return CachedAnswer{v.kind(), v.hasPayload, v.boolean, v.integral, v.floating};
+}
+QueryValue fromCached(const CachedAnswer &a) {
+  if (!a.hasValue)
+    return emptyResult();
+  switch (a.kind) {
+  case QueryValueKind::Boolean:
+    return QueryValue::ofBoolean(a.boolean);
+  case QueryValueKind::Integral:
+    return QueryValue::ofIntegral(a.integral);
+  case QueryValueKind::Floating:
+    return QueryValue::ofFloating(a.floating);
+  default:
+    TRVX_UNREACHABLE();
+  }
+  return emptyResult();
+}
+
+/// The answer of `compute` for (e, id), kept for the unit.
+template <class Compute>
+QueryValue memoised(const clang::Expr *e, BuiltinId id, const clang::ASTContext &context, Compute compute) {
+  EvaluationCache *c = cacheFor(context);
+  if (!c)
+    return compute();
+  auto key = std::make_pair(e, uint32_t(id));
+  if (auto found = c->answers.find(key); found != c->answers.end())
+    return fromCached(found->second);
+  QueryValue v = compute();
+  c->answers[key] = toCached(v);
+  return v;
+}
+
+// --- constant evaluation --------------------------------------------------------------------
+
+/// Whether the evaluator may be asked about `e` at all.
+bool evaluable(const clang::Expr *e) { return !e->isValueDependent() && !e->containsErrors(); }
+
+double toDouble(llvm::APFloat value) {
+  bool losesInfo = false;
+  value.convert(llvm::APFloat::IEEEdouble(), llvm::APFloat::rmNearestTiesToEven, &losesInfo);
+  return value.convertToDouble();
+}
+
+QueryValue evaluateIntWithClang(const clang::Expr *e, const clang::ASTContext &context) {
+  clang::Expr::EvalResult result;
+  if (!e->EvaluateAsInt(result, context, clang::Expr::SE_NoSideEffects) || !result.Val.isInt())
+    return emptyResult();
+  return integralResultFromBits(result.Val.getInt());
+}
+
+/// The operands of `e` whose failure to evaluate as an integer makes `e` fail too: those
+/// of the integer operators that evaluate every operand (not &&, ||, ?:, comma or an
+/// assignment), of parentheses and of integer conversions. False for other expressions.
+bool collectStrictIntOperands(const clang::Expr *e, llvm::SmallVectorImpl<const clang::Expr *> &operands) {
+  operands.clear();
+  if (!e->getType()->isIntegralOrEnumerationType())
+    return false;
+  if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(e)) {
+    operands.push_back(paren->getSubExpr());
+  } else if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+    switch (unary->getOpcode()) {
+    case clang::UO_Plus:
+    case clang::UO_Minus:
+    case clang::UO_Not:
+    case clang::UO_LNot:
+      operands.push_back(unary->getSubExpr());
+      break;
+    default:
+      return false;
+    }
+  } else if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    if (binary->isAssignmentOp() || binary->isLogicalOp() || binary->isCommaOp() || binary->isPtrMemOp())
+      return false;
+    operands.push_back(binary->getLHS());
+    operands.push_back(binary->getRHS());
+  } else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+    switch (cast->getCastKind()) {
+    case clang::CK_IntegralCast:
+    case clang::CK_NoOp:
+    case clang::CK_LValueToRValue:
+      operands.push_back(cast->getSubExpr());
+      break;
+    default:
+      return false;
+    }
+  } else {
+    return false;
+  }
+  for (const clang::Expr *operand : operands)
+    if (!operand || !operand->getType()->isIntegralOrEnumerationType() || !evaluable(operand))
+      return false;
+  return true;
+}
+
+/// evaluateAsInt of `e` with the unit's cache. Before the evaluator sees `e`, the operator
+/// tree below it is settled bottom-up: its other nodes are evaluated once each (and kept),
+/// an operator with an operand known not to evaluate is known not to evaluate itself, and
+/// only `e` is then handed to the evaluator. So a chain whose leaves are not constant
+/// costs one pass, however many of its nodes a query asks about.
+QueryValue evaluateIntCached(const clang::Expr *root, const clang::ASTContext &context) {
+  EvaluationCache *c = cacheFor(context);
+  if (!c)
+    return evaluateIntWithClang(root, context);
+  const uint32_t key = uint32_t(B::Expr_evaluateAsInt);
+  auto known = [&](const clang::Expr *e) -> const CachedAnswer * {
+    auto found = c->answers.find({e, key});
+    return found == c->answers.end() ? nullptr : &found->second;
+  };
+  if (const CachedAnswer *hit = known(root))
+    return fromCached(*hit);
+
+  struct Frame {
+    const clang::Expr *e;
+    llvm::SmallVector<const clang::Expr *, 2> operands;
+    bool strict;
+    size_t next = 0;
+  };
+  llvm::SmallVector<Frame, 16> stack;
+  auto push = [&](const clang::Expr *e) {
+    Frame f{e, {}, false};
+    f.strict = collectStrictIntOperands(e, f.operands);
+    stack.push_back(std::move(f));
+  };
+  bool rootFails = false;
+  push(root);
+  while (!stack.empty()) {
+    Frame &top = stack.back();
+    if (top.strict && top.next < top.operands.size()) {
+      const clang::Expr *operand = top.operands[top.next++];
+      if (!known(operand))
+        push(operand);
+      continue;
+    }
+    const clang::Expr *e = top.e;
+    bool operandFails = false;
+    if (top.strict)
+      for (const clang::Expr *operand : top.operands)
+        if (const CachedAnswer *a = known(operand); a && !a->hasValue)
+          operandFails = true;
+    const bool strict = top.strict;
+    stack.pop_back();
+    if (e == root) {
+      rootFails = operandFails;
+    } else if (operandFails) {
+      c->answers[{e, key}] = CachedAnswer{QueryValueKind::Integral, false};
+    } else if (!strict) {
+      // A leaf of the operator tree: its own evaluation is needed to decide above it.
+      c->answers[{e, key}] = toCached(evaluateIntWithClang(e, context));
+    }
+  }
+  QueryValue v = rootFails ? emptyResult() : evaluateIntWithClang(root, context);
+  c->answers[{root, key}] = toCached(v);
+  return v;
+}
+
+QueryValue evaluateExpression(BuiltinId id, const clang::Expr *e, clang::ASTContext &context) {
+  switch (id) {
+  case B::Expr_evaluateAsBooleanCondition: {
+    bool value = false;
+    if (!e->EvaluateAsBooleanCondition(value, context))
+      return emptyResult();
+    return QueryValue::ofBoolean(value);
+  }
+  case B::Expr_evaluateAsFloat: {
+    llvm::APFloat value(0.0);
+    if (!e->EvaluateAsFloat(value, context, clang::Expr::SE_NoSideEffects))
+      return emptyResult();
+    return QueryValue::ofFloating(toDouble(value));
+  }
+  case B::Expr_getIntegerConstantExpr: {
+    std::optional<llvm::APSInt> value = e->getIntegerConstantExpr(context);
+    return value ? integralResultFromBits(*value) : emptyResult();
+  }
+  case B::Expr_isIntegerConstantExpr:
+    return QueryValue::ofBoolean(e->isIntegerConstantExpr(context));
+  case B::Expr_isCXX98IntegralConstantExpr:
+    return QueryValue::ofBoolean(e->isCXX98IntegralConstantExpr(context));
+  case B::Expr_isCXX11ConstantExpr:
+    return QueryValue::ofBoolean(context.getLangOpts().CPlusPlus && e->isCXX11ConstantExpr(context));
+  case B::Expr_isConstantExpr:
+    return QueryValue::ofBoolean(e->isEvaluatable(context, clang::Expr::SE_NoSideEffects));
+  default:
+    TRVX_UNREACHABLE();
+  }
+  return emptyResult();
+}
+
+/// The evaluation builtins: Empty (or false for the questions) without an ASTContext and
+/// for a value-dependent expression.
+QueryValue evaluation(BuiltinId id, const clang::Expr *e, QueryEvalContext &context) {
+  const bool question = id != B::Expr_evaluateAsBooleanCondition && id != B::Expr_evaluateAsFloat &&
+                        id != B::Expr_evaluateAsInt && id != B::Expr_getIntegerConstantExpr;
+  if (!context.astContext || !evaluable(e))
+    return question ? QueryValue::ofBoolean(false) : emptyResult();
+  clang::ASTContext &ast = *context.astContext;
+  if (id == B::Expr_evaluateAsInt)
+    return evaluateIntCached(e, ast);
+  return memoised(e, id, ast, [&] { return evaluateExpression(id, e, ast); });
+}
+
+} // namespace
+
+QueryValue evaluateExpressionBuiltin(BuiltinId id, QueryEvalContext &context, const BuiltinArguments &arguments) {
+  const clang::Expr *e = nodeArgument<clang::Expr>(arguments);
+  clang::ASTContext *ast = context.astContext;
+  switch (id) {
+  case B::Expr_evaluateAsBooleanCondition:
+  case B::Expr_evaluateAsInt:
+  case B::Expr_evaluateAsFloat:
+  case B::Expr_getIntegerConstantExpr:
+  case B::Expr_isIntegerConstantExpr:
+  case B::Expr_isCXX98IntegralConstantExpr:
+  case B::Expr_isCXX11ConstantExpr:
+  case B::Expr_isConstantExpr:
+    return evaluation(id, e, context);
+  case B::Expr_isNullPointerConstant:
+    // A value-dependent expression counts as not null; the front end is not asked.
+    if (!ast || e->isValueDependent())
+      return QueryValue::ofBoolean(false);
+    return memoised(e, id, *ast, [&] {
+      return QueryValue::ofBoolean(e->isNullPointerConstant(*ast, clang::Expr::NPC_ValueDependentIsNotNull) !=
+                                   clang::Expr::NPCK_NotNull);
+    });
+  case B::Expr_isKnownToHaveBooleanValue:
+    return QueryValue::ofBoolean(e->isKnownToHaveBooleanValue(true));
+
+  case B::Expr_isGLValue:
+    return QueryValue::ofBoolean(e->isGLValue());
+  case B::Expr_isLValue:
+    return QueryValue::ofBoolean(e->isLValue());
+  case B::Expr_isRValue:
+    return QueryValue::ofBoolean(e->isPRValue());
+  case B::Expr_isXValue:
+    return QueryValue::ofBoolean(e->isXValue());
+  case B::Expr_isOrdinaryOrBitFieldObject:
+    return QueryValue::ofBoolean(e->isOrdinaryOrBitFieldObject());
+  case B::Expr_refersToBitField:
+    return QueryValue::ofBoolean(e->refersToBitField());
+
+  case B::Expr_containsUnexpandedParameterPack:
+    return QueryValue::ofBoolean(e->containsUnexpandedParameterPack());
+  case B::Expr_isInstantiationDependent:
+    return QueryValue::ofBoolean(e->isInstantiationDependent());
+  case B::Expr_isTypeDependent:
+    return QueryValue::ofBoolean(e->isTypeDependent());
+  case B::Expr_isValueDependent:
+    return QueryValue::ofBoolean(e->isValueDependent());
+
+  case B::Expr_hasNonTrivialCall:
+    if (!ast)
+      return QueryValue::ofBoolean(false);
+    return memoised(e, id, *ast, [&] { return QueryValue::ofBoolean(e->hasNonTrivialCall(*ast)); });
+  case B::Expr_isBoundMemberFunction:
+    return QueryValue::ofBoolean(ast && e->isBoundMemberFunction(*ast));
+  case B::Expr_isDefaultArgument:
+    return QueryValue::ofBoolean(e->isDefaultArgument());
+  case B::Expr_isImplicitCXXThis:
+    return QueryValue::ofBoolean(e->isImplicitCXXThis());
+  case B::Expr_isReadIfDiscardedInCPlusPlus11:
+    return QueryValue::ofBoolean(e->isReadIfDiscardedInCPlusPlus11());
+
+  case B::Expr_getType:
+    return typeResult(e->getType());
+  case B::Expr_getExprLoc:
+    return QueryValue::ofLocation(e->getExprLoc());
+  case B::Expr_getReferencedDeclOfCallee:
+    return declResult(e->getReferencedDeclOfCallee());
+  case B::Expr_getSourceBitField:
+    return declResult(e->getSourceBitField());
+
+  case B::Expr_ignoreCasts:
+    return stmtResult(e->IgnoreCasts());
+  case B::Expr_ignoreConversionOperatorSingleStep:
+    return stmtResult(e->IgnoreConversionOperatorSingleStep());
+  case B::Expr_ignoreImpCasts:
+    return stmtResult(e->IgnoreImpCasts());
+  case B::Expr_ignoreImplicit:
+    return stmtResult(e->IgnoreImplicit());
+  case B::Expr_ignoreImplicitAsWritten:
+    return stmtResult(e->IgnoreImplicitAsWritten());
+  case B::Expr_ignoreParenBaseCasts:
+    return stmtResult(e->IgnoreParenBaseCasts());
+  case B::Expr_ignoreParenCasts:
+    return stmtResult(e->IgnoreParenCasts());
+  case B::Expr_ignoreParenImpCasts:
+    return stmtResult(e->IgnoreParenImpCasts());
+  case B::Expr_ignoreParenLValueCasts:
+    return stmtResult(e->IgnoreParenLValueCasts());
+  case B::Expr_ignoreParenNoopCasts:
+    return ast ? stmtResult(e->IgnoreParenNoopCasts(*ast)) : emptyResult();
+  case B::Expr_ignoreParens:
+    return stmtResult(e->IgnoreParens());
+  case B::Expr_ignoreUnlessSpelledInSource:
+    return stmtResult(e->IgnoreUnlessSpelledInSource());
+  default:
+    break;
+  }
+  TRVX_UNREACHABLE();
+  return emptyResult();
+}
+
+} // namespace tarvex

@@ -1,0 +1,185 @@
+// Unit cases of the builtin query functions on expressions: constant evaluation with its
+// conversions, the guards against value-dependent expressions, value categories and the
+// stripping functions.
+#include "BuiltinFamilyTestSupport.h"
+
+#include "ast/WalkExtensions.h"
+
+#include "clang/AST/Expr.h"
+
+using namespace tarvex;
+using namespace tarvex::test;
+using namespace clang::ast_matchers;
+
+namespace {
+
+/// The initializer of the variable `name`.
+QueryValue initOf(BuiltinSnippet &s, const std::string &name) {
+  return s.node(expr(hasParent(varDecl(hasName(name)))));
+}
+
+TEST(ExpressionBuiltins, ConstantEvaluation) {
+  BuiltinSnippet s(R"c(
+int f(void);
+int x;
+void t(void) {
+int a = 1 + 2;
+int b = x;
+int c = (f(), 3);
+double d = 3.5;
+unsigned e = -1;
+long long g = -1LL;
+int h = -1;
+unsigned long k = sizeof(int);
+int m = f();
+float n = 1.5f;
+long double o = 0.1L;
+double p = 0.0;
+int q = 2;
+void *r = (void *)0;
+int s1 = 0;
+int t = 1;
+}
+)c",
+                   "t.c");
+  expectCases(s, initOf(s, "a"), {
+      {"evaluateAsInt()", "3"},
+      {"getIntegerConstantExpr()", "3"},
+      {"isIntegerConstantExpr()", "true"},
+      {"isConstantExpr()", "true"},
+      {"isCXX98IntegralConstantExpr()", "true"},
+      {"isCXX11ConstantExpr()", "false"},
+  });
+  expectCases(s, initOf(s, "b"), {
+      {"evaluateAsInt()", "<None>"},
+      {"evaluateAsBooleanCondition()", "<None>"},
+      {"isConstantExpr()", "false"},
+  });
+  // A call with a side effect: no integer value, yet a known truth value.
+  expectCases(s, initOf(s, "c"), {
+      {"evaluateAsInt()", "<None>"},
+      {"evaluateAsBooleanCondition()", "true"},
+  });
+  expectCases(s, initOf(s, "d"), {
+      {"evaluateAsInt()", "<None>"},
+      {"evaluateAsFloat()", "3.500000"},
+  });
+  // The bits of the value, read without sign up to 64 bits.
+  expectCases(s, initOf(s, "h"), {{"evaluateAsInt()", "4294967295"}, {"getIntegerConstantExpr()", "4294967295"}});
+  expectCases(s, initOf(s, "g"), {{"evaluateAsInt()", "-1"}});
+  expectCases(s, initOf(s, "k"), {{"getIntegerConstantExpr()", "4"}});
+  expectCases(s, initOf(s, "m"), {{"getIntegerConstantExpr()", "<None>"}, {"hasNonTrivialCall()", "true"}});
+  expectCases(s, initOf(s, "n"), {{"evaluateAsFloat()", "1.500000"}, {"evaluateAsInt()", "<None>"}});
+  expectCases(s, initOf(s, "q"), {{"evaluateAsFloat()", "<None>"}, {"evaluateAsBooleanCondition()", "true"}});
+  expectCases(s, initOf(s, "p"), {{"evaluateAsBooleanCondition()", "false"}});
+  expectCases(s, initOf(s, "r"), {{"isNullPointerConstant()", "true"}});
+  expectCases(s, initOf(s, "s1"), {{"isNullPointerConstant()", "true"}});
+  expectCases(s, initOf(s, "t"), {{"isNullPointerConstant()", "false"}});
+  // Without an ASTContext nothing is evaluated.
+  expectCases(s, initOf(s, "a"), {
+      {"evaluateAsInt()", "<None>"},
+      {"evaluateAsBooleanCondition()", "<None>"},
+      {"isIntegerConstantExpr()", "false"},
+      {"isNullPointerConstant()", "false"},
+      {"ignoreParenNoopCasts()", "<None>"},
+      {"isLValue()", "false"},
+  }, false);
+}
+
+TEST(ExpressionBuiltins, LongDoubleRoundsToNearestDouble) {
+  BuiltinSnippet s("long double o = 0.1L;\n", "t.c");
+  QueryValue init = s.node(expr(hasParent(varDecl(hasName("o")))));
+  QueryValue v = s.value("evaluateAsFloat()", init);
+  ASSERT_TRUE(v.hasPayload);
+  EXPECT_EQ(v.floating, 0.1);
+}
+
+TEST(ExpressionBuiltins, ValueDependentExpressionsAreNotEvaluated) {
+  for (const char *standard : {"-std=c++98", "-std=c++17"}) {
+    BuiltinSnippet s("template <int N> int f() { return N + 1; }\n", "t.cpp", {standard});
+    QueryValue sum = s.node(binaryOperator());
+    expectCases(s, sum, {
+        {"isValueDependent()", "true"},
+        {"evaluateAsInt()", "<None>"},
+        {"evaluateAsBooleanCondition()", "<None>"},
+        {"getIntegerConstantExpr()", "<None>"},
+        {"isIntegerConstantExpr()", "false"},
+        {"isConstantExpr()", "false"},
+        {"isCXX98IntegralConstantExpr()", "false"},
+        {"isCXX11ConstantExpr()", "false"},
+        {"isNullPointerConstant()", "false"},
+    });
+  }
+}
+
+TEST(ExpressionBuiltins, CategoriesStrippingAndCallees) {
+  BuiltinSnippet s(R"cpp(
+namespace std { template <class T> T &&move(T &t) { return static_cast<T &&>(t); } }
+struct B { int bits : 3; int m; int g(); };
+int x;
+int use(B &b) {
+  int y = (x);
+  int z = b.bits;
+  std::move(x);
+  return x + y + z;
+}
+)cpp",
+                   "t.cpp", {"-std=c++17"});
+  QueryValue paren = s.node(implicitCastExpr(hasParent(varDecl(hasName("y")))));
+  expectCases(s, paren, {
+      {"ignoreParenImpCasts()", "<DeclRefExpr>"},
+      {"ignoreParens()", "<ImplicitCastExpr>"},
+      {"ignoreImpCasts()", "<ParenExpr>"},
+      {"isRValue()", "true"},
+      {"isLValue()", "false"},
+      {"getType()", "int"},
+  });
+  expectCases(s, s.node(declRefExpr(to(varDecl(hasName("x"))), hasParent(parenExpr()))), {
+      {"isLValue()", "true"},
+      {"isRValue()", "false"},
+      {"isGLValue()", "true"},
+  });
+  QueryValue bitField = s.node(memberExpr(member(hasName("bits"))));
+  expectCases(s, bitField, {
+      {"refersToBitField()", "true"},
+      {"getSourceBitField()", "B::bits"},
+      {"isOrdinaryOrBitFieldObject()", "true"},
+  });
+  expectCases(s, s.node(callExpr(callee(functionDecl(hasName("move"))))), {
+      {"isXValue()", "true"},
+      {"isGLValue()", "true"},
+      {"getReferencedDeclOfCallee(getCallee())", "std::move"},
+  });
+  expectCases(s, s.node(binaryOperator(hasRHS(ignoringImpCasts(declRefExpr(to(varDecl(hasName("z")))))))), {
+      {"str(getSpellingLineNumber(getExprLoc()) \":\" getSpellingColumnNumber(getExprLoc()))", "9:16"},
+  });
+}
+
+TEST(ExpressionBuiltins, ChainsEvaluatedDuringAWalk) {
+  // While a unit is walked the answers are kept, and an operator over an operand that does
+  // not evaluate is known not to evaluate: the chain over x is settled in one pass, asked
+  // top-down as the walk asks it.
+  std::string code = "int x;\nvoid t(void) {\nint y = x";
+  for (int i = 0; i < 3000; ++i)
+    code += " + 1";
+  code += ";\nint j = 1 + 2 + x + 3;\nint k = 1 + 2 + 3;\n}\n";
+  BuiltinSnippet s(code, "t.c");
+  setCurrentASTContextSlot(&s.ast());
+  auto chain = match(binaryOperator(hasAncestor(varDecl(hasName("y")))).bind("n"), s.ast());
+  ASSERT_EQ(chain.size(), 3000u);
+  size_t empty = 0;
+  for (const auto &n : chain)
+    empty += s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))) == "<None>";
+  EXPECT_EQ(empty, 3000u);
+  for (const char *name : {"j", "k"}) {
+    std::vector<std::string> values;
+    for (const auto &n : match(binaryOperator(hasAncestor(varDecl(hasName(name)))).bind("n"), s.ast()))
+      values.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+    EXPECT_EQ(values, (std::string(name) == "j" ? std::vector<std::string>{"<None>", "<None>", "3"}
+                                                : std::vector<std::string>{"6", "3"}))
+        << name;
+  }
+  setCurrentASTContextSlot(nullptr);
+}
+
+} // namespace
