@@ -12,11 +12,13 @@ namespace {
 
 using B = BuiltinId;
 
-/// Whether the front end can measure `t`: not dependent, complete, deduced, and no record
-/// in it declared invalid (clang's layout of such types is undefined).
+/// Whether the front end can measure `t`: not dependent, complete, deduced, not one of the
+/// placeholder types of expressions that are not values (a builtin function's name, an
+/// overload set, a bound member function), and no record in it declared invalid.
 bool isMeasurable(clang::QualType t, const clang::ASTContext &context) {
   const clang::Type *node = t.getTypePtr();
-  if (node->isDependentType() || node->isIncompleteType() || node->isUndeducedType())
+  if (node->isDependentType() || node->isIncompleteType() || node->isUndeducedType() ||
+      node->isPlaceholderType())
     return false;
   if (const clang::RecordDecl *record = context.getBaseElementType(t)->getAsRecordDecl())
     return !record->isInvalidDecl();

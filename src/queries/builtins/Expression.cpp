@@ -14,6 +14,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/bit.h"
 
 namespace tarvex {
 
@@ -23,12 +24,12 @@ using B = BuiltinId;
 
 // --- the evaluation cache of the unit being walked --------------------------------------------
 
+/// One kept answer in 16 bytes: the kind, whether there is a value, and its bits (a
+/// floating value by its bit pattern).
 struct CachedAnswer {
+  int64_t bits = 0;
   QueryValueKind kind = QueryValueKind::Empty;
   bool hasValue = false;
-  bool boolean = false;
-  int64_t integral = 0;
-  double floating = 0;
 };
 
 struct EvaluationCache {
@@ -57,18 +58,27 @@ EvaluationCache *cacheFor(const clang::ASTContext &context) {
 }
 
 CachedAnswer toCached(const QueryValue &v) {
-  return CachedAnswer{v.kind(), v.hasPayload, v.boolean, v.integral, v.floating};
+  CachedAnswer a;
+  a.kind = v.kind();
+  a.hasValue = v.hasPayload;
+  if (v.kind() == QueryValueKind::Boolean)
+    a.bits = v.boolean;
+  else if (v.kind() == QueryValueKind::Integral)
+    a.bits = v.integral;
+  else if (v.kind() == QueryValueKind::Floating)
+    a.bits = llvm::bit_cast<int64_t>(v.floating);
+  return a;
 }
 QueryValue fromCached(const CachedAnswer &a) {
   if (!a.hasValue)
     return emptyResult();
   switch (a.kind) {
   case QueryValueKind::Boolean:
-    return QueryValue::ofBoolean(a.boolean);
+    return QueryValue::ofBoolean(a.bits != 0);
   case QueryValueKind::Integral:
-    return QueryValue::ofIntegral(a.integral);
+    return QueryValue::ofIntegral(a.bits);
   case QueryValueKind::Floating:
-    return QueryValue::ofFloating(a.floating);
+    return QueryValue::ofFloating(llvm::bit_cast<double>(a.bits));
   default:
     TRVX_UNREACHABLE();
   }
@@ -91,8 +101,23 @@ QueryValue memoised(const clang::Expr *e, BuiltinId id, const clang::ASTContext 
 
 // --- constant evaluation --------------------------------------------------------------------
 
-/// Whether the evaluator may be asked about `e` at all.
-bool evaluable(const clang::Expr *e) { return !e->isValueDependent() && !e->containsErrors(); }
+/// Whether the evaluator may be asked about `e` at all: not value-dependent, and a value of
+/// a real type (not a builtin function's name, an overload set or a bound member function,
+/// whose placeholder types the evaluator does not take).
+bool evaluable(const clang::Expr *e) {
+  return !e->isValueDependent() && !e->containsErrors() && !e->getType().isNull() &&
+         !e->getType()->isPlaceholderType();
+}
+
+/// The expression the evaluator is asked about for `e`: an initializer list as written (the
+/// walk visits that form) has its values only in its semantic form, with the implicit
+/// conversions and the fillers of omitted elements; the evaluator takes only that one.
+const clang::Expr *evaluatedForm(const clang::Expr *e) {
+  if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(e); list && !list->isSemanticForm())
+    if (const clang::InitListExpr *semantic = list->getSemanticForm())
+      return semantic;
+  return e;
+}
 
 double toDouble(llvm::APFloat value) {
   bool losesInfo = false;
@@ -201,7 +226,7 @@ QueryValue evaluateIntCached(const clang::Expr *root, const clang::ASTContext &c
     if (e == root) {
       rootFails = operandFails;
     } else if (operandFails) {
-      c->answers[{e, key}] = CachedAnswer{QueryValueKind::Integral, false};
+      c->answers[{e, key}] = toCached(QueryValue::none(QueryType::of(QueryValueKind::Integral)));
     } else if (!strict) {
       // A leaf of the operator tree: its own evaluation is needed to decide above it.
       c->answers[{e, key}] = toCached(evaluateIntWithClang(e, context));
@@ -252,6 +277,7 @@ QueryValue evaluation(BuiltinId id, const clang::Expr *e, QueryEvalContext &cont
   if (!context.astContext || !evaluable(e))
     return question ? QueryValue::ofBoolean(false) : emptyResult();
   clang::ASTContext &ast = *context.astContext;
+  e = evaluatedForm(e);
   if (id == B::Expr_evaluateAsInt)
     return evaluateIntCached(e, ast);
   return memoised(e, id, ast, [&] { return evaluateExpression(id, e, ast); });
