@@ -237,6 +237,50 @@ QueryValue evaluateIntCached(const clang::Expr *root, const clang::ASTContext &c
   return v;
 }
 
+/// Whether clang can tell if `e` is known to have a Boolean value: it follows the same
+/// operands clang follows and finds every one present (the opaque values of a coroutine's
+/// suspensions may have no source expression, which clang would follow into null).
+bool booleanValueAnswerable(const clang::Expr *e) {
+  llvm::SmallVector<const clang::Expr *, 8> work{e};
+  while (!work.empty()) {
+    const clang::Expr *x = work.pop_back_val();
+    if (!x)
+      return false;
+    x = x->IgnoreParens();
+    if (x->getType().isNull())
+      return false;
+    if (x->getType()->isBooleanType() || !x->getType()->isIntegralOrEnumerationType())
+      continue;
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(x)) {
+      if (unary->getOpcode() == clang::UO_Plus)
+        work.push_back(unary->getSubExpr());
+    } else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(x)) {
+      work.push_back(cast->getSubExpr());
+    } else if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(x)) {
+      switch (binary->getOpcode()) {
+      case clang::BO_And:
+      case clang::BO_Xor:
+      case clang::BO_Or:
+        work.push_back(binary->getLHS());
+        work.push_back(binary->getRHS());
+        break;
+      case clang::BO_Comma:
+      case clang::BO_Assign:
+        work.push_back(binary->getRHS());
+        break;
+      default:
+        break;
+      }
+    } else if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(x)) {
+      work.push_back(conditional->getTrueExpr());
+      work.push_back(conditional->getFalseExpr());
+    } else if (const auto *opaque = llvm::dyn_cast<clang::OpaqueValueExpr>(x)) {
+      work.push_back(opaque->getSourceExpr());
+    }
+  }
+  return true;
+}
+
 QueryValue evaluateExpression(BuiltinId id, const clang::Expr *e, clang::ASTContext &context) {
   switch (id) {
   case B::Expr_evaluateAsBooleanCondition: {
@@ -288,6 +332,8 @@ QueryValue evaluation(BuiltinId id, const clang::Expr *e, QueryEvalContext &cont
 QueryValue evaluateExpressionBuiltin(BuiltinId id, QueryEvalContext &context, const BuiltinArguments &arguments) {
   const clang::Expr *e = nodeArgument<clang::Expr>(arguments);
   clang::ASTContext *ast = context.astContext;
+  // Some expressions of templates carry no type; the questions that read it answer false.
+  const bool typed = !e->getType().isNull();
   switch (id) {
   case B::Expr_evaluateAsBooleanCondition:
   case B::Expr_evaluateAsInt:
@@ -300,14 +346,14 @@ QueryValue evaluateExpressionBuiltin(BuiltinId id, QueryEvalContext &context, co
     return evaluation(id, e, context);
   case B::Expr_isNullPointerConstant:
     // A value-dependent expression counts as not null; the front end is not asked.
-    if (!ast || e->isValueDependent())
+    if (!ast || !typed || e->isValueDependent())
       return QueryValue::ofBoolean(false);
     return memoised(e, id, *ast, [&] {
       return QueryValue::ofBoolean(e->isNullPointerConstant(*ast, clang::Expr::NPC_ValueDependentIsNotNull) !=
                                    clang::Expr::NPCK_NotNull);
     });
   case B::Expr_isKnownToHaveBooleanValue:
-    return QueryValue::ofBoolean(e->isKnownToHaveBooleanValue(true));
+    return QueryValue::ofBoolean(typed && booleanValueAnswerable(e) && e->isKnownToHaveBooleanValue(true));
 
   case B::Expr_isGLValue:
     return QueryValue::ofBoolean(e->isGLValue());
@@ -336,13 +382,13 @@ QueryValue evaluateExpressionBuiltin(BuiltinId id, QueryEvalContext &context, co
       return QueryValue::ofBoolean(false);
     return memoised(e, id, *ast, [&] { return QueryValue::ofBoolean(e->hasNonTrivialCall(*ast)); });
   case B::Expr_isBoundMemberFunction:
-    return QueryValue::ofBoolean(ast && e->isBoundMemberFunction(*ast));
+    return QueryValue::ofBoolean(ast && typed && e->isBoundMemberFunction(*ast));
   case B::Expr_isDefaultArgument:
     return QueryValue::ofBoolean(e->isDefaultArgument());
   case B::Expr_isImplicitCXXThis:
     return QueryValue::ofBoolean(e->isImplicitCXXThis());
   case B::Expr_isReadIfDiscardedInCPlusPlus11:
-    return QueryValue::ofBoolean(e->isReadIfDiscardedInCPlusPlus11());
+    return QueryValue::ofBoolean(typed && e->isReadIfDiscardedInCPlusPlus11());
 
   case B::Expr_getType:
     return typeResult(e->getType());
