@@ -121,6 +121,11 @@ TEST(StatementBuiltins, IfTryAndLoops) {
   }, false);
 }
 
+TEST(StatementBuiltins, IfConstevalIsNoConstexprIf) {
+  BuiltinSnippet s("constexpr int z() { if consteval { return 1; } else { return 2; } }\n", "t.cpp", {"-std=c++2b"});
+  expectCases(s, s.node(ifStmt()), {{"isConstexpr()", "false"}, {"getNondiscardedCase()", "<None>"}});
+}
+
 TEST(StatementBuiltins, DumpAndLocations) {
   BuiltinSnippet s("void k(void) { return; }\n", "t.c");
   QueryValue ret = s.node(returnStmt());

@@ -11,6 +11,7 @@ const char *kCxx = R"cpp(
 typedef int *IntPtr;
 typedef const int CInt;
 typedef unsigned long size_t;
+int i0;
 struct Fwd;
 class Cls { public: int m; };
 struct Agg { int a; int b; };
@@ -23,6 +24,7 @@ CInt ci = 1;
 const size_t cs = 1;
 int arr[10];
 int &(*rf)(void);
+int &ref = i0;
 void (*vp)(void);
 int Cls::*mp;
 void (Cls::*mfp)();
@@ -99,6 +101,13 @@ TEST(TypeBuiltins, DerivedTypesAndDeclarations) {
       {"isFunctionPointerType(getType())", "true"},
       {"isFunctionProtoType(getPointeeType(getType()))", "true"},
       {"isFunctionType(getType())", "false"},
+  });
+  expectCases(s, s.named("ref"), {
+      {"getPointeeType(getType())", "int"},
+      {"getNonReferenceType(getType())", "int"},
+      {"isLValueReferenceType(getType())", "true"},
+      {"isReferenceType(getType())", "true"},
+      {"isObjectType(getType())", "false"},
   });
   expectCases(s, s.named("mp"), {
       {"getPointeeType(getType())", "int"},
