@@ -176,10 +176,102 @@ bool collectStrictIntOperands(const clang::Expr *e, llvm::SmallVectorImpl<const 
   return true;
 }
 
+/// An integer of the width and signedness of `type` (at most 64 bits), or none.
+std::optional<llvm::APSInt> integerOfType(int64_t bits, clang::QualType type, const clang::ASTContext &context) {
+  if (!type->isIntegralOrEnumerationType() || type->isBooleanType())
+    return std::nullopt;
+  const uint64_t width = context.getIntWidth(type);
+  if (width == 0 || width > 64)
+    return std::nullopt;
+  llvm::APInt value(64, uint64_t(bits));
+  return llvm::APSInt(value.trunc(unsigned(width)), !type->isSignedIntegerOrEnumerationType());
+}
+
+bool sameType(clang::QualType a, clang::QualType b, const clang::ASTContext &context) {
+  return context.hasSameUnqualifiedType(a, b);
+}
+
+/// The value of `e` computed from the known values of its operands, for the operators whose
+/// result the evaluator computes the same way without a doubt (no overflow, no division by
+/// zero, no shift); none where the evaluator must decide.
+std::optional<llvm::APSInt> composeInt(const clang::Expr *e, llvm::ArrayRef<const clang::Expr *> operands,
+                                       llvm::ArrayRef<int64_t> values, const clang::ASTContext &context) {
+  const clang::QualType type = e->getType();
+  std::optional<llvm::APSInt> result = integerOfType(0, type, context);
+  if (!result)
+    return std::nullopt;
+  llvm::SmallVector<llvm::APSInt, 2> in;
+  for (size_t i = 0; i < operands.size(); ++i) {
+    std::optional<llvm::APSInt> v = integerOfType(values[i], operands[i]->getType(), context);
+    if (!v)
+      return std::nullopt;
+    in.push_back(*v);
+  }
+  const bool isUnsigned = result->isUnsigned();
+  auto asResult = [&](llvm::APInt v) { return llvm::APSInt(v, isUnsigned); };
+  if (llvm::isa<clang::ParenExpr>(e))
+    return in[0];
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+    if (cast->getCastKind() == clang::CK_IntegralCast)
+      return asResult(in[0].extOrTrunc(result->getBitWidth()));
+    return sameType(type, operands[0]->getType(), context) ? std::optional<llvm::APSInt>(in[0]) : std::nullopt;
+  }
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+    if (!sameType(type, operands[0]->getType(), context))
+      return std::nullopt;
+    switch (unary->getOpcode()) {
+    case clang::UO_Plus:
+      return in[0];
+    case clang::UO_Not:
+      return asResult(~in[0]);
+    case clang::UO_Minus:
+      if (!isUnsigned && in[0].isMinSignedValue())
+        return std::nullopt;
+      return asResult(-in[0]);
+    default:
+      return std::nullopt;
+    }
+  }
+  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e);
+  if (!binary || !sameType(operands[0]->getType(), operands[1]->getType(), context))
+    return std::nullopt;
+  const llvm::APSInt &l = in[0], &r = in[1];
+  if (binary->isComparisonOp() && binary->getOpcode() != clang::BO_Cmp) {
+    bool truth = false;
+    switch (binary->getOpcode()) {
+    case clang::BO_LT: truth = l < r; break;
+    case clang::BO_GT: truth = l > r; break;
+    case clang::BO_LE: truth = l <= r; break;
+    case clang::BO_GE: truth = l >= r; break;
+    case clang::BO_EQ: truth = l == r; break;
+    case clang::BO_NE: truth = l != r; break;
+    default: return std::nullopt;
+    }
+    return asResult(llvm::APInt(result->getBitWidth(), truth ? 1 : 0));
+  }
+  if (!sameType(type, operands[0]->getType(), context))
+    return std::nullopt;
+  bool overflow = false;
+  llvm::APInt v;
+  switch (binary->getOpcode()) {
+  case clang::BO_Add: v = isUnsigned ? l + r : l.sadd_ov(r, overflow); break;
+  case clang::BO_Sub: v = isUnsigned ? l - r : l.ssub_ov(r, overflow); break;
+  case clang::BO_Mul: v = isUnsigned ? l * r : l.smul_ov(r, overflow); break;
+  case clang::BO_And: v = l & r; break;
+  case clang::BO_Or: v = l | r; break;
+  case clang::BO_Xor: v = l ^ r; break;
+  default: return std::nullopt;
+  }
+  if (overflow)
+    return std::nullopt;
+  return asResult(v);
+}
+
 /// evaluateAsInt of `e` with the unit's cache. Before the evaluator sees `e`, the operator
-/// tree below it is settled bottom-up: its other nodes are evaluated once each (and kept),
-/// an operator with an operand known not to evaluate is known not to evaluate itself, and
-/// only `e` is then handed to the evaluator. So a chain whose leaves are not constant
+/// tree below it is settled bottom-up and every node kept: its leaves are evaluated once
+/// each, an operator with an operand known not to evaluate is known not to evaluate itself,
+/// and one whose operands are known and whose arithmetic is plain (no overflow, division or
+/// shift) is computed from them; only what remains open goes to the evaluator. So a chain
 /// costs one pass, however many of its nodes a query asks about.
 QueryValue evaluateIntCached(const clang::Expr *root, const clang::ASTContext &context) {
   EvaluationCache *c = cacheFor(context);
@@ -205,7 +297,6 @@ QueryValue evaluateIntCached(const clang::Expr *root, const clang::ASTContext &c
     f.strict = collectStrictIntOperands(e, f.operands);
     stack.push_back(std::move(f));
   };
-  bool rootFails = false;
   push(root);
   while (!stack.empty()) {
     Frame &top = stack.back();
@@ -216,23 +307,35 @@ QueryValue evaluateIntCached(const clang::Expr *root, const clang::ASTContext &c
       continue;
     }
     const clang::Expr *e = top.e;
-    bool operandFails = false;
+    bool operandFails = false, operandsKnown = top.strict;
+    llvm::SmallVector<int64_t, 2> values;
     if (top.strict)
-      for (const clang::Expr *operand : top.operands)
-        if (const CachedAnswer *a = known(operand); a && !a->hasValue)
+      for (const clang::Expr *operand : top.operands) {
+        const CachedAnswer *a = known(operand);
+        if (a && !a->hasValue)
           operandFails = true;
+        if (a && a->hasValue)
+          values.push_back(a->bits);
+        else
+          operandsKnown = false;
+      }
+    std::optional<llvm::APSInt> composed;
+    if (!operandFails && operandsKnown)
+      composed = composeInt(e, top.operands, values, context);
     const bool strict = top.strict;
     stack.pop_back();
-    if (e == root) {
-      rootFails = operandFails;
-    } else if (operandFails) {
+    if (operandFails) {
       c->answers[{e, key}] = toCached(QueryValue::none(QueryType::of(QueryValueKind::Integral)));
-    } else if (!strict) {
+    } else if (composed) {
+      c->answers[{e, key}] = toCached(integralResultFromBits(*composed));
+    } else if (e != root && !strict) {
       // A leaf of the operator tree: its own evaluation is needed to decide above it.
       c->answers[{e, key}] = toCached(evaluateIntWithClang(e, context));
     }
   }
-  QueryValue v = rootFails ? emptyResult() : evaluateIntWithClang(root, context);
+  if (const CachedAnswer *settled = known(root))
+    return fromCached(*settled);
+  QueryValue v = evaluateIntWithClang(root, context);
   c->answers[{root, key}] = toCached(v);
   return v;
 }

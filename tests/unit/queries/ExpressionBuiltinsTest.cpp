@@ -162,7 +162,10 @@ TEST(ExpressionBuiltins, ChainsEvaluatedDuringAWalk) {
   std::string code = "int x;\nvoid t(void) {\nint y = x";
   for (int i = 0; i < 3000; ++i)
     code += " + 1";
-  code += ";\nint j = 1 + 2 + x + 3;\nint k = 1 + 2 + 3;\n}\n";
+  code += ";\nint j = 1 + 2 + x + 3;\nint k = 1 + 2 + 3;\nint c = 1";
+  for (int i = 0; i < 3000; ++i)
+    code += " + 1";
+  code += ";\n}\n";
   BuiltinSnippet s(code, "t.c");
   setCurrentASTContextSlot(&s.ast());
   auto chain = match(binaryOperator(hasAncestor(varDecl(hasName("y")))).bind("n"), s.ast());
@@ -171,6 +174,14 @@ TEST(ExpressionBuiltins, ChainsEvaluatedDuringAWalk) {
   for (const auto &n : chain)
     empty += s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))) == "<None>";
   EXPECT_EQ(empty, 3000u);
+  // A chain of constants: each node is computed from the one below it, 3001 down to 2.
+  auto constants = match(binaryOperator(hasAncestor(varDecl(hasName("c")))).bind("n"), s.ast());
+  ASSERT_EQ(constants.size(), 3000u);
+  size_t right = 0;
+  for (size_t i = 0; i < constants.size(); ++i)
+    right += s.eval("evaluateAsInt()", QueryValue::ofStmt(constants[i].getNodeAs<clang::Stmt>("n"))) ==
+             std::to_string(3001 - i);
+  EXPECT_EQ(right, 3000u);
   for (const char *name : {"j", "k"}) {
     std::vector<std::string> values;
     for (const auto &n : match(binaryOperator(hasAncestor(varDecl(hasName(name)))).bind("n"), s.ast()))
@@ -180,6 +191,58 @@ TEST(ExpressionBuiltins, ChainsEvaluatedDuringAWalk) {
         << name;
   }
   setCurrentASTContextSlot(nullptr);
+}
+
+TEST(ExpressionBuiltins, KeptAnswersAgreeWithTheEvaluator) {
+  // Every expression of the unit asked top-down during a walk (answers kept, operators
+  // computed from their operands) and then without a walk (the evaluator alone): the same.
+  const char *code = R"c(
+enum E { A = 3, B = -2 };
+const int k = 7;
+int x;
+unsigned u;
+void t(void) {
+  int i1 = 2147483647 + 1;
+  int i2 = -2147483647 - 1;
+  int i3 = -(-2147483647 - 1);
+  unsigned u1 = 0u - 1u;
+  unsigned u2 = 4000000000u * 2u;
+  unsigned u3 = 4294967295u + 2u + 1u;
+  long long l1 = 9223372036854775807LL * 2;
+  int i4 = (5 / 0) + 1;
+  int i5 = 7 % 3 + 1 / 2;
+  int i6 = (1 << 31) + (1 << 33);
+  int i7 = A * B + (A < B) - (A == 3) + ~A;
+  char c1 = (char)300 + 1;
+  short s1 = (short)(70000 + k);
+  unsigned char uc = 255 + (unsigned char)2;
+  int i8 = (x + 1) * 0 + (u > 1);
+  long l2 = (long)u + 1 - -(-1);
+  int i9 = (1, 2) + (x ? 1 : 2) + (1 && x) + !5;
+  _Bool b1 = 2 + 3;
+  int i10 = (int)(unsigned short)-1 ^ 0xff | 3 & 5;
+  long long l3 = -9223372036854775807LL - 1 - 1;
+}
+)c";
+  BuiltinSnippet s(code, "t.c");
+  auto all = match(expr(hasAncestor(functionDecl(hasName("t")))).bind("n"), s.ast());
+  std::vector<std::string> walked, alone;
+  setCurrentASTContextSlot(&s.ast());
+  for (const auto &n : all)
+    walked.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+  setCurrentASTContextSlot(nullptr);
+  for (const auto &n : all)
+    alone.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+  ASSERT_GT(all.size(), 140u);
+  EXPECT_EQ(walked, alone);
+  // Bottom-up as well: the innermost nodes asked first.
+  std::vector<std::string> upward;
+  setCurrentASTContextSlot(&s.ast());
+  for (auto n = all.rbegin(); n != all.rend(); ++n)
+    upward.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n->getNodeAs<clang::Stmt>("n"))));
+  setCurrentASTContextSlot(nullptr);
+  std::reverse(upward.begin(), upward.end());
+  EXPECT_EQ(upward, alone);
 }
 
 } // namespace
