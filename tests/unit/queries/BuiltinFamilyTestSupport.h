@@ -78,14 +78,14 @@ struct BuiltinSnippet {
 };
 
 /// One case of a table: the query at the current node and the printed value.
-struct BuiltinCase {
+struct QueryCase {
   std::string query;
   std::string expected;
 };
 
-inline void expectCases(BuiltinSnippet &snippet, const QueryValue &current, const std::vector<BuiltinCase> &cases,
+inline void expectCases(BuiltinSnippet &snippet, const QueryValue &current, const std::vector<QueryCase> &cases,
                         bool withContext = true) {
-  for (const BuiltinCase &c : cases)
+  for (const QueryCase &c : cases)
     EXPECT_EQ(snippet.eval(c.query, current, withContext), c.expected) << c.query;
 }
 
