@@ -9,6 +9,7 @@
 #include "ast/GlobalData.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
+#include "checks/DirectiveChecks.h"
 #include "checks/IdentifierCharacters.h"
 #include "checks/TranslationLimits.h"
 #include "core/Lint.h"
@@ -149,7 +150,10 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
     CheckMacroLimits(analyzer, *entry.name, *entry.macro);
     CheckMacroNameCharacters(analyzer, *entry.name, *entry.macro);
     CheckLocalMacroNotReferenced(analyzer, pp, entry, context.isLibraryRegion());
+    checkMacroDefinitionDirective(analyzer, *entry.name, *entry.macro);
   }
+  if (firstPass)
+    checkIncludeDirectives(analyzer);
 }
 
 void checkGlobalMacros(LintASTAnalyzer &analyzer) {

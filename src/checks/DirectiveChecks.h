@@ -1,0 +1,24 @@
+// The checks of single #define directives and of the unit's #include directives.
+#pragma once
+
+namespace clang {
+class IdentifierInfo;
+class MacroInfo;
+} // namespace clang
+
+namespace tarvex {
+
+class LintASTAnalyzer;
+
+/// The checks of one definition of a macro, in the option context of its location (the
+/// caller selects it), in the first pass: 773, 973, 9502, 723, 823, 9026, 683, 828, 9051,
+/// 9052.
+void checkMacroDefinitionDirective(LintASTAnalyzer &analyzer, const clang::IdentifierInfo &name,
+                                   const clang::MacroInfo &macro);
+
+/// The #include directives of the unit in source order, each in the option context of its
+/// location: repeated include files (537) and headers without a standard include guard
+/// (451, 967).
+void checkIncludeDirectives(LintASTAnalyzer &analyzer);
+
+} // namespace tarvex

@@ -1,0 +1,2 @@
+#define inline __inline
+#define class klass
