@@ -10,11 +10,13 @@
 #include "clang/Basic/DiagnosticLex.h"
 #include "clang/Basic/DiagnosticOptions.h"
 #include "clang/Basic/DiagnosticSema.h"
+#include "clang/Basic/CharInfo.h"
 #include "clang/Basic/IdentifierTable.h"
 #include "clang/Basic/PartialDiagnostic.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
+#include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/APInt.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -78,6 +80,9 @@ void ignoredTrigraph(Rewrite &r);
 void nestedComment(Rewrite &r);
 void holdHeaderGuard(Rewrite &r);
 void holdUntilDefined(Rewrite &r);
+void macroNameNotIdentifier(Rewrite &r);
+void missingWhitespace(Rewrite &r);
+void followMissingWhitespace(Rewrite &r);
 void headerGuardNote(Rewrite &r);
 
 struct RewriteRow {
@@ -120,9 +125,10 @@ thread_local llvm::DenseMap<const clang::DiagnosticsEngine *, Rewriter *> rewrit
 
 class Rewriter final : public DiagnosticRewriter, public HeldDiagnostics {
 public:
-  Rewriter(LintDiagnosticConsumer &consumer, clang::DiagnosticsEngine &diags, const clang::LangOptions &lang)
-      : consumer_(consumer), client_(consumer), lang_(lang), engine_(&diags),
-        side_(diags.getDiagnosticIDs(), new clang::DiagnosticOptions(), &client_, /*ShouldOwnClient=*/false) {
+  Rewriter(LintDiagnosticConsumer &consumer, clang::CompilerInstance &ci)
+      : consumer_(consumer), client_(consumer), ci_(ci), lang_(ci.getLangOpts()), engine_(&ci.getDiagnostics()),
+        side_(ci.getDiagnostics().getDiagnosticIDs(), new clang::DiagnosticOptions(), &client_,
+              /*ShouldOwnClient=*/false) {
     rewritersByEngine[engine_] = this;
     side_.setErrorLimit(0);
     side_.setFatalsAsError(true);
@@ -180,6 +186,7 @@ public:
 
   LintDiagnosticConsumer &consumer_;
   PipelineClient client_;
+  clang::CompilerInstance &ci_;
   const clang::LangOptions &lang_;
   const clang::DiagnosticsEngine *engine_;
   clang::DiagnosticsEngine side_;
@@ -242,6 +249,64 @@ llvm::StringRef Rewrite::tokenText() const {
 }
 
 void renumber(Rewrite &r) { r.reissue(r.as); }
+
+/// The text of the diagnostic's line before its location.
+llvm::StringRef lineBefore(const Rewrite &r) {
+  if (!r.info.hasSourceManager() || !r.info.getLocation().isFileID())
+    return {};
+  const clang::SourceManager &sm = r.info.getSourceManager();
+  std::pair<clang::FileID, unsigned> d = sm.getDecomposedLoc(r.info.getLocation());
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(d.first, &invalid);
+  if (invalid || d.second > buffer.size())
+    return {};
+  llvm::StringRef before = buffer.take_front(d.second);
+  size_t start = before.find_last_of('\n');
+  return start == llvm::StringRef::npos ? before : before.drop_front(start + 1);
+}
+
+/// A name that is not an identifier after #ifdef, #ifndef, #elifdef, #elifndef or
+/// `defined`: our warning in place of clang's error.
+void macroNameNotIdentifier(Rewrite &r) {
+  llvm::StringRef line = lineBefore(r).rtrim(" \t");
+  line.consume_back("(");
+  line = line.rtrim(" \t");
+  bool other = line.ends_with("defined");
+  llvm::StringRef directive = line.ltrim(" \t");
+  if (directive.consume_front("#")) {
+    directive = directive.ltrim(" \t");
+    other = other || directive == "ifdef" || directive == "ifndef" || directive == "elifdef" ||
+            directive == "elifndef";
+  }
+  if (!other)
+    return r.keep();
+  r.report(diag::nonstandard_defined_usage) << "macro name is not an identifier";
+}
+
+/// The macro name written right before the replacement list that starts at the location.
+const clang::IdentifierInfo *macroNameBefore(Rewrite &r) {
+  llvm::StringRef line = lineBefore(r);
+  size_t end = line.size();
+  size_t start = end;
+  while (start > 0 && clang::isAsciiIdentifierContinue(line[start - 1]))
+    --start;
+  if (start == end || !r.self.ci_.hasPreprocessor())
+    return nullptr;
+  return r.self.ci_.getPreprocessor().getIdentifierInfo(line.slice(start, end));
+}
+
+/// No blank between a macro's name and its replacement list: the message names the macro.
+void missingWhitespace(Rewrite &r) {
+  const clang::IdentifierInfo *name = macroNameBefore(r);
+  if (!name)
+    return r.keep();
+  r.report(r.as) << name;
+}
+void followMissingWhitespace(Rewrite &r) {
+  r.keep();
+  if (const clang::IdentifierInfo *name = macroNameBefore(r))
+    r.report(diag::warn_missing_whitespace_after_macro_name) << name;
+}
 
 bool isVectorLike(clang::QualType t) {
   const clang::Type *c = t.getCanonicalType().getTypePtr();
@@ -429,7 +494,7 @@ void headerGuardNote(Rewrite &r) {
 } // namespace
 
 void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::CompilerInstance &ci) {
-  consumer.setRewriter(std::make_unique<Rewriter>(consumer, ci.getDiagnostics(), ci.getLangOpts()));
+  consumer.setRewriter(std::make_unique<Rewriter>(consumer, ci));
 }
 
 HeldDiagnostics *heldDiagnosticsOf(const clang::DiagnosticsEngine &diags) {

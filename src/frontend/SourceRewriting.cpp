@@ -454,10 +454,29 @@ private:
     size_t open = after;
     while (open < to && isBlank(text_[open]))
       ++open;
-    if (open >= to || text_[open] != '(')
+    if (open >= to) {
+      // The directive's last token: no operand, the value 0 (677, 2491 with an empty text).
+      SizeofUse use;
+      use.offset = uint32_t(word);
+      put(word, '0');
+      blank(word + 1, after);
+      uses_.push_back(std::move(use));
+      return after;
+    }
+    if (text_[open] != '(')
       return after;
     std::vector<std::string> arguments;
     size_t close = argumentList(std::string_view(text_.data(), to), open, arguments);
+    if (close == std::string_view::npos && !text_.substr(word, to - word).contains('\n')) {
+      // The operand's ')' is missing: the condition is false, with 677 alone.
+      SizeofUse use;
+      use.offset = uint32_t(word);
+      use.known = true;
+      put(word, '0');
+      blank(word + 1, to);
+      uses_.push_back(std::move(use));
+      return to;
+    }
     if (close == std::string_view::npos || text_.substr(word, close - word).contains('\n'))
       return after;
     SizeofUse use;

@@ -17,7 +17,17 @@
 #if 0x1FFFFFFFFFFFFFFFF
 // CHECK: condition-diagnostics.c  [[#@LINE-1]]  warning 417: integral constant '0x1FFFFFFFFFFFFFFFF' has precision 65 which is longer than long long int
 #endif
+#ifdef 123
+// CHECK: condition-diagnostics.c  [[#@LINE-1]]  warning 491: non-standard use of 'defined' preprocessor operator: macro name is not an identifier
+#error taken
+#endif
+#if defined 123 || defined(456)
+// CHECK: condition-diagnostics.c  [[#@LINE-1]]  warning 491: non-standard use of 'defined' preprocessor operator: macro name is not an identifier
+#error taken
+#endif
 #if 0
+#ifdef 789
+#endif
 #if defined(Z
 #endif
 #endif

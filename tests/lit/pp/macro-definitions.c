@@ -2,7 +2,7 @@
 // then a parameter then '##' (484), parameters without parentheses (9022); identical
 // redefinitions (760) and conflicting ones (547), each with the earlier definition (891);
 // macro names in an argument used both with and without '#'/'##' (9015).
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w1 +e9024 +e9023 +e484 +e9022 +e760 +e547 +e9015 -e750 macro-definitions.c | FileCheck --implicit-check-not=macro-definitions.c %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w1 +e9024 +e9023 +e484 +e9022 +e760 +e547 +e9015 +e2430 -e750 macro-definitions.c | FileCheck --implicit-check-not=macro-definitions.c %s
 #define C(a,b) #a ## b
 // CHECK: macro-definitions.c  [[#@LINE-1]]  note 9024: stringize operator used in definition of function-like macro 'C'
 // CHECK-NEXT: macro-definitions.c  [[#@LINE-2]]  warning 484: stringize operator followed by macro parameter followed by pasting operator
@@ -13,6 +13,8 @@
 // CHECK-NEXT: macro-definitions.c  [[#@LINE-2]]  note 9023: multiple use of stringize/pasting operators in definition of macro O
 // CHECK-NEXT: macro-definitions.c  [[#@LINE-3]]  note 9024: pasting operator used in definition of object-like macro 'O'
 #define HASH # x
+#define W+1
+// CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  warning 2430: missing whitespace between macro name 'W' and definition
 #define X(a) a
 // CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  note 9022: unparenthesized macro parameter 'a' in definition of macro 'X'
 #define P(a) (a) + f(a)
@@ -47,7 +49,7 @@ void h(void) {
   // CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  note 9015: macro 'M' appearing in argument 1 of macro 'S' is used both with and without '#/##' and is subject to further replacement
   S(N); // no 9015: N is no macro
   // CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  error 40: use of undeclared identifier 'N'
-  // CHECK-NEXT: macro-definitions.c  39  supplemental 893: expanded from macro 'S'
+  // CHECK-NEXT: macro-definitions.c  41  supplemental 893: expanded from macro 'S'
   (void)T(M); // must not fire: one kind of use only
 }
 #if 0

@@ -124,11 +124,12 @@ TEST(SourceRewriting, SizeofInConditions) {
                        "int n = sizeof(int);\n"
                        "#define S sizeof(int)\n"
                        "//lint -pp_sizeof(long, 8x)\n"
-                       "#if 8            \\\n  + 0                 + sizeof\n#endif\n";
+                       "#if 8            \\\n  + 0                 + 0     \n#endif\n";
   EXPECT_EQ(serve(text, words, sizes, &uses), served);
-  ASSERT_EQ(uses.size(), 5u);
-  const std::pair<const char *, bool> expected[] = {
-      {"int", true}, {"unsigned long", true}, {"long", false}, {"long", true}, {"int(*)[2]", false}};
+  ASSERT_EQ(uses.size(), 6u);
+  // A sizeof that ends the directive has no operand: 0, reported without a value.
+  const std::pair<const char *, bool> expected[] = {{"int", true},  {"unsigned long", true}, {"long", false},
+                                                    {"long", true}, {"int(*)[2]", false},   {"", false}};
   for (size_t i = 0; i < uses.size(); ++i) {
     EXPECT_EQ(uses[i].operand, expected[i].first) << i;
     EXPECT_EQ(uses[i].known, expected[i].second) << i;
@@ -165,6 +166,60 @@ TEST(SourceRewriting, LogicalLineEnd) {
   llvm::StringRef text = "a \\\nb\\\r\nc\nd";
   EXPECT_EQ(logicalLineEnd(text, 0), 9u);
   EXPECT_EQ(logicalLineEnd(text, 10), text.size());
+}
+
+} // namespace
+} // namespace tarvex
+
+namespace tarvex {
+namespace {
+
+std::string serveWith(const std::string &text, bool nestedComments, std::vector<SizeofUse> *uses = nullptr) {
+  PreprocessorWords words;
+  std::map<std::string, int32_t> sizes;
+  std::string served;
+  std::vector<SizeofUse> local;
+  SourceRewriteTables tables{words, sizes, {}, false, nestedComments};
+  if (!rewriteSourceText(text, tables, served, uses ? *uses : local))
+    return text;
+  EXPECT_EQ(served.size(), text.size());
+  return served;
+}
+
+TEST(SourceRewriting, ZeroSpecialFloatingSuffixes) {
+  const Case cases[] = {
+      {"nan", "double d = 0.nan;", "double d = 0.0  ;"},
+      {"any case", "double d = 0.NaN, e = 0.INFINITY;", "double d = 0.0  , e = 0.0       ;"},
+      {"a suffix after the word stays", "float f = 0.nanf;", "float f = 0.0f  ;"},
+      {"only zero and a period", "double d = 1.nan + 00.nan + 0.5nan;", nullptr},
+      {"not in literals or comments", "char *s = \"0.nan\"; /* 0.nan */", nullptr},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(serveWith(c.text, false), c.served ? c.served : c.text) << c.name;
+}
+
+TEST(SourceRewriting, NestedComments) {
+  const Case cases[] = {
+      {"an inner comment's closer is blanked", "/* a /* b */ c */ int x;", "/* a /* b    c */ int x;"},
+      {"two levels", "/* /* /* */ */ */x", "/* /* /*       */x"},
+      {"unclosed: the inner closers stay blanked", "/* a /* b */\n", "/* a /* b   \n"},
+      {"a plain comment", "/* a */ int x; /* b */", nullptr},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(serveWith(c.text, true), c.served ? c.served : c.text) << c.name;
+  EXPECT_EQ(serveWith("/* a /* b */ c */", false), "/* a /* b */ c */") << "without the flag";
+}
+
+TEST(SourceRewriting, SizeofWithoutOperand) {
+  std::vector<SizeofUse> uses;
+  EXPECT_EQ(serveWith("#if sizeof\n#endif\n", false, &uses), "#if 0     \n#endif\n");
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_EQ(uses[0].operand, "");
+  EXPECT_FALSE(uses[0].known);
+  uses.clear();
+  EXPECT_EQ(serveWith("#if sizeof(x\n#endif\n", false, &uses), "#if 0       \n#endif\n");
+  ASSERT_EQ(uses.size(), 1u);
+  EXPECT_TRUE(uses[0].known) << "a missing ')' gives no 2491";
 }
 
 } // namespace
