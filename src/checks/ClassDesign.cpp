@@ -13,6 +13,7 @@
 #include "clang/Basic/SourceManager.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/MapVector.h"
+#include "llvm/ADT/SmallPtrSet.h"
 
 namespace tarvex {
 
@@ -20,63 +21,52 @@ namespace {
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
-/// How often a base class is reached from a class over every inheritance path, and how
-/// many of those paths enter it through a virtual base specifier.
-struct ReachCount {
-  uint64_t paths = 0;
-  uint64_t virtualPaths = 0;
-};
+/// How many non-virtual paths lead from a class to each of its bases (every base specifier
+/// on the path non-virtual), in the order of a depth-first walk in declaration order.
+using PathCounts = llvm::MapVector<const clang::CXXRecordDecl *, uint64_t>;
 
-using ReachMap = llvm::MapVector<const clang::CXXRecordDecl *, ReachCount>;
-
-/// Path counts per class, each class counted once (dynamic programming over the base
-/// graph), so stacked diamonds cost no more than their classes. Bases appear in the order
-/// of a depth-first walk in declaration order.
-class BaseReach {
+/// Non-virtual path counts per class, each class counted once (dynamic programming over
+/// the base graph), so stacked diamonds cost no more than their classes; counts saturate.
+class NonVirtualPaths {
 public:
-  /// The reach map of `c`; null when a base specifier anywhere below is dependent.
-  const ReachMap *reachOf(const clang::CXXRecordDecl *c) {
+  /// The counts of `c`; null when a base specifier anywhere below is dependent.
+  const PathCounts *of(const clang::CXXRecordDecl *c) {
+    c = c->getCanonicalDecl();
     auto found = memo_.find(c);
     if (found != memo_.end())
-      return found->second.dependent ? nullptr : found->second.map.get();
+      return found->second.dependent ? nullptr : found->second.counts.get();
     // While its bases are walked a class reaches nothing through itself.
-    memo_[c].map = std::make_unique<ReachMap>();
-    auto owned = std::make_unique<ReachMap>();
-    ReachMap &reach = *owned;
+    memo_[c].counts = std::make_unique<PathCounts>();
+    auto owned = std::make_unique<PathCounts>();
+    PathCounts &counts = *owned;
     const clang::CXXRecordDecl *def = c->getDefinition();
     for (const clang::CXXBaseSpecifier &base : def->bases()) {
       if (base.getType()->isDependentType())
         return markDependent(c);
       const clang::CXXRecordDecl *b = base.getType()->getAsCXXRecordDecl();
-      if (!b)
-        continue;
+      if (!b || base.isVirtual())
+        continue; // a virtual base is one subobject however it is reached
       b = b->getCanonicalDecl();
-      ReachCount &direct = reach[b];
-      direct.paths = saturatingAdd(direct.paths, 1);
-      if (base.isVirtual())
-        direct.virtualPaths = saturatingAdd(direct.virtualPaths, 1);
+      counts[b] = saturatingAdd(counts[b], 1);
       if (!b->hasDefinition())
         continue;
-      const ReachMap *inner = reachOf(b);
+      const PathCounts *inner = of(b);
       if (!inner)
         return markDependent(c);
-      for (const auto &[x, count] : *inner) {
-        ReachCount &r = reach[x];
-        r.paths = saturatingAdd(r.paths, count.paths);
-        r.virtualPaths = saturatingAdd(r.virtualPaths, count.virtualPaths);
-      }
+      for (const auto &[x, n] : *inner)
+        counts[x] = saturatingAdd(counts[x], n);
     }
     Entry &entry = memo_[c];
-    entry.map = std::move(owned);
-    return entry.map.get();
+    entry.counts = std::move(owned);
+    return entry.counts.get();
   }
 
 private:
   struct Entry {
-    std::unique_ptr<ReachMap> map;
+    std::unique_ptr<PathCounts> counts;
     bool dependent = false;
   };
-  const ReachMap *markDependent(const clang::CXXRecordDecl *c) {
+  const PathCounts *markDependent(const clang::CXXRecordDecl *c) {
     memo_[c].dependent = true;
     return nullptr;
   }
@@ -138,12 +128,29 @@ void CheckVirtualInheritanceUsed(LintASTAnalyzer &analyzer, const clang::CXXReco
 void CheckMultipleNonVirtualInheritance(LintASTAnalyzer &analyzer, const clang::CXXRecordDecl *c) {
   if (!c->isThisDeclarationADefinition() || !c->isCompleteDefinition() || c->isDependentContext())
     return;
-  BaseReach reach;
-  const ReachMap *counts = reach.reachOf(c);
-  if (!counts)
+  // The subobjects of each base: one per non-virtual path from the class or from one of
+  // its virtual bases, and one more for a virtual base itself.
+  NonVirtualPaths paths;
+  const PathCounts *own = paths.of(c);
+  if (!own)
     return;
-  for (const auto &[base, count] : *counts)
-    if (count.paths > 1 && count.paths != count.virtualPaths)
+  PathCounts nonVirtual = *own;
+  llvm::SmallPtrSet<const clang::CXXRecordDecl *, 8> virtualBases;
+  for (const clang::CXXBaseSpecifier &v : c->vbases()) {
+    const clang::CXXRecordDecl *vb = v.getType()->getAsCXXRecordDecl();
+    if (!vb)
+      continue;
+    virtualBases.insert(vb->getCanonicalDecl());
+    if (!vb->hasDefinition())
+      continue;
+    const PathCounts *below = paths.of(vb);
+    if (!below)
+      return;
+    for (const auto &[x, n] : *below)
+      nonVirtual[x] = saturatingAdd(nonVirtual[x], n);
+  }
+  for (const auto &[base, n] : nonVirtual)
+    if (n >= 1 && saturatingAdd(n, virtualBases.count(base)) > 1)
       analyzer.diagAtLocation(c->getBeginLoc(), diag::multiple_non_virtual_inheritance) << base << c;
 }
 

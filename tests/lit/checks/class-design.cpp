@@ -56,3 +56,12 @@ top:
 bottom:
   return n;
 }
+// A base of a virtual base is one subobject however many paths lead to it: no 1748 for P.
+struct P { int p; };
+struct Q : P {};
+struct VQ1 : virtual Q {};
+// CHECK: {{^}}class-design.cpp:[[@LINE-1]]:7: note 9174: 'Q' is a virtual base class of 'VQ1'{{$}}
+struct VQ2 : virtual Q {};
+// CHECK: {{^}}class-design.cpp:[[@LINE-1]]:7: note 9174: 'Q' is a virtual base class of 'VQ2'{{$}}
+struct Join : VQ1, VQ2 {};
+// CHECK: {{^}}class-design.cpp:[[@LINE-1]]:7: note 9174: 'Q' is a virtual base class of 'Join'{{$}}
