@@ -222,6 +222,13 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
 
   bool internal = isInternalBuffer(info, type, number, context);
   bool unsuppressible = isUnsuppressible(id);
+  // A number that neither the context nor any enabling pattern lets through is dropped
+  // before its text and parameters are built.
+  if (!unsuppressible && !internal && !canIssueAnyMessage(context, &number, 1)) {
+    if (type != MessageType::Supplemental)
+      previousMessageDropped = true;
+    return false;
+  }
 
   params = MessageParameters();
   llvm::StringRef description = diagnosticTextOf(id);
