@@ -94,6 +94,11 @@ void checkSubjectMetricLimits(MetricData &data, const std::string &subject, cons
   }
 }
 
+bool moduleMetricLimitsEnabled(LintContext &) {
+  const MetricOptions &settings = metricSettings();
+  return settings.frozen && settings.enabled && !settings.limits.empty();
+}
+
 void checkModuleMetricLimits() {
   const MetricOptions &settings = metricSettings();
   if (!metricsEnabled(settings) || !settings.frozen || settings.limits.empty())

@@ -5,6 +5,7 @@
 
 namespace tarvex {
 
+class LintContext;
 struct MetricData;
 struct MetricLimit;
 struct MetricOptions;
@@ -21,5 +22,7 @@ void checkSubjectMetricLimits(MetricData &data, const std::string &subject, cons
 /// The limits of the unit being linted: its translation-unit record, then the function
 /// and class records whose definitions lie in the unit, at those definitions.
 void checkModuleMetricLimits();
+/// Whether the wrap-up run has limits of units, functions or classes to check.
+bool moduleMetricLimitsEnabled(LintContext &context);
 
 } // namespace tarvex

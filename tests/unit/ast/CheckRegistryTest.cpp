@@ -228,7 +228,8 @@ TEST(CheckRegistry, ProgramTablesDeclareTheLaterRunAnalysesOfTheWalk) {
     declared.emplace_back(a.name, a.runs);
   EXPECT_EQ(declared, (std::vector<std::pair<std::string, LaterRuns>>{
                           {"GlobalWrapUpChecks", LaterRuns::WrapUpDeclarations},
-                          {"ValueTracking", LaterRuns::AllLaterRuns}}));
+                          {"ValueTracking", LaterRuns::AllLaterRuns},
+                          {"ModuleMetricLimits", LaterRuns::WrapUpDeclarations}}));
 }
 
 } // namespace
