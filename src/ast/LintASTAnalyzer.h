@@ -171,6 +171,8 @@ public:
   /// Value-tracking messages issued in template instantiations, by message number and
   /// location: another instantiation of the same code does not repeat them.
   llvm::DenseSet<std::pair<unsigned, unsigned>> instantiationMessages;
+  /// Variables (canonical declarations) whose redeclarations were compared already.
+  llvm::DenseSet<const clang::Decl *> examinedVariables;
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;
