@@ -512,4 +512,35 @@ bool isInsideCatchBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node
   return enclosedOnWalk<clang::CXXCatchStmt>(analyzer, node);
 }
 
+clang::SourceLocation enclosingBodyEndLocation(const LintASTAnalyzer &analyzer) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  for (size_t i = path.size(); i-- > 0;) {
+    const clang::Stmt *s = path[i];
+    if (!s)
+      continue;
+    if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s))
+      return block->getRBracLoc();
+    if (const auto *branch = llvm::dyn_cast<clang::IfStmt>(s))
+      return branch->getElse() ? branch->getElse()->getEndLoc() : branch->getThen()->getEndLoc();
+    const clang::Stmt *body = nullptr;
+    if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(s))
+      body = loop->getBody();
+    else if (const auto *loop = llvm::dyn_cast<clang::WhileStmt>(s))
+      body = loop->getBody();
+    else if (const auto *loop = llvm::dyn_cast<clang::DoStmt>(s))
+      body = loop->getBody();
+    else if (const auto *loop = llvm::dyn_cast<clang::CXXForRangeStmt>(s))
+      body = loop->getBody();
+    else if (const auto *sw = llvm::dyn_cast<clang::SwitchStmt>(s))
+      body = sw->getBody();
+    else if (const auto *tryStmt = llvm::dyn_cast<clang::CXXTryStmt>(s))
+      body = tryStmt->getTryBlock();
+    else if (const auto *handler = llvm::dyn_cast<clang::CXXCatchStmt>(s))
+      body = handler->getHandlerBlock();
+    if (body)
+      return body->getEndLoc();
+  }
+  return {};
+}
+
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // end's parent map of the unit.
 #pragma once
 #include "clang/AST/ASTTypeTraits.h"
+#include "clang/Basic/SourceLocation.h"
 
 #include "llvm/ADT/STLFunctionalExtras.h"
 
@@ -107,5 +108,11 @@ const clang::CXXDestructorDecl *enclosingDestructorOutsideTry(const LintASTAnaly
 /// at, through declarations, and a lambda expression ends the search with false.
 bool isInsideTryBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 bool isInsideCatchBlock(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
+/// The end of the body of the nearest construct around the node being visited, read from
+/// the walk's path: a block's closing brace, the end of an if statement's else branch (of
+/// its then branch when there is none), of a loop's, switch's, try block's or handler's
+/// body; invalid when none encloses it.
+clang::SourceLocation enclosingBodyEndLocation(const LintASTAnalyzer &analyzer);
 
 } // namespace tarvex

@@ -36,6 +36,7 @@ void DirectiveLog::recordMacroEvent(const clang::SourceManager &sm, clang::Sourc
   if (isDefinition)
     definedNames.insert(name);
   insertInUnitOrder(macroEvents, sm, MacroEvent{location, isDefinition, false, name.str()});
+  indexed_ = false;
   if (sm.isInMainFile(location))
     return;
   clang::PresumedLoc presumed = sm.getPresumedLoc(location);
@@ -49,7 +50,33 @@ void DirectiveLog::recordDirective(const clang::SourceManager &sm, clang::Source
   insertInUnitOrder(directives, sm, DirectiveEntry{location, name.str()});
 }
 
+void DirectiveLog::recordSkippedRange(clang::SourceRange range) { skippedRanges.push_back(range); }
+
 void DirectiveLog::clear() { *this = DirectiveLog(); }
+
+llvm::ArrayRef<unsigned> DirectiveLog::definitionsNamed(llvm::StringRef name) {
+  if (!indexed_) {
+    definitionIndex_.clear();
+    for (unsigned i = 0; i < macroEvents.size(); ++i)
+      if (macroEvents[i].isDefinition)
+        definitionIndex_[macroEvents[i].name].push_back(i);
+    indexed_ = true;
+  }
+  auto found = definitionIndex_.find(name);
+  return found == definitionIndex_.end() ? llvm::ArrayRef<unsigned>() : llvm::ArrayRef<unsigned>(found->second);
+}
+
+bool DirectiveLog::isInSkippedRange(const clang::SourceManager &sm, clang::SourceLocation location) const {
+  // Skipped blocks do not overlap and come in unit order.
+  auto after = std::upper_bound(skippedRanges.begin(), skippedRanges.end(), location,
+                                [&](clang::SourceLocation l, const clang::SourceRange &r) {
+                                  return sm.isBeforeInTranslationUnit(l, r.getBegin());
+                                });
+  if (after == skippedRanges.begin())
+    return false;
+  const clang::SourceRange &range = *(after - 1);
+  return !sm.isBeforeInTranslationUnit(range.getEnd(), location);
+}
 
 DirectiveLog &directiveLog() {
   thread_local DirectiveLog log;

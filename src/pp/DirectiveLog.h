@@ -5,6 +5,7 @@
 // a second entry at the same place is not added.
 #pragma once
 #include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/StringMap.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/ADT/StringSet.h"
@@ -42,13 +43,27 @@ public:
   /// One directive of an active region.
   void recordDirective(const clang::SourceManager &sm, clang::SourceLocation location,
                        llvm::StringRef name);
+  /// A block the preprocessor skipped (an inactive conditional branch).
+  void recordSkippedRange(clang::SourceRange range);
   /// Forgets everything (a new unit).
   void clear();
+
+  /// The indices into `macroEvents` of the #define events of a name, in unit order (built
+  /// on first use after the last event was recorded).
+  llvm::ArrayRef<unsigned> definitionsNamed(llvm::StringRef name);
+  /// Whether the location lies in a skipped block.
+  bool isInSkippedRange(const clang::SourceManager &sm, clang::SourceLocation location) const;
 
   std::vector<MacroEvent> macroEvents;
   std::vector<DirectiveEntry> directives;
   llvm::StringSet<> definedNames;
   llvm::StringMap<clang::SourceLocation> headerMacroLocations;
+  /// Skipped blocks, in the order the preprocessor met them.
+  std::vector<clang::SourceRange> skippedRanges;
+
+private:
+  llvm::StringMap<std::vector<unsigned>> definitionIndex_;
+  bool indexed_ = false;
 };
 
 /// The log of the module the calling thread lints (each module has a thread of its own).

@@ -145,6 +145,8 @@ public:
   void Ident(clang::SourceLocation loc, llvm::StringRef) override { directiveRead(loc, "ident"); }
 
   void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation) override {
+    if (logs(range.getBegin()))
+      directiveLog().recordSkippedRange(range);
     checkSkippedDirectives(range);
   }
 
