@@ -275,7 +275,9 @@ void CheckContinueStatement(LintASTAnalyzer &analyzer, const clang::ContinueStmt
 
 void CheckNullStmtAccompanied(LintASTAnalyzer &analyzer, const clang::NullStmt *s) {
   clang::SourceLocation semicolon = s->getSemiLoc();
-  if (semicolon.isInvalid() || !semicolon.isFileID())
+  // A macro expanding to nothing before the semicolon (`TRACE;`): before preprocessing
+  // there is no null statement.
+  if (semicolon.isInvalid() || !semicolon.isFileID() || s->hasLeadingEmptyMacro())
     return;
   const clang::SourceManager &sm = *analyzer.sourceManager;
   bool invalid = false;

@@ -100,4 +100,6 @@ void loops(int n) {
   ; /* spans
   */
   for (;;) break;
+#define TRACE
+  TRACE;
 }
