@@ -16,6 +16,8 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
+#include "clang/Basic/Diagnostic.h"
+#include "clang/Frontend/CompilerInstance.h"
 
 namespace tarvex {
 
@@ -253,6 +255,12 @@ bool isSimpleAssignmentToNonConstPointer(const clang::Stmt *s, const clang::Expr
 
 // --- the walkers ----------------------------------------------------------------------
 
+/// A part the front end could not understand: nothing can be said of the body.
+bool containsErrors(const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast<clang::Expr>(s);
+  return e && e->containsErrors();
+}
+
 bool callsNonConstMethodOnThis(const clang::Stmt *s) {
   if (const auto *call = llvm::dyn_cast<clang::CXXMemberCallExpr>(s)) {
     const clang::CXXMethodDecl *method = call->getMethodDecl();
@@ -364,6 +372,10 @@ bool walkFinds(const clang::Stmt *s, bool (*test)(const clang::Stmt *)) {
 } // namespace
 
 void CheckFunctionCouldBeConst(LintASTAnalyzer &analyzer, const clang::CXXMethodDecl *m) {
+  // The front end drops statements it cannot understand: after an error a body may look
+  // harmless only because its parts are missing.
+  if (m->isInvalidDecl() || analyzer.compilerInstance->getDiagnostics().hasUncompilableErrorOccurred())
+    return;
   const auto *proto = m->getType()->getAs<clang::FunctionProtoType>();
   if (proto && proto->getMethodQuals().hasConst())
     return;
@@ -381,7 +393,7 @@ void CheckFunctionCouldBeConst(LintASTAnalyzer &analyzer, const clang::CXXMethod
   const clang::Stmt *body = m->getBody();
   if (!body || findConstOverload(m))
     return;
-  for (auto walker : {callsNonConstMethodOnThis, bindsMemberToNonConstReference, exposesThisAsNonConstPointer,
+  for (auto walker : {containsErrors, callsNonConstMethodOnThis, bindsMemberToNonConstReference, exposesThisAsNonConstPointer,
                       takesMemberAddressAsNonConstPointer, modifiesMember, modifiesThroughThisPointer})
     if (walkFinds(body, walker))
       return;

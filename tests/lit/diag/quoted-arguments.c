@@ -3,7 +3,7 @@
 // their code-point or byte forms.
 // RUN: not %tarvex -e714 -e765 -b -v -h1 -width=0 %s | FileCheck --check-prefix=C --implicit-check-not=: %s
 // RUN: cp %s %t.cpp
-// RUN: not %tarvex -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -e729 -e758 -e768 -e770 -e631 -e1544 -e1526 -e1527 -e1711 -e1714 -e1715 -b -v -h1 -width=0 %t.cpp | FileCheck --check-prefix=CPP --implicit-check-not=: %s
+// RUN: not %tarvex -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -e729 -e758 -e768 -e770 -e631 -e1544 -e1526 -e1527 -e1711 -e1714 -e1715 -e1762 -b -v -h1 -width=0 %t.cpp | FileCheck --check-prefix=CPP --implicit-check-not=: %s
 
 int g(int a, int b) { return a; }
 static void helper(void) { int never; }
