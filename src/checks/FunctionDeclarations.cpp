@@ -83,6 +83,9 @@ bool returnsNonConstLvalueReferenceFails(const clang::CXXMethodDecl *m) {
          ref->getPointeeType().isConstQualified();
 }
 
+/// Deduction guides are no functions to judge.
+bool isDeductionGuide(const clang::FunctionDecl *f) { return llvm::isa<clang::CXXDeductionGuideDecl>(f); }
+
 bool assignmentGate(const clang::CXXMethodDecl *m) {
   return !m->getDeclContext()->isDependentContext() && !patternDeletedOrDefaulted(m);
 }
@@ -137,6 +140,8 @@ void CheckOldStyleFuncDefinition(LintASTAnalyzer &analyzer, const clang::Functio
 }
 
 void CheckBadTypeForVarargParameter(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  if (isDeductionGuide(f))
+    return;
   if (!f->isVariadic() || f->getNumParams() == 0)
     return;
   const clang::ParmVarDecl *last = f->getParamDecl(f->getNumParams() - 1);
@@ -159,11 +164,15 @@ void CheckBadTypeForVarargParameter(LintASTAnalyzer &analyzer, const clang::Func
 }
 
 void CheckFunctionReturnsVoidPtr(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  if (isDeductionGuide(f))
+    return;
   if (f->getReturnType()->isVoidPointerType())
     analyzer.diag(returnTypeStart(f), f, diag::function_returns_void_ptr) << f;
 }
 
 void CheckFunctionWithVoidPointerParam(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  if (isDeductionGuide(f))
+    return;
   for (unsigned i = 0; i < f->getNumParams(); ++i) {
     const clang::ParmVarDecl *p = f->getParamDecl(i);
     if (!p->getType().isNull() && p->getType()->isVoidPointerType())
@@ -172,6 +181,8 @@ void CheckFunctionWithVoidPointerParam(LintASTAnalyzer &analyzer, const clang::F
 }
 
 void CheckFunctionWithSameConsecutiveParamTypes(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  if (isDeductionGuide(f))
+    return;
   for (unsigned i = 1; i < f->getNumParams(); ++i) {
     const clang::ParmVarDecl *previous = f->getParamDecl(i - 1);
     const clang::ParmVarDecl *p = f->getParamDecl(i);
@@ -179,9 +190,12 @@ void CheckFunctionWithSameConsecutiveParamTypes(LintASTAnalyzer &analyzer, const
       continue;
     clang::QualType a = previous->getType().getCanonicalType().getUnqualifiedType();
     clang::QualType b = p->getType().getCanonicalType().getUnqualifiedType();
-    if (a == b)
-      analyzer.diag(p->getOuterLocStart(), p, diag::function_with_same_consecutive_param_types)
-          << f << b << (i + 1) << previous->getSourceRange();
+    if (a != b)
+      continue;
+    // A template parameter's canonical type has no name to show: its written type does.
+    clang::QualType shown = b->isDependentType() ? p->getType().getUnqualifiedType() : b;
+    analyzer.diag(p->getOuterLocStart(), p, diag::function_with_same_consecutive_param_types)
+        << f << shown << (i + 1) << previous->getSourceRange();
   }
 }
 
@@ -259,7 +273,7 @@ void CheckCopyAssignmentOperator(LintASTAnalyzer &analyzer, const clang::CXXMeth
 }
 
 void CheckVoidFuncNoSideEffects(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
-  if (!f->hasBody() || f->getDeclContext()->isDependentContext() || !f->isThisDeclarationADefinition() ||
+  if (f->isInvalidDecl() || !f->hasBody() || f->getDeclContext()->isDependentContext() || !f->isThisDeclarationADefinition() ||
       !f->getReturnType()->isVoidType() || llvm::isa<clang::CXXConstructorDecl, clang::CXXDestructorDecl>(f))
     return;
   const clang::Stmt *body = f->getBody();

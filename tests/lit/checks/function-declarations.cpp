@@ -117,3 +117,4 @@ void operator delete(void *p) noexcept { (void)p; }
 // CHECK: {{^}}function-declarations.cpp:[[@LINE-3]]:5: note 9175: function 'operator delete(void *)' has void return type and no external side-effects{{$}}
 struct Pool { void *operator new(size_t n); };
 // CHECK: {{^}}function-declarations.cpp:[[@LINE-1]]:14: note 9401: function 'Pool::operator new' returns pointer to void{{$}}
+
