@@ -512,6 +512,15 @@ void RecordInitializerReferences(LintASTAnalyzer &, const clang::VarDecl *v) {
   usageInfo(v->getCanonicalDecl()).initializerReferences = std::move(found);
 }
 
+// A structured binding declaration skips the variable hook; whether its initializer runs at
+// run time and what it refers to are recorded from the decomposition's own hook.
+void RecordNonConstantInitializer(LintASTAnalyzer &analyzer, const clang::DecompositionDecl *d) {
+  RecordNonConstantInitializer(analyzer, static_cast<const clang::VarDecl *>(d));
+}
+void RecordInitializerReferences(LintASTAnalyzer &analyzer, const clang::DecompositionDecl *d) {
+  RecordInitializerReferences(analyzer, static_cast<const clang::VarDecl *>(d));
+}
+
 void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
   if (const clang::TagDecl *tag = t->getUnderlyingType()->getAsTagDecl())
     usageInfo(tag->getCanonicalDecl()).typedefTagUse = 1;

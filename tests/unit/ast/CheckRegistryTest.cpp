@@ -63,6 +63,13 @@ TEST(CheckRegistry, ProgramTablesRegisterTheUsageChecksInOrder) {
   EXPECT_EQ(std::vector<unsigned>(s.messages, s.messages + s.messageCount),
             (std::vector<unsigned>{528, 2702}));
   EXPECT_GE(r.find(Hook::DeclRefExpr, "RecordDeclRefUsage"), 0);
+  // The variable hook skips structured bindings: their initializers are recorded from the
+  // decomposition's own hook.
+  int variable = r.find(Hook::VarDecl, "RecordInitializerReferences");
+  int decomposition = r.find(Hook::DecompositionDecl, "RecordInitializerReferences");
+  ASSERT_GE(variable, 0);
+  ASSERT_GE(decomposition, 0);
+  EXPECT_EQ(r.slots()[decomposition].kind, SlotKind::Recorder);
 }
 
 TEST(CheckRegistry, GateOnlySlotsOfClassesAndTemplates) {
