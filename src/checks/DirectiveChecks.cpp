@@ -278,6 +278,9 @@ void checkIncludeDirectives(LintASTAnalyzer &analyzer) {
   bool selected = false;
   for (auto it = record->local_begin(), end = record->local_end(); it != end; ++it)
     if (const auto *inclusion = llvm::dyn_cast_or_null<clang::InclusionDirective>(*it)) {
+      // Headers that options force in are the configuration's, not the code's.
+      if (isPredefined(sm, inclusion->getSourceRange().getBegin()))
+        continue;
       selectContextOfLocation(inclusion->getSourceRange().getBegin(), sm);
       selected = true;
       CheckRepeatedIncludeFile(analyzer, *inclusion, includedFiles);
