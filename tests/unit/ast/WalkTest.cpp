@@ -109,7 +109,7 @@ TEST(Walk, UnusedAndUnreferencedEntities) {
       {"parameter of a function declared inside another", false,
        "int f(void){ int g(int inner); return 0; }", {}},
       {"static variable only written, static never referenced", false,
-       "static int s; static int t; void f(void){ s = 1; }", {"551 s"}},
+       "static int s; static int t; void f(void){ s = 1; }", {"528 t", "551 s"}},
       {"class with user-declared constructor", true,
        "struct G { G(); ~G(); }; void f(){ G g; }", {"1788 g G"}},
       {"class with compiler-generated members", true, "struct P { int a; }; void f(){ P p; }",
