@@ -6,6 +6,7 @@
 #include "diag/MessageParameters.h"
 #include "queries/BuiltinFunctions.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -50,6 +51,73 @@ TEST(BuiltinCatalogue, TableOrderIdsAndNames) {
     EXPECT_TRUE(keys.insert(key).second) << key;
     EXPECT_LE(f.parameterTypes.size(), 2u) << f.name;
   }
+}
+
+/// The whole catalogue: its entries in table order, names, result and argument kinds.
+TEST(BuiltinCatalogue, Counts) {
+  const std::vector<BuiltinFunction> &table = builtinFunctionTable();
+  ASSERT_EQ(table.size(), 843u);
+  // Table order by id, as ranges "first-last" or single ids.
+  const char *order = "0-2 4 3 6-8 5 9-187 189 188 190-297 308-309 298-307 310-383 394-401 384-393 402-416 435-437 "
+                      "417-434 438-474 632 631 478 480-484 487-489 491 497 501-503 511 535-537 541 546 554 567-568 580 "
+                      "475-477 479 485-486 490 492-496 498-500 504-510 512-534 538-540 542-545 547-553 555-566 "
+                      "569-579 581-584 592 596-597 595 593 628 585 611 613 610 586-587 603 618 620 600 612 602 601 "
+                      "615 622 599 598 624 617 616 626-627 619 621 604 609 606 625 608 607 623 605 614 591 594 "
+                      "588-590 630 629 633-691 693 692 694-761 763 762 764-799 801 800 802-805 807 806 808-819 821 "
+                      "820 822-831 833 832 834-842";
+  std::vector<uint32_t> expected;
+  std::istringstream in(order);
+  std::string range;
+  while (in >> range) {
+    size_t dash = range.find('-');
+    uint32_t first = std::stoul(range.substr(0, dash)), last = dash == std::string::npos ? first : std::stoul(range.substr(dash + 1));
+    for (uint32_t id = first; id <= last; ++id)
+      expected.push_back(id);
+  }
+  std::vector<uint32_t> ids;
+  for (const BuiltinFunction &f : table)
+    ids.push_back(f.id);
+  EXPECT_EQ(ids, expected);
+
+  std::map<std::string, unsigned> names;
+  std::map<std::string, unsigned> results, argumentCounts, argumentKinds, secondArguments;
+  unsigned withoutText = 0, dashed = 0;
+  auto kindName = [](const QueryType &t) { return std::string(valueKindName(t.kind)); };
+  for (const BuiltinFunction &f : table) {
+    ++names[f.name];
+    ++results[kindName(f.resultType)];
+    ++argumentCounts[std::to_string(f.parameterTypes.size())];
+    for (const QueryType &t : f.parameterTypes)
+      ++argumentKinds[kindName(t)];
+    if (f.parameterTypes.size() == 2)
+      ++secondArguments[queryTypeName(f.parameterTypes[1])];
+    withoutText += f.reference.empty();
+    dashed += !f.reference.empty() && f.reference[0] == '-';
+  }
+  unsigned shared = 0, sharedEntries = 0;
+  for (const auto &[name, count] : names)
+    if (count > 1) {
+      ++shared;
+      sharedEntries += count;
+    }
+  EXPECT_EQ(names.size(), 770u);
+  EXPECT_EQ(shared, 50u);
+  EXPECT_EQ(sharedEntries, 123u);
+  EXPECT_EQ(names["getBody"], 7u);
+  EXPECT_EQ(names["getCond"], 6u);
+  EXPECT_EQ(names["getInit"], 5u);
+  EXPECT_EQ(names["getBase"], 3u);
+  EXPECT_EQ(names["threadID"], 1u);
+  // getMaxAlignment yields a number: Integral, not String.
+  EXPECT_EQ(results, (std::map<std::string, unsigned>{{"ASTNode", 300}, {"ASTType", 66}, {"Boolean", 402},
+                                                       {"Floating", 2}, {"Integral", 42}, {"Location", 11}, {"String", 20}}));
+  EXPECT_EQ(argumentCounts, (std::map<std::string, unsigned>{{"0", 41}, {"1", 781}, {"2", 21}}));
+  EXPECT_EQ(argumentKinds, (std::map<std::string, unsigned>{{"ASTNode", 668}, {"ASTType", 120}, {"Boolean", 1},
+                                                             {"Integral", 20}, {"Location", 6}, {"String", 8}}));
+  EXPECT_EQ(secondArguments, (std::map<std::string, unsigned>{{"ASTType", 2}, {"Boolean", 1}, {"CXXRecordDecl", 3},
+                                                                {"Integral", 13}, {"String", 2}}));
+  EXPECT_EQ(withoutText, 43u);
+  EXPECT_EQ(dashed, 3u);
 }
 
 TEST(BuiltinCatalogue, EntriesAsDeclared) {
