@@ -19,8 +19,8 @@ int main(void)
     char *name = malloc(8);
     if (name == NULL)
         return EXIT_FAILURE;
-    strcpy(name, "demo");
-    printf("%s: %.1f\n", name, scale(21.0, 2));
+    (void)strcpy(name, "demo");
+    (void)printf("%s: %.1f\n", name, scale(21.0, 2));
     free(name);
     return EXIT_SUCCESS;
 }

@@ -159,6 +159,11 @@ public:
   int sizeofOnPath = 0;
   /// The first location of the declaration group whose specifiers were read last.
   clang::SourceLocation lastSpecifierScan;
+  /// The start of the last declaration group whose first comma was reported.
+  clang::SourceLocation lastDeclaratorGroup;
+  /// Initializers already judged (a template's code is met again in its instantiations),
+  /// by message number and location.
+  llvm::DenseSet<std::pair<unsigned, unsigned>> judgedInitializers;
   int typeidOnPath = 0;
   /// The `else if` links of the chains judged at their heads; a link leaves the set when
   /// the walk reaches it.

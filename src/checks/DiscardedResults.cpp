@@ -1,7 +1,8 @@
 // Expression statements whose top operation does nothing (522) or whose whole evaluation
 // does nothing (523), discarded results of
-// post-increments and post-decrements (1757 overloaded, 2902 built-in), and allocations
-// used in pointer arithmetic without being saved (815).
+// post-increments and post-decrements (1757 overloaded, 2902 built-in), allocations
+// used in pointer arithmetic without being saved (815), and calls whose return value is
+// thrown away (534, with the function's declaration as supplemental 891).
 #include "ast/AncestorSearch.h"
 #include "ast/LintASTAnalyzer.h"
 #include "checks/Purity.h"
@@ -397,6 +398,92 @@ void CheckUnsavedPointerArithmeticBinary(LintASTAnalyzer &analyzer, const clang:
 
 void CheckUnsavedPointerArithmeticSubscript(LintASTAnalyzer &analyzer, const clang::ArraySubscriptExpr *s) {
   reportUnsavedPointerArithmetic(analyzer, s->getBase(), s);
+}
+
+namespace {
+
+/// A call whose value a statement, a clause of a for or the left operand of a comma
+/// throws away: the full-expression and temporary wrappers and no-op casts around it
+/// are looked through.
+const clang::CallExpr *discardedCall(const clang::Expr *e) {
+  while (true) {
+    if (const auto *cleanups = llvm::dyn_cast<clang::ExprWithCleanups>(e))
+      e = cleanups->getSubExpr();
+    else if (const auto *bind = llvm::dyn_cast<clang::CXXBindTemporaryExpr>(e))
+      e = bind->getSubExpr();
+    else if (const auto *materialize = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e))
+      e = materialize->getSubExpr();
+    else if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(e))
+      e = paren->getSubExpr();
+    else if (const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(e); comma && comma->getOpcode() == clang::BO_Comma)
+      e = comma->getRHS();
+    else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+             cast && (cast->getCastKind() == clang::CK_NoOp || cast->getCastKind() == clang::CK_ConstructorConversion ||
+                      cast->getCastKind() == clang::CK_LValueToRValue))
+      e = cast->getSubExpr();
+    else
+      break;
+  }
+  return llvm::dyn_cast<clang::CallExpr>(e);
+}
+
+bool isAssignmentOperator(clang::OverloadedOperatorKind op) {
+  switch (op) {
+  case clang::OO_Equal: case clang::OO_PlusEqual: case clang::OO_MinusEqual: case clang::OO_StarEqual:
+  case clang::OO_SlashEqual: case clang::OO_PercentEqual: case clang::OO_CaretEqual: case clang::OO_AmpEqual:
+  case clang::OO_PipeEqual: case clang::OO_LessLessEqual: case clang::OO_GreaterGreaterEqual:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void checkIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  if (e->isTypeDependent() || e->containsErrors())
+    return;
+  const clang::CallExpr *call = discardedCall(e);
+  if (!call || call->getType()->isVoidType())
+    return;
+  const auto *fd = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  if (!fd || fd->isImplicit() || !fd->hasPrototype())
+    return;
+  if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(fd))
+    if (method->isCopyAssignmentOperator() || method->isMoveAssignmentOperator())
+      return;
+  clang::QualType result = fd->getReturnType();
+  if (result->isVoidType())
+    return;
+  if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call)) {
+    if (isAssignmentOperator(op->getOperator()))
+      return;
+    if (result->isReferenceType() && !result.isConstQualified())
+      return;
+  }
+  analyzer.diag(call->getCallee()->getExprLoc(), call, diag::ignoring_return_value) << fd;
+  analyzer.diagAtLocation(fd->getLocation(), diag::note_declared_at);
+}
+
+} // namespace
+
+void CheckIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast<clang::Expr>(s);
+  if (!e)
+    return;
+  const clang::Stmt *parent = nullptr, *grandparent = nullptr;
+  if (!walkParents(analyzer, s, parent, grandparent))
+    return;
+  if (const auto *loop = llvm::dyn_cast_or_null<clang::ForStmt>(parent)) {
+    if (loop->getInit() != s && loop->getInc() != s)
+      return;
+  } else if (!isDiscardedStatement(analyzer, s)) {
+    return;
+  }
+  checkIgnoredReturnValue(analyzer, e);
+}
+
+void CheckIgnoredCommaOperand(LintASTAnalyzer &analyzer, const clang::BinaryOperator *comma) {
+  if (comma->getOpcode() == clang::BO_Comma)
+    checkIgnoredReturnValue(analyzer, comma->getLHS());
 }
 
 } // namespace tarvex

@@ -1,13 +1,16 @@
 // The declaration specifiers of a declaration, read again from its source text once per
 // declaration group: 618 for a storage class after the type, 963 for a qualifier on the
 // side that the flag qb does not ask for, 2618 for another non-type specifier after the
-// type. A declaration whose specifiers name a macro is left alone: its expansion is not
-// in the text.
+// type, 970 for each basic type keyword outside a typedef (the int return type of main
+// and the int and char of its parameters excepted), 9183 for a const or volatile written
+// before a typedef name. A declaration whose specifiers name a macro is left alone: its
+// expansion is not in the text.
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/Decl.h"
+#include "clang/AST/TypeLoc.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
@@ -52,9 +55,13 @@ SpecifierRole roleOf(clang::tok::TokenKind kind) {
 
 class SpecifierScan {
 public:
-  SpecifierScan(LintASTAnalyzer &analyzer, clang::SourceLocation begin, clang::SourceLocation name)
+  SpecifierScan(LintASTAnalyzer &analyzer, const clang::Decl *decl, clang::SourceLocation begin,
+                clang::SourceLocation name)
       : analyzer_(analyzer), sm_(*analyzer.sourceManager),
-        pp_(analyzer.compilerInstance->getPreprocessor()), begin_(begin), name_(name) {}
+        pp_(analyzer.compilerInstance->getPreprocessor()), begin_(begin), name_(name) {
+    findTypedefName(decl);
+    findMainExemptions(decl);
+  }
 
   void run() {
     if (!begin_.isFileID() || !name_.isFileID())
@@ -91,6 +98,8 @@ private:
 
   void check(llvm::ArrayRef<clang::Token> tokens) {
     bool typeGiven = false;
+    bool typedefWritten = false;
+    clang::SourceLocation constLoc, volatileLoc;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const clang::Token &tok = tokens[i];
       clang::tok::TokenKind kind = tok.getKind();
@@ -109,8 +118,10 @@ private:
       case SpecifierRole::StorageClass:
         if (typeGiven)
           analyzer_.diagAtLocation(tok.getLocation(), diag::storage_class_after_type);
+        typedefWritten |= kind == clang::tok::kw_typedef;
         break;
       case SpecifierRole::Qualifier: {
+        (kind == clang::tok::kw_const ? constLoc : volatileLoc) = tok.getLocation();
         bool before = currentContext().flag(Flag::qb) > 0;
         if (typeGiven && before)
           analyzer_.diagAtLocation(tok.getLocation(), diag::qualifier_after_type) << spelling(tok);
@@ -125,6 +136,9 @@ private:
         break;
       case SpecifierRole::Type:
         typeGiven = true;
+        if (!typedefWritten && isBasicTypeKeyword(kind) && !exempt(tokens, i))
+          analyzer_.diagAtLocation(tok.getLocation(), diag::modifier_or_type_outside_typedef)
+              << clang::tok::getTokenName(kind);
         break;
       case SpecifierRole::TypeWithOperand:
         typeGiven = true;
@@ -139,12 +153,114 @@ private:
         if (kind == clang::tok::identifier) {
           // A type name, perhaps qualified and with template arguments.
           typeGiven = true;
+          if (typedefNameLoc_.isValid() && tok.getLocation() == typedefNameLoc_) {
+            if (constLoc.isValid())
+              reportQualifierBeforeTypedef(constLoc, "const");
+            if (volatileLoc.isValid())
+              reportQualifierBeforeTypedef(volatileLoc, "volatile");
+          }
           while (i + 1 < tokens.size() &&
                  (tokens[i + 1].isOneOf(clang::tok::coloncolon, clang::tok::identifier, clang::tok::kw_template) ||
                   tokens[i + 1].is(clang::tok::less)))
             i = tokens[i + 1].is(clang::tok::less) ? skipGroup(tokens, i + 1) : i + 1;
         }
         break;
+      }
+    }
+  }
+
+  /// A typedef is named as written (its name, without what it stands for); an alias
+  /// template specialization as the type it is.
+  void reportQualifierBeforeTypedef(clang::SourceLocation at, const char *qualifier) {
+    LintDiagBuilder builder = analyzer_.diagAtLocation(at, diag::qualifier_before_typedef_type);
+    builder << qualifier;
+    if (typedefName_)
+      builder << typedefName_;
+    else
+      builder << typedefType_;
+  }
+
+  static bool isBasicTypeKeyword(clang::tok::TokenKind kind) {
+    using namespace clang::tok;
+    switch (kind) {
+    case kw_char: case kw_short: case kw_int: case kw_long: case kw_signed: case kw_unsigned:
+    case kw_float: case kw_double: case kw__Bool: case kw_bool: case kw_wchar_t:
+      return true;
+    default:
+      return false;
+    }
+  }
+
+  /// The int of main's return type (the keyword right before the name main), and the int
+  /// and char of the parameters of a main declared with a prototype.
+  bool exempt(llvm::ArrayRef<clang::Token> tokens, size_t i) const {
+    clang::tok::TokenKind kind = tokens[i].getKind();
+    if (mainParameter_)
+      return kind == clang::tok::kw_int || kind == clang::tok::kw_char;
+    if (kind != clang::tok::kw_int)
+      return false;
+    if (i + 1 < tokens.size())
+      return tokens[i + 1].is(clang::tok::identifier) && tokens[i + 1].getIdentifierInfo()->isStr("main");
+    return nameIsMain_;
+  }
+
+  void findMainExemptions(const clang::Decl *decl) {
+    if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl))
+      if (const clang::IdentifierInfo *ii = named->getIdentifier())
+        nameIsMain_ = ii->isStr("main");
+    if (!llvm::isa<clang::ParmVarDecl>(decl))
+      return;
+    const auto *function = llvm::dyn_cast<clang::FunctionDecl>(decl->getDeclContext());
+    if (!function || !function->getIdentifier() || !function->getIdentifier()->isStr("main"))
+      return;
+    // Parameter declarations of an old-style definition are no parameters of a prototype.
+    mainParameter_ = function->hasWrittenPrototype();
+  }
+
+  /// The typedef name (or alias template specialization) that the declaration's type is
+  /// written with, unqualified; its location and type.
+  void findTypedefName(const clang::Decl *decl) {
+    const clang::TypeSourceInfo *info = nullptr;
+    if (const auto *d = llvm::dyn_cast<clang::DeclaratorDecl>(decl))
+      info = d->getTypeSourceInfo();
+    else if (const auto *t = llvm::dyn_cast<clang::TypedefNameDecl>(decl))
+      info = t->getTypeSourceInfo();
+    if (!info)
+      return;
+    clang::TypeLoc tl = info->getTypeLoc();
+    while (true) {
+      if (auto q = tl.getAs<clang::QualifiedTypeLoc>())
+        tl = q.getUnqualifiedLoc();
+      else if (auto p = tl.getAs<clang::PointerTypeLoc>())
+        tl = p.getPointeeLoc();
+      else if (auto r = tl.getAs<clang::ReferenceTypeLoc>())
+        tl = r.getPointeeLoc();
+      else if (auto m = tl.getAs<clang::MemberPointerTypeLoc>())
+        tl = m.getPointeeLoc();
+      else if (auto a = tl.getAs<clang::ArrayTypeLoc>())
+        tl = a.getElementLoc();
+      else if (auto f = tl.getAs<clang::FunctionTypeLoc>())
+        tl = f.getReturnLoc();
+      else if (auto paren = tl.getAs<clang::ParenTypeLoc>())
+        tl = paren.getInnerLoc();
+      else if (auto attributed = tl.getAs<clang::AttributedTypeLoc>())
+        tl = attributed.getModifiedLoc();
+      else
+        break;
+    }
+    if (auto elaborated = tl.getAs<clang::ElaboratedTypeLoc>()) {
+      // A qualified name (std::size_t) is not examined.
+      if (elaborated.getQualifierLoc())
+        return;
+      tl = elaborated.getNamedTypeLoc();
+    }
+    if (auto td = tl.getAs<clang::TypedefTypeLoc>()) {
+      typedefNameLoc_ = td.getNameLoc();
+      typedefName_ = td.getTypedefNameDecl();
+    } else if (auto spec = tl.getAs<clang::TemplateSpecializationTypeLoc>()) {
+      if (spec.getTypePtr()->isTypeAlias()) {
+        typedefNameLoc_ = spec.getTemplateNameLoc();
+        typedefType_ = spec.getType();
       }
     }
   }
@@ -204,6 +320,11 @@ private:
   const clang::SourceManager &sm_;
   clang::Preprocessor &pp_;
   clang::SourceLocation begin_, name_;
+  clang::SourceLocation typedefNameLoc_;
+  clang::QualType typedefType_;
+  const clang::TypedefNameDecl *typedefName_ = nullptr;
+  bool nameIsMain_ = false;
+  bool mainParameter_ = false;
 };
 
 /// Once per declaration group (the declarations of a group share their first location), and
@@ -213,7 +334,7 @@ void scanSpecifiersOnce(LintASTAnalyzer &analyzer, const clang::Decl *d, clang::
   if (d->isImplicit() || !analyzer.instantiationStack.empty() || begin == analyzer.lastSpecifierScan)
     return;
   analyzer.lastSpecifierScan = begin;
-  SpecifierScan(analyzer, begin, name).run();
+  SpecifierScan(analyzer, d, begin, name).run();
 }
 
 } // namespace

@@ -19,8 +19,17 @@ struct SizeofUse {
   bool known = false;  // -pp_sizeof gave the value
 };
 
+/// A place where the served text took out syntax that the front end does not accept, with
+/// the message that reports it there.
+struct ServedNotice {
+  uint32_t offset = 0;  // of the token reported
+  uint32_t diagID = 0;  // the message to report at it
+};
+
 struct ServedSource {
   std::string original;
+  /// In text order.
+  std::vector<ServedNotice> notices;
   std::vector<SizeofUse> sizeofUses; // in text order
   /// Offsets of the words whose meaning "_ignore_init" skips the next function body.
   std::vector<uint32_t> ignoredBodyWords;

@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include "tools/BuiltinFunctionList.h"
+
 #include <malloc.h>
 #include <map>
 #include <memory>
@@ -417,6 +419,20 @@ clang::CompilerInstance *currentCompilerInstance() {
   return threadInstances.empty() ? nullptr : threadInstances.back().get();
 }
 
+namespace {
+
+/// -generate-builtin-function-list: after a module of the first pass (not one that only
+/// produced preprocessed output or built an interface), in that module's AST context.
+void writeBuiltinFunctionList(clang::CompilerInstance &ci, bool eligible) {
+  std::string arch, fileName, error;
+  if (!eligible || !ci.hasASTContext() || !builtinFunctionListRequest(arch, fileName))
+    return;
+  if (!generateBuiltinFunctionList(ci.getASTContext(), arch, fileName, error))
+    reportGlobal(diag::cannot_open_file) << fileName << error;
+}
+
+} // namespace
+
 void lintModule(Lint &lint, const std::string &fileName, const std::string &interfaceName) {
   // A module thread's copy of the driver arrives with an empty registry: the options, and
   // with them the compiler-instance callbacks, are registered before any instance exists.
@@ -476,6 +492,7 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   }
   lint.quietMode = quietBefore;
   popLibraryState();
+  writeBuiltinFunctionList(ci, firstRun && interfaceName.empty() && !currentContext().preprocessOnly);
   config.insideModule = false;
 }
 

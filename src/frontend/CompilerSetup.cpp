@@ -43,7 +43,9 @@ namespace {
 /// values of the option context in force (frontend/SourceRewriting).
 class TracingFileSystem : public llvm::vfs::ProxyFileSystem {
 public:
-  using ProxyFileSystem::ProxyFileSystem;
+  /// `cLanguage`: the module is read as C (the served texts take out linkage specifications).
+  TracingFileSystem(llvm::IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs, bool cLanguage)
+      : ProxyFileSystem(std::move(fs)), cLanguage_(cLanguage) {}
   // The front end opens every file it reads through here, the header candidates of the
   // include directories among them (-i directories are never system directories, whose
   // candidates it would only ask the status of); directories are looked up by status and
@@ -57,7 +59,7 @@ public:
       traceFileOpen(candidate);
       file = ProxyFileSystem::openFileForRead(candidate);
       if (file)
-        return serveRewritten(std::move(*file), candidate);
+        return serveRewritten(std::move(*file), candidate, cLanguage_);
     }
     return file;
   }
@@ -77,6 +79,9 @@ public:
       return own;
     return std::make_error_code(std::errc::no_such_file_or_directory);
   }
+
+private:
+  bool cLanguage_;
 };
 
 std::string effectiveTriple() {
@@ -229,7 +234,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
   installDiagnosticRewriter(*consumer, *ci);
 
   llvm::IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs(
-      new TracingFileSystem(llvm::vfs::getRealFileSystem()));
+      new TracingFileSystem(llvm::vfs::getRealFileSystem(), !isCpp));
   ci->createFileManager(fs);
   ci->createSourceManager(ci->getFileManager());
   return ci;

@@ -84,6 +84,7 @@ void macroNameNotIdentifier(Rewrite &r);
 void missingWhitespace(Rewrite &r);
 void followMissingWhitespace(Rewrite &r);
 void headerGuardNote(Rewrite &r);
+void walkedShiftOverflow(Rewrite &r);
 
 struct RewriteRow {
   unsigned stock;
@@ -433,6 +434,14 @@ void operatorOverflow(Rewrite &r) {
   b << r.tokenText().str();
   for (unsigned i = 0; i < r.info.getNumRanges(); ++i)
     b << r.info.getRange(i);
+}
+
+/// A shift overflow that carries the operator (our texts' first argument) comes from the
+/// syntax-tree walk and goes on; the front end's own report lacks it and goes.
+void walkedShiftOverflow(Rewrite &r) {
+  unsigned complete = r.info.getID() == clang::diag::warn_shift_result_gt_typewidth ? 5 : 3;
+  if (r.info.getNumArgs() >= complete)
+    r.keep();
 }
 
 /// The ignored trigraph's third character.

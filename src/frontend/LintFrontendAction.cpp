@@ -17,6 +17,7 @@
 #include "pp/IncludeProgress.h"
 #include "pp/LexicalChecks.h"
 #include "pp/MacroDefinitionChecks.h"
+#include "pp/ServedNotices.h"
 #include "pp/LintPPCallbacks.h"
 #include "pp/PragmaActions.h"
 
@@ -89,6 +90,7 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   installLexicalChecks(ci);
   installMacroDefinitionChecks(ci);
   installIncludeProgress(ci);
+  installServedNotices(ci);
   installPragmaActions(ci);
 }
 

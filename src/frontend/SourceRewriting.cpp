@@ -2,6 +2,7 @@
 
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
 #include "core/FileNames.h"
 #include "core/FilePatterns.h"
 
@@ -10,6 +11,7 @@
 #include "clang/Basic/TokenKinds.h"
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/ADT/StringSet.h"
+#include "llvm/ADT/StringSwitch.h"
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
 
@@ -77,11 +79,12 @@ size_t argumentList(std::string_view text, size_t open, std::vector<std::string>
 class Rewriter {
 public:
   Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
-           std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords)
+           std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords,
+           std::vector<ServedNotice> *notices)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
-        typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments), served_(served),
-        uses_(uses),
-        ignoredBodyWords_(ignoredBodyWords) {}
+        typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments),
+        cLanguage_(tables.cLanguage), atSignSpecifier_(tables.atSignSpecifier), served_(served), uses_(uses),
+        ignoredBodyWords_(ignoredBodyWords), notices_(notices) {}
 
   bool run() {
     const size_t n = text_.size();
@@ -104,9 +107,12 @@ public:
         lineStart = false;
         directiveEnd_ = logicalLineEnd(text_, i);
         i = directive(i);
+      } else if (c == '@' && i >= directiveEnd_) {
+        lineStart = false;
+        i = atSign(i);
       } else {
         lineStart = false;
-        i = token(i);
+        i = codeToken(i);
       }
     }
     return changed_;
@@ -201,6 +207,150 @@ private:
     return i + 1;
   }
 
+  /// A token of the code (not of a directive) as the scan meets it: in C the braces are
+  /// counted, so that the one closing a linkage block goes, and extern may begin a
+  /// linkage specification.
+  size_t codeToken(size_t i) {
+    if (!cLanguage_ || i < directiveEnd_)
+      return token(i);
+    char c = text_[i];
+    if (c == '{') {
+      ++braceDepth_;
+    } else if (c == '}') {
+      if (!linkageBlocks_.empty() && linkageBlocks_.back() == braceDepth_) {
+        linkageBlocks_.pop_back();
+        blank(i, i + 1);
+      } else if (braceDepth_ > 0) {
+        --braceDepth_;
+      }
+    } else if (c == 'e') {
+      size_t end = token(i);
+      if (text_.substr(i, end - i) == "extern")
+        return linkageSpecification(i, end);
+      return end;
+    }
+    return token(i);
+  }
+
+  void notice(size_t offset, unsigned diagID) {
+    if (notices_)
+      notices_->push_back(ServedNotice{uint32_t(offset), diagID});
+  }
+
+  static bool isStringStart(llvm::StringRef text, std::pair<size_t, size_t> t) {
+    llvm::StringRef spelling = text.substr(t.first, t.second - t.first);
+    return spelling.starts_with("\"") || ((spelling.starts_with("L\"") || spelling.starts_with("u\"") ||
+                                           spelling.starts_with("U\"") || spelling.starts_with("u8\"")));
+  }
+
+  /// extern followed by a string literal, in C: the string goes (reported), and with a
+  /// braced block also extern and both braces, so that the declarations inside are
+  /// ordinary declarations at file scope.
+  size_t linkageSpecification(size_t word, size_t wordEnd) {
+    auto name = nextToken(wordEnd);
+    if (!name)
+      return wordEnd;
+    // A prefixed literal is lexed as an identifier followed by the quoted part.
+    std::pair<size_t, size_t> literal = *name;
+    if (text_[literal.first] != '"') {
+      size_t q = literal.first;
+      while (q < text_.size() && isIdentifierChar(text_[q]))
+        ++q;
+      if (q >= text_.size() || text_[q] != '"' || !isStringStart(text_, {literal.first, q + 1}))
+        return wordEnd;
+      literal.second = token(q);
+    }
+    notice(literal.first, diag::language_linkage_spec_in_c);
+    blank(literal.first, literal.second);
+    auto brace = nextToken(literal.second);
+    if (brace && text_[brace->first] == '{') {
+      blank(word, wordEnd);
+      blank(brace->first, brace->second);
+      linkageBlocks_.push_back(braceDepth_);
+      return brace->second;
+    }
+    return literal.second;
+  }
+
+  static bool startsCastOperand(char c) {
+    return isIdentifierStart(c) || llvm::isDigit(c) || c == '(' || c == '"' || c == '\'' || c == '.';
+  }
+
+  /// A cast-expression after an at sign: unary operators, then a literal, a name or a
+  /// parenthesized group (a group followed by another operand is a cast), then
+  /// subscripts, calls and member accesses. Returns the end of what it takes.
+  size_t castExpression(size_t p) {
+    auto t = nextToken(p);
+    while (t && t->second == t->first + 1 && std::strchr("+-!~*&", text_[t->first]))
+      t = nextToken(t->second);
+    if (!t || !startsCastOperand(text_[t->first]))
+      return p;
+    size_t end;
+    if (text_[t->first] == '(') {
+      end = skipGroup(*t);
+      auto next = nextToken(end);
+      if (next && startsCastOperand(text_[next->first]))
+        return castExpression(end);
+    } else {
+      end = t->second;
+      // Adjacent string literals are one.
+      while (text_[t->first] == '"') {
+        auto next = nextToken(end);
+        if (!next || text_[next->first] != '"')
+          break;
+        t = next;
+        end = next->second;
+      }
+    }
+    while (auto next = nextToken(end)) {
+      char c = text_[next->first];
+      if (c == '[' || c == '(') {
+        end = skipGroup(*next);
+      } else if (c == '.' || (c == '-' && next->first + 1 < text_.size() && text_[next->first + 1] == '>')) {
+        size_t afterOperator = next->first + (c == '.' ? 1 : 2);
+        auto member = nextToken(afterOperator);
+        if (!member || !isIdentifierStart(text_[member->first]))
+          break;
+        end = member->second;
+      } else {
+        break;
+      }
+    }
+    return end;
+  }
+
+  /// The end of the bracketed group whose opener is the token at `open`.
+  size_t skipGroup(std::pair<size_t, size_t> open) { return group(open, false); }
+
+  static bool isKeyword(llvm::StringRef word) {
+    return llvm::StringSwitch<bool>(word)
+               .Cases("auto", "char", "const", "double", "enum", "extern", "float", "int", true)
+               .Cases("long", "register", "short", "signed", "static", "struct", "typedef", "union", true)
+               .Cases("unsigned", "void", "volatile", "inline", "bool", "_Bool", "class", "virtual", true)
+               .Cases("constexpr", "thread_local", "mutable", "explicit", "friend", "wchar_t", "restrict", true)
+               .Default(false);
+  }
+
+  /// An at sign outside directives: it goes with the address after it, reported; an at
+  /// sign before a keyword goes alone under @m.
+  size_t atSign(size_t at) {
+    auto next = nextToken(at + 1);
+    if (next && isIdentifierStart(text_[next->first]) &&
+        isKeyword(text_.substr(next->first, next->second - next->first))) {
+      // Among specifiers: skipped under @m, otherwise left for the front end to reject.
+      if (!atSignSpecifier_)
+        return at + 1;
+      notice(at, diag::non_standard_at_absolute_address);
+      blank(at, at + 1);
+      return at + 1;
+    }
+    notice(at, diag::non_standard_at_absolute_address);
+    blank(at, at + 1);
+    size_t end = castExpression(at + 1);
+    blank(at + 1, end);
+    return end;
+  }
+
   size_t rawString(size_t quote) {
     size_t open = text_.find('(', quote);
     if (open == llvm::StringRef::npos || open - quote > 17)
@@ -248,9 +398,14 @@ private:
   static char closerOf(char c) { return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : 0; }
 
   /// Blanks the bracketed group whose opener is the token at `open`; returns its end.
-  size_t dropGroup(std::pair<size_t, size_t> open) {
+  size_t dropGroup(std::pair<size_t, size_t> open) { return group(open, true); }
+
+  /// The end of the bracketed group whose opener is the token at `open` (only brackets of
+  /// its kind count), blanked when `drop` is set.
+  size_t group(std::pair<size_t, size_t> open, bool drop) {
     char opener = text_[open.first], closer = closerOf(opener);
-    blank(open.first, open.second);
+    if (drop)
+      blank(open.first, open.second);
     int depth = 1;
     size_t end = open.second;
     while (depth > 0) {
@@ -261,7 +416,8 @@ private:
         ++depth;
       else if (text_[t->first] == closer)
         --depth;
-      blank(t->first, t->second);
+      if (drop)
+        blank(t->first, t->second);
       end = t->second;
     }
     return end;
@@ -301,16 +457,20 @@ private:
       return end;
     }
     case DropMeaning::ToSemi: {
+      // A closing brace at depth 0 ends the enclosing block, not the dropped text: the
+      // scan stops before it and leaves it.
       int braces = 0;
       while (auto t = nextToken(end)) {
         char c = text_[t->first];
+        if (c == '}' && braces == 0)
+          break;
         blank(t->first, t->second);
         end = t->second;
         if (c == '{')
           ++braces;
         else if (c == '}')
           --braces;
-        else if (c == ';' && braces <= 0)
+        else if (c == ';' && braces == 0)
           break;
       }
       return end;
@@ -569,10 +729,16 @@ private:
   std::map<std::string, DropMeaning> drops_;
   bool typeLibraryImports_ = false;
   bool nestedComments_ = false;
+  bool cLanguage_ = false;
+  bool atSignSpecifier_ = false;
+  int braceDepth_ = 0;
+  /// The brace depths at which the linkage blocks being read opened, innermost last.
+  std::vector<int> linkageBlocks_;
   size_t directiveEnd_ = 0; // the end of the directive line being read
   std::string &served_;
   std::vector<SizeofUse> &uses_;
   std::vector<uint32_t> *ignoredBodyWords_;
+  std::vector<ServedNotice> *notices_;
   bool changed_ = false;
 };
 
@@ -601,7 +767,8 @@ bool isBinaryInput(llvm::StringRef path) {
 
 class ServedFile : public llvm::vfs::File {
 public:
-  explicit ServedFile(std::unique_ptr<llvm::vfs::File> inner) : inner_(std::move(inner)) {}
+  ServedFile(std::unique_ptr<llvm::vfs::File> inner, bool cLanguage)
+      : inner_(std::move(inner)), cLanguage_(cLanguage) {}
   llvm::ErrorOr<llvm::vfs::Status> status() override { return inner_->status(); }
   llvm::ErrorOr<std::string> getName() override { return inner_->getName(); }
   std::error_code close() override { return inner_->close(); }
@@ -617,9 +784,10 @@ public:
     std::string served;
     SourceRewriteTables tables{context.preprocessorWords, context.sizeofValues,
                                context.reservedWords.droppedWords(),
-                               context.compiler.compilerCode == 1 /* -cmsc */, context.isOn(Flag::nc)};
+                               context.compiler.compilerCode == 1 /* -cmsc */, context.isOn(Flag::nc),
+                               cLanguage_, context.flag(Flag::at_m) > 0};
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
-                           &source->ignoredBodyWords))
+                           &source->ignoredBodyWords, &source->notices))
       return buffer;
     source->original = (*buffer)->getBuffer().str();
     std::string identifier = (*buffer)->getBufferIdentifier().str();
@@ -629,13 +797,15 @@ public:
 
 private:
   std::unique_ptr<llvm::vfs::File> inner_;
+  bool cLanguage_;
 };
 
 } // namespace
 
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
-                       std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords) {
-  return Rewriter(text, tables, served, uses, ignoredBodyWords).run();
+                       std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords,
+                       std::vector<ServedNotice> *notices) {
+  return Rewriter(text, tables, served, uses, ignoredBodyWords, notices).run();
 }
 
 bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm) {
@@ -673,10 +843,11 @@ bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm) 
   return true;
 }
 
-std::unique_ptr<llvm::vfs::File> serveRewritten(std::unique_ptr<llvm::vfs::File> file, llvm::StringRef path) {
+std::unique_ptr<llvm::vfs::File> serveRewritten(std::unique_ptr<llvm::vfs::File> file, llvm::StringRef path,
+                                                bool cLanguage) {
   if (isBinaryInput(path))
     return file;
-  return std::make_unique<ServedFile>(std::move(file));
+  return std::make_unique<ServedFile>(std::move(file), cLanguage);
 }
 
 } // namespace tarvex

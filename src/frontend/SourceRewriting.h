@@ -5,7 +5,10 @@
 // reserved word with a dropping meaning goes with the text that its meaning takes; under
 // Microsoft compatibility an #import of a type library becomes the #include of its header.
 // Lint comments of the file that change the words or the sizeof values act, in text
-// order, on the directives after them. Lengths and line breaks are kept.
+// order, on the directives after them. An at sign with the address after it (a
+// cast-expression) goes, and under the flag @m a lone at sign among specifiers; in C, the
+// language string of a linkage specification goes, and with a braced block also extern,
+// the brace and its closing brace. Lengths and line breaks are kept.
 #pragma once
 #include "core/ServedSources.h"
 #include "options/PreprocessorWords.h"
@@ -37,13 +40,18 @@ struct SourceRewriteTables {
   /// Block comments nest (the flag nc): the served text blanks each inner "*/" that closes
   /// an inner "/*", so that the front end sees one comment.
   bool nestedComments = false;
+  /// The module is read as C: linkage specifications are taken out.
+  bool cLanguage = false;
+  /// The flag @m: an at sign before a keyword is a specifier of its own.
+  bool atSignSpecifier = false;
 };
 
 /// One pass over `text`. True when the served text differs: `served` then holds it,
 /// `uses` the sizeof operands replaced and `ignoredBodyWords` (when given) the offsets of
 /// the words with the meaning "_ignore_init".
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
-                       std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords = nullptr);
+                       std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords = nullptr,
+                       std::vector<ServedNotice> *notices = nullptr);
 
 /// Whether a word with the meaning "_ignore_init" stands among the specifiers of `decl`
 /// or right before them: the body of the function that `decl` defines is then skipped.
@@ -53,6 +61,6 @@ bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm);
 /// Wraps a file opened for the front end: its buffer is rewritten, when it needs to be,
 /// with the tables of the option context in force when the front end reads it.
 std::unique_ptr<llvm::vfs::File> serveRewritten(std::unique_ptr<llvm::vfs::File> file,
-                                                llvm::StringRef path);
+                                                llvm::StringRef path, bool cLanguage);
 
 } // namespace tarvex

@@ -15,6 +15,7 @@
 #include "options/TextUtilities.h"
 #include "queries/BuiltinFunctions.h"
 #include "queries/QueryValue.h"
+#include "tools/BuiltinFunctionList.h"
 
 #include "llvm/Support/raw_ostream.h"
 
@@ -341,6 +342,17 @@ void queryFunctionReferenceLatexOption(OptionInvocation &invocation, OptionRegis
   });
 }
 
+/// -generate-builtin-function-list(arch, filename): the list is written after each module
+/// of the first pass; secure mode writes no file.
+void builtinFunctionListOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
+  const std::string arch = invocation.arguments[0], file = invocation.arguments[1];
+  if (currentContext().secureMode) {
+    reportSecureModeViolation(invocation, file, "builtin function list");
+    return;
+  }
+  requestBuiltinFunctionList(arch, file);
+}
+
 /// In a lint comment: the value-tracking step debugger starts stepping from here on.
 void valueTrackingBreakpointOption(OptionInvocation &, OptionRegistry &, std::string) {
   currentContext().setFlag(Flag::vd, 1);
@@ -359,6 +371,7 @@ void registerFileOutputHandlers(OptionHandlerTable &table) {
   table.add("-generate-query-astnode-hierarchy-graph", hierarchyGraphOption);
   table.add("-dump_query_functions", dumpQueryFunctionsOption);
   table.add("-generate-query-builtin-function-reference-latex", queryFunctionReferenceLatexOption);
+  table.add("-generate-builtin-function-list", builtinFunctionListOption);
 }
 
 bool writeOutputFile(const std::string &file, const std::string &text, bool append, bool binary,

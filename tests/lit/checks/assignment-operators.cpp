@@ -1,7 +1,7 @@
 // User-written copy and move assignment operators: members the body never assigns (1539,
 // with a note at each member) and a body that does not start with a self-assignment test
 // (1529).
-// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e891 -e2701 -e1554 -e1555 assignment-operators.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 1539:' --implicit-check-not=' 1529:' --implicit-check-not=' 891:' %s
+// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e891 -e2701 -e534 -e1554 -e1555 assignment-operators.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 1539:' --implicit-check-not=' 1529:' --implicit-check-not=' 891:' %s
 // RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -unit_check +e891 -e2701 assignment-operators.cpp 2>&1 | FileCheck --check-prefix=PLAIN %s
 namespace std {
 template <class T> T *addressof(T &r) noexcept { return &r; }

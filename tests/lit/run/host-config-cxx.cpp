@@ -3,7 +3,7 @@
 // RUN: %tarvex -e537 -e451 -b -v -h1 '-width(0)' %hostlnt %s 2>&1 | count 0
 // RUN: %tarvex -e537 -e451 -b -v -h1 '-width(0)' -std=c++11 %hostlnt %s 2>&1 | count 0
 // RUN: %tarvex -e537 -e451 -b -v -h1 '-width(0)' -std=c++20 %hostlnt %s 2>&1 | count 0
-// RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -max_threads=1 %hostlnt %S/host-config.c %s %S/host-config.c 2>&1 | count 0
+// RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -max_threads=1 %hostlnt %S/host-config.c %s %S/host-config.c 2>&1 | count 0
 static_assert(sizeof(long) == 8 && sizeof(void *) == 8 && alignof(long double) == 16, "");
 static_assert(sizeof(wchar_t) == 4 && sizeof(__SIZE_TYPE__) == 8, "");
 static_assert(1.0L + 5e-20L == 1.0L && 1.0L + 2e-19L != 1.0L, "long double is x87 extended");

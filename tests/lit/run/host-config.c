@@ -1,12 +1,12 @@
 /* The generated host configuration: the host target's sizes, the compiler's include
    directories and its predefined macros, selected for the C standard of the module.
-   RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' %hostlnt %s 2>&1 | count 0
-   RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c89 %hostlnt %s 2>&1 | count 0
-   RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c99 %hostlnt %s 2>&1 | count 0
-   RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c17 %hostlnt %s 2>&1 | count 0
-   RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c23 %hostlnt %s 2>&1 | count 0
+   RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' %hostlnt %s 2>&1 | count 0
+   RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c89 %hostlnt %s 2>&1 | count 0
+   RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c99 %hostlnt %s 2>&1 | count 0
+   RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c17 %hostlnt %s 2>&1 | count 0
+   RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -std=c23 %hostlnt %s 2>&1 | count 0
    A macro option given before the configuration's header wins over the compiler's value.
-   RUN: %tarvex -e537 -e451 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -d__GCC_HAVE_DWARF2_CFI_ASM=7 -dEXPECT_CFI=7 %hostlnt %s 2>&1 | count 0
+   RUN: %tarvex -e537 -e451 -e534 -e714 -e765 -e526 -e552 -e757 -e759 -e769 -e818 -e843 -e844 -e749 -e751 -e752 -e753 -e754 -e1764 -b -v -h1 '-width(0)' -d__GCC_HAVE_DWARF2_CFI_ASM=7 -dEXPECT_CFI=7 %hostlnt %s 2>&1 | count 0
    Without the configuration the 32-bit defaults hold and no header is found.
    RUN: not %tarvex -e537 -e451 -b -v -h1 '-width(0)' %s 2>&1 | FileCheck %s
    CHECK: error 322: unable to open include file 'stdio.h'

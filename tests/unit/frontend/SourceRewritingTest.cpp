@@ -1,5 +1,7 @@
 #include "frontend/SourceRewriting.h"
 
+#include "diag/catalogue/Catalogue.h"
+
 #include <gtest/gtest.h>
 
 namespace tarvex {
@@ -154,12 +156,84 @@ TEST(SourceRewriting, DroppedWords) {
       {"not in directive lines, strings or longer words", "#define M G 2\nchar *s = \"G 1\"; int GG;\n",
        nullptr},
       {"the dropped text ends before a directive line", "G\n#define X\n", " \n#define X\n"},
+      {"to the semicolon stops at the brace that closes the block", "void f(void) { S a }\nint y;\n",
+       "void f(void) {     }\nint y;\n"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(serve(c.text, words, {}, nullptr, drops), c.served ? c.served : c.text) << c.name;
   // Lint comments change the words for the text after them.
   EXPECT_EQ(serve("A 1 x;\n//lint -rw_asgn(A, _gobble)\nA 1 y;\n//lint -rw(A)\nA 1 z;\n", words, {}),
             "A 1 x;\n//lint -rw_asgn(A, _gobble)\n    y;\n//lint -rw(A)\nA 1 z;\n");
+}
+
+/// The served text of a C or C++ module, with the offsets and messages of its notices.
+std::string serveNotices(const std::string &text, bool cLanguage, bool atSignSpecifier,
+                         std::vector<ServedNotice> &notices) {
+  PreprocessorWords words;
+  std::map<std::string, int32_t> sizes;
+  std::string served;
+  std::vector<SizeofUse> uses;
+  SourceRewriteTables tables{words, sizes, {}, false, false, cLanguage, atSignSpecifier};
+  if (!rewriteSourceText(text, tables, served, uses, nullptr, &notices))
+    return text;
+  EXPECT_EQ(served.size(), text.size());
+  return served;
+}
+
+TEST(SourceRewriting, AbsoluteAddresses) {
+  struct AddressCase {
+    const char *name;
+    const char *text;
+    const char *served;
+    std::vector<uint32_t> at;
+  };
+  const AddressCase cases[] = {
+      {"a number", "int x @ 0x2000;\n", "int x         ;\n", {6}},
+      {"before a body", "void f(void) @ 0x40 { }\n", "void f(void)        { }\n", {13}},
+      {"before an initializer", "int y @ 16 = 5;\n", "int y      = 5;\n", {6}},
+      {"two declarators", "int a @ 1, b @ 2;\n", "int a    , b    ;\n", {6, 13}},
+      {"a segment name", "char p @ \"SEG\" \"B\";\n", "char p            ;\n", {7}},
+      {"a cast-expression only", "struct S @ 0x100 *p;\n", "struct S         *p;\n", {9}},
+      {"parentheses and unary operators", "int z @ -(4 + 1) = 1;\n", "int z            = 1;\n", {6}},
+      {"a cast and a member", "int w @ (int)b.c[2];\n", "int w              ;\n", {6}},
+      {"a keyword after it stays for the front end", "static @ int v;\n", nullptr, {}},
+      {"not in comments, strings or directives", "/* @ 1 */ char *s = \"@ 2\";\n#define A @ 3\n", nullptr, {}},
+  };
+  for (const AddressCase &c : cases) {
+    std::vector<ServedNotice> notices;
+    EXPECT_EQ(serveNotices(c.text, false, false, notices), c.served ? c.served : c.text) << c.name;
+    std::vector<uint32_t> at;
+    for (const ServedNotice &n : notices) {
+      at.push_back(n.offset);
+      EXPECT_EQ(n.diagID, unsigned(diag::non_standard_at_absolute_address)) << c.name;
+    }
+    EXPECT_EQ(at, c.at) << c.name;
+  }
+  // Under @m an at sign before a keyword goes alone.
+  std::vector<ServedNotice> notices;
+  EXPECT_EQ(serveNotices("static @ int v;\n", false, true, notices), "static   int v;\n");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].offset, 7u);
+}
+
+TEST(SourceRewriting, LinkageSpecificationsInC) {
+  std::vector<ServedNotice> notices;
+  EXPECT_EQ(serveNotices("extern \"C\" int f(void);\n", true, false, notices), "extern     int f(void);\n");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].offset, 7u);
+  EXPECT_EQ(notices[0].diagID, unsigned(diag::language_linkage_spec_in_c));
+  notices.clear();
+  // A block: extern, the string and both braces go; inner braces and blocks stay paired.
+  EXPECT_EQ(serveNotices("extern \"C\" {\nstruct S { int a; };\nextern \"C\" { int g(void); }\n}\nint h;\n", true,
+                         false, notices),
+            "            \nstruct S { int a; };\n             int g(void);  \n \nint h;\n");
+  EXPECT_EQ(notices.size(), 2u);
+  notices.clear();
+  // C++ keeps its linkage specifications; extern without a string stays.
+  EXPECT_EQ(serveNotices("extern \"C\" int f(void);\n", false, false, notices), "extern \"C\" int f(void);\n");
+  EXPECT_EQ(serveNotices("extern int e; extern L\"C\" int w;\n", true, false, notices),
+            "extern int e; extern      int w;\n");
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST(SourceRewriting, LogicalLineEnd) {

@@ -1,0 +1,125 @@
+// Declaration shapes read from the syntax tree and the tokens between its nodes:
+// - 9146 at the first comma of a declarator list (not for parameters, template
+//   parameters, enumerators, or the members of a C struct or union);
+// - 726 for the comma after the last enumerator where neither C99 nor C++11 allows one;
+// - 761 (with the previous definition as supplemental 891) for a typedef that redeclares
+//   a type name with the same type in the same scope;
+// - 580 (with the previous declaration) for a C function redeclared without the
+//   prototype an earlier declaration gave it.
+#include "ast/LintASTAnalyzer.h"
+#include "diag/catalogue/Catalogue.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/Basic/SourceManager.h"
+#include "clang/Lex/Lexer.h"
+
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+/// The token after the one that ends at `end` (a file location), when it is `kind`.
+std::optional<clang::SourceLocation> tokenAfter(LintASTAnalyzer &analyzer, clang::SourceLocation end,
+                                                clang::tok::TokenKind kind) {
+  if (end.isInvalid() || end.isMacroID())
+    return std::nullopt;
+  std::optional<clang::Token> next =
+      clang::Lexer::findNextToken(end, *analyzer.sourceManager, analyzer.astContext->getLangOpts());
+  if (!next || !next->is(kind))
+    return std::nullopt;
+  return next->getLocation();
+}
+
+/// One report per declaration group: the declarators of a group share their start.
+void reportFirstComma(LintASTAnalyzer &analyzer, const clang::Decl *d) {
+  if (d->isImplicit() || d->isInvalidDecl() || !analyzer.instantiationStack.empty())
+    return;
+  clang::SourceLocation begin = d->getBeginLoc();
+  if (begin.isInvalid() || begin.isMacroID() || begin == analyzer.lastDeclaratorGroup)
+    return;
+  if (std::optional<clang::SourceLocation> comma = tokenAfter(analyzer, d->getEndLoc(), clang::tok::comma)) {
+    analyzer.lastDeclaratorGroup = begin;
+    analyzer.diagAtLocation(*comma, diag::multiple_declarators);
+  }
+}
+
+} // namespace
+
+void CheckMultipleDeclarators(LintASTAnalyzer &analyzer, const clang::DeclaratorDecl *d) {
+  if (llvm::isa<clang::ParmVarDecl, clang::NonTypeTemplateParmDecl>(d))
+    return;
+  // The members of a C struct or union are read by a parser of their own.
+  if (llvm::isa<clang::FieldDecl>(d) && !analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+    if (f->doesThisDeclarationHaveABody() || f->isTemplateInstantiation())
+      return;
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d))
+    if (v->isCXXForRangeDecl())
+      return;
+  reportFirstComma(analyzer, d);
+}
+
+void CheckMultipleTypedefDeclarators(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
+  if (llvm::isa<clang::TypeAliasDecl>(d))
+    return;
+  reportFirstComma(analyzer, d);
+}
+
+void CheckEnumeratorListComma(LintASTAnalyzer &analyzer, const clang::EnumDecl *d) {
+  const clang::LangOptions &lang = analyzer.astContext->getLangOpts();
+  if (lang.C99 || lang.CPlusPlus11 || !d->isThisDeclarationADefinition() || !analyzer.instantiationStack.empty())
+    return;
+  const clang::EnumConstantDecl *last = nullptr;
+  for (const clang::EnumConstantDecl *e : d->enumerators())
+    last = e;
+  if (!last)
+    return;
+  std::optional<clang::SourceLocation> comma = tokenAfter(analyzer, last->getEndLoc(), clang::tok::comma);
+  if (!comma)
+    return;
+  // Only a comma right before the closing brace.
+  if (tokenAfter(analyzer, *comma, clang::tok::r_brace))
+    analyzer.diag(*comma, last, diag::info_enum_extraneous_comma) << last;
+}
+
+void CheckRedundantTypedef(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
+  if (d->isInvalidDecl() || d->isImplicit() || !analyzer.instantiationStack.empty())
+    return;
+  const clang::NamedDecl *previous = d->getPreviousDecl();
+  if (!previous && analyzer.astContext->getLangOpts().CPlusPlus) {
+    // A typedef that gives a class or enumeration of its own scope its own name.
+    if (const auto *tag = d->getUnderlyingType()->getAsTagDecl())
+      if (tag->getDeclName() == d->getDeclName() &&
+          tag->getDeclContext()->getRedeclContext()->Equals(d->getDeclContext()->getRedeclContext()) &&
+          tag->getLocation() != d->getLocation())
+        previous = tag;
+  }
+  if (!previous || previous->isImplicit())
+    return;
+  analyzer.diag(d->getLocation(), d, diag::redundant_typedef) << d;
+  analyzer.diagAtLocation(previous->getLocation(), diag::note_previous_definition);
+}
+
+void CheckPrototypeHiding(LintASTAnalyzer &analyzer, const clang::FunctionDecl *d) {
+  if (analyzer.astContext->getLangOpts().CPlusPlus || d->isImplicit() || d->isInvalidDecl())
+    return;
+  const clang::FunctionDecl *previous = d->getPreviousDecl();
+  const clang::TypeSourceInfo *written = d->getTypeSourceInfo();
+  if (!previous || previous->isImplicit() || !written)
+    return;
+  if (!written->getType()->getAs<clang::FunctionNoProtoType>())
+    return;
+  // The earlier declaration had a prototype, written or taken over from its own
+  // predecessor.
+  if (!previous->getType()->getAs<clang::FunctionProtoType>())
+    return;
+  analyzer.diag(d->getLocation(), d, diag::warn_prototype_hiding) << d;
+  analyzer.diagAtLocation(previous->getLocation(), diag::note_previous_declaration);
+}
+
+} // namespace tarvex

@@ -1,0 +1,119 @@
+#include "pp/ServedNotices.h"
+
+#include "core/ServedSources.h"
+#include "core/UniversalLocation.h"
+#include "diag/LintDiagBuilder.h"
+#include "pp/TokenWatchers.h"
+
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/PPCallbacks.h"
+#include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/DenseMap.h"
+
+#include <memory>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+class ServedNotices : public clang::PPCallbacks {
+public:
+  explicit ServedNotices(clang::SourceManager &sm) : sm_(sm) {}
+
+  void LexedFileChanged(clang::FileID fid, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
+                        clang::FileID prevFid, clang::SourceLocation) override {
+    if (reason == LexedFileChangeReason::ExitFile)
+      if (File *ended = find(prevFid))
+        flush(*ended, ~0u);
+    current_ = entry(fid);
+  }
+
+  void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation endifLoc) override {
+    if (!range.getBegin().isFileID())
+      return;
+    auto [fid, begin] = sm_.getDecomposedLoc(range.getBegin());
+    File *file = find(fid);
+    if (!file)
+      return;
+    unsigned end = sm_.getFileOffset(endifLoc.isValid() && endifLoc.isFileID() ? endifLoc : range.getEnd());
+    file->skipped.push_back({begin, end});
+  }
+
+  void EndOfMainFile() override {
+    for (auto &[fid, file] : files_)
+      if (file)
+        flush(*file, ~0u);
+  }
+
+  void onToken(const clang::Token &token) {
+    if (!current_ || current_->next == current_->source->notices.size())
+      return;
+    clang::SourceLocation loc = token.getLocation();
+    if (loc.isMacroID())
+      loc = sm_.getExpansionLoc(loc);
+    auto [fid, offset] = sm_.getDecomposedLoc(loc);
+    if (fid == current_->fid)
+      flush(*current_, offset);
+  }
+
+private:
+  struct File {
+    clang::FileID fid;
+    std::shared_ptr<const ServedSource> source;
+    size_t next = 0;
+    std::vector<std::pair<unsigned, unsigned>> skipped;
+  };
+
+  File *find(clang::FileID fid) {
+    auto it = files_.find(fid);
+    return it == files_.end() ? nullptr : it->second.get();
+  }
+
+  /// The record of a file with notices (null for any other file).
+  File *entry(clang::FileID fid) {
+    if (fid.isInvalid())
+      return nullptr;
+    auto [it, added] = files_.try_emplace(fid);
+    if (added) {
+      bool invalid = false;
+      llvm::StringRef buffer = sm_.getBufferData(fid, &invalid);
+      std::shared_ptr<const ServedSource> source = invalid ? nullptr : servedSource(buffer.data());
+      if (source && !source->notices.empty())
+        it->second = std::make_unique<File>(File{fid, std::move(source)});
+    }
+    return it->second.get();
+  }
+
+  /// Reports the notices before `offset` that lie in no excluded region.
+  void flush(File &file, unsigned offset) {
+    const std::vector<ServedNotice> &notices = file.source->notices;
+    while (file.next < notices.size() && notices[file.next].offset < offset) {
+      const ServedNotice &n = notices[file.next++];
+      bool excluded = false;
+      for (const auto &[begin, end] : file.skipped)
+        excluded |= n.offset >= begin && n.offset < end;
+      if (!excluded)
+        UniversalLocation(sm_.getLocForStartOfFile(file.fid).getLocWithOffset(int(n.offset)), &sm_)
+            .report(n.diagID);
+    }
+  }
+
+  clang::SourceManager &sm_;
+  llvm::DenseMap<clang::FileID, std::unique_ptr<File>> files_;
+  File *current_ = nullptr;
+};
+
+} // namespace
+
+void installServedNotices(clang::CompilerInstance &ci) {
+  clang::Preprocessor &pp = ci.getPreprocessor();
+  auto notices = std::make_unique<ServedNotices>(ci.getSourceManager());
+  ServedNotices *watcher = notices.get();
+  pp.addPPCallbacks(std::move(notices));
+  // The preprocessor owns its callbacks and outlives its token watchers.
+  addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
+}
+
+} // namespace tarvex
