@@ -1,6 +1,6 @@
 // After clang's note for a record that instantiates a class or a function, message 897
 // names the kind of template and the entity; other records get clang's note alone.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w2 -e714 -e765 -e529 instantiation-notes.cpp | FileCheck --implicit-check-not=supplemental --implicit-check-not=error %s
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w2 -e714 -e765 -e529 -e534 instantiation-notes.cpp | FileCheck --implicit-check-not=supplemental --implicit-check-not=error %s
 template <class T> struct S {
   void f() { T x = 1; x.g(); }
 };
