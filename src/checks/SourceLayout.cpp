@@ -61,6 +61,34 @@ const clang::Stmt *withoutLabels(const clang::Stmt *s) {
 
 bool isMacroLocation(const clang::Stmt *s) { return s->getBeginLoc().isMacroID(); }
 
+/// Where the head of a control statement ends: the closing parenthesis of its condition
+/// or clauses, or the statement's beginning for one without them.
+clang::SourceLocation headerEnd(const clang::Stmt *control) {
+  clang::SourceLocation end;
+  if (const auto *s = llvm::dyn_cast<clang::IfStmt>(control))
+    end = s->getRParenLoc();
+  else if (const auto *s = llvm::dyn_cast<clang::WhileStmt>(control))
+    end = s->getRParenLoc();
+  else if (const auto *s = llvm::dyn_cast<clang::ForStmt>(control))
+    end = s->getRParenLoc();
+  else if (const auto *s = llvm::dyn_cast<clang::SwitchStmt>(control))
+    end = s->getRParenLoc();
+  return end.isValid() ? end : control->getBeginLoc();
+}
+
+/// Whether `s` begins on a line of the control statement's head: on the line of the
+/// keyword, or after a condition written over several lines, on the line that closes it
+/// (`) continue;`). Such a statement is written beside its control, not under it.
+bool beginsInControlHeader(const clang::SourceManager &sm, const clang::Stmt *control, const clang::Stmt *s) {
+  clang::SourceLocation begin = sm.getExpansionLoc(control->getBeginLoc());
+  clang::SourceLocation end = sm.getExpansionLoc(headerEnd(control));
+  clang::SourceLocation at = sm.getExpansionLoc(s->getBeginLoc());
+  unsigned line = sm.getExpansionLineNumber(at);
+  if (sm.getExpansionLineNumber(begin) == line)
+    return true;
+  return sm.getFileID(end) == sm.getFileID(at) && line <= sm.getExpansionLineNumber(end);
+}
+
 void checkBody(LintASTAnalyzer &analyzer, const clang::Stmt *control, const clang::Stmt *body) {
   if (!body || !analyzer.instantiationStack.empty())
     return;
@@ -80,7 +108,7 @@ void CheckStatementIndentation(const IndentationState &state, const clang::Stmt 
     return;
   }
   const clang::SourceManager &sm = *state.analyzer.sourceManager;
-  if (sm.getExpansionLineNumber(state.control->getBeginLoc()) == sm.getExpansionLineNumber(s->getBeginLoc()))
+  if (beginsInControlHeader(sm, state.control, s))
     return;
   if (isMacroLocation(s))
     return;

@@ -69,6 +69,21 @@ foo();
 // TAB4: {{^}}indentation.c:[[@LINE-7]]:4: supplemental 891: statement is controlled by preceding control structure{{$}}
   /* On the loop's own line: nothing. */
   while (x) foo();
+  /* Beside the parenthesis that closes a condition written over several lines: nothing. */
+  if (x &&
+      x
+  ) foo();
+  for (;
+       x;
+  );
+  /* Under such a condition it is measured as any other. */
+  while (x &&
+         x)
+  foo();
+// BODY: {{^}}indentation.c:[[@LINE-1]]:2: info 725: unexpected lack of indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-4]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-3]]:2: info 725: unexpected lack of indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-6]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
   /* Each statement of a braced body is measured, labels looked through. */
   for (;;) {
   a();
