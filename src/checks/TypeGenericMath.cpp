@@ -9,6 +9,7 @@
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
+#include "clang/Lex/Lexer.h"
 
 #include <array>
 
@@ -45,9 +46,15 @@ llvm::StringRef typeGenericMacroOf(LintASTAnalyzer &analyzer, const clang::CallE
   clang::SourceLocation loc = call->getExprLoc();
   if (!loc.isMacroID())
     return {};
+  // The names of the macros the call was expanded from, gathered in one walk up the
+  // expansions; the table's order then decides which of them counts.
+  const clang::SourceManager &sm = analyzer.astContext->getSourceManager();
+  llvm::SmallVector<llvm::StringRef, 8> expandedFrom;
+  for (clang::SourceLocation l = loc; l.isMacroID(); l = sm.getImmediateMacroCallerLoc(l))
+    expandedFrom.push_back(clang::Lexer::getImmediateMacroName(l, sm, analyzer.astContext->getLangOpts()));
   llvm::StringRef macro;
   for (llvm::StringRef name : names)
-    if (isInExpansionOfMacro(loc, name, *analyzer.astContext)) {
+    if (llvm::is_contained(expandedFrom, name)) {
       macro = name;
       break;
     }
