@@ -322,7 +322,7 @@ void LintContextManager::injectContextBreak(const UniversalLocation &at) {
   context->suppressions().invalidatePotentiallyActiveSet();
   LintContext *raw = context.get();
   long index = regionIndexFor(*unit, at) + 1;
-  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context)});
+  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), clang::FileID(), 0});
   current_ = raw; // a copy of the context in force: no history to replay
   currentUnit_ = unit;
   currentIndex_ = index;
