@@ -148,6 +148,11 @@ def macro_header(c_sets, cxx_sets):
     return "\n".join(out) + "\n"
 
 
+# Functions of the C library that return the destination they were given.
+ECHO_RESULT_FUNCTIONS = ["memcpy", "memmove", "memset", "strcpy", "strncpy", "strcat", "strncat",
+                         "wmemcpy", "wmemmove", "wmemset", "wcscpy", "wcsncpy", "wcscat", "wcsncat"]
+
+
 def write(path, text):
     with open(path + ".tmp", "w") as f:
         f.write(text)
@@ -183,6 +188,9 @@ def main(argv):
            "+rw(__typeof__)",
            "// The compiler's include directories in search order (the C++ ones first).",
            *[f"-i{d}" for d in include_directories(clangxx)],
+           "// C library functions whose result only repeats their first argument: ignoring it",
+           "// loses nothing, so a discarded result is not worth message 534.",
+           f"-esym(534,{','.join(ECHO_RESULT_FUNCTIONS)})",
            "// The compiler's predefined macros for the language and standard of each module.",
            f'-header("{out_header}")',
            ""]
