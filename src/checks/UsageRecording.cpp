@@ -323,20 +323,9 @@ void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
     markExpressionUsed(analyzer, call->getArg(i));
 }
 
-// --- recorders of the walk -------------------------------------------------------------
-
-void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
-  const clang::ValueDecl *d = ref->getDecl();
-  DeclUsageInfo &info = usageInfo(d);
-  if (!isCalledFunction(analyzer, ref))
-    info.referenced = 1;
-  if (ref->hasExplicitTemplateArgs())
-    for (const clang::TemplateArgumentLoc &arg : ref->template_arguments())
-      if (arg.getArgument().getKind() == clang::TemplateArgument::Expression)
-        markExpressionAccessed(analyzer, arg.getArgument().getAsExpr());
-  bool variable = llvm::isa<clang::VarDecl>(d);
-  if (variable)
-    info.referencedByName = 1;
+// Remembers the function the walk is in as one that refers to the declaration; a second
+// function, or a reference outside every function, makes it "several".
+static void noteReferencingFunction(LintASTAnalyzer &analyzer, DeclUsageInfo &info) {
   if (const clang::FunctionDecl *f = analyzer.currentFunction()) {
     const clang::Decl *canonical = f->getCanonicalDecl();
     if (!info.referencingFunction)
@@ -346,6 +335,31 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
   } else {
     info.referencedFromSeveralFunctions = 1;
   }
+}
+
+// --- recorders of the walk -------------------------------------------------------------
+
+void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  const clang::ValueDecl *d = ref->getDecl();
+  DeclUsageInfo &info = usageInfo(d);
+  if (!isCalledFunction(analyzer, ref))
+    info.referenced = 1;
+  // A name of a structured binding refers to, and reads, the object it decomposes.
+  if (const auto *binding = llvm::dyn_cast<clang::BindingDecl>(d))
+    if (const clang::ValueDecl *whole = binding->getDecomposedDecl()) {
+      DeclUsageInfo &wholeInfo = usageInfo(whole);
+      wholeInfo.referenced = 1;
+      wholeInfo.accessed = 1;
+      noteReferencingFunction(analyzer, wholeInfo);
+    }
+  if (ref->hasExplicitTemplateArgs())
+    for (const clang::TemplateArgumentLoc &arg : ref->template_arguments())
+      if (arg.getArgument().getKind() == clang::TemplateArgument::Expression)
+        markExpressionAccessed(analyzer, arg.getArgument().getAsExpr());
+  bool variable = llvm::isa<clang::VarDecl>(d);
+  if (variable)
+    info.referencedByName = 1;
+  noteReferencingFunction(analyzer, info);
   if (!variable || info.externalValueRead || !d->isExternallyVisible())
     return;
   clang::QualType type = d->getType();
