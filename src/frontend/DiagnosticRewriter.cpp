@@ -5,8 +5,10 @@
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 
+#include "clang/AST/ASTDiagnostic.h"
 #include "clang/AST/Decl.h"
 #include "clang/AST/Type.h"
+#include "clang/Basic/DiagnosticAST.h"
 #include "clang/Basic/DiagnosticLex.h"
 #include "clang/Basic/DiagnosticOptions.h"
 #include "clang/Basic/DiagnosticSema.h"
@@ -17,6 +19,7 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
 #include "clang/Lex/Preprocessor.h"
+#include "clang/Sema/Sema.h"
 #include "llvm/ADT/APInt.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -49,12 +52,35 @@ struct Rewrite {
   clang::DiagnosticBuilder report(unsigned id) { return report(id, info.getLocation()); }
   /// Issues the stock arguments, ranges and fix-its under `id`.
   void reissue(unsigned id);
+  /// Issues the stock arguments and then `extra` (the arguments our text adds after
+  /// them), with the stock ranges and fix-its, under `id`.
+  template <class... Extra> void reissueWith(unsigned id, const Extra &...extra);
+  /// Opens `id` with the arguments the caller streams, followed by the stock ranges and
+  /// fix-its when the builder goes.
+  clang::DiagnosticBuilder rebuild(unsigned id);
+  /// The semantic analysis of the instance, once it exists.
+  clang::Sema *sema() const;
   /// The operator token at the diagnostic's location, as written.
   llvm::StringRef tokenText() const;
   clang::QualType typeArgument(unsigned i) const {
     if (i >= info.getNumArgs() || info.getArgKind(i) != clang::DiagnosticsEngine::ak_qualtype)
       return {};
     return clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(info.getRawArg(i)));
+  }
+  const clang::NamedDecl *declArgument(unsigned i) const {
+    if (i >= info.getNumArgs() || info.getArgKind(i) != clang::DiagnosticsEngine::ak_nameddecl)
+      return nullptr;
+    return reinterpret_cast<const clang::NamedDecl *>(info.getRawArg(i));
+  }
+  /// A string argument of either kind.
+  std::optional<std::string> stringArgument(unsigned i) const {
+    if (i >= info.getNumArgs())
+      return std::nullopt;
+    if (info.getArgKind(i) == clang::DiagnosticsEngine::ak_std_string)
+      return info.getArgStdStr(i);
+    if (info.getArgKind(i) == clang::DiagnosticsEngine::ak_c_string)
+      return std::string(info.getArgCStr(i));
+    return std::nullopt;
   }
 };
 
@@ -85,6 +111,15 @@ void missingWhitespace(Rewrite &r);
 void followMissingWhitespace(Rewrite &r);
 void headerGuardNote(Rewrite &r);
 void walkedShiftOverflow(Rewrite &r);
+void nonVirtualMarked(Rewrite &r);
+void hiddenVirtual(Rewrite &r);
+void abstractFinalClass(Rewrite &r);
+void fallOffFunction(Rewrite &r);
+void returnedTemporary(Rewrite &r);
+void tentativeArray(Rewrite &r);
+void unknownLinkage(Rewrite &r);
+void compoundAssignLike(Rewrite &r);
+void constantOverflow(Rewrite &r);
 
 struct RewriteRow {
   unsigned stock;
@@ -143,6 +178,11 @@ public:
   bool rewrite(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override {
     if (info.hasSourceManager() && side_.hasSourceManager() == false)
       side_.setSourceManager(&info.getSourceManager());
+    // Types and declarations print as the module's own engine prints them.
+    if (!formatsNodes_ && ci_.hasASTContext()) {
+      side_.SetArgToStringFn(&clang::FormatASTNodeDiagnosticArgument, &ci_.getASTContext());
+      formatsNodes_ = true;
+    }
     const auto &rows = rowsByStockId();
     auto it = rows.find(info.getID());
     if (it == rows.end()) {
@@ -192,6 +232,7 @@ public:
   const clang::DiagnosticsEngine *engine_;
   clang::DiagnosticsEngine side_;
   clang::PartialDiagnostic::DiagStorageAllocator allocator_;
+  bool formatsNodes_ = false;
 
   struct Held {
     clang::DiagnosticsEngine::Level level;
@@ -209,6 +250,8 @@ public:
   };
   std::optional<PendingGuard> pendingGuard_;
   llvm::DenseSet<unsigned> guardsReported_;
+  /// Per declaration context, the function whose closing brace was found there last.
+  llvm::DenseMap<const clang::DeclContext *, const clang::Decl *> closedCursor_;
 
 private:
   Held copyOf(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
@@ -237,6 +280,26 @@ void Rewrite::reissue(unsigned id) {
   clang::DiagnosticBuilder builder = report(id);
   pd.Emit(builder);
 }
+
+template <class... Extra> void Rewrite::reissueWith(unsigned id, const Extra &...extra) {
+  clang::PartialDiagnostic pd(info, self.allocator_);
+  (pd << ... << extra);
+  clang::DiagnosticBuilder builder = report(id);
+  pd.Emit(builder);
+}
+
+clang::DiagnosticBuilder Rewrite::rebuild(unsigned id) {
+  clang::DiagnosticBuilder builder = report(id);
+  // Ranges and fix-its are kept apart from the arguments: adding them first leaves the
+  // argument order to the caller.
+  for (const clang::CharSourceRange &range : info.getRanges())
+    builder << range;
+  for (const clang::FixItHint &fix : info.getFixItHints())
+    builder << fix;
+  return builder;
+}
+
+clang::Sema *Rewrite::sema() const { return self.ci_.hasSema() ? &self.ci_.getSema() : nullptr; }
 
 llvm::StringRef Rewrite::tokenText() const {
   if (!info.hasSourceManager() || info.getLocation().isInvalid())
@@ -498,6 +561,157 @@ void headerGuardNote(Rewrite &r) {
       b << range;
   }
   r.keep();
+}
+
+/// The member that carries the virt-specifier written at the diagnostic's location, in
+/// the class being defined or instantiated.
+const clang::NamedDecl *memberMarkedAt(const clang::Sema &sema, clang::SourceLocation loc) {
+  const auto *record = llvm::dyn_cast_or_null<clang::CXXRecordDecl>(sema.CurContext);
+  if (!record)
+    return nullptr;
+  const clang::NamedDecl *found = nullptr;
+  for (const clang::Decl *member : record->decls()) {
+    const clang::Decl *d = member;
+    if (const auto *t = llvm::dyn_cast<clang::TemplateDecl>(member))
+      d = t->getTemplatedDecl();
+    if (!d || !d->hasAttrs())
+      continue;
+    const auto *overrideAttr = d->getAttr<clang::OverrideAttr>();
+    const auto *finalAttr = d->getAttr<clang::FinalAttr>();
+    if ((overrideAttr && overrideAttr->getLocation() == loc) || (finalAttr && finalAttr->getLocation() == loc))
+      found = llvm::cast<clang::NamedDecl>(d);
+  }
+  return found;
+}
+
+/// `override`, `final` or `sealed` on what is no virtual member function: the message
+/// names the declaration, then the word.
+void nonVirtualMarked(Rewrite &r) {
+  clang::Sema *sema = r.sema();
+  std::optional<std::string> word = r.stringArgument(0);
+  const clang::NamedDecl *marked = sema && word ? memberMarkedAt(*sema, r.info.getLocation()) : nullptr;
+  if (!marked)
+    return r.keep();
+  r.rebuild(r.as) << marked << *word;
+}
+
+/// The overloaded-virtual warning adds the first function it hides.
+void hiddenVirtual(Rewrite &r) {
+  const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(r.declArgument(0));
+  clang::Sema *sema = r.sema();
+  if (!method || !sema || r.info.getNumArgs() != 2)
+    return r.keep();
+  llvm::SmallVector<clang::CXXMethodDecl *, 8> hidden;
+  sema->FindHiddenVirtualMethods(const_cast<clang::CXXMethodDecl *>(method), hidden);
+  if (hidden.empty())
+    return r.keep();
+  r.reissueWith(r.as, static_cast<const clang::NamedDecl *>(hidden.front()));
+}
+
+/// An abstract class marked final or sealed: the class whose definition is completed,
+/// named at its own location.
+void abstractFinalClass(Rewrite &r) {
+  clang::Sema *sema = r.sema();
+  for (const clang::DeclContext *dc = sema ? sema->CurContext : nullptr; dc; dc = dc->getParent())
+    if (const auto *record = llvm::dyn_cast<clang::CXXRecordDecl>(dc))
+      if (record->getLocation() == r.info.getLocation())
+        return r.reissueWith(r.as, static_cast<const clang::NamedDecl *>(record));
+  r.keep();
+}
+
+/// The function whose body closes at the diagnostic's location. An instantiation is
+/// finished inside its own context; an ordinary definition once its context was left, so
+/// it is searched among the declarations of the enclosing context, from where the last
+/// search there ended (bodies close in the order of their declarations).
+const clang::FunctionDecl *functionClosedAt(Rewrite &r) {
+  clang::Sema *sema = r.sema();
+  if (!sema || !sema->CurContext)
+    return nullptr;
+  clang::SourceLocation loc = r.info.getLocation();
+  auto closesHere = [&](const clang::Decl *d) -> const clang::FunctionDecl * {
+    if (const auto *t = llvm::dyn_cast<clang::FunctionTemplateDecl>(d))
+      d = t->getTemplatedDecl();
+    const auto *fd = llvm::dyn_cast_or_null<clang::FunctionDecl>(d);
+    if (!fd || !fd->doesThisDeclarationHaveABody())
+      return nullptr;
+    const clang::Stmt *body = fd->getBody();
+    return body && body->getEndLoc() == loc ? fd : nullptr;
+  };
+  const clang::DeclContext *dc = sema->CurContext;
+  if (const clang::FunctionDecl *fd = closesHere(llvm::dyn_cast<clang::Decl>(dc)))
+    return fd;
+  const clang::Decl *&cursor = r.self.closedCursor_[dc];
+  const clang::Decl *first = *dc->decls_begin();
+  for (const clang::Decl *d = cursor ? cursor : first; d; d = d->getNextDeclInContext())
+    if (const clang::FunctionDecl *fd = closesHere(d))
+      return cursor = d, fd;
+  for (const clang::Decl *d = first; d && d != cursor; d = d->getNextDeclInContext())
+    if (const clang::FunctionDecl *fd = closesHere(d))
+      return cursor = d, fd;
+  return nullptr;
+}
+
+/// A non-void function whose end can be reached: the message names it.
+void fallOffFunction(Rewrite &r) {
+  const clang::FunctionDecl *fd = functionClosedAt(r);
+  if (!fd || r.info.getNumArgs() != 0)
+    return r.keep();
+  r.reissueWith(r.as, static_cast<const clang::NamedDecl *>(fd));
+}
+
+/// A temporary returned by reference or address: the function whose return it is (a
+/// lambda's call operator inside a lambda).
+void returnedTemporary(Rewrite &r) {
+  clang::Sema *sema = r.sema();
+  const clang::FunctionDecl *fd = sema ? sema->getCurFunctionDecl(/*AllowLambda=*/true) : nullptr;
+  if (!fd)
+    return r.keep();
+  r.rebuild(r.as) << static_cast<const clang::NamedDecl *>(fd);
+}
+
+/// A tentative definition of an array without size: the variable declared by the name
+/// at the diagnostic's location (tentative definitions stand at file scope).
+void tentativeArray(Rewrite &r) {
+  clang::Sema *sema = r.sema();
+  llvm::StringRef name = r.tokenText();
+  if (!sema || name.empty() || !clang::isAsciiIdentifierStart(name[0]) || r.info.getNumArgs() != 0)
+    return r.keep();
+  clang::ASTContext &context = sema->getASTContext();
+  for (const clang::NamedDecl *found : context.getTranslationUnitDecl()->lookup(&context.Idents.get(name)))
+    for (const clang::Decl *redecl : found->redecls())
+      if (redecl->getLocation() == r.info.getLocation())
+        if (const auto *var = llvm::dyn_cast<clang::VarDecl>(redecl))
+          return r.reissueWith(r.as, static_cast<const clang::NamedDecl *>(var));
+  r.keep();
+}
+
+/// A linkage language the front end does not know: the language as written between the
+/// quotes of its string literal.
+void unknownLinkage(Rewrite &r) {
+  llvm::StringRef text = r.tokenText();
+  size_t open = text.find('"');
+  if (open == llvm::StringRef::npos || !text.ends_with("\"") || text.size() < open + 2 || r.info.getNumArgs() != 0)
+    return r.keep();
+  r.reissueWith(r.as, text.slice(open + 1, text.size() - 1));
+}
+
+/// `=-` or `=+`: our text adds the compound assignment it may stand for.
+void compoundAssignLike(Rewrite &r) {
+  std::optional<std::string> op = r.stringArgument(0);
+  if (!op || r.info.getNumArgs() != 1)
+    return r.keep();
+  r.reissueWith(r.as, *op + "=");
+}
+
+/// An overflow in a constant computation: the operator written at the diagnostic's
+/// location, then the stock value and type.
+void constantOverflow(Rewrite &r) {
+  std::optional<std::string> value = r.stringArgument(0);
+  clang::QualType type = r.typeArgument(1);
+  llvm::StringRef op = r.tokenText();
+  if (!value || type.isNull() || op.empty() || r.info.getNumArgs() != 2)
+    return r.keep();
+  r.rebuild(r.as) << op << *value << type;
 }
 
 } // namespace
