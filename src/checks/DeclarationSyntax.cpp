@@ -88,9 +88,13 @@ void CheckEnumeratorListComma(LintASTAnalyzer &analyzer, const clang::EnumDecl *
 }
 
 void CheckRedundantTypedef(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
-  if (d->isInvalidDecl() || d->isImplicit() || !analyzer.instantiationStack.empty())
+  if (d->isImplicit() || !analyzer.instantiationStack.empty())
     return;
   const clang::NamedDecl *previous = d->getPreviousDecl();
+  // The front end links a typedef with the same type to its predecessor before it rejects
+  // the repetition inside a class; any other invalid typedef stays unlinked.
+  if (d->isInvalidDecl() && (!previous || !llvm::isa<clang::CXXRecordDecl>(d->getDeclContext())))
+    return;
   if (!previous && analyzer.astContext->getLangOpts().CPlusPlus) {
     // A typedef that gives a class or enumeration of its own scope its own name.
     if (const auto *tag = d->getUnderlyingType()->getAsTagDecl())

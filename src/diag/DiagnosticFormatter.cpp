@@ -172,6 +172,10 @@ bool namesMemberAlone(unsigned diagID) {
   return false;
 }
 
+/// Messages that name a type as written, an alias template's specialization included,
+/// without what it stands for ("aka").
+bool namesTypeAsWritten(unsigned diagID) { return diagID == diag::qualifier_before_typedef_type; }
+
 void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
                        llvm::SmallVectorImpl<char> &out, bool memberAlone = false) {
   bool qualified = true, parameters = false;
@@ -393,7 +397,12 @@ private:
       break;
     }
     case clang::DiagnosticsEngine::ak_qualtype:
+      // The front end adds no "aka" to a type this message named before.
+      if (namesTypeAsWritten(info_.getID()))
+        prevArgs_.push_back({kind, info_.getRawArg(argNo)});
       convertViaEngine(kind, info_.getRawArg(argNo), modifier, argument, out);
+      if (namesTypeAsWritten(info_.getID()))
+        prevArgs_.pop_back();
       if (record && params_)
         params_->types.push_back(clang::QualType::getFromOpaquePtr(
             reinterpret_cast<void *>(info_.getRawArg(argNo))));
