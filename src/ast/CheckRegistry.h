@@ -78,6 +78,10 @@ enum class Hook : uint16_t {
   /// After a `while`, `do` or `for` statement was traversed, while its loop-exit frame
   /// is still the innermost one (node: the loop statement).
   LoopEnd,
+  /// After the unit was walked (first pass), once per instantiated function with a body,
+  /// in the option context of its location (node: the function). The walk passes over
+  /// instantiations; a check that must see their code reads the body from here.
+  InstantiatedFunction,
   Count
 };
 
@@ -101,6 +105,7 @@ template <> struct HookNode<Hook::UnitEnd> { using type = const clang::Translati
 template <> struct HookNode<Hook::FunctionBegin> { using type = const clang::FunctionDecl *; };
 template <> struct HookNode<Hook::FunctionEnd> { using type = const clang::FunctionDecl *; };
 template <> struct HookNode<Hook::LoopEnd> { using type = const clang::Stmt *; };
+template <> struct HookNode<Hook::InstantiatedFunction> { using type = const clang::FunctionDecl *; };
 template <Hook H> using HookNodeT = typename HookNode<H>::type;
 
 /// How a slot takes part in the walk.

@@ -146,6 +146,7 @@ public:
     selectContext(f->getLocation());
     analyzer.instantiationStack.push_back(f);
     analyzer.enterFunction(f);
+    dispatch<Hook::InstantiatedFunction>(f);
     runValueTracking(analyzer, f);
     analyzer.leaveFunction();
     analyzer.instantiationStack.pop_back();

@@ -5,12 +5,16 @@
 // customary {0} and lists of designated elements only are left alone). A list whose
 // braces were elided is judged as the elements of the enclosing list that fill it,
 // reported at the enclosing list. Each list or literal is judged once, also when a
-// template's code is met again in an instantiation.
+// template's code is met again in an instantiation; a list whose array type depends on
+// the template is judged in the instantiations, once for its location.
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
 #include "clang/AST/Expr.h"
+
+#include <algorithm>
 
 namespace tarvex {
 
@@ -111,6 +115,22 @@ void CheckPartialArrayInitialization(LintASTAnalyzer &analyzer, const clang::Ini
   if (!semantic || semantic->getType()->isDependentType() || bracesElided(semantic))
     return;
   judgeArrayList(analyzer, semantic, semantic->getBeginLoc());
+}
+
+void CheckInstantiatedArrayInitializers(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  // The body's statements in the order they are written, lambdas' bodies included.
+  llvm::SmallVector<const clang::Stmt *, 32> work{f->getBody()};
+  while (!work.empty()) {
+    const clang::Stmt *s = work.pop_back_val();
+    if (!s)
+      continue;
+    if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(s))
+      CheckPartialArrayInitialization(analyzer, list);
+    size_t mark = work.size();
+    for (const clang::Stmt *child : s->children())
+      work.push_back(child);
+    std::reverse(work.begin() + mark, work.end());
+  }
 }
 
 } // namespace tarvex
