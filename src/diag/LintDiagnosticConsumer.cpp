@@ -32,15 +32,21 @@ DiagnosticRewriter::~DiagnosticRewriter() = default;
 
 void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level level,
                                               const clang::Diagnostic &info) {
-  if (rewriter_ && rewriter_->rewrite(level, info))
+  if (!rewriter_) {
+    issue(level, info);
     return;
-  issue(level, info);
+  }
+  const uint64_t before = accepted_;
+  if (!rewriter_->rewrite(level, info))
+    issue(level, info);
+  rewriter_->handled(level, accepted_ != before);
 }
 
-void LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
+bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
   MessageParameters params;
   if (!onDiagnostic(info, params))
-    return;
+    return false;
+  ++accepted_;
   clang::DiagnosticConsumer::HandleDiagnostic(level, info);
   const unsigned id = info.getID();
   threadState().currentDiagnosticId = id;
@@ -69,6 +75,7 @@ void LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
   if (ownRenderer)
     EndSourceFile();
   os_.flush();
+  return true;
 }
 
 void configureDiagnostics(clang::DiagnosticsEngine &diags) {

@@ -23,6 +23,9 @@ public:
   virtual ~DiagnosticRewriter();
   /// True when the rewriter took `info` over (it issued whatever stands in its place).
   virtual bool rewrite(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) = 0;
+  /// After `rewrite` and the pipeline: `accepted` when the hook let anything through
+  /// while the diagnostic was handled.
+  virtual void handled(clang::DiagnosticsEngine::Level level, bool accepted) = 0;
 };
 
 class LintDiagnosticConsumer : public clang::DiagnosticConsumer {
@@ -36,7 +39,8 @@ public:
   void HandleDiagnostic(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override;
 
   /// The diagnostic pipeline without the rewriter: the hook decides, the renderer prints.
-  void issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info);
+  /// True when the hook accepted it.
+  bool issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info);
   void setRewriter(std::unique_ptr<DiagnosticRewriter> rewriter) { rewriter_ = std::move(rewriter); }
   DiagnosticRewriter *rewriter() const { return rewriter_.get(); }
 
@@ -46,6 +50,8 @@ private:
   std::unique_ptr<clang::LangOptions> langOpts_;
   std::unique_ptr<LintDiagnosticRenderer> renderer_;
   std::unique_ptr<DiagnosticRewriter> rewriter_;
+  /// How many diagnostics the hook has accepted.
+  uint64_t accepted_ = 0;
 };
 
 /// Makes an engine report to Tarvex: our records registered as custom diagnostics, no

@@ -97,6 +97,7 @@ void followInlineMain(Rewrite &r);
 void followConstexprMain(Rewrite &r);
 void followDeletedMain(Rewrite &r);
 void followMainReturnType(Rewrite &r);
+void standardMainReturnType(Rewrite &r);
 void followClassInstantiation(Rewrite &r);
 void followFunctionInstantiation(Rewrite &r);
 void definedWithoutParenthesis(Rewrite &r);
@@ -183,6 +184,8 @@ public:
       side_.SetArgToStringFn(&clang::FormatASTNodeDiagnosticArgument, &ci_.getASTContext());
       formatsNodes_ = true;
     }
+    if (level != clang::DiagnosticsEngine::Note)
+      noteBacktraceDepth();
     const auto &rows = rowsByStockId();
     auto it = rows.find(info.getID());
     if (it == rows.end()) {
@@ -205,6 +208,35 @@ public:
     if (level != clang::DiagnosticsEngine::Note)
       notesAfter_ = r.kept ? KeepNotes : r.held ? HoldNotes : row.notes;
     return true;
+  }
+
+  void handled(clang::DiagnosticsEngine::Level level, bool accepted) override {
+    if (level != clang::DiagnosticsEngine::Note && !accepted && backtraceDepth_)
+      restoreDepth_ = backtraceDepth_;
+  }
+
+  /// Clang prints an instantiation backtrace after every diagnostic its engine emitted and
+  /// then records the depth, so that a later diagnostic at that depth gets none. The hook
+  /// decides after the engine: for a diagnostic the hook dropped, clang's record of the
+  /// depth goes back to what it was before, at the next diagnostic (clang sets it after
+  /// the dropped one's backtrace).
+  void noteBacktraceDepth() {
+    if (!ci_.hasSema()) {
+      backtraceDepth_.reset();
+      return;
+    }
+    clang::Sema &sema = ci_.getSema();
+    const size_t size = sema.CodeSynthesisContexts.size();
+    if (restoreDepth_) {
+      // Clang forgets a depth whose record is left: so does the restored one.
+      sema.LastEmittedCodeSynthesisContextDepth = *restoreDepth_ <= size ? *restoreDepth_ : 0;
+      restoreDepth_.reset();
+    }
+    const unsigned before = sema.LastEmittedCodeSynthesisContextDepth;
+    if (size != 0 && size != before)
+      backtraceDepth_ = before;
+    else
+      backtraceDepth_.reset();
   }
 
   void release() override {
@@ -241,6 +273,9 @@ public:
   };
   std::vector<Held> held_;
   NotePolicy notesAfter_ = KeepNotes;
+  /// Clang's recorded backtrace depth before the diagnostic being handled, when clang
+  /// prints a backtrace after it; the one to restore at the next diagnostic.
+  std::optional<unsigned> backtraceDepth_, restoreDepth_;
 
   /// A header guard warning waiting for its note.
   struct PendingGuard {
@@ -440,6 +475,15 @@ void followConstexprMain(Rewrite &r) { followMainDeclaration(r, "constexpr"); }
 void followDeletedMain(Rewrite &r) { followMainDeclaration(r, "deleted"); }
 void followMainReturnType(Rewrite &r) {
   r.keep();
+  r.report(diag::warn_main_return_type);
+}
+/// Clang's GNU dialect makes the return type an extension; the GNU extensions are the
+/// user's only under -cgnu, elsewhere it is the error of standard C (clang's note that
+/// proposes "int" goes with the extension).
+void standardMainReturnType(Rewrite &r) {
+  if (currentContext().compiler.compilerCode == 2)
+    return r.keep();
+  r.report(r.as);
   r.report(diag::warn_main_return_type);
 }
 
