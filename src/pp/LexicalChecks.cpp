@@ -11,11 +11,15 @@
 #include "clang/Basic/CharInfo.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
+
+#include <array>
+#include <cstring>
 
 namespace tarvex {
 
@@ -199,21 +203,178 @@ void checkEscapes(llvm::StringRef text, const std::function<void(LiteralFinding)
 
 namespace {
 
-/// The "*/" that closes the comment opened at `i` when comments nest (npos when none).
-size_t nestedClose(llvm::StringRef t, size_t i) {
-  unsigned depth = 0;
-  for (size_t k = i + 3; k + 1 < t.size() + 1 && k < t.size(); ++k) {
-    if (t[k] == '/' && t[k - 1] == '*') {
-      if (depth == 0)
-        return k - 1;
-      --depth;
-    } else if (t[k] == '/' && k + 1 < t.size() && t[k + 1] == '*' && (k + 2 >= t.size() || t[k + 2] != '/')) {
-      ++depth;
-      ++k;
+enum CharClass : uint8_t { Other, Blank, Newline, Word, Special };
+
+/// What the re-scan does with a character that begins something: runs of blanks, word
+/// characters and other punctuation pass without a look at their neighbours.
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\v', '\f', '\r'})
+    classes[c] = Blank;
+  classes['\n'] = Newline;
+  for (unsigned c = 0; c < 256; ++c)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+      classes[c] = Word;
+  for (unsigned char c : {'\\', '#', '/', '*', '"', '\'', '?', '<', ':', '%'})
+    classes[c] = Special;
+  return classes;
+}();
+
+/// The characters a literal's scan stops at.
+constexpr std::array<bool, 256> kLiteralStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\\', '?', '"', '\'', '\n', '\r'})
+    stops[c] = true;
+  return stops;
+}();
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+char trigraphValue(char third) {
+  switch (third) {
+  case '=': return '#';
+  case '/': return '\\';
+  case '\'': return '^';
+  case '(': return '[';
+  case ')': return ']';
+  case '!': return '|';
+  case '<': return '{';
+  case '>': return '}';
+  case '-': return '~';
+  default: return 0;
+  }
+}
+
+/// Reads a file's text as the lexer does where it matters to the re-scan: line splices
+/// (a backslash, blanks and a newline) are read through, and "??/" is a backslash when
+/// trigraphs are on.
+struct TextReader {
+  llvm::StringRef text;
+  bool trigraphs;
+
+  char at(size_t k) const { return k < text.size() ? text[k] : '\0'; }
+
+  /// The size of the newline at `k` ("\n", "\r", "\r\n" or "\n\r"); 0 when there is none.
+  size_t newlineSize(size_t k) const {
+    char a = at(k);
+    if (a != '\n' && a != '\r')
+      return 0;
+    char b = at(k + 1);
+    return (b == '\n' || b == '\r') && b != a ? 2 : 1;
+  }
+
+  /// For a backslash just before `k`: the size of the blanks and the newline after it
+  /// that make it a line splice; 0 when it is none.
+  size_t spliceAfter(size_t k) const {
+    size_t p = k;
+    while (isBlank(at(p)))
+      ++p;
+    size_t newline = newlineSize(p);
+    return newline ? p - k + newline : 0;
+  }
+
+  struct Char {
+    char c;
+    size_t next;
+  };
+  /// The character at `k` with splices and (when on) trigraphs decoded, and where the
+  /// next one starts.
+  Char decode(size_t k) const {
+    for (;;) {
+      char c = at(k);
+      if (c == '\\') {
+        if (size_t splice = spliceAfter(k + 1)) {
+          k += 1 + splice;
+          continue;
+        }
+      } else if (c == '?' && trigraphs && at(k + 1) == '?' && trigraphValue(at(k + 2))) {
+        char value = trigraphValue(at(k + 2));
+        if (value == '\\')
+          if (size_t splice = spliceAfter(k + 3)) {
+            k += 3 + splice;
+            continue;
+          }
+        return {value, k + 3};
+      }
+      return {c, k < text.size() ? k + 1 : k};
     }
   }
-  return llvm::StringRef::npos;
-}
+
+  /// True when the '\n' at `k` ends a line that ends in a splice.
+  bool endsInSplice(size_t k) const {
+    size_t p = k;
+    if (p > 0 && text[p - 1] == '\r')
+      --p;
+    while (p > 0 && isBlank(text[p - 1]))
+      --p;
+    return (p > 0 && text[p - 1] == '\\') || (trigraphs && p >= 3 && text.substr(p - 3, 3) == "??/");
+  }
+
+  /// The '*' that stands before the '/' at `m`, directly or across line splices, at or
+  /// after `from`; npos when there is none.
+  size_t starBefore(size_t m, size_t from) const {
+    size_t p = m;
+    while (p > from) {
+      char b = text[p - 1];
+      if (b == '*')
+        return p - 1;
+      if (b != '\n' && b != '\r')
+        return llvm::StringRef::npos;
+      size_t q = p - 1;
+      if (q > 0 && (text[q - 1] == '\n' || text[q - 1] == '\r') && text[q - 1] != b)
+        --q;
+      while (q > 0 && isBlank(text[q - 1]))
+        --q;
+      if (q > 0 && text[q - 1] == '\\')
+        p = q - 1;
+      else if (trigraphs && q >= 3 && text.substr(q - 3, 3) == "??/")
+        p = q - 3;
+      else
+        return llvm::StringRef::npos;
+    }
+    return llvm::StringRef::npos;
+  }
+
+  /// True when the backslash at `k` begins a universal character name.
+  bool beginsUniversalCharacterName(size_t k) const {
+    char kind = at(k + 1), next = at(k + 2);
+    if (kind == 'u' || kind == 'U')
+      return clang::isHexDigit(next) || next == '{';
+    return kind == 'N' && next == '{';
+  }
+};
+
+/// The '?' and '/' of a range of text in order, found with memchr: a '?' is looked for
+/// only up to the next '/', so each byte is passed over about twice.
+class MarkScanner {
+public:
+  MarkScanner(llvm::StringRef text, size_t from, size_t to) : text_(text), from_(from), to_(to) {}
+
+  /// The next '?' or '/'; the end of the range when none is left.
+  size_t next() {
+    if (slash_ == kNone || slash_ < from_)
+      slash_ = find('/', from_, to_);
+    if (question_ == kNone || question_ < from_)
+      question_ = find('?', from_, slash_);
+    size_t m = std::min(question_, slash_);
+    from_ = m + 1;
+    return m;
+  }
+  /// Goes on at `k`.
+  void skipTo(size_t k) { from_ = std::max(from_, k); }
+
+private:
+  static constexpr size_t kNone = ~size_t(0);
+  size_t find(char c, size_t from, size_t to) const {
+    if (from >= to)
+      return to;
+    const void *found = std::memchr(text_.data() + from, c, to - from);
+    return found ? size_t(static_cast<const char *>(found) - text_.data()) : to;
+  }
+  llvm::StringRef text_;
+  size_t from_, to_;
+  size_t slash_ = kNone, question_ = kNone;
+};
 
 /// The re-scan of one file's original text, resumed where it stopped.
 struct FileScan {
@@ -233,33 +394,27 @@ public:
     const bool stringToken = clang::tok::isStringLiteral(token.getKind());
     if (!stringToken)
       finishStringRun();
-    if (token.isNot(clang::tok::numeric_constant) && token.isNot(clang::tok::char_constant) &&
-        token.isNot(clang::tok::wide_char_constant) && token.isNot(clang::tok::utf8_char_constant) &&
-        token.isNot(clang::tok::utf16_char_constant) && token.isNot(clang::tok::utf32_char_constant) &&
-        !stringToken)
+    if (!isLiteral(token.getKind()))
       return;
     clang::SourceLocation spelling = sm_.getSpellingLoc(loc);
     if (stringToken)
       stringRun_.push_back({spelling, token.getKind()});
-    if (!checkedLiterals_.insert(spelling.getRawEncoding()).second)
-      return;
-    llvm::StringRef text = originalSpelling(spelling, token);
-    if (text.empty())
-      return;
-    auto report = [&](const LiteralFinding &f) {
-      LintDiagBuilder b = at(spelling.getLocWithOffset(int(f.offset))).report(f.diagID);
-      if (!f.first.empty() || f.diagID == diag::non_standard_literal_suffix)
-        b << f.first;
-      if (!f.second.empty())
-        b << f.second;
-    };
-    if (token.is(clang::tok::numeric_constant)) {
-      checkNumericSuffix(text, lang_.MicrosoftExt, report);
-      return;
-    }
-    if (stringToken)
-      checkUnusualCharacters(text, spelling);
-    checkEscapes(text, report);
+    checkLiteral(token, spelling);
+  }
+
+  /// The literals of an #if or #elif condition, as written.
+  void If(clang::SourceLocation directive, clang::SourceRange, ConditionValueKind) override {
+    checkDirectiveLiterals(directive);
+  }
+  void Elif(clang::SourceLocation directive, clang::SourceRange, ConditionValueKind value,
+            clang::SourceLocation) override {
+    if (value != CVK_NotEvaluated)
+      checkDirectiveLiterals(directive);
+  }
+  /// The literals of a #pragma's arguments, as written.
+  void PragmaDirective(clang::SourceLocation loc, clang::PragmaIntroducerKind introducer) override {
+    if (introducer == clang::PIK_HashPragma)
+      checkDirectiveLiterals(loc);
   }
 
   void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation) override {
@@ -285,6 +440,62 @@ public:
 
 private:
   UniversalLocation at(clang::SourceLocation loc) const { return UniversalLocation(loc, &sm_); }
+
+  static bool isLiteral(clang::tok::TokenKind kind) {
+    return kind == clang::tok::numeric_constant || clang::tok::isStringLiteral(kind) ||
+           kind == clang::tok::char_constant || kind == clang::tok::wide_char_constant ||
+           kind == clang::tok::utf8_char_constant || kind == clang::tok::utf16_char_constant ||
+           kind == clang::tok::utf32_char_constant;
+  }
+
+  /// The suffix, escape and character checks of a literal token spelt at `spelling`, once
+  /// per spelling.
+  void checkLiteral(const clang::Token &token, clang::SourceLocation spelling) {
+    if (!checkedLiterals_.insert(spelling.getRawEncoding()).second)
+      return;
+    llvm::StringRef text = originalSpelling(spelling, token);
+    if (text.empty())
+      return;
+    auto report = [&](const LiteralFinding &f) {
+      LintDiagBuilder b = at(spelling.getLocWithOffset(int(f.offset))).report(f.diagID);
+      if (!f.first.empty() || f.diagID == diag::non_standard_literal_suffix)
+        b << f.first;
+      if (!f.second.empty())
+        b << f.second;
+    };
+    if (token.is(clang::tok::numeric_constant)) {
+      checkNumericSuffix(text, lang_.MicrosoftExt, report);
+      return;
+    }
+    if (clang::tok::isStringLiteral(token.getKind()))
+      checkUnusualCharacters(text, spelling);
+    checkEscapes(text, report);
+  }
+
+  /// The literals of the directive whose name or '#' is at `begin` (up to the end of its
+  /// line), read from the original text: the preprocessor hands these tokens to no one.
+  void checkDirectiveLiterals(clang::SourceLocation begin) {
+    if (begin.isInvalid() || !begin.isFileID())
+      return;
+    std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(begin);
+    FileScan *scan = scanOf(d.first);
+    if (!scan || d.second >= scan->text.size())
+      return;
+    llvm::StringRef text = scan->text;
+    clang::Lexer lexer(sm_.getLocForStartOfFile(d.first), lang_, text.begin(), text.begin() + d.second,
+                       text.end());
+    lexer.setParsingPreprocessorDirective(true);
+    clang::Token token;
+    for (;;) {
+      lexer.LexFromRawLexer(token);
+      if (token.isOneOf(clang::tok::eod, clang::tok::eof))
+        break;
+      if (!isLiteral(token.getKind()))
+        continue;
+      scanUpTo(token.getLocation());
+      checkLiteral(token, token.getLocation());
+    }
+  }
 
   /// The literal as the file has it (the served text may have rewritten it).
   llvm::StringRef originalSpelling(clang::SourceLocation spelling, const clang::Token &token) {
@@ -378,20 +589,18 @@ private:
   /// Scans from the scan's position up to `limit` (further when a comment or literal
   /// begun before `limit` runs past it); returns where it stopped.
   size_t rescan(clang::FileID fid, FileScan &scan, size_t limit) {
+    TextReader r{scan.text, lang_.Trigraphs};
     llvm::StringRef t = scan.text;
     const size_t n = t.size();
     clang::SourceLocation start = sm_.getLocForStartOfFile(fid);
     auto loc = [&](size_t offset) { return start.getLocWithOffset(int(offset)); };
-    auto charAt = [&](size_t k) { return k < n ? t[k] : '\0'; };
-    auto trigraphIn = [&](size_t k, size_t stop) {
-      // "??" and a third character: the offset of a trigraph's first '?', or npos.
-      return k + 2 < stop && t[k] == '?' && t[k + 1] == '?' && isTrigraphCharacter(t[k + 2]);
-    };
     // "??" not followed by a trigraph character, outside comments.
     auto invalidTrigraph = [&](size_t k) {
-      if (charAt(k) == '?' && charAt(k + 1) == '?' && !isTrigraphCharacter(charAt(k + 2)) && charAt(k + 2) != '?')
-        at(loc(k)).report(diag::invalid_trigraph_sequence) << std::string(1, charAt(k + 2));
-      else if (charAt(k) == '?' && charAt(k + 1) == '?' && charAt(k + 2) == '?' && isTrigraphCharacter(charAt(k + 3)))
+      if (r.at(k + 1) != '?')
+        return;
+      if (!isTrigraphCharacter(r.at(k + 2)) && r.at(k + 2) != '?')
+        at(loc(k)).report(diag::invalid_trigraph_sequence) << std::string(1, r.at(k + 2));
+      else if (r.at(k + 2) == '?' && isTrigraphCharacter(r.at(k + 3)))
         at(loc(k)).report(diag::invalid_trigraph_sequence) << "?";
     };
     const bool cplusplus = lang_.CPlusPlus;
@@ -402,18 +611,47 @@ private:
     bool lineStart = i == 0 || t[i - 1] == '\n';
     size_t defineEnd = 0; // the end of the #define line being scanned
     while (i < limit && i < n) {
-      char c = t[i];
-      if (c == '\n') {
+      const char c = t[i];
+      switch (kCharClasses[uint8_t(c)]) {
+      case Blank:
+        ++i;
+        continue;
+      case Newline:
         lineStart = true;
         ++i;
         continue;
-      }
-      if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r') {
+      case Other:
+        lineStart = false;
         ++i;
         continue;
+      case Word:
+        lineStart = false;
+        i = wordEnd(r, i, cplusplus);
+        continue;
+      case Special:
+        break;
       }
       const bool first = lineStart;
       lineStart = false;
+      if (c == '\\') {
+        if (size_t splice = r.spliceAfter(i + 1)) {
+          // A splice that makes the first token of a line, outside directives; the splice
+          // is read through, elsewhere and also when blanks stand before its newline.
+          if (first && splice == r.newlineSize(i + 1) &&
+              !(i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\\')) {
+            at(loc(i)).report(diag::backslash_newline) << "\\";
+            lineStart = true;
+          } else {
+            lineStart = first;
+          }
+          i += 1 + splice;
+          continue;
+        }
+        if (i < defineEnd && !r.beginsUniversalCharacterName(i))
+          at(loc(i)).report(diag::questionable_backslash);
+        ++i;
+        continue;
+      }
       if (first && c == '#') {
         size_t w = i + 1;
         while (w < n && (t[w] == ' ' || t[w] == '\t'))
@@ -421,86 +659,53 @@ private:
         if (t.substr(w).starts_with("define"))
           defineEnd = logicalLineEnd(t, i);
       }
-      if (c == '\\' && first && (charAt(i + 1) == '\n' || charAt(i + 1) == '\r') &&
-          !(i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\\')) {
-        at(loc(i)).report(diag::backslash_newline) << "\\";
-        i += 2;
-        lineStart = true;
-        continue;
-      }
-      if (c == '/' && charAt(i + 1) == '/') {
-        at(loc(i)).report(diag::line_comment_encountered);
-        size_t k = i + 2;
-        for (; k < n && t[k] != '\n'; ++k) {
-          if (trigraphIn(k, n))
-            at(loc(k)).report(diag::trigraph_in_comment);
-          else if (t[k] == '/' && charAt(k + 1) == '*')
-            at(loc(k)).report(diag::c_comment_in_cplusplus_comment);
+      if (c == '/') {
+        TextReader::Char second = r.decode(i + 1);
+        if (second.c == '/') {
+          at(loc(i)).report(diag::line_comment_encountered);
+          i = lineComment(r, second.next, loc);
+          lineStart = true;
+          continue;
         }
-        i = k;
-        continue;
-      }
-      if (c == '/' && charAt(i + 1) == '*' && i < defineEnd && t.substr(i + 2).starts_with("lint") &&
-          std::strchr(" \t\v\f\r\n", charAt(i + 6)) && charAt(i + 6)) {
-        // A lint comment of a #define belongs to the macro: nothing is reported for it.
-        size_t close = t.find("*/", i + 2);
-        i = close == llvm::StringRef::npos ? n : close + 2;
-        continue;
-      }
-      if (c == '/' && charAt(i + 1) == '*') {
-        if (cplusplus)
-          at(loc(i)).report(diag::block_comment);
-        size_t close = nested ? nestedClose(t, i) : t.find("*/", i + 2);
-        size_t stop = close == llvm::StringRef::npos ? n : close;
-        for (size_t k = i + 2; k < stop; ++k) {
-          if (trigraphIn(k, stop + 2))
-            at(loc(k + 1)).report(diag::trigraph_in_comment);
-          if (t[k] == '/' && k > i + 2 && charAt(k + 1) == '/') {
-            if (t[k - 1] == ':')
-              at(loc(k - 1)).report(diag::url_in_c_comment);
-            else
-              at(loc(k)).report(diag::cplusplus_comment_in_c_comment);
+        if (second.c == '*') {
+          if (i < defineEnd && t.substr(second.next).starts_with("lint") &&
+              std::strchr(" \t\v\f\r\n", r.at(second.next + 4)) && r.at(second.next + 4)) {
+            // A lint comment of a #define belongs to the macro: nothing is reported for it.
+            i = blockComment(r, second.next, false, loc, false);
+            continue;
           }
+          if (cplusplus)
+            at(loc(i)).report(diag::block_comment);
+          i = blockComment(r, second.next, nested, loc, true);
+          continue;
         }
-        i = close == llvm::StringRef::npos ? n : close + 2;
+        ++i;
         continue;
       }
-      if (c == '*' && charAt(i + 1) == '/') {
-        at(loc(i)).report(diag::apparent_end_of_comment_ignored);
+      if (c == '*') {
+        if (r.at(i + 1) == '/')
+          at(loc(i)).report(diag::apparent_end_of_comment_ignored);
         ++i;
         continue;
       }
       if (c == '"' || c == '\'') {
         // A literal (its prefix was scanned as a word): "??" inside it is examined too.
         size_t k = i + 1;
-        for (; k < n && t[k] != c && t[k] != '\n'; ++k) {
-          if (t[k] == '\\') {
+        while (k < n) {
+          while (k < n && !kLiteralStops[uint8_t(t[k])])
             ++k;
+          if (k >= n || t[k] == c || t[k] == '\n' || t[k] == '\r')
+            break;
+          if (t[k] == '\\') {
+            size_t splice = r.spliceAfter(k + 1);
+            k += splice ? 1 + splice : 2;
             continue;
           }
           if (t[k] == '?')
             invalidTrigraph(k);
+          ++k;
         }
         i = k < n && t[k] == c ? k + 1 : k;
-        continue;
-      }
-      if (c == 'R' && charAt(i + 1) == '"' && cplusplus) {
-        // A raw string: nothing inside it is examined.
-        size_t paren = t.find('(', i + 2);
-        if (paren != llvm::StringRef::npos) {
-          std::string closer = ")" + t.slice(i + 2, paren).str() + "\"";
-          size_t close = t.find(closer, paren);
-          i = close == llvm::StringRef::npos ? n : close + closer.size();
-          continue;
-        }
-      }
-      if (clang::isAsciiIdentifierContinue(c)) {
-        size_t k = i + 1;
-        while (k < n && (clang::isAsciiIdentifierContinue(t[k]) || t[k] == '.' ||
-                         (t[k] == '\'' && clang::isDigit(c) && clang::isAsciiIdentifierContinue(charAt(k + 1))) ||
-                         ((t[k] == '+' || t[k] == '-') && clang::isDigit(c) && std::strchr("eEpP", t[k - 1]))))
-          ++k;
-        i = k;
         continue;
       }
       if (c == '?') {
@@ -509,15 +714,18 @@ private:
         continue;
       }
       if (c == '<' || c == ':' || c == '%') {
-        char d = charAt(i + 1);
+        TextReader::Char next = r.decode(i + 1);
+        const char d = next.c;
         if ((c == '<' && (d == '<' || d == '=')) || (c == ':' && d == ':') || (c == '%' && d == '=')) {
-          i += 2;
+          i = next.next;
           continue;
         }
         const char *digraph = nullptr;
-        size_t length = 2;
+        size_t end = next.next;
         if (c == '<' && d == ':') {
-          if (!(lang_.CPlusPlus11 && charAt(i + 2) == ':' && charAt(i + 3) != ':' && charAt(i + 3) != '>'))
+          TextReader::Char third = r.decode(next.next);
+          if (!(lang_.CPlusPlus11 && third.c == ':' && r.decode(third.next).c != ':' &&
+                r.decode(third.next).c != '>'))
             digraph = "<:";
         } else if (c == '<' && d == '%') {
           digraph = "<%";
@@ -526,20 +734,125 @@ private:
         } else if (c == '%' && d == '>') {
           digraph = "%>";
         } else if (c == '%' && d == ':') {
-          if (charAt(i + 2) == '%' && charAt(i + 3) == ':')
-            digraph = "%:%:", length = 4;
-          else if (!(charAt(i + 2) == '@' && lang_.MicrosoftExt))
+          TextReader::Char third = r.decode(next.next);
+          TextReader::Char fourth = r.decode(third.next);
+          if (third.c == '%' && fourth.c == ':')
+            digraph = "%:%:", end = fourth.next;
+          else if (!(third.c == '@' && lang_.MicrosoftExt))
             digraph = "%:";
         }
         if (digraph) {
           at(loc(i)).report(diag::possible_digraph) << digraph;
-          i += length;
+          i = end;
           continue;
         }
       }
       ++i;
     }
     return std::max(i, limit);
+  }
+
+  /// The end of a word: an identifier, a keyword or a preprocessing number (digit
+  /// separators and exponent signs included); a raw string literal after its prefix.
+  static size_t wordEnd(const TextReader &r, size_t i, bool cplusplus) {
+    llvm::StringRef t = r.text;
+    const size_t n = t.size();
+    const bool number = clang::isDigit(t[i]);
+    size_t k = i + 1;
+    for (;;) {
+      while (k < n && kCharClasses[uint8_t(t[k])] == Word)
+        ++k;
+      if (k >= n)
+        return k;
+      const char d = t[k];
+      if (d == '.' || (number && d == '\'' && clang::isAsciiIdentifierContinue(r.at(k + 1))) ||
+          (number && (d == '+' || d == '-') && std::strchr("eEpP", t[k - 1]))) {
+        ++k;
+        continue;
+      }
+      if (d == '\\') {
+        if (size_t splice = r.spliceAfter(k + 1)) {
+          k += 1 + splice;
+          continue;
+        }
+      }
+      break;
+    }
+    if (cplusplus && !number && t[k] == '"' && t[k - 1] == 'R' && isRawPrefix(t.slice(i, k))) {
+      // A raw string: nothing inside it is examined.
+      size_t paren = t.find('(', k + 1);
+      if (paren != llvm::StringRef::npos) {
+        std::string closer = ")" + t.slice(k + 1, paren).str() + "\"";
+        size_t close = t.find(closer, paren);
+        return close == llvm::StringRef::npos ? n : close + closer.size();
+      }
+    }
+    return k;
+  }
+
+  static bool isRawPrefix(llvm::StringRef word) {
+    return word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R";
+  }
+
+  /// The text of a "//" comment that starts at `k` (after its opener): trigraphs (9060
+  /// at the first '?') and comment openers (9066). Returns the offset of the newline that
+  /// ends it; a line ending in a splice goes on.
+  template <class Loc> size_t lineComment(const TextReader &r, size_t k, const Loc &loc) {
+    llvm::StringRef t = r.text;
+    const size_t n = t.size();
+    size_t end = k;
+    for (;;) {
+      const void *nl = end < n ? std::memchr(t.data() + end, '\n', n - end) : nullptr;
+      end = nl ? size_t(static_cast<const char *>(nl) - t.data()) : n;
+      if (end >= n || !r.endsInSplice(end))
+        break;
+      ++end;
+    }
+    MarkScanner marks(t, k, end);
+    for (size_t m; (m = marks.next()) < end;) {
+      if (t[m] == '?') {
+        if (r.at(m + 1) == '?' && isTrigraphCharacter(r.at(m + 2)))
+          at(loc(m)).report(diag::trigraph_in_comment);
+      } else if (r.at(m + 1) == '*') {
+        at(loc(m)).report(diag::c_comment_in_cplusplus_comment);
+      }
+    }
+    return end;
+  }
+
+  /// The text of a block comment, starting at `k`: trigraphs (9060 at the second '?'),
+  /// "//" (9059) and "://" (9259) when `report`; inner openers open a level when `nested`.
+  /// Returns the offset after its "*/" (the text's size when it runs to the end).
+  template <class Loc> size_t blockComment(const TextReader &r, size_t k, bool nested, const Loc &loc, bool report) {
+    llvm::StringRef t = r.text;
+    const size_t n = t.size();
+    unsigned depth = 0;
+    MarkScanner marks(t, k, n);
+    for (size_t m; (m = marks.next()) < n;) {
+      if (t[m] == '?') {
+        if (report && r.at(m + 1) == '?' && isTrigraphCharacter(r.at(m + 2)))
+          at(loc(m + 1)).report(diag::trigraph_in_comment);
+        continue;
+      }
+      // A '/' right after a '*' (or after a '*' and line splices) ends the comment, or a level.
+      if (m > k && r.starBefore(m, k) != llvm::StringRef::npos) {
+        if (!nested || depth == 0)
+          return m + 1;
+        --depth;
+        continue;
+      }
+      if (report && m > k && r.at(m + 1) == '/') {
+        if (t[m - 1] == ':')
+          at(loc(m - 1)).report(diag::url_in_c_comment);
+        else
+          at(loc(m)).report(diag::cplusplus_comment_in_c_comment);
+      }
+      if (nested && m > k && r.at(m + 1) == '*' && r.at(m + 2) != '/') {
+        ++depth;
+        marks.skipTo(m + 2);
+      }
+    }
+    return n;
   }
 
   clang::Preprocessor &pp_;

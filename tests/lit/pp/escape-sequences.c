@@ -41,6 +41,13 @@ const char *utf = "a" u8"b" "c";
 // CHECK-NEXT: escape-sequences.c  [[#@LINE-1]]  info 707: mixing narrow and Unicode string literals in concatenation
 // CHECK-NEXT: escape-sequences.c  [[#@LINE-2]]  info 707: mixing narrow and Unicode string literals in concatenation
 const int *same = (const int *)(L"a" L"b"); // must not fire
+#if 'A' == '\101'
+// CHECK-NEXT: escape-sequences.c  [[#@LINE-1]]  note 9104: octal escape sequence used
+#endif
+#pragma message("\x41")
+// CHECK-NEXT: escape-sequences.c  [[#@LINE-1]]  note 9204: hexadecimal escape sequence used
 #if 0
 const char *never = "\18`";
+#if '\101'
+#endif
 #endif

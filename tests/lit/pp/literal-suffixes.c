@@ -34,6 +34,20 @@ _Complex double j = 2.0j + 2.0J;
 // CHECK-NEXT: literal-suffixes.c  [[#@LINE-1]]  note 9106: lower case literal suffix, 'u'
 // CHECK-NEXT: literal-suffixes.c  [[#@LINE-2]]  note 9106: lower case literal suffix, 'l'
 int m = ONE + ONE; // a literal spelt in a macro is checked once, where it is spelt
+// Conditions and pragma lines are read as written, also where the branch is not taken.
+#if ONE == 2lu
+// CHECK-NEXT: literal-suffixes.c  [[#@LINE-1]]  warning 620: suspicious constant (L or one?)
+// CHECK-NEXT: literal-suffixes.c  [[#@LINE-2]]  note 9106: lower case literal suffix, 'l'
+// CHECK-NEXT: literal-suffixes.c  [[#@LINE-3]]  note 9106: lower case literal suffix, 'u'
+#elif 3u
+// CHECK-NEXT: literal-suffixes.c  [[#@LINE-1]]  note 9106: lower case literal suffix, 'u'
+#elif 4u // must not fire: a branch was taken, this condition is not read
+#endif
+#pragma pack(8u)
+// CHECK-NEXT: literal-suffixes.c  [[#@LINE-1]]  note 9106: lower case literal suffix, 'u'
 #if 0
 unsigned long never = 1lu;
+#if 5u
+#endif
+#pragma pack(6u)
 #endif
