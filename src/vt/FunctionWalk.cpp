@@ -82,6 +82,12 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
 /// message 424).
 enum class Allocator : uint8_t { None, New, NewArray, Malloc };
 
+/// The custody of a pointer: whether it holds allocated storage that must be released
+/// through it. Paths that differ make it possible.
+namespace Custody {
+constexpr uint8_t None = 0, Held = 1, Possible = 2;
+}
+
 struct Cell {
   CellKind kind = CellKind::Unknown;
   /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
@@ -101,6 +107,9 @@ struct Cell {
   /// Where the storage a pointer points to the beginning of was allocated, and how.
   const clang::Expr *allocation = nullptr;
   Allocator allocator = Allocator::None;
+  /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
+  /// value: a pointer member a destructor or cleanup function is presumed to release.
+  uint8_t custody = 0;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   /// The last assignment, while its value has not been read.
@@ -174,6 +183,10 @@ struct ExprValue {
   Allocator allocator = Allocator::None;
   uint32_t history = 0;
   bool vague = false;
+  /// Custody of a new allocation; a value read from a variable is a copy and holds none.
+  uint8_t custody = Custody::None;
+  /// The cell the value was read from (-1 for none): custody moves from there.
+  int source = -1;
 };
 
 bool isIntegerLike(clang::QualType t) {
@@ -197,6 +210,8 @@ void mergeCell(Cell &target, const Cell &source) {
   target.vague |= source.vague;
   if (target.pendingAssignment != source.pendingAssignment)
     target.pendingAssignment = nullptr;
+  if (target.custody != source.custody)
+    target.custody = Custody::Possible;
   auto uninit = [](CellKind k) {
     return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized;
   };
@@ -284,6 +299,7 @@ public:
     verbose_ = context.isOn(Flag::dbg_v);
     initializedByCalls_ = context.isOn(Flag::ai);
     advancedInference_ = context.isOn(Flag::zi);
+    custodyToCallees_ = context.isOn(Flag::fc);
     for (const clang::ParmVarDecl *p : function_->parameters()) {
       // Parameters live as long as the function's outermost block.
       localScopes_[p] = {1, 0};
@@ -293,30 +309,68 @@ public:
       Cell &c = state_.cells[id];
       setUnknown(c, p->getType());
     }
-    const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(function_);
-    if (constructor && !constructor->isDefaulted() && !constructor->getParent()->isUnion() &&
-        !constructor->getParent()->isLambda()) {
-      addOwnMemberCells(constructor->getParent());
-      walkConstructorInitializers(constructor);
+    ownObject_ = ownObjectRole();
+    if (ownObject_ != OwnObject::None) {
+      addOwnMemberCells(llvm::cast<clang::CXXMethodDecl>(function_)->getParent());
+      if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(function_))
+        walkConstructorInitializers(constructor);
     }
     walkStmt(function_->getBody());
-    if (constructor && !ownMemberCells_.empty())
-      checkMembersAfterConstructor();
+    if (!ownMemberCells_.empty())
+      checkOwnMembers();
   }
 
 private:
-  // --- the object of a constructor ---------------------------------------------------------
-  /// Cells for the data members of the object a constructor builds, uninitialized: scalar
-  /// members that are not bit-fields, in declaration order.
+  // --- the object of a constructor, destructor, initializer or cleanup function ----------
+  /// What the walked function does to the members of its object, as far as the walk
+  /// checks them at its end.
+  enum class OwnObject : uint8_t { None, Constructor, Initializer, Destructor, Cleanup };
+
+  OwnObject ownObjectRole() const {
+    const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(function_);
+    if (!method || method->isStatic() || method->isDefaulted() ||
+        method->getParent()->isUnion() || method->getParent()->isLambda())
+      return OwnObject::None;
+    if (llvm::isa<clang::CXXConstructorDecl>(method))
+      return OwnObject::Constructor;
+    if (llvm::isa<clang::CXXDestructorDecl>(method))
+      return OwnObject::Destructor;
+    const FunctionSemantics *semantics = analyzer_.semanticsOf(method);
+    if (semantics && semantics->initializer)
+      return OwnObject::Initializer;
+    if (semantics && semantics->cleanup)
+      return OwnObject::Cleanup;
+    return OwnObject::None;
+  }
+  bool releasesOwnObject() const {
+    return ownObject_ == OwnObject::Destructor || ownObject_ == OwnObject::Cleanup;
+  }
+
+  /// Cells for the data members of the object, in declaration order: scalar members that
+  /// are not bit-fields. A constructor or initializer finds them uninitialized; a
+  /// destructor or cleanup function finds its pointer members (not const) unknown and
+  /// presumed to own storage it must release, and tracks no other member.
   void addOwnMemberCells(const clang::CXXRecordDecl *record) {
     for (const clang::FieldDecl *f : record->fields()) {
       if (f->isBitField() || !f->getDeclName().isIdentifier() || !trackedType(f->getType()))
         continue;
+      bool releasing = releasesOwnObject();
+      if (releasing && (!f->getType()->isPointerType() || isConstType(f->getType())))
+        continue;
       int id = newCell(f, nullptr);
-      state_.cells[id].kind = CellKind::Uninitialized;
+      if (releasing) {
+        forget(id);
+        state_.cells[id].vague = false;
+        state_.cells[id].custody = Custody::Held;
+      } else {
+        state_.cells[id].kind = CellKind::Uninitialized;
+      }
       ownMemberCells_.push_back({f, id});
       thisCellOf_[f] = id;
     }
+  }
+  static bool isConstType(clang::QualType t) {
+    return t.isConstQualified() || t.getCanonicalType().isConstQualified();
   }
 
   /// The member and base initializers of a constructor, in order. A delegating
@@ -350,8 +404,13 @@ private:
       Cell &c = state_.cells[id];
       bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
       bool marked = c.uninitializedBeforeCall;
+      // A member still presumed to own its storage keeps that presumption: the call may
+      // have released it, and message 1579 says so.
+      bool held = beforeCall && c.kind == CellKind::Unknown && c.custody == Custody::Held;
       forget(id);
       state_.cells[id].uninitializedBeforeCall = marked || (beforeCall && uninit);
+      if (held)
+        state_.cells[id].custody = Custody::Held;
     }
   }
 
@@ -381,24 +440,40 @@ private:
   /// may have initialized it (the first such callee is named by message 1566).
   void ownObjectCallNotWalked(const clang::CXXMethodDecl *m) {
     const FunctionSemantics *semantics = analyzer_.semanticsOf(m);
-    bool initializer = semantics && semantics->initializer;
+    // The callee does the walked function's work: an initializer for a constructor or an
+    // initializer function, a cleanup function for a destructor or cleanup function.
+    bool initializer = semantics && (releasesOwnObject() ? semantics->cleanup
+                                                         : semantics->initializer);
     if (!initializer && !firstOwnClassCallee_)
       firstOwnClassCallee_ = m;
     if (initializer || !m->isConst())
       forgetOwnMembers(!initializer);
   }
 
-  /// Messages 1401, 1541 and 1566 at the end of a constructor, each followed by "declared
-  /// here" at the member.
-  void checkMembersAfterConstructor() {
+  /// The members at the end of the walked function: messages 1401, 1541 and 1566 after a
+  /// constructor and 1565 after an initializer function, each followed by "declared here"
+  /// at the member; 1540, 1579 and 1578 after a destructor or cleanup function.
+  void checkOwnMembers() {
     if (abandoned_)
       return;
     mergeInto(state_, ownReturns_);
     if (state_.dead)
       return;
+    if (releasesOwnObject())
+      return checkMembersReleased();
     for (auto [field, id] : ownMemberCells_) {
       const Cell &c = state_.cells[id];
       unsigned message = 0;
+      if (ownObject_ == OwnObject::Initializer) {
+        if (c.kind != CellKind::Uninitialized || firstOwnClassCallee_ ||
+            isConstType(field->getType()))
+          continue;
+        report(function_->getLocation(), function_, diag::member_not_init_after_init_sem_func)
+            << static_cast<const clang::NamedDecl *>(field)
+            << static_cast<const clang::NamedDecl *>(function_);
+        report(field->getLocation(), field, diag::note_declared_at);
+        continue;
+      }
       if (c.kind == CellKind::Uninitialized)
         message = firstOwnClassCallee_ ? diag::member_not_init_con_with_unknown_call
                                        : diag::member_not_init_after_con;
@@ -415,6 +490,29 @@ private:
         r << static_cast<const clang::NamedDecl *>(function_);
       r.builder.reset();
       report(field->getLocation(), field, diag::note_declared_at);
+    }
+  }
+
+  /// Pointer members a destructor or cleanup function leaves holding their storage:
+  /// nothing deallocated, zeroed, tested or reassigned them on any path.
+  void checkMembersReleased() {
+    for (auto [field, id] : ownMemberCells_) {
+      const Cell &c = state_.cells[id];
+      if (c.kind != CellKind::Unknown || c.custody != Custody::Held)
+        continue;
+      const auto *member = static_cast<const clang::NamedDecl *>(field);
+      if (ownObject_ == OwnObject::Cleanup) {
+        const clang::NamedDecl *by = firstOwnClassCallee_;
+        report(function_->getLocation(), function_, diag::member_not_dealloc_or_zero_after_cleanup)
+            << member << (by ? by : static_cast<const clang::NamedDecl *>(function_));
+      } else if (firstOwnClassCallee_) {
+        report(function_->getLocation(), function_,
+               diag::pointer_member_not_freed_zeroed_with_unknown_call)
+            << member << SemanticsRegistry::getQualifiedName(*firstOwnClassCallee_);
+      } else {
+        report(function_->getLocation(), function_, diag::member_not_dealloc_or_zero_after_destructor)
+            << member << static_cast<const clang::NamedDecl *>(function_);
+      }
     }
   }
 
@@ -557,6 +655,7 @@ private:
     c.uninitializedBeforeCall = false;
     c.history = 0;
     c.pendingAssignment = nullptr;
+    c.custody = Custody::None;
     if (isIntegerLike(t)) {
       c.kind = CellKind::Integer;
       c.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
@@ -810,8 +909,12 @@ private:
       return;
     case clang::Stmt::ReturnStmtClass: {
       ExprValue value;
-      if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue())
+      if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue()) {
         value = walkFullExpr(v);
+        // The storage a returned pointer variable holds passes to the caller.
+        takeCustody(value);
+        value.source = -1;
+      }
       // In a called body, the path and the value join the call's result.
       if (!frames_.empty() && !state_.dead) {
         CallFrame &frame = *frames_.back();
@@ -960,6 +1063,9 @@ private:
       value = walkFullExpr(init);
     if (abandoned_)
       return;
+    // Like an assignment, an initialization takes custody from the variable read.
+    if (init && v->getType()->isPointerType())
+      takeCustody(value);
     int id = addCell(v);
     if (id < 0) {
       // A trivial default construction leaves the members as uninitialized as C does.
@@ -992,7 +1098,8 @@ private:
     else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
              value.kind == CellKind::MaybeNull)
       c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
-      c.allocation = value.allocation, c.allocator = value.allocator;
+      c.allocation = value.allocation, c.allocator = value.allocator,
+      c.custody = value.custody;
   }
 
   void walkIfChain(const clang::IfStmt *first) {
@@ -1530,6 +1637,9 @@ private:
       if (c.kind != narrowed)
         c.tested = true;
       c.kind = narrowed;
+      // A null pointer holds no storage.
+      if (!holds)
+        c.custody = Custody::None;
       return;
     }
     if (c.kind != CellKind::Integer)
@@ -1959,12 +2069,14 @@ private:
       ExprValue r = nonNull();
       r.allocation = n;
       r.allocator = n->isArray() ? Allocator::NewArray : Allocator::New;
+      r.custody = Custody::Held;
       return r;
     }
     case clang::Stmt::CXXDeleteExprClass: {
       const auto *d = llvm::cast<clang::CXXDeleteExpr>(e);
       ExprValue v = walkExpr(d->getArgument());
       checkDeallocation(v, d->isArrayForm() ? 1 : 0, d);
+      releaseCustody(v);
       forgetEscaped();
       return {};
     }
@@ -2043,8 +2155,8 @@ private:
     Cell ca, cb;
     ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer, ca.pointee = a.pointee;
     cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
-    ca.allocation = a.allocation, ca.allocator = a.allocator;
-    cb.allocation = b.allocation, cb.allocator = b.allocator;
+    ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
+    cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
     mergeCell(ca, cb);
     ExprValue r;
     r.kind = ca.kind;
@@ -2053,6 +2165,7 @@ private:
     r.pointee = ca.pointee;
     r.allocation = ca.allocation;
     r.allocator = ca.allocator;
+    r.custody = ca.custody;
     r.history = ca.history;
     r.vague = a.vague || b.vague;
     return r;
@@ -2074,7 +2187,9 @@ private:
       if (id < 0)
         return walkExpr(sub), unknownOf(c->getType());
       readCell(id, sub);
-      return valueOf(state_.cells[id]);
+      ExprValue r = valueOf(state_.cells[id]);
+      r.source = id;
+      return r;
     }
     case clang::CK_IntegralCast:
     case clang::CK_IntegralToBoolean:
@@ -2146,7 +2261,11 @@ private:
                                      c->getType()->isUnsignedIntegerOrEnumerationType());
         return r;
       }
-      return unknownOf(c->getType());
+      ExprValue r = unknownOf(c->getType());
+      // Still the pointer read from a variable: what is done to it (free) reaches there.
+      if (c->getCastKind() == clang::CK_BitCast)
+        r.source = v.source;
+      return r;
     }
     default:
       walkExpr(sub);
@@ -2221,9 +2340,13 @@ private:
       } else if (c.buffer) {
         ExprValue one = intValue(llvm::APSInt(llvm::APInt(32, 1), false));
         ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
-        c.buffer = moved.buffer;
+        state_.cells[id].buffer = moved.buffer;
       } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
         setUnknown(c, declOf_[id]->getType());
+      }
+      if (isPointerKind(state_.cells[id].kind) && state_.cells[id].custody == Custody::Held) {
+        report(u->getExprLoc(), u, diag::arith_mod_of_custodian);
+        reportHistory(state_.cells[id].history);
       }
       noteHistory(state_, id, u->isIncrementOp() ? "increment" : "decrement", u->getExprLoc(), u);
       if (u->isPrefix())
@@ -2431,9 +2554,13 @@ private:
       uint64_t flags = semantics ? semantics->argumentFlags(int32_t(i + 1)) : 0;
       applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
                           (flags & Arg_inout) != 0);
+      if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
+        passCustody(values[i], targets[i]);
     }
-    if (semantics && semantics->functionKind == FunctionKind_free && n >= 1)
+    if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
       checkDeallocation(values[0], 2, call);
+      releaseCustody(values[0]);
+    }
     ExprValue result = unknownOf(call->getType());
     bool ownCall = ownObjectCall(call);
     if (ownCall && !walk)
@@ -2457,6 +2584,7 @@ private:
           result.kind = CellKind::NonNull;
         result.allocation = call;
         result.allocator = Allocator::Malloc;
+        result.custody = Custody::Held;
       }
     }
     if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
@@ -2735,6 +2863,72 @@ private:
       if (!walked || (uninit && initializedByCalls_))
         forget(id);
     }
+  }
+
+  // --- custody ---------------------------------------------------------------------------
+  static bool isPointerKind(CellKind k) {
+    return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
+  }
+
+  /// Custody moves away from the pointer variable a value was read from: returns that
+  /// variable's cell (the origin), or -1.
+  int takeCustody(const ExprValue &v) {
+    if (v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) || state_.dead)
+      return -1;
+    Cell &c = state_.cells[v.source];
+    if (!isPointerKind(c.kind))
+      return -1;
+    c.custody = Custody::None;
+    return v.source;
+  }
+
+  /// Storage released through a pointer read from a variable (delete, free): the variable
+  /// holds it no longer, whatever is known of its value.
+  void releaseCustody(const ExprValue &v) {
+    if (v.source >= 0 && v.source < static_cast<int>(state_.cells.size()) && !state_.dead)
+      state_.cells[v.source].custody = Custody::None;
+  }
+
+  /// Flag fc: a function that is not library code takes custody of what a pointer to
+  /// non-const hands it.
+  bool takesCustodyByDefault(const clang::FunctionDecl *callee,
+                             const clang::ParmVarDecl *param) const {
+    if (!custodyToCallees_ || !param)
+      return false;
+    const auto *pt = param->getType()->getAs<clang::PointerType>();
+    if (!pt || pt->getPointeeType().isConstQualified())
+      return false;
+    return !callee || !isLibraryDecl(callee->getCanonicalDecl());
+  }
+
+  /// A callee that takes custody of an argument: the variable read, or the one bound to a
+  /// reference, holds the storage no longer.
+  void passCustody(const ExprValue &v, const ArgumentTarget &target) {
+    takeCustody(v);
+    if (!target.record && !target.address && target.cells.size() == 1 &&
+        isPointerKind(state_.cells[target.cells[0]].kind))
+      state_.cells[target.cells[0]].custody = Custody::None;
+  }
+
+  /// Messages 810, 423 and 672: an assignment to a pointer variable that holds storage
+  /// (a compound assignment moves it, any assignment loses it) unless the value assigned
+  /// comes from the variable itself (`origin`) or the pointer is null.
+  void checkCustodialTarget(int id, int origin, const clang::BinaryOperator *b, bool compound) {
+    const Cell &c = state_.cells[id];
+    if (state_.dead || !isPointerKind(c.kind) || c.custody == Custody::None)
+      return;
+    uint32_t history = c.history;
+    if (compound && c.custody == Custody::Held) {
+      report(b->getOperatorLoc(), b, diag::arith_mod_of_custodian);
+      reportHistory(history);
+    }
+    if (origin == id || c.kind == CellKind::Null)
+      return;
+    report(b->getOperatorLoc(), b,
+           c.custody == Custody::Held ? diag::custodial_memory_leak
+                                      : diag::possible_custodial_memory_leak)
+        << static_cast<const clang::NamedDecl *>(declOf_[id]);
+    reportHistory(history);
   }
 
   ExprValue walkBinary(const clang::BinaryOperator *b) {
@@ -3088,6 +3282,8 @@ private:
       walkLValue(b->getLHS());
       ExprValue v = walkExpr(b->getRHS());
       checkAddressEscape(b, v);
+      if (b->getType()->isPointerType())
+        takeCustody(v);
       writeThroughUnknown();
       return v;
     }
@@ -3103,6 +3299,8 @@ private:
       report(c.pendingAssignment->getOperatorLoc(), c.pendingAssignment,
                      diag::note_previous_assignment);
     }
+    if (b->getType()->isPointerType())
+      checkCustodialTarget(id, takeCustody(v), b, false);
     assignValue(id, v);
     noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
     // A constant assigned is a deliberate reset, not a value meant to be read.
@@ -3136,6 +3334,7 @@ private:
     ExprValue res;
     clang::QualType rt = b->getComputationResultType();
     if (b->getType()->isPointerType()) {
+      checkCustodialTarget(id, takeCustody(r), b, true);
       res = movePointer(l, r, op == clang::BO_Add, b);
     } else {
       res = arithmetic(op, l, r, rt);
@@ -3190,8 +3389,10 @@ private:
   llvm::DenseMap<const clang::FieldDecl *, int> thisCellOf_;
   /// The paths that return from the walked function itself.
   State ownReturns_ = deadState();
-  /// The first member function of its own class a constructor calls without walking it.
+  /// The first member function of its own class the walked function calls on its object
+  /// without walking it.
   const clang::CXXMethodDecl *firstOwnClassCallee_ = nullptr;
+  OwnObject ownObject_ = OwnObject::None;
   uint64_t nodes_ = 0;
   uint64_t budget_ = 0;
   int depthLimit_ = 1;
@@ -3200,6 +3401,8 @@ private:
   bool initializedByCalls_ = false;
   /// Flag zi.
   bool advancedInference_ = false;
+  /// Flag fc: functions that are not library code take custody of pointers to non-const.
+  bool custodyToCallees_ = false;
   History history_;
   vt::WalkHooks hooks_;
   LintASTAnalyzer &analyzer_;
