@@ -480,8 +480,16 @@ void LintContextManager::processLintComment(std::string_view optionText,
   if (registry.empty()) // a module thread's driver registers its options on first need
     registerAllOptions(registry);
   bool first = true, seenNormal = false;
-  // Comments between the options are skipped, as in option files.
-  size_t offset = skipBlanksAndComments(text, 0);
+  // Comments between the options are skipped, as in option files. Where the text stands
+  // as written they get the messages about their text; a comment acted on where its
+  // macro is expanded (a range of one point) gets none.
+  auto reportAt = [&](size_t offset, unsigned id) {
+    UniversalLocation(commentRange.getBegin().getLocWithOffset(int(firstOffset + offset)), &sm).report(id);
+  };
+  CommentReport report;
+  if (asWritten && commentRange.getBegin() != commentRange.getEnd())
+    report = reportAt;
+  size_t offset = skipBlanksAndComments(text, 0, nullptr, report);
   while (offset < text.size()) {
     UniversalLocation optionAt = at;
     if (asWritten)
@@ -516,7 +524,7 @@ void LintContextManager::processLintComment(std::string_view optionText,
       pendingSuppression = SpecialSuppression();
       pendingSpecial = false;
     }
-    offset = skipBlanksAndComments(text, offset + consumed);
+    offset = skipBlanksAndComments(text, offset + consumed, nullptr, report);
     first = false;
   }
   // Nothing but comments, or a first option that could not be parsed.

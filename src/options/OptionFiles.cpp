@@ -20,19 +20,22 @@ bool hasIndirectFileExtension(std::string_view name) {
   return currentContext().hasIndirectFileExtension(std::string(name));
 }
 
-size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment) {
+size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment, CommentReport report) {
+  const TextReader reader{llvm::StringRef(text.data(), text.size()), /*trigraphs=*/false};
   while (pos < text.size()) {
     char c = text[pos];
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
       ++pos;
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '*') {
-      size_t close = text.find("*/", pos + 2);
-      if (close == std::string_view::npos && unclosedComment)
-        *unclosedComment = pos;
-      pos = close == std::string_view::npos ? text.size() : close + 2;
+      bool closed = true;
+      size_t open = pos;
+      pos = scanBlockComment(reader, pos + 2, {currentContext().isOn(Flag::nc), /*reportOpeners=*/true}, report,
+                             &closed);
+      if (!closed && unclosedComment)
+        *unclosedComment = open;
     } else if (c == '/' && pos + 1 < text.size() && text[pos + 1] == '/') {
-      size_t eol = text.find('\n', pos + 2);
-      pos = eol == std::string_view::npos ? text.size() : eol + 1;
+      pos = scanLineComment(reader, pos + 2, report);
+      pos = pos < text.size() ? pos + 1 : pos;
     } else {
       break;
     }
@@ -51,7 +54,8 @@ void processIndirectFile(const std::string &rawText, const std::string &bufferNa
   std::string_view view = sm.getBufferData(fid);
   OptionRegistry &registry = lint.optionRegistry();
   size_t unclosed = std::string_view::npos;
-  size_t pos = skipBlanksAndComments(view, 0, &unclosed);
+  auto report = [&](size_t offset, unsigned id) { UniversalLocation(base.getLocWithOffset(int(offset)), &sm).report(id); };
+  size_t pos = skipBlanksAndComments(view, 0, &unclosed, report);
   while (pos < view.size()) {
     OptionInvocation invocation;
     UniversalLocation at(base.getLocWithOffset(int(pos)), &sm);
@@ -60,7 +64,7 @@ void processIndirectFile(const std::string &rawText, const std::string &bufferNa
       break;
     pos += consumed;
     dispatchOption(registry, invocation);
-    pos = skipBlanksAndComments(view, pos, &unclosed);
+    pos = skipBlanksAndComments(view, pos, &unclosed, report);
   }
   // As in source: the comment ran to the end of the file.
   if (unclosed != std::string_view::npos)

@@ -1,5 +1,6 @@
 // Option files: recognising them by extension and reading them word by word.
 #pragma once
+#include "core/CommentText.h"
 #include "core/UniversalLocation.h"
 
 #include <string>
@@ -28,8 +29,12 @@ void readOptionFile(Lint &lint, const std::string &path, const UniversalLocation
 void processIndirectFile(const std::string &text, const std::string &bufferName, uint32_t origin);
 
 /// The offset of the next option word in `text` from `pos` on, after blanks and
-/// comments; text.size() when none is left. A /* comment that does not close runs to the
-/// end of the text; its offset is stored in `unclosedComment` when given.
-size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment = nullptr);
+/// comments; text.size() when none is left. Comments are read as the lexer reads them
+/// (line splices; block comments nest under +fnc); `report`, when given, gets the
+/// messages about their text (those of source comments except 9260 and 1904). A /*
+/// comment that does not close runs to the end of the text; its offset is stored in
+/// `unclosedComment` when given.
+size_t skipBlanksAndComments(std::string_view text, size_t pos, size_t *unclosedComment = nullptr,
+                             CommentReport report = nullptr);
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #include "pp/LexicalChecks.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/CommentText.h"
 #include "core/ServedSources.h"
 #include "core/UniversalLocation.h"
 #include "diag/LintDiagBuilder.h"
@@ -25,7 +26,6 @@ namespace tarvex {
 
 namespace {
 
-bool isTrigraphCharacter(char c) { return c && std::strchr("=/'()!<>-", c) != nullptr; }
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
 } // namespace
@@ -228,158 +228,12 @@ constexpr std::array<bool, 256> kLiteralStops = [] {
   return stops;
 }();
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-
-char trigraphValue(char third) {
-  switch (third) {
-  case '=': return '#';
-  case '/': return '\\';
-  case '\'': return '^';
-  case '(': return '[';
-  case ')': return ']';
-  case '!': return '|';
-  case '<': return '{';
-  case '>': return '}';
-  case '-': return '~';
-  default: return 0;
-  }
-}
-
-/// Reads a file's text as the lexer does where it matters to the re-scan: line splices
-/// (a backslash, blanks and a newline) are read through, and "??/" is a backslash when
-/// trigraphs are on.
-struct TextReader {
-  llvm::StringRef text;
-  bool trigraphs;
-
-  char at(size_t k) const { return k < text.size() ? text[k] : '\0'; }
-
-  /// The size of the newline at `k` ("\n", "\r", "\r\n" or "\n\r"); 0 when there is none.
-  size_t newlineSize(size_t k) const {
-    char a = at(k);
-    if (a != '\n' && a != '\r')
-      return 0;
-    char b = at(k + 1);
-    return (b == '\n' || b == '\r') && b != a ? 2 : 1;
-  }
-
-  /// For a backslash just before `k`: the size of the blanks and the newline after it
-  /// that make it a line splice; 0 when it is none.
-  size_t spliceAfter(size_t k) const {
-    size_t p = k;
-    while (isBlank(at(p)))
-      ++p;
-    size_t newline = newlineSize(p);
-    return newline ? p - k + newline : 0;
-  }
-
-  struct Char {
-    char c;
-    size_t next;
-  };
-  /// The character at `k` with splices and (when on) trigraphs decoded, and where the
-  /// next one starts.
-  Char decode(size_t k) const {
-    for (;;) {
-      char c = at(k);
-      if (c == '\\') {
-        if (size_t splice = spliceAfter(k + 1)) {
-          k += 1 + splice;
-          continue;
-        }
-      } else if (c == '?' && trigraphs && at(k + 1) == '?' && trigraphValue(at(k + 2))) {
-        char value = trigraphValue(at(k + 2));
-        if (value == '\\')
-          if (size_t splice = spliceAfter(k + 3)) {
-            k += 3 + splice;
-            continue;
-          }
-        return {value, k + 3};
-      }
-      return {c, k < text.size() ? k + 1 : k};
-    }
-  }
-
-  /// True when the '\n' at `k` ends a line that ends in a splice.
-  bool endsInSplice(size_t k) const {
-    size_t p = k;
-    if (p > 0 && text[p - 1] == '\r')
-      --p;
-    while (p > 0 && isBlank(text[p - 1]))
-      --p;
-    return (p > 0 && text[p - 1] == '\\') || (trigraphs && p >= 3 && text.substr(p - 3, 3) == "??/");
-  }
-
-  /// The '*' that stands before the '/' at `m`, directly or across line splices, at or
-  /// after `from`; npos when there is none.
-  size_t starBefore(size_t m, size_t from) const {
-    size_t p = m;
-    while (p > from) {
-      char b = text[p - 1];
-      if (b == '*')
-        return p - 1;
-      if (b != '\n' && b != '\r')
-        return llvm::StringRef::npos;
-      size_t q = p - 1;
-      if (q > 0 && (text[q - 1] == '\n' || text[q - 1] == '\r') && text[q - 1] != b)
-        --q;
-      while (q > 0 && isBlank(text[q - 1]))
-        --q;
-      if (q > 0 && text[q - 1] == '\\')
-        p = q - 1;
-      else if (trigraphs && q >= 3 && text.substr(q - 3, 3) == "??/")
-        p = q - 3;
-      else
-        return llvm::StringRef::npos;
-    }
-    return llvm::StringRef::npos;
-  }
-
-  /// True when the backslash at `k` begins a universal character name.
-  bool beginsUniversalCharacterName(size_t k) const {
-    char kind = at(k + 1), next = at(k + 2);
-    if (kind == 'u' || kind == 'U')
-      return clang::isHexDigit(next) || next == '{';
-    return kind == 'N' && next == '{';
-  }
-};
-
-/// The '?' and '/' of a range of text in order, found with memchr: a '?' is looked for
-/// only up to the next '/', so each byte is passed over about twice.
-class MarkScanner {
-public:
-  MarkScanner(llvm::StringRef text, size_t from, size_t to) : text_(text), from_(from), to_(to) {}
-
-  /// The next '?' or '/'; the end of the range when none is left.
-  size_t next() {
-    if (slash_ == kNone || slash_ < from_)
-      slash_ = find('/', from_, to_);
-    if (question_ == kNone || question_ < from_)
-      question_ = find('?', from_, slash_);
-    size_t m = std::min(question_, slash_);
-    from_ = m + 1;
-    return m;
-  }
-  /// Goes on at `k`.
-  void skipTo(size_t k) { from_ = std::max(from_, k); }
-
-private:
-  static constexpr size_t kNone = ~size_t(0);
-  size_t find(char c, size_t from, size_t to) const {
-    if (from >= to)
-      return to;
-    const void *found = std::memchr(text_.data() + from, c, to - from);
-    return found ? size_t(static_cast<const char *>(found) - text_.data()) : to;
-  }
-  llvm::StringRef text_;
-  size_t from_, to_;
-  size_t slash_ = kNone, question_ = kNone;
-};
-
 /// The re-scan of one file's original text, resumed where it stopped.
 struct FileScan {
   llvm::StringRef text;
   size_t position = 0;
+  /// The location of the file's first character.
+  clang::SourceLocation start;
 };
 
 class LexicalChecks : public clang::PPCallbacks {
@@ -392,7 +246,7 @@ public:
     if (loc.isFileID())
       scanUpTo(loc);
     const bool stringToken = clang::tok::isStringLiteral(token.getKind());
-    if (!stringToken)
+    if (!stringToken && !stringRun_.empty())
       finishStringRun();
     if (!isLiteral(token.getKind()))
       return;
@@ -559,7 +413,7 @@ private:
   FileScan *scanOf(clang::FileID fid) {
     auto it = scans_.find(fid);
     if (it != scans_.end())
-      return &it->second;
+      return it->second.get();
     bool invalid = false;
     llvm::StringRef buffer = sm_.getBufferData(fid, &invalid);
     if (invalid)
@@ -567,33 +421,49 @@ private:
     const clang::SrcMgr::SLocEntry &entry = sm_.getSLocEntry(fid, &invalid);
     if (invalid || !entry.isFile() || sm_.isInSystemHeader(sm_.getLocForStartOfFile(fid)))
       buffer = {}; // nothing to scan
-    FileScan &scan = scans_[fid];
+    std::unique_ptr<FileScan> &slot = scans_[fid];
+    slot = std::make_unique<FileScan>();
+    FileScan &scan = *slot;
+    scan.start = sm_.getLocForStartOfFile(fid);
     scan.text = buffer.empty() ? buffer : originalSourceText(buffer);
     if (fid == pp_.getPredefinesFileID())
       scan.text = {};
     return &scan;
   }
 
+  /// Scans up to a location in a file. Tokens come mostly from the file of the one
+  /// before: its range of locations is kept, so that no lookup is needed then.
   void scanUpTo(clang::SourceLocation loc) {
-    std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(loc);
-    if (FileScan *scan = scanOf(d.first))
-      scan->position = scan->position < d.second ? rescan(d.first, *scan, d.second) : scan->position;
+    const unsigned raw = loc.getRawEncoding();
+    if (!lastScan_ || raw < lastBase_ || raw - lastBase_ > lastSpan_) {
+      std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(loc);
+      FileScan *scan = scanOf(d.first);
+      if (!scan)
+        return;
+      lastScan_ = scan;
+      lastBase_ = scan->start.getRawEncoding();
+      lastSpan_ = sm_.getFileIDSize(d.first);
+    }
+    const size_t offset = raw - lastBase_;
+    if (lastScan_->position < offset)
+      lastScan_->position = rescan(*lastScan_, offset);
   }
 
   void scanToEnd(clang::FileID fid) {
     if (FileScan *scan = scanOf(fid))
       if (scan->position < scan->text.size())
-        scan->position = rescan(fid, *scan, scan->text.size());
+        scan->position = rescan(*scan, scan->text.size());
   }
 
   /// Scans from the scan's position up to `limit` (further when a comment or literal
   /// begun before `limit` runs past it); returns where it stopped.
-  size_t rescan(clang::FileID fid, FileScan &scan, size_t limit) {
+  size_t rescan(FileScan &scan, size_t limit) {
     TextReader r{scan.text, lang_.Trigraphs};
     llvm::StringRef t = scan.text;
     const size_t n = t.size();
-    clang::SourceLocation start = sm_.getLocForStartOfFile(fid);
+    const clang::SourceLocation start = scan.start;
     auto loc = [&](size_t offset) { return start.getLocWithOffset(int(offset)); };
+    auto report = [&](size_t offset, unsigned id) { at(loc(offset)).report(id); };
     // "??" not followed by a trigraph character, outside comments.
     auto invalidTrigraph = [&](size_t k) {
       if (r.at(k + 1) != '?')
@@ -604,7 +474,6 @@ private:
         at(loc(k)).report(diag::invalid_trigraph_sequence) << "?";
     };
     const bool cplusplus = lang_.CPlusPlus;
-    const bool nested = currentContext().isOn(Flag::nc);
     size_t i = scan.position;
     if (i >= n)
       return std::max(i, limit);
@@ -663,7 +532,7 @@ private:
         TextReader::Char second = r.decode(i + 1);
         if (second.c == '/') {
           at(loc(i)).report(diag::line_comment_encountered);
-          i = lineComment(r, second.next, loc);
+          i = scanLineComment(r, second.next, report);
           lineStart = true;
           continue;
         }
@@ -671,12 +540,12 @@ private:
           if (i < defineEnd && t.substr(second.next).starts_with("lint") &&
               std::strchr(" \t\v\f\r\n", r.at(second.next + 4)) && r.at(second.next + 4)) {
             // A lint comment of a #define belongs to the macro: nothing is reported for it.
-            i = blockComment(r, second.next, false, loc, false);
+            i = scanBlockComment(r, second.next, {});
             continue;
           }
           if (cplusplus)
             at(loc(i)).report(diag::block_comment);
-          i = blockComment(r, second.next, nested, loc, true);
+          i = scanBlockComment(r, second.next, {currentContext().isOn(Flag::nc), false}, report);
           continue;
         }
         ++i;
@@ -794,71 +663,12 @@ private:
     return word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R";
   }
 
-  /// The text of a "//" comment that starts at `k` (after its opener): trigraphs (9060
-  /// at the first '?') and comment openers (9066). Returns the offset of the newline that
-  /// ends it; a line ending in a splice goes on.
-  template <class Loc> size_t lineComment(const TextReader &r, size_t k, const Loc &loc) {
-    llvm::StringRef t = r.text;
-    const size_t n = t.size();
-    size_t end = k;
-    for (;;) {
-      const void *nl = end < n ? std::memchr(t.data() + end, '\n', n - end) : nullptr;
-      end = nl ? size_t(static_cast<const char *>(nl) - t.data()) : n;
-      if (end >= n || !r.endsInSplice(end))
-        break;
-      ++end;
-    }
-    MarkScanner marks(t, k, end);
-    for (size_t m; (m = marks.next()) < end;) {
-      if (t[m] == '?') {
-        if (r.at(m + 1) == '?' && isTrigraphCharacter(r.at(m + 2)))
-          at(loc(m)).report(diag::trigraph_in_comment);
-      } else if (r.at(m + 1) == '*') {
-        at(loc(m)).report(diag::c_comment_in_cplusplus_comment);
-      }
-    }
-    return end;
-  }
-
-  /// The text of a block comment, starting at `k`: trigraphs (9060 at the second '?'),
-  /// "//" (9059) and "://" (9259) when `report`; inner openers open a level when `nested`.
-  /// Returns the offset after its "*/" (the text's size when it runs to the end).
-  template <class Loc> size_t blockComment(const TextReader &r, size_t k, bool nested, const Loc &loc, bool report) {
-    llvm::StringRef t = r.text;
-    const size_t n = t.size();
-    unsigned depth = 0;
-    MarkScanner marks(t, k, n);
-    for (size_t m; (m = marks.next()) < n;) {
-      if (t[m] == '?') {
-        if (report && r.at(m + 1) == '?' && isTrigraphCharacter(r.at(m + 2)))
-          at(loc(m + 1)).report(diag::trigraph_in_comment);
-        continue;
-      }
-      // A '/' right after a '*' (or after a '*' and line splices) ends the comment, or a level.
-      if (m > k && r.starBefore(m, k) != llvm::StringRef::npos) {
-        if (!nested || depth == 0)
-          return m + 1;
-        --depth;
-        continue;
-      }
-      if (report && m > k && r.at(m + 1) == '/') {
-        if (t[m - 1] == ':')
-          at(loc(m - 1)).report(diag::url_in_c_comment);
-        else
-          at(loc(m)).report(diag::cplusplus_comment_in_c_comment);
-      }
-      if (nested && m > k && r.at(m + 1) == '*' && r.at(m + 2) != '/') {
-        ++depth;
-        marks.skipTo(m + 2);
-      }
-    }
-    return n;
-  }
-
   clang::Preprocessor &pp_;
   clang::SourceManager &sm_;
   const clang::LangOptions &lang_;
-  llvm::DenseMap<clang::FileID, FileScan> scans_;
+  llvm::DenseMap<clang::FileID, std::unique_ptr<FileScan>> scans_;
+  FileScan *lastScan_ = nullptr;
+  unsigned lastBase_ = 0, lastSpan_ = 0;
   llvm::DenseSet<unsigned> checkedLiterals_;
   llvm::SmallVector<std::pair<clang::SourceLocation, clang::tok::TokenKind>, 4> stringRun_;
 };
