@@ -137,13 +137,13 @@ private:
   size_t nestedCommentClose(size_t i) {
     const size_t n = text_.size();
     unsigned depth = 0;
-    for (size_t k = i + 3; k + 1 < n; ++k) {
+    for (size_t k = i + 3; k < n; ++k) {
       if (text_[k] == '/' && text_[k - 1] == '*') {
         if (depth == 0)
           return k - 1;
         --depth;
         blank(k - 1, k + 1);
-      } else if (text_[k] == '/' && text_[k + 1] == '*' && (k + 2 >= n || text_[k + 2] != '/')) {
+      } else if (text_[k] == '/' && k + 1 < n && text_[k + 1] == '*' && (k + 2 >= n || text_[k + 2] != '/')) {
         ++depth;
         ++k;
       }
