@@ -304,8 +304,11 @@ public:
       // Parameters live as long as the function's outermost block.
       localScopes_[p] = {1, 0};
       int id = addCell(p);
-      if (id < 0)
+      if (id < 0) {
+        // A parameter of class type: its members are unknown.
+        addMemberCells(p, true);
         continue;
+      }
       Cell &c = state_.cells[id];
       setUnknown(c, p->getType());
     }
@@ -355,7 +358,9 @@ private:
       if (f->isBitField() || !f->getDeclName().isIdentifier() || !trackedType(f->getType()))
         continue;
       bool releasing = releasesOwnObject();
-      if (releasing && (!f->getType()->isPointerType() || isConstType(f->getType())))
+      // A pointer to a function owns no storage.
+      if (releasing && (!f->getType()->isPointerType() || f->getType()->isFunctionPointerType() ||
+                        isConstType(f->getType())))
         continue;
       int id = newCell(f, nullptr);
       if (releasing) {
@@ -373,9 +378,12 @@ private:
     return t.isConstQualified() || t.getCanonicalType().isConstQualified();
   }
 
-  /// The member and base initializers of a constructor, in order. A delegating
-  /// constructor leaves every member to the constructor it delegates to.
-  void walkConstructorInitializers(const clang::CXXConstructorDecl *c) {
+  /// The member and base initializers of a constructor, in order, for the walked
+  /// constructor's own object or, in a called constructor, for the local variable
+  /// `object`. A delegating constructor leaves every member to the constructor it
+  /// delegates to.
+  void walkConstructorInitializers(const clang::CXXConstructorDecl *c,
+                                   const clang::Decl *object = nullptr) {
     for (const clang::CXXCtorInitializer *init : c->inits()) {
       if (abandoned_ || state_.dead)
         return;
@@ -384,15 +392,25 @@ private:
         continue;
       ExprValue v = walkFullExpr(e);
       if (init->isDelegatingInitializer()) {
-        forgetOwnMembers(false);
+        if (object)
+          escapeMembers(object), forgetEscaped();
+        else
+          forgetOwnMembers(false);
         continue;
       }
       const clang::FieldDecl *f = init->getAnyMember();
-      auto it = f ? thisCellOf_.find(f) : thisCellOf_.end();
-      if (it == thisCellOf_.end() || state_.dead)
+      int id = -1;
+      if (f && object) {
+        if (auto it = memberCellOf_.find({object, f}); it != memberCellOf_.end())
+          id = it->second;
+      } else if (f) {
+        if (auto it = thisCellOf_.find(f); it != thisCellOf_.end())
+          id = it->second;
+      }
+      if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
         continue;
-      assignValue(it->second, v);
-      noteHistory(state_, it->second, "initialization", init->getSourceLocation(), e, v.history);
+      assignValue(id, v);
+      noteHistory(state_, id, "initialization", init->getSourceLocation(), e, v.history);
     }
   }
 
@@ -417,6 +435,11 @@ private:
   /// Whether `this` in the code being walked is the object of the walked constructor.
   bool thisIsOwn() const {
     return frames_.empty() ? !ownMemberCells_.empty() : frames_.back()->ownThis;
+  }
+  /// In a called member function, the local variable whose member cells `this` stands
+  /// for; null elsewhere.
+  const clang::Decl *thisObject() const {
+    return frames_.empty() ? nullptr : frames_.back()->thisObject;
   }
 
   static bool isThis(const clang::Expr *e) {
@@ -539,34 +562,62 @@ private:
     return id;
   }
 
-  /// A structure whose members get cells of their own: a complete C-like structure
-  /// (not a union) whose members are all tracked scalars and not bit-fields.
-  static bool memberTrackedRecord(clang::QualType t) {
+  /// The members of a record type that get cells of their own, in order: the members of
+  /// its bases (in base order, each base's own bases first), then its own; only named
+  /// scalars that are not bit-fields. Null when the record is not tracked member by
+  /// member: a union, an invalid or dependent declaration, a virtual base or a base
+  /// reached twice, no such member or more than `kMaxMemberCells` of them. Computed once
+  /// per record and walk.
+  const std::vector<const clang::FieldDecl *> *trackedMembers(clang::QualType t) {
     const auto *rt = t->getAs<clang::RecordType>();
     const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;
-    if (!r || r->isUnion() || r->isInvalidDecl() || t.isVolatileQualified() ||
-        t->isDependentType())
+    if (!r || t.isVolatileQualified() || t->isDependentType())
+      return nullptr;
+    auto [it, inserted] = trackedMembers_.try_emplace(r);
+    if (inserted) {
+      auto members = std::make_unique<std::vector<const clang::FieldDecl *>>();
+      llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
+      if (gatherMembers(r, *members, bases) && !members->empty() &&
+          members->size() <= kMaxMemberCells)
+        it->second = std::move(members);
+    }
+    return it->second.get();
+  }
+  static bool gatherMembers(const clang::RecordDecl *r, std::vector<const clang::FieldDecl *> &out,
+                            llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases) {
+    if (r->isUnion() || r->isInvalidDecl())
       return false;
-    if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r))
-      if (!cxx->isCLike())
+    if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r)) {
+      if (cxx->getNumVBases() != 0)
         return false;
-    unsigned n = 0;
-    for (const clang::FieldDecl *f : r->fields())
-      if (++n > kMaxMemberCells || f->isBitField() || !trackedType(f->getType()) ||
-          !f->getDeclName().isIdentifier())
+      for (const clang::CXXBaseSpecifier &b : cxx->bases()) {
+        const clang::CXXRecordDecl *base = b.getType()->getAsCXXRecordDecl();
+        base = base ? base->getDefinition() : nullptr;
+        if (!base || !bases.insert(base).second || !gatherMembers(base, out, bases))
+          return false;
+      }
+    }
+    for (const clang::FieldDecl *f : r->fields()) {
+      if (out.size() > kMaxMemberCells)
         return false;
-    return n != 0;
+      if (!f->isBitField() && trackedType(f->getType()) && f->getDeclName().isIdentifier())
+        out.push_back(f);
+    }
+    return true;
   }
   static constexpr unsigned kMaxMemberCells = 64;
 
-  /// Cells for the members of a local structure variable, uninitialized or unknown.
+  /// Cells for the members of a local structure or class variable (a parameter passed by
+  /// value included), uninitialized or unknown.
   void addMemberCells(const clang::VarDecl *v, bool initialized) {
-    if (!v->hasLocalStorage() || !memberTrackedRecord(v->getType()))
+    if (!v->hasLocalStorage())
+      return;
+    const std::vector<const clang::FieldDecl *> *members = trackedMembers(v->getType());
+    if (!members)
       return;
     std::vector<int> &cells = memberCellsOf_[v];
     cells.clear();
-    for (const clang::FieldDecl *f : v->getType()->getAs<clang::RecordType>()->getDecl()
-                                         ->getDefinition()->fields()) {
+    for (const clang::FieldDecl *f : *members) {
       int id = newCell(f, v);
       memberCellOf_[{v, f}] = id;
       cells.push_back(id);
@@ -594,16 +645,24 @@ private:
       if (it != cellOf_.end())
         id = it->second;
     } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
-               m && m->isArrow() && !thisCellOf_.empty() && isThis(m->getBase())) {
-      if (!thisIsOwn())
-        return -1;
+               m && m->isArrow() && isThis(m->getBase())) {
+      // A member of the object `this` stands for: the walked function's own object, or
+      // in a called member function the local object it was called on.
       const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
-      auto it = field ? thisCellOf_.find(field) : thisCellOf_.end();
-      if (it != thisCellOf_.end())
-        id = it->second;
+      if (!field)
+        return -1;
+      if (const clang::Decl *object = thisObject()) {
+        auto it = memberCellOf_.find({object, field});
+        if (it != memberCellOf_.end())
+          id = it->second;
+      } else if (!thisCellOf_.empty() && thisIsOwn()) {
+        auto it = thisCellOf_.find(field);
+        if (it != thisCellOf_.end())
+          id = it->second;
+      }
     } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
-      // A member of a local structure variable (`s.m`).
-      const auto *base = llvm::dyn_cast<clang::DeclRefExpr>(m->getBase()->IgnoreParens());
+      // A member of a local structure variable (`s.m`), one of a base class's included.
+      const auto *base = llvm::dyn_cast<clang::DeclRefExpr>(m->getBase()->IgnoreParenBaseCasts());
       const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
       if (base && field) {
         auto it = memberCellOf_.find({base->getDecl(), field});
@@ -1058,6 +1117,8 @@ private:
     }
     noteLocal(v);
     const clang::Expr *init = v->getInit();
+    if (init && constructWalked(v, init))
+      return;
     ExprValue value;
     if (init)
       value = walkFullExpr(init);
@@ -1082,6 +1143,46 @@ private:
     }
     assignValue(id, value);
     noteHistory(state_, id, "initialization", v->getLocation(), v->getInit(), value.history);
+  }
+
+  /// `T x(...)`: the body of a user-provided constructor walked with the arguments and
+  /// with `this` standing for the members of the new variable, which start uninitialized.
+  /// Members the constructor leaves uninitialized become unknown (message 1401 speaks of
+  /// them at the constructor). Classes with bases and constructors the walk does not
+  /// enter take the general path: the members are unknown.
+  bool constructWalked(const clang::VarDecl *v, const clang::Expr *init) {
+    const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(init);
+    if (!construct || construct->containsErrors() || !v->hasLocalStorage() ||
+        construct->requiresZeroInitialization())
+      return false;
+    const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+    const clang::CXXRecordDecl *record = constructor->getParent();
+    if (constructor->isTrivial() || record->getNumBases() != 0 || record->isUnion() ||
+        !ast_.hasSameUnqualifiedType(v->getType(), construct->getType()) ||
+        !trackedMembers(v->getType()))
+      return false;
+    const unsigned n = construct->getNumArgs();
+    const clang::FunctionDecl *definition = nullptr;
+    if (!mayWalk(constructor, construct, n, definition))
+      return false;
+    std::vector<ExprValue> values(n);
+    std::vector<ArgumentTarget> targets(n);
+    std::vector<std::vector<Cell>> before(n);
+    walkArguments({construct->getArgs(), n}, values, targets, before);
+    if (abandoned_ || state_.dead)
+      return true;
+    for (unsigned i = 0; i < n; ++i)
+      applyArgumentEffect(construct->getArg(i), targets[i], before[i],
+                          reach(constructor->getParamDecl(i)->getType()), true, false);
+    addMemberCells(v, false);
+    walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values, false, v);
+    if (auto it = memberCellsOf_.find(v); it != memberCellsOf_.end() && !state_.dead)
+      for (int id : it->second)
+        if (id < static_cast<int>(state_.cells.size()) &&
+            (state_.cells[id].kind == CellKind::Uninitialized ||
+             state_.cells[id].kind == CellKind::PossiblyUninitialized))
+          forget(id);
+    return true;
   }
 
   void assignValue(int id, const ExprValue &value) {
@@ -1892,6 +1993,13 @@ private:
     if (id >= 0)
       escapeCell(id);
   }
+  void escapeMembers(const clang::Decl *object) {
+    auto it = memberCellsOf_.find(object);
+    if (it != memberCellsOf_.end())
+      for (int id : it->second)
+        if (id < static_cast<int>(state_.cells.size()))
+          escapeCell(id);
+  }
   void escapeCell(int id) {
     Cell &c = state_.cells[id];
     c.escaped = true;
@@ -2057,7 +2165,9 @@ private:
     }
     case clang::Stmt::CXXThisExprClass:
       // The object itself goes somewhere the walk does not follow.
-      if (thisIsOwn())
+      if (const clang::Decl *object = thisObject())
+        escapeMembers(object);
+      else if (thisIsOwn())
         forgetOwnMembers(false);
       return nonNull();
     case clang::Stmt::CXXNewExprClass: {
@@ -2412,6 +2522,8 @@ private:
     std::optional<ExprValue> result;
     /// `this` in the called body is the walked constructor's object.
     bool ownThis = false;
+    /// `this` in the called body stands for this local variable, whose members have cells.
+    const clang::Decl *thisObject = nullptr;
     /// The branch depth at the call.
     unsigned entryBranchDepth = 0;
     /// The first cell of the called body, and the caller's cells its reference parameters
@@ -2520,18 +2632,15 @@ private:
       return unknownOf(call->getType());
     const clang::FunctionDecl *callee = call->getDirectCallee();
     const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
-    walkExpr(call->getCallee());
+    bool calleeWalked = false;
+    const clang::Decl *object = boundObject(call, callee, calleeWalked);
+    if (!calleeWalked)
+      walkExpr(call->getCallee());
     const unsigned n = call->getNumArgs();
     std::vector<ExprValue> values(n);
     std::vector<ArgumentTarget> targets(n);
     std::vector<std::vector<Cell>> before(n);
-    for (unsigned i = 0; i < n; ++i) {
-      const clang::Expr *arg = call->getArg(i);
-      targets[i] = argumentTarget(arg);
-      for (int id : targets[i].cells)
-        before[i].push_back(state_.cells[id]);
-      values[i] = walkExpr(arg);
-    }
+    walkArguments({call->getArgs(), n}, values, targets, before);
     if (state_.dead)
       return unknownOf(call->getType());
     if (!ast_.getLangOpts().CPlusPlus)
@@ -2539,7 +2648,11 @@ private:
         if (const clang::ParmVarDecl *param = parameterOf(callee, call, i))
           checkSizedArrayParameter(call->getArg(i), values[i], param);
     const clang::FunctionDecl *definition = nullptr;
-    bool walk = callee && mayWalk(callee, call, definition);
+    const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
+    bool walk = callee && mayWalk(callee, call, n - skip, definition);
+    // An object whose member function is not walked: a non-const one may change it.
+    if (object && !walk && !llvm::cast<clang::CXXMethodDecl>(callee)->isConst())
+      escapeMembers(object);
     // What the callee may reach through each argument; the walk of an argument made what
     // it names escaped and unknown, the parameter decides.
     if (!walk)
@@ -2566,7 +2679,8 @@ private:
     if (ownCall && !walk)
       ownObjectCallNotWalked(llvm::cast<clang::CXXMemberCallExpr>(call)->getMethodDecl());
     if (walk) {
-      result = walkBody(callee, definition, call, values, ownCall);
+      result = walkBody(callee, definition, call, {call->getArgs(), n}, skip, values, ownCall,
+                        object);
       // A variable the callee sets on some of its paths only becomes unknown: which paths
       // return which result is not kept, and callers test the result before they read.
       for (unsigned i = 0; i < n; ++i)
@@ -2587,9 +2701,79 @@ private:
         result.custody = Custody::Held;
       }
     }
+    releaseThroughMemberCall(call);
     if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
       state_.dead = true;
     return result;
+  }
+
+  /// `p->f()` with a member function that is not const: the object may release itself (a
+  /// reference count dropping to zero, `delete this` in a walked body the walk cannot
+  /// relate to the pointer), so the pointer variable holds its storage no longer.
+  void releaseThroughMemberCall(const clang::CallExpr *call) {
+    const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+    const clang::CXXMethodDecl *m = mc ? mc->getMethodDecl() : nullptr;
+    const auto *me = mc ? llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()) : nullptr;
+    if (!m || m->isConst() || !me || !me->isArrow() || state_.dead)
+      return;
+    int id = cellIndex(stripReads(me->getBase()));
+    if (id >= 0)
+      state_.cells[id].custody = Custody::None;
+  }
+
+  /// The local object whose member cells a call of a member function works on: the
+  /// variable named (`obj.f()`, the left operand of a member operator), the object `this`
+  /// stands for in a called body (`f()`, `this->f()`), or the variable a pointer is known
+  /// to point to (`p->f()`). The object expression of `obj.f()`, `this->f()` and `p->f()`
+  /// is walked here (`walked`): naming the object is no escape of it.
+  const clang::Decl *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                                 bool &walked) {
+    walked = false;
+    const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
+    if (!method || !method->isInstance() || memberCellsOf_.empty())
+      return nullptr;
+    if (memberOperatorCall(call, method)) {
+      const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(call->getArg(0)->IgnoreParenBaseCasts());
+      return ref && memberCellsOf_.count(ref->getDecl()) ? ref->getDecl() : nullptr;
+    }
+    const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+    const auto *me = mc ? llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()) : nullptr;
+    if (!me)
+      return nullptr;
+    const clang::Expr *base = me->getBase();
+    if (isThis(base)) {
+      walked = true;
+      return thisObject();
+    }
+    if (!me->isArrow()) {
+      const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base->IgnoreParenBaseCasts());
+      if (!ref || !memberCellsOf_.count(ref->getDecl()))
+        return nullptr;
+      walked = true;
+      return ref->getDecl();
+    }
+    ExprValue pointer = walkExpr(base);
+    checkDereference(base, pointer, me);
+    walked = true;
+    if (pointer.kind != CellKind::NonNull || !pointer.pointee ||
+        !memberCellsOf_.count(pointer.pointee))
+      return nullptr;
+    const auto *pt = base->getType()->getAs<clang::PointerType>();
+    if (!pt || !ast_.hasSameUnqualifiedType(pt->getPointeeType(), pointer.pointee->getType()))
+      return nullptr;
+    return pointer.pointee;
+  }
+
+  /// Walks the arguments of a call in order: their values, what each names and the state
+  /// of those cells before the argument was walked.
+  void walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
+                     std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      targets[i] = argumentTarget(args[i]);
+      for (int id : targets[i].cells)
+        before[i].push_back(state_.cells[id]);
+      values[i] = walkExpr(args[i]);
+    }
   }
 
   /// Whether the body of `callee` is walked for this call: it has a definition with a body
@@ -2597,12 +2781,11 @@ private:
   /// semantic forbids it, the call is no virtual dispatch, the nesting stays within
   /// -vt_depth (with bonuses for constant expressions and predicates) and the walk's budget
   /// of nodes is not spent.
-  bool mayWalk(const clang::FunctionDecl *callee, const clang::CallExpr *call,
+  bool mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
                const clang::FunctionDecl *&definition) {
     if (!callee->hasBody(definition) || !definition || !definition->getBody() ||
         definition->isInvalidDecl() || definition->isDependentContext())
       return false;
-    unsigned arguments = call->getNumArgs() - (memberOperatorCall(call, definition) ? 1 : 0);
     if (definition->getNumParams() != arguments || definition->isVariadic())
       return false;
     if (const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
@@ -2618,7 +2801,7 @@ private:
       if (m->getParent()->isLambda())
         return false;
       bool qualified = false;
-      if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))
+      if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(site))
         if (const auto *me = llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()))
           qualified = me->hasQualifier();
       if (m->isVirtual() && !m->hasAttr<clang::FinalAttr>() &&
@@ -2655,14 +2838,15 @@ private:
   /// the arguments' values, reference parameters name the caller's cells, the returns
   /// give the result and the state after the call. The callee's cells end with the call.
   ExprValue walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
-                     const clang::CallExpr *call, const std::vector<ExprValue> &values,
-                     bool ownThis) {
+                     const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
+                     unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
+                     const clang::Decl *object) {
     auto frame = std::make_unique<CallFrame>();
     frame->callee = callee;
     frame->ownThis = ownThis;
+    frame->thisObject = object;
     frame->entryBranchDepth = branchDepth;
     frame->location = call->getExprLoc();
-    const unsigned skip = memberOperatorCall(call, definition) ? 1 : 0;
     for (unsigned i = skip; i < values.size(); ++i) {
       frame->arguments.push_back(values[i]);
       std::optional<ExprValue> pointee;
@@ -2680,7 +2864,7 @@ private:
     std::vector<const clang::Decl *> bound;
     for (unsigned i = 0; i < definition->getNumParams(); ++i) {
       const clang::ParmVarDecl *p = definition->getParamDecl(i);
-      const clang::Expr *arg = call->getArg(i + skip);
+      const clang::Expr *arg = args[i + skip];
       bound.push_back(p);
       localScopes_[p] = {scopeDepth_ + 1, branchDepth};
       if (p->getType()->isReferenceType()) {
@@ -2708,6 +2892,9 @@ private:
     frames_.push_back(std::move(frame));
     ++scopeDepth_;
     const clang::BinaryOperator *discarded = discardedAssignment_;
+    if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(definition);
+        constructor && object)
+      walkConstructorInitializers(constructor, object);
     walkStmt(definition->getBody());
     discardedAssignment_ = discarded;
     --scopeDepth_;
@@ -3422,6 +3609,9 @@ private:
   /// Cells of the members of local structure variables.
   llvm::DenseMap<std::pair<const clang::Decl *, const clang::FieldDecl *>, int> memberCellOf_;
   llvm::DenseMap<const clang::Decl *, std::vector<int>> memberCellsOf_;
+  /// The tracked members of each record type met (see `trackedMembers`).
+  llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<const clang::FieldDecl *>>>
+      trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;
   unsigned depth_ = 0;
   /// How many scopes (blocks, and statements that may declare variables) enclose the
