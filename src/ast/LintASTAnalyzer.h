@@ -161,9 +161,9 @@ public:
   clang::SourceLocation lastSpecifierScan;
   /// The start of the last declaration group whose first comma was reported.
   clang::SourceLocation lastDeclaratorGroup;
-  /// Initializers already judged (a template's code is met again in its instantiations),
-  /// by message number and location.
-  llvm::DenseSet<std::pair<unsigned, unsigned>> judgedInitializers;
+  /// Messages issued once per location (a template's code is met again in its
+  /// instantiations), by message number and location.
+  llvm::DenseSet<std::pair<unsigned, unsigned>> judgedOncePerLocation;
   int typeidOnPath = 0;
   /// The `else if` links of the chains judged at their heads; a link leaves the set when
   /// the walk reaches it.

@@ -499,4 +499,18 @@ collectLoopConditionVariables(const clang::Expr *condition, clang::ASTContext &c
   return collector.take();
 }
 
+void forEachStatementBelow(const clang::Stmt *root, llvm::function_ref<void(const clang::Stmt *)> visit) {
+  llvm::SmallVector<const clang::Stmt *, 32> work{root};
+  while (!work.empty()) {
+    const clang::Stmt *s = work.pop_back_val();
+    if (!s)
+      continue;
+    visit(s);
+    size_t mark = work.size();
+    for (const clang::Stmt *child : s->children())
+      work.push_back(child);
+    std::reverse(work.begin() + mark, work.end());
+  }
+}
+
 } // namespace tarvex

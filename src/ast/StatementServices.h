@@ -35,6 +35,12 @@ class VarDecl;
 
 namespace tarvex {
 
+/// Calls `visit` for `root` and every statement and expression below it that the children
+/// of statements reach (the initializers of declared variables and the bodies of lambdas
+/// included), each before what lies below it, in source order. Its own stack: deeply
+/// nested code costs no call stack.
+void forEachStatementBelow(const clang::Stmt *root, llvm::function_ref<void(const clang::Stmt *)> visit);
+
 /// Whether the expression, parentheses and casts looked through, is the Boolean literal
 /// `value` or an integer literal equal to it (0 or 1). Never for a dependent expression.
 bool isLiteralBoolValue(const clang::Expr *e, bool value);

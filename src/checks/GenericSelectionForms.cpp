@@ -3,6 +3,7 @@
 // with effects (2419) or calls (9213), which are never evaluated. Selections inside
 // template instantiations are left alone.
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/SideEffects.h"
 
@@ -22,19 +23,6 @@ clang::SourceLocation callerFileLocation(const clang::SourceManager &sm, clang::
   return loc;
 }
 
-/// Calls `visit` with every statement of the tree under `root`, root included.
-template <typename Visit> void forEachNode(const clang::Stmt *root, Visit visit) {
-  llvm::SmallVector<const clang::Stmt *, 32> pending{root};
-  while (!pending.empty()) {
-    const clang::Stmt *node = pending.pop_back_val();
-    if (!node)
-      continue;
-    visit(node);
-    llvm::SmallVector<const clang::Stmt *, 8> children(node->child_begin(), node->child_end());
-    pending.append(children.rbegin(), children.rend());
-  }
-}
-
 /// One macro produced both ends of the selection, and its controlling expression holds
 /// text that came from that macro's arguments.
 bool isExpandedFromFunctionLikeMacro(const clang::GenericSelectionExpr *g, const clang::SourceManager &sm,
@@ -48,7 +36,7 @@ bool isExpandedFromFunctionLikeMacro(const clang::GenericSelectionExpr *g, const
     return false;
   clang::SourceLocation caller = sm.getImmediateMacroCallerLoc(keyword);
   bool differs = false;
-  forEachNode(g->getControllingExpr(), [&](const clang::Stmt *node) {
+  forEachStatementBelow(g->getControllingExpr(), [&](const clang::Stmt *node) {
     if (!differs && callerFileLocation(sm, node->getBeginLoc()) != caller)
       differs = true;
   });
@@ -91,7 +79,7 @@ void CheckControllingExpressionTrueSideEffect(LintASTAnalyzer &analyzer, const c
   const clang::Expr *controlling = g->getControllingExpr();
   if (hasSideEffect(analyzer.sideEffects().computeSideEffects(controlling, /*inAsm=*/false)))
     analyzer.diag(controlling->getBeginLoc(), g, diag::controlling_expression_true_side_effect);
-  forEachNode(controlling, [&](const clang::Stmt *node) {
+  forEachStatementBelow(controlling, [&](const clang::Stmt *node) {
     const auto *call = llvm::dyn_cast<clang::CallExpr>(node);
     // A call through a pointer names no function to report.
     const auto *function = call ? llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl()) : nullptr;

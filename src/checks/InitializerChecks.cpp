@@ -8,20 +8,20 @@
 // template's code is met again in an instantiation; a list whose array type depends on
 // the template is judged in the instantiations, once for its location.
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
 #include "clang/AST/Expr.h"
 
-#include <algorithm>
 
 namespace tarvex {
 
 namespace {
 
 bool firstJudgement(LintASTAnalyzer &analyzer, unsigned number, clang::SourceLocation loc) {
-  return analyzer.judgedInitializers.insert({number, loc.getRawEncoding()}).second;
+  return analyzer.judgedOncePerLocation.insert({number, loc.getRawEncoding()}).second;
 }
 
 bool isLiteralZero(const clang::Expr *e) {
@@ -118,19 +118,10 @@ void CheckPartialArrayInitialization(LintASTAnalyzer &analyzer, const clang::Ini
 }
 
 void CheckInstantiatedArrayInitializers(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
-  // The body's statements in the order they are written, lambdas' bodies included.
-  llvm::SmallVector<const clang::Stmt *, 32> work{f->getBody()};
-  while (!work.empty()) {
-    const clang::Stmt *s = work.pop_back_val();
-    if (!s)
-      continue;
+  forEachStatementBelow(f->getBody(), [&](const clang::Stmt *s) {
     if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(s))
       CheckPartialArrayInitialization(analyzer, list);
-    size_t mark = work.size();
-    for (const clang::Stmt *child : s->children())
-      work.push_back(child);
-    std::reverse(work.begin() + mark, work.end());
-  }
+  });
 }
 
 } // namespace tarvex

@@ -5,6 +5,7 @@
 
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
 
@@ -79,19 +80,7 @@ public:
   }
 
   void walk(const clang::Stmt *s) {
-    // An explicit stack: deep bodies do not deepen the native one.
-    std::vector<const clang::Stmt *> pending{s};
-    while (!pending.empty()) {
-      const clang::Stmt *current = pending.back();
-      pending.pop_back();
-      if (!current)
-        continue;
-      visit(current);
-      size_t mark = pending.size();
-      for (const clang::Stmt *child : current->children())
-        pending.push_back(child);
-      std::reverse(pending.begin() + long(mark), pending.end());
-    }
+    forEachStatementBelow(s, [this](const clang::Stmt *current) { visit(current); });
   }
 
 private:
