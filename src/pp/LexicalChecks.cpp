@@ -525,8 +525,25 @@ private:
         size_t w = i + 1;
         while (w < n && (t[w] == ' ' || t[w] == '\t'))
           ++w;
-        if (t.substr(w).starts_with("define"))
+        size_t wordEnd = w;
+        while (wordEnd < n && kCharClasses[uint8_t(t[wordEnd])] == Word)
+          ++wordEnd;
+        llvm::StringRef directive = t.slice(w, wordEnd);
+        if (directive == "define") {
           defineEnd = logicalLineEnd(t, i);
+        } else if (directive == "include" || directive == "include_next" || directive == "import") {
+          // An angled file name is no token: "//" or "/*" in it opens no comment.
+          size_t name = wordEnd;
+          while (name < n && isBlank(t[name]))
+            ++name;
+          if (r.at(name) == '<') {
+            size_t close = t.find_first_of(">\n", name + 1);
+            if (close != llvm::StringRef::npos && t[close] == '>') {
+              i = close + 1;
+              continue;
+            }
+          }
+        }
       }
       if (c == '/') {
         TextReader::Char second = r.decode(i + 1);
