@@ -106,12 +106,9 @@ void CheckImplicitConversionOfEnum(LintASTAnalyzer &analyzer, const clang::Impli
     name = enumeration;
   if (!name)
     return;
-  // References to enumerators and to variables other than parameters are judged where
-  // they stand, by the check of enumeration references.
-  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParenImpCasts()))
-    if (llvm::isa<clang::EnumConstantDecl>(ref->getDecl()) ||
-        (llvm::isa<clang::VarDecl>(ref->getDecl()) && !llvm::isa<clang::ParmVarDecl>(ref->getDecl())))
-      return;
+  // Every conversion counts here, enumerators and variables included: the check of
+  // enumeration references sees only what no conversion stands above (C's enumerators of
+  // type int, variables assigned or stepped as numbers), so no use is reported twice.
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
   if (path.empty() || path.back() != cast)
     return;

@@ -45,6 +45,7 @@ int uses(int n, enum Color c, enum Color *pc, int *array) {
     e += 1;
 // CHECK: {{^}}enum-conversions.c:[[@LINE-1]]:4: warning 641: implicit conversion of enum 'Color' to integral type 'unsigned int'{{$}}
     n = e;
+// CHECK: {{^}}enum-conversions.c:[[@LINE-1]]:8: warning 641: implicit conversion of enum 'Color' to integral type 'int'{{$}}
     c++;
     return sum + t + anonymous + n + (int) c + (int) e;
 }

@@ -6,11 +6,13 @@
 
 enum Color { Red, Green };
 void paint(int);
-// A parameter compared with an int; enumerators (and variables other than parameters)
-// are judged at their references, which find nothing here.
+// Enumerators passed to an int parameter or multiplied, a parameter compared with an
+// int: each use reported once, here (in C++ an enumerator has its enumeration's type).
 int f(Color c, int i) {
   paint(Red);
+// CHECK: {{^}}implicit-calls.cpp:[[@LINE-1]]:8: warning 641: implicit conversion of enum 'Color' to integral type 'int'{{$}}
   int r = Green * 2;
+// CHECK: {{^}}implicit-calls.cpp:[[@LINE-1]]:10: warning 641: implicit conversion of enum 'Color' to integral type 'int'{{$}}
   r += c < i;
 // CHECK: {{^}}implicit-calls.cpp:[[@LINE-1]]:7: warning 641: implicit conversion of enum 'Color' to integral type 'int'{{$}}
   r += c == Red;
