@@ -36,14 +36,16 @@ fuzz: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON > /dev/null
 	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_sem_expression fuzz_cond_expression fuzz_query_language
 
-# A short run of the query-language fuzzer over its seeds (it builds without the rest of
-# the system); new inputs go to a scratch folder, the seeds are only read.
-fuzz-query: deps
-	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON > /dev/null
+# A short run of the query-language fuzzer over its seeds and the seed of every builtin
+# function (it links the plain build's library rather than building the system again);
+# new inputs go to a scratch folder, the seeds are only read.
+fuzz-query: build
+	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON \
+	  -DTARVEX_FUZZ_CORE_BUILD=$(abspath $(BUILD)) > /dev/null
 	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_query_language
 	@rm -rf $(BUILD)-fuzz/query-found && mkdir -p $(BUILD)-fuzz/query-found
-	@$(BUILD)-fuzz/tests/fuzz/fuzz_query_language -max_total_time=20 -max_len=4096 \
-	  $(BUILD)-fuzz/query-found tests/fuzz/corpus/query
+	@$(BUILD)-fuzz/tests/fuzz/fuzz_query_language -max_total_time=60 -max_len=4096 \
+	  $(BUILD)-fuzz/query-found tests/fuzz/corpus/query $(BUILD)/tests/fuzz/corpus/query-builtins
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

@@ -23,6 +23,22 @@ using N = QueryNodeKind;
 
 namespace {
 
+/// Whether a node argument is of the class its parameter names. The static type of a node
+/// can be wider than the node met at run time (currentnode in -equery is typed a statement
+/// and can be the declaration a message is about): a builtin is never handed a node of
+/// another class.
+bool fitsParameter(const QueryValue &argument, const QueryType &parameter) {
+  if (parameter.kind != K::ASTNode || argument.kind() != K::ASTNode || !argument.node)
+    return true;
+  const AstNodeClass wanted = parameter.classOrGeneric();
+  if (wanted == kGenericAstNode)
+    return true;
+  const AstNodeClass actual = argument.category == QueryNodeCategory::Decl
+                                  ? nodeClassOf(static_cast<const clang::Decl *>(argument.node))
+                                  : nodeClassOf(static_cast<const clang::Stmt *>(argument.node));
+  return isNodeClassAtOrBelow(actual, wanted);
+}
+
 /// Match data made once per pattern and thread; the entry keeps its pattern alive.
 struct MatchDataCache {
   struct Entry {
@@ -99,9 +115,12 @@ private:
     }
     case N::BuiltinFunctionCall: {
       std::vector<QueryValue> arguments;
+      const std::vector<QueryType> &parameters = node.function->parameterTypes;
       for (const auto &c : node.children) {
         QueryValue v = eval(*c);
         if (!v.hasPayload)
+          return none();
+        if (arguments.size() < parameters.size() && !fitsParameter(v, parameters[arguments.size()]))
           return none();
         arguments.push_back(std::move(v));
       }
