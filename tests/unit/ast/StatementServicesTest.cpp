@@ -1,9 +1,11 @@
 // The statement and expression services that the check families share: each question
 // over small snippets, with the shapes that tell right from wrong answers.
 #include "ast/AncestorSearch.h"
+#include "ast/SearchHelpers.h"
 #include "ast/StatementServices.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
 #include "clang/ASTMatchers/ASTMatchFinder.h"
@@ -381,6 +383,172 @@ TEST(StatementServices, ForInitVariables) {
       names.push_back(var->getName().str());
     EXPECT_EQ(llvm::join(names, " "), c.expected) << c.init;
   }
+}
+
+// The small search services: parent searches that see through constant wrappers only,
+// the variable an expression refers to, the ordering of designator keys and the
+// base-class callback that finds a virtual destructor.
+TEST(SearchHelpers, ParentStatementOfDeclaration) {
+  Snippet s("int global = 1; void f(void) { int local = 2; int v = ({ int t = 3; t; }); }", "t.c");
+  const auto *local = s.first<clang::VarDecl>(varDecl(hasName("local")));
+  ASSERT_TRUE(local);
+  EXPECT_TRUE(llvm::isa_and_nonnull<clang::DeclStmt>(firstParentStatementOfDeclaration(s.context(), local)));
+  EXPECT_EQ(firstParentStatementOfDeclaration(s.context(), s.first<clang::VarDecl>(varDecl(hasName("global")))),
+            nullptr);
+  EXPECT_EQ(firstParentStatementOfDeclaration(s.context(), nullptr), nullptr);
+  // The block of a statement expression has it as its parent; the block's statements do not.
+  const auto *statementExpression = s.first<clang::StmtExpr>(stmtExpr());
+  ASSERT_TRUE(statementExpression);
+  const clang::CompoundStmt *block = statementExpression->getSubStmt();
+  EXPECT_EQ(findParentStatementExpression(s.context(), block), statementExpression);
+  EXPECT_EQ(findParentStatementExpression(s.context(), block->body_back()), nullptr);
+  EXPECT_EQ(findParentStatementExpression(s.context(), nullptr), nullptr);
+}
+
+TEST(SearchHelpers, AncestorsThroughConstantWrappers) {
+  // The index of an array designator: its wrapper's parent is the designated initializer;
+  // an operand of the index has the operator in between.
+  Snippet c("int a[4] = { [1 + 1] = 5 };", "t.c");
+  const auto *designated = c.first<clang::DesignatedInitExpr>(designatedInitExpr());
+  ASSERT_TRUE(designated);
+  const clang::Expr *index = designated->getArrayIndex(*designated->getDesignator(0));
+  ASSERT_TRUE(index);
+  const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(index->IgnoreImplicit());
+  ASSERT_TRUE(sum);
+  EXPECT_EQ(findAncestorDesignatedInit(c.context(), sum), designated);
+  EXPECT_EQ(findAncestorDesignatedInit(c.context(), sum->getLHS()), nullptr);
+  EXPECT_EQ(findAncestorDesignatedInit(c.context(), nullptr), nullptr);
+
+  // The expressions a typedef or an alias declaration holds (an attribute's argument, an
+  // array bound, a typeof or decltype operand) have the attribute or the type location as
+  // their parent in the front end's map, not the declaration: the searches, which see
+  // through constant wrappers only, find nothing above them.
+  Snippet t("typedef int T __attribute__((aligned(8)));\n"
+            "typedef int A[sizeof(int)]; typedef __typeof__(1 + 2) O; using U = decltype(3);\n"
+            "template <int N> struct S { using V = int __attribute__((aligned(N))); };\n",
+            "t.cpp");
+  size_t expressions = 0;
+  for (const auto &found : match(expr().bind("e"), t.context())) {
+    const auto *e = found.getNodeAs<clang::Expr>("e");
+    ++expressions;
+    EXPECT_EQ(findAncestorTypedef(t.context(), e), nullptr) << e->getStmtClassName();
+    EXPECT_EQ(findAncestorTypeAlias(t.context(), e), nullptr) << e->getStmtClassName();
+  }
+  EXPECT_GE(expressions, 8u);
+  EXPECT_EQ(findAncestorTypedef(t.context(), nullptr), nullptr);
+  EXPECT_EQ(findAncestorTypeAlias(t.context(), nullptr), nullptr);
+}
+
+TEST(SearchHelpers, SubstitutedTemplateParameter) {
+  Snippet s("template <int N> int f() { return N + 1; } int x = f<3>();", "t.cpp");
+  const auto *substituted = s.first<clang::SubstNonTypeTemplateParmExpr>(substNonTypeTemplateParmExpr());
+  ASSERT_TRUE(substituted);
+  EXPECT_EQ(findAncestorSubstNonTypeTemplateParm(s.context(), substituted->getReplacement()), substituted);
+  const auto *one = s.first<clang::IntegerLiteral>(integerLiteral(equals(1)));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(findAncestorSubstNonTypeTemplateParm(s.context(), one), nullptr);
+}
+
+TEST(SearchHelpers, ReferencedVariables) {
+  struct Case {
+    const char *expression;
+    const char *withSlot;    // what is found when a slot is given, "" for nothing
+    const char *withoutSlot; // the answer without a slot: "" false, otherwise true
+  } cases[] = {
+      {"g", "g", "g"},
+      {"(long)g", "g", "g"},
+      {"loc", "", ""},
+      {"local", "", ""},
+      {"gp.f", "gp", "gp"},
+      {"gp.sm", "sm", "sm"},
+      {"P::sm", "sm", "sm"},
+      {"ga[2]", "ga", "ga"},
+      {"*gptr", "gptr", "gptr"},
+      {"*(ga + 1)", "ga", "ga"},
+      {"gp.*pm", "gp", "gp"},
+      {"statics", "statics", "statics"},
+      {"param->q", "q", ""},
+      // The base is itself a pointer member of the parameter: the search of the base
+      // succeeds first.
+      {"param->next->q", "next", ""},
+      {"param->f", "", ""},
+      {"lp->q", "", ""},
+  };
+  for (const Case &c : cases) {
+    Snippet s(std::string("int g; struct P { int f; int *q; static int sm; P *next; } gp; int P::*pm = &P::f;\n"
+                          "int ga[4]; int *gptr;\n"
+                          "void f(int local, P *param) { static int statics; int loc = 0; P *lp = param;\n"
+                          "  (void)(") +
+                  c.expression + "); }",
+              "t.cpp");
+    const auto *discard = s.first<clang::CStyleCastExpr>(cStyleCastExpr(hasDestinationType(voidType())));
+    ASSERT_TRUE(discard) << c.expression;
+    const clang::Expr *e = discard->getSubExpr();
+    const clang::ValueDecl *found = nullptr;
+    bool answer = findReferencedVariable(e, &found);
+    EXPECT_EQ(answer, *c.withSlot != '\0') << c.expression;
+    EXPECT_EQ(found ? found->getNameAsString() : std::string(), c.withSlot) << c.expression;
+    EXPECT_EQ(findReferencedVariable(e), *c.withoutSlot != '\0') << c.expression;
+  }
+  EXPECT_FALSE(findReferencedVariable(nullptr));
+  EXPECT_FALSE(findReferencedPointerTarget(nullptr));
+}
+
+llvm::APInt words(std::initializer_list<uint64_t> values) {
+  std::vector<uint64_t> v(values);
+  return llvm::APInt(unsigned(64 * v.size()), v);
+}
+
+TEST(SearchHelpers, DesignatorKeyOrdering) {
+  struct Case {
+    DesignatorKey a, b;
+    bool expected;
+  } cases[] = {
+      // Both stored, equal widths: by value, whatever the depths.
+      {{words({1}), true, 1}, {words({2}), true, 1}, true},
+      {{words({2}), true, 1}, {words({1}), true, 1}, false},
+      {{words({1}), true, 2}, {words({2}), true, 1}, true},
+      {{words({1}), true, 1}, {words({1}), true, 1}, false},
+      // Both stored, the first narrower: a deeper second key orders after it; otherwise the
+      // second's low bits decide.
+      {{words({5}), true, 1}, {words({1, 0}), true, 2}, true},
+      {{words({5}), true, 2}, {words({1, 0}), true, 2}, false},
+      {{words({0}), true, 2}, {words({1, 0}), true, 2}, true},
+      // Both stored, the first wider: a deeper first key never orders first.
+      {{words({0, 0}), true, 2}, {words({1}), true, 1}, false},
+      {{words({0, 0}), true, 1}, {words({1}), true, 1}, true},
+      // Only the first stored.
+      {{words({0, 0}), true, 1}, {words({1}), false, 1}, false},
+      {{words({9}), true, 1}, {words({1, 0}), false, 2}, true},
+      {{words({9}), true, 1}, {words({1}), false, 2}, false},
+      {{words({0}), true, 1}, {words({1, 0}), false, 1}, true},
+      // Only the second stored.
+      {{words({9}), false, 3}, {words({1, 0}), true, 1}, true},
+      {{words({0}), false, 3}, {words({1}), true, 1}, false},
+      {{words({0, 0}), false, 1}, {words({1}), true, 1}, true},
+      {{words({1}), false, 1}, {words({1}), true, 1}, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(compareConstantValues(cases[i].a, cases[i].b), cases[i].expected) << "case " << i;
+}
+
+TEST(SearchHelpers, VirtualDestructorBase) {
+  Snippet s("struct A { virtual ~A(); }; struct B { ~B(); }; struct I : A { ~I(); };\n"
+            "struct C : B, A {}; struct D : B {}; struct E : B, I {};",
+            "t.cpp");
+  auto firstVirtualBase = [&](const char *name) -> std::string {
+    const auto *record = s.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName(name), isDefinition()));
+    if (!record)
+      return "?";
+    const clang::CXXRecordDecl *found = nullptr;
+    bool walkedAll = record->forallBases(
+        [&](const clang::CXXRecordDecl *base) { return findVirtualDestructorBase(found, base); });
+    return walkedAll ? std::string() : found->getNameAsString();
+  };
+  EXPECT_EQ(firstVirtualBase("C"), "A");
+  EXPECT_EQ(firstVirtualBase("D"), "");
+  // A destructor virtual only by inheritance is not declared virtual: the walk goes on to A.
+  EXPECT_EQ(firstVirtualBase("E"), "A");
 }
 
 } // namespace
