@@ -12,6 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+namespace clang {
+class EnumConstantDecl;
+class FieldDecl;
+class TypedefDecl;
+} // namespace clang
+
 namespace tarvex {
 
 /// One entity seen from several modules, combined over every declaration of it.
@@ -111,6 +117,13 @@ struct LintGlobalData {
   MetricData metrics;
   /// Macros defined outside the main file of a module, by name.
   std::map<std::string, HeaderMacroRecord> headerMacros;
+  /// Typedefs, fields and enumerators declared outside the main file and outside library
+  /// code, by qualified name: the first declaration registered under a name. They name
+  /// nodes of the unit being walked: emptied when the next unit's walk begins, never
+  /// merged.
+  std::map<std::string, const clang::TypedefDecl *> typedefNames;
+  std::map<std::string, const clang::FieldDecl *> fieldNames;
+  std::map<std::string, const clang::EnumConstantDecl *> enumeratorNames;
 };
 
 /// Enters a macro defined outside the main file of module `moduleNumber`: the lowest

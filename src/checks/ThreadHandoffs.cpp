@@ -200,6 +200,27 @@ void RecordThreadEnumerator(LintASTAnalyzer &, const clang::EnumConstantDecl *e)
     ta->noteRecursiveMutexEnumerator(e);
 }
 
+namespace {
+
+/// The declaration's name is the plain identifier `name` and so is its fully qualified name
+/// (nothing inside a namespace, a class or a scoped enumeration).
+bool isGlobalIdentifierNamed(const clang::NamedDecl *d, llvm::StringRef name) {
+  const clang::IdentifierInfo *identifier = d->getIdentifier();
+  return identifier && identifier->getName() == name && d->getQualifiedNameAsString() == name;
+}
+
+} // namespace
+
+void recordRecursiveMutexEnumerator(LintASTAnalyzer &, const clang::EnumConstantDecl *e) {
+  TaUnit *ta = unitModel;
+  if (!ta || !(isGlobalIdentifierNamed(e, "PTHREAD_MUTEX_RECURSIVE") ||
+               isGlobalIdentifierNamed(e, "PTHREAD_MUTEX_RECURSIVE_NP")))
+    return;
+  const llvm::APSInt &value = e->getInitVal();
+  if (value.isRepresentableByInt64())
+    ta->addRecursiveMutexTypeValue(value.getExtValue());
+}
+
 void RecordThreadAnalysisFunction(LintASTAnalyzer &, const clang::FunctionDecl *f) {
   TRVX_CHECK(currentLint().wrapUpRun); // only the wrap-up unit's functions are handed over
   if (!runModel || f->isInlined() || f->getTemplateSpecializationKind() != clang::TSK_Undeclared)

@@ -1,8 +1,8 @@
 // What the syntax-tree walk hands to the thread analysis: mutex variables and mutex
 // members of shared variables, functions whose address a shared variable's initializer
-// takes, enumerators, and (in the wrap-up) function definitions. The thread analysis
-// installs its per-unit model and its run-wide part here; while it does not, the walk
-// hands over nothing.
+// takes, enumerators and the values of the recursive mutex type, and (in the wrap-up)
+// function definitions. The thread analysis installs its per-unit model and its run-wide
+// part here; while it does not, the walk hands over nothing.
 #pragma once
 #include "clang/AST/Type.h"
 #include "clang/Basic/SourceLocation.h"
@@ -44,6 +44,9 @@ public:
   virtual void noteMutexUse(unsigned index, int recursive, int shared, clang::SourceLocation loc) = 0;
   virtual void noteFunctionAddressTaken(const clang::FunctionDecl *function, clang::SourceLocation loc) = 0;
   virtual void noteRecursiveMutexEnumerator(const clang::EnumConstantDecl *enumerator) = 0;
+  /// A value to which the recursive mutex type expands: mutex attributes set to it count
+  /// as recursive.
+  virtual void addRecursiveMutexTypeValue(int64_t value) = 0;
 };
 
 /// The run-wide thread analysis.

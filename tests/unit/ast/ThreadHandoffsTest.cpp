@@ -2,7 +2,7 @@
 // per-unit model: mutex variables and members of shared variables with their recursive
 // and shared states, functions whose address an initializer takes, enumerators; and
 // nothing while no model is installed.
-#include "ast/LintASTConsumer.h"
+#include "ModuleWalkAction.h"
 #include "checks/ThreadHandoffs.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -68,21 +68,15 @@ public:
   void noteRecursiveMutexEnumerator(const clang::EnumConstantDecl *e) override {
     calls.push_back("enumerator " + e->getNameAsString());
   }
+  void addRecursiveMutexTypeValue(int64_t value) override {
+    calls.push_back("recursive type " + std::to_string(value));
+  }
 
 private:
   FunctionSemantics plain, byArgument;
 };
 
-class HandoffAction : public clang::ASTFrontendAction {
-protected:
-  bool BeginSourceFileAction(clang::CompilerInstance &ci) override {
-    registerSystemDiagnostics(*ci.getDiagnostics().getDiagnosticIDs());
-    return true;
-  }
-  std::unique_ptr<clang::ASTConsumer> CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringRef) override {
-    return createModuleASTConsumer(ci);
-  }
-};
+using HandoffAction = tarvex::testing::ModuleWalkAction;
 
 std::vector<std::string> handOffs(const std::string &code, TaUnit *model) {
   threadAnalysisUnit() = model;
@@ -129,6 +123,25 @@ TEST(ThreadHandoffs, InitializersAndEnumerators) {
                      "int called = cb(1); enum Kind { mtx_plain, mtx_recursive };",
                      &model),
             (std::vector<std::string>{"address cb", "address cb", "enumerator mtx_plain", "enumerator mtx_recursive"}));
+}
+
+TEST(ThreadHandoffs, RecursiveMutexTypeEnumerators) {
+  // Only the two global names give their values, a negative value sign-extended; the same
+  // names inside a namespace or a scoped enumeration do not.
+  RecordingUnit model;
+  EXPECT_EQ(handOffs("enum { PTHREAD_MUTEX_NORMAL, PTHREAD_MUTEX_RECURSIVE = 7 };"
+                     "enum Np : long long { PTHREAD_MUTEX_RECURSIVE_NP = -3 };"
+                     "namespace n { enum { PTHREAD_MUTEX_RECURSIVE = 9 }; }"
+                     "enum class Scoped { PTHREAD_MUTEX_RECURSIVE_NP = 11 };",
+                     &model),
+            (std::vector<std::string>{"enumerator PTHREAD_MUTEX_NORMAL", "enumerator PTHREAD_MUTEX_RECURSIVE",
+                                      "recursive type 7", "enumerator PTHREAD_MUTEX_RECURSIVE_NP",
+                                      "recursive type -3", "enumerator PTHREAD_MUTEX_RECURSIVE",
+                                      "enumerator PTHREAD_MUTEX_RECURSIVE_NP"}));
+  // A value beyond the signed 64-bit range is not handed over.
+  RecordingUnit wide;
+  EXPECT_EQ(handOffs("enum Wide : unsigned long long { PTHREAD_MUTEX_RECURSIVE = ~0ull };", &wide),
+            (std::vector<std::string>{"enumerator PTHREAD_MUTEX_RECURSIVE"}));
 }
 
 TEST(ThreadHandoffs, NothingWithoutAnActiveModel) {
