@@ -400,15 +400,16 @@ bool isInsideDecltype(const LintASTAnalyzer &analyzer, const clang::Stmt *node) 
   return false;
 }
 
-const clang::CXXConstructorDecl *findEnclosingConstructor(const LintASTAnalyzer &analyzer,
-                                                          const clang::Stmt *) {
+const clang::FunctionDecl *findEnclosingFunction(const LintASTAnalyzer &analyzer) {
   // The walk's path holds the statements and declarations around the node being walked;
   // a lambda's body is a statement of the path, its call operator no declaration of it.
   size_t declaration = analyzer.declarationPath.size();
   for (size_t i = analyzer.walkPath.size(); i-- > 0;) {
     const clang::Stmt *s = analyzer.walkPath[i];
     if (s) {
-      if (llvm::isa<clang::LambdaExpr, clang::BlockExpr>(s))
+      if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s))
+        return lambda->getCallOperator();
+      if (llvm::isa<clang::BlockExpr>(s))
         return nullptr;
       continue;
     }
@@ -416,9 +417,14 @@ const clang::CXXConstructorDecl *findEnclosingConstructor(const LintASTAnalyzer 
       return nullptr;
     const clang::Decl *d = analyzer.declarationPath[--declaration];
     if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
-      return llvm::dyn_cast<clang::CXXConstructorDecl>(f);
+      return f;
   }
   return nullptr;
+}
+
+const clang::CXXConstructorDecl *findEnclosingConstructor(const LintASTAnalyzer &analyzer,
+                                                          const clang::Stmt *) {
+  return llvm::dyn_cast_or_null<clang::CXXConstructorDecl>(findEnclosingFunction(analyzer));
 }
 
 const clang::CXXDestructorDecl *enclosingDestructorOutsideTry(const LintASTAnalyzer &analyzer,

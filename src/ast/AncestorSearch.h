@@ -12,6 +12,7 @@ class CaseStmt;
 class CXXConstructorDecl;
 class DeclRefExpr;
 class CXXDestructorDecl;
+class FunctionDecl;
 class Expr;
 class Stmt;
 class VarDecl;
@@ -75,6 +76,11 @@ bool isControllingExpressionOfParent(const LintASTAnalyzer &analyzer, const clan
 /// Whether some ancestor of `node`, reached through expression parents only, is one of the
 /// analyzer's recorded `decltype` operands (the node itself is not compared).
 bool isInsideDecltype(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+
+/// The function whose body or member initializers hold the node being walked: going
+/// outwards on the walk's path, the first function met, a lambda's call operator for its
+/// body; a block met first ends the search with null.
+const clang::FunctionDecl *findEnclosingFunction(const LintASTAnalyzer &analyzer);
 
 /// The constructor whose body or member initializers hold `node` (a node being walked):
 /// going outwards, the first function met decides, and a lambda's body or any other

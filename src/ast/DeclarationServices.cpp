@@ -30,6 +30,37 @@ std::optional<clang::BuiltinTypeLoc> writtenBuiltin(const clang::TypeSourceInfo 
 
 } // namespace
 
+const clang::Decl *instantiatedFrom(const clang::Decl *d) {
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
+    const clang::FunctionDecl *pattern = f->getTemplateInstantiationPattern();
+    return pattern == f ? nullptr : pattern;
+  }
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d)) {
+    const clang::VarDecl *pattern = v->getTemplateInstantiationPattern();
+    return pattern == v ? nullptr : pattern;
+  }
+  if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d)) {
+    const clang::CXXRecordDecl *pattern = r->getTemplateInstantiationPattern();
+    return pattern == r ? nullptr : pattern;
+  }
+  const auto *field = llvm::dyn_cast<clang::FieldDecl>(d);
+  if (!field)
+    return nullptr;
+  const auto *parent = llvm::dyn_cast<clang::CXXRecordDecl>(field->getParent());
+  const clang::CXXRecordDecl *pattern = parent ? parent->getTemplateInstantiationPattern() : nullptr;
+  if (!pattern || pattern == parent)
+    return nullptr;
+  if (!field->getDeclName())
+    return field->getASTContext().getInstantiatedFromUnnamedFieldDecl(const_cast<clang::FieldDecl *>(field));
+  // Named fields keep their name and position in the instantiation: the pattern's field
+  // of that name (the class's lookup table is hashed) at the same index.
+  for (const clang::NamedDecl *candidate : pattern->lookup(field->getDeclName()))
+    if (const auto *patternField = llvm::dyn_cast<clang::FieldDecl>(candidate))
+      if (patternField->getFieldIndex() == field->getFieldIndex())
+        return patternField;
+  return nullptr;
+}
+
 const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *e) {
   if (!e)
     return nullptr;

@@ -1,7 +1,8 @@
 // Questions about declarations and the declarations behind expressions that several check
 // families ask: the class, structure, union or enumeration an expression stands for,
 // whether a declaration's written type carries `signed` or `unsigned`, whether a member
-// function has a twin that differs only in `const`, and the words for access specifiers.
+// function has a twin that differs only in `const`, the words for access specifiers, and
+// the declaration of a template that an instantiated declaration was made from.
 #pragma once
 
 #include "clang/AST/Type.h"
@@ -11,6 +12,7 @@
 
 namespace clang {
 class CXXMethodDecl;
+class Decl;
 class DeclaratorDecl;
 class Expr;
 class TagDecl;
@@ -42,6 +44,13 @@ bool isVolatileQualifiedType(clang::QualType t);
 
 /// "public", "protected", "private", or "none" for any other access.
 llvm::StringRef accessSpecifierName(clang::AccessSpecifier access);
+
+/// The declaration of the template that `d` was instantiated from, or null for a
+/// declaration written in the source: the pattern of a function, variable or class; for a
+/// field of an instantiated class, the field of the pattern class at the same position
+/// (`FieldDecl::getFieldIndex`), an unnamed one through the front end's own record
+/// (`ASTContext::getInstantiatedFromUnnamedFieldDecl`).
+const clang::Decl *instantiatedFrom(const clang::Decl *d);
 
 /// Whether an overloaded operator is `=` or one of the ten compound assignments.
 bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);

@@ -9,6 +9,7 @@
 #include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/StringMap.h"
 
 #include <cstdint>
 #include <deque>
@@ -178,6 +179,16 @@ public:
   llvm::DenseSet<std::pair<unsigned, unsigned>> instantiationMessages;
   /// Variables (canonical declarations) whose redeclarations were compared already.
   llvm::DenseSet<const clang::Decl *> examinedVariables;
+  /// Whether a class (its definition) is an interface, by class and by whether static
+  /// const data members are allowed in one; filled as classes are asked about.
+  llvm::DenseMap<std::pair<const clang::CXXRecordDecl *, unsigned>, bool> interfaceClasses;
+  /// The first member function template named like an emplace member of each class asked
+  /// about (null: none).
+  llvm::DenseMap<const clang::CXXRecordDecl *, const clang::Decl *> emplaceMembers;
+  /// The member functions and then the data members of a class by name, each list in
+  /// declaration order; built for a base class when a derived class is first judged.
+  llvm::DenseMap<const clang::CXXRecordDecl *, std::unique_ptr<llvm::StringMap<std::vector<const clang::Decl *>>>>
+      memberNameIndexes;
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;

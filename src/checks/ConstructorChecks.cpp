@@ -1,13 +1,16 @@
 // Constructors: a new expression in a constructor of a class without a user-provided copy
 // constructor (1733), copy assignment operator (1732) or destructor (1524); bases left out
-// of the member initializers (1928, 1538); copy constructors whose parameter is no const
-// reference (1724); constructors usable for implicit conversions (1931, 9169).
+// of the member initializers (1928, 1538) and data members left out of them (1927); copy
+// constructors whose parameter is no const reference (1724); constructors usable for
+// implicit conversions (1931, 9169); unqualified virtual calls on the object under
+// construction or destruction (1506) or from any non-static member function (1933).
 #include "ast/AncestorSearch.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/ExprCXX.h"
+#include "llvm/ADT/SmallPtrSet.h"
 
 namespace tarvex {
 
@@ -41,6 +44,63 @@ bool lacksCopyAssignment(const clang::CXXRecordDecl *c) {
     if (m->isCopyAssignmentOperator() && (isUserProvided(m) || m->getCanonicalDecl()->isDeleted()))
       return false;
   return true;
+}
+
+/// Whether the definition, the pattern not deleted or defaulted, can be judged for the
+/// members its initializers leave out.
+bool judgesMemberInitializers(const clang::CXXConstructorDecl *ctor) {
+  return ctor->isThisDeclarationADefinition() && !isDeletedOrDefaulted(ctor);
+}
+
+/// The constructor whose initializers decide what `ctor` initializes: `ctor` itself, or at
+/// the end of its chain of delegations; null when a target is missing or the chain runs in
+/// a cycle (a second pointer advancing every other step meets the first).
+const clang::CXXConstructorDecl *initializingConstructor(const clang::CXXConstructorDecl *ctor) {
+  auto delegates = [](const clang::CXXConstructorDecl *c) {
+    return c->getNumCtorInitializers() == 1 && (*c->init_begin())->isDelegatingInitializer();
+  };
+  const clang::CXXConstructorDecl *slow = ctor, *fast = ctor;
+  bool advanceSlow = false;
+  while (delegates(fast)) {
+    const clang::CXXConstructorDecl *target = fast->getTargetConstructor();
+    if (!target)
+      return nullptr;
+    // The target's initializers are those of its definition.
+    if (const clang::FunctionDecl *definition = target->getDefinition())
+      target = llvm::cast<clang::CXXConstructorDecl>(definition);
+    fast = target;
+    if (advanceSlow) {
+      const clang::CXXConstructorDecl *next = slow->getTargetConstructor();
+      if (const clang::FunctionDecl *definition = next ? next->getDefinition() : nullptr)
+        next = llvm::cast<clang::CXXConstructorDecl>(definition);
+      slow = next;
+    }
+    advanceSlow = !advanceSlow;
+    if (slow && slow == fast)
+      return nullptr;
+  }
+  return fast;
+}
+
+/// An unqualified call of a virtual member function on `this` (written or implicit),
+/// where neither the class that `this` points to nor the function is final.
+bool isUnqualifiedVirtualCallOnThis(const clang::CXXMemberCallExpr *call) {
+  const clang::Expr *object = call->getImplicitObjectArgument();
+  const auto *self = object ? llvm::dyn_cast<clang::CXXThisExpr>(object->IgnoreImplicit()) : nullptr;
+  if (!self)
+    return false;
+  const clang::CXXRecordDecl *thisClass = self->getType()->getPointeeCXXRecordDecl();
+  if (thisClass && thisClass->hasAttr<clang::FinalAttr>())
+    return false;
+  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(call->getCallee()->IgnoreParens());
+      member && member->hasQualifier())
+    return false;
+  const clang::CXXMethodDecl *method = call->getMethodDecl();
+  if (!method || method->hasAttr<clang::FinalAttr>())
+    return false;
+  const clang::CXXMethodDecl *canonical = method->getCanonicalDecl();
+  return canonical->isVirtualAsWritten() || canonical->isPureVirtual() ||
+         canonical->size_overridden_methods() > 0;
 }
 
 } // namespace
@@ -124,6 +184,67 @@ void CheckImplicitConvCtor(LintASTAnalyzer &analyzer, const clang::CXXConstructo
   clang::QualType c = t.getCanonicalType();
   if (c->isVoidType() || c->isNullPtrType() || (c->isArithmeticType() && !c->isEnumeralType()))
     analyzer.diag(ctor->getOuterLocStart(), ctor, diag::implicit_conv_ctor_fundamental) << named << t;
+}
+
+void CheckCtorInitializerLacksMember(LintASTAnalyzer &analyzer, const clang::CXXConstructorDecl *ctor) {
+  if (!judgesMemberInitializers(ctor) || ctor->isTemplateInstantiation())
+    return;
+  const clang::CXXRecordDecl *c = ctor->getParent();
+  if (c->isUnion())
+    return;
+  llvm::SmallPtrSet<const clang::FieldDecl *, 16> required;
+  for (const clang::FieldDecl *field : c->fields())
+    if (!field->hasInClassInitializer())
+      required.insert(field);
+  if (required.empty())
+    return;
+  const clang::CXXConstructorDecl *chosen = initializingConstructor(ctor);
+  if (!chosen || !judgesMemberInitializers(chosen))
+    return;
+  llvm::SmallPtrSet<const clang::RecordDecl *, 4> initializedUnions;
+  for (const clang::CXXCtorInitializer *init : chosen->inits()) {
+    if (const clang::IndirectFieldDecl *indirect = init->getIndirectMember();
+        indirect && indirect->getChainingSize() >= 2) {
+      for (const clang::RecordDecl *r = indirect->getAnonField()->getParent();
+           r && r->isAnonymousStructOrUnion();
+           r = llvm::dyn_cast<clang::RecordDecl>(r->getDeclContext()))
+        if (r->isUnion())
+          initializedUnions.insert(r);
+      continue;
+    }
+    if (const clang::FieldDecl *field = init->getMember(); field && init->isWritten())
+      required.erase(field);
+  }
+  for (const clang::FieldDecl *field : c->fields()) {
+    if (!required.count(field))
+      continue;
+    if (field->isAnonymousStructOrUnion())
+      if (const clang::RecordDecl *r = field->getType()->getAsRecordDecl(); r && initializedUnions.count(r))
+        continue;
+    analyzer.diag(ctor->getLocation(), ctor, diag::ctor_initializer_lacks_member)
+        << static_cast<const clang::NamedDecl *>(field);
+  }
+}
+
+void CheckVirtualCallInConstructorOrDestructor(LintASTAnalyzer &analyzer, const clang::CXXMemberCallExpr *call) {
+  if (!isUnqualifiedVirtualCallOnThis(call))
+    return;
+  const clang::FunctionDecl *function = findEnclosingFunction(analyzer);
+  const char *where = llvm::isa_and_nonnull<clang::CXXDestructorDecl>(function)    ? "destructor"
+                      : llvm::isa_and_nonnull<clang::CXXConstructorDecl>(function) ? "constructor"
+                                                                                   : nullptr;
+  if (where)
+    analyzer.diag(call->getBeginLoc(), call, diag::virtual_call_in_constructor_or_destructor)
+        << static_cast<const clang::NamedDecl *>(call->getMethodDecl()) << where;
+}
+
+void CheckVirtualCallInNonStaticFunction(LintASTAnalyzer &analyzer, const clang::CXXMemberCallExpr *call) {
+  if (!isUnqualifiedVirtualCallOnThis(call))
+    return;
+  const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(findEnclosingFunction(analyzer));
+  if (method && !method->isStatic())
+    analyzer.diag(call->getBeginLoc(), call, diag::virtual_call_in_non_static_function)
+        << static_cast<const clang::NamedDecl *>(call->getMethodDecl());
 }
 
 } // namespace tarvex

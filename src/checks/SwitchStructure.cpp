@@ -1,8 +1,8 @@
 // The shape of a switch statement: clauses that end without an unconditional break (9090,
 // and the final clause, 9077), case values outside the values of the condition (650 with
-// its bit-pattern note), a case after the default (9139), a constant condition (837), no
-// cases or too few (764, 9081, 9181), a body that is no compound statement (868, 9042) and
-// a Boolean condition (483).
+// its bit-pattern note), a case after the default (9139), a default neither first nor
+// last (9082), a constant condition (837), no cases or too few (764, 9081, 9181), a body
+// that is no compound statement (868, 9042) and a Boolean condition (483).
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
@@ -157,6 +157,16 @@ void CheckCaseFollowsDefault(LintASTAnalyzer &analyzer, const clang::SwitchStmt 
       return;
     }
   }
+}
+
+void CheckDefaultNotFirstOrLast(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {
+  llvm::SmallVector<const clang::SwitchCase *, 32> labels;
+  if (s->getBody())
+    sortedSwitchCases(s, *analyzer.sourceManager, labels);
+  if (!labels.empty() &&
+      (llvm::isa<clang::DefaultStmt>(labels.front()) || llvm::isa<clang::DefaultStmt>(labels.back())))
+    return;
+  analyzer.diag(s->getSwitchLoc(), s, diag::default_not_first_or_last);
 }
 
 void CheckConstantSwitchCondition(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {

@@ -2,6 +2,7 @@
 
 #include "ast/AncestorSearch.h"
 #include "ast/DeclUsageInfo.h"
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/InternalError.h"
 #include "contexts/LintContextManager.h"
@@ -22,24 +23,6 @@ void setReadAndReferenced(const clang::Decl *d) {
   DeclUsageInfo &info = usageInfo(d);
   info.accessed = 1;
   info.referenced = 1;
-}
-
-/// The declaration a template instantiation was made from, or null for declarations
-/// written in the source.
-const clang::Decl *instantiatedFrom(const clang::Decl *d) {
-  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
-    const clang::FunctionDecl *pattern = f->getTemplateInstantiationPattern();
-    return pattern == f ? nullptr : pattern;
-  }
-  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d)) {
-    const clang::VarDecl *pattern = v->getTemplateInstantiationPattern();
-    return pattern == v ? nullptr : pattern;
-  }
-  if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d)) {
-    const clang::CXXRecordDecl *pattern = r->getTemplateInstantiationPattern();
-    return pattern == r ? nullptr : pattern;
-  }
-  return nullptr;
 }
 
 const clang::Expr *strip(const clang::Expr *e) {
