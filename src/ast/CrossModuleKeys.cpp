@@ -1,6 +1,7 @@
 #include "ast/CrossModuleKeys.h"
 
 #include "ast/DeclUsageInfo.h"
+#include "core/DeclarationKeying.h"
 #include "core/InternalError.h"
 
 #include "clang/AST/ASTContext.h"
@@ -29,6 +30,7 @@ std::string mangledTypeName(const clang::TagDecl *tag) {
   std::string text;
   llvm::raw_string_ostream os(text);
   clang::QualType type = tag->getASTContext().getTypeDeclType(tag);
+  DeclarationKeyingScope keying(tag);
   currentMangler(tag).mangleCanonicalTypeName(type, os);
   return os.str();
 }
@@ -142,6 +144,7 @@ std::string intermoduleKey(const clang::Decl *decl) {
   std::string text;
   llvm::raw_string_ostream os(text);
   clang::MangleContext &m = currentMangler(decl);
+  DeclarationKeyingScope keying(named);
   if (const auto *ctor = llvm::dyn_cast<clang::CXXConstructorDecl>(decl))
     m.mangleName(clang::GlobalDecl(ctor, clang::Ctor_Base), os);
   else if (const auto *dtor = llvm::dyn_cast<clang::CXXDestructorDecl>(decl))

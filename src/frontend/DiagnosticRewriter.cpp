@@ -1,12 +1,14 @@
 #include "frontend/DiagnosticRewriter.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/DeclarationKeying.h"
 #include "diag/LintDiagnosticConsumer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTDiagnostic.h"
 #include "clang/AST/Decl.h"
+#include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Type.h"
 #include "clang/Basic/DiagnosticAST.h"
 #include "clang/Basic/DiagnosticLex.h"
@@ -16,6 +18,7 @@
 #include "clang/Basic/IdentifierTable.h"
 #include "clang/Basic/PartialDiagnostic.h"
 #include "clang/Basic/SourceManager.h"
+#include "clang/Basic/TargetInfo.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
 #include "clang/Lex/Preprocessor.h"
@@ -122,6 +125,21 @@ void unknownLinkage(Rewrite &r);
 void compoundAssignLike(Rewrite &r);
 void constantOverflow(Rewrite &r);
 
+/// The mangler's own errors for expressions it cannot encode, known by their text (they
+/// are custom diagnostics), with the class of the expression (null: the error's first
+/// argument names it).
+struct MangleFailure {
+  const char *text;
+  const char *expressionClass;
+};
+const MangleFailure kMangleFailures[] = {
+    {"cannot yet mangle expression type %0", nullptr},
+    {"?: operator with omitted middle operand cannot be mangled", "BinaryConditionalOperator"},
+    {"cannot yet mangle vec_step expression", "UnaryExprOrTypeTraitExpr"},
+    {"cannot yet mangle __builtin_omp_required_simd_align expression", "UnaryExprOrTypeTraitExpr"},
+};
+void cannotMangle(Rewrite &r, const MangleFailure &failure);
+
 struct RewriteRow {
   unsigned stock;
   unsigned as;
@@ -186,6 +204,8 @@ public:
     }
     if (level != clang::DiagnosticsEngine::Note)
       noteBacktraceDepth();
+    if (info.getID() >= diag::kEndSystemDiagnostics && rewriteMangleFailure(level, info))
+      return true;
     const auto &rows = rowsByStockId();
     auto it = rows.find(info.getID());
     if (it == rows.end()) {
@@ -239,6 +259,23 @@ public:
       backtraceDepth_.reset();
   }
 
+  /// A custom error of the front end's mangler: message 180 in its place.
+  bool rewriteMangleFailure(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
+    auto [known, first] = mangleFailureOf_.try_emplace(info.getID(), -1);
+    if (first) {
+      llvm::StringRef text = info.getDiags()->getDiagnosticIDs()->getDescription(info.getID());
+      for (size_t i = 0; i < std::size(kMangleFailures); ++i)
+        if (text == kMangleFailures[i].text)
+          known->second = int(i);
+    }
+    if (known->second < 0)
+      return false;
+    Rewrite r{*this, level, info, diag::err_cannot_mangle_name};
+    cannotMangle(r, kMangleFailures[known->second]);
+    notesAfter_ = KeepNotes;
+    return true;
+  }
+
   void release() override {
     std::vector<Held> held = std::move(held_);
     held_.clear();
@@ -285,6 +322,8 @@ public:
   };
   std::optional<PendingGuard> pendingGuard_;
   llvm::DenseSet<unsigned> guardsReported_;
+  /// Per custom diagnostic of the front end, its row of kMangleFailures (-1: none).
+  llvm::DenseMap<unsigned, int> mangleFailureOf_;
   /// Per declaration context, the function whose closing brace was found there last.
   llvm::DenseMap<const clang::DeclContext *, const clang::Decl *> closedCursor_;
 
@@ -756,6 +795,27 @@ void constantOverflow(Rewrite &r) {
   if (!value || type.isNull() || op.empty() || r.info.getNumArgs() != 2)
     return r.keep();
   r.rebuild(r.as) << op << *value << type;
+}
+
+/// An expression the mangler cannot encode: the declaration being keyed (for a function
+/// template's specialization the function inside the template, for a type's key the
+/// tag), then the expression's class. The Microsoft mangler and manglings outside the
+/// key builder keep the front end's error.
+void cannotMangle(Rewrite &r, const MangleFailure &failure) {
+  const clang::NamedDecl *keyed = declarationBeingKeyed();
+  if (const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(keyed))
+    if (const clang::FunctionTemplateDecl *pattern = function->getPrimaryTemplate())
+      keyed = pattern->getTemplatedDecl();
+  std::optional<std::string> expressionClass =
+      failure.expressionClass ? std::optional<std::string>(failure.expressionClass) : r.stringArgument(0);
+  if (!keyed || !expressionClass || keyed->getASTContext().getTargetInfo().getCXXABI().isMicrosoft())
+    return r.keep();
+  // The error of a trait names no place: the declaration's stands in.
+  clang::SourceLocation at = r.info.getLocation().isValid() ? r.info.getLocation() : keyed->getLocation();
+  clang::DiagnosticBuilder b = r.report(r.as, at);
+  b << keyed << *expressionClass;
+  for (const clang::CharSourceRange &range : r.info.getRanges())
+    b << range;
 }
 
 } // namespace

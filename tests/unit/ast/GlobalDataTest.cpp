@@ -2,6 +2,7 @@
 // data, the merge, and the cross-module keys of C and C++ declarations.
 #include "ast/CrossModuleKeys.h"
 #include "ast/GlobalData.h"
+#include "core/DeclarationKeying.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -235,6 +236,56 @@ TEST(CrossModuleKeys, CxxKeys) {
             (std::vector<std::string>{"f=_Z1fi", "p-", "g=g", "n-", "E=TD@_ZTSN1n1EE",
                                       "RED=EC@_ZTSN1n1EERED", "C=TD@_ZTS1C", "C=_ZN1CC2Ev",
                                       "~C=_ZN1CD2Ev", "m=FD@_ZTS1C::{0/1}m", "t-"}));
+}
+
+/// Records the front end's errors with the declaration being keyed when each came.
+class KeyedErrors : public clang::DiagnosticConsumer {
+public:
+  void HandleDiagnostic(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) override {
+    llvm::SmallString<80> text;
+    info.FormatDiagnostic(text);
+    seen.push_back(text.str().str());
+    keyed.push_back(declarationBeingKeyed());
+  }
+  std::vector<std::string> seen;
+  std::vector<const clang::NamedDecl *> keyed;
+};
+
+TEST(CrossModuleKeys, ManglingErrorsSeeTheDeclarationOrTagBeingKeyed) {
+  // A function template's specialization whose signature holds an expression the
+  // mangler cannot encode, and a local class of it: the class's key mangles that
+  // signature too, without a declaration at its top.
+  std::unique_ptr<clang::ASTUnit> unit = clang::tooling::buildASTFromCodeWithArgs(
+      "struct S { int a; };\n"
+      "template <class T> auto lf(T) -> decltype(__builtin_offsetof(T, a)) { struct L { int m; }; return 0; }\n"
+      "unsigned long x = lf(S{});\n",
+      {"-std=c++17", "-target", "x86_64-linux-gnu"}, "m.cpp");
+  ASSERT_TRUE(unit);
+  clang::ASTContext &context = unit->getASTContext();
+  const clang::FunctionDecl *specialization = nullptr;
+  for (const clang::Decl *d : context.getTranslationUnitDecl()->decls())
+    if (const auto *t = llvm::dyn_cast<clang::FunctionTemplateDecl>(d))
+      for (const clang::FunctionDecl *f : t->specializations())
+        specialization = f;
+  ASSERT_TRUE(specialization && specialization->hasBody());
+  const clang::CXXRecordDecl *local = nullptr;
+  for (const clang::Decl *d : specialization->decls())
+    if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d))
+      local = r;
+  ASSERT_TRUE(local);
+
+  KeyedErrors errors;
+  unit->getDiagnostics().setClient(&errors, /*ShouldOwnClient=*/false);
+  openCrossModuleKeys(context);
+  EXPECT_EQ(declarationBeingKeyed(), nullptr);
+  intermoduleKey(specialization);
+  intermoduleKey(specialization);
+  intermoduleKey(local);
+  closeCrossModuleKeys();
+  EXPECT_EQ(declarationBeingKeyed(), nullptr);
+  // Every mangling reports again; the class's report comes with the class being keyed.
+  EXPECT_EQ(errors.seen, std::vector<std::string>(3, "cannot yet mangle expression type OffsetOfExpr"));
+  EXPECT_EQ(errors.keyed, (std::vector<const clang::NamedDecl *>{specialization, specialization, local}));
 }
 
 } // namespace
