@@ -154,6 +154,7 @@ public:
 
   /// The module wrap-up: the unit's end-of-module checks.
   void moduleWrapUp(clang::TranslationUnitDecl *unit) {
+    raiseModuleWrapUpEvent(*analyzer.sourceManager);
     selectContext(unit->getLocation());
     dispatch<Hook::UnitEnd>(unit);
     analyzer.decltypeOperands.clear();

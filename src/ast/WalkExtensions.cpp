@@ -151,6 +151,7 @@ void raiseStatementEndEvent(const clang::Stmt *) {}
 void raiseNodeHookEvent(const clang::Decl *, const clang::Stmt *) {}
 void raiseDeclarationEndEvent(const clang::Decl *) {}
 void raiseMacroEvents(clang::CompilerInstance &) {}
+void raiseModuleWrapUpEvent(const clang::SourceManager &) {}
 
 // Whether value tracking acts for a module in a later run (its row in
 // WalkExtensions.checks.def): not while the walk driver is absent.

@@ -72,6 +72,9 @@ void raiseDeclarationEndEvent(const clang::Decl *decl);
 /// Replays every macro's directive history as macro_define / macro_undef events when the
 /// walk of a unit starts.
 void raiseMacroEvents(clang::CompilerInstance &instance);
+/// Raises module_wrapup (no node; a location that carries only the module's source
+/// manager) when the module wrap-up starts.
+void raiseModuleWrapUpEvent(const clang::SourceManager &sm);
 
 // --- value tracking ------------------------------------------------------------------
 /// Runs the value-tracking walk over the body of a function definition that was just

@@ -1,5 +1,7 @@
 #include "core/ConfusableIdentifiers.h"
 
+#include <vector>
+
 namespace tarvex {
 
 namespace {
@@ -48,6 +50,41 @@ std::string normalizeIdentifier(llvm::StringRef name, unsigned rules) {
   if (rules & ConfusableIgnoreCase)
     lowerAscii(out);
   return out;
+}
+
+unsigned confusableNameKind(llvm::StringRef name, llvm::StringRef earlier) {
+  if (name.empty() || earlier.empty() ||
+      normalizeIdentifier(name, ConfusableAllRules) != normalizeIdentifier(earlier, ConfusableAllRules))
+    return ConfusableNone;
+  unsigned rules = ConfusableAllRules;
+  for (unsigned bit = 1; bit <= ConfusableHAsN; bit <<= 1) {
+    unsigned candidate = rules & ~bit;
+    if (normalizeIdentifier(name, candidate) == normalizeIdentifier(earlier, candidate))
+      rules = candidate;
+  }
+  return rules == 0 ? ConfusableNone : rules;
+}
+
+std::string explainIdentifierConfusion(unsigned rules) {
+  static constexpr const char *kClauses[] = {
+      "ignoring case",          "ignoring underscores",   "treating 'rn' as 'm'",
+      "treating '0' as 'O'",    "treating '1' as 'I'",    "treating 'l' as 'I'",
+      "treating '5' as 'S'",    "treating '2' as 'Z'",    "treating '8' as 'B'",
+      "treating 'h' as 'n'"};
+  std::vector<const char *> chosen;
+  if (rules != ConfusableNone)
+    for (unsigned i = 0; i < 10; ++i)
+      if (rules & (1u << i))
+        chosen.push_back(kClauses[i]);
+  std::string text;
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    if (i > 0)
+      text += chosen.size() > 2 ? ", " : " ";
+    if (i > 0 && i + 1 == chosen.size())
+      text += "and ";
+    text += chosen[i];
+  }
+  return text;
 }
 
 } // namespace tarvex
