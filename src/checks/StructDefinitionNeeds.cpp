@@ -100,24 +100,27 @@ void RecordTypeOperandUsage(LintASTAnalyzer &analyzer, const clang::OffsetOfExpr
 }
 
 void reportUnnecessarilyDefinedStructs(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  // The definitions, in source order (a forward declaration may come long before one).
   std::vector<const clang::RecordDecl *> unneeded;
   for (const auto &[decl, unnecessary] : analyzer.structCandidates) {
     if (!unnecessary)
       continue;
-    if (decl->getLocation().isInvalid()) {
+    const clang::RecordDecl *definition = llvm::cast<clang::RecordDecl>(decl)->getDefinition();
+    if (!definition)
+      continue;
+    if (definition->getLocation().isInvalid()) {
       analyzer.reportInternalCondition(TRVX_CONDITION_CODE, decl); // a record without a place
       continue;
     }
-    unneeded.push_back(llvm::cast<clang::RecordDecl>(decl));
+    unneeded.push_back(definition);
   }
   const clang::SourceManager &sm = *analyzer.sourceManager;
   std::sort(unneeded.begin(), unneeded.end(), [&](const clang::RecordDecl *a, const clang::RecordDecl *b) {
     return sm.isBeforeInTranslationUnit(a->getLocation(), b->getLocation());
   });
-  for (const clang::RecordDecl *r : unneeded)
-    if (const clang::RecordDecl *definition = r->getDefinition())
-      analyzer.diagAtLocation(definition->getBeginLoc(), diag::struct_unnecessarily_defined)
-          << static_cast<const clang::NamedDecl *>(definition);
+  for (const clang::RecordDecl *definition : unneeded)
+    analyzer.diagAtLocation(definition->getBeginLoc(), diag::struct_unnecessarily_defined)
+        << static_cast<const clang::NamedDecl *>(definition);
 }
 
 } // namespace tarvex

@@ -13,9 +13,14 @@ union Shape { int i; float f; };
 // CHECK: {{^}}struct-definition-needs.c:[[@LINE-1]]:0: note 9045: complete definition of 'Shape' is unnecessary in this translation unit{{$}}
 union Shape *shape;
 
+typedef struct Late Late;
 typedef struct Node { struct Node *next; } Node;
 // CHECK: {{^}}struct-definition-needs.c:[[@LINE-1]]:8: note 9045: complete definition of 'Node' is unnecessary in this translation unit{{$}}
 Node *head;
+
+struct Late { int a; };
+// CHECK: {{^}}struct-definition-needs.c:[[@LINE-1]]:0: note 9045: complete definition of 'Late' is unnecessary in this translation unit{{$}}
+Late *late;
 
 /* Guards: each use below needs the complete type. */
 struct Arrow { int a; };
