@@ -2,7 +2,7 @@
 // replace a break is in force.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9077 +e9090 switch-break-interpretations.c 2>&1 | FileCheck --strict-whitespace --check-prefix=PLAIN --implicit-check-not=' 9077:' --implicit-check-not=' 9090:' %s
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9077 +e9090 '+misra_interpret(any, return can replace break in switch)' switch-break-interpretations.c 2>&1 | FileCheck --strict-whitespace --check-prefix=RETURN --implicit-check-not=' 9077:' --implicit-check-not=' 9090:' %s
-// RUN: cd %S && %tarvex -unit_check -e2701 -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9077 +e9090 '+misra_interpret(any, return can replace break in switch)' '+misra_interpret(any, goto can replace break in switch)' switch-break-interpretations.c 2>&1 | FileCheck --allow-empty --check-prefix=BOTH --implicit-check-not=' 9077:' --implicit-check-not=' 9090:' %s
+// RUN: cd %S && %tarvex -unit_check -e2701 -e801 -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9077 +e9090 '+misra_interpret(any, return can replace break in switch)' '+misra_interpret(any, goto can replace break in switch)' switch-break-interpretations.c 2>&1 | FileCheck --allow-empty --check-prefix=BOTH --implicit-check-not=' 9077:' --implicit-check-not=' 9090:' %s
 
 void f(void);
 
