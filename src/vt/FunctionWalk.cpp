@@ -295,7 +295,7 @@ public:
     threadSpecificWalkSource() = this;
     const LintContext &context = currentContext();
     depthLimit_ = context.valueTracking.depth;
-    budget_ = kBudgetPerNode * countNodes(function_->getBody()) + kBudgetBase;
+    budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
     verbose_ = context.isOn(Flag::dbg_v);
     initializedByCalls_ = context.isOn(Flag::ai);
     advancedInference_ = context.isOn(Flag::zi);
@@ -1256,55 +1256,77 @@ private:
           c.kind = CellKind::Unknown;
   }
 
+  /// What a loop (or try block) may change, gathered once per walk: the lvalues it
+  /// assigns, increments or takes the address of, the expressions it binds to references
+  /// (call arguments, reference initializers), the variables lambdas capture by
+  /// reference, and whether it calls, jumps to a label or holds assembly.
+  struct LoopChanges {
+    std::vector<const clang::Expr *> targets;
+    std::vector<const clang::Expr *> bound;
+    std::vector<const clang::VarDecl *> captured;
+    bool calls = false;
+  };
+  const LoopChanges &loopChanges(const clang::Stmt *loop) {
+    auto [it, inserted] = loopChanges_.try_emplace(loop);
+    if (!inserted)
+      return *it->second;
+    it->second = std::make_unique<LoopChanges>();
+    LoopChanges &changes = *it->second;
+    llvm::SmallVector<const clang::Stmt *, 64> stack{loop};
+    while (!stack.empty()) {
+      const clang::Stmt *s = stack.pop_back_val();
+      if (!s)
+        continue;
+      if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s)) {
+        if (b->isAssignmentOp())
+          changes.targets.push_back(b->getLHS());
+      } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s)) {
+        if (u->isIncrementDecrementOp() || u->getOpcode() == clang::UO_AddrOf)
+          changes.targets.push_back(u->getSubExpr());
+      } else if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
+                           clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
+        changes.calls = true;
+        // A variable passed by reference may be changed by the call.
+        for (const clang::Stmt *child : s->children())
+          if (const auto *arg = llvm::dyn_cast_or_null<clang::Expr>(child))
+            changes.bound.push_back(arg);
+      } else if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s)) {
+        for (const clang::Decl *d : ds->decls())
+          if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+              v && v->getType()->isReferenceType() && v->getInit())
+            changes.bound.push_back(v->getInit());
+      } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
+        for (const clang::LambdaCapture &capture : lambda->captures())
+          if (capture.capturesVariable() && capture.getCaptureKind() == clang::LCK_ByRef)
+            if (const auto *v = llvm::dyn_cast<clang::VarDecl>(capture.getCapturedVar()))
+              changes.captured.push_back(v);
+      }
+      for (const clang::Stmt *child : s->children())
+        stack.push_back(child);
+    }
+    return changes;
+  }
+
   /// Cells the loop may change: assigned, incremented or with their address taken in the
   /// loop; all escaped cells when the loop calls or writes through a pointer.
   void forgetChangedIn(const clang::Stmt *loop) {
-    std::vector<const clang::Stmt *> stack{loop};
-    bool escapedChange = false;
-    auto target = [&](const clang::Expr *e) {
+    const LoopChanges &changes = loopChanges(loop);
+    bool escapedChange = changes.calls;
+    for (const clang::Expr *e : changes.targets) {
       int id = cellIndex(e->IgnoreParenImpCasts());
       if (id >= 0)
         forget(id);
       else
         escapedChange = true;
       forgetMembers(e);
-    };
-    while (!stack.empty()) {
-      const clang::Stmt *s = stack.back();
-      stack.pop_back();
-      if (!s)
-        continue;
-      if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s)) {
-        if (b->isAssignmentOp())
-          target(b->getLHS());
-      } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s)) {
-        if (u->isIncrementDecrementOp() || u->getOpcode() == clang::UO_AddrOf)
-          target(u->getSubExpr());
-      } else if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
-                           clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
-        escapedChange = true;
-        // A variable passed by reference may be changed by the call.
-        for (const clang::Stmt *child : s->children())
-          if (const auto *arg = llvm::dyn_cast_or_null<clang::Expr>(child))
-            forgetBoundByReference(arg);
-      } else if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s)) {
-        for (const clang::Decl *d : ds->decls())
-          if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-              v && v->getType()->isReferenceType() && v->getInit())
-            forgetBoundByReference(v->getInit());
-      } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
-        for (const clang::LambdaCapture &capture : lambda->captures())
-          if (capture.capturesVariable() && capture.getCaptureKind() == clang::LCK_ByRef)
-            if (auto it = cellOf_.find(capture.getCapturedVar()); it != cellOf_.end() &&
-                                                                  it->second < int(state_.cells.size()))
-              forget(it->second);
-      }
-      for (const clang::Stmt *child : s->children())
-        stack.push_back(child);
     }
+    for (const clang::Expr *arg : changes.bound)
+      forgetBoundByReference(arg);
+    for (const clang::VarDecl *v : changes.captured)
+      if (auto it = cellOf_.find(v); it != cellOf_.end() && it->second < int(state_.cells.size()))
+        forget(it->second);
     if (escapedChange)
       forgetEscaped();
-    // A cell whose address is taken anywhere in the loop may change through it.
   }
 
   /// A variable an expression binds to a reference (a glvalue naming it, not read): the
@@ -2022,6 +2044,13 @@ private:
     case clang::Stmt::ParenExprClass:
       return walkExpr(llvm::cast<clang::ParenExpr>(e)->getSubExpr());
     case clang::Stmt::IntegerLiteralClass:
+      // The literal's own value: evaluating it as a constant expression costs far more.
+      if (clang::QualType t = e->getType(); isIntegerLike(t)) {
+        const llvm::APInt &v = llvm::cast<clang::IntegerLiteral>(e)->getValue();
+        if (v.getBitWidth() == ast_.getIntWidth(t))
+          return intValue(llvm::APSInt(v, t->isUnsignedIntegerOrEnumerationType()));
+      }
+      [[fallthrough]];
     case clang::Stmt::CharacterLiteralClass: {
       clang::Expr::EvalResult res;
       if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
@@ -3557,7 +3586,7 @@ private:
   }
   static uint64_t countNodes(const clang::Stmt *body) {
     uint64_t count = 0;
-    std::vector<const clang::Stmt *> stack{body};
+    llvm::SmallVector<const clang::Stmt *, 64> stack{body};
     while (!stack.empty()) {
       const clang::Stmt *s = stack.back();
       stack.pop_back();
@@ -3609,6 +3638,8 @@ private:
   /// Cells of the members of local structure variables.
   llvm::DenseMap<std::pair<const clang::Decl *, const clang::FieldDecl *>, int> memberCellOf_;
   llvm::DenseMap<const clang::Decl *, std::vector<int>> memberCellsOf_;
+  /// What each loop met may change (see `loopChanges`).
+  llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>> loopChanges_;
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<const clang::FieldDecl *>>>
       trackedMembers_;
