@@ -82,6 +82,9 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
 /// message 424).
 enum class Allocator : uint8_t { None, New, NewArray, Malloc };
 
+/// Storage a pointer points to that no deallocation fits, whatever allocated it.
+enum class FixedStorage : uint8_t { None, Static, ConstantAddress };
+
 /// The custody of a pointer: whether it holds allocated storage that must be released
 /// through it. Paths that differ make it possible.
 namespace Custody {
@@ -110,6 +113,7 @@ struct Cell {
   /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
   /// value: a pointer member a destructor or cleanup function is presumed to release.
   uint8_t custody = 0;
+  FixedStorage fixedStorage = FixedStorage::None;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   /// The last assignment, while its value has not been read.
@@ -187,6 +191,7 @@ struct ExprValue {
   uint8_t custody = Custody::None;
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
+  FixedStorage fixedStorage = FixedStorage::None;
 };
 
 bool isIntegerLike(clang::QualType t) {
@@ -212,6 +217,8 @@ void mergeCell(Cell &target, const Cell &source) {
     target.pendingAssignment = nullptr;
   if (target.custody != source.custody)
     target.custody = Custody::Possible;
+  if (target.fixedStorage != source.fixedStorage)
+    target.fixedStorage = FixedStorage::None;
   auto uninit = [](CellKind k) {
     return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized;
   };
@@ -715,6 +722,7 @@ private:
     c.history = 0;
     c.pendingAssignment = nullptr;
     c.custody = Custody::None;
+    c.fixedStorage = FixedStorage::None;
     if (isIntegerLike(t)) {
       c.kind = CellKind::Integer;
       c.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
@@ -1200,7 +1208,7 @@ private:
              value.kind == CellKind::MaybeNull)
       c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
       c.allocation = value.allocation, c.allocator = value.allocator,
-      c.custody = value.custody;
+      c.custody = value.custody, c.fixedStorage = value.fixedStorage;
   }
 
   void walkIfChain(const clang::IfStmt *first) {
@@ -2279,6 +2287,7 @@ private:
     r.pointee = c.pointee;
     r.allocation = c.allocation;
     r.allocator = c.allocator;
+    r.fixedStorage = c.fixedStorage;
     r.vague = c.vague;
     r.history = c.history;
     return r;
@@ -2296,6 +2305,7 @@ private:
     cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
     ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
     cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
+    ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
     mergeCell(ca, cb);
     ExprValue r;
     r.kind = ca.kind;
@@ -2305,6 +2315,7 @@ private:
     r.allocation = ca.allocation;
     r.allocator = ca.allocator;
     r.custody = ca.custody;
+    r.fixedStorage = ca.fixedStorage;
     r.history = ca.history;
     r.vague = a.vague || b.vague;
     return r;
@@ -2358,6 +2369,7 @@ private:
       // A constant address (a device register, a sentinel) is not null.
       if (llvm::isa<clang::IntegerLiteral>(sub->IgnoreParenCasts())) {
         ExprValue r = nonNull();
+        r.fixedStorage = FixedStorage::ConstantAddress;
         r.history = history_.add("cast from integer constant", c->getExprLoc(), c, r.kind,
                                  std::nullopt, 0);
         return r;
@@ -2378,8 +2390,14 @@ private:
           ExprValue r = nonNull();
           r.buffer = arrayBuffer(sub->getType(), c->getType());
           r.pointee = localObject(sub);
+          r.fixedStorage = staticStorage(sub);
           return r;
         }
+      if (llvm::isa<clang::StringLiteral>(sub->IgnoreParens())) {
+        ExprValue r = nonNull();
+        r.fixedStorage = FixedStorage::Static;
+        return r;
+      }
       return {};
     case clang::CK_BitCast:
     case clang::CK_PointerToBoolean: {
@@ -2388,8 +2406,13 @@ private:
           (v.kind == CellKind::Null || v.kind == CellKind::NonNull ||
            v.kind == CellKind::MaybeNull)) {
         // Another element type: the offset stays, steps and accesses change size.
-        if (v.buffer && elementSize(c->getType()) != v.buffer->elementSize)
-          v.buffer.reset();
+        // To void (moved byte by byte as a GNU extension): still the same place.
+        if (v.buffer && elementSize(c->getType()) != v.buffer->elementSize) {
+          if (isVoidPointer(c->getType()) && !v.buffer->single)
+            v.buffer->elementSize = 1;
+          else
+            v.buffer.reset();
+        }
         return v;
       }
       if (c->getCastKind() == clang::CK_PointerToBoolean && isIntegerLike(c->getType())) {
@@ -2450,6 +2473,7 @@ private:
       ExprValue r = nonNull();
       r.buffer = singleVariableBuffer(sub, u->getType());
       r.pointee = localObject(sub);
+      r.fixedStorage = staticStorage(sub);
       return r;
     }
     case clang::UO_Deref: {
@@ -2981,10 +3005,25 @@ private:
   }
 
   /// Message 424: `how` (0 delete, 1 delete[], 2 free) does not match the way the storage
-  /// the pointer points to was allocated, or the storage is an automatic variable.
+  /// the pointer points to was allocated, or the pointer does not point to the beginning
+  /// of an allocation: into an array past its first element, to a constant address, to
+  /// static storage or to an automatic variable.
   void checkDeallocation(const ExprValue &v, unsigned how, const clang::Expr *at) {
     if (state_.dead || (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull))
       return;
+    // The descriptions of the message's second selection.
+    enum : unsigned { Automatic = 3, Offset = 5, ConstantAddress = 6, Static = 7 };
+    unsigned description = 0;
+    if (v.buffer && !v.buffer->single && v.buffer->offset.isZero() == TriState::No)
+      description = Offset;
+    else if (v.fixedStorage == FixedStorage::ConstantAddress)
+      description = ConstantAddress;
+    else if (v.fixedStorage == FixedStorage::Static && !v.allocation)
+      description = Static;
+    if (description) {
+      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << description;
+      return;
+    }
     static constexpr Allocator kMatching[] = {Allocator::New, Allocator::NewArray, Allocator::Malloc};
     if (v.allocation && v.allocator != Allocator::None) {
       if (v.allocator == kMatching[how])
@@ -2995,7 +3034,7 @@ private:
       return;
     }
     if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
-      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << 3u;
+      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << unsigned(Automatic);
   }
 
   /// Message 473 (C): a parameter declared as an array of L bytes given a null pointer, the
@@ -3180,6 +3219,11 @@ private:
     return arithmetic(op, l, r, b->getType());
   }
 
+  static bool isVoidPointer(clang::QualType t) {
+    const auto *pt = t->getAs<clang::PointerType>();
+    return pt && pt->getPointeeType()->isVoidType();
+  }
+
   /// The size in bytes of what a pointer type points to; 0 when unknown.
   int64_t elementSize(clang::QualType pointer) const {
     const auto *pt = pointer->getAs<clang::PointerType>();
@@ -3247,6 +3291,7 @@ private:
     ExprValue r = nonNull();
     r.history = history_.join(p.history, n.history);
     r.pointee = p.pointee;
+    r.fixedStorage = p.fixedStorage;
     if (!p.buffer || !knownAmount(n))
       return r;
     if (p.buffer->single) {
@@ -3429,6 +3474,14 @@ private:
   void noteLocal(const clang::VarDecl *v) {
     if (v->hasLocalStorage())
       localScopes_[v] = {scopeDepth_, branchDepth};
+  }
+
+  /// Static storage an lvalue names: a variable with static storage duration.
+  static FixedStorage staticStorage(const clang::Expr *e) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+    const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+    return v && v->hasGlobalStorage() && !v->getType()->isReferenceType() ? FixedStorage::Static
+                                                                          : FixedStorage::None;
   }
 
   /// The local variable (automatic storage, not a reference) an lvalue names.
