@@ -5,8 +5,11 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/TypeLoc.h"
+#include "llvm/Support/Allocator.h"
 
+#include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace tarvex {
 
@@ -196,6 +199,35 @@ bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind) {
   default:
     return false;
   }
+}
+
+int64_t DeclSerials::of(const clang::Decl *decl) {
+  // The slab sizes below are those of this allocator type: 4096 bytes, doubling every
+  // 128 slabs (objects above 4096 bytes get slabs of their own, with negative serials).
+  using Allocator = llvm::BumpPtrAllocatorImpl<llvm::MallocAllocator, 4096, 4096, 128>;
+  static_assert(std::is_same_v<std::remove_reference_t<decltype(decl->getASTContext().getAllocator())>, Allocator>);
+  constexpr int64_t kAlign = alignof(clang::Decl);
+  const auto address = reinterpret_cast<uintptr_t>(decl);
+  auto it = std::upper_bound(slabs_.begin(), slabs_.end(), address,
+                             [](uintptr_t a, const Slab &slab) { return a < slab.begin; });
+  if (it != slabs_.begin() && address < std::prev(it)->end)
+    return (std::prev(it)->base + int64_t(address - std::prev(it)->begin)) / kAlign;
+  const int64_t serial = decl->getID();
+  if (serial < 0)
+    return serial;
+  // The slab that holds the serial's byte offset, and the declaration's offset in it.
+  const int64_t byte = serial * kAlign;
+  int64_t base = 0;
+  uint64_t size = 4096;
+  for (unsigned index = 0;; ++index) {
+    size = uint64_t(4096) << std::min(30u, index / 128);
+    if (byte < base + int64_t(size))
+      break;
+    base += int64_t(size);
+  }
+  const uintptr_t begin = address - uintptr_t(byte - base);
+  slabs_.insert(it, Slab{begin, begin + uintptr_t(size), base});
+  return serial;
 }
 
 } // namespace tarvex

@@ -10,6 +10,9 @@
 #include "clang/Basic/Specifiers.h"
 #include "llvm/ADT/StringRef.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace clang {
 class CXXMethodDecl;
 class Decl;
@@ -54,5 +57,22 @@ const clang::Decl *instantiatedFrom(const clang::Decl *d);
 
 /// Whether an overloaded operator is `=` or one of the ten compound assignments.
 bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);
+
+/// The serials of declarations (`Decl::getID`: the place of the declaration in the order
+/// its unit allocated them), at less cost. `getID` searches the allocator's slabs one
+/// after another for every declaration; here one answer of it gives the bounds of the
+/// whole slab, whose other declarations are then numbered from their addresses. One
+/// object serves the declarations of one syntax tree, for as long as that tree lives.
+class DeclSerials {
+public:
+  int64_t of(const clang::Decl *decl);
+
+private:
+  struct Slab {
+    uintptr_t begin, end;
+    int64_t base; ///< the serial offset, in bytes, of the slab's first byte
+  };
+  std::vector<Slab> slabs_; ///< by address
+};
 
 } // namespace tarvex

@@ -1,6 +1,7 @@
 #include "ast/ExternalRegistry.h"
 
 #include "ast/CrossModuleKeys.h"
+#include "ast/DeclarationServices.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/GlobalData.h"
 #include "ast/LintASTAnalyzer.h"
@@ -118,18 +119,18 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
   if (const UnitUsage *unit = currentUnitUsage()) {
     // Source order (declaration serials), so that ties between declarations of one module
     // are decided the same way in every run.
-    // Decl::getID searches the allocator's slabs, so each serial is taken once, not per
-    // comparison.
+    // Each serial is taken once, not per comparison.
     struct Entry {
       int64_t serial;
       const clang::NamedDecl *decl;
       const DeclUsageInfo *info;
     };
     std::vector<Entry> entries;
+    DeclSerials serials;
     unit->forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
       const auto *named = llvm::dyn_cast_or_null<clang::NamedDecl>(decl);
       if (named && hasCrossModuleKey(named))
-        entries.push_back({named->getID(), named, &info});
+        entries.push_back({serials.of(named), named, &info});
     });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.serial < b.serial; });

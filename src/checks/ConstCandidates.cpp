@@ -2,6 +2,7 @@
 // "could point or refer to const" at the first use that may modify the variable or what
 // it designates. Syntactic and module-local: a global another module writes can be named.
 #include "ast/DeclUsageInfo.h"
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -359,7 +360,8 @@ struct ConstReport {
   unsigned diagID;
 };
 
-void collectReports(const clang::VarDecl *v, const ConstCandidate &c, std::vector<ConstReport> &out) {
+void collectReports(const clang::VarDecl *v, const ConstCandidate &c, DeclSerials &serials,
+                    std::vector<ConstReport> &out) {
   if (llvm::isa<clang::FieldDecl>(v) || v->getDeclContext()->isDependentContext() ||
       v != v->getFirstDecl() || !isReferencedAnywhere(v))
     return;
@@ -384,7 +386,7 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, std::vecto
   const bool pointerCandidate =
       pointer && c.couldBePointerToConst && !pointeeFunction && !pointeeConst && !macroTypedef;
   auto add = [&](unsigned kind, unsigned diagID) {
-    out.push_back({v->getID(), kind, v, function, diagID});
+    out.push_back({serials.of(v), kind, v, function, diagID});
   };
   if (parameter && pointerCandidate && !c.onlyVoidCastUse && function && !virtualMethod)
     add(1, diag::parameter_could_be_pointer_to_const);
@@ -448,8 +450,9 @@ void NoteConstructorInitializerUses(LintASTAnalyzer &, const clang::CXXConstruct
 
 void reportConstCandidates(LintASTAnalyzer &analyzer) {
   std::vector<ConstReport> reports;
+  DeclSerials serials;
   for (const auto &[v, c] : candidates)
-    collectReports(v, c, reports);
+    collectReports(v, c, serials, reports);
   candidates.clear();
   std::sort(reports.begin(), reports.end(), [](const ConstReport &a, const ConstReport &b) {
     return a.serial != b.serial ? a.serial < b.serial : a.kind < b.kind;

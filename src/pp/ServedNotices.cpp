@@ -52,7 +52,12 @@ public:
       return;
     clang::SourceLocation loc = token.getLocation();
     if (loc.isMacroID())
-      loc = sm_.getExpansionLoc(loc);
+      loc = expansionOf(loc);
+    // A token of the file being lexed that stands at or before the next notice reports
+    // nothing: its raw offset tells, without decomposing the location.
+    const unsigned raw = loc.getRawEncoding();
+    if (raw >= current_->start && raw - current_->start <= current_->source->notices[current_->next].offset)
+      return;
     auto [fid, offset] = sm_.getDecomposedLoc(loc);
     if (fid == current_->fid)
       flush(*current_, offset);
@@ -62,6 +67,8 @@ private:
   struct File {
     clang::FileID fid;
     std::shared_ptr<const ServedSource> source;
+    /// The raw encoding of the file's first location.
+    unsigned start = 0;
     size_t next = 0;
     std::vector<std::pair<unsigned, unsigned>> skipped;
   };
@@ -81,7 +88,8 @@ private:
       llvm::StringRef buffer = sm_.getBufferData(fid, &invalid);
       std::shared_ptr<const ServedSource> source = invalid ? nullptr : servedSource(buffer.data());
       if (source && !source->notices.empty())
-        it->second = std::make_unique<File>(File{fid, std::move(source)});
+        it->second = std::make_unique<File>(
+            File{fid, std::move(source), sm_.getLocForStartOfFile(fid).getRawEncoding()});
     }
     return it->second.get();
   }
@@ -100,7 +108,22 @@ private:
     }
   }
 
+  /// The expansion location of a macro location. Every location of one expansion entry
+  /// has the same one, so the entry last asked about answers for its whole range.
+  clang::SourceLocation expansionOf(clang::SourceLocation loc) {
+    const unsigned raw = loc.getRawEncoding();
+    if (raw - macroBegin_ >= macroSize_) {
+      clang::FileID fid = sm_.getFileID(loc);
+      macroBegin_ = sm_.getComposedLoc(fid, 0).getRawEncoding();
+      macroSize_ = sm_.getFileIDSize(fid);
+      macroExpansion_ = sm_.getExpansionLoc(loc);
+    }
+    return macroExpansion_;
+  }
+
   clang::SourceManager &sm_;
+  unsigned macroBegin_ = 0, macroSize_ = 0;
+  clang::SourceLocation macroExpansion_;
   llvm::DenseMap<clang::FileID, std::unique_ptr<File>> files_;
   File *current_ = nullptr;
 };

@@ -98,6 +98,13 @@ ColumnMap::ColumnMap(llvm::StringRef line, unsigned tabStop) {
   size_t i = 0;
   while (i < line.size()) {
     byteToColumn_[i] = column;
+    // A printable ASCII character is one byte wide and one column wide.
+    if (unsigned char c = static_cast<unsigned char>(line[i]); c >= 0x20 && c < 0x7F) {
+      columnToByte_.push_back(int(i));
+      ++column;
+      ++i;
+      continue;
+    }
     size_t start = i;
     bool printable;
     auto text = printableTextAt(line, i, tabStop, printable);

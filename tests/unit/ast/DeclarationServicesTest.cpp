@@ -115,3 +115,34 @@ TEST(DeclarationServices, AccessNames) {
   EXPECT_EQ(accessSpecifierName(clang::AS_private), "private");
   EXPECT_EQ(accessSpecifierName(clang::AS_none), "none");
 }
+
+// The serials agree with Decl::getID for every declaration of a unit large enough to fill
+// slabs of several sizes, asked in an order that jumps between slabs.
+TEST(DeclarationServices, DeclSerialsMatchGetID) {
+  std::string code = "struct S { int x; };\n";
+  for (int i = 0; i < 6000; ++i)
+    code += "static int f" + std::to_string(i) + "(int a, long b, struct S *s) { int local = a; return local; }\n";
+  auto unit = parse(code, false);
+  ASSERT_TRUE(unit);
+  std::vector<const clang::Decl *> decls;
+  for (const clang::Decl *d : unit->getASTContext().getTranslationUnitDecl()->decls()) {
+    decls.push_back(d);
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
+      decls.insert(decls.end(), f->param_begin(), f->param_end());
+      for (const clang::Decl *inner : f->decls())
+        if (!llvm::isa<clang::ParmVarDecl>(inner))
+          decls.push_back(inner);
+    }
+  }
+  ASSERT_GT(decls.size(), 24000u);
+  // From both ends alternately: each answer lies far from the one before.
+  DeclSerials serials;
+  for (size_t i = 0, j = decls.size() - 1; i <= j; ++i, --j) {
+    EXPECT_EQ(serials.of(decls[i]), decls[i]->getID());
+    if (j != i)
+      EXPECT_EQ(serials.of(decls[j]), decls[j]->getID());
+  }
+  // Again, now from the slabs already known.
+  for (const clang::Decl *d : decls)
+    ASSERT_EQ(serials.of(d), d->getID());
+}
