@@ -27,8 +27,27 @@ struct UnitOrder {
   }
 };
 
+/// The same order, found from the raw encodings when both locations lie in the file of
+/// `anchor` (a file location): no location needs decomposing then.
+struct FileOrder {
+  FileOrder(const clang::SourceManager &sm, clang::SourceLocation anchor) : before{sm} {
+    const clang::FileID file = sm.getFileID(anchor);
+    start = sm.getLocForStartOfFile(file).getRawEncoding();
+    size = sm.getFileIDSize(file);
+  }
+  bool inFile(clang::SourceLocation loc) const { return loc.isFileID() && loc.getRawEncoding() - start <= size; }
+  bool operator()(clang::SourceLocation a, clang::SourceLocation b) const {
+    if (inFile(a) && inFile(b))
+      return a.getRawEncoding() < b.getRawEncoding();
+    return before(a, b);
+  }
+  UnitOrder before;
+  unsigned start = 0, size = 0;
+};
+
 /// The index of the first macro event not before `from`.
-size_t firstEventFrom(const DirectiveLog &log, UnitOrder before, clang::SourceLocation from) {
+template <typename Order>
+size_t firstEventFrom(const DirectiveLog &log, Order before, clang::SourceLocation from) {
   auto at = std::lower_bound(log.macroEvents.begin(), log.macroEvents.end(), from,
                              [&](const MacroEvent &e, clang::SourceLocation l) { return before(e.location, l); });
   return size_t(at - log.macroEvents.begin());
@@ -112,8 +131,13 @@ void CheckDefineAtBlockScope(LintASTAnalyzer &analyzer, const clang::FunctionDec
   DirectiveLog &log = directiveLog();
   std::string kind = declarationKindText(f);
   std::map<std::string, clang::SourceLocation> open; // by name
-  for (size_t i = firstEventFrom(log, before, range.getBegin());
-       i < log.macroEvents.size() && !before(range.getEnd(), log.macroEvents[i].location); ++i) {
+  // The events stand at directives, in files; against them an end of the range orders as
+  // the place in a file where its macro expansion stands, which compares at less cost.
+  const clang::SourceLocation first = sm.getExpansionLoc(range.getBegin());
+  const clang::SourceLocation last = sm.getExpansionLoc(range.getEnd());
+  const FileOrder inOrder(sm, first);
+  for (size_t i = firstEventFrom(log, inOrder, first);
+       i < log.macroEvents.size() && !inOrder(last, log.macroEvents[i].location); ++i) {
     MacroEvent &event = log.macroEvents[i];
     if (event.processed)
       continue;

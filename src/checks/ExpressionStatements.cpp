@@ -191,12 +191,19 @@ namespace {
 
 void checkZeroConstantOperation(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   clang::ASTContext &context = *analyzer.astContext;
-  if (!isZeroConstant(e, context))
-    return;
-  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+  // Only an operator the messages name is evaluated.
+  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e);
+  const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
+  if (binary) {
     clang::BinaryOperatorKind op = binary->getOpcode();
     if (!isArithmeticOrShiftOperator(op) && op != clang::BO_And && op != clang::BO_Xor && op != clang::BO_Or)
       return;
+  } else if (!unary || unary->getOpcode() != clang::UO_Minus) {
+    return;
+  }
+  if (!isZeroConstant(e, context))
+    return;
+  if (binary) {
     if (isZeroConstant(binary->getLHS(), context) || isZeroConstant(binary->getRHS(), context))
       analyzer.diag(binary->getOperatorLoc(), binary, diag::const_expr_zero_operand_eval_zero)
           << binary->getOpcodeStr() << binary->getSourceRange();
@@ -205,8 +212,7 @@ void checkZeroConstantOperation(LintASTAnalyzer &analyzer, const clang::Expr *e)
           << "binary" << binary->getOpcodeStr() << binary->getSourceRange();
     return;
   }
-  const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
-  if (unary && unary->getOpcode() == clang::UO_Minus && !findEnclosingStaticAssert(analyzer))
+  if (!findEnclosingStaticAssert(analyzer))
     analyzer.diag(unary->getOperatorLoc(), unary, diag::const_expr_eval_zero)
         << "unary" << "-" << unary->getSourceRange();
 }

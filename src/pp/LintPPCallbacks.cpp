@@ -660,6 +660,9 @@ private:
     clang::Token t;
     bool atEnd = false;
     while (!atEnd) {
+      const size_t here = size_t(lexer.getBufferLocation() - buffer.begin());
+      if (size_t next = afterPlainLines(buffer, here, endOffset); next != here)
+        lexer.seek(unsigned(next), /*IsAtStartOfLine=*/true);
       atEnd = lexer.LexFromRawLexer(t);
       if (t.is(clang::tok::eof) || sm_.getFileOffset(t.getLocation()) >= endOffset)
         break;
@@ -679,6 +682,37 @@ private:
         if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, word.str()))
           at(loc).report(diag::conditionally_excluded_deprecated_ppw) << word << e->commentary;
     }
+  }
+
+  /// Where the raw lexer, standing at `pos` after a token, would next read something that
+  /// matters here: past the lines that follow when the rest of the line at `pos` is blank,
+  /// as long as they cannot begin a directive (their first character is none of # % and
+  /// the conflict-marker characters) nor carry anything over to the next line (no
+  /// comment, splice, trigraph or raw string: none of / \ ? R" nor a null character).
+  /// `pos` itself when its line goes on; lines from `limit` on stay.
+  static size_t afterPlainLines(llvm::StringRef text, size_t pos, size_t limit) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; };
+    auto newline = [](char c) { return c == '\n' || c == '\r'; };
+    size_t p = pos;
+    while (p < text.size() && blank(text[p]))
+      ++p;
+    if (p >= text.size() || !newline(text[p]))
+      return pos;
+    ++p;
+    while (p < limit) {
+      size_t end = p;
+      while (end < text.size() && !newline(text[end]))
+        ++end;
+      llvm::StringRef line = text.slice(p, end);
+      size_t first = line.find_first_not_of(" \t\f\v");
+      if ((first != llvm::StringRef::npos && llvm::StringRef("#%<=>|").contains(line[first])) ||
+          line.find_first_of(llvm::StringRef("/\\?\0", 4)) != llvm::StringRef::npos || line.contains("R\""))
+        break;
+      if (end >= text.size())
+        return end;
+      p = end + 1;
+    }
+    return p;
   }
 
   /// The words that name directives by default.
