@@ -3,7 +3,11 @@
 // (an object, an array element or a member of the type, the type by value, an access to a
 // member, a dereference, pointer arithmetic, sizeof, _Alignof, offsetof). A use met
 // before the definition counts too. At the module wrap-up the definitions still unneeded
-// are reported in source order. C++ classes are never recorded.
+// are reported in source order. C++ classes are never recorded. Members accessed through
+// an object or `this` named directly are marked referenced, with the member of the
+// template they were instantiated from.
+#include "ast/DeclUsageInfo.h"
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -97,6 +101,16 @@ void RecordTypeOperandUsage(LintASTAnalyzer &analyzer, const clang::UnaryExprOrT
 void RecordTypeOperandUsage(LintASTAnalyzer &analyzer, const clang::OffsetOfExpr *e) {
   if (isC(analyzer) && e->getTypeSourceInfo())
     markNeeded(analyzer, e->getTypeSourceInfo()->getType());
+}
+
+void RecordMemberBaseUsage(LintASTAnalyzer &, const clang::MemberExpr *m) {
+  // The base as written: implicit conversions looked through, parentheses and casts not.
+  if (!llvm::isa<clang::CXXThisExpr, clang::DeclRefExpr>(m->getBase()->IgnoreImpCasts()))
+    return;
+  const clang::ValueDecl *member = m->getMemberDecl();
+  usageInfo(member).referenced = 1;
+  if (const clang::Decl *pattern = instantiatedFrom(member))
+    usageInfo(pattern).referenced = 1;
 }
 
 void reportUnnecessarilyDefinedStructs(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
