@@ -137,6 +137,9 @@ const MangleFailure kMangleFailures[] = {
     {"?: operator with omitted middle operand cannot be mangled", "BinaryConditionalOperator"},
     {"cannot yet mangle vec_step expression", "UnaryExprOrTypeTraitExpr"},
     {"cannot yet mangle __builtin_omp_required_simd_align expression", "UnaryExprOrTypeTraitExpr"},
+    {"cannot yet mangle __datasizeof expression", "UnaryExprOrTypeTraitExpr"},
+    {"cannot yet mangle __builtin_vectorelements expression", "UnaryExprOrTypeTraitExpr"},
+    {"cannot yet mangle __builtin_ptrauth_type_discriminator expression", "UnaryExprOrTypeTraitExpr"},
 };
 void cannotMangle(Rewrite &r, const MangleFailure &failure);
 
