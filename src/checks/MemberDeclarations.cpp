@@ -19,9 +19,10 @@ namespace {
 
 const clang::NamedDecl *named(const clang::NamedDecl *d) { return d; }
 
-/// A user-written copy or move assignment operator whose type is known.
+/// A user-written copy or move assignment operator whose type is known; a deleted one is
+/// never called, so what it returns does not matter.
 bool isWrittenCopyOrMoveAssignment(const clang::CXXMethodDecl *m) {
-  return !m->getType()->isDependentType() && !m->isImplicit() &&
+  return !m->getType()->isDependentType() && !m->isImplicit() && !m->getCanonicalDecl()->isDeleted() &&
          (m->isCopyAssignmentOperator() || m->isMoveAssignmentOperator());
 }
 

@@ -195,7 +195,7 @@ void CheckBaseClassNotAbstract(LintASTAnalyzer &analyzer, const clang::CXXRecord
 
 void CheckCopyAssignmentOperatorShouldTakeConstReference(LintASTAnalyzer &analyzer,
                                                          const clang::CXXMethodDecl *m) {
-  if (!m->isFirstDecl() || !m->isCopyAssignmentOperator() || m->getNumParams() != 1)
+  if (!m->isFirstDecl() || !m->isCopyAssignmentOperator() || m->getNumParams() != 1 || m->isDeleted())
     return;
   const clang::ParmVarDecl *p = m->getParamDecl(0);
   clang::QualType t = p->getType();
@@ -209,7 +209,7 @@ void CheckCopyAssignmentOperatorShouldTakeConstReference(LintASTAnalyzer &analyz
 }
 
 void CheckCopyAssignmentOperatorShouldTakeReference(LintASTAnalyzer &analyzer, const clang::CXXMethodDecl *m) {
-  if (!m->isFirstDecl() || !m->isCopyAssignmentOperator() || m->getNumParams() != 1)
+  if (!m->isFirstDecl() || !m->isCopyAssignmentOperator() || m->getNumParams() != 1 || m->isDeleted())
     return;
   const clang::ParmVarDecl *p = m->getParamDecl(0);
   clang::QualType t = p->getType();

@@ -29,6 +29,8 @@ struct V { void operator=(const V &); };
 // CHECK: {{^}}member-declarations.cpp:[[@LINE-1]]:16: note 1941: copy assignment operator 'V::operator=(const V &)' does not return 'const V &'{{$}}
 // CHECK: {{^}}member-declarations.cpp:[[@LINE-2]]:16: info 1722: assignment operator 'V::operator=(const V &)' should return 'V &'{{$}}
 struct K { const K &operator=(const K &); };
+/* A deleted assignment operator is never called: its return type is not judged. */
+struct Del { Del operator=(const Del &) = delete; Del operator=(Del &&) = delete; };
 struct Impl { int i; };
 struct In {
   virtual inline void f();

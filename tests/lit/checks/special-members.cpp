@@ -35,6 +35,8 @@ struct X {
   X &operator=(const X &);
 };
 struct Y { Y &operator=(const Y &); };
+/* A deleted copy assignment operator is never called: its parameter is not judged. */
+struct DelX { DelX &operator=(DelX &) = delete; DelX &operator=(DelX) = delete; };
 Y &Y::operator=(const Y &) { return *this; }
 struct TB { int i; };
 struct TD : TB { ~TD() {} };

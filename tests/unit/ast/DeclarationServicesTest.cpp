@@ -1,6 +1,6 @@
 // The declaration questions the check families share: the tag an expression stands for,
-// explicit sign keywords through typedef chains, const twins of member functions and the
-// names of access specifiers.
+// explicit sign keywords through typedef chains, const twins of member functions, the
+// names of access specifiers, and the template declarations instantiations were made from.
 #include "ast/DeclarationServices.h"
 
 #include "clang/AST/ASTContext.h"
@@ -145,4 +145,38 @@ TEST(DeclarationServices, DeclSerialsMatchGetID) {
   // Again, now from the slabs already known.
   for (const clang::Decl *d : decls)
     ASSERT_EQ(serials.of(d), d->getID());
+}
+
+TEST(DeclarationServices, InstantiatedFrom) {
+  auto unit = parse("template <class T> struct S { int a; T b; struct { int c; }; int : 3; int d; void f() {} };\n"
+                    "S<long> s;\n"
+                    "void g() { s.a = s.d; s.f(); }\n"
+                    "template <class T> T h(T t) { return t; }\n"
+                    "int k = h(1);\n"
+                    "struct Plain { int p; };\n",
+                    true);
+  ASSERT_TRUE(unit);
+  const auto *primary = llvm::cast<clang::ClassTemplateDecl>(find(*unit, "S"));
+  const clang::CXXRecordDecl *pattern = primary->getTemplatedDecl();
+  ASSERT_EQ(std::distance(primary->spec_begin(), primary->spec_end()), 1);
+  const clang::ClassTemplateSpecializationDecl *spec = *primary->spec_begin();
+  // The specialization was made from the pattern.
+  EXPECT_EQ(instantiatedFrom(spec), pattern);
+  // Each field, named or not, maps to the pattern's field at the same position.
+  std::vector<const clang::FieldDecl *> made(spec->field_begin(), spec->field_end());
+  std::vector<const clang::FieldDecl *> written(pattern->field_begin(), pattern->field_end());
+  ASSERT_EQ(made.size(), 5u);
+  ASSERT_EQ(written.size(), 5u);
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(instantiatedFrom(made[i]), written[i]) << i;
+  // Declarations written in the source were made from nothing.
+  for (const clang::FieldDecl *field : written)
+    EXPECT_EQ(instantiatedFrom(field), nullptr);
+  const auto *plain = llvm::cast<clang::CXXRecordDecl>(find(*unit, "Plain"));
+  EXPECT_EQ(instantiatedFrom(plain), nullptr);
+  EXPECT_EQ(instantiatedFrom(*plain->field_begin()), nullptr);
+  // A function template's specialization was made from the templated function.
+  const auto *function = llvm::cast<clang::FunctionTemplateDecl>(find(*unit, "h"));
+  ASSERT_EQ(std::distance(function->spec_begin(), function->spec_end()), 1);
+  EXPECT_EQ(instantiatedFrom(*function->spec_begin()), function->getTemplatedDecl());
 }
