@@ -9,6 +9,7 @@
 #include "ast/ExternalRegistry.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
+#include "core/FileNames.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
 #include "core/RunConfig.h"
@@ -154,6 +155,7 @@ public:
 
   /// The module wrap-up: the unit's end-of-module checks.
   void moduleWrapUp(clang::TranslationUnitDecl *unit) {
+    reportRunProgress("--- Module Wrap-up\n", 0, ProgressKind::Module);
     raiseModuleWrapUpEvent(*analyzer.sourceManager);
     selectContext(unit->getLocation());
     dispatch<Hook::UnitEnd>(unit);
