@@ -1,10 +1,14 @@
 #include "ast/DeclarationServices.h"
+#include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
+#include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/TypeLoc.h"
+#include "clang/Basic/SourceManager.h"
 #include "llvm/Support/Allocator.h"
 
 #include <algorithm>
@@ -166,6 +170,14 @@ bool isConstQualifiedType(clang::QualType t) {
 
 bool isVolatileQualifiedType(clang::QualType t) {
   return t.isVolatileQualified() || t.getCanonicalType().isVolatileQualified();
+}
+
+std::string messageFileName(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  std::optional<clang::FileEntryRef> entry;
+  if (loc.isValid())
+    if (clang::OptionalFileEntryRef file = sm.getFileEntryRefForID(sm.getFileID(loc)))
+      entry = *file;
+  return applyFileNameFlag(displayFileName(entry), currentContext().flag(Flag::fn));
 }
 
 llvm::StringRef accessSpecifierName(clang::AccessSpecifier access) {

@@ -1,16 +1,19 @@
 // Questions about declarations and the declarations behind expressions that several check
 // families ask: the class, structure, union or enumeration an expression stands for,
 // whether a declaration's written type carries `signed` or `unsigned`, whether a member
-// function has a twin that differs only in `const`, the words for access specifiers, and
-// the declaration of a template that an instantiated declaration was made from.
+// function has a twin that differs only in `const`, the words for access specifiers,
+// the declaration of a template that an instantiated declaration was made from, and the
+// name messages give the file that holds a declaration.
 #pragma once
 
 #include "clang/AST/Type.h"
+#include "clang/Basic/SourceLocation.h"
 #include "clang/Basic/OperatorKinds.h"
 #include "clang/Basic/Specifiers.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace clang {
@@ -18,6 +21,7 @@ class CXXMethodDecl;
 class Decl;
 class DeclaratorDecl;
 class Expr;
+class SourceManager;
 class TagDecl;
 } // namespace clang
 
@@ -44,6 +48,9 @@ bool findConstOverload(const clang::CXXMethodDecl *method);
 /// Whether the type is const (or volatile), by its own qualifiers or its canonical type's.
 bool isConstQualifiedType(clang::QualType t);
 bool isVolatileQualifiedType(clang::QualType t);
+
+/// The name of the file that holds `loc` as messages show it (flag fn applied).
+std::string messageFileName(const clang::SourceManager &sm, clang::SourceLocation loc);
 
 /// "public", "protected", "private", or "none" for any other access.
 llvm::StringRef accessSpecifierName(clang::AccessSpecifier access);

@@ -9,6 +9,7 @@
 // Two file tests differ: main-file identity compares the file of the declaration's own
 // location with the main file (a location in a macro expansion is never in it); main-file
 // membership asks whether the expansion location lies in the main file.
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
@@ -40,15 +41,6 @@ bool isInMainFileByExpansion(const LintASTAnalyzer &analyzer, const clang::Decl 
   const clang::SourceManager &sm = *analyzer.sourceManager;
   clang::SourceLocation loc = d->getLocation();
   return loc.isValid() && sm.isInMainFile(sm.getExpansionLoc(loc));
-}
-
-std::string fileNameOf(const LintASTAnalyzer &analyzer, clang::SourceLocation loc) {
-  const clang::SourceManager &sm = *analyzer.sourceManager;
-  std::optional<clang::FileEntryRef> entry;
-  if (loc.isValid())
-    if (clang::OptionalFileEntryRef file = sm.getFileEntryRefForID(sm.getFileID(loc)))
-      entry = *file;
-  return applyFileNameFlag(displayFileName(entry), currentContext().flag(Flag::fn));
 }
 
 /// The lexical context, enclosing linkage specifications left, is the translation unit.
@@ -124,14 +116,14 @@ void CheckUsingDeclarationInHeader(LintASTAnalyzer &analyzer, const clang::Using
   if (hasMainFileIdentity(analyzer, u) || context->isRecord() || context->isFunctionOrMethod())
     return;
   analyzer.diag(u->getLocation(), u, diag::using_decl_or_directive_in_header)
-      << "declaration" << fileNameOf(analyzer, u->getLocation());
+      << "declaration" << messageFileName(*analyzer.sourceManager, u->getLocation());
 }
 
 void CheckUsingDirectiveInHeader(LintASTAnalyzer &analyzer, const clang::UsingDirectiveDecl *u) {
   if (hasMainFileIdentity(analyzer, u))
     return;
   analyzer.diag(u->getLocation(), u, diag::using_decl_or_directive_in_header)
-      << "directive" << fileNameOf(analyzer, u->getLocation());
+      << "directive" << messageFileName(*analyzer.sourceManager, u->getLocation());
 }
 
 void CheckGlobalStaticAssert(LintASTAnalyzer &analyzer, const clang::StaticAssertDecl *d) {

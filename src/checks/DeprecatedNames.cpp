@@ -1,5 +1,6 @@
-// Functions and variables named in expressions whose names -deprecate lists: message 586
-// with the user's commentary.
+// Functions and variables named in expressions and types written in the source whose
+// names -deprecate lists: message 586 with the user's commentary; typedefs of a deprecated
+// type: 986.
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -10,6 +11,7 @@
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
+#include "clang/AST/TypeLoc.h"
 
 namespace tarvex {
 
@@ -50,6 +52,56 @@ void CheckDeprecatedNameInDeclRef(LintASTAnalyzer &analyzer, const clang::DeclRe
 
 void CheckDeprecatedNameInMemberExpr(LintASTAnalyzer &analyzer, const clang::MemberExpr *e) {
   checkDeprecatedUse(analyzer, e->getMemberDecl(), e->getBeginLoc(), e);
+}
+
+void CheckDeprecatedNameInTypeLoc(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
+  const DeprecationTable &deprecations = currentContext().deprecations;
+  if (deprecations.empty() || !analyzer.instantiationStack.empty() || analyzer.insideTypedef)
+    return;
+  // The name inside an elaborated type (struct S, ns::T, or a plain typedef name) has a
+  // location of its own that the walk visits next.
+  clang::QualType written = tl->getType();
+  if (written.isNull() || tl->getAs<clang::ElaboratedTypeLoc>())
+    return;
+  clang::SourceLocation at = tl->getBeginLoc();
+  auto report = [&](const DeprecationEntry *entry, const std::string &name) {
+    analyzer.diagAtLocation(at, diag::deprecated_name) << "type" << name << entry->commentary;
+  };
+  if (const DeprecationEntry *entry = deprecations.find(DeprecatedType, written.getAsString()))
+    report(entry, written.getAsString());
+  // A base type is found under each name the written type takes on its way through sugar.
+  for (clang::QualType t = written;;) {
+    std::string spelling = t.getAsString();
+    if (const DeprecationEntry *entry = deprecations.find(DeprecatedBaseType, spelling))
+      report(entry, spelling);
+    clang::QualType next = t.getSingleStepDesugaredType(*analyzer.astContext);
+    if (next == t)
+      break;
+    t = next;
+  }
+}
+
+void CheckDeprecatedTypedefTarget(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
+  const DeprecationTable &deprecations = currentContext().deprecations;
+  if (deprecations.empty() || !analyzer.instantiationStack.empty())
+    return;
+  clang::QualType t = d->getUnderlyingType().getNonReferenceType();
+  // Down through pointers, arrays and function return types to the type they are built on.
+  for (;;) {
+    t = t.getUnqualifiedType();
+    clang::QualType canonical = t.getCanonicalType();
+    if (canonical->isPointerType())
+      t = t->getPointeeType();
+    else if (const clang::ArrayType *a = analyzer.astContext->getAsArrayType(t))
+      t = a->getElementType();
+    else if (const auto *f = t->getAs<clang::FunctionType>())
+      t = f->getReturnType();
+    else
+      break;
+  }
+  if (deprecations.find(DeprecatedType, t.getAsString()))
+    analyzer.diagAtLocation(d->getLocation(), diag::deprecated_typedef_target)
+        << t << static_cast<const clang::NamedDecl *>(d);
 }
 
 } // namespace tarvex

@@ -30,6 +30,7 @@
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/Support/FileSystem/UniqueID.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -174,6 +175,25 @@ void CheckMacroNameCppKeyword(const MacroDefinition &m) {
       << m.name.getName();
 }
 
+/// Keeps on the thread's `Lint` the value a non-function-like definition of
+/// PTHREAD_MUTEX_RECURSIVE or PTHREAD_MUTEX_RECURSIVE_NP gives: one numeric literal, or
+/// "-" and one.
+void recordRecursiveMutexMacro(const MacroDefinition &m) {
+  llvm::StringRef name = m.name.getName();
+  if ((name != "PTHREAD_MUTEX_RECURSIVE" && name != "PTHREAD_MUTEX_RECURSIVE_NP") || m.info.isFunctionLike())
+    return;
+  llvm::ArrayRef<clang::Token> tokens = m.info.tokens();
+  std::string text;
+  if (tokens.size() == 2 && tokens[0].is(clang::tok::minus) && tokens[1].is(clang::tok::numeric_constant))
+    text = "-" + spellingOf(*m.analyzer.sourceManager, tokens[1]);
+  else if (tokens.size() == 1 && tokens[0].is(clang::tok::numeric_constant))
+    text = spellingOf(*m.analyzer.sourceManager, tokens[0]);
+  else
+    return;
+  if (std::optional<int64_t> value = recursiveMutexTypeValue(text))
+    currentLint().addRecursiveMutexTypeValue(*value);
+}
+
 // --- include files -----------------------------------------------------------------------
 
 enum class GuardForm { None, Standard, Alternate };
@@ -267,6 +287,22 @@ void checkMacroDefinitionDirective(LintASTAnalyzer &analyzer, const clang::Ident
   CheckFunctionLikeMacro(m);
   CheckSemanticsCopied(m);
   CheckMacroNameCppKeyword(m);
+  recordRecursiveMutexMacro(m);
+}
+
+std::optional<int64_t> recursiveMutexTypeValue(llvm::StringRef text) {
+  std::string digits = text.str();
+  if (digits.empty() || digits == "-")
+    return std::nullopt;
+  errno = 0;
+  char *end = nullptr;
+  long long value = std::strtoll(digits.c_str(), &end, 0);
+  if (errno == ERANGE || end == digits.c_str())
+    return std::nullopt;
+  llvm::StringRef suffix(end);
+  if (suffix != "I64" && suffix.find_first_not_of("LUlu") != llvm::StringRef::npos)
+    return std::nullopt;
+  return static_cast<int64_t>(value);
 }
 
 void checkIncludeDirectives(LintASTAnalyzer &analyzer) {

@@ -1,5 +1,9 @@
 // The checks of single #define directives and of the unit's #include directives.
 #pragma once
+#include "llvm/ADT/StringRef.h"
+
+#include <cstdint>
+#include <optional>
 
 namespace clang {
 class IdentifierInfo;
@@ -15,6 +19,11 @@ class LintASTAnalyzer;
 /// 9052.
 void checkMacroDefinitionDirective(LintASTAnalyzer &analyzer, const clang::IdentifierInfo &name,
                                    const clang::MacroInfo &macro);
+
+/// The value of a PTHREAD_MUTEX_RECURSIVE definition written as `text` (a numeric literal,
+/// possibly after "-"): read with automatic base; none on overflow or when a suffix other
+/// than "I64" or letters L, U, l, u follows the digits.
+std::optional<int64_t> recursiveMutexTypeValue(llvm::StringRef text);
 
 /// The #include directives of the unit in source order, each in the option context of its
 /// location: repeated include files (537) and headers without a standard include guard

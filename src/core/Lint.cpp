@@ -25,6 +25,13 @@ Lint::Lint(const Lint &other) : Lint() {
   moduleNumber = other.moduleNumber;
 }
 
+void Lint::addRecursiveMutexTypeValue(int64_t value) {
+  for (int64_t known : recursiveMutexTypeValues)
+    if (known == value)
+      return;
+  recursiveMutexTypeValues.push_back(value);
+}
+
 Lint &Lint::operator=(const Lint &other) {
   if (this == &other)
     return *this;

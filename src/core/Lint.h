@@ -4,6 +4,7 @@
 #include "core/TypographicalKeys.h"
 #include "options/LintGlobalContext.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ public:
   /// The look-alike identifier keys of the module walked by this instance (a copy of the
   /// instance starts with an empty table).
   TypographicalKeyTable typographicalKeys;
+  /// The values that PTHREAD_MUTEX_RECURSIVE or PTHREAD_MUTEX_RECURSIVE_NP is defined to in
+  /// the module walked by this instance, in the order first met, for the thread analysis
+  /// to recognise recursive mutex attributes (a copy of the instance starts with none).
+  std::vector<int64_t> recursiveMutexTypeValues;
+  void addRecursiveMutexTypeValue(int64_t value);
 
 private:
   void createOptionFileInstance();
