@@ -34,9 +34,11 @@
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/MemoryBuffer.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace tarvex {
 
@@ -653,6 +655,9 @@ private:
     llvm::StringRef buffer = originalSourceText(sm_.getBufferData(file, &invalid));
     if (invalid || endFile != file || endOffset < beginOffset || endOffset > buffer.size())
       return;
+    if (deprecations.empty() && !pp_.getLangOpts().Trigraphs &&
+        onlyPreprocessorWordsAfterHashes(buffer, beginOffset, endOffset))
+      return;
     // The lexer reads up to the buffer's terminating null; the range ends before it.
     clang::Lexer lexer(sm_.getLocForStartOfFile(file), pp_.getLangOpts(), buffer.begin(),
                        buffer.begin() + beginOffset, buffer.end());
@@ -713,6 +718,53 @@ private:
       p = end + 1;
     }
     return p;
+  }
+
+  /// Whether every '#' and "%:" in [begin, end) of `buffer` that may start a line is
+  /// followed, on its line and after blanks alone, by a plain preprocessor word or by no
+  /// word at all: then no directive of the region can be one to report and lexing it is
+  /// spared. One that follows a token on its line (the '#' of a replacement list) starts
+  /// no directive; anything the plain reading cannot settle (a comment, a continuation,
+  /// a non-ASCII character) says no. `buffer` ends with a null, so reading on past `end`
+  /// stays inside it.
+  static bool onlyPreprocessorWordsAfterHashes(llvm::StringRef buffer, size_t begin, size_t end) {
+    const char *text = buffer.data(), *first = text + begin, *stop = text + end;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; };
+    auto mayStartLine = [&](const char *q) {
+      while (q > first && isBlank(q[-1]))
+        --q;
+      return q == first || q[-1] == '\n' || q[-1] == '\r' || q[-1] == '/' || q[-1] == '\0';
+    };
+    auto plainAfter = [&](const char *q) {
+      while (isBlank(*q))
+        ++q;
+      const char *word = q;
+      while (llvm::isAlnum(*q) || *q == '_')
+        ++q;
+      unsigned char next = *q;
+      if (next == '\\' || next == '$' || next == '?' || next >= 0x80)
+        return false;
+      if (word == q)
+        return next != '/';
+      return isPreprocessorWord(llvm::StringRef(word, q - word));
+    };
+    for (const char *p = text + begin; p < stop;) {
+      const void *hash = std::memchr(p, '#', stop - p);
+      if (!hash)
+        break;
+      p = static_cast<const char *>(hash) + 1;
+      if (mayStartLine(p - 1) && !plainAfter(p))
+        return false;
+    }
+    for (const char *p = text + begin; p < stop;) {
+      const void *percent = std::memchr(p, '%', stop - p);
+      if (!percent)
+        break;
+      p = static_cast<const char *>(percent) + 1;
+      if (*p == '\\' || (*p == ':' && mayStartLine(p - 1) && !plainAfter(p + 1)))
+        return false;
+    }
+    return true;
   }
 
   /// The words that name directives by default.

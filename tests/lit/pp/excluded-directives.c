@@ -18,6 +18,13 @@
 #endif
 #ifdef NOT_DEFINED
 #
+#define Z 3
+// The word after the digraph of '#'; a '#' inside a comment or a string is no directive.
+// CHECK: excluded-directives.c  [[#@LINE+1]]  note 9160: unknown preprocessor directive 'baz' in conditionally excluded region
+%: baz
+%:define Y 2 /* a # of things
+#qux */
+char *s = "#quux";
 # 12 "x.c"
 #endif
 #if 0
