@@ -5,6 +5,7 @@
 // array parameter (9043) and, in C, a static variable whose initializer has side effects
 // (35).
 #include "ast/LintASTAnalyzer.h"
+#include "checks/BooleanValues.h"
 #include "core/StatementComparison.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/SideEffects.h"
@@ -131,6 +132,20 @@ void CheckStaticInitializerHasSideEffects(LintASTAnalyzer &analyzer, const clang
   const clang::Expr *init = v->getInit();
   if (hasSideEffect(analyzer.sideEffects().computeSideEffects(init, /*inAsm=*/false)))
     analyzer.diag(init->getExprLoc(), init, diag::static_initializer_has_side_effects);
+}
+
+void CheckNonLiteralNonBooleanAssignment(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  const clang::Expr *left = op->getLHS();
+  if (op->getOpcode() != clang::BO_Assign || !left || left->isTypeDependent() ||
+      !left->getType()->isBooleanType())
+    return;
+  reportNonLiteralNonBoolean(analyzer, op->getRHS(), "assignment", left->getBeginLoc());
+}
+
+void CheckNonLiteralNonBooleanInitializer(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  if (llvm::isa<clang::ParmVarDecl>(v) || v->getType()->isDependentType() || !v->getType()->isBooleanType())
+    return;
+  reportNonLiteralNonBoolean(analyzer, v->getInit(), "initialization", v->getLocation());
 }
 
 } // namespace tarvex
