@@ -27,32 +27,6 @@ struct UnitOrder {
   }
 };
 
-/// The same order, found from the raw encodings when both locations lie in the file of
-/// `anchor` (a file location): no location needs decomposing then.
-struct FileOrder {
-  FileOrder(const clang::SourceManager &sm, clang::SourceLocation anchor) : before{sm} {
-    const clang::FileID file = sm.getFileID(anchor);
-    start = sm.getLocForStartOfFile(file).getRawEncoding();
-    size = sm.getFileIDSize(file);
-  }
-  bool inFile(clang::SourceLocation loc) const { return loc.isFileID() && loc.getRawEncoding() - start <= size; }
-  bool operator()(clang::SourceLocation a, clang::SourceLocation b) const {
-    if (inFile(a) && inFile(b))
-      return a.getRawEncoding() < b.getRawEncoding();
-    return before(a, b);
-  }
-  UnitOrder before;
-  unsigned start = 0, size = 0;
-};
-
-/// The index of the first macro event not before `from`.
-template <typename Order>
-size_t firstEventFrom(const DirectiveLog &log, Order before, clang::SourceLocation from) {
-  auto at = std::lower_bound(log.macroEvents.begin(), log.macroEvents.end(), from,
-                             [&](const MacroEvent &e, clang::SourceLocation l) { return before(e.location, l); });
-  return size_t(at - log.macroEvents.begin());
-}
-
 /// The #define events of `name` (indices into the log) not before `from`.
 llvm::ArrayRef<unsigned> definitionsFrom(DirectiveLog &log, UnitOrder before, llvm::StringRef name,
                                          clang::SourceLocation from) {
@@ -123,21 +97,18 @@ void CheckDefineAtBlockScope(LintASTAnalyzer &analyzer, const clang::FunctionDec
   if (f->isImplicit())
     return;
   const clang::SourceManager &sm = *analyzer.sourceManager;
-  UnitOrder before{sm};
   clang::SourceRange range = f->getSourceRange();
-  if (range.getBegin().isInvalid() || range.getEnd().isInvalid() || range.getBegin() == range.getEnd() ||
-      !before(range.getBegin(), range.getEnd()))
+  if (range.getBegin().isInvalid() || range.getEnd().isInvalid() || range.getBegin() == range.getEnd())
     return;
+  // A range that does not run forwards holds no event: the bounds cross.
   DirectiveLog &log = directiveLog();
+  const size_t end = log.eventBound(sm, range.getEnd(), true);
+  size_t i = log.eventBound(sm, range.getBegin(), false);
+  if (i >= end)
+    return;
   std::string kind = declarationKindText(f);
   std::map<std::string, clang::SourceLocation> open; // by name
-  // The events stand at directives, in files; against them an end of the range orders as
-  // the place in a file where its macro expansion stands, which compares at less cost.
-  const clang::SourceLocation first = sm.getExpansionLoc(range.getBegin());
-  const clang::SourceLocation last = sm.getExpansionLoc(range.getEnd());
-  const FileOrder inOrder(sm, first);
-  for (size_t i = firstEventFrom(log, inOrder, first);
-       i < log.macroEvents.size() && !inOrder(last, log.macroEvents[i].location); ++i) {
+  for (; i < end; ++i) {
     MacroEvent &event = log.macroEvents[i];
     if (event.processed)
       continue;

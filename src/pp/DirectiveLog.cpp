@@ -37,6 +37,7 @@ void DirectiveLog::recordMacroEvent(const clang::SourceManager &sm, clang::Sourc
     definedNames.insert(name);
   insertInUnitOrder(macroEvents, sm, MacroEvent{location, isDefinition, false, name.str()});
   indexed_ = false;
+  fileIndexed_ = false;
   if (sm.isInMainFile(location))
     return;
   clang::PresumedLoc presumed = sm.getPresumedLoc(location);
@@ -64,6 +65,64 @@ llvm::ArrayRef<unsigned> DirectiveLog::definitionsNamed(llvm::StringRef name) {
   }
   auto found = definitionIndex_.find(name);
   return found == definitionIndex_.end() ? llvm::ArrayRef<unsigned>() : llvm::ArrayRef<unsigned>(found->second);
+}
+
+// Events follow the unit's order, and the events of one file follow its offsets. Every
+// event before the last event of the file of `at` that precedes it comes before `at`;
+// every event from the next one of that file on comes after it. Where the file has no such
+// event on one side, the span of its point of inclusion bounds that side: all of a file
+// stands between the events of the including file before and after the #include.
+DirectiveLog::Span DirectiveLog::eventSpan(const clang::SourceManager &sm, clang::SourceLocation at, bool after) {
+  if (!fileIndexed_) {
+    fileEvents_.clear();
+    inclusionSpans_.clear();
+    for (unsigned i = 0; i < macroEvents.size(); ++i)
+      fileEvents_[sm.getFileID(macroEvents[i].location)].push_back(i);
+    fileIndexed_ = true;
+  }
+  const clang::FileID file = sm.getFileID(at);
+  llvm::ArrayRef<unsigned> inFile;
+  if (auto found = fileEvents_.find(file); found != fileEvents_.end())
+    inFile = found->second;
+  const unsigned raw = at.getRawEncoding();
+  auto rawOf = [&](unsigned index) { return macroEvents[index].location.getRawEncoding(); };
+  const unsigned *bound = after ? std::upper_bound(inFile.begin(), inFile.end(), raw,
+                                                   [&](unsigned r, unsigned index) { return r < rawOf(index); })
+                                : std::lower_bound(inFile.begin(), inFile.end(), raw,
+                                                   [&](unsigned index, unsigned r) { return rawOf(index) < r; });
+  Span span{0, macroEvents.size()};
+  if (bound == inFile.begin() || bound == inFile.end())
+    span = inclusionSpan(sm, file);
+  if (bound != inFile.begin())
+    span.from = size_t(*(bound - 1)) + 1;
+  if (bound != inFile.end())
+    span.to = *bound;
+  return span;
+}
+
+DirectiveLog::Span DirectiveLog::inclusionSpan(const clang::SourceManager &sm, clang::FileID file) {
+  if (auto found = inclusionSpans_.find(file); found != inclusionSpans_.end())
+    return found->second;
+  // No event stands at the point of inclusion itself: it lies inside the #include line.
+  const clang::SourceLocation includedAt = sm.getIncludeLoc(file);
+  Span span = includedAt.isValid() && includedAt.isFileID() ? eventSpan(sm, includedAt, false)
+                                                            : Span{0, macroEvents.size()};
+  inclusionSpans_[file] = span;
+  return span;
+}
+
+size_t DirectiveLog::eventBound(const clang::SourceManager &sm, clang::SourceLocation at, bool after) {
+  at = sm.getExpansionLoc(at);
+  const Span span = eventSpan(sm, at, after);
+  auto from = macroEvents.begin() + std::ptrdiff_t(span.from), to = macroEvents.begin() + std::ptrdiff_t(span.to);
+  auto found = after ? std::upper_bound(from, to, at,
+                                        [&](clang::SourceLocation l, const MacroEvent &e) {
+                                          return sm.isBeforeInTranslationUnit(l, e.location);
+                                        })
+                     : std::lower_bound(from, to, at, [&](const MacroEvent &e, clang::SourceLocation l) {
+                         return sm.isBeforeInTranslationUnit(e.location, l);
+                       });
+  return size_t(found - macroEvents.begin());
 }
 
 bool DirectiveLog::isInSkippedRange(const clang::SourceManager &sm, clang::SourceLocation location) const {

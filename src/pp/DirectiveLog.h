@@ -6,6 +6,7 @@
 #pragma once
 #include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/StringMap.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/ADT/StringSet.h"
@@ -51,6 +52,11 @@ public:
   /// The indices into `macroEvents` of the #define events of a name, in unit order (built
   /// on first use after the last event was recorded).
   llvm::ArrayRef<unsigned> definitionsNamed(llvm::StringRef name);
+  /// The index into `macroEvents` of the first event not before the file location `at`
+  /// (`after` false), or of the first event after it (`after` true). The events of the
+  /// file of `at`, and the span of the point where that file was included, narrow the
+  /// search by offsets; only what they leave open is ordered the long way.
+  size_t eventBound(const clang::SourceManager &sm, clang::SourceLocation at, bool after);
   /// Whether the location lies in a skipped block.
   bool isInSkippedRange(const clang::SourceManager &sm, clang::SourceLocation location) const;
 
@@ -62,8 +68,18 @@ public:
   std::vector<clang::SourceRange> skippedRanges;
 
 private:
+  struct Span {
+    size_t from, to;
+  };
+  Span eventSpan(const clang::SourceManager &sm, clang::SourceLocation at, bool after);
+  Span inclusionSpan(const clang::SourceManager &sm, clang::FileID file);
   llvm::StringMap<std::vector<unsigned>> definitionIndex_;
   bool indexed_ = false;
+  /// The events of each file, and the span of each file's point of inclusion (both built
+  /// on first use after the last event was recorded).
+  llvm::DenseMap<clang::FileID, std::vector<unsigned>> fileEvents_;
+  llvm::DenseMap<clang::FileID, Span> inclusionSpans_;
+  bool fileIndexed_ = false;
 };
 
 /// The log of the module the calling thread lints (each module has a thread of its own).

@@ -67,3 +67,20 @@ void call(void) {
 // CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:1: note 9501: preprocessing directive in call to function 'total'{{$}}
         2);
 }
+// The directives of a header included in a function's body stand within the function;
+// those after its end do not.
+void nested(void) {
+#define BEFORE_HEADER 1
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:8: note 9158: #define used within function 'nested' for macro 'BEFORE_HEADER'{{$}}
+#undef BEFORE_HEADER
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:7: note 9159: #undef used within function 'nested' for macro 'BEFORE_HEADER'{{$}}
+#include "Inputs/block-define.h"
+// CHECK: {{^}}Inputs/block-define.h:1:8: note 9158: #define used within function 'nested' for macro 'FROM_HEADER'{{$}}
+// CHECK: {{^}}Inputs/block-define.h:2:7: note 9159: #undef used within function 'nested' for macro 'FROM_HEADER'{{$}}
+#define AFTER_HEADER 1
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:8: note 9158: #define used within function 'nested' for macro 'AFTER_HEADER'{{$}}
+#undef AFTER_HEADER
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:7: note 9159: #undef used within function 'nested' for macro 'AFTER_HEADER'{{$}}
+}
+#define OUTSIDE 1
+#include "Inputs/block-define.h"

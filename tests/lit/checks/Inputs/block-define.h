@@ -1,0 +1,2 @@
+#define FROM_HEADER 1
+#undef FROM_HEADER
