@@ -16,7 +16,9 @@
 #include "llvm/Support/Path.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -25,13 +27,24 @@ namespace tarvex {
 
 namespace {
 
-// ASCII classes, as the C locale the program runs in has them, without a library call for
-// each byte of every file served.
-bool isIdentifierStart(char c) {
-  return llvm::isAlpha(c) || c == '_' || c == '$' || (unsigned char)c >= 0x80;
-}
-bool isIdentifierChar(char c) { return isIdentifierStart(c) || llvm::isDigit(c); }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r'; }
+// ASCII classes, as the C locale the program runs in has them: one table lookup for each
+// byte of every file served.
+enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4 };
+constexpr std::array<uint8_t, 256> charClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned c = 0; c < 256; ++c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' || c >= 0x80)
+      t[c] |= IdentifierStart;
+    if (c >= '0' && c <= '9')
+      t[c] |= Digit;
+    if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r')
+      t[c] |= Blank;
+  }
+  return t;
+}();
+bool isIdentifierStart(char c) { return charClasses[(unsigned char)c] & IdentifierStart; }
+bool isIdentifierChar(char c) { return charClasses[(unsigned char)c] & (IdentifierStart | Digit); }
+bool isBlank(char c) { return charClasses[(unsigned char)c] & Blank; }
 
 /// The words clang 19 reads as directives after a '#'.
 bool isFrontEndDirective(llvm::StringRef word) {
@@ -98,7 +111,9 @@ public:
       } else if (size_t len = continuationAt(text_, i)) {
         i += len;
       } else if (isBlank(c)) {
-        ++i;
+        do
+          ++i;
+        while (i < n && isBlank(text_[i]));
       } else if (c == '/' && i + 1 < n && text_[i + 1] == '/') {
         i = lineComment(i);
       } else if (c == '/' && i + 1 < n && text_[i + 1] == '*') {
@@ -126,10 +141,25 @@ private:
   }
 
   size_t blockComment(size_t i) {
-    size_t close = nestedComments_ ? nestedCommentClose(i) : text_.find("*/", i + 2);
+    size_t close = nestedComments_ ? nestedCommentClose(i) : commentClose(i + 2);
     size_t end = close == llvm::StringRef::npos ? text_.size() : close + 2;
     lintComment(text_.substr(i, end - i));
     return end;
+  }
+
+  /// The first "*/" from `from` on (npos when there is none), found with memchr.
+  size_t commentClose(size_t from) const {
+    const size_t n = text_.size();
+    while (from < n) {
+      const void *star = std::memchr(text_.data() + from, '*', n - from);
+      if (!star)
+        break;
+      size_t k = static_cast<const char *>(star) - text_.data();
+      if (k + 1 < n && text_[k + 1] == '/')
+        return k;
+      from = k + 1;
+    }
+    return llvm::StringRef::npos;
   }
 
   /// The "*/" that closes the nested comment opened at `i` (npos when none does); the
@@ -380,7 +410,7 @@ private:
       } else if (c == '/' && p + 1 < n && text_[p + 1] == '/') {
         p = logicalLineEnd(text_, p);
       } else if (c == '/' && p + 1 < n && text_[p + 1] == '*') {
-        size_t close = text_.find("*/", p + 2);
+        size_t close = commentClose(p + 2);
         p = close == llvm::StringRef::npos ? n : close + 2;
       } else {
         return std::make_pair(p, token(p));

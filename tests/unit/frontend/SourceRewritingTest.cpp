@@ -284,6 +284,31 @@ TEST(SourceRewriting, NestedComments) {
   EXPECT_EQ(serveWith("/* a /* b */ c */", false), "/* a /* b */ c */") << "without the flag";
 }
 
+// Where the scan of blanks and comments ends decides whether a '#' begins a directive:
+// a front-end word that is no word here is served in capitals only at a line's start.
+TEST(SourceRewriting, BlankRunsAndCommentEnds) {
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"every blank character before the '#'", " \t\f\v\r  #warning w\n", " \t\f\v\r  #WARNING w\n"},
+      {"blanks, then a continuation", "  \\\n #warning\n", "  \\\n #WARNING\n"},
+      {"blanks after a token", "x   \t #warning\n", nullptr},
+      {"stars and slashes apart inside the comment", "/* a * b / c *\n/ **/ #warning\n",
+       "/* a * b / c *\n/ **/ #WARNING\n"},
+      {"the first closer ends the comment", "/* x */#warning */\n", "/* x */#WARNING */\n"},
+      {"a comment without closer runs to the end", "/* a * / #warning\n", nullptr},
+      {"a star as the last character", "/* a *", nullptr},
+      {"a closer right after the opener's star", "/*/ #warning */ #warning\n", "/*/ #warning */ #WARNING\n"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(serveWith(c.text, false), c.served ? c.served : c.text) << c.name;
+  // A null character inside the comment does not end the search for its closer.
+  EXPECT_EQ(serveWith("/* a\0b */#warning\n"s, false), "/* a\0b */#WARNING\n"s);
+  // Words glued to '$', digits or bytes above 0x7f are other words than the dropped one.
+  PreprocessorWords words;
+  std::map<std::string, DropMeaning> drops{{"G", DropMeaning::Gobble}};
+  EXPECT_EQ(serve("G$ G1 G\xc3\xa9 $G 1G G 2;\n", words, {}, nullptr, drops), "G$ G1 G\xc3\xa9 $G 1G    ;\n");
+}
+
 TEST(SourceRewriting, SizeofWithoutOperand) {
   std::vector<SizeofUse> uses;
   EXPECT_EQ(serveWith("#if sizeof\n#endif\n", false, &uses), "#if 0     \n#endif\n");
