@@ -341,7 +341,8 @@ void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) 
     return;
   // Most statements show an effect in their syntax; only the rest need the summaries of
   // the functions they call.
-  if (hasEvidentSideEffect(e) || hasSideEffect(analyzer.sideEffects().computeSideEffects(s, walkInsideAsm(analyzer))))
+  if (hasEvidentSideEffect(e) ||
+      analyzer.sideEffects().hasAnySideEffect(s, walkInsideAsm(analyzer)))
     return;
   auto [kind, name] = describeOperation(e);
   analyzer.diag(e->getBeginLoc(), e, diag::complete_statement_has_no_side_effects) << kind << name;

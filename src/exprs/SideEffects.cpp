@@ -47,10 +47,16 @@ void setUnknownEffect(SideEffectSet &set, bool on) { setFlag(set, SideEffect_unk
 void setObjectModification(SideEffectSet &set, bool on) {
   setFlag(set, SideEffect_objectModification, on);
 }
-void clearSideEffectBits(SideEffectSet &set) {
-  set.bits &= uint16_t(~(SideEffect_localModification | SideEffect_memberModification |
-                         SideEffect_inlineAssembly | SideEffect_deepModification));
-}
+namespace {
+/// The flags a function summary drops: what stays inside the function.
+constexpr uint16_t kFunctionInternalFlags = SideEffect_localModification |
+                                            SideEffect_memberModification |
+                                            SideEffect_inlineAssembly | SideEffect_deepModification;
+/// The flags a construction drops from its constructor's summary.
+constexpr uint16_t kConstructedObjectFlags = SideEffect_objectModification | SideEffect_deepModification;
+} // namespace
+
+void clearSideEffectBits(SideEffectSet &set) { set.bits &= uint16_t(~kFunctionInternalFlags); }
 
 bool hasSideEffect(SideEffectSet set) { return validWith(set, kEffectFlags); }
 bool hasSideEffectForVoidFunction(SideEffectSet set) {
@@ -272,6 +278,18 @@ SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node, bo
   return node && depth_ == 0 ? query(node, inAsm ? 1 : 0) : computeSideEffects(node);
 }
 
+bool SideEffectAnalysis::hasAnySideEffect(const clang::Stmt *node, bool inAsm) {
+  if (!node || depth_ != 0)
+    return hasSideEffect(computeSideEffects(node, inAsm));
+  stopMask_ = kEffectFlags;
+  SideEffectSet result = query(node, inAsm ? 1 : 0);
+  bool found = stopped_ || hasSideEffect(result);
+  TRVX_CHECK(frames_.empty() && inProgress_.empty() && provisional_.empty());
+  stopMask_ = 0;
+  stopped_ = false;
+  return found;
+}
+
 SideEffectSet SideEffectAnalysis::query(const clang::Stmt *node, int8_t inAsm) {
   // A return statement the query reaches belongs to no body being walked; whether the
   // node stands in an asm statement, when the caller does not know, is asked when a
@@ -292,9 +310,13 @@ SideEffectSet SideEffectAnalysis::query(const clang::Stmt *node, int8_t inAsm) {
 }
 
 SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
+  if (stopped_)
+    return validSideEffects();
   auto cached = cache_.nodeEffects.find(node);
-  if (cached != cache_.nodeEffects.end())
+  if (cached != cache_.nodeEffects.end()) {
+    stopped_ = (cached->second.bits & stopMask_) != 0;
     return cached->second;
+  }
   // Wrappers answer for their inner expression, which alone is cached.
   if (const auto *temporary = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(node))
     return computeSideEffects(temporary->getSubExpr());
@@ -313,9 +335,13 @@ SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
   } else {
     result = statementEffects(node);
   }
+  // A walk stopped below leaves this result incomplete.
+  if (stopped_)
+    return result;
   // Leaves are answered at once; caching them would only cost memory.
   if (!result.has(SideEffect_recursiveDependency) && !node->children().empty())
     cache_.nodeEffects.try_emplace(node, result);
+  stopped_ = (result.bits & stopMask_) != 0;
   return result;
 }
 
@@ -769,8 +795,11 @@ SideEffectSet SideEffectAnalysis::constructSideEffects(const clang::CXXConstruct
   const CXXConstructorDecl *constructor = construct->getConstructor();
   if (constructor && isInProgress(constructor))
     return validSideEffects();
+  uint16_t stopMask = stopMask_;
+  stopMask_ &= uint16_t(~kConstructedObjectFlags);
   SideEffectSet r = constructor ? summaryOf(constructor) : sideEffects(SideEffect_unknownEffect);
-  r.bits &= uint16_t(~(SideEffect_objectModification | SideEffect_deepModification));
+  stopMask_ = stopMask;
+  r.bits &= uint16_t(~kConstructedObjectFlags);
   r.add(0);
   if (construct->isStdInitListInitialization() && construct->getNumArgs() == 1)
     if (const auto *std = dyn_cast<CXXStdInitializerListExpr>(construct->getArg(0)->IgnoreParenCasts()))
@@ -808,6 +837,8 @@ SideEffectSet SideEffectAnalysis::summaryOf(const clang::FunctionDecl *function)
 }
 
 SideEffectSet SideEffectAnalysis::lookupCachedSideEffects(const clang::FunctionDecl *function) {
+  if (stopped_)
+    return validSideEffects();
   const clang::FunctionDecl *key = function->getFirstDecl();
   auto cached = cache_.functionEffects.find(key);
   if (cached != cache_.functionEffects.end())
@@ -834,13 +865,23 @@ SideEffectSet SideEffectAnalysis::lookupCachedSideEffects(const clang::FunctionD
   int8_t rootInAsm = rootInAsm_;
   bodyOwner_ = definition;
   rootInAsm_ = 0; // a function body stands in no asm statement
+  uint16_t stopMask = stopMask_;
+  stopMask_ &= uint16_t(~kFunctionInternalFlags);
   SideEffectSet summary = computeSideEffects(body);
+  stopMask_ = stopMask;
   bodyOwner_ = owner;
   rootInAsm_ = rootInAsm;
   clearSideEffectBits(summary);
   inProgress_.erase(key);
   Frame frame = std::move(frames_.back());
   frames_.pop_back();
+
+  if (stopped_) {
+    // The walk stopped inside: this summary is incomplete, and so are those waiting on it.
+    for (const clang::FunctionDecl *member : frame.waiting)
+      provisional_.erase(member);
+    return summary;
+  }
 
   if (frame.lowest < index) {
     // Part of a recursion whose outermost function is still being walked: provisional.

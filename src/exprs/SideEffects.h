@@ -104,6 +104,10 @@ public:
   /// The same, for a caller that knows whether the node stands in an asm statement, so
   /// that a string literal in it needs no search of its ancestors.
   SideEffectSet computeSideEffects(const clang::Stmt *node, bool inAsm);
+  /// `hasSideEffect` of `computeSideEffects(node, inAsm)`, the walk stopping at the first
+  /// effect that reaches the answer. What it completes is cached as usual; what it leaves
+  /// half done is not.
+  bool hasAnySideEffect(const clang::Stmt *node, bool inAsm);
   /// What modifying the object that `expr` designates does.
   SideEffectSet modificationSideEffects(const clang::Expr *expr, bool deep);
   SideEffectSet variableModificationEffects(const clang::Decl *decl);
@@ -166,6 +170,11 @@ private:
   const clang::Stmt *queryRoot_ = nullptr;
   int8_t rootInAsm_ = -1;
   unsigned depth_ = 0;
+  /// While `hasAnySideEffect` walks: the flags that, in the set of the node being computed,
+  /// reach its answer (a function summary drops some, a construction more); 0 otherwise.
+  uint16_t stopMask_ = 0;
+  /// Such a flag has been found: every computation still open returns at once, uncached.
+  bool stopped_ = false;
 };
 
 } // namespace tarvex

@@ -139,108 +139,153 @@ protected:
   std::unique_ptr<SideEffectAnalysis> analysis;
 };
 
+struct StatementCase {
+  const char *code; // defines `t`; its last statement is analysed
+  const char *expected;
+};
+
+const StatementCase kStatementCases[] = {
+    // what is modified, and through what
+    {"void t() { int x = 0; x++; }", "valid localModification"},
+    {"void t() { g = 1; }", "valid globalEffect"},
+    {"void t(S *p) { p->f = 1; }", "valid memberModification parameterModification"},
+    {"void t(S s) { s.f = 1; }", "valid localModification memberModification"},
+    {"void t(int *q) { *q = 1; }", "valid parameterModification"},
+    {"int *gp; void t() { *gp = 1; }", "valid globalEffect"},
+    {"struct T { int n; void t() { this->n = 1; } };", "valid memberModification objectModification"},
+    {"struct T { mutable int m; void t() const { this->m = 1; } };",
+     "valid memberModification mutableMemberModification"},
+    {"struct T { int *p; void t() { *this->p = 1; } };",
+     "valid memberModification objectModification deepModification"},
+    {"struct T { int *a; void t(int i) { this->a[i] = 1; } };",
+     "valid memberModification objectModification deepModification"},
+    // an element of a member array is part of the object, as the member is
+    {"struct T { int a[4]; void t(int i) { this->a[i] = 1; } };",
+     "valid memberModification objectModification"},
+    {"struct T { int a[2][4]; void t(int i) { a[1][i] = 1; } };",
+     "valid memberModification objectModification"},
+    {"struct T { int *a[4]; void t(int i) { *a[i] = 1; } };",
+     "valid memberModification objectModification deepModification"},
+    {"void t() { int y = v; }", "valid volatileAccess"},
+    {"void t() { auto [a, b] = S{1, nullptr}; a = 2; }", "valid localModification"},
+    // calls: arguments, callees with and without bodies, semantics
+    {"void t() { int a[4]; takesPtr(a); }", "valid localModification"},
+    {"void t() { int x; takesPtr(&x); }", "valid"},
+    {"void t() { int x; takesRef(x); }", "valid localModification"},
+    {"void t() { int x; takesConstRef(x); }", "valid"},
+    {"void t() { ext(1); }", "valid unknownEffect"},
+    {"void t() { U u; u.change(); }", "valid objectModification"},
+    {"void t() { U u; u.get(); }", "valid unknownEffect"},
+    {"void t() { int x = 0; pureFn(x++); }", "valid localModification"},
+    {"void t() { int x = 0; pureFn(x); }", "valid"},
+    {"void t() { setsG(); }", "valid globalEffect"},
+    {"void t(B &b) { b.v(); }", "valid globalEffect objectModification unknownEffect"},
+    {"void t(B &b) { b.B::v(); }", "valid"},
+    {"void t(void (*fp)(int)) { fp(1); }", "valid unknownEffect"},
+    {"void t(void (**table)(int), int i) { table[i++](1); }", "valid localModification unknownEffect"},
+    {"void t() { M m; m.setN(); }", "valid objectModification"},
+    {"void t() { U::count(); }", "valid unknownEffect"},
+    {"void t() { f(3); }", "valid"},
+    {"void t() { odd(3); }", "valid globalEffect"},
+    // template code: dependent calls may modify their object and their arguments
+    {"template <class T> void t(T x) { x.foo(); }",
+     "valid localModification objectModification dependentType unknownEffect"},
+    {"template <class U> void use(U &); template <class T> void t(T x) { use(x); }",
+     "valid localModification dependentType unknownEffect"},
+    // arguments past the declared parameters are analysed
+    {"void t(int *p) { dbg(\"x\", (*p)++); }", "valid parameterModification"},
+    // allocation, exceptions, assembly
+    {"void t() { new int; }", "valid globalEffect unknownEffect"},
+    {"void t() { throw 1; }", "valid globalEffect"},
+    {"void t() { asm(\"nop\"); }", "valid inlineAssembly"},
+    // statements: init statements and condition variables are analysed, attributes kept
+    {"void t() { if (int w = setsG()) ; }", "valid globalEffect"},
+    {"void t() { if (int r = setsG(); r) {} }", "valid globalEffect"},
+    {"void t() { switch (int r = setsG(); r) { default: break; } }", "valid globalEffect"},
+    {"void t() { while (int r = setsG()) break; }", "valid globalEffect"},
+    {"void t() { int x = 0; [[likely]] x++; }", "valid localModification"},
+    {"void t() { int x = 0; for (int i = 0; i < 2; ++i) x += i; }", "valid localModification"},
+    {"void t() { int x = 0; lbl: x = 1; }", "valid localModification"},
+    {"void t() { try { g = 1; } catch (...) { } }", "valid globalEffect"},
+    // bindings of non-const pointers and references, and returned references
+    {"void t() { int x; int *q = &x; }", "valid localModification"},
+    {"void t() { int x; int &r = x; }", "valid localModification"},
+    {"void t() { int x; const int &r = x; }", "valid"},
+    {"int *t(int *q) { return q; }", "valid parameterModification"},
+    {"const int *t(int *q) { return q; }", "valid"},
+    // operands that are not evaluated, and the other expression forms
+    {"void t() { int x = 0; sizeof(x++); }", "valid"},
+    {"void t() { int x = 0; decltype(x++) y = 1; }", "valid"},
+    {"void t() { int x = 0; [&] { x++; }; }", "valid"},
+    {"void t() { int x = 0; __builtin_choose_expr(1, x++, 0); }", "valid localModification"},
+    {"void t() { int x = 0; _Generic(x++, int: 1, default: x = 2); }", "valid localModification"},
+    {"void t() { int x = 0; (x ? g : x) = 1; }", "valid globalEffect localModification"},
+    {"void t(int *q) { delete q; }", "valid globalEffect unknownEffect"},
+    // (the hidden end pointer of a range-based for is bound to a sum: a target of unknown form)
+    {"void t() { int a[2] = {}; for (int &e : a) e = 1; }", "valid localModification unknownEffect"},
+    // a constructor without body modifies only the object it makes
+    {"struct Ref { Ref(int &); }; void t() { int x; Ref r(x); }", "valid localModification"},
+    {"struct Ptrs { int *a, *b; }; void t() { int x, y; Ptrs s(&x, &y); }", "valid localModification"},
+    {"struct Obj { int n; Obj() { n = 0; } }; void t() { Obj o; }", "valid"},
+    {"struct Obj { Obj() { g = 0; } }; void t() { Obj o; }", "valid globalEffect"},
+    // atomic builtins
+    {"void t() { int x; __atomic_store_n(&x, 1, 0); }", "valid localModification"},
+    {"void t() { int x; __atomic_load_n(&x, 0); }", "valid"},
+    {"void t() { int x; __atomic_max_fetch(&x, 1, 0); }", "valid"},
+    {"void t() { int x, e; __atomic_compare_exchange_n(&x, &e, 1, 0, 0, 0); }",
+     "valid localModification"},
+    {"void t(int *q) { __atomic_fetch_add(q, 1, 0); }", "valid unknownEffect"},
+    {"void t() { volatile int x; __atomic_load_n(&x, 0); }", "valid volatileAccess"},
+};
+
 TEST_F(SideEffectAnalysisTest, StatementsAndExpressions) {
-  struct Case {
-    const char *code; // defines `t`; its last statement is analysed
-    const char *expected;
-  };
-  const Case cases[] = {
-      // what is modified, and through what
-      {"void t() { int x = 0; x++; }", "valid localModification"},
-      {"void t() { g = 1; }", "valid globalEffect"},
-      {"void t(S *p) { p->f = 1; }", "valid memberModification parameterModification"},
-      {"void t(S s) { s.f = 1; }", "valid localModification memberModification"},
-      {"void t(int *q) { *q = 1; }", "valid parameterModification"},
-      {"int *gp; void t() { *gp = 1; }", "valid globalEffect"},
-      {"struct T { int n; void t() { this->n = 1; } };", "valid memberModification objectModification"},
-      {"struct T { mutable int m; void t() const { this->m = 1; } };",
-       "valid memberModification mutableMemberModification"},
-      {"struct T { int *p; void t() { *this->p = 1; } };",
-       "valid memberModification objectModification deepModification"},
-      {"struct T { int *a; void t(int i) { this->a[i] = 1; } };",
-       "valid memberModification objectModification deepModification"},
-      // an element of a member array is part of the object, as the member is
-      {"struct T { int a[4]; void t(int i) { this->a[i] = 1; } };",
-       "valid memberModification objectModification"},
-      {"struct T { int a[2][4]; void t(int i) { a[1][i] = 1; } };",
-       "valid memberModification objectModification"},
-      {"struct T { int *a[4]; void t(int i) { *a[i] = 1; } };",
-       "valid memberModification objectModification deepModification"},
-      {"void t() { int y = v; }", "valid volatileAccess"},
-      {"void t() { auto [a, b] = S{1, nullptr}; a = 2; }", "valid localModification"},
-      // calls: arguments, callees with and without bodies, semantics
-      {"void t() { int a[4]; takesPtr(a); }", "valid localModification"},
-      {"void t() { int x; takesPtr(&x); }", "valid"},
-      {"void t() { int x; takesRef(x); }", "valid localModification"},
-      {"void t() { int x; takesConstRef(x); }", "valid"},
-      {"void t() { ext(1); }", "valid unknownEffect"},
-      {"void t() { U u; u.change(); }", "valid objectModification"},
-      {"void t() { U u; u.get(); }", "valid unknownEffect"},
-      {"void t() { int x = 0; pureFn(x++); }", "valid localModification"},
-      {"void t() { int x = 0; pureFn(x); }", "valid"},
-      {"void t() { setsG(); }", "valid globalEffect"},
-      {"void t(B &b) { b.v(); }", "valid globalEffect objectModification unknownEffect"},
-      {"void t(B &b) { b.B::v(); }", "valid"},
-      {"void t(void (*fp)(int)) { fp(1); }", "valid unknownEffect"},
-      {"void t(void (**table)(int), int i) { table[i++](1); }", "valid localModification unknownEffect"},
-      {"void t() { M m; m.setN(); }", "valid objectModification"},
-      {"void t() { U::count(); }", "valid unknownEffect"},
-      {"void t() { f(3); }", "valid"},
-      {"void t() { odd(3); }", "valid globalEffect"},
-      // template code: dependent calls may modify their object and their arguments
-      {"template <class T> void t(T x) { x.foo(); }",
-       "valid localModification objectModification dependentType unknownEffect"},
-      {"template <class U> void use(U &); template <class T> void t(T x) { use(x); }",
-       "valid localModification dependentType unknownEffect"},
-      // arguments past the declared parameters are analysed
-      {"void t(int *p) { dbg(\"x\", (*p)++); }", "valid parameterModification"},
-      // allocation, exceptions, assembly
-      {"void t() { new int; }", "valid globalEffect unknownEffect"},
-      {"void t() { throw 1; }", "valid globalEffect"},
-      {"void t() { asm(\"nop\"); }", "valid inlineAssembly"},
-      // statements: init statements and condition variables are analysed, attributes kept
-      {"void t() { if (int w = setsG()) ; }", "valid globalEffect"},
-      {"void t() { if (int r = setsG(); r) {} }", "valid globalEffect"},
-      {"void t() { switch (int r = setsG(); r) { default: break; } }", "valid globalEffect"},
-      {"void t() { while (int r = setsG()) break; }", "valid globalEffect"},
-      {"void t() { int x = 0; [[likely]] x++; }", "valid localModification"},
-      {"void t() { int x = 0; for (int i = 0; i < 2; ++i) x += i; }", "valid localModification"},
-      {"void t() { int x = 0; lbl: x = 1; }", "valid localModification"},
-      {"void t() { try { g = 1; } catch (...) { } }", "valid globalEffect"},
-      // bindings of non-const pointers and references, and returned references
-      {"void t() { int x; int *q = &x; }", "valid localModification"},
-      {"void t() { int x; int &r = x; }", "valid localModification"},
-      {"void t() { int x; const int &r = x; }", "valid"},
-      {"int *t(int *q) { return q; }", "valid parameterModification"},
-      {"const int *t(int *q) { return q; }", "valid"},
-      // operands that are not evaluated, and the other expression forms
-      {"void t() { int x = 0; sizeof(x++); }", "valid"},
-      {"void t() { int x = 0; decltype(x++) y = 1; }", "valid"},
-      {"void t() { int x = 0; [&] { x++; }; }", "valid"},
-      {"void t() { int x = 0; __builtin_choose_expr(1, x++, 0); }", "valid localModification"},
-      {"void t() { int x = 0; _Generic(x++, int: 1, default: x = 2); }", "valid localModification"},
-      {"void t() { int x = 0; (x ? g : x) = 1; }", "valid globalEffect localModification"},
-      {"void t(int *q) { delete q; }", "valid globalEffect unknownEffect"},
-      // (the hidden end pointer of a range-based for is bound to a sum: a target of unknown form)
-      {"void t() { int a[2] = {}; for (int &e : a) e = 1; }", "valid localModification unknownEffect"},
-      // a constructor without body modifies only the object it makes
-      {"struct Ref { Ref(int &); }; void t() { int x; Ref r(x); }", "valid localModification"},
-      {"struct Ptrs { int *a, *b; }; void t() { int x, y; Ptrs s(&x, &y); }", "valid localModification"},
-      {"struct Obj { int n; Obj() { n = 0; } }; void t() { Obj o; }", "valid"},
-      {"struct Obj { Obj() { g = 0; } }; void t() { Obj o; }", "valid globalEffect"},
-      // atomic builtins
-      {"void t() { int x; __atomic_store_n(&x, 1, 0); }", "valid localModification"},
-      {"void t() { int x; __atomic_load_n(&x, 0); }", "valid"},
-      {"void t() { int x; __atomic_max_fetch(&x, 1, 0); }", "valid"},
-      {"void t() { int x, e; __atomic_compare_exchange_n(&x, &e, 1, 0, 0, 0); }",
-       "valid localModification"},
-      {"void t(int *q) { __atomic_fetch_add(q, 1, 0); }", "valid unknownEffect"},
-      {"void t() { volatile int x; __atomic_load_n(&x, 0); }", "valid volatileAccess"},
-  };
-  for (const Case &c : cases) {
+  for (const StatementCase &c : kStatementCases) {
     build(c.code);
     EXPECT_EQ(lastStatementOfT(), c.expected) << c.code;
   }
+}
+
+// The early-stopping query answers as the whole set does, and what it leaves cached, a
+// walk stopped half way included, gives the whole set when asked next.
+TEST_F(SideEffectAnalysisTest, AnyEffectQueryAgreesWithTheWholeSet) {
+  for (const StatementCase &c : kStatementCases) {
+    build(c.code);
+    const auto *body = llvm::cast<clang::CompoundStmt>(function("t")->getBody());
+    SideEffectAnalysis fresh(unit->getASTContext(), &registry);
+    bool whole = hasSideEffect(fresh.computeSideEffects(body->body_back()));
+    EXPECT_EQ(analysis->hasAnySideEffect(body->body_back(), false), whole) << c.code;
+    EXPECT_EQ(lastStatementOfT(), c.expected) << c.code;
+    EXPECT_EQ(analysis->hasAnySideEffect(body->body_back(), false), whole) << c.code;
+  }
+}
+
+TEST_F(SideEffectAnalysisTest, AnyEffectQueryStoppedInsideARecursion) {
+  // `r2` waits on `r1` when the assignment in `r1` ends the walk: neither is summarized.
+  build("int r1(int n); int r2(int n) { return n ? r1(n - 1) : 0; }\n"
+        "int r1(int n) { r2(n); g = n; return 0; }\n"
+        "void t() { r1(1); }");
+  const auto *body = llvm::cast<clang::CompoundStmt>(function("t")->getBody());
+  EXPECT_TRUE(analysis->hasAnySideEffect(body->body_back(), false));
+  for (const char *name : {"r1", "r2"}) {
+    EXPECT_FALSE(analysis->cache().functionEffects.count(function(name)->getFirstDecl())) << name;
+    EXPECT_FALSE(analysis->isInProgress(function(name))) << name;
+  }
+  EXPECT_FALSE(analysis->cache().nodeEffects.count(body->body_back()));
+  EXPECT_FALSE(analysis->cache().nodeEffects.count(function("r1")->getBody()));
+  // The whole walk then summarizes both.
+  EXPECT_EQ(lastStatementOfT(), "valid globalEffect");
+  for (const char *name : {"r1", "r2"}) {
+    auto stored = analysis->cache().functionEffects.find(function(name)->getFirstDecl());
+    ASSERT_NE(stored, analysis->cache().functionEffects.end()) << name;
+    EXPECT_EQ(names(stored->second), "valid globalEffect") << name;
+  }
+  // A statement without effect is walked whole, and cached.
+  build("void t() { f(3); }");
+  const auto *quiet = llvm::cast<clang::CompoundStmt>(function("t")->getBody());
+  EXPECT_FALSE(analysis->hasAnySideEffect(quiet->body_back(), false));
+  EXPECT_TRUE(analysis->cache().nodeEffects.count(quiet->body_back()));
+  EXPECT_TRUE(analysis->cache().functionEffects.count(function("f")->getFirstDecl()));
+  EXPECT_FALSE(analysis->hasAnySideEffect(nullptr, false));
 }
 
 TEST_F(SideEffectAnalysisTest, FunctionSummaries) {
