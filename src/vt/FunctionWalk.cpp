@@ -34,6 +34,7 @@
 #include "llvm/ADT/DenseSet.h"
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,7 +84,7 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
 enum class Allocator : uint8_t { None, New, NewArray, Malloc };
 
 /// Storage a pointer points to that no deallocation fits, whatever allocated it.
-enum class FixedStorage : uint8_t { None, Static, ConstantAddress };
+enum class FixedStorage : uint8_t { None, Static, ConstantAddress, Subobject };
 
 /// The custody of a pointer: whether it holds allocated storage that must be released
 /// through it. Paths that differ make it possible.
@@ -110,9 +111,15 @@ struct Cell {
   /// Where the storage a pointer points to the beginning of was allocated, and how.
   const clang::Expr *allocation = nullptr;
   Allocator allocator = Allocator::None;
+  /// Another allocation the storage may come from, made another way (paths joined).
+  const clang::Expr *otherAllocation = nullptr;
+  Allocator otherAllocator = Allocator::None;
   /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
   /// value: a pointer member a destructor or cleanup function is presumed to release.
   uint8_t custody = 0;
+  /// The pointer was handed to code that may keep it (a call, a constructor, an object's
+  /// initializer): its storage need not be released where the variable ends.
+  bool handedOver = false;
   FixedStorage fixedStorage = FixedStorage::None;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
@@ -171,6 +178,12 @@ private:
 /// The history pool of the walk running on this thread.
 thread_local History *currentHistory = nullptr;
 
+/// The width and signedness of an integer type; width 0 for other types.
+struct IntegerType {
+  unsigned width = 0;
+  bool isUnsigned = false;
+};
+
 /// The values of every cell on one path; a dead state stands for no path.
 struct State {
   std::vector<Cell> cells;
@@ -185,6 +198,8 @@ struct ExprValue {
   const clang::VarDecl *pointee = nullptr;
   const clang::Expr *allocation = nullptr;
   Allocator allocator = Allocator::None;
+  const clang::Expr *otherAllocation = nullptr;
+  Allocator otherAllocator = Allocator::None;
   uint32_t history = 0;
   bool vague = false;
   /// Custody of a new allocation; a value read from a variable is a copy and holds none.
@@ -206,8 +221,19 @@ void mergeCell(Cell &target, const Cell &source) {
   target.escaped |= source.escaped;
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
-  if (target.allocation != source.allocation)
-    target.allocation = nullptr, target.allocator = Allocator::None;
+  if (target.allocation != source.allocation) {
+    // Storage allocated in two ways on two paths: either may reach a deallocation.
+    if (target.allocation && source.allocation && target.allocator != source.allocator &&
+        (!target.otherAllocation || target.otherAllocation == source.allocation) &&
+        !source.otherAllocation) {
+      target.otherAllocation = source.allocation, target.otherAllocator = source.allocator;
+    } else {
+      target.allocation = nullptr, target.allocator = Allocator::None;
+      target.otherAllocation = nullptr, target.otherAllocator = Allocator::None;
+    }
+  } else if (target.otherAllocation != source.otherAllocation) {
+    target.otherAllocation = nullptr, target.otherAllocator = Allocator::None;
+  }
   if (currentHistory)
     target.history = currentHistory->join(target.history, source.history);
   if (target.kind == source.kind)
@@ -217,6 +243,7 @@ void mergeCell(Cell &target, const Cell &source) {
     target.pendingAssignment = nullptr;
   if (target.custody != source.custody)
     target.custody = Custody::Possible;
+  target.handedOver |= source.handedOver;
   if (target.fixedStorage != source.fixedStorage)
     target.fixedStorage = FixedStorage::None;
   auto uninit = [](CellKind k) {
@@ -316,8 +343,7 @@ public:
         addMemberCells(p, true);
         continue;
       }
-      Cell &c = state_.cells[id];
-      setUnknown(c, p->getType());
+      setUnknown(id);
     }
     ownObject_ = ownObjectRole();
     if (ownObject_ != OwnObject::None) {
@@ -397,6 +423,10 @@ private:
       const clang::Expr *e = init->getInit();
       if (!e)
         continue;
+      if (init->isBaseInitializer()) {
+        walkBaseInitializer(init, object);
+        continue;
+      }
       ExprValue v = walkFullExpr(e);
       if (init->isDelegatingInitializer()) {
         if (object)
@@ -406,6 +436,14 @@ private:
         continue;
       }
       const clang::FieldDecl *f = init->getAnyMember();
+      // A reference member of a local object names the object it is bound to: a cell of
+      // the caller's (one of the constructor's own would end with the call).
+      if (f && object && f->getType()->isReferenceType()) {
+        int target = cellIndex(e->IgnoreImplicit());
+        if (target >= 0 && (frames_.empty() || static_cast<size_t>(target) < frames_.back()->cellMark))
+          memberCellOf_[{object, f}] = target;
+        continue;
+      }
       int id = -1;
       if (f && object) {
         if (auto it = memberCellOf_.find({object, f}); it != memberCellOf_.end())
@@ -419,6 +457,69 @@ private:
       assignValue(id, v);
       noteHistory(state_, id, "initialization", init->getSourceLocation(), e, v.history);
     }
+  }
+
+  /// A base initializer: the base class's constructor walked with its arguments for the
+  /// same object, whose cells hold the base's members too (the walked constructor's own
+  /// object tracks its class's members only: there the body is walked for what it does
+  /// with the arguments). A constructor the walk does not enter leaves the base's members
+  /// unknown; a trivial one leaves them as they were.
+  void walkBaseInitializer(const clang::CXXCtorInitializer *init, const clang::Decl *object) {
+    const clang::Expr *e = init->getInit();
+    const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e->IgnoreImplicit());
+    const clang::CXXRecordDecl *base = init->getBaseClass()->getAsCXXRecordDecl();
+    if (!construct || init->isBaseVirtual() || construct->containsErrors() || !base) {
+      walkFullExpr(e);
+      forgetBaseMembers(base, object);
+      return;
+    }
+    const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+    const unsigned n = construct->getNumArgs();
+    const clang::FunctionDecl *definition = nullptr;
+    bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition);
+    std::vector<ExprValue> values(n);
+    std::vector<ArgumentTarget> targets(n);
+    std::vector<std::vector<Cell>> before(n);
+    walkArguments({construct->getArgs(), n}, values, targets, before);
+    if (abandoned_ || state_.dead)
+      return;
+    for (unsigned i = 0; i < n; ++i) {
+      handOver(values[i]);
+      if (i < constructor->getNumParams())
+        applyArgumentEffect(construct->getArg(i), targets[i], before[i],
+                            reach(constructor->getParamDecl(i)->getType()), walk, false);
+    }
+    if (walk)
+      walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values,
+               false, object);
+    else if (!constructor->isTrivial())
+      forgetBaseMembers(base, object);
+  }
+  /// The cells of a base class's members (its own bases' and nested records' included)
+  /// in the object become unknown.
+  void forgetBaseMembers(const clang::CXXRecordDecl *base, const clang::Decl *object) {
+    if (!base || !object || !(base = base->getDefinition()))
+      return;
+    std::vector<MemberEntry> members;
+    llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
+    gatherMembers(base, members, bases, -1, true);
+    for (const MemberEntry &m : members) {
+      if (m.parent >= 0)
+        continue;
+      if (auto it = memberCellOf_.find({object, m.field});
+          m.kind == MemberEntry::Scalar && it != memberCellOf_.end() &&
+          it->second < static_cast<int>(state_.cells.size()))
+        forget(it->second);
+      if (auto it = nestedObjectOf_.find({object, m.field}); it != nestedObjectOf_.end())
+        forgetCellsOf(it->second);
+    }
+  }
+  /// Forgets every cell kept under an object's key.
+  void forgetCellsOf(const void *key) {
+    if (auto it = memberCellsOf_.find(key); it != memberCellsOf_.end())
+      for (int id : it->second)
+        if (id < static_cast<int>(state_.cells.size()))
+          forget(id);
   }
 
   /// The object's members become unknown: something the walk does not follow may have
@@ -564,35 +665,54 @@ private:
     int id = static_cast<int>(declOf_.size());
     declOf_.push_back(d);
     ownerOf_.push_back(owner);
+    integerOf_.push_back(integerTypeOf(d->getType()));
+    memberKey_.push_back(nullptr);
     state_.cells.resize(declOf_.size());
     state_.cells[id] = Cell();
     return id;
   }
 
-  /// The members of a record type that get cells of their own, in order: the members of
-  /// its bases (in base order, each base's own bases first), then its own; only named
-  /// scalars that are not bit-fields. Null when the record is not tracked member by
-  /// member: a union, an invalid or dependent declaration, a virtual base or a base
-  /// reached twice, no such member or more than `kMaxMemberCells` of them. Computed once
-  /// per record and walk.
-  const std::vector<const clang::FieldDecl *> *trackedMembers(clang::QualType t) {
+  /// A member of a record the walk keeps: a scalar with a cell of its own, a member of
+  /// record type (a nested structure or union, anonymous ones included) whose members
+  /// follow it, or a reference member, which names the object it was bound to. `parent`
+  /// is the index of the nested record member that contains it, -1 for the record's own.
+  struct MemberEntry {
+    enum Kind : uint8_t { Scalar, Record, Reference };
+    const clang::FieldDecl *field;
+    int parent;
+    Kind kind;
+  };
+
+  /// The members of a record type the walk keeps, in order: the members of its bases (in
+  /// base order, each base's own bases first), then its own; named scalars that are not
+  /// bit-fields, nested records followed by their members, reference members. Null when
+  /// the record is not tracked member by member: an invalid or dependent declaration, a
+  /// virtual base or a base reached twice, no scalar member or more than
+  /// `kMaxMemberCells` entries (then the nested records are left out first). Computed
+  /// once per record and walk.
+  const std::vector<MemberEntry> *trackedMembers(clang::QualType t) {
     const auto *rt = t->getAs<clang::RecordType>();
     const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;
     if (!r || t.isVolatileQualified() || t->isDependentType())
       return nullptr;
     auto [it, inserted] = trackedMembers_.try_emplace(r);
     if (inserted) {
-      auto members = std::make_unique<std::vector<const clang::FieldDecl *>>();
-      llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
-      if (gatherMembers(r, *members, bases) && !members->empty() &&
-          members->size() <= kMaxMemberCells)
-        it->second = std::move(members);
+      for (bool nested : {true, false}) {
+        auto members = std::make_unique<std::vector<MemberEntry>>();
+        llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
+        if (gatherMembers(r, *members, bases, -1, nested) && members->size() <= kMaxMemberCells &&
+            llvm::any_of(*members, [](const MemberEntry &m) { return m.kind == MemberEntry::Scalar; })) {
+          it->second = std::move(members);
+          break;
+        }
+      }
     }
     return it->second.get();
   }
-  static bool gatherMembers(const clang::RecordDecl *r, std::vector<const clang::FieldDecl *> &out,
-                            llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases) {
-    if (r->isUnion() || r->isInvalidDecl())
+  static bool gatherMembers(const clang::RecordDecl *r, std::vector<MemberEntry> &out,
+                            llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases, int parent,
+                            bool nested) {
+    if (r->isInvalidDecl())
       return false;
     if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r)) {
       if (cxx->getNumVBases() != 0)
@@ -600,47 +720,122 @@ private:
       for (const clang::CXXBaseSpecifier &b : cxx->bases()) {
         const clang::CXXRecordDecl *base = b.getType()->getAsCXXRecordDecl();
         base = base ? base->getDefinition() : nullptr;
-        if (!base || !bases.insert(base).second || !gatherMembers(base, out, bases))
+        if (!base || !bases.insert(base).second || !gatherMembers(base, out, bases, parent, nested))
           return false;
       }
     }
     for (const clang::FieldDecl *f : r->fields()) {
       if (out.size() > kMaxMemberCells)
         return false;
-      if (!f->isBitField() && trackedType(f->getType()) && f->getDeclName().isIdentifier())
-        out.push_back(f);
+      if (f->isBitField())
+        continue;
+      clang::QualType t = f->getType();
+      if (trackedType(t) && f->getDeclName().isIdentifier()) {
+        out.push_back({f, parent, MemberEntry::Scalar});
+      } else if (t->isReferenceType() && f->getDeclName().isIdentifier()) {
+        out.push_back({f, parent, MemberEntry::Reference});
+      } else if (const auto *nt = t->getAs<clang::RecordType>();
+                 nested && nt && !t.isVolatileQualified() && !t->isDependentType() &&
+                 nt->getDecl()->getDefinition()) {
+        int index = static_cast<int>(out.size());
+        out.push_back({f, parent, MemberEntry::Record});
+        llvm::SmallPtrSet<const clang::RecordDecl *, 4> nestedBases;
+        if (!gatherMembers(nt->getDecl()->getDefinition(), out, nestedBases, index, nested))
+          return false;
+      }
     }
     return true;
   }
   static constexpr unsigned kMaxMemberCells = 64;
 
-  /// Cells for the members of a local structure or class variable (a parameter passed by
-  /// value included), uninitialized or unknown.
+  /// Cells for the members of a local structure, union or class variable (a parameter
+  /// passed by value included), uninitialized or unknown; the members of a union start
+  /// unknown (whichever member was written, a read finds a value). A nested record
+  /// member gets a key of its own, under which its members' cells are found.
   void addMemberCells(const clang::VarDecl *v, bool initialized) {
     if (!v->hasLocalStorage())
       return;
-    const std::vector<const clang::FieldDecl *> *members = trackedMembers(v->getType());
+    const std::vector<MemberEntry> *members = trackedMembers(v->getType());
     if (!members)
       return;
     std::vector<int> &cells = memberCellsOf_[v];
     cells.clear();
-    for (const clang::FieldDecl *f : *members) {
-      int id = newCell(f, v);
-      memberCellOf_[{v, f}] = id;
+    llvm::SmallVector<const void *, 8> keys(members->size(), nullptr);
+    for (size_t i = 0; i < members->size(); ++i) {
+      const MemberEntry &m = (*members)[i];
+      const void *key = m.parent < 0 ? static_cast<const void *>(v) : keys[m.parent];
+      if (m.kind == MemberEntry::Reference) {
+        memberCellOf_.erase({key, m.field});
+        continue;
+      }
+      if (m.kind == MemberEntry::Record) {
+        nestedKeys_.emplace_back();
+        keys[i] = &nestedKeys_.back();
+        nestedObjectOf_[{key, m.field}] = keys[i];
+        memberCellsOf_[keys[i]].clear();
+        continue;
+      }
+      int id = newCell(m.field, v);
+      memberKey_[id] = key;
+      memberCellOf_[{key, m.field}] = id;
       cells.push_back(id);
-      if (initialized)
+      // The cell belongs to every nested record that contains it.
+      for (int p = m.parent; p >= 0; p = (*members)[p].parent)
+        memberCellsOf_[keys[p]].push_back(id);
+      if (initialized || m.field->getParent()->isUnion())
         forget(id);
       else
         state_.cells[id].kind = CellKind::Uninitialized;
     }
   }
 
-  /// The member cells of the structure variable `e` names, if any.
-  const std::vector<int> *memberCells(const clang::Expr *e) const {
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
-    if (!ref)
+  /// The key under which the members of the object an expression names are found: a
+  /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member
+  /// function), or null.
+  const void *objectKey(const clang::Expr *e) const {
+    e = e->IgnoreParens();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
+      return ref->getDecl();
+    const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
+    const auto *field = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
+    if (!field || nestedObjectOf_.empty())
       return nullptr;
-    auto it = memberCellsOf_.find(ref->getDecl());
+    const void *outer = nullptr;
+    if (!m->isArrow())
+      outer = objectKey(m->getBase()->IgnoreParenBaseCasts());
+    else if (isThis(m->getBase()))
+      outer = thisObject();
+    if (!outer)
+      return nullptr;
+    auto it = nestedObjectOf_.find({outer, field});
+    return it == nestedObjectOf_.end() ? nullptr : it->second;
+  }
+
+  /// A write to a member of a union: the other members (those of nested records in it
+  /// included) share its storage and become unknown.
+  void writeUnionMember(int id) {
+    const auto *field = llvm::dyn_cast<clang::FieldDecl>(declOf_[id]);
+    const void *key = memberKey_[id];
+    if (!key || !field || !field->getParent()->isUnion())
+      return;
+    for (const clang::FieldDecl *other : field->getParent()->fields()) {
+      if (other == field)
+        continue;
+      if (auto it = memberCellOf_.find({key, other}); it != memberCellOf_.end() &&
+                                                     it->second < static_cast<int>(state_.cells.size()))
+        forget(it->second);
+      if (auto it = nestedObjectOf_.find({key, other}); it != nestedObjectOf_.end())
+        forgetCellsOf(it->second);
+    }
+  }
+
+  /// The member cells of the structure variable or nested record member `e` names, if
+  /// any.
+  const std::vector<int> *memberCells(const clang::Expr *e) const {
+    const void *key = objectKey(e->IgnoreParenImpCasts());
+    if (!key)
+      return nullptr;
+    auto it = memberCellsOf_.find(key);
     return it == memberCellsOf_.end() ? nullptr : &it->second;
   }
 
@@ -668,11 +863,12 @@ private:
           id = it->second;
       }
     } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
-      // A member of a local structure variable (`s.m`), one of a base class's included.
-      const auto *base = llvm::dyn_cast<clang::DeclRefExpr>(m->getBase()->IgnoreParenBaseCasts());
+      // A member of a local structure variable (`s.m`), one of a base class's included,
+      // or of a nested record member (`s.inner.m`).
       const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
-      if (base && field) {
-        auto it = memberCellOf_.find({base->getDecl(), field});
+      const void *object = field ? objectKey(m->getBase()->IgnoreParenBaseCasts()) : nullptr;
+      if (object) {
+        auto it = memberCellOf_.find({object, field});
         if (it != memberCellOf_.end())
           id = it->second;
       }
@@ -711,22 +907,30 @@ private:
     return ownerOf_[id] ? static_cast<const clang::Decl *>(ownerOf_[id]) : declOf_[id];
   }
 
-  void setUnknown(Cell &c, clang::QualType t) {
+  IntegerType integerTypeOf(clang::QualType t) const {
+    return isIntegerLike(t) ? IntegerType{ast_.getIntWidth(t), t->isUnsignedIntegerOrEnumerationType()}
+                            : IntegerType{};
+  }
+  /// Cell `id` becomes unknown: the whole range of its integer type, kept per cell.
+  void setUnknown(int id) { setUnknown(state_.cells[id], integerOf_[id]); }
+  void setUnknown(Cell &c, IntegerType integer) {
     c.kind = CellKind::Unknown;
     c.interval.reset();
     c.buffer.reset();
     c.pointee = nullptr;
     c.allocation = nullptr;
     c.allocator = Allocator::None;
+    c.otherAllocation = nullptr;
+    c.otherAllocator = Allocator::None;
     c.uninitializedBeforeCall = false;
     c.history = 0;
     c.pendingAssignment = nullptr;
     c.custody = Custody::None;
+    c.handedOver = false;
     c.fixedStorage = FixedStorage::None;
-    if (isIntegerLike(t)) {
+    if (integer.width) {
       c.kind = CellKind::Integer;
-      c.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
-                                              t->isUnsignedIntegerOrEnumerationType());
+      c.interval = APSIntInterval::wholeRange(integer.width, integer.isUnsigned);
     }
   }
 
@@ -734,9 +938,8 @@ private:
 
   /// Forgets a cell: unknown, vague, no pending assignment.
   void forget(int id) {
-    Cell &c = state_.cells[id];
-    setUnknown(c, declOf_[id]->getType());
-    c.vague = true;
+    setUnknown(id);
+    state_.cells[id].vague = true;
   }
   /// What calls and writes through pointers may change: the escaped cells.
   void forgetEscaped() {
@@ -839,7 +1042,7 @@ private:
         << static_cast<const clang::NamedDecl *>(v);
     // A member's storage is allocated with its structure variable.
     report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
-    setUnknown(c, v->getType());
+    setUnknown(id);
   }
 
   void checkDereference(const clang::Expr *pointer, const ExprValue &value,
@@ -914,10 +1117,15 @@ private:
       return;
     }
     switch (s->getStmtClass()) {
-    case clang::Stmt::CompoundStmtClass:
-      for (const clang::Stmt *child : llvm::cast<clang::CompoundStmt>(s)->body())
+    case clang::Stmt::CompoundStmtClass: {
+      const auto *block = llvm::cast<clang::CompoundStmt>(s);
+      blocks_.emplace_back();
+      for (const clang::Stmt *child : block->body())
         walkStmt(child);
+      checkPointersAtBlockEnd(block);
+      blocks_.pop_back();
       return;
+    }
     case clang::Stmt::DeclStmtClass:
       for (const clang::Decl *d : llvm::cast<clang::DeclStmt>(s)->decls())
         walkLocalDecl(d);
@@ -982,6 +1190,7 @@ private:
         takeCustody(value);
         value.source = -1;
       }
+      noteCustodyAtExit();
       // In a called body, the path and the value join the call's result.
       if (!frames_.empty() && !state_.dead) {
         CallFrame &frame = *frames_.back();
@@ -1144,6 +1353,8 @@ private:
       addMemberCells(v, init && !trivial);
       return;
     }
+    if (frames_.empty() && !blocks_.empty() && v->getType()->isPointerType())
+      blocks_.back().push_back({v, id});
     Cell &c = state_.cells[id];
     if (!init) {
       c.kind = CellKind::Uninitialized;
@@ -1156,8 +1367,9 @@ private:
   /// `T x(...)`: the body of a user-provided constructor walked with the arguments and
   /// with `this` standing for the members of the new variable, which start uninitialized.
   /// Members the constructor leaves uninitialized become unknown (message 1401 speaks of
-  /// them at the constructor). Classes with bases and constructors the walk does not
-  /// enter take the general path: the members are unknown.
+  /// them at the constructor). The base initializers walk the bases' constructors for the
+  /// same variable. Constructors the walk does not enter take the general path: the
+  /// members are unknown.
   bool constructWalked(const clang::VarDecl *v, const clang::Expr *init) {
     const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(init);
     if (!construct || construct->containsErrors() || !v->hasLocalStorage() ||
@@ -1165,7 +1377,7 @@ private:
       return false;
     const clang::CXXConstructorDecl *constructor = construct->getConstructor();
     const clang::CXXRecordDecl *record = constructor->getParent();
-    if (constructor->isTrivial() || record->getNumBases() != 0 || record->isUnion() ||
+    if (constructor->isTrivial() || record->isUnion() ||
         !ast_.hasSameUnqualifiedType(v->getType(), construct->getType()) ||
         !trackedMembers(v->getType()))
       return false;
@@ -1177,6 +1389,8 @@ private:
     std::vector<ArgumentTarget> targets(n);
     std::vector<std::vector<Cell>> before(n);
     walkArguments({construct->getArgs(), n}, values, targets, before);
+    for (const ExprValue &value : values)
+      handOver(value);
     if (abandoned_ || state_.dead)
       return true;
     for (unsigned i = 0; i < n; ++i)
@@ -1196,7 +1410,7 @@ private:
   void assignValue(int id, const ExprValue &value) {
     Cell &c = state_.cells[id];
     bool escaped = c.escaped;
-    setUnknown(c, declOf_[id]->getType());
+    setUnknown(id);
     c.escaped = escaped;
     c.tested = false;
     c.vague = value.vague;
@@ -1208,7 +1422,10 @@ private:
              value.kind == CellKind::MaybeNull)
       c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
       c.allocation = value.allocation, c.allocator = value.allocator,
+      c.otherAllocation = value.otherAllocation, c.otherAllocator = value.otherAllocator,
       c.custody = value.custody, c.fixedStorage = value.fixedStorage;
+    if (memberKey_[id])
+      writeUnionMember(id);
   }
 
   void walkIfChain(const clang::IfStmt *first) {
@@ -1350,10 +1567,8 @@ private:
 
   /// Forgets the member cells of the structure variable `e` names.
   void forgetMembers(const clang::Expr *e) {
-    if (const std::vector<int> *members = memberCells(e))
-      for (int id : *members)
-        if (id < static_cast<int>(state_.cells.size()))
-          forget(id);
+    if (const void *key = objectKey(e->IgnoreParenImpCasts()))
+      forgetCellsOf(key);
   }
 
   void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
@@ -2005,7 +2220,7 @@ private:
   ExprValue walkChildren(const clang::Expr *e) {
     for (const clang::Stmt *child : e->children())
       if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
-        walkExpr(ce);
+        handOver(walkExpr(ce));
       else if (child)
         walkStmt(child);
     return unknownOf(e->getType());
@@ -2035,7 +2250,7 @@ private:
     c.escaped = true;
     c.pendingAssignment = nullptr;
     if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
-      setUnknown(c, declOf_[id]->getType()), c.vague = true;
+      setUnknown(id), c.vague = true;
   }
 
   ExprValue walkExpr(const clang::Expr *e) {
@@ -2287,6 +2502,8 @@ private:
     r.pointee = c.pointee;
     r.allocation = c.allocation;
     r.allocator = c.allocator;
+    r.otherAllocation = c.otherAllocation;
+    r.otherAllocator = c.otherAllocator;
     r.fixedStorage = c.fixedStorage;
     r.vague = c.vague;
     r.history = c.history;
@@ -2305,6 +2522,8 @@ private:
     cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
     ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
     cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
+    ca.otherAllocation = a.otherAllocation, ca.otherAllocator = a.otherAllocator;
+    cb.otherAllocation = b.otherAllocation, cb.otherAllocator = b.otherAllocator;
     ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
     mergeCell(ca, cb);
     ExprValue r;
@@ -2314,6 +2533,8 @@ private:
     r.pointee = ca.pointee;
     r.allocation = ca.allocation;
     r.allocator = ca.allocator;
+    r.otherAllocation = ca.otherAllocation;
+    r.otherAllocator = ca.otherAllocator;
     r.custody = ca.custody;
     r.fixedStorage = ca.fixedStorage;
     r.history = ca.history;
@@ -2473,7 +2694,7 @@ private:
       ExprValue r = nonNull();
       r.buffer = singleVariableBuffer(sub, u->getType());
       r.pointee = localObject(sub);
-      r.fixedStorage = staticStorage(sub);
+      r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : staticStorage(sub);
       return r;
     }
     case clang::UO_Deref: {
@@ -2505,7 +2726,7 @@ private:
         ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
         state_.cells[id].buffer = moved.buffer;
       } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
-        setUnknown(c, declOf_[id]->getType());
+        setUnknown(id);
       }
       if (isPointerKind(state_.cells[id].kind) && state_.cells[id].custody == Custody::Held) {
         report(u->getExprLoc(), u, diag::arith_mod_of_custodian);
@@ -2722,6 +2943,9 @@ private:
                           (flags & Arg_inout) != 0);
       if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
         passCustody(values[i], targets[i]);
+      else if (mayKeepArgument(callee, param) &&
+               !(semantics && semantics->functionKind == FunctionKind_free))
+        handOver(values[i]);
     }
     if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
       checkDeallocation(values[0], 2, call);
@@ -2994,12 +3218,14 @@ private:
       const clang::VarDecl *owner = ownerOf_[id];
       if (auto it = cellOf_.find(d); it != cellOf_.end() && it->second == int(id))
         cellOf_.erase(it);
-      memberCellOf_.erase({owner, llvm::dyn_cast<clang::FieldDecl>(d)});
+      memberCellOf_.erase({memberKey_[id], llvm::dyn_cast<clang::FieldDecl>(d)});
       memberCellsOf_.erase(owner);
       localScopes_.erase(owner);
     }
     declOf_.resize(std::min(declOf_.size(), mark));
     ownerOf_.resize(std::min(ownerOf_.size(), mark));
+    integerOf_.resize(std::min(integerOf_.size(), mark));
+    memberKey_.resize(std::min(memberKey_.size(), mark));
     if (state_.cells.size() > mark)
       state_.cells.resize(mark);
   }
@@ -3012,12 +3238,14 @@ private:
     if (state_.dead || (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull))
       return;
     // The descriptions of the message's second selection.
-    enum : unsigned { Automatic = 3, Offset = 5, ConstantAddress = 6, Static = 7 };
+    enum : unsigned { Automatic = 3, Subobject = 4, Offset = 5, ConstantAddress = 6, Static = 7 };
     unsigned description = 0;
     if (v.buffer && !v.buffer->single && v.buffer->offset.isZero() == TriState::No)
       description = Offset;
     else if (v.fixedStorage == FixedStorage::ConstantAddress)
       description = ConstantAddress;
+    else if (v.fixedStorage == FixedStorage::Subobject && !v.allocation)
+      description = Subobject;
     else if (v.fixedStorage == FixedStorage::Static && !v.allocation)
       description = Static;
     if (description) {
@@ -3026,11 +3254,16 @@ private:
     }
     static constexpr Allocator kMatching[] = {Allocator::New, Allocator::NewArray, Allocator::Malloc};
     if (v.allocation && v.allocator != Allocator::None) {
-      if (v.allocator == kMatching[how])
-        return;
-      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc)
-          << how << static_cast<unsigned>(v.allocator) - 1;
-      report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
+      if (v.allocator != kMatching[how]) {
+        report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc)
+            << how << static_cast<unsigned>(v.allocator) - 1;
+        report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
+      }
+      // The allocation of another path (673: the storage may come from there).
+      if (v.otherAllocation && v.otherAllocator != Allocator::None &&
+          v.otherAllocator != kMatching[how])
+        report(at->getExprLoc(), at, diag::vt_possibly_inappropriate_dealloc)
+            << how << static_cast<unsigned>(v.otherAllocator) - 1;
       return;
     }
     if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
@@ -3142,6 +3375,78 @@ private:
   void releaseCustody(const ExprValue &v) {
     if (v.source >= 0 && v.source < static_cast<int>(state_.cells.size()) && !state_.dead)
       state_.cells[v.source].custody = Custody::None;
+  }
+
+  /// A value read from a custodial pointer variable goes where the walk does not follow
+  /// it (a callee, an object's initializer): the variable's storage may be kept there.
+  void handOver(const ExprValue &v) {
+    if (v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) || state_.dead)
+      return;
+    Cell &c = state_.cells[v.source];
+    if (isPointerKind(c.kind) && c.custody != Custody::None)
+      c.handedOver = true;
+  }
+
+  /// Whether a callee may keep a pointer argument: any function but one of the C library,
+  /// which keeps none given for a typed object or through an ellipsis (a `void *` may be
+  /// user data handed on, as to a thread).
+  static bool mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param) {
+    if (!callee || llvm::isa<clang::CXXMethodDecl>(callee) ||
+        !isLibraryDecl(callee->getCanonicalDecl()))
+      return true;
+    const auto *pt = param ? param->getType()->getAs<clang::PointerType>() : nullptr;
+    return pt && pt->getPointeeType()->isVoidType() && !pt->getPointeeType().isConstQualified();
+  }
+
+  /// The custody a pointer variable's cell holds where the variable ends: none for a null
+  /// pointer, for one whose address escaped and for one handed over.
+  uint8_t custodyAtExit(int id) const {
+    const Cell &c = state_.cells[id];
+    if (!isPointerKind(c.kind) || c.kind == CellKind::Null || c.escaped || c.handedOver)
+      return Custody::None;
+    return c.custody;
+  }
+  /// Joins the custody of a pointer variable on one more path that leaves its block; a
+  /// path where the pointer is null says nothing (no allocation to release there).
+  void joinExitCustody(int id) {
+    if (state_.cells[id].kind == CellKind::Null)
+      return;
+    uint8_t custody = custodyAtExit(id);
+    auto [it, inserted] = exitCustody_.try_emplace(id, custody);
+    if (!inserted && it->second != custody)
+      it->second = Custody::Possible;
+  }
+  /// A return in the walked function: the pointer variables of every enclosing block end.
+  void noteCustodyAtExit() {
+    if (!frames_.empty() || state_.dead)
+      return;
+    for (const auto &block : blocks_)
+      for (auto [v, id] : block)
+        joinExitCustody(id);
+  }
+  /// Messages 429 and 593 at the end of a block of the walked function: a pointer
+  /// variable declared in it still holds storage on every path that leaves it (429) or on
+  /// some (593), nothing having freed, returned, stored or handed the storage over.
+  void checkPointersAtBlockEnd(const clang::CompoundStmt *block) {
+    for (auto [v, id] : blocks_.back()) {
+      if (id >= static_cast<int>(state_.cells.size()))
+        continue;
+      if (!state_.dead)
+        joinExitCustody(id);
+      auto it = exitCustody_.find(id);
+      if (it == exitCustody_.end())
+        continue;
+      uint8_t custody = it->second;
+      exitCustody_.erase(it);
+      if (custody == Custody::None || abandoned_)
+        continue;
+      report(block->getRBracLoc(), block,
+             custody == Custody::Held ? diag::custodial_pointer_destroyed
+                                      : diag::custodial_pointer_possibly_destroyed)
+          << static_cast<const clang::NamedDecl *>(v) << 0u;
+      if (!state_.dead)
+        reportHistory(state_.cells[id].history);
+    }
   }
 
   /// Flag fc: a function that is not library code takes custody of what a pointer to
@@ -3484,6 +3789,16 @@ private:
                                                                           : FixedStorage::None;
   }
 
+  /// A member of an object an lvalue names (not one at the start of an object a pointer
+  /// designates: in C its address is the object's).
+  bool isSubobject(const clang::Expr *e) const {
+    const auto *m = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParens());
+    const auto *f = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
+    if (!f || f->getParent()->isInvalidDecl() || f->getParent()->isDependentType())
+      return false;
+    return !m->isArrow() || ast_.getFieldOffset(f) != 0;
+  }
+
   /// The local variable (automatic storage, not a reference) an lvalue names.
   static const clang::VarDecl *localObject(const clang::Expr *e) {
     const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
@@ -3688,14 +4003,22 @@ private:
   /// holds the cell (the structure variable of a member).
   std::vector<const clang::ValueDecl *> declOf_;
   std::vector<const clang::VarDecl *> ownerOf_;
+  /// The integer type of each cell's declaration (width 0: not an integer).
+  std::vector<IntegerType> integerOf_;
   /// Cells of the members of local structure variables.
-  llvm::DenseMap<std::pair<const clang::Decl *, const clang::FieldDecl *>, int> memberCellOf_;
-  llvm::DenseMap<const clang::Decl *, std::vector<int>> memberCellsOf_;
+  /// Cells of the members of local structure variables, by the object's key (the variable,
+  /// or the key of a nested record member) and field; every cell of each key.
+  llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, int> memberCellOf_;
+  llvm::DenseMap<const void *, std::vector<int>> memberCellsOf_;
+  /// The keys of nested record members, by the key of their object and field; the storage
+  /// that gives each key its identity; the key of each member cell (null for others).
+  llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, const void *> nestedObjectOf_;
+  std::deque<char> nestedKeys_;
+  std::vector<const void *> memberKey_;
   /// What each loop met may change (see `loopChanges`).
   llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>> loopChanges_;
   /// The tracked members of each record type met (see `trackedMembers`).
-  llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<const clang::FieldDecl *>>>
-      trackedMembers_;
+  llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;
   unsigned depth_ = 0;
   /// How many scopes (blocks, and statements that may declare variables) enclose the
@@ -3703,6 +4026,11 @@ private:
   unsigned scopeDepth_ = 0;
   /// The scope depth and branch depth of each local variable's declaration.
   llvm::DenseMap<const clang::VarDecl *, std::pair<unsigned, unsigned>> localScopes_;
+  /// The pointer variables (and their cells) declared in each block being walked, in the
+  /// walked function only; and the custody each holds on the paths that left its block
+  /// through a return.
+  std::vector<llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 4>> blocks_;
+  llvm::DenseMap<int, uint8_t> exitCustody_;
   unsigned reportingOff_ = 0;
   unsigned insideTry_ = 0;
   /// The history of the value of the condition `splitCondition` walked last.
