@@ -484,7 +484,7 @@ private:
     if (abandoned_ || state_.dead)
       return;
     for (unsigned i = 0; i < n; ++i) {
-      handOver(values[i]);
+      handOver(values[i], targets[i]);
       if (i < constructor->getNumParams())
         applyArgumentEffect(construct->getArg(i), targets[i], before[i],
                             reach(constructor->getParamDecl(i)->getType()), walk, false);
@@ -1389,8 +1389,8 @@ private:
     std::vector<ArgumentTarget> targets(n);
     std::vector<std::vector<Cell>> before(n);
     walkArguments({construct->getArgs(), n}, values, targets, before);
-    for (const ExprValue &value : values)
-      handOver(value);
+    for (unsigned i = 0; i < n; ++i)
+      handOver(values[i], targets[i]);
     if (abandoned_ || state_.dead)
       return true;
     for (unsigned i = 0; i < n; ++i)
@@ -2650,6 +2650,17 @@ private:
         r.source = v.source;
       return r;
     }
+    case clang::CK_DerivedToBase:
+    case clang::CK_UncheckedDerivedToBase:
+    case clang::CK_BaseToDerived:
+    case clang::CK_Dynamic: {
+      // A pointer to another class of the same object: still the variable's storage.
+      ExprValue v = walkExpr(sub);
+      ExprValue r = unknownOf(c->getType());
+      if (c->getType()->isPointerType())
+        r.source = v.source;
+      return r;
+    }
     default:
       walkExpr(sub);
       return unknownOf(c->getType());
@@ -2945,7 +2956,7 @@ private:
         passCustody(values[i], targets[i]);
       else if (mayKeepArgument(callee, param) &&
                !(semantics && semantics->functionKind == FunctionKind_free))
-        handOver(values[i]);
+        handOver(values[i], targets[i]);
     }
     if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
       checkDeallocation(values[0], 2, call);
@@ -3379,10 +3390,17 @@ private:
 
   /// A value read from a custodial pointer variable goes where the walk does not follow
   /// it (a callee, an object's initializer): the variable's storage may be kept there.
-  void handOver(const ExprValue &v) {
-    if (v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) || state_.dead)
+  void handOver(const ExprValue &v) { handOver(v.source); }
+  /// An argument: its value, or the pointer variable itself bound to a reference.
+  void handOver(const ExprValue &v, const ArgumentTarget &target) {
+    handOver(v.source);
+    if (!target.record && !target.address && target.cells.size() == 1)
+      handOver(target.cells[0]);
+  }
+  void handOver(int id) {
+    if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
       return;
-    Cell &c = state_.cells[v.source];
+    Cell &c = state_.cells[id];
     if (isPointerKind(c.kind) && c.custody != Custody::None)
       c.handedOver = true;
   }
@@ -3409,7 +3427,8 @@ private:
   /// Joins the custody of a pointer variable on one more path that leaves its block; a
   /// path where the pointer is null says nothing (no allocation to release there).
   void joinExitCustody(int id) {
-    if (state_.cells[id].kind == CellKind::Null)
+    // A variable declared on another path (an earlier case of a switch) has no cell here.
+    if (id >= static_cast<int>(state_.cells.size()) || state_.cells[id].kind == CellKind::Null)
       return;
     uint8_t custody = custodyAtExit(id);
     auto [it, inserted] = exitCustody_.try_emplace(id, custody);
