@@ -29,7 +29,9 @@ namespace {
 
 // ASCII classes, as the C locale the program runs in has them: one table lookup for each
 // byte of every file served.
-enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4 };
+// ScanStop marks what the main scan must look at before it takes a token: line breaks,
+// continuations, blanks, comments, directives and at signs.
+enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4, ScanStop = 8 };
 constexpr std::array<uint8_t, 256> charClasses = [] {
   std::array<uint8_t, 256> t{};
   for (unsigned c = 0; c < 256; ++c) {
@@ -38,13 +40,17 @@ constexpr std::array<uint8_t, 256> charClasses = [] {
     if (c >= '0' && c <= '9')
       t[c] |= Digit;
     if (c == ' ' || c == '\t' || c == '\f' || c == '\v' || c == '\r')
-      t[c] |= Blank;
+      t[c] |= Blank | ScanStop;
+    if (c == '\n' || c == '\\' || c == '/' || c == '#' || c == '@')
+      t[c] |= ScanStop;
   }
   return t;
 }();
 bool isIdentifierStart(char c) { return charClasses[(unsigned char)c] & IdentifierStart; }
 bool isIdentifierChar(char c) { return charClasses[(unsigned char)c] & (IdentifierStart | Digit); }
+bool isDigit(char c) { return charClasses[(unsigned char)c] & Digit; }
 bool isBlank(char c) { return charClasses[(unsigned char)c] & Blank; }
+bool isScanStop(char c) { return charClasses[(unsigned char)c] & ScanStop; }
 
 /// The words clang 19 reads as directives after a '#'.
 bool isFrontEndDirective(llvm::StringRef word) {
@@ -105,10 +111,13 @@ public:
     bool lineStart = true;
     while (i < n) {
       char c = text_[i];
-      if (c == '\n') {
+      if (!isScanStop(c)) {
+        lineStart = false;
+        i = codeToken(i);
+      } else if (c == '\n') {
         lineStart = true;
         ++i;
-      } else if (size_t len = continuationAt(text_, i)) {
+      } else if (size_t len = c == '\\' ? continuationAt(text_, i) : 0) {
         i += len;
       } else if (isBlank(c)) {
         do
@@ -200,6 +209,15 @@ private:
   size_t token(size_t i) {
     const size_t n = text_.size();
     char c = text_[i];
+    if (isIdentifierStart(c)) {
+      size_t j = i + 1;
+      while (j < n && isIdentifierChar(text_[j]))
+        ++j;
+      // Most words are neither dropped nor the prefix of a raw string.
+      if ((drops_.empty() || i < directiveEnd_) && (j >= n || text_[j] != '"'))
+        return j;
+      return wordToken(i, j);
+    }
     if (c == '"' || c == '\'') {
       for (size_t j = i + 1; j < n; ++j) {
         if (text_[j] == '\\')
@@ -209,32 +227,37 @@ private:
       }
       return n;
     }
-    if (isIdentifierStart(c)) {
-      size_t j = i;
-      while (j < n && isIdentifierChar(text_[j]))
-        ++j;
-      llvm::StringRef word = text_.substr(i, j - i);
-      if (!drops_.empty() && i >= directiveEnd_) {
-        auto it = drops_.find(word.str());
-        if (it != drops_.end())
-          return drop(i, j, it->second);
-      }
-      if (j < n && text_[j] == '"' &&
-          (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR"))
-        return rawString(j);
-      return j;
-    }
-    if (std::isdigit((unsigned char)c) || (c == '.' && i + 1 < n && std::isdigit((unsigned char)text_[i + 1]))) {
-      size_t j = i + 1;
-      while (j < n && (isIdentifierChar(text_[j]) || text_[j] == '.' ||
-                       ((text_[j] == '+' || text_[j] == '-') && std::strchr("eEpP", text_[j - 1])) ||
-                       (text_[j] == '\'' && j + 1 < n && isIdentifierChar(text_[j + 1]))))
-        ++j;
-      if (c == '0' && j - i >= 5 && text_[i + 1] == '.')
-        specialFloatingSuffix(i, j);
-      return j;
-    }
+    if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(text_[i + 1])))
+      return numberToken(i);
     return i + 1;
+  }
+
+  /// The word in [i, j) that a dropped-word option names, or that prefixes a raw string.
+  [[gnu::noinline]] size_t wordToken(size_t i, size_t j) {
+    const size_t n = text_.size();
+    llvm::StringRef word = text_.substr(i, j - i);
+    if (!drops_.empty() && i >= directiveEnd_) {
+      auto it = drops_.find(word.str());
+      if (it != drops_.end())
+        return drop(i, j, it->second);
+    }
+    if (j < n && text_[j] == '"' &&
+        (word == "R" || word == "u8R" || word == "uR" || word == "UR" || word == "LR"))
+      return rawString(j);
+    return j;
+  }
+
+  /// A preprocessing number starting at `i`.
+  [[gnu::noinline]] size_t numberToken(size_t i) {
+    const size_t n = text_.size();
+    size_t j = i + 1;
+    while (j < n && (isIdentifierChar(text_[j]) || text_[j] == '.' ||
+                     ((text_[j] == '+' || text_[j] == '-') && std::strchr("eEpP", text_[j - 1])) ||
+                     (text_[j] == '\'' && j + 1 < n && isIdentifierChar(text_[j + 1]))))
+      ++j;
+    if (text_[i] == '0' && j - i >= 5 && text_[i + 1] == '.')
+      specialFloatingSuffix(i, j);
+    return j;
   }
 
   /// A token of the code (not of a directive) as the scan meets it: in C the braces are

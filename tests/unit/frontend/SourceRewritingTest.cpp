@@ -309,6 +309,23 @@ TEST(SourceRewriting, BlankRunsAndCommentEnds) {
   EXPECT_EQ(serve("G$ G1 G\xc3\xa9 $G 1G G 2;\n", words, {}, nullptr, drops), "G$ G1 G\xc3\xa9 $G 1G    ;\n");
 }
 
+// A word right before a quote: the prefix of a raw string (whose lines are no
+// directives), the prefix of an ordinary literal, or a dropped word.
+TEST(SourceRewriting, WordsBeforeQuotes) {
+  const Case cases[] = {
+      {"raw strings", "u8R\"(\n#warning\n)\" LR\"x(\n#warning )\"\n)x\"\n#warning\n",
+       "u8R\"(\n#warning\n)\" LR\"x(\n#warning )\"\n)x\"\n#WARNING\n"},
+      {"other prefixes", "u8\"a\" L'b' U\"\\\"\" x\"c\"\n#warning\n", "u8\"a\" L'b' U\"\\\"\" x\"c\"\n#WARNING\n"},
+      {"a number before a quote", "1\"a\"\n#warning\n", "1\"a\"\n#WARNING\n"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(serveWith(c.text, false), c.served ? c.served : c.text) << c.name;
+  PreprocessorWords words;
+  std::map<std::string, DropMeaning> drops{{"G", DropMeaning::Gobble}, {"R", DropMeaning::IgnoreInit}};
+  EXPECT_EQ(serve("G\"s\" x;\nG 1;\nR\"(a)\";\n", words, {}, nullptr, drops), "     x;\n   ;\n \"(a)\";\n")
+      << "a dropped word goes before it is taken for a raw string's prefix";
+}
+
 TEST(SourceRewriting, SizeofWithoutOperand) {
   std::vector<SizeofUse> uses;
   EXPECT_EQ(serveWith("#if sizeof\n#endif\n", false, &uses), "#if 0     \n#endif\n");
