@@ -25,9 +25,11 @@
 #include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/SmallVector.h"
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,33 @@ private:
   llvm::DenseMap<clang::FileID, bool> known_;
 };
 
+/// Where a file location stands in the unit: from the outermost file in, each file with
+/// the offset in it where the next one is included, the location's own offset last.
+using UnitPlace = llvm::SmallVector<std::pair<clang::FileID, unsigned>, 4>;
+
+UnitPlace unitPlaceOf(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  UnitPlace place;
+  for (std::pair<clang::FileID, unsigned> level = sm.getDecomposedLoc(loc); level.first.isValid();
+       level = sm.getDecomposedIncludedLoc(level.first))
+    place.push_back(level);
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+/// Whether the location placed at `a` comes before the one at `b`, when their places
+/// settle it: the first level where they part is one file at two offsets. Nothing when
+/// they part in two files or one place ends where the other goes on (the source manager
+/// has its own answer for those).
+std::optional<bool> placedBefore(const UnitPlace &a, const UnitPlace &b) {
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+    if (a[k].first != b[k].first)
+      return std::nullopt;
+    if (a[k].second != b[k].second)
+      return a[k].second < b[k].second;
+  }
+  return std::nullopt;
+}
+
 /// The definitions read from files of the unit (not predefined text, option text, nor
 /// headers that options force in).
 std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &pp, const clang::SourceManager &sm) {
@@ -94,11 +123,20 @@ std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &
       entries.push_back({loc, name, macro});
     }
   }
-  std::sort(entries.begin(), entries.end(), [&](const MacroDefinitionEntry &a, const MacroDefinitionEntry &b) {
-    if (a.location == b.location)
-      return a.name->getName() < b.name->getName();
-    return sm.isBeforeInTranslationUnit(a.location, b.location);
+  // Each place is worked out once; most pairs are told apart by it alone.
+  std::vector<std::pair<MacroDefinitionEntry, UnitPlace>> placed;
+  placed.reserve(entries.size());
+  for (const MacroDefinitionEntry &entry : entries)
+    placed.emplace_back(entry, unitPlaceOf(sm, entry.location));
+  std::sort(placed.begin(), placed.end(), [&](const auto &a, const auto &b) {
+    if (a.first.location == b.first.location)
+      return a.first.name->getName() < b.first.name->getName();
+    if (std::optional<bool> before = placedBefore(a.second, b.second))
+      return *before;
+    return sm.isBeforeInTranslationUnit(a.first.location, b.first.location);
   });
+  for (size_t k = 0; k < placed.size(); ++k)
+    entries[k] = placed[k].first;
   // A definition appended again (a locked macro) keeps its first place.
   entries.erase(std::unique(entries.begin(), entries.end(),
                             [](const MacroDefinitionEntry &a, const MacroDefinitionEntry &b) {
