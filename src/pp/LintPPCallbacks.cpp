@@ -611,20 +611,23 @@ private:
   /// an identifier that a reserved-word option names; the contextual words override,
   /// sealed and final are never reported.
   void keywordToken(const clang::Token &token) {
+    // Punctuators and literals are neither: the context is not looked up for them.
+    const bool identifier = token.is(clang::tok::identifier);
+    const char *spelling = identifier ? nullptr : clang::tok::getKeywordSpelling(token.getKind());
+    if (!identifier && !spelling)
+      return;
     LintContext &context = currentContext();
     const DeprecationTable &deprecations = context.deprecations;
     if (deprecations.empty())
       return;
     llvm::StringRef word;
-    if (token.is(clang::tok::identifier)) {
+    if (identifier) {
       const clang::IdentifierInfo *ii = token.getIdentifierInfo();
       if (!ii || context.reservedWords.entries().empty() || !context.reservedWords.isUserReservedWord(ii->getName()))
         return;
       word = ii->getName();
-    } else if (const char *spelling = clang::tok::getKeywordSpelling(token.getKind())) {
-      word = spelling;
     } else {
-      return;
+      word = spelling;
     }
     if (word == "override" || word == "sealed" || word == "final")
       return;
