@@ -66,11 +66,10 @@ bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
 
 
 void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(569))
+  if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
+      !mayIssue(569))
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType())
-    return;
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
     return;
   const clang::Expr *e = conversion.source->IgnoreParenImpCasts();
@@ -90,8 +89,8 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext convers
 
 /// A conversion involving a floating type that goes to a type of more bits.
 void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(919) ||
-      !(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()))
+  if (!(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()) ||
+      !mayIssue(919))
     return;
   BitPrecision target = typePrecision(conversion.targetType, *analyzer.astContext);
   BitPrecision source = typePrecision(conversion.sourceType, *analyzer.astContext);
@@ -111,11 +110,11 @@ bool sameUnqualifiedType(clang::ASTContext &context, clang::QualType a, clang::Q
 
 /// An array of a derived class named where a pointer to its base class is wanted.
 void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(1547) || !conversion.sourceAsWritten)
+  if (!conversion.sourceAsWritten)
     return;
   const auto *toBase =
       llvm::dyn_cast<clang::ImplicitCastExpr>(conversion.sourceAsWritten->IgnoreParens());
-  if (!toBase || toBase->getCastKind() != clang::CK_DerivedToBase)
+  if (!toBase || toBase->getCastKind() != clang::CK_DerivedToBase || !mayIssue(1547))
     return;
   const auto *decay = llvm::dyn_cast<clang::ImplicitCastExpr>(toBase->getSubExpr()->IgnoreParens());
   if (!decay || decay->getCastKind() != clang::CK_ArrayToPointerDecay ||
@@ -128,20 +127,18 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, ConversionCont
 
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
 void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(734))
-    return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   const clang::Expr *e = conversion.source;
   if (!target->isArithmeticType() || !source->isArithmeticType() ||
       sameUnqualifiedType(context, target, source) || target->isBooleanType())
     return;
-  if (e->isValueDependent() || integerConstant(e, context))
-    return;
   if (!target->isIntegralOrUnscopedEnumerationType() ||
       !source->isIntegralOrUnscopedEnumerationType() ||
       context.getTypeSize(target) >= context.getTypeSize(source) ||
       context.getTypeSize(target) >= context.getTypeSize(context.IntTy))
+    return;
+  if (!mayIssue(734) || e->isValueDependent() || integerConstant(e, context))
     return;
   if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
     return;
@@ -175,13 +172,11 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversio
 
 /// A value of more bits than a float holds, converted to float.
 void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(736))
-    return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   if (!target->isFloatingType() || !source->isArithmeticType() ||
       sameUnqualifiedType(context, target, source) || !isBuiltinCanonical(target) ||
-      !isBuiltinCanonical(source))
+      !isBuiltinCanonical(source) || !mayIssue(736))
     return;
   BitPrecision precision = expressionPrecision(conversion.source, context, true);
   if (!precision.isKnown)
@@ -201,8 +196,6 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, ConversionContext c
 
 /// A signed value that may be negative, converted to an unsigned type.
 void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(732))
-    return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
@@ -210,7 +203,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
       sameUnqualifiedType(context, target, source) || target->isBooleanType() ||
       !target->isUnsignedIntegerOrEnumerationType() ||
       !source->isSignedIntegerOrEnumerationType() || !isBuiltinCanonical(target) ||
-      !isBuiltinCanonical(source))
+      !isBuiltinCanonical(source) || !mayIssue(732))
     return;
   const clang::Expr *e = conversion.source;
   BitPrecision targetPrecision = conversion.targetExpr
@@ -237,10 +230,8 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
 /// A conversion between pointers to functions of which exactly one has a prototype.
 void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
                                              ConversionContext conversion) {
-  if (!mayIssue(466))
-    return;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  if (!target->isFunctionPointerType() && !source->isFunctionPointerType())
+  if ((!target->isFunctionPointerType() && !source->isFunctionPointerType()) || !mayIssue(466))
     return;
   clang::QualType targetFunction =
       target->isFunctionPointerType() ? target->getPointeeType() : target;
@@ -258,12 +249,10 @@ void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
 
 /// Implicit arithmetic conversions outside calls.
 void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(915) || conversion.contextName == "call")
+  if (conversion.contextName == "call")
     return;
   const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
-  if (!cast)
-    return;
-  if (!isArithmeticConversionKind(cast->getCastKind()))
+  if (!cast || !isArithmeticConversionKind(cast->getCastKind()) || !mayIssue(915))
     return;
   const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source->IgnoreParenImpCasts());
   if (tag && tag == conversion.targetType->getAsTagDecl())
@@ -292,11 +281,9 @@ void CheckBooleanConversion(LintASTAnalyzer &analyzer, ConversionContext convers
 
 /// Pointer conversions that change what is pointed to, qualifiers aside.
 void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(916))
-    return;
   clang::QualType target = conversion.targetType.getNonReferenceType().getUnqualifiedType();
   clang::QualType source = conversion.sourceType.getNonReferenceType().getUnqualifiedType();
-  if (!target->isPointerType() || !source->isPointerType())
+  if (!target->isPointerType() || !source->isPointerType() || !mayIssue(916))
     return;
   while (target->isPointerType() && source->isPointerType()) {
     target = target->getPointeeType().getUnqualifiedType();
@@ -316,7 +303,8 @@ bool isPlainCharType(clang::QualType type) {
 
 /// Plain characters initialized or passed from values of another type.
 void CheckPlainCharConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(9128) || conversion.contextName == "assignment")
+  if (!isPlainCharType(conversion.targetType) || conversion.contextName == "assignment" ||
+      !mayIssue(9128))
     return;
   const clang::Expr *source = conversion.source;
   if (llvm::isa<clang::BinaryOperator>(source) &&
@@ -332,10 +320,10 @@ void CheckPlainCharConversion(LintASTAnalyzer &analyzer, ConversionContext conve
 
 /// Implicit conversions to and from pointers to void.
 void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
-  if (!mayIssue(907) && !mayIssue(908))
-    return;
   bool toVoid = conversion.targetType->isVoidPointerType();
   bool fromVoid = conversion.sourceType->isVoidPointerType();
+  if (toVoid == fromVoid || (!mayIssue(907) && !mayIssue(908)))
+    return;
   if (toVoid && !fromVoid)
     analyzer.diag(conversion.source->getExprLoc(), conversion.source,
                   diag::implicit_conversion_to_void_ptr)
@@ -351,8 +339,9 @@ void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, ConversionContext con
 void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer,
                                      const ConversionContext &conversion, bool complement) {
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
-  if (complement || !mayIssue(570) || !conversion.sourceType->isSignedIntegerType() ||
-      !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType())
+  if (complement || !conversion.sourceType->isSignedIntegerType() ||
+      !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType() ||
+      !mayIssue(570))
     return;
   std::optional<llvm::APSInt> value = integerConstant(conversion.source, *analyzer.astContext);
   if (!value || !value->isSigned() || !value->isNegative())
@@ -445,6 +434,12 @@ void CheckPointeeConstChange(LintASTAnalyzer &analyzer, clang::QualType target,
                             sourceProto);
 }
 
+/// Whether `CheckPointeeConstChange` can find anything in a conversion involving `type`:
+/// only pointers and functions have pointees or parameters to compare.
+bool mayChangePointee(clang::QualType type) {
+  return type->isPointerType() || type->isFunctionType();
+}
+
 // --- the innermost function a return statement leaves ---------------------------------------
 
 /// The declared result type of what a return statement being visited returns from: the
@@ -517,7 +512,8 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   bool complement = isBitwiseComplement(conversion.source);
   if (!conversion.source->isValueDependent())
     checkNegativeConstantToUnsigned(analyzer, conversion, complement);
-  if (mayIssue(605))
+  if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
+      mayIssue(605))
     CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
                             conversion.source->getBeginLoc(), conversion.contextName);
   checkIntegerConversion(analyzer, conversion);
