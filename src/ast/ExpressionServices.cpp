@@ -263,6 +263,10 @@ bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context) {
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
     return std::nullopt;
+  // A literal, the commonest case, is read as the evaluator would give it: its value, signed
+  // as its type.
+  if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens()))
+    return llvm::APSInt(literal->getValue(), literal->getType()->isUnsignedIntegerOrEnumerationType());
   return e->getIntegerConstantExpr(context);
 }
 

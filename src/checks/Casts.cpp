@@ -208,21 +208,22 @@ void CheckFptrObjectCast(LintASTAnalyzer &analyzer, const clang::CastExpr *cast)
     break;
   }
   const clang::Expr *operand = cast->getSubExpr();
-  if (operand->isValueDependent() ||
-      operand->isNullPointerConstant(*analyzer.astContext,
-                                     clang::Expr::NPC_ValueDependentIsNotNull) !=
-          clang::Expr::NPCK_NotNull)
-    return;
   clang::QualType to = cast->getType(), from = operand->getType();
   if (to.isNull() || from.isNull())
     return;
   bool toFunction = to->isFunctionPointerType(), fromFunction = from->isFunctionPointerType();
+  // Every message here has a pointer to function on one side; that test is cheaper than
+  // the null pointer constant's.
+  if (!toFunction && !fromFunction)
+    return;
+  if (operand->isValueDependent() ||
+      operand->isNullPointerConstant(*analyzer.astContext, clang::Expr::NPC_ValueDependentIsNotNull) !=
+          clang::Expr::NPCK_NotNull)
+    return;
   clang::QualType function = toFunction ? to : from, other = toFunction ? from : to;
   bool written = llvm::isa<clang::ExplicitCastExpr>(cast) && !llvm::isa<clang::ObjCBridgedCastExpr>(cast);
   if (written && to->isPointerType() && from->isPointerType() && toFunction != fromFunction)
     analyzer.diag(cast->getBeginLoc(), cast, diag::fptr_object_cast) << function << other;
-  if (!toFunction && !fromFunction)
-    return;
   bool toBool = llvm::isa<clang::ImplicitCastExpr>(cast) && to->isBooleanType();
   if (!toBool && !to->isVoidType())
     analyzer.diag(cast->getBeginLoc(), cast, diag::fptr_object_cast_elective) << function << other;
