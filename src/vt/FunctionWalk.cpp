@@ -101,18 +101,9 @@ struct Cell {
   bool escaped = false;
   /// Null or not null because a condition tested it, not because of what was assigned.
   bool tested = false;
-  /// For a pointer null on some paths: how deeply branched the walk was where the paths
-  /// met. A use inside a branch entered later may be guarded by a related test.
-  unsigned nullDepth = 0;
-  std::optional<APSIntInterval> interval;
-  std::optional<Buffer> buffer;
-  /// The local variable a non-null pointer points to (its address, or into it).
-  const clang::VarDecl *pointee = nullptr;
-  /// Where the storage a pointer points to the beginning of was allocated, and how.
-  const clang::Expr *allocation = nullptr;
+  /// How the storage a pointer points to the beginning of was allocated (`allocation`),
+  /// and another way it may have been allocated on a path joined to this one.
   Allocator allocator = Allocator::None;
-  /// Another allocation the storage may come from, made another way (paths joined).
-  const clang::Expr *otherAllocation = nullptr;
   Allocator otherAllocator = Allocator::None;
   /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
   /// value: a pointer member a destructor or cleanup function is presumed to release.
@@ -121,13 +112,22 @@ struct Cell {
   /// initializer): its storage need not be released where the variable ends.
   bool handedOver = false;
   FixedStorage fixedStorage = FixedStorage::None;
-  /// The newest record of the value's history (see `History`); 0 for none.
-  uint32_t history = 0;
-  /// The last assignment, while its value has not been read.
-  const clang::BinaryOperator *pendingAssignment = nullptr;
   /// A member of a constructor's object that was uninitialized before a call of a member
   /// function that may have initialized it.
   bool uninitializedBeforeCall = false;
+  /// For a pointer null on some paths: how deeply branched the walk was where the paths
+  /// met. A use inside a branch entered later may be guarded by a related test.
+  unsigned nullDepth = 0;
+  /// The newest record of the value's history (see `History`); 0 for none.
+  uint32_t history = 0;
+  std::optional<APSIntInterval> interval;
+  std::optional<Buffer> buffer;
+  /// The local variable a non-null pointer points to (its address, or into it).
+  const clang::VarDecl *pointee = nullptr;
+  /// Where the storage a pointer points to the beginning of was allocated.
+  const clang::Expr *allocation = nullptr;
+  /// The last assignment, while its value has not been read.
+  const clang::BinaryOperator *pendingAssignment = nullptr;
 };
 
 /// Where values came from, for the supplemental messages 831 that follow a finding. Records
@@ -198,7 +198,6 @@ struct ExprValue {
   const clang::VarDecl *pointee = nullptr;
   const clang::Expr *allocation = nullptr;
   Allocator allocator = Allocator::None;
-  const clang::Expr *otherAllocation = nullptr;
   Allocator otherAllocator = Allocator::None;
   uint32_t history = 0;
   bool vague = false;
@@ -224,15 +223,13 @@ void mergeCell(Cell &target, const Cell &source) {
   if (target.allocation != source.allocation) {
     // Storage allocated in two ways on two paths: either may reach a deallocation.
     if (target.allocation && source.allocation && target.allocator != source.allocator &&
-        (!target.otherAllocation || target.otherAllocation == source.allocation) &&
-        !source.otherAllocation) {
-      target.otherAllocation = source.allocation, target.otherAllocator = source.allocator;
-    } else {
-      target.allocation = nullptr, target.allocator = Allocator::None;
-      target.otherAllocation = nullptr, target.otherAllocator = Allocator::None;
-    }
-  } else if (target.otherAllocation != source.otherAllocation) {
-    target.otherAllocation = nullptr, target.otherAllocator = Allocator::None;
+        (target.otherAllocator == Allocator::None || target.otherAllocator == source.allocator) &&
+        source.otherAllocator == Allocator::None)
+      target.otherAllocator = source.allocator;
+    else
+      target.allocation = nullptr, target.allocator = target.otherAllocator = Allocator::None;
+  } else if (target.otherAllocator != source.otherAllocator) {
+    target.otherAllocator = Allocator::None;
   }
   if (currentHistory)
     target.history = currentHistory->join(target.history, source.history);
@@ -294,6 +291,15 @@ void mergeInto(State &target, const State &source) {
     mergeCell(target.cells[i], source.cells[i]);
   for (size_t i = n; i < source.cells.size(); ++i)
     target.cells.push_back(source.cells[i]);
+}
+
+/// The same for a source that is not needed after: a dead target takes its cells.
+void mergeInto(State &target, State &&source) {
+  if (!source.dead && target.dead) {
+    target = std::move(source);
+    return;
+  }
+  mergeInto(target, static_cast<const State &>(source));
 }
 
 State deadState() {
@@ -920,7 +926,6 @@ private:
     c.pointee = nullptr;
     c.allocation = nullptr;
     c.allocator = Allocator::None;
-    c.otherAllocation = nullptr;
     c.otherAllocator = Allocator::None;
     c.uninitializedBeforeCall = false;
     c.history = 0;
@@ -1271,8 +1276,8 @@ private:
     --branchDepth;
     if (abandoned_)
       return;
-    mergeInto(state_, jumpTargets_.back().continues);
-    mergeInto(skipped, state_);
+    mergeInto(state_, std::move(jumpTargets_.back().continues));
+    mergeInto(skipped, std::move(state_));
     state_ = std::move(skipped);
     finishLoop(f);
   }
@@ -1280,7 +1285,7 @@ private:
   /// The end of a loop: the paths that break out join `state_`; values assigned in the
   /// loop may be read by a later iteration, and what the loop changes is forgotten.
   void finishLoop(const clang::Stmt *loop) {
-    mergeInto(state_, jumpTargets_.back().breaks);
+    mergeInto(state_, std::move(jumpTargets_.back().breaks));
     jumpTargets_.pop_back();
     for (Cell &c : state_.cells)
       c.pendingAssignment = nullptr;
@@ -1309,7 +1314,7 @@ private:
       if (const clang::VarDecl *v = h->getExceptionDecl())
         addUnknownCell(v);
       walkStmt(h->getHandlerBlock());
-      mergeInto(exits, state_);
+      mergeInto(exits, std::move(state_));
     }
     --branchDepth;
     state_ = std::move(exits);
@@ -1422,7 +1427,7 @@ private:
              value.kind == CellKind::MaybeNull)
       c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
       c.allocation = value.allocation, c.allocator = value.allocator,
-      c.otherAllocation = value.otherAllocation, c.otherAllocator = value.otherAllocator,
+      c.otherAllocator = value.otherAllocator,
       c.custody = value.custody, c.fixedStorage = value.fixedStorage;
     if (memberKey_[id])
       writeUnionMember(id);
@@ -1457,7 +1462,7 @@ private:
       walkStmt(s->getThen());
       --branchDepth;
       branchEnded |= liveBefore && state_.dead;
-      mergeInto(exits, state_);
+      mergeInto(exits, std::move(state_));
       state_ = std::move(onFalse);
       const clang::Stmt *e = s->getElse();
       s = llvm::dyn_cast_or_null<clang::IfStmt>(e);
@@ -1471,7 +1476,7 @@ private:
       if (state_.dead && !s && !e)
         break;
     }
-    mergeInto(exits, state_);
+    mergeInto(exits, std::move(state_));
     state_ = std::move(exits);
     // A branch that ended its paths (return, noreturn call) may have ended exactly the
     // paths where a pointer was null: such pointers are no longer suspect.
@@ -1621,7 +1626,7 @@ private:
     walkStmt(body);
     if (abandoned_)
       return void(--branchDepth);
-    mergeInto(state_, jumpTargets_.back().continues);
+    mergeInto(state_, std::move(jumpTargets_.back().continues));
     if (inc)
       walkFullExpr(inc);
     --branchDepth;
@@ -1651,9 +1656,9 @@ private:
     --branchDepth;
     if (abandoned_)
       return;
-    mergeInto(state_, jumpTargets_.back().breaks);
+    mergeInto(state_, std::move(jumpTargets_.back().breaks));
     if (!jumpTargets_.back().sawDefault)
-      mergeInto(state_, entry);
+      mergeInto(state_, std::move(entry));
     jumpTargets_.pop_back();
   }
 
@@ -1855,8 +1860,8 @@ private:
       state_ = std::move(elseState);
       State elseFalse = deadState();
       TriState b = splitCondition(c->getFalseExpr(), elseFalse);
-      mergeInto(state_, thenTrue);
-      mergeInto(thenFalse, elseFalse);
+      mergeInto(state_, std::move(thenTrue));
+      mergeInto(thenFalse, std::move(elseFalse));
       onFalse = std::move(thenFalse);
       if (sel == TriState::Yes)
         return a;
@@ -1874,7 +1879,7 @@ private:
         TriState r = splitCondition(b->getRHS(), f2);
         --branchDepth;
         conditionHistory_ = history_.join(lh, conditionHistory_);
-        mergeInto(f1, f2);
+        mergeInto(f1, std::move(f2));
         onFalse = std::move(f1);
         return combineAnd(l, r);
       }
@@ -1889,7 +1894,7 @@ private:
         TriState r = splitCondition(b->getRHS(), f2);
         --branchDepth;
         conditionHistory_ = history_.join(lh, conditionHistory_);
-        mergeInto(state_, t1);
+        mergeInto(state_, std::move(t1));
         onFalse = std::move(f2);
         return combineOr(l, r);
       }
@@ -2330,7 +2335,7 @@ private:
       ExprValue b = walkExpr(c->getFalseExpr());
       --branchDepth;
       bool bDead = state_.dead;
-      mergeInto(state_, onTrue);
+      mergeInto(state_, std::move(onTrue));
       if (aDead)
         return b;
       if (bDead)
@@ -2502,7 +2507,6 @@ private:
     r.pointee = c.pointee;
     r.allocation = c.allocation;
     r.allocator = c.allocator;
-    r.otherAllocation = c.otherAllocation;
     r.otherAllocator = c.otherAllocator;
     r.fixedStorage = c.fixedStorage;
     r.vague = c.vague;
@@ -2522,8 +2526,7 @@ private:
     cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
     ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
     cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
-    ca.otherAllocation = a.otherAllocation, ca.otherAllocator = a.otherAllocator;
-    cb.otherAllocation = b.otherAllocation, cb.otherAllocator = b.otherAllocator;
+    ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
     ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
     mergeCell(ca, cb);
     ExprValue r;
@@ -2533,7 +2536,6 @@ private:
     r.pointee = ca.pointee;
     r.allocation = ca.allocation;
     r.allocator = ca.allocator;
-    r.otherAllocation = ca.otherAllocation;
     r.otherAllocator = ca.otherAllocator;
     r.custody = ca.custody;
     r.fixedStorage = ca.fixedStorage;
@@ -2954,7 +2956,7 @@ private:
                           (flags & Arg_inout) != 0);
       if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
         passCustody(values[i], targets[i]);
-      else if (mayKeepArgument(callee, param) &&
+      else if (holdsCustody(values[i], targets[i]) && mayKeepArgument(callee, param) &&
                !(semantics && semantics->functionKind == FunctionKind_free))
         handOver(values[i], targets[i]);
     }
@@ -3195,7 +3197,7 @@ private:
     frame = std::move(frames_.back());
     frames_.pop_back();
     instantiated_ = wasInstantiated;
-    mergeInto(state_, frame->returns);
+    mergeInto(state_, std::move(frame->returns));
     ExprValue result = frame->result ? *frame->result : unknownOf(call->getType());
     if (call->isGLValue() || !frame->result)
       result = unknownOf(call->getType());
@@ -3271,8 +3273,7 @@ private:
         report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
       }
       // The allocation of another path (673: the storage may come from there).
-      if (v.otherAllocation && v.otherAllocator != Allocator::None &&
-          v.otherAllocator != kMatching[how])
+      if (v.otherAllocator != Allocator::None && v.otherAllocator != kMatching[how])
         report(at->getExprLoc(), at, diag::vt_possibly_inappropriate_dealloc)
             << how << static_cast<unsigned>(v.otherAllocator) - 1;
       return;
@@ -3396,6 +3397,15 @@ private:
     handOver(v.source);
     if (!target.record && !target.address && target.cells.size() == 1)
       handOver(target.cells[0]);
+  }
+  /// Whether an argument reads or names a pointer variable that holds storage.
+  bool holdsCustody(const ExprValue &v, const ArgumentTarget &target) const {
+    auto holds = [&](int id) {
+      return id >= 0 && id < static_cast<int>(state_.cells.size()) &&
+             state_.cells[id].custody != Custody::None;
+    };
+    return holds(v.source) ||
+           (!target.record && !target.address && target.cells.size() == 1 && holds(target.cells[0]));
   }
   void handOver(int id) {
     if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
@@ -3523,7 +3533,7 @@ private:
     if (op == clang::BO_LAnd || op == clang::BO_LOr || isTruthComparison(b)) {
       State onFalse = deadState();
       TriState t = splitCondition(b, onFalse);
-      mergeInto(state_, onFalse);
+      mergeInto(state_, std::move(onFalse));
       if (!isIntegerLike(b->getType()))
         return {};
       ExprValue r;
