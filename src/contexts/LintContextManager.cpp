@@ -59,6 +59,7 @@ void LintContextManager::copyFrom(const LintContextManager &other) {
   pendingSpecial = false;
   pendingSuppression = SpecialSuppression();
   units_.clear();
+  macroManager_ = nullptr;
   base_ = std::make_unique<LintContext>(*other.current_);
   current_ = base_.get();
   currentUnit_ = nullptr;
@@ -88,6 +89,7 @@ uint64_t LintContextManager::beginUnit(const clang::SourceManager &sm) {
   while (Unit *stale = findUnit(sm))
     endUnit(stale->id);
   auto unit = std::make_unique<Unit>();
+  macroManager_ = nullptr;
   unit->id = nextUnitId.fetch_add(1);
   unit->sourceManager = &sm;
   recordHistoryLengths(current());
@@ -105,6 +107,7 @@ void LintContextManager::endUnit(uint64_t unitId) {
                          [&](const std::unique_ptr<Unit> &u) { return u->id == unitId; });
   if (it == units_.end())
     return;
+  macroManager_ = nullptr;
   if (currentUnit_ == it->get()) {
     current_ = base_.get();
     currentUnit_ = nullptr;
@@ -183,11 +186,64 @@ bool LintContextManager::isBeforeStart(const UniversalLocation &at,
   std::pair<clang::FileID, unsigned> where = sm.getDecomposedLoc(expansion.location());
   if (where.first.isInvalid())
     return expansion.isBefore(start);
-  if (region.comparedFile != where.first) {
-    region.firstOffsetNotBefore = firstOffsetNotBefore(sm, where.first, start.location());
-    region.comparedFile = where.first;
+  return where.second < firstOffsetNotBefore(sm, where.first, region);
+}
+
+unsigned LintContextManager::firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file,
+                                                  Region &region) {
+  if (region.comparedFile != file) {
+    region.firstOffsetNotBefore = tarvex::firstOffsetNotBefore(sm, file, region.start.location());
+    region.comparedFile = file;
   }
-  return where.second < region.firstOffsetNotBefore;
+  return region.firstOffsetNotBefore;
+}
+
+void LintContextManager::rememberSpan(Unit &unit, long index, const UniversalLocation &expansion) {
+  OffsetSpan &span = spanOf(unit, index);
+  span = OffsetSpan();
+  const clang::SourceManager &sm = *unit.sourceManager;
+  if (&expansion.sourceManager() != &sm)
+    return;
+  const size_t next = size_t(index + 1);
+  auto boundedInFile = [&](const Region &r) {
+    return r.start.location().isFileID() && &r.start.sourceManager() == &sm;
+  };
+  if ((index >= 0 && !boundedInFile(unit.regions[size_t(index)])) ||
+      (next < unit.regions.size() && !boundedInFile(unit.regions[next])))
+    return;
+  const clang::FileID file = sm.getFileID(expansion.location());
+  if (file.isInvalid())
+    return;
+  // The file's locations: offsets 0 to its size, the last one its end.
+  const unsigned locations = sm.getFileIDSize(file) + 1;
+  const unsigned from = index >= 0 ? firstOffsetNotBefore(sm, file, unit.regions[size_t(index)]) : 0;
+  const unsigned to = next < unit.regions.size() ? firstOffsetNotBefore(sm, file, unit.regions[next]) : ~0u;
+  const unsigned base = sm.getLocForStartOfFile(file).getRawEncoding();
+  span.low = base + std::min(from, locations);
+  span.high = base + std::min(to, locations);
+}
+
+bool LintContextManager::regionInForceHolds(clang::SourceLocation loc, const clang::SourceManager &sm) {
+  Unit *unit = static_cast<Unit *>(currentUnit_);
+  if (!unit || unit->sourceManager != &sm)
+    return false;
+  if (unit->regions.empty())
+    return true; // the unit's only region holds all of it
+  unsigned raw = loc.getRawEncoding();
+  if (loc.isMacroID()) {
+    if (macroManager_ != &sm || !macroEntry_.holds(raw)) {
+      // The expansion location of a macro location is that of its expansion entry.
+      const clang::FileID entry = sm.getFileID(loc);
+      if (entry.isInvalid())
+        return false;
+      const unsigned base = unsigned(sm.getSLocEntry(entry).getOffset()) | (raw & (1u << 31));
+      macroEntry_ = OffsetSpan{base, base + sm.getFileIDSize(entry) + 1};
+      macroExpansion_ = sm.getExpansionLoc(loc).getRawEncoding();
+      macroManager_ = &sm;
+    }
+    raw = macroExpansion_;
+  }
+  return spanOf(*unit, currentIndex_).holds(raw);
 }
 
 bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at,
@@ -225,6 +281,8 @@ void LintContextManager::makeCurrent(Unit *unit, long index, LintContext &contex
 
 bool LintContextManager::selectContextForLocation(bool, const UniversalLocation &at) {
   const bool trace = current().flag(Flag::dbg_C) >= 2;
+  if (!trace && !at.isEmpty() && regionInForceHolds(at.location(), at.sourceManager()))
+    return false;
   llvm::raw_ostream &os = threadErrs();
   if (trace) {
     os << "\t# selecting context for ";
@@ -243,6 +301,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
   Unit *unit = static_cast<Unit *>(currentUnit_);
   long index;
   if (unit && unit->sourceManager == &sm && regionHolds(*unit, currentIndex_, at, expansion)) {
+    rememberSpan(*unit, currentIndex_, expansion);
     if (trace)
       os << "\t\t# skipping context switch\n";
     return false;
@@ -260,6 +319,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
     }
     index = regionIndexFor(*unit, at, expansion);
   }
+  rememberSpan(*unit, index, expansion);
   LintContext &found = contextAt(*unit, index);
   if (&found == current_) {
     currentUnit_ = unit;
@@ -322,7 +382,11 @@ void LintContextManager::injectContextBreak(const UniversalLocation &at) {
   context->suppressions().invalidatePotentiallyActiveSet();
   LintContext *raw = context.get();
   long index = regionIndexFor(*unit, at) + 1;
-  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), clang::FileID(), 0});
+  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), clang::FileID(), 0, {}});
+  // The regions around the new one hold less than they did.
+  unit->initialSpan = OffsetSpan();
+  for (Region &r : unit->regions)
+    r.span = OffsetSpan();
   current_ = raw; // a copy of the context in force: no history to replay
   currentUnit_ = unit;
   currentIndex_ = index;
@@ -332,6 +396,7 @@ void LintContextManager::clearInjectedContexts() {
   if (current().flag(Flag::dbg_C) >= 2)
     threadErrs() << " # clearing injected contexts\n";
   units_.clear();
+  macroManager_ = nullptr;
   current_ = base_.get();
   currentUnit_ = nullptr;
   currentIndex_ = -1;

@@ -148,6 +148,12 @@ public:
   void resolveSpecialSuppressions(clang::ASTContext &context);
 
 private:
+  /// Raw encodings of file locations known to lie in a region: `low` <= raw < `high`
+  /// (empty when `high` <= `low`), all of one file entry of the unit's source manager.
+  struct OffsetSpan {
+    unsigned low = 0, high = 0;
+    bool holds(unsigned raw) const { return raw - low < high - low; }
+  };
   struct Region {
     UniversalLocation start;
     std::unique_ptr<LintContext> context;
@@ -155,11 +161,13 @@ private:
     // which its locations no longer come before the start (0: none do; ~0u: all do).
     clang::FileID comparedFile;
     unsigned firstOffsetNotBefore = 0;
+    OffsetSpan span; // where the region was last selected
   };
   struct Unit {
     uint64_t id = 0;
     const clang::SourceManager *sourceManager = nullptr;
     std::unique_ptr<LintContext> initial; // in force before the unit's first region
+    OffsetSpan initialSpan;               // where it was last selected
     std::vector<Region> regions;          // by start; later insertions after equal starts
     SpecialSuppressionTable specialSuppressions;
     std::vector<bool> libraryFiles; // by file index: classified as library when entered
@@ -181,6 +189,20 @@ private:
   }
   static bool isBeforeStart(const UniversalLocation &at, const UniversalLocation &expansion,
                             Region &region);
+  /// The offset in `file` from which its locations no longer come before the start of
+  /// `region`, a file location (remembered by the region for the last file asked).
+  static unsigned firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file, Region &region);
+  OffsetSpan &spanOf(Unit &unit, long index) {
+    return index < 0 ? unit.initialSpan : unit.regions[size_t(index)].span;
+  }
+  /// The walk's common case at the cost of a few compares: whether `loc` of `sm` lies
+  /// where the region in force was selected before (the unit's only region, the span
+  /// of offsets remembered, the expansion of the macro entry last looked through).
+  bool regionInForceHolds(clang::SourceLocation loc, const clang::SourceManager &sm);
+  /// After the region `index` of `unit` was found to hold `expansion`, a file location:
+  /// remembers the offsets of its file that the region holds, when regions bounded by
+  /// file locations make that a matter of offsets.
+  void rememberSpan(Unit &unit, long index, const UniversalLocation &expansion);
   bool regionHolds(Unit &unit, long index, const UniversalLocation &at,
                    const UniversalLocation &expansion) const;
   void makeCurrent(Unit *unit, long index, LintContext &context);
@@ -196,6 +218,11 @@ private:
   LintContext *current_ = nullptr;
   void *currentUnit_ = nullptr; // the Unit that holds current_, null for base_
   long currentIndex_ = -1;
+  // The macro expansion entry last looked through (raw encodings `low` <= raw < `high`
+  // of `macroManager`) and the raw encoding of its expansion location.
+  const clang::SourceManager *macroManager_ = nullptr;
+  OffsetSpan macroEntry_;
+  unsigned macroExpansion_ = 0;
   std::vector<std::unique_ptr<Unit>> units_;
   std::deque<LintContext> environmentStack_;
   std::unordered_map<std::string, LintContext> savedEnvironments_;

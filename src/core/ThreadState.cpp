@@ -6,11 +6,6 @@
 
 namespace tarvex {
 
-LintThreadState &threadState() {
-  static thread_local LintThreadState state;
-  return state;
-}
-
 llvm::raw_ostream &threadOuts() {
   LintThreadState &ts = threadState();
   return ts.outputOverride ? *ts.outputOverride : llvm::outs();
@@ -21,7 +16,7 @@ llvm::raw_ostream &threadErrs() {
   return ts.errorOverride ? *ts.errorOverride : llvm::errs();
 }
 
-Lint &currentLint() {
+Lint &detail::createCurrentLint() {
   LintThreadState &ts = threadState();
   if (!ts.currentLint)
     ts.currentLint = new Lint();

@@ -30,8 +30,16 @@ struct LintThreadState {
   unsigned currentDiagnosticId = 0;
 };
 
+namespace detail {
+/// The storage of `threadState()`: constant-initialised, so that reaching it costs a
+/// thread-pointer offset and no guard.
+inline constinit thread_local LintThreadState threadStateStorage;
+/// Creates the thread's Lint (the first `currentLint()` of a thread).
+Lint &createCurrentLint();
+} // namespace detail
+
 /// The calling thread's state (zero-initialised in a new thread).
-LintThreadState &threadState();
+inline LintThreadState &threadState() { return detail::threadStateStorage; }
 
 /// The output and error streams of the calling thread: the thread's overrides when a
 /// worker captures its output, the process's standard streams otherwise. Code that
@@ -40,7 +48,10 @@ llvm::raw_ostream &threadOuts();
 llvm::raw_ostream &threadErrs();
 
 /// The thread's Lint, created on first use.
-Lint &currentLint();
+inline Lint &currentLint() {
+  Lint *lint = detail::threadStateStorage.currentLint;
+  return lint ? *lint : detail::createCurrentLint();
+}
 /// Destroys the thread's Lint (end of a worker thread).
 void destroyCurrentLint();
 

@@ -162,6 +162,40 @@ TEST_F(Contexts, RegionsAreFoundByTheirStart) {
   EXPECT_FALSE(manager().selectContextForLocation(true, src.at(20)));
 }
 
+TEST_F(Contexts, RepeatedSelectionsAnswerAsTheSearchDoes) {
+  SourceFixture src(std::string(100, ' '));
+  manager().beginUnit(src.sm);
+  manager().current().tabWidth = 1;
+  manager().injectContextBreak(src.at(20));
+  manager().current().tabWidth = 2;
+  manager().injectContextBreak(src.at(60));
+  manager().current().tabWidth = 3;
+  // Tokens spelled at 70..79, expanded at 50: they stand where they were expanded.
+  const clang::SourceLocation expansion =
+      src.sm.createExpansionLoc(src.at(70).location(), src.at(50).location(), src.at(52).location(), 10);
+  const UniversalLocation macroAt(expansion.getLocWithOffset(3), &src.sm);
+  const UniversalLocation macroLater(expansion.getLocWithOffset(7), &src.sm);
+
+  struct Step {
+    UniversalLocation at;
+    int32_t tabWidth;
+  };
+  auto walk = [&](std::initializer_list<Step> steps) {
+    for (const Step &step : steps) {
+      manager().selectContextForLocation(true, step.at);
+      EXPECT_EQ(manager().current().tabWidth, step.tabWidth) << step.at.location().getRawEncoding();
+    }
+  };
+  walk({{src.at(25), 2}, {src.at(45), 2}, {macroAt, 2}, {macroLater, 2}, {src.at(59), 2}, {src.at(60), 3},
+        {macroLater, 2}, {src.at(100), 3}, {src.at(0), 1}, {src.at(19), 1}, {src.at(20), 2}, {src.at(25), 2}});
+
+  // A region started inside what the selections above went through takes its part.
+  manager().injectContextBreak(src.at(40));
+  manager().current().tabWidth = 5;
+  walk({{src.at(30), 2}, {src.at(39), 2}, {src.at(45), 5}, {macroAt, 5}, {src.at(59), 5}, {src.at(61), 3},
+        {src.at(55), 5}, {macroLater, 5}, {src.at(35), 2}});
+}
+
 TEST_F(Contexts, OtherSourceManagersAndEndedUnitsFindNothing) {
   SourceFixture a(std::string(40, ' ')), b(std::string(40, ' '));
   manager().current().tabWidth = 7;
