@@ -490,7 +490,7 @@ private:
     if (abandoned_ || state_.dead)
       return;
     for (unsigned i = 0; i < n; ++i) {
-      handOver(values[i], targets[i]);
+      handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
       if (i < constructor->getNumParams())
         applyArgumentEffect(construct->getArg(i), targets[i], before[i],
                             reach(constructor->getParamDecl(i)->getType()), walk, false);
@@ -1128,6 +1128,7 @@ private:
       for (const clang::Stmt *child : block->body())
         walkStmt(child);
       checkPointersAtBlockEnd(block);
+      trackedPointers_ -= blocks_.back().size();
       blocks_.pop_back();
       return;
     }
@@ -1193,6 +1194,7 @@ private:
         value = walkFullExpr(v);
         // The storage a returned pointer variable holds passes to the caller.
         takeCustody(value);
+        handOverDerived(v);
         value.source = -1;
       }
       noteCustodyAtExit();
@@ -1348,7 +1350,7 @@ private:
       return;
     // Like an assignment, an initialization takes custody from the variable read.
     if (init && v->getType()->isPointerType())
-      takeCustody(value);
+      takeCustody(value), handOverDerived(init);
     int id = addCell(v);
     if (id < 0) {
       // A trivial default construction leaves the members as uninitialized as C does.
@@ -1359,7 +1361,7 @@ private:
       return;
     }
     if (frames_.empty() && !blocks_.empty() && v->getType()->isPointerType())
-      blocks_.back().push_back({v, id});
+      blocks_.back().push_back({v, id}), ++trackedPointers_;
     Cell &c = state_.cells[id];
     if (!init) {
       c.kind = CellKind::Uninitialized;
@@ -1395,7 +1397,7 @@ private:
     std::vector<std::vector<Cell>> before(n);
     walkArguments({construct->getArgs(), n}, values, targets, before);
     for (unsigned i = 0; i < n; ++i)
-      handOver(values[i], targets[i]);
+      handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
     if (abandoned_ || state_.dead)
       return true;
     for (unsigned i = 0; i < n; ++i)
@@ -2225,7 +2227,7 @@ private:
   ExprValue walkChildren(const clang::Expr *e) {
     for (const clang::Stmt *child : e->children())
       if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
-        handOver(walkExpr(ce));
+        handOver(walkExpr(ce)), handOverDerived(ce);
       else if (child)
         walkStmt(child);
     return unknownOf(e->getType());
@@ -2956,9 +2958,11 @@ private:
                           (flags & Arg_inout) != 0);
       if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
         passCustody(values[i], targets[i]);
-      else if (holdsCustody(values[i], targets[i]) && mayKeepArgument(callee, param) &&
+      else if (int derived = derivedFrom(call->getArg(i));
+               (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
+               mayKeepArgument(callee, param) &&
                !(semantics && semantics->functionKind == FunctionKind_free))
-        handOver(values[i], targets[i]);
+        handOver(values[i], targets[i]), handOver(derived);
     }
     if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
       checkDeallocation(values[0], 2, call);
@@ -3400,12 +3404,53 @@ private:
   }
   /// Whether an argument reads or names a pointer variable that holds storage.
   bool holdsCustody(const ExprValue &v, const ArgumentTarget &target) const {
-    auto holds = [&](int id) {
-      return id >= 0 && id < static_cast<int>(state_.cells.size()) &&
-             state_.cells[id].custody != Custody::None;
-    };
-    return holds(v.source) ||
-           (!target.record && !target.address && target.cells.size() == 1 && holds(target.cells[0]));
+    return holdsCustody(v.source) ||
+           (!target.record && !target.address && target.cells.size() == 1 &&
+            holdsCustody(target.cells[0]));
+  }
+  bool holdsCustody(int id) const {
+    return id >= 0 && id < static_cast<int>(state_.cells.size()) &&
+           state_.cells[id].custody != Custody::None;
+  }
+
+  /// An address into the storage of a pointer variable (`p + n`, `&p[i]`, `&p->m`) goes
+  /// where the walk does not follow it: the storage may be kept there (a list link of a
+  /// structure, a header before the data).
+  void handOverDerived(const clang::Expr *e) {
+    if (trackedPointers_ && !state_.dead)
+      handOver(derivedFrom(e));
+  }
+  /// The pointer variable whose storage an address points into, through casts; -1 when
+  /// the address is not one of those forms.
+  int derivedFrom(const clang::Expr *e) const {
+    if (!trackedPointers_)
+      return -1;
+    e = e->IgnoreParenCasts();
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
+      const clang::Expr *x = u->getSubExpr()->IgnoreParens();
+      while (const auto *m = llvm::dyn_cast<clang::MemberExpr>(x)) {
+        if (m->isArrow())
+          return pointerVariable(m->getBase());
+        x = m->getBase()->IgnoreParens();
+      }
+      if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
+        return pointerVariable(a->getBase());
+      if (const auto *d = llvm::dyn_cast<clang::UnaryOperator>(x); d && d->getOpcode() == clang::UO_Deref)
+        return pointerVariable(d->getSubExpr());
+      return -1;
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
+        b && b->isAdditiveOp() && b->getType()->isPointerType())
+      return pointerVariable(b->getLHS()->getType()->isPointerType() ? b->getLHS() : b->getRHS());
+    return -1;
+  }
+  int pointerVariable(const clang::Expr *e) const {
+    e = e->IgnoreParenCasts();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+      auto it = cellOf_.find(ref->getDecl());
+      return it != cellOf_.end() && it->second < static_cast<int>(state_.cells.size()) ? it->second : -1;
+    }
+    return derivedFrom(e);
   }
   void handOver(int id) {
     if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
@@ -3896,7 +3941,7 @@ private:
       ExprValue v = walkExpr(b->getRHS());
       checkAddressEscape(b, v);
       if (b->getType()->isPointerType())
-        takeCustody(v);
+        takeCustody(v), handOverDerived(b->getRHS());
       writeThroughUnknown();
       return v;
     }
@@ -3913,7 +3958,7 @@ private:
                      diag::note_previous_assignment);
     }
     if (b->getType()->isPointerType())
-      checkCustodialTarget(id, takeCustody(v), b, false);
+      checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
     assignValue(id, v);
     noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
     // A constant assigned is a deliberate reset, not a value meant to be read.
@@ -4059,6 +4104,7 @@ private:
   /// walked function only; and the custody each holds on the paths that left its block
   /// through a return.
   std::vector<llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 4>> blocks_;
+  size_t trackedPointers_ = 0;
   llvm::DenseMap<int, uint8_t> exitCustody_;
   unsigned reportingOff_ = 0;
   unsigned insideTry_ = 0;
