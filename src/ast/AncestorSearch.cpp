@@ -278,7 +278,8 @@ bool isControllingExpression(const clang::Stmt *parent, const clang::Stmt *e) {
 }
 
 bool takesAsStatement(const clang::Stmt *parent, const clang::Stmt *s) {
-  if (!parent) // a declaration: s is an initializer or a size
+  // An operand, the most frequent case, is answered first.
+  if (!parent || llvm::isa<clang::Expr>(parent)) // no parent: s initializes or sizes a declaration
     return false;
   if (llvm::isa<clang::CompoundStmt>(parent))
     return true;
@@ -286,7 +287,7 @@ bool takesAsStatement(const clang::Stmt *parent, const clang::Stmt *s) {
     return false;
   if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent))
     return loop->getInit() != s && loop->getInc() != s;
-  if (llvm::isa<clang::Expr, clang::ReturnStmt, clang::AsmStmt, clang::SEHExceptStmt, clang::SEHFinallyStmt,
+  if (llvm::isa<clang::ReturnStmt, clang::AsmStmt, clang::SEHExceptStmt, clang::SEHFinallyStmt,
                 clang::SEHTryStmt, clang::SEHLeaveStmt, clang::IndirectGotoStmt, clang::CoreturnStmt>(parent))
     return false;
   if (const auto *label = llvm::dyn_cast<clang::CaseStmt>(parent))

@@ -72,10 +72,9 @@ public:
     if constexpr (H == Hook::VarDecl)
       if (llvm::isa<clang::DecompositionDecl>(node))
         return;
-    uint32_t end = registry_.endSlot(H);
-    for (uint32_t i = registry_.firstSlot(H); i < end; ++i)
-      if (mask_.test(i))
-        slots_[i].function(analyzer, node);
+    const size_t h = static_cast<size_t>(H);
+    for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
+      enabled_[k](analyzer, node);
   }
 
   /// Selects the option context of `loc` and, when the context in force changed (another
@@ -85,7 +84,7 @@ public:
     if (&context == maskContext_ && context.suppressions().potentiallyActiveValid &&
         context.flag(Flag::dbg_g) == maskGateFlag_)
       return;
-    mask_ = computeSlotMask(registry_, context, firstPass_);
+    listEnabledSlots(computeSlotMask(registry_, context, firstPass_));
     // The gate's set of potentially active messages is computed on first use; compute it
     // now so that the test above holds until the context changes.
     canIssueAnyMessage(context, nullptr, 0);
@@ -378,6 +377,20 @@ private:
     }
   }
 
+  /// The functions of the slots enabled in `mask`, hook by hook in slot order, so that a
+  /// hook's dispatch calls them without testing the others.
+  void listEnabledSlots(const SlotMask &mask) {
+    enabled_.clear();
+    for (size_t h = 0; h < kHookCount; ++h) {
+      enabledStart_[h] = static_cast<uint32_t>(enabled_.size());
+      const Hook hook = static_cast<Hook>(h);
+      for (uint32_t i = registry_.firstSlot(hook), end = registry_.endSlot(hook); i < end; ++i)
+        if (mask.test(i))
+          enabled_.push_back(slots_[i].function);
+    }
+    enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
+  }
+
   const CheckRegistry &registry_;
   const CheckSlot *slots_;
   /// The function and class templates the traversal met, for `walkInstantiations`.
@@ -394,7 +407,10 @@ private:
   /// how many of them the traversal is inside.
   std::vector<const clang::Stmt *> skippedBodies_;
   int insideSkippedBody_ = 0;
-  SlotMask mask_;
+  /// The enabled slots of the option context in force (`listEnabledSlots`): those of hook
+  /// `h` are `enabled_[enabledStart_[h]]` up to `enabled_[enabledStart_[h + 1]]`.
+  std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;
+  uint32_t enabledStart_[kHookCount + 1] = {};
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
 };
