@@ -2,6 +2,7 @@
 
 #include "clang/Lex/Token.h"
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringSwitch.h"
 
 namespace tarvex {
 
@@ -52,23 +53,18 @@ llvm::StringRef wordOf(const clang::Token &t) {
 }
 
 bool isStatementWord(llvm::StringRef w) {
-  static const char *const words[] = {"auto",   "break",    "case",  "continue", "default", "do",
-                                      "else",   "extern",   "for",   "goto",     "if",      "register",
-                                      "return", "static",   "typedef", "while",  "mutable"};
-  for (const char *s : words)
-    if (w == s)
-      return true;
-  return false;
+  return llvm::StringSwitch<bool>(w)
+      .Cases("auto", "break", "case", "continue", "default", "do", "else", "extern", true)
+      .Cases("for", "goto", "if", "register", "return", "static", "typedef", "while", true)
+      .Case("mutable", true)
+      .Default(false);
 }
 
 bool isQualifierWord(llvm::StringRef w) {
-  static const char *const words[] = {"_Complex",  "_Imaginary", "export",    "__attribute",
-                                      "__declspec", "__cdecl",   "__stdcall", "__fastcall",
-                                      "__pascal",  "const",      "volatile",  "restrict"};
-  for (const char *s : words)
-    if (w == s)
-      return true;
-  return false;
+  return llvm::StringSwitch<bool>(w)
+      .Cases("_Complex", "_Imaginary", "export", "__attribute", "__declspec", "__cdecl", true)
+      .Cases("__stdcall", "__fastcall", "__pascal", "const", "volatile", "restrict", true)
+      .Default(false);
 }
 
 bool isCastWord(llvm::StringRef w) {

@@ -58,5 +58,22 @@ TEST(MacroScan, ReadsOperatorsOutsideBrackets) {
   }
 }
 
+// A statement word anywhere, or a qualifier outside brackets, ends the scan: no
+// expression. A longer or shorter word is an ordinary operand.
+TEST(MacroScan, StatementAndQualifierWords) {
+  const std::string words[] = {"auto",     "break",    "case",     "continue",    "default",    "do",
+                               "else",     "extern",   "for",      "goto",        "if",         "register",
+                               "return",   "static",   "typedef",  "while",       "mutable",    "_Complex",
+                               "_Imaginary", "export", "__attribute", "__declspec", "__cdecl",  "__stdcall",
+                               "__fastcall", "__pascal", "const",  "volatile",    "restrict"};
+  for (const std::string &w : words) {
+    EXPECT_FALSE(scan("a + " + w).expression) << w;
+    EXPECT_TRUE(scan("a + " + w + "x").expression) << w;
+    EXPECT_TRUE(scan("a + " + w.substr(0, w.size() - 1)).expression) << w;
+  }
+  EXPECT_FALSE(scan("a + (b, return)").expression) << "a statement word inside brackets";
+  EXPECT_TRUE(scan("a + f(const)").expression) << "a qualifier inside brackets";
+}
+
 } // namespace
 } // namespace tarvex
