@@ -155,7 +155,7 @@ void installIncludeProgress(clang::CompilerInstance &ci) {
   // pass through this one, so it watches only when a line interval is set.
   if (currentContext().verbosity.lineInterval != 0) {
     watcher->watchLines();
-    addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
+    addTokenWatcher(pp, watcher);
   }
 }
 

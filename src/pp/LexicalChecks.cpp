@@ -228,6 +228,15 @@ constexpr std::array<bool, 256> kLiteralStops = [] {
   return stops;
 }();
 
+/// The characters after a run of word characters that wordEnd may read on through: a
+/// number's '.', digit separator or exponent sign, a splice, a raw string's quote.
+constexpr std::array<bool, 256> kWordContinuations = [] {
+  std::array<bool, 256> continuations{};
+  for (unsigned char c : {'.', '\'', '+', '-', '\\', '"'})
+    continuations[c] = true;
+  return continuations;
+}();
+
 /// The re-scan of one file's original text, resumed where it stopped.
 struct FileScan {
   llvm::StringRef text;
@@ -456,9 +465,55 @@ private:
   }
 
   /// Scans from the scan's position up to `limit` (further when a comment or literal
-  /// begun before `limit` runs past it); returns where it stopped.
+  /// begun before `limit` runs past it); returns where it stopped. Blanks, line breaks,
+  /// plain punctuation and words are passed here; special reads the characters that may
+  /// begin something else.
   size_t rescan(FileScan &scan, size_t limit) {
-    TextReader r{scan.text, lang_.Trigraphs};
+    llvm::StringRef t = scan.text;
+    const size_t n = t.size();
+    size_t i = scan.position;
+    if (i >= n)
+      return std::max(i, limit);
+    bool lineStart = i == 0 || t[i - 1] == '\n';
+    size_t defineEnd = 0; // the end of the #define line being scanned
+    while (i < limit && i < n) {
+      switch (kCharClasses[uint8_t(t[i])]) {
+      case Blank:
+        ++i;
+        continue;
+      case Newline:
+        lineStart = true;
+        ++i;
+        continue;
+      case Other:
+        lineStart = false;
+        ++i;
+        continue;
+      case Word: {
+        lineStart = false;
+        size_t k = i + 1;
+        while (k < n && kCharClasses[uint8_t(t[k])] == Word)
+          ++k;
+        // Most words end at a character that can carry on no number, splice or raw
+        // string; wordEnd reads the others.
+        if (k < n && kWordContinuations[uint8_t(t[k])])
+          k = wordEnd(TextReader{t, lang_.Trigraphs != 0}, i, lang_.CPlusPlus);
+        i = k;
+        continue;
+      }
+      case Special:
+        i = special(scan, i, lineStart, defineEnd);
+        continue;
+      }
+    }
+    return std::max(i, limit);
+  }
+
+  /// Reads what begins with the special character at `i` (a splice, a directive's '#', a
+  /// comment, a literal, "??", a possible digraph, or the character alone); returns
+  /// where the scan goes on. `lineStart` and `defineEnd` carry the scan's state.
+  [[gnu::noinline]] size_t special(FileScan &scan, size_t i, bool &lineStart, size_t &defineEnd) {
+    TextReader r{scan.text, lang_.Trigraphs != 0};
     llvm::StringRef t = scan.text;
     const size_t n = t.size();
     const clang::SourceLocation start = scan.start;
@@ -474,168 +529,130 @@ private:
         at(loc(k)).report(diag::invalid_trigraph_sequence) << "?";
     };
     const bool cplusplus = lang_.CPlusPlus;
-    size_t i = scan.position;
-    if (i >= n)
-      return std::max(i, limit);
-    bool lineStart = i == 0 || t[i - 1] == '\n';
-    size_t defineEnd = 0; // the end of the #define line being scanned
-    while (i < limit && i < n) {
-      const char c = t[i];
-      switch (kCharClasses[uint8_t(c)]) {
-      case Blank:
-        ++i;
-        continue;
-      case Newline:
-        lineStart = true;
-        ++i;
-        continue;
-      case Other:
-        lineStart = false;
-        ++i;
-        continue;
-      case Word:
-        lineStart = false;
-        i = wordEnd(r, i, cplusplus);
-        continue;
-      case Special:
-        break;
-      }
-      const bool first = lineStart;
-      lineStart = false;
-      if (c == '\\') {
-        if (size_t splice = r.spliceAfter(i + 1)) {
-          // A splice that makes the first token of a line, outside directives; the splice
-          // is read through, elsewhere and also when blanks stand before its newline.
-          if (first && splice == r.newlineSize(i + 1) &&
-              !(i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\\')) {
-            at(loc(i)).report(diag::backslash_newline) << "\\";
-            lineStart = true;
-          } else {
-            lineStart = first;
-          }
-          i += 1 + splice;
-          continue;
-        }
-        if (i < defineEnd && !r.beginsUniversalCharacterName(i))
-          at(loc(i)).report(diag::questionable_backslash);
-        ++i;
-        continue;
-      }
-      if (first && c == '#') {
-        size_t w = i + 1;
-        while (w < n && (t[w] == ' ' || t[w] == '\t'))
-          ++w;
-        size_t wordEnd = w;
-        while (wordEnd < n && kCharClasses[uint8_t(t[wordEnd])] == Word)
-          ++wordEnd;
-        llvm::StringRef directive = t.slice(w, wordEnd);
-        if (directive == "define") {
-          defineEnd = logicalLineEnd(t, i);
-        } else if (directive == "include" || directive == "include_next" || directive == "import") {
-          // An angled file name is no token: "//" or "/*" in it opens no comment.
-          size_t name = wordEnd;
-          while (name < n && isBlank(t[name]))
-            ++name;
-          if (r.at(name) == '<') {
-            size_t close = t.find_first_of(">\n", name + 1);
-            if (close != llvm::StringRef::npos && t[close] == '>') {
-              i = close + 1;
-              continue;
-            }
-          }
-        }
-      }
-      if (c == '/') {
-        TextReader::Char second = r.decode(i + 1);
-        if (second.c == '/') {
-          at(loc(i)).report(diag::line_comment_encountered);
-          i = scanLineComment(r, second.next, report);
+    const char c = t[i];
+    const bool first = lineStart;
+    lineStart = false;
+    if (c == '\\') {
+      if (size_t splice = r.spliceAfter(i + 1)) {
+        // A splice that makes the first token of a line, outside directives; the splice
+        // is read through, elsewhere and also when blanks stand before its newline.
+        if (first && splice == r.newlineSize(i + 1) &&
+            !(i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\\')) {
+          at(loc(i)).report(diag::backslash_newline) << "\\";
           lineStart = true;
-          continue;
+        } else {
+          lineStart = first;
         }
-        if (second.c == '*') {
-          if (i < defineEnd && t.substr(second.next).starts_with("lint") &&
-              std::strchr(" \t\v\f\r\n", r.at(second.next + 4)) && r.at(second.next + 4)) {
-            // A lint comment of a #define belongs to the macro: nothing is reported for it.
-            i = scanBlockComment(r, second.next, {});
-            continue;
-          }
-          if (cplusplus)
-            at(loc(i)).report(diag::block_comment);
-          i = scanBlockComment(r, second.next, {currentContext().isOn(Flag::nc), false}, report);
-          continue;
-        }
-        ++i;
-        continue;
+        return i + 1 + splice;
       }
-      if (c == '*') {
-        if (r.at(i + 1) == '/')
-          at(loc(i)).report(diag::apparent_end_of_comment_ignored);
-        ++i;
-        continue;
-      }
-      if (c == '"' || c == '\'') {
-        // A literal (its prefix was scanned as a word): "??" inside it is examined too.
-        size_t k = i + 1;
-        while (k < n) {
-          while (k < n && !kLiteralStops[uint8_t(t[k])])
-            ++k;
-          if (k >= n || t[k] == c || t[k] == '\n' || t[k] == '\r')
-            break;
-          if (t[k] == '\\') {
-            size_t splice = r.spliceAfter(k + 1);
-            k += splice ? 1 + splice : 2;
-            continue;
-          }
-          if (t[k] == '?')
-            invalidTrigraph(k);
-          ++k;
-        }
-        i = k < n && t[k] == c ? k + 1 : k;
-        continue;
-      }
-      if (c == '?') {
-        invalidTrigraph(i);
-        ++i;
-        continue;
-      }
-      if (c == '<' || c == ':' || c == '%') {
-        TextReader::Char next = r.decode(i + 1);
-        const char d = next.c;
-        if ((c == '<' && (d == '<' || d == '=')) || (c == ':' && d == ':') || (c == '%' && d == '=')) {
-          i = next.next;
-          continue;
-        }
-        const char *digraph = nullptr;
-        size_t end = next.next;
-        if (c == '<' && d == ':') {
-          TextReader::Char third = r.decode(next.next);
-          if (!(lang_.CPlusPlus11 && third.c == ':' && r.decode(third.next).c != ':' &&
-                r.decode(third.next).c != '>'))
-            digraph = "<:";
-        } else if (c == '<' && d == '%') {
-          digraph = "<%";
-        } else if (c == ':' && d == '>') {
-          digraph = ":>";
-        } else if (c == '%' && d == '>') {
-          digraph = "%>";
-        } else if (c == '%' && d == ':') {
-          TextReader::Char third = r.decode(next.next);
-          TextReader::Char fourth = r.decode(third.next);
-          if (third.c == '%' && fourth.c == ':')
-            digraph = "%:%:", end = fourth.next;
-          else if (!(third.c == '@' && lang_.MicrosoftExt))
-            digraph = "%:";
-        }
-        if (digraph) {
-          at(loc(i)).report(diag::possible_digraph) << digraph;
-          i = end;
-          continue;
-        }
-      }
-      ++i;
+      if (i < defineEnd && !r.beginsUniversalCharacterName(i))
+        at(loc(i)).report(diag::questionable_backslash);
+      return i + 1;
     }
-    return std::max(i, limit);
+    if (first && c == '#') {
+      size_t w = i + 1;
+      while (w < n && (t[w] == ' ' || t[w] == '\t'))
+        ++w;
+      size_t wordEnd = w;
+      while (wordEnd < n && kCharClasses[uint8_t(t[wordEnd])] == Word)
+        ++wordEnd;
+      llvm::StringRef directive = t.slice(w, wordEnd);
+      if (directive == "define") {
+        defineEnd = logicalLineEnd(t, i);
+      } else if (directive == "include" || directive == "include_next" || directive == "import") {
+        // An angled file name is no token: "//" or "/*" in it opens no comment.
+        size_t name = wordEnd;
+        while (name < n && isBlank(t[name]))
+          ++name;
+        if (r.at(name) == '<') {
+          size_t close = t.find_first_of(">\n", name + 1);
+          if (close != llvm::StringRef::npos && t[close] == '>') {
+            return close + 1;
+          }
+        }
+      }
+    }
+    if (c == '/') {
+      TextReader::Char second = r.decode(i + 1);
+      if (second.c == '/') {
+        at(loc(i)).report(diag::line_comment_encountered);
+        i = scanLineComment(r, second.next, report);
+        lineStart = true;
+        return i;
+      }
+      if (second.c == '*') {
+        if (i < defineEnd && t.substr(second.next).starts_with("lint") &&
+            std::strchr(" \t\v\f\r\n", r.at(second.next + 4)) && r.at(second.next + 4)) {
+          // A lint comment of a #define belongs to the macro: nothing is reported for it.
+          return scanBlockComment(r, second.next, {});
+        }
+        if (cplusplus)
+          at(loc(i)).report(diag::block_comment);
+        return scanBlockComment(r, second.next, {currentContext().isOn(Flag::nc), false}, report);
+      }
+      return i + 1;
+    }
+    if (c == '*') {
+      if (r.at(i + 1) == '/')
+        at(loc(i)).report(diag::apparent_end_of_comment_ignored);
+      return i + 1;
+    }
+    if (c == '"' || c == '\'') {
+      // A literal (its prefix was scanned as a word): "??" inside it is examined too.
+      size_t k = i + 1;
+      while (k < n) {
+        while (k < n && !kLiteralStops[uint8_t(t[k])])
+          ++k;
+        if (k >= n || t[k] == c || t[k] == '\n' || t[k] == '\r')
+          break;
+        if (t[k] == '\\') {
+          size_t splice = r.spliceAfter(k + 1);
+          k += splice ? 1 + splice : 2;
+          continue;
+        }
+        if (t[k] == '?')
+          invalidTrigraph(k);
+        ++k;
+      }
+      return k < n && t[k] == c ? k + 1 : k;
+    }
+    if (c == '?') {
+      invalidTrigraph(i);
+      return i + 1;
+    }
+    if (c == '<' || c == ':' || c == '%') {
+      TextReader::Char next = r.decode(i + 1);
+      const char d = next.c;
+      if ((c == '<' && (d == '<' || d == '=')) || (c == ':' && d == ':') || (c == '%' && d == '=')) {
+        return next.next;
+      }
+      const char *digraph = nullptr;
+      size_t end = next.next;
+      if (c == '<' && d == ':') {
+        TextReader::Char third = r.decode(next.next);
+        if (!(lang_.CPlusPlus11 && third.c == ':' && r.decode(third.next).c != ':' &&
+              r.decode(third.next).c != '>'))
+          digraph = "<:";
+      } else if (c == '<' && d == '%') {
+        digraph = "<%";
+      } else if (c == ':' && d == '>') {
+        digraph = ":>";
+      } else if (c == '%' && d == '>') {
+        digraph = "%>";
+      } else if (c == '%' && d == ':') {
+        TextReader::Char third = r.decode(next.next);
+        TextReader::Char fourth = r.decode(third.next);
+        if (third.c == '%' && fourth.c == ':')
+          digraph = "%:%:", end = fourth.next;
+        else if (!(third.c == '@' && lang_.MicrosoftExt))
+          digraph = "%:";
+      }
+      if (digraph) {
+        at(loc(i)).report(diag::possible_digraph) << digraph;
+        return end;
+      }
+    }
+    return i + 1;
   }
 
   /// The end of a word: an identifier, a keyword or a preprocessing number (digit
@@ -696,7 +713,7 @@ void installLexicalChecks(clang::CompilerInstance &ci) {
   auto checks = std::make_unique<LexicalChecks>(ci);
   LexicalChecks *watcher = checks.get();
   ci.getPreprocessor().addPPCallbacks(std::move(checks));
-  addTokenWatcher(ci.getPreprocessor(), [watcher](const clang::Token &token) { watcher->onToken(token); });
+  addTokenWatcher(ci.getPreprocessor(), watcher);
 }
 
 } // namespace tarvex

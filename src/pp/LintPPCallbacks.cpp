@@ -37,6 +37,7 @@
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/MemoryBuffer.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
 
@@ -610,24 +611,19 @@ private:
   /// 586 for a keyword token that the user deprecated (-deprecate(keyword, ...)), and for
   /// an identifier that a reserved-word option names; the contextual words override,
   /// sealed and final are never reported.
-  void keywordToken(const clang::Token &token) {
-    // Punctuators and literals are neither: the context is not looked up for them.
-    const bool identifier = token.is(clang::tok::identifier);
-    const char *spelling = identifier ? nullptr : clang::tok::getKeywordSpelling(token.getKind());
-    if (!identifier && !spelling)
-      return;
+  [[gnu::noinline]] void keywordToken(const clang::Token &token) {
     LintContext &context = currentContext();
     const DeprecationTable &deprecations = context.deprecations;
     if (deprecations.empty())
       return;
     llvm::StringRef word;
-    if (identifier) {
+    if (token.is(clang::tok::identifier)) {
       const clang::IdentifierInfo *ii = token.getIdentifierInfo();
       if (!ii || context.reservedWords.entries().empty() || !context.reservedWords.isUserReservedWord(ii->getName()))
         return;
       word = ii->getName();
     } else {
-      word = spelling;
+      word = clang::tok::getKeywordSpelling(token.getKind());
     }
     if (word == "override" || word == "sealed" || word == "final")
       return;
@@ -635,9 +631,24 @@ private:
       at(token.getLocation()).report(diag::deprecated_name) << "keyword" << word << e->commentary;
   }
 
+  /// Whether tokens of `kind` are keywords, from a table filled once.
+  static bool isKeywordKind(clang::tok::TokenKind kind) {
+    static const std::array<bool, clang::tok::NUM_TOKENS> keywords = [] {
+      std::array<bool, clang::tok::NUM_TOKENS> table{};
+      for (unsigned k = 0; k < clang::tok::NUM_TOKENS; ++k)
+        table[k] = clang::tok::getKeywordSpelling(clang::tok::TokenKind(k)) != nullptr;
+      return table;
+    }();
+    return keywords[kind];
+  }
+
 public:
-  /// Every token the preprocessor hands on.
-  void onToken(const clang::Token &token) { keywordToken(token); }
+  /// Every token the preprocessor hands on; punctuators and literals are neither
+  /// keywords nor identifiers, and are passed at once.
+  void onToken(const clang::Token &token) {
+    if (token.is(clang::tok::identifier) || isKeywordKind(token.getKind()))
+      keywordToken(token);
+  }
 
 private:
   /// The directives of a region that a conditional excludes (the range runs from the
@@ -942,7 +953,7 @@ void installLintPPCallbacks(clang::CompilerInstance &ci) {
   LintPPCallbacks *watcher = callbacks.get();
   ci.getPreprocessor().addPPCallbacks(std::move(callbacks));
   // The preprocessor owns its callbacks and outlives its token watchers.
-  addTokenWatcher(ci.getPreprocessor(), [watcher](const clang::Token &token) { watcher->onToken(token); });
+  addTokenWatcher(ci.getPreprocessor(), watcher);
 }
 
 } // namespace tarvex

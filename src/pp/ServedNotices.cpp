@@ -58,12 +58,18 @@ public:
     const unsigned raw = loc.getRawEncoding();
     if (raw >= current_->start && raw - current_->start <= current_->source->notices[current_->next].offset)
       return;
+    flushBefore(loc);
+  }
+
+private:
+  /// Reports the notices of the file being lexed that come before `loc`, when `loc` is in
+  /// that file.
+  [[gnu::noinline]] void flushBefore(clang::SourceLocation loc) {
     auto [fid, offset] = sm_.getDecomposedLoc(loc);
     if (fid == current_->fid)
       flush(*current_, offset);
   }
 
-private:
   struct File {
     clang::FileID fid;
     std::shared_ptr<const ServedSource> source;
@@ -95,7 +101,7 @@ private:
   }
 
   /// Reports the notices before `offset` that lie in no excluded region.
-  void flush(File &file, unsigned offset) {
+  [[gnu::noinline]] void flush(File &file, unsigned offset) {
     const std::vector<ServedNotice> &notices = file.source->notices;
     while (file.next < notices.size() && notices[file.next].offset < offset) {
       const ServedNotice &n = notices[file.next++];
@@ -111,14 +117,16 @@ private:
   /// The expansion location of a macro location. Every location of one expansion entry
   /// has the same one, so the entry last asked about answers for its whole range.
   clang::SourceLocation expansionOf(clang::SourceLocation loc) {
-    const unsigned raw = loc.getRawEncoding();
-    if (raw - macroBegin_ >= macroSize_) {
-      clang::FileID fid = sm_.getFileID(loc);
-      macroBegin_ = sm_.getComposedLoc(fid, 0).getRawEncoding();
-      macroSize_ = sm_.getFileIDSize(fid);
-      macroExpansion_ = sm_.getExpansionLoc(loc);
-    }
+    if (loc.getRawEncoding() - macroBegin_ >= macroSize_)
+      enterExpansionEntry(loc);
     return macroExpansion_;
+  }
+  /// Takes the expansion entry that holds `loc` as the one last asked about.
+  [[gnu::noinline]] void enterExpansionEntry(clang::SourceLocation loc) {
+    clang::FileID fid = sm_.getFileID(loc);
+    macroBegin_ = sm_.getComposedLoc(fid, 0).getRawEncoding();
+    macroSize_ = sm_.getFileIDSize(fid);
+    macroExpansion_ = sm_.getExpansionLoc(loc);
   }
 
   clang::SourceManager &sm_;
@@ -136,7 +144,7 @@ void installServedNotices(clang::CompilerInstance &ci) {
   ServedNotices *watcher = notices.get();
   pp.addPPCallbacks(std::move(notices));
   // The preprocessor owns its callbacks and outlives its token watchers.
-  addTokenWatcher(pp, [watcher](const clang::Token &token) { watcher->onToken(token); });
+  addTokenWatcher(pp, watcher);
 }
 
 } // namespace tarvex

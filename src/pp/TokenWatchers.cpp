@@ -38,11 +38,11 @@ void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
     pp.addPPCallbacks(std::move(owned));
     TokenWatcherList *all = list;
     pp.setTokenWatcher([all](const clang::Token &token) {
-      for (TokenWatcher &w : all->watchers)
-        w(token);
+      for (const TokenWatcher &w : all->watchers)
+        w.call(w.object, token);
     });
   }
-  list->watchers.push_back(std::move(watcher));
+  list->watchers.push_back(watcher);
 }
 
 } // namespace tarvex

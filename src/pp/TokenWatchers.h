@@ -1,7 +1,6 @@
 // The front end's preprocessor has one slot for a watcher of the tokens it hands on;
 // the checks that want every token share it through this list.
 #pragma once
-#include "llvm/ADT/FunctionExtras.h"
 
 namespace clang {
 class Preprocessor;
@@ -10,9 +9,21 @@ class Token;
 
 namespace tarvex {
 
-using TokenWatcher = llvm::unique_function<void(const clang::Token &)>;
+/// A watcher of tokens: a plain function called with its object, one indirect call for
+/// each token.
+struct TokenWatcher {
+  void *object;
+  void (*call)(void *object, const clang::Token &token);
+};
 
 /// Adds a watcher of the tokens `pp` hands on; watchers run in the order added.
 void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
+
+/// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on.
+template <class Watcher> void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher) {
+  addTokenWatcher(pp, TokenWatcher{watcher, [](void *object, const clang::Token &token) {
+                                     static_cast<Watcher *>(object)->onToken(token);
+                                   }});
+}
 
 } // namespace tarvex
