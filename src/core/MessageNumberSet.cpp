@@ -191,6 +191,21 @@ void MessageNumberSet::insertAll(const MessageNumberSet &source) {
   source.forEach([this](unsigned n) { insert(n); });
 }
 
+MessageNumberSet MessageNumberSet::complement() const {
+  auto *bits = new uint8_t[kBitmapBytes];
+  if (isBitmap()) {
+    for (unsigned i = 0; i < kBitmapBytes; ++i)
+      bits[i] = uint8_t(~bitmap()[i]);
+  } else {
+    std::memset(bits, 0xFF, kBitmapBytes);
+    forEach([bits](unsigned n) { bits[n / 8] &= uint8_t(~(1u << (n % 8))); });
+  }
+  bits[0] &= uint8_t(~1u); // 0 is never a member
+  MessageNumberSet result;
+  result.word_ = reinterpret_cast<uint64_t>(bits);
+  return result;
+}
+
 void MessageNumberSet::eraseAll(const MessageNumberSet &other) {
   if (this == &other) {
     clear();

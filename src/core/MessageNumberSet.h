@@ -36,6 +36,8 @@ public:
   void insertAll(const MessageNumberSet &source);
   /// Removes every number of `other`.
   void eraseAll(const MessageNumberSet &other);
+  /// The numbers 1..9999 that are not members, as a bitmap.
+  MessageNumberSet complement() const;
   void clear();
   bool empty() const;
   /// The numbers as option text: "a b" for two numbers, "a-b" for a range, the runs of a

@@ -220,15 +220,24 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     return emit;
   }
 
-  bool internal = isInternalBuffer(info, type, number, context);
   bool unsuppressible = isUnsuppressible(id);
   // A number that neither the context nor any enabling pattern lets through is dropped
-  // before its text and parameters are built.
-  if (!unsuppressible && !internal && !canIssueAnyMessage(context, &number, 1)) {
+  // before its text and parameters are built. A message from an internal buffer is not
+  // issued either: whether it comes from one is asked only when the number passes,
+  // unless the set of the context is yet to be computed under ^G, whose trace shows
+  // when it is.
+  auto dropUnissuable = [&](bool internal) {
+    if (unsuppressible || internal || canIssueAnyMessage(context, &number, 1))
+      return false;
     if (type != MessageType::Supplemental)
       previousMessageDropped = true;
+    return true;
+  };
+  if ((context.suppressions().potentiallyActiveValid || !context.isOn(Flag::dbg_G)) && dropUnissuable(false))
     return false;
-  }
+  bool internal = isInternalBuffer(info, type, number, context);
+  if (dropUnissuable(internal))
+    return false;
 
   params = MessageParameters();
   llvm::StringRef description = diagnosticTextOf(id);

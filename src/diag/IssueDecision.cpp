@@ -103,10 +103,7 @@ bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t co
       os << "\n";
     }
     const MessageNumberSet &base = context.isLibraryRegion() ? s.top().library : s.top().suppressed;
-    MessageNumberSet active;
-    for (unsigned n = 1; n <= 9999; ++n)
-      if (!base.contains(n))
-        active.insert(n);
+    MessageNumberSet active = base.complement();
     for (const ParameterSuppression &r : patterns().enabling())
       active.insertAll(r.numbers);
     s.potentiallyActive = std::move(active);

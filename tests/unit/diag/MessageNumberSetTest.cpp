@@ -119,6 +119,23 @@ TEST(MessageNumberSetTest, EqualityAcrossForms) {
   EXPECT_TRUE(copy.empty());
 }
 
+TEST(MessageNumberSetTest, ComplementHoldsEveryOtherNumber) {
+  MessageNumberSet erased = setOf({5, 6, 9});
+  erased.erase(9);
+  const MessageNumberSet cases[] = {setOf({}), setOf({42}), setOf({5, 7}), setOf({4, 5, 6, 7}),
+                                    setOf({1, 2, 3, 7, 9998, 9999}), erased};
+  for (const MessageNumberSet &set : cases) {
+    SCOPED_TRACE(set.toString());
+    const MessageNumberSet other = set.complement();
+    EXPECT_TRUE(other.isBitmap());
+    EXPECT_FALSE(other.contains(0));
+    for (unsigned n = 1; n < MessageNumberSet::kLimit; ++n)
+      ASSERT_NE(other.contains(n), set.contains(n)) << n;
+  }
+  EXPECT_EQ(setOf({}).complement().toString(), "1-9999 ");
+  EXPECT_EQ(setOf({1, 2, 3, 7, 9998, 9999}).complement().toString(), "4-6 8-9997");
+}
+
 TEST(MessageNumberSetTest, RangeOfOneNumberPrintsOnce) {
   MessageNumberSet set = setOf({5, 6});
   set.erase(6);
