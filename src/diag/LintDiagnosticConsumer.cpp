@@ -83,9 +83,17 @@ void configureDiagnostics(clang::DiagnosticsEngine &diags) {
   diags.setErrorLimit(0);
   diags.setFatalsAsError(true);
   diags.setSuppressAllDiagnostics(false);
-  for (const auto &[number, id] : numberedDiagnostics())
-    if (id < clang::diag::DIAG_UPPER_LIMIT && defaultSeverityOf(id) == clang::diag::Severity::Ignored)
-      diags.setSeverity(id, clang::diag::Severity::Warning, clang::SourceLocation());
+  // The front end's numbered diagnostics that it leaves off by default: the catalogue is
+  // fixed, so the list is found once for every engine the run creates.
+  static const std::vector<unsigned> offByDefault = [] {
+    std::vector<unsigned> ids;
+    for (const auto &[number, id] : numberedDiagnostics())
+      if (id < clang::diag::DIAG_UPPER_LIMIT && defaultSeverityOf(id) == clang::diag::Severity::Ignored)
+        ids.push_back(id);
+    return ids;
+  }();
+  for (unsigned id : offByDefault)
+    diags.setSeverity(id, clang::diag::Severity::Warning, clang::SourceLocation());
 }
 
 } // namespace tarvex
