@@ -2463,11 +2463,12 @@ private:
     }
     case clang::Stmt::LambdaExprClass:
     case clang::Stmt::BlockExprClass:
-      // Captures by reference may change the captured cells later.
+      // Captures by reference may change the captured cells later; a pointer captured
+      // by copy goes with the closure.
       for (const clang::Stmt *child : e->children())
         if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
           if (!llvm::isa<clang::CompoundStmt>(child))
-            walkExpr(ce);
+            handOver(walkExpr(ce)), handOverDerived(ce);
       return {};
     default:
       // Anything else: its children are walked, its value is unknown, and since it may
@@ -2666,7 +2667,9 @@ private:
       return r;
     }
     default:
-      walkExpr(sub);
+      // A pointer converted to an integer (kept as a handle) or otherwise: its storage
+      // may be kept where the walk does not follow.
+      handOver(walkExpr(sub));
       return unknownOf(c->getType());
     }
   }
