@@ -335,9 +335,7 @@ void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) 
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
   if (!e || e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
     return;
-  if (isDroppedOnPurpose(e))
-    return;
-  if (!isDiscardedStatement(analyzer, s))
+  if (!isDiscardedStatement(analyzer, s) || isDroppedOnPurpose(e))
     return;
   // Most statements show an effect in their syntax; only the rest need the summaries of
   // the functions they call.

@@ -73,13 +73,16 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext convers
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
     return;
   const clang::Expr *e = conversion.source->IgnoreParenImpCasts();
+  unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
+  unsigned avail = static_cast<unsigned>(context.getTypeSize(conversion.targetType)) -
+                   (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
+  // A constant needs at most the value bits of its type: a target with as many loses none.
+  if (static_cast<unsigned>(context.getTypeSize(e->getType())) - sign <= avail)
+    return;
   std::optional<llvm::APSInt> value = integerConstant(e, context);
   if (!value)
     return;
-  unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
   unsigned need = (sign ? value->getSignificantBits() : value->getActiveBits()) - sign;
-  unsigned avail = static_cast<unsigned>(context.getTypeSize(conversion.targetType)) -
-                   (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
   if (need <= avail)
     return;
   analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::loss_of_information)

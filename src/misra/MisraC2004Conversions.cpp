@@ -46,16 +46,14 @@ bool notWiderSameSign(clang::ASTContext &context, clang::QualType u, clang::Qual
 } // namespace
 
 void CheckMisraC2Rule10_1(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
-  if (isCpp(analyzer))
+  const clang::Expr *e = conversion.source;
+  if (isCpp(analyzer) || !e || !e->getType()->isIntegerType())
     return;
   LintContext &options = currentContext();
   unsigned numbers[] = {9225, 9226};
   if (options.flag(Flag::dbg_g) < 1 && !canIssueAnyMessage(options, numbers, 2))
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  const clang::Expr *e = conversion.source;
-  if (!e || !e->getType()->isIntegerType())
-    return;
   clang::SourceLocation where =
       conversion.location.isValid() ? conversion.location : e->getExprLoc();
   clang::QualType u = underlyingType(e, context);
