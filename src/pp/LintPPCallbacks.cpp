@@ -77,6 +77,14 @@ std::atomic<unsigned long long> nextUnit{1};
 /// or restore reaches.
 thread_local std::vector<LintPPCallbacks *> liveCallbacks;
 
+/// The token kinds that are keywords: those of the front end's keyword list.
+constexpr std::array<bool, clang::tok::NUM_TOKENS> keywordKinds = [] {
+  std::array<bool, clang::tok::NUM_TOKENS> kinds{};
+#define KEYWORD(X, Y) kinds[clang::tok::kw_##X] = true;
+#include "clang/Basic/TokenKinds.def"
+  return kinds;
+}();
+
 class LintPPCallbacks : public clang::PPCallbacks {
 public:
   explicit LintPPCallbacks(clang::CompilerInstance &ci)
@@ -631,16 +639,8 @@ private:
       at(token.getLocation()).report(diag::deprecated_name) << "keyword" << word << e->commentary;
   }
 
-  /// Whether tokens of `kind` are keywords, from a table filled once.
-  static bool isKeywordKind(clang::tok::TokenKind kind) {
-    static const std::array<bool, clang::tok::NUM_TOKENS> keywords = [] {
-      std::array<bool, clang::tok::NUM_TOKENS> table{};
-      for (unsigned k = 0; k < clang::tok::NUM_TOKENS; ++k)
-        table[k] = clang::tok::getKeywordSpelling(clang::tok::TokenKind(k)) != nullptr;
-      return table;
-    }();
-    return keywords[kind];
-  }
+  /// Whether tokens of `kind` are keywords (the kinds that have a keyword spelling).
+  static bool isKeywordKind(clang::tok::TokenKind kind) { return keywordKinds[kind]; }
 
 public:
   /// Every token the preprocessor hands on; punctuators and literals are neither
