@@ -28,6 +28,7 @@
 #include "llvm/ADT/SmallVector.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -123,20 +124,28 @@ std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &
       entries.push_back({loc, name, macro});
     }
   }
-  // Each place is worked out once; most pairs are told apart by it alone.
-  std::vector<std::pair<MacroDefinitionEntry, UnitPlace>> placed;
-  placed.reserve(entries.size());
+  // Each place is worked out once; most pairs are told apart by it alone. The entries'
+  // numbers are sorted, then the entries put in their order.
+  std::vector<UnitPlace> places;
+  places.reserve(entries.size());
   for (const MacroDefinitionEntry &entry : entries)
-    placed.emplace_back(entry, unitPlaceOf(sm, entry.location));
-  std::sort(placed.begin(), placed.end(), [&](const auto &a, const auto &b) {
-    if (a.first.location == b.first.location)
-      return a.first.name->getName() < b.first.name->getName();
-    if (std::optional<bool> before = placedBefore(a.second, b.second))
+    places.push_back(unitPlaceOf(sm, entry.location));
+  std::vector<uint32_t> order(entries.size());
+  for (uint32_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
+    const MacroDefinitionEntry &a = entries[i], &b = entries[j];
+    if (a.location == b.location)
+      return a.name->getName() < b.name->getName();
+    if (std::optional<bool> before = placedBefore(places[i], places[j]))
       return *before;
-    return sm.isBeforeInTranslationUnit(a.first.location, b.first.location);
+    return sm.isBeforeInTranslationUnit(a.location, b.location);
   });
-  for (size_t k = 0; k < placed.size(); ++k)
-    entries[k] = placed[k].first;
+  std::vector<MacroDefinitionEntry> sorted;
+  sorted.reserve(entries.size());
+  for (uint32_t k : order)
+    sorted.push_back(entries[k]);
+  entries = std::move(sorted);
   // A definition appended again (a locked macro) keeps its first place.
   entries.erase(std::unique(entries.begin(), entries.end(),
                             [](const MacroDefinitionEntry &a, const MacroDefinitionEntry &b) {
