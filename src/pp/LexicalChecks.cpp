@@ -362,11 +362,21 @@ private:
 
   /// The literal as the file has it (the served text may have rewritten it).
   llvm::StringRef originalSpelling(clang::SourceLocation spelling, const clang::Token &token) {
-    std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(spelling);
-    FileScan *scan = scanOf(d.first);
-    if (!scan || d.second >= scan->text.size())
+    // Mostly the token just scanned up to: the file of the last scan holds it.
+    FileScan *scan = nullptr;
+    size_t offset = 0;
+    const unsigned raw = spelling.getRawEncoding();
+    if (lastScan_ && raw >= lastBase_ && raw - lastBase_ <= lastSpan_) {
+      scan = lastScan_;
+      offset = raw - lastBase_;
+    } else {
+      std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(spelling);
+      scan = scanOf(d.first);
+      offset = d.second;
+    }
+    if (!scan || offset >= scan->text.size())
       return {};
-    llvm::StringRef rest = scan->text.substr(d.second);
+    llvm::StringRef rest = scan->text.substr(offset);
     if (token.is(clang::tok::numeric_constant)) {
       // A preprocessing number: digits, letters, '.', digit separators, exponent signs.
       size_t k = 1;
@@ -476,10 +486,13 @@ private:
       return std::max(i, limit);
     bool lineStart = i == 0 || t[i - 1] == '\n';
     size_t defineEnd = 0; // the end of the #define line being scanned
-    while (i < limit && i < n) {
+    const size_t end = std::min(limit, n);
+    while (i < end) {
       switch (kCharClasses[uint8_t(t[i])]) {
       case Blank:
-        ++i;
+        do
+          ++i;
+        while (i < end && kCharClasses[uint8_t(t[i])] == Blank);
         continue;
       case Newline:
         lineStart = true;
@@ -487,7 +500,9 @@ private:
         continue;
       case Other:
         lineStart = false;
-        ++i;
+        do
+          ++i;
+        while (i < end && kCharClasses[uint8_t(t[i])] == Other);
         continue;
       case Word: {
         lineStart = false;
