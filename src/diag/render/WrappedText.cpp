@@ -104,6 +104,17 @@ bool writeWrappedText(llvm::raw_ostream &os, llvm::StringRef input, const WrapSe
   llvm::StringRef t(text);
   size_t firstLen = std::min(t.find('\n'), t.size());
   HighlightWriter out(os);
+  if (settings.width == 0 || settings.lead + firstLen <= settings.width) {
+    // The first line fits: it is written as it stands, the lead in front of its first word.
+    size_t first = 0;
+    while (first < firstLen && isWrapSpace(t[first]))
+      ++first;
+    out.write(t.take_front(first));
+    if (first < firstLen)
+      out.blanks(settings.lead);
+    out.write(t.drop_front(first));
+    return false;
+  }
   uint64_t column = 0;
   uint64_t pending = settings.lead;
   bool wrapped = false;

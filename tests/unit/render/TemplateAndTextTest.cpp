@@ -193,6 +193,27 @@ TEST(WrappedText, UnclosedGroupAtTheEndKeepsOneNewLine) {
   }
 }
 
+TEST(WrappedText, FirstLinesThatFitKeepTheirBlanksAndTheLead) {
+  struct Case {
+    uint64_t width;
+    unsigned lead;
+    const char *text;
+    const char *expected;
+  } cases[] = {
+      {0, 2, "  two  blanks \tkept\nnext  line\n", "    two  blanks \tkept\nnext  line\n"},
+      {15, 2, "  abc def ghi\n", "    abc def ghi\n"},       // exactly as wide as allowed
+      {14, 2, "  abc def ghi\n", "    abc def \n    ghi\n"}, // one more and it wraps
+      {10, 3, "   \nrest\n", "   \nrest\n"},               // no word: no lead
+      {0, 1, "", ""},
+  };
+  for (const Case &c : cases) {
+    WrapSettings s;
+    s.width = c.width;
+    s.lead = c.lead;
+    EXPECT_EQ(wrap(c.text, s), c.expected) << c.width << " " << c.text;
+  }
+}
+
 TEST(WrappedText, HighlightTogglesAreDropped) {
   WrapSettings s;
   EXPECT_EQ(wrap("a \x7f" "b\x7f c\n", s), "a b c\n");
