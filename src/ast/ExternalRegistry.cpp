@@ -15,6 +15,7 @@
 #include "clang/AST/DeclCXX.h"
 #include "clang/Basic/SourceManager.h"
 
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 
 #include <algorithm>
@@ -27,6 +28,29 @@ namespace {
 thread_local std::map<std::string, const clang::Decl *> keyMap;
 thread_local llvm::DenseSet<const clang::Decl *> bodyRedeclarations;
 
+std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID file) {
+  clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(file);
+  if (!entry || entry->getName().empty())
+    return "<unknown>";
+  return normalizePath(std::string(entry->getName()));
+}
+
+/// `registryFileName`, each file's name found once: for the records of one unit.
+struct RegistryFileNames {
+  const clang::SourceManager &sm;
+  llvm::DenseMap<clang::FileID, std::string> byFile;
+  const std::string &of(clang::SourceLocation loc) {
+    static const std::string unknown = "<unknown>";
+    if (loc.isInvalid())
+      return unknown;
+    const clang::FileID file = sm.getFileID(sm.getSpellingLoc(loc));
+    auto [it, inserted] = byFile.try_emplace(file);
+    if (inserted)
+      it->second = registryFileNameOf(sm, file);
+    return it->second;
+  }
+};
+
 uint32_t spellingLine(const clang::SourceManager &sm, clang::SourceLocation loc) {
   return loc.isValid() ? sm.getSpellingLineNumber(loc) : 0;
 }
@@ -34,10 +58,11 @@ uint32_t spellingLine(const clang::SourceManager &sm, clang::SourceLocation loc)
 /// The record of one declaration, from its usage record (and, for the alignment, the
 /// usage record of its canonical declaration).
 ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
-                              const clang::SourceManager &sm, unsigned moduleNumber) {
+                              const clang::SourceManager &sm, RegistryFileNames &fileNames,
+                              unsigned moduleNumber) {
   ExternalDeclRecord r;
   r.moduleNumber = moduleNumber;
-  r.fileName = registryFileName(sm, d->getLocation());
+  r.fileName = fileNames.of(d->getLocation());
   r.line = spellingLine(sm, d->getLocation());
   r.name = d->getDeclName().getAsString();
   r.accessed = info.accessed;
@@ -86,7 +111,7 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
     r.alignmentValue = uint32_t(info.alignmentValue);
     r.alignmentBasis = info.alignmentIsDefinition;
     r.alignmentModule = moduleNumber;
-    r.alignmentFileName = registryFileName(sm, info.alignmentDeclaration->getLocation());
+    r.alignmentFileName = fileNames.of(info.alignmentDeclaration->getLocation());
     r.alignmentLine = spellingLine(sm, info.alignmentDeclaration->getLocation());
     r.alignmentConflict = info.alignmentSpellingsDiffer;
   }
@@ -105,14 +130,13 @@ bool isDefinitionForRegistry(const clang::Decl *decl) {
   return true;
 }
 
+
 std::string registryFileName(const clang::SourceManager &sm, clang::SourceLocation loc) {
   if (loc.isInvalid())
     return "<unknown>";
-  clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(sm.getFileID(sm.getSpellingLoc(loc)));
-  if (!entry || entry->getName().empty())
-    return "<unknown>";
-  return normalizePath(std::string(entry->getName()));
+  return registryFileNameOf(sm, sm.getFileID(sm.getSpellingLoc(loc)));
 }
+
 
 void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
   LintGlobalData &data = threadGlobalData();
@@ -134,11 +158,12 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
+    RegistryFileNames fileNames{sm, {}};
     for (const auto &[serial, decl, info] : entries) {
       if (info->signalHandler && decl->getIdentifier())
         data.signalHandlerNames.insert(decl->getName().str());
       fileExternalDeclRecord(data.externalDeclarations, intermoduleKey(decl),
-                             makeRecord(decl, *info, sm, moduleNumber));
+                             makeRecord(decl, *info, sm, fileNames, moduleNumber));
     }
   }
   mergeGlobalData(data);
