@@ -342,7 +342,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
 
 LintContext &LintContextManager::selectContextOfLocation(clang::SourceLocation loc,
                                                          const clang::SourceManager &sm) {
-  if (loc.isValid())
+  if (loc.isValid() && (current().flag(Flag::dbg_C) >= 2 || !regionInForceHolds(loc, sm)))
     selectContextForLocation(true, UniversalLocation(loc, &sm));
   return current();
 }

@@ -40,6 +40,17 @@ int countNamePatterns(unsigned number, ParameterPatternKind kind, const std::str
   return count;
 }
 
+/// Whether a pattern of `kind` is in force at all: without one, no name needs to be built.
+bool hasNamePatterns(ParameterPatternKind kind) {
+  for (const ParameterSuppression &r : patterns().suppressing())
+    if (r.kind == kind)
+      return true;
+  for (const ParameterSuppression &r : patterns().enabling())
+    if (r.kind == kind)
+      return true;
+  return false;
+}
+
 /// Where the text of the macro expanded at `level` is written (a file location).
 clang::SourceLocation macroTextPlace(const clang::SourceManager &sm, clang::SourceLocation level) {
   clang::SourceLocation place = level;
@@ -71,13 +82,16 @@ int countMacroLevels(unsigned number, const MessageParameters &params, bool libr
     loc = caller;
   }
   clang::LangOptions langOpts;
+  const bool macroPatterns = hasNamePatterns(ParameterPatternKind::Macro);
   int count = 0;
   bool libraryHit = false;
   for (clang::SourceLocation level : levels) {
     if (!level.isMacroID())
       continue;
-    std::string name = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts).str();
-    count += countNamePatterns(number, ParameterPatternKind::Macro, name);
+    if (macroPatterns) {
+      std::string name = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts).str();
+      count += countNamePatterns(number, ParameterPatternKind::Macro, name);
+    }
     if (libraryMacro && !libraryHit) {
       clang::SourceLocation place = macroTextPlace(sm, level);
       TRVX_CHECK(place.isValid());
@@ -134,7 +148,7 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
     }
   }
 
-  if (activeSema) {
+  if (activeSema && hasNamePatterns(ParameterPatternKind::Function)) {
     if (const clang::FunctionDecl *fn = activeSema->getCurFunctionDecl(/*AllowLambda=*/false))
       count += countNamePatterns(number, ParameterPatternKind::Function, fn->getQualifiedNameAsString());
   }
