@@ -764,8 +764,9 @@ private:
     const std::vector<MemberEntry> *members = trackedMembers(v->getType());
     if (!members)
       return;
-    std::vector<int> &cells = memberCellsOf_[v];
-    cells.clear();
+    // The map grows while the nested records get their keys below: index it afresh at each
+    // insertion rather than holding a reference into it.
+    memberCellsOf_[v].clear();
     llvm::SmallVector<const void *, 8> keys(members->size(), nullptr);
     for (size_t i = 0; i < members->size(); ++i) {
       const MemberEntry &m = (*members)[i];
@@ -784,7 +785,7 @@ private:
       int id = newCell(m.field, v);
       memberKey_[id] = key;
       memberCellOf_[{key, m.field}] = id;
-      cells.push_back(id);
+      memberCellsOf_[v].push_back(id);
       // The cell belongs to every nested record that contains it.
       for (int p = m.parent; p >= 0; p = (*members)[p].parent)
         memberCellsOf_[keys[p]].push_back(id);
