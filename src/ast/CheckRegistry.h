@@ -3,7 +3,8 @@
 //
 // Checks are plain functions over one node, `void Check(LintASTAnalyzer &, const Node *)`,
 // declared in tables beside their own sources: every file `src/<folder>/<Name>.checks.def`
-// is collected at configure time, so a new check needs no edit of any shared list.
+// or `src/<folder>/<group>/<Name>.checks.def` is collected at configure time, so a new
+// check needs no edit of any shared list.
 // A table row is one of
 //
 //   TRVX_GATED_CHECK(Hook, Rank, Function, messages...)    gated by its messages

@@ -1,7 +1,7 @@
 #include "driver/Run.h"
 
 #include "ast/StackUsage.h"
-#include "checks/LibraryCalls.h"
+#include "checks/program/LibraryCalls.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/ExitLint.h"
 #include "core/FileNames.h"

@@ -5,7 +5,7 @@
 
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
-#include "checks/ConversionContext.h"
+#include "checks/conversions/ConversionContext.h"
 #include "contexts/LintContextManager.h"
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"

@@ -8,7 +8,7 @@
 
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
-#include "checks/ConversionContext.h"
+#include "checks/conversions/ConversionContext.h"
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
 #include "core/FileNames.h"

@@ -3,7 +3,7 @@
 // and shared states, functions whose address an initializer takes, enumerators; and
 // nothing while no model is installed.
 #include "ModuleWalkAction.h"
-#include "checks/ThreadHandoffs.h"
+#include "checks/program/ThreadHandoffs.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
 

@@ -1,6 +1,6 @@
 // Whether a handler type catches a thrown type: a table of handler and thrown types,
 // each written as the type of a variable in a small unit.
-#include "checks/ExceptionTypes.h"
+#include "checks/statements/ExceptionTypes.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"

@@ -1,6 +1,6 @@
 // The value a PTHREAD_MUTEX_RECURSIVE definition gives: numeric literals with automatic
 // base and the suffixes compilers accept, a leading minus, and the texts that give none.
-#include "checks/DirectiveChecks.h"
+#include "checks/macros/DefineAndIncludeDirectives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,665 @@
+// Implicit conversions of values to declared types: the entry points that describe each
+// conversion, the dispatcher with its own messages (negative constant to unsigned, integer
+// narrowing, unsigned to signed of one size, long double to double), and the conversion
+// checks it calls; and signed/unsigned operands of relational operators.
+#include "checks/conversions/ConversionContext.h"
+
+#include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
+#include "ast/LintASTAnalyzer.h"
+#include "ast/WalkExtensions.h"
+#include "contexts/LintContextManager.h"
+#include "diag/IssueDecision.h"
+#include "diag/catalogue/Catalogue.h"
+#include "exprs/BitPrecision.h"
+#include "exprs/PrecisionEvaluation.h"
+#include "exprs/PrecisionValue.h"
+#include "misra/EssentialTypeChecks.h"
+#include "misra/MisraC2004Conversions.h"
+#include "misra/UnderlyingTypeConversions.h"
+#include "options/LintContext.h"
+#include "strong/StrongTypeChecks.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+
+#include <optional>
+#include <string>
+
+namespace tarvex {
+
+namespace {
+
+/// Whether message `number` may be issued in the option context in force.
+bool mayIssue(unsigned number) { return canIssueAnyMessage(currentContext(), &number, 1); }
+
+bool isBitwiseComplement(const clang::Expr *e) {
+  const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
+  return unary && unary->getOpcode() == clang::UO_Not;
+}
+
+bool isCompoundAssignment(const clang::Expr *e) {
+  return e && llvm::isa<clang::CompoundAssignOperator>(e);
+}
+
+/// A context for the conversion of `written` whose stripped form is the source.
+ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *written,
+                               clang::QualType targetType, clang::SourceLocation location) {
+  ConversionContext conversion;
+  conversion.contextName = contextName;
+  conversion.sourceAsWritten = written;
+  conversion.source = written->IgnoreParenImpCasts();
+  conversion.sourceType = conversion.source->getType();
+  conversion.targetType = targetType;
+  conversion.location = location;
+  return conversion;
+}
+
+// --- the checks the dispatcher calls -------------------------------------------------------
+
+bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
+  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(type.getCanonicalType());
+  return builtin && builtin->getKind() == kind;
+}
+
+
+void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
+      !mayIssue(569))
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
+    return;
+  const clang::Expr *e = conversion.source->IgnoreParenImpCasts();
+  unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
+  unsigned avail = static_cast<unsigned>(context.getTypeSize(conversion.targetType)) -
+                   (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
+  // A constant needs at most the value bits of its type: a target with as many loses none.
+  if (static_cast<unsigned>(context.getTypeSize(e->getType())) - sign <= avail)
+    return;
+  std::optional<llvm::APSInt> value = integerConstant(e, context);
+  if (!value)
+    return;
+  unsigned need = (sign ? value->getSignificantBits() : value->getActiveBits()) - sign;
+  if (need <= avail)
+    return;
+  analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::loss_of_information)
+      << conversion.contextName << conversion.sourceType << decimalText(*value)
+      << need << conversion.targetType << avail;
+}
+
+/// A conversion involving a floating type that goes to a type of more bits.
+void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()) ||
+      !mayIssue(919))
+    return;
+  BitPrecision target = typePrecision(conversion.targetType, *analyzer.astContext);
+  BitPrecision source = typePrecision(conversion.sourceType, *analyzer.astContext);
+  if (!target.isKnown || !source.isKnown || !isWiderPrecision(target, source))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::low_prec_assigned_to_high_prec)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+bool isBuiltinCanonical(clang::QualType type) {
+  return llvm::isa<clang::BuiltinType>(type.getCanonicalType());
+}
+
+bool sameUnqualifiedType(clang::ASTContext &context, clang::QualType a, clang::QualType b) {
+  return context.hasSameUnqualifiedType(a, b);
+}
+
+/// An array of a derived class named where a pointer to its base class is wanted.
+void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!conversion.sourceAsWritten)
+    return;
+  const auto *toBase =
+      llvm::dyn_cast<clang::ImplicitCastExpr>(conversion.sourceAsWritten->IgnoreParens());
+  if (!toBase || toBase->getCastKind() != clang::CK_DerivedToBase || !mayIssue(1547))
+    return;
+  const auto *decay = llvm::dyn_cast<clang::ImplicitCastExpr>(toBase->getSubExpr()->IgnoreParens());
+  if (!decay || decay->getCastKind() != clang::CK_ArrayToPointerDecay ||
+      !llvm::isa<clang::DeclRefExpr>(decay->getSubExpr()->IgnoreParens()))
+    return;
+  analyzer.diagAtLocation(conversion.location,
+                          diag::assigning_array_decay_to_base_class_pointer)
+      << conversion.contextName;
+}
+
+/// Integer narrowing into a type smaller than int, judged by the bits the value can have.
+void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  const clang::Expr *e = conversion.source;
+  if (!target->isArithmeticType() || !source->isArithmeticType() ||
+      sameUnqualifiedType(context, target, source) || target->isBooleanType())
+    return;
+  if (!target->isIntegralOrUnscopedEnumerationType() ||
+      !source->isIntegralOrUnscopedEnumerationType() ||
+      context.getTypeSize(target) >= context.getTypeSize(source) ||
+      context.getTypeSize(target) >= context.getTypeSize(context.IntTy))
+    return;
+  if (!mayIssue(734) || e->isValueDependent() || integerConstant(e, context))
+    return;
+  if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
+    return;
+  PrecisionFlags flags = PrecisionFlags::current();
+  std::optional<PrecisionValue> targetBits = typePrecisionValue(target, context, flags);
+  std::optional<PrecisionValue> valueBits = evaluatePrecisionValue(e, context, flags);
+  const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node);
+  if (compound) {
+    // What is stored is the result of the operation on the left operand.
+    valueBits = evaluatePrecisionValue(compound->getLHS(), context, flags);
+    clang::BinaryOperator *plain = clang::BinaryOperator::Create(
+        context, const_cast<clang::Expr *>(compound->getLHS()),
+        const_cast<clang::Expr *>(compound->getRHS()),
+        clang::BinaryOperator::getOpForCompoundAssignment(compound->getOpcode()),
+        compound->getType(), compound->getValueKind(), compound->getObjectKind(),
+        compound->getOperatorLoc(), compound->getFPFeatures());
+    if (std::optional<PrecisionValue> result = evaluatePrecisionValue(plain, context, flags))
+      valueBits = result;
+  }
+  if (!targetBits || !valueBits)
+    return;
+  uint32_t from = precisionBits(*valueBits, true, 0), to = precisionBits(*targetBits, true, 0);
+  if (to >= from || canRepresentPrecisionValue(*targetBits, *valueBits))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_precision)
+      << conversion.contextName << from << to;
+  if (shouldShowBitPatterns(*valueBits, currentContext().flag(Flag::dbg_p) != 0))
+    analyzer.diagAtLocation(conversion.location, diag::note_precision_bit_patterns)
+        << precisionValueToString(*targetBits) << precisionValueToString(*valueBits);
+}
+
+/// A value of more bits than a float holds, converted to float.
+void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  if (!target->isFloatingType() || !source->isArithmeticType() ||
+      sameUnqualifiedType(context, target, source) || !isBuiltinCanonical(target) ||
+      !isBuiltinCanonical(source) || !mayIssue(736))
+    return;
+  BitPrecision precision = expressionPrecision(conversion.source, context, true);
+  if (!precision.isKnown)
+    return;
+  uint64_t bits = precision.bitCount;
+  if (source->isSignedIntegerOrEnumerationType() && bits > 0)
+    --bits;
+  uint64_t width = context.getTypeSize(target);
+  if (width >= bits || !isBuiltinKind(target, clang::BuiltinType::Float))
+    return;
+  const SizeOptions &sizes = currentContext().sizes;
+  if (int64_t(sizes.sb) * sizes.sc * sizes.sf >= int64_t(bits))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_floating_precision)
+      << conversion.contextName << unsigned(bits) << unsigned(width);
+}
+
+/// A signed value that may be negative, converted to an unsigned type.
+void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  clang::ASTContext &context = *analyzer.astContext;
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
+  if (!target->isArithmeticType() || !source->isArithmeticType() ||
+      sameUnqualifiedType(context, target, source) || target->isBooleanType() ||
+      !target->isUnsignedIntegerOrEnumerationType() ||
+      !source->isSignedIntegerOrEnumerationType() || !isBuiltinCanonical(target) ||
+      !isBuiltinCanonical(source) || !mayIssue(732))
+    return;
+  const clang::Expr *e = conversion.source;
+  BitPrecision targetPrecision = conversion.targetExpr
+                                     ? expressionPrecision(conversion.targetExpr, context, true)
+                                     : typePrecision(target, context);
+  clang::QualType receiving = conversion.targetExpr ? conversion.targetExpr->getType() : target;
+  if (receiving.isNull() || !receiving->isUnsignedIntegerType())
+    return;
+  BitPrecision sourcePrecision = expressionPrecision(e, context, true);
+  if (!targetPrecision.isKnown || !sourcePrecision.isKnown ||
+      !e->getType()->isSignedIntegerType())
+    return;
+  const clang::Expr *judged = e;
+  if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))
+    judged = compound;
+  if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 ||
+      e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull) ||
+      integerConstant(e, context))
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::loss_of_sign)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// A conversion between pointers to functions of which exactly one has a prototype.
+void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
+                                             ConversionContext conversion) {
+  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  if ((!target->isFunctionPointerType() && !source->isFunctionPointerType()) || !mayIssue(466))
+    return;
+  clang::QualType targetFunction =
+      target->isFunctionPointerType() ? target->getPointeeType() : target;
+  clang::QualType sourceFunction =
+      source->isFunctionPointerType() ? source->getPointeeType() : source;
+  if (!targetFunction->isFunctionType() || !sourceFunction->isFunctionType())
+    return;
+  bool sourceProto = sourceFunction->getAs<clang::FunctionProtoType>() != nullptr;
+  bool targetProto = targetFunction->getAs<clang::FunctionProtoType>() != nullptr;
+  if (sourceProto == targetProto)
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::assignment_function_no_prototype)
+      << (sourceProto ? "to" : "from") << conversion.contextName;
+}
+
+/// Implicit arithmetic conversions outside calls.
+void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (conversion.contextName == "call")
+    return;
+  const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
+  if (!cast || !isArithmeticConversionKind(cast->getCastKind()) || !mayIssue(915))
+    return;
+  const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source->IgnoreParenImpCasts());
+  if (tag && tag == conversion.targetType->getAsTagDecl())
+    return;
+  analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::arithmetic_conversion)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// Conversions to and from bool in C++.
+void CheckBooleanConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
+  clang::QualType target = conversion.targetType.getNonReferenceType();
+  clang::QualType source = conversion.sourceType.getNonReferenceType();
+  if (target->isDependentType() || source->isDependentType())
+    return;
+  if (target->isBooleanType() && !source->isBooleanType() && mayIssue(1786))
+    analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
+                  diag::implicit_conversion_to_boolean)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+  if (source->isBooleanType() && !target->isBooleanType() && mayIssue(1785))
+    analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
+                  diag::implicit_conversion_from_boolean)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// Pointer conversions that change what is pointed to, qualifiers aside.
+void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  clang::QualType target = conversion.targetType.getNonReferenceType().getUnqualifiedType();
+  clang::QualType source = conversion.sourceType.getNonReferenceType().getUnqualifiedType();
+  if (!target->isPointerType() || !source->isPointerType() || !mayIssue(916))
+    return;
+  while (target->isPointerType() && source->isPointerType()) {
+    target = target->getPointeeType().getUnqualifiedType();
+    source = source->getPointeeType().getUnqualifiedType();
+  }
+  if (target->getUnqualifiedDesugaredType() == source->getUnqualifiedDesugaredType())
+    return;
+  analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
+                diag::implicit_pointer_conversion)
+      << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+bool isPlainCharType(clang::QualType type) {
+  return isBuiltinKind(type, clang::BuiltinType::Char_S) ||
+         isBuiltinKind(type, clang::BuiltinType::Char_U);
+}
+
+/// Plain characters initialized or passed from values of another type.
+void CheckPlainCharConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  if (!isPlainCharType(conversion.targetType) || conversion.contextName == "assignment" ||
+      !mayIssue(9128))
+    return;
+  const clang::Expr *source = conversion.source;
+  if (llvm::isa<clang::BinaryOperator>(source) &&
+      isPlainCharExpression(source, *analyzer.astContext))
+    return;
+  if (!isPlainCharType(conversion.targetType) || isPlainCharType(source->getType()))
+    return;
+  const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(source);
+  if (character && character->getKind() == clang::CharacterLiteralKind::Ascii)
+    return;
+  analyzer.diagAtLocation(conversion.location, diag::plain_char_mixed_with_other);
+}
+
+/// Implicit conversions to and from pointers to void.
+void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+  bool toVoid = conversion.targetType->isVoidPointerType();
+  bool fromVoid = conversion.sourceType->isVoidPointerType();
+  if (toVoid == fromVoid || (!mayIssue(907) && !mayIssue(908)))
+    return;
+  if (toVoid && !fromVoid)
+    analyzer.diag(conversion.source->getExprLoc(), conversion.source,
+                  diag::implicit_conversion_to_void_ptr)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+  if (fromVoid && !toVoid)
+    analyzer.diag(conversion.source->getExprLoc(), conversion.source,
+                  diag::implicit_conversion_from_void_ptr)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+// --- the dispatcher's own messages ---------------------------------------------------------
+
+void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer,
+                                     const ConversionContext &conversion, bool complement) {
+  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
+  if (complement || !conversion.sourceType->isSignedIntegerType() ||
+      !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType() ||
+      !mayIssue(570))
+    return;
+  std::optional<llvm::APSInt> value = integerConstant(conversion.source, *analyzer.astContext);
+  if (!value || !value->isSigned() || !value->isNegative())
+    return;
+  analyzer.diag(conversion.source->getExprLoc(), conversion.source,
+                diag::negative_int_constant_implicit_to_unsigned)
+      << conversion.sourceType << decimalText(*value) << conversion.contextName
+      << conversion.targetType;
+}
+
+/// Integer narrowing into a type of at least the size of int (712), and unsigned to signed
+/// of the same size (713).
+void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+  clang::ASTContext &context = *analyzer.astContext;
+  const clang::Expr *source = conversion.source;
+  if (source->isValueDependent() || !conversion.targetType->isIntegerType() ||
+      !conversion.sourceType->isIntegerType())
+    return;
+  uint64_t targetSize = context.getTypeSize(conversion.targetType);
+  uint64_t sourceSize = context.getTypeSize(conversion.sourceType);
+  if (targetSize < sourceSize && targetSize >= context.getTypeSize(context.IntTy) &&
+      mayIssue(712) && !source->containsErrors() &&
+      !source->isKnownToHaveBooleanValue(/*Semantic=*/true) &&
+      !source->isIntegerConstantExpr(context)) {
+    BitPrecision sourcePrecision = expressionPrecision(source, context, true);
+    BitPrecision targetPrecision = typePrecision(conversion.targetType, context);
+    if (sourcePrecision.isKnown && targetPrecision.isKnown) {
+      uint32_t target = targetPrecision.bitCount, from = sourcePrecision.bitCount;
+      if (conversion.targetType->isSignedIntegerType() && target > 0)
+        --target;
+      if (source->getType()->isSignedIntegerType() && from > 0)
+        --from;
+      if (target < from)
+        analyzer.diag(source->getBeginLoc(), source, diag::implicit_integer_shrink)
+            << conversion.contextName << conversion.sourceType << conversion.targetType;
+    }
+  }
+  // An enumeration's signedness is the implementation's choice, not the writer's.
+  if (targetSize == sourceSize && conversion.sourceType->isUnsignedIntegerType() &&
+      !conversion.sourceType->isEnumeralType() &&
+      conversion.targetType->isSignedIntegerType() && mayIssue(713))
+    analyzer.diag(source->getBeginLoc(), source, diag::implicit_integer_unsigned_to_signed)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+void checkLongDoubleToDouble(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+  if (isBuiltinKind(conversion.sourceType, clang::BuiltinType::LongDouble) &&
+      isBuiltinKind(conversion.targetType, clang::BuiltinType::Double) && mayIssue(735))
+    analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::implicit_ldbl_dbl)
+        << conversion.contextName << conversion.sourceType << conversion.targetType;
+}
+
+/// Whether a pointer conversion loses a qualifier of what is pointed to, at any level,
+/// and, for function pointers, of the parameters of the function pointed to (compared in
+/// the opposite direction, as a call through the converted pointer passes them).
+void CheckPointeeConstChange(LintASTAnalyzer &analyzer, clang::QualType target,
+                             clang::QualType source, clang::SourceLocation location,
+                             llvm::StringRef contextName,
+                             const clang::FunctionProtoType *targetFunction = nullptr,
+                             const clang::FunctionProtoType *sourceFunction = nullptr) {
+  while (target->isPointerType() && source->isPointerType()) {
+    clang::QualType t = target->getPointeeType(), s = source->getPointeeType();
+    if (s.isConstQualified() && !t.isConstQualified()) {
+      if (targetFunction && sourceFunction)
+        analyzer.diagAtLocation(location, diag::pointee_gain_lose_const_fp_param)
+            << 1 << contextName << "const" << source << target
+            << clang::QualType(targetFunction, 0) << clang::QualType(sourceFunction, 0);
+      else
+        analyzer.diagAtLocation(location, diag::pointee_gain_lose_const)
+            << 1 << contextName << "const" << source << target;
+    }
+    if (s.isVolatileQualified() && !t.isVolatileQualified())
+      analyzer.diagAtLocation(location, diag::pointee_gain_lose_const)
+          << 1 << contextName << "volatile" << source << target;
+    target = t;
+    source = s;
+  }
+  while (target->isPointerType())
+    target = target->getPointeeType();
+  while (source->isPointerType())
+    source = source->getPointeeType();
+  const auto *targetProto = target->getAs<clang::FunctionProtoType>();
+  const auto *sourceProto = source->getAs<clang::FunctionProtoType>();
+  if (!targetProto || !sourceProto || targetProto->getNumParams() == 0 ||
+      targetProto->getNumParams() != sourceProto->getNumParams())
+    return;
+  for (unsigned i = 0; i < targetProto->getNumParams(); ++i)
+    CheckPointeeConstChange(analyzer, sourceProto->getParamType(i),
+                            targetProto->getParamType(i), location, contextName, targetProto,
+                            sourceProto);
+}
+
+/// Whether `CheckPointeeConstChange` can find anything in a conversion involving `type`:
+/// only pointers and functions have pointees or parameters to compare.
+bool mayChangePointee(clang::QualType type) {
+  return type->isPointerType() || type->isFunctionType();
+}
+
+// --- the innermost function a return statement leaves ---------------------------------------
+
+/// The declared result type of what a return statement being visited returns from: the
+/// innermost lambda on the walk path inside the current declaration, else the innermost
+/// open function. Null inside a block, whose result type the walk does not follow.
+clang::QualType returnTargetType(LintASTAnalyzer &analyzer) {
+  if (analyzer.lambdaDepth > 0 || !analyzer.walkPath.empty()) {
+    for (auto it = analyzer.walkPath.rbegin(); it != analyzer.walkPath.rend() && *it; ++it) {
+      if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(*it))
+        return lambda->getCallOperator()->getReturnType();
+      if (llvm::isa<clang::BlockExpr>(*it))
+        return {};
+    }
+  }
+  const clang::FunctionDecl *function = analyzer.currentFunction();
+  if (!function)
+    return {};
+  const auto *type = function->getType()->getAs<clang::FunctionType>();
+  return type ? type->getReturnType() : clang::QualType();
+}
+
+void checkArgumentPairs(LintASTAnalyzer &analyzer, const clang::FunctionDecl *callee,
+                        const clang::Expr *const *args, unsigned argCount, unsigned skip,
+                        bool trackDefaults) {
+  unsigned params = callee->getNumParams();
+  unsigned available = argCount > skip ? argCount - skip : 0;
+  bool library = isLibraryDecl(callee->getFirstDecl());
+  for (unsigned i = 0; i < params && i < available; ++i) {
+    const clang::Expr *arg = args[skip + i];
+    if (!arg)
+      continue;
+    if (trackDefaults) {
+      const clang::Expr *inner = arg;
+      if (const auto *temporary = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(inner))
+        inner = temporary->getSubExpr();
+      inner = inner->IgnoreImpCasts();
+      if (const auto *defaulted = llvm::dyn_cast<clang::CXXDefaultArgExpr>(inner))
+        if (!analyzer.checkedDefaultArguments.insert(defaulted->getParam()).second)
+          continue;
+    }
+    const clang::ParmVarDecl *param = callee->getParamDecl(i);
+    if (!param || param->isInvalidDecl())
+      continue;
+    ConversionContext conversion = conversionOf("call", arg, param->getType(), arg->getBeginLoc());
+    conversion.calleeIsLibrary = library;
+    CheckImplicitConversion(analyzer, conversion);
+  }
+}
+
+} // namespace
+
+void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+  if (conversion.sourceType.isNull() || conversion.targetType.isNull() || !conversion.source)
+    return;
+  if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(conversion.source)) {
+    for (const clang::Expr *element : list->inits()) {
+      if (!element)
+        continue;
+      ConversionContext item = conversionOf(conversion.contextName, element, element->getType(),
+                                            element->getBeginLoc());
+      item.calleeIsLibrary = conversion.calleeIsLibrary;
+      item.initList = list;
+      CheckImplicitConversion(analyzer, item);
+    }
+    return;
+  }
+  if (conversion.sourceType->isDependentType() || conversion.targetType->isDependentType() ||
+      conversion.source->containsErrors())
+    return;
+  bool complement = isBitwiseComplement(conversion.source);
+  if (!conversion.source->isValueDependent())
+    checkNegativeConstantToUnsigned(analyzer, conversion, complement);
+  if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
+      mayIssue(605))
+    CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
+                            conversion.source->getBeginLoc(), conversion.contextName);
+  checkIntegerConversion(analyzer, conversion);
+  checkLongDoubleToDouble(analyzer, conversion);
+  CheckLossOfInformation(analyzer, conversion);
+  CheckArrayDecayToBaseClassPointer(analyzer, conversion);
+  CheckLossOfPrecision(analyzer, conversion);
+  CheckLossOfFloatingPrecision(analyzer, conversion);
+  CheckLossOfSign(analyzer, conversion);
+  CheckLowToHighPrecisionConversion(analyzer, conversion);
+  CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
+  CheckArithmeticConversion(analyzer, conversion);
+  CheckBooleanConversion(analyzer, conversion);
+  CheckImplicitPointerConversion(analyzer, conversion);
+  CheckPlainCharConversion(analyzer, conversion);
+  CheckVoidPointerConversion(analyzer, conversion);
+  CheckAssignmentEssentialType(analyzer, conversion);
+  CheckCompositeAssignment(analyzer, conversion);
+  CheckMisraC2Rule10_1(analyzer, conversion);
+  CheckMisraCppRule5_0_3(analyzer, conversion);
+  CheckImplicitSignChange(analyzer, conversion);
+  checkStrongAssignment(analyzer, conversion);
+}
+
+// --- entry points ----------------------------------------------------------------------------
+
+void CheckAssignmentConversion(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (!op->isAssignmentOp() || isDependent(op))
+    return;
+  const clang::Expr *lhs = op->getLHS(), *rhs = op->getRHS();
+  if (!lhs || !rhs || lhs->getType().isNull())
+    return;
+  ConversionContext conversion = conversionOf("assignment", rhs, lhs->getType(),
+                                              op->getOperatorLoc());
+  conversion.targetExpr = lhs->IgnoreParenImpCasts();
+  conversion.node = op;
+  if (!op->isCompoundAssignmentOp()) {
+    CheckImplicitConversion(analyzer, conversion);
+    return;
+  }
+  // A compound assignment limits the precision of its operation to the larger operand.
+  LintContext &context = currentContext();
+  int32_t saved = context.flag(Flag::pm);
+  context.setFlag(Flag::pm, 1);
+  CheckImplicitConversion(analyzer, conversion);
+  context.setFlag(Flag::pm, saved);
+}
+
+void CheckReturnConversion(LintASTAnalyzer &analyzer, const clang::ReturnStmt *ret) {
+  const clang::Expr *value = ret->getRetValue();
+  if (!value || analyzer.functionStack.empty() || isDependent(value))
+    return;
+  clang::QualType target = returnTargetType(analyzer);
+  if (target.isNull() || target->isUndeducedType())
+    return;
+  CheckImplicitConversion(analyzer, conversionOf("return", value, target, ret->getReturnLoc()));
+}
+
+void CheckArgumentConversions(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  if (isDependent(call))
+    return;
+  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  if (!callee || callee->getNumParams() == 0)
+    return;
+  unsigned skip = llvm::isa<clang::CXXOperatorCallExpr>(call) && callee->isCXXInstanceMember();
+  checkArgumentPairs(analyzer, callee, call->getArgs(), call->getNumArgs(), skip, true);
+}
+
+void CheckConstructArgumentConversions(LintASTAnalyzer &analyzer,
+                                       const clang::CXXConstructExpr *construct) {
+  const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+  if (!constructor)
+    return;
+  checkArgumentPairs(analyzer, constructor, construct->getArgs(), construct->getNumArgs(), 0,
+                     false);
+}
+
+void CheckInitializerConversion(LintASTAnalyzer &analyzer, const clang::VarDecl *var) {
+  if (var->isInvalidDecl() || !var->hasInit())
+    return;
+  const clang::Expr *init = var->getInit();
+  if (!init || isDependent(init) || var->getType().isNull())
+    return;
+  CheckImplicitConversion(analyzer, [&] {
+    ConversionContext conversion =
+        conversionOf("initialization", init, var->getType(), var->getLocation());
+    conversion.targetDecl = var;
+    return conversion;
+  }());
+}
+
+void CheckMemberInitializerConversions(LintASTAnalyzer &analyzer,
+                                       const clang::CXXConstructorDecl *constructor) {
+  if (constructor->isDependentContext() || constructor->isInvalidDecl())
+    return;
+  for (const clang::CXXCtorInitializer *init : constructor->inits()) {
+    const clang::Expr *value = init->getInit();
+    if (!value || isDependent(value))
+      break;
+    const clang::FieldDecl *member = init->getAnyMember();
+    if (!member || !init->isAnyMemberInitializer() || llvm::isa<clang::CXXDefaultInitExpr>(value))
+      continue;
+    ConversionContext conversion = conversionOf("non-static data member initialization", value,
+                                                member->getType(), value->getBeginLoc());
+    conversion.targetDecl = member;
+    CheckImplicitConversion(analyzer, conversion);
+  }
+}
+
+void CheckFieldInitializerConversion(LintASTAnalyzer &analyzer, const clang::FieldDecl *field) {
+  if (field->isInvalidDecl() || !field->hasInClassInitializer() ||
+      field->getInClassInitStyle() != clang::ICIS_CopyInit)
+    return;
+  const clang::Expr *init = field->getInClassInitializer();
+  if (!init || isDependent(init))
+    return;
+  ConversionContext conversion = conversionOf("non-static data member initialization", init,
+                                              init->getType(), field->getLocation());
+  conversion.targetDecl = field;
+  CheckImplicitConversion(analyzer, conversion);
+}
+
+// --- signed and unsigned operands of a relational operator ----------------------------------
+
+void CheckSignedUnsignedRelationalMixing(LintASTAnalyzer &analyzer,
+                                         const clang::BinaryOperator *op) {
+  if (!op->isRelationalOp() || isDependent(op))
+    return;
+  const clang::Expr *operands[2] = {op->getLHS(), op->getRHS()};
+  const clang::Expr *stripped[2] = {operands[0]->IgnoreParenImpCasts(),
+                                    operands[1]->IgnoreParenImpCasts()};
+  for (const clang::Expr *e : stripped)
+    if (e->getType().isNull() || !e->getType()->isIntegralOrEnumerationType())
+      return;
+  if (stripped[0]->getType()->isUnsignedIntegerOrEnumerationType() ==
+      stripped[1]->getType()->isUnsignedIntegerOrEnumerationType())
+    return;
+  for (int i = 0; i < 2; ++i)
+    if (operands[i]->getType()->isUnsignedIntegerOrEnumerationType() &&
+        stripped[i]->getType()->isSignedIntegerOrEnumerationType() &&
+        mayBeNegative(stripped[i], *analyzer.astContext))
+      analyzer.diag(operands[i]->getBeginLoc(), operands[i],
+                    diag::signed_unsigned_relational_mixing);
+}
+
+} // namespace tarvex

@@ -1,0 +1,116 @@
+// Conversions between pointers and integers (9091, 9078, 9010), from void pointers to
+// other pointers (9079), null pointer constants (910, 9080) and pointer arithmetic (9016,
+// 9017).
+#include "ast/AncestorSearch.h"
+#include "ast/ExpressionServices.h"
+#include "ast/LintASTAnalyzer.h"
+#include "checks/declarations/Initializers.h"
+#include "diag/catalogue/Catalogue.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+
+namespace tarvex {
+
+namespace {
+
+bool isPointer(clang::QualType t) { return !t.isNull() && t.getCanonicalType()->isPointerType(); }
+
+} // namespace
+
+void CheckCastFromPointerToInteger(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  if (cast->isTypeDependent())
+    return;
+  const auto *explicitCast = llvm::dyn_cast<clang::ExplicitCastExpr>(cast);
+  clang::CastKind kind = cast->getCastKind();
+  clang::QualType operandType = cast->getSubExprAsWritten()->getType();
+  if (explicitCast && kind == clang::CK_PointerToIntegral)
+    analyzer.diag(cast->getBeginLoc(), cast, diag::cast_from_pointer_to_integer)
+        << operandType << explicitCast->getTypeAsWritten();
+  bool toPointer = isPointer(cast->getType());
+  clang::QualType pointer = toPointer ? cast->getType() : operandType;
+  clang::QualType other = toPointer ? operandType : cast->getType();
+  if (pointer->isVoidPointerType())
+    return;
+  if (kind == clang::CK_IntegralToPointer || kind == clang::CK_PointerToIntegral ||
+      (explicitCast && kind == clang::CK_PointerToBoolean))
+    analyzer.diag(cast->getBeginLoc(), cast, diag::cast_between_pointer_and_integer) << pointer << other;
+}
+
+void CheckCastBetweenVoidPointerAndOtherPointer(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  if (isDependent(cast) || cast->getCastKind() == clang::CK_LValueToRValue ||
+      cast->getCastKind() == clang::CK_NoOp)
+    return;
+  clang::QualType operandType = cast->getSubExprAsWritten()->getType();
+  if (operandType.isNull() || !operandType->isVoidPointerType() || cast->getType()->isVoidPointerType() ||
+      !isPointer(cast->getType()))
+    return;
+  if (cast->getSubExpr()->isNullPointerConstant(*analyzer.astContext,
+                                                clang::Expr::NPC_ValueDependentIsNotNull) !=
+      clang::Expr::NPCK_NotNull)
+    return;
+  analyzer.diag(cast->getBeginLoc(), cast, diag::cast_between_pvoid_and_pother) << cast->getType();
+}
+
+void CheckConversionFromIntegerToPointer(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  if (cast->isTypeDependent())
+    return;
+  clang::QualType operandType = cast->getSubExpr()->getType();
+  if (!operandType->isIntegerType() || !isPointer(cast->getType()) || cast->getType()->isVoidPointerType())
+    return;
+  if (cast->getCastKind() == clang::CK_NullToPointer || cast->getCastKind() == clang::CK_NullToMemberPointer)
+    return;
+  analyzer.diag(cast->getExprLoc(), cast, diag::conversion_from_integer_to_pointer)
+      << operandType << cast->getType();
+}
+
+void CheckImplicitZeroToPointer(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+  if (cast->getCastKind() != clang::CK_NullToPointer || !llvm::isa<clang::IntegerLiteral>(cast->getSubExpr()))
+    return;
+  const clang::Stmt *parent = firstParentStatement(analyzer, cast);
+  if (llvm::isa_and_nonnull<clang::ExplicitCastExpr>(parent))
+    return;
+  analyzer.diag(cast->getSubExpr()->getBeginLoc(), cast, diag::implicit_zero_to_pointer);
+}
+
+void CheckNullPointerConstantNotNULL(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+  if (isDependent(cast) || cast->getCastKind() != clang::CK_NullToPointer)
+    return;
+  const clang::Expr *operand = cast->getSubExpr();
+  if (!operand->getType()->isIntegralOrUnscopedEnumerationType())
+    return;
+  clang::SourceLocation begin = operand->IgnoreParens()->getBeginLoc();
+  if (begin.isMacroID() && isInExpansionOfMacro(begin, "NULL", *analyzer.astContext))
+    return;
+  const clang::InitListExpr *list = nullptr;
+  visitWalkAncestors(analyzer, cast, [&](const clang::Stmt *parent, const clang::Stmt *) {
+    list = llvm::dyn_cast<clang::InitListExpr>(parent);
+    return list != nullptr;
+  });
+  if (list && list->getType()->isArrayType() && isZeroInitializer(list))
+    return;
+  analyzer.diag(operand->getBeginLoc(), cast, diag::null_pointer_constant_not_NULL);
+}
+
+void CheckPointerAddition(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (op->isTypeDependent() || !isPointer(op->getType()))
+    return;
+  clang::BinaryOperatorKind code = op->getOpcode();
+  if (code != clang::BO_Add && code != clang::BO_Sub && code != clang::BO_AddAssign && code != clang::BO_SubAssign)
+    return;
+  if (isPointer(op->getLHS()->getType()) && isPointer(op->getRHS()->getType()))
+    return;
+  analyzer.diag(op->getOperatorLoc(), op, diag::pointer_addition)
+      << int(code == clang::BO_Sub || code == clang::BO_SubAssign);
+}
+
+void CheckIncDecPointer(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  if (!op->isIncrementDecrementOp() || op->isTypeDependent() || !isPointer(op->getType()))
+    return;
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(op->getSubExpr()->IgnoreParenImpCasts()))
+    if (ref->getDecl()->isImplicit())
+      return;
+  analyzer.diag(op->getBeginLoc(), op, diag::inc_dec_pointer) << int(op->isDecrementOp());
+}
+
+} // namespace tarvex

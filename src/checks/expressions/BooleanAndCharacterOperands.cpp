@@ -1,0 +1,111 @@
+// Boolean and plain character operands: where an operator needs a Boolean operand, where
+// it does not permit one, and where it does not permit plain character data; GNU statement
+// expressions and friend declarations. Operands are judged by their own type before
+// promotions (parentheses, implicit conversions and temporaries looked through).
+#include "ast/LintASTAnalyzer.h"
+#include "checks/expressions/OperandForms.h"
+#include "diag/catalogue/Catalogue.h"
+#include "strong/StrongTypeOf.h"
+#include "strong/StrongTypes.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclFriend.h"
+#include "clang/AST/ExprCXX.h"
+
+namespace tarvex {
+
+namespace {
+
+bool isAssignmentOrEquality(clang::BinaryOperatorKind op) {
+  return op == clang::BO_EQ || op == clang::BO_NE || clang::BinaryOperator::isAssignmentOp(op);
+}
+
+void CheckBooleanOperand(LintASTAnalyzer &analyzer, const clang::Expr *operand, llvm::StringRef spelling) {
+  const clang::Expr *e = stripToValue(operand);
+  if (e->isTypeDependent() || e->isValueDependent() || isEffectivelyBooleanType(e->getType()))
+    return;
+  const char *hint = strongTypes().booleanType ? "" : "; the -strong(B,...) option can help provide Boolean-by-enforcement";
+  analyzer.diag(e->getBeginLoc(), e, diag::boolean_expression_needed) << spelling << hint;
+}
+
+void CheckNonBooleanOperand(LintASTAnalyzer &analyzer, const clang::Expr *operand, llvm::StringRef spelling) {
+  const clang::Expr *e = stripToValue(operand);
+  if (e->isTypeDependent() || e->isValueDependent() || !isEffectivelyBooleanType(e->getType()))
+    return;
+  analyzer.diag(e->getBeginLoc(), e, diag::non_boolean_expression_needed) << spelling;
+}
+
+void reportNonCharacterExpression(LintASTAnalyzer &analyzer, const clang::Expr *operand, llvm::StringRef spelling) {
+  const clang::Expr *e = stripToValue(operand);
+  clang::QualType t = e->getType();
+  if (t.isNull())
+    return;
+  t = t.getCanonicalType();
+  using K = clang::BuiltinType;
+  if (t->isSpecificBuiltinType(K::Char_S) || t->isSpecificBuiltinType(K::Char_U) ||
+      t->isSpecificBuiltinType(K::WChar_S) || t->isSpecificBuiltinType(K::WChar_U))
+    analyzer.diag(e->getBeginLoc(), e, diag::non_character_expression_needed) << spelling;
+}
+
+} // namespace
+
+void CheckUnaryOperatorOperands(LintASTAnalyzer &analyzer, const clang::UnaryOperator *e) {
+  if (e->getOpcode() == clang::UO_AddrOf)
+    return;
+  llvm::StringRef spelling = clang::UnaryOperator::getOpcodeStr(e->getOpcode());
+  if (e->getOpcode() == clang::UO_LNot)
+    CheckBooleanOperand(analyzer, e->getSubExpr(), spelling);
+  else
+    CheckNonBooleanOperand(analyzer, e->getSubExpr(), spelling);
+}
+
+void CheckBinaryOperatorOperands(LintASTAnalyzer &analyzer, const clang::BinaryOperator *e) {
+  if (e->isLogicalOp()) {
+    CheckBooleanOperand(analyzer, e->getLHS(), e->getOpcodeStr());
+    CheckBooleanOperand(analyzer, e->getRHS(), e->getOpcodeStr());
+    return;
+  }
+  if (isAssignmentOrEquality(e->getOpcode()))
+    return;
+  CheckNonBooleanOperand(analyzer, e->getLHS(), e->getOpcodeStr());
+  CheckNonBooleanOperand(analyzer, e->getRHS(), e->getOpcodeStr());
+}
+
+void CheckBooleanExpressionNeeded(LintASTAnalyzer &analyzer, const clang::ConditionalOperator *e) {
+  CheckBooleanOperand(analyzer, e->getCond(), "?");
+}
+
+void CheckNonCharacterOperandOfUnaryOperator(LintASTAnalyzer &analyzer, const clang::UnaryOperator *e) {
+  if (e->getOpcode() != clang::UO_AddrOf)
+    reportNonCharacterExpression(analyzer, e->getSubExpr(), clang::UnaryOperator::getOpcodeStr(e->getOpcode()));
+}
+
+void CheckNonCharacterOperandOfBinaryOperator(LintASTAnalyzer &analyzer, const clang::BinaryOperator *e) {
+  if (isAssignmentOrEquality(e->getOpcode()) || isDigitCharacterForm(e, *analyzer.astContext))
+    return;
+  reportNonCharacterExpression(analyzer, e->getLHS(), e->getOpcodeStr());
+  reportNonCharacterExpression(analyzer, e->getRHS(), e->getOpcodeStr());
+}
+
+void CheckNonCharacterOperandOfConditional(LintASTAnalyzer &analyzer, const clang::ConditionalOperator *e) {
+  reportNonCharacterExpression(analyzer, e->getCond(), "?");
+}
+
+void CheckGnuStatementExpression(LintASTAnalyzer &analyzer, const clang::StmtExpr *e) {
+  analyzer.diag(e->getLParenLoc(), e, diag::gnu_statement_expression);
+}
+
+void CheckFriendDeclared(LintASTAnalyzer &analyzer, const clang::FriendDecl *d) {
+  if (!analyzer.instantiationStack.empty())
+    return;
+  const auto *owner = llvm::dyn_cast<clang::CXXRecordDecl>(d->getDeclContext());
+  if (!owner)
+    return;
+  if (const clang::NamedDecl *friendDecl = d->getFriendDecl())
+    analyzer.diagAtLocation(d->getFriendLoc(), diag::friend_declared) << "symbol" << friendDecl << owner;
+  else if (const clang::TypeSourceInfo *type = d->getFriendType())
+    analyzer.diagAtLocation(d->getFriendLoc(), diag::friend_declared) << "type" << type->getType() << owner;
+}
+
+} // namespace tarvex

@@ -1,0 +1,231 @@
+// Every definition directive of every macro of the unit, oldest first in translation-unit
+// order, in the option context of its own location: the translation limits of macro names
+// and parameters, the characters of macro names, and the unreferenced-macro checks.
+// A macro defined in the main file and never used gives 750 at once; one defined in a
+// header goes into the module's header-macro record (used, or serving as the include
+// guard of its header), which the wrap-up combines over the whole program for 755.
+#include "checks/macros/MacroDefinitions.h"
+
+#include "ast/GlobalData.h"
+#include "ast/LintASTAnalyzer.h"
+#include "ast/WalkExtensions.h"
+#include "checks/macros/DefineAndIncludeDirectives.h"
+#include "checks/declarations/IdentifierCharacters.h"
+#include "checks/program/TranslationLimits.h"
+#include "core/Lint.h"
+#include "core/RunServices.h"
+#include "core/ThreadState.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+#include "options/LintSuppressions.h"
+
+#include "clang/Basic/SourceManager.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/HeaderSearch.h"
+#include "clang/Lex/MacroInfo.h"
+#include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/SmallVector.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+namespace {
+
+/// Where a macro defined outside the main file is first defined, and whether that is
+/// library code.
+struct HeaderMacroDefinition {
+  clang::SourceLocation location;
+  bool library = false;
+};
+
+/// The header macros of the unit walked on this thread, by name; rebuilt with each unit's
+/// macro pass (a unit kept for the wrap-up keeps its table, and with it the library state
+/// its first run saw).
+thread_local std::map<std::string, HeaderMacroDefinition> unitHeaderMacroLocations;
+
+struct MacroDefinitionEntry {
+  clang::SourceLocation location;
+  const clang::IdentifierInfo *name;
+  const clang::MacroInfo *macro;
+};
+
+/// Whether a file was read because an option named it (a header forced in by -header is
+/// included from the predefined text): its macros are the configuration's, not the code's.
+class OptionFiles {
+public:
+  explicit OptionFiles(const clang::SourceManager &sm) : sm_(sm) {}
+  bool holds(clang::FileID file) {
+    auto [it, inserted] = known_.try_emplace(file, false);
+    if (!inserted)
+      return it->second;
+    clang::SourceLocation include = sm_.getIncludeLoc(file);
+    bool fromOption = false;
+    if (include.isValid()) {
+      clang::FileID parent = sm_.getFileID(include);
+      fromOption = !sm_.getFileEntryRefForID(parent) || holds(parent);
+    }
+    return known_[file] = fromOption;
+  }
+
+private:
+  const clang::SourceManager &sm_;
+  llvm::DenseMap<clang::FileID, bool> known_;
+};
+
+/// Where a file location stands in the unit: from the outermost file in, each file with
+/// the offset in it where the next one is included, the location's own offset last.
+using UnitPlace = llvm::SmallVector<std::pair<clang::FileID, unsigned>, 4>;
+
+UnitPlace unitPlaceOf(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  UnitPlace place;
+  for (std::pair<clang::FileID, unsigned> level = sm.getDecomposedLoc(loc); level.first.isValid();
+       level = sm.getDecomposedIncludedLoc(level.first))
+    place.push_back(level);
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+/// Whether the location placed at `a` comes before the one at `b`, when their places
+/// settle it: the first level where they part is one file at two offsets. Nothing when
+/// they part in two files or one place ends where the other goes on (the source manager
+/// has its own answer for those).
+std::optional<bool> placedBefore(const UnitPlace &a, const UnitPlace &b) {
+  for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+    if (a[k].first != b[k].first)
+      return std::nullopt;
+    if (a[k].second != b[k].second)
+      return a[k].second < b[k].second;
+  }
+  return std::nullopt;
+}
+
+/// The definitions read from files of the unit (not predefined text, option text, nor
+/// headers that options force in).
+std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &pp, const clang::SourceManager &sm) {
+  std::vector<MacroDefinitionEntry> entries;
+  OptionFiles optionFiles(sm);
+  for (const auto &[name, state] : pp.macros(/*IncludeExternalMacros=*/false)) {
+    for (const clang::MacroDirective *md = pp.getLocalMacroDirectiveHistory(name); md; md = md->getPrevious()) {
+      const auto *def = llvm::dyn_cast<clang::DefMacroDirective>(md);
+      const clang::MacroInfo *macro = def ? def->getInfo() : nullptr;
+      if (!macro || macro->isBuiltinMacro())
+        continue;
+      clang::SourceLocation loc = macro->getDefinitionLoc();
+      if (loc.isInvalid() || !loc.isFileID() || !sm.getFileEntryRefForID(sm.getFileID(loc)) ||
+          optionFiles.holds(sm.getFileID(loc)))
+        continue;
+      entries.push_back({loc, name, macro});
+    }
+  }
+  // Each place is worked out once; most pairs are told apart by it alone. The entries'
+  // numbers are sorted, then the entries put in their order.
+  std::vector<UnitPlace> places;
+  places.reserve(entries.size());
+  for (const MacroDefinitionEntry &entry : entries)
+    places.push_back(unitPlaceOf(sm, entry.location));
+  std::vector<uint32_t> order(entries.size());
+  for (uint32_t k = 0; k < order.size(); ++k)
+    order[k] = k;
+  std::sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
+    const MacroDefinitionEntry &a = entries[i], &b = entries[j];
+    if (a.location == b.location)
+      return a.name->getName() < b.name->getName();
+    if (std::optional<bool> before = placedBefore(places[i], places[j]))
+      return *before;
+    return sm.isBeforeInTranslationUnit(a.location, b.location);
+  });
+  std::vector<MacroDefinitionEntry> sorted;
+  sorted.reserve(entries.size());
+  for (uint32_t k : order)
+    sorted.push_back(entries[k]);
+  entries = std::move(sorted);
+  // A definition appended again (a locked macro) keeps its first place.
+  entries.erase(std::unique(entries.begin(), entries.end(),
+                            [](const MacroDefinitionEntry &a, const MacroDefinitionEntry &b) {
+                              return a.location == b.location && a.name == b.name;
+                            }),
+                entries.end());
+  return entries;
+}
+
+/// Whether `name` guards the header that holds `loc` against a second inclusion.
+bool isIncludeGuard(clang::Preprocessor &pp, const clang::SourceManager &sm, clang::SourceLocation loc,
+                    const clang::IdentifierInfo *name) {
+  clang::OptionalFileEntryRef file = sm.getFileEntryRefForID(sm.getFileID(loc));
+  if (!file)
+    return false;
+  const clang::HeaderFileInfo *info = pp.getHeaderSearchInfo().getExistingFileInfo(*file);
+  if (!info)
+    return false;
+  return const_cast<clang::HeaderFileInfo *>(info)->getControllingMacro(pp.getExternalSource()) == name;
+}
+
+void CheckLocalMacroNotReferenced(LintASTAnalyzer &analyzer, clang::Preprocessor &pp,
+                                  const MacroDefinitionEntry &entry, bool library) {
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  if (sm.isInMainFile(entry.location)) {
+    if (!entry.macro->isUsed())
+      analyzer.diagAtLocation(entry.location, diag::local_macro_not_referenced) << entry.name->getName();
+    return;
+  }
+  bool used = entry.macro->isUsed() || isIncludeGuard(pp, sm, entry.location, entry.name);
+  recordModuleMacro(threadGlobalData(), entry.name->getName().str(), used, currentLint().moduleNumber, library);
+}
+
+} // namespace
+
+void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
+  Lint &lint = currentLint();
+  const bool firstPass = passCounter() == 0 && !lint.wrapUpRun;
+  clang::Preprocessor &pp = analyzer.compilerInstance->getPreprocessor();
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  unitHeaderMacroLocations.clear();
+  for (const MacroDefinitionEntry &entry : collectDefinitions(pp, sm)) {
+    const LintContext &context = selectContextOfLocation(entry.location, sm);
+    if (!sm.isInMainFile(entry.location))
+      unitHeaderMacroLocations.try_emplace(entry.name->getName().str(),
+                                           HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
+    if (!firstPass)
+      continue;
+    CheckMacroLimits(analyzer, *entry.name, *entry.macro);
+    CheckMacroNameCharacters(analyzer, *entry.name, *entry.macro);
+    CheckLocalMacroNotReferenced(analyzer, pp, entry, context.isLibraryRegion());
+    checkMacroDefinitionDirective(analyzer, *entry.name, *entry.macro);
+  }
+  if (firstPass)
+    checkIncludeDirectives(analyzer);
+}
+
+void checkGlobalMacros(LintASTAnalyzer &analyzer) {
+  const unsigned module = currentLint().moduleNumber;
+  GlobalDataReader hold;
+  const std::map<std::string, HeaderMacroRecord> &records = sharedGlobalData().headerMacros;
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  bool selected = false;
+  for (const auto &[name, definition] : unitHeaderMacroLocations) {
+    auto it = records.find(name);
+    if (it == records.end() || it->second.moduleNumber != module || it->second.used || definition.location.isInvalid())
+      continue;
+    // The message follows the options in force at the definition, the library warning
+    // level included when the definition is library code.
+    LintContext &context = selectContextOfLocation(definition.location, sm);
+    selected = true;
+    // The wrap-up run's contexts do not tell library code apart: the first run's verdict,
+    // kept in the table (a kept unit) and in the run-wide record, decides.
+    const bool library = definition.library || it->second.library;
+    if (library && !context.isLibraryRegion() && context.suppressions().top().library.contains(755))
+      continue;
+    analyzer.diagAtLocation(definition.location, diag::global_macro_not_referenced) << name;
+  }
+  if (selected)
+    selectContextOfLocation(sm.getLocForStartOfFile(sm.getMainFileID()), sm);
+}
+
+} // namespace tarvex

@@ -1,0 +1,601 @@
+#include "checks/program/UsageRecording.h"
+
+#include "ast/AncestorSearch.h"
+#include "ast/DeclUsageInfo.h"
+#include "ast/DeclarationServices.h"
+#include "ast/LintASTAnalyzer.h"
+#include "core/InternalError.h"
+#include "contexts/LintContextManager.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/TypeLoc.h"
+
+namespace tarvex {
+
+namespace {
+
+void setReadAndReferenced(const clang::Decl *d) {
+  DeclUsageInfo &info = usageInfo(d);
+  info.accessed = 1;
+  info.referenced = 1;
+}
+
+const clang::Expr *strip(const clang::Expr *e) {
+  const clang::Expr *q = e->IgnoreParenImpCasts();
+  TRVX_CHECK(q);
+  return q;
+}
+
+bool isFunctionKind(const clang::Decl *d) { return llvm::isa<clang::FunctionDecl>(d); }
+
+/// A reference that names the function a call calls: the call marks the function, the
+/// reference itself is no read. A variable called through (a function pointer) is read.
+bool isCalledFunction(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  return isFunctionKind(ref->getDecl()) && analyzer.isCurrentCallee(ref);
+}
+
+/// A pointer to a type that is not const (neither locally nor canonically).
+bool isPointerToNonConst(clang::QualType type) {
+  const auto *pointer = type.getCanonicalType()->getAs<clang::PointerType>();
+  return pointer && !pointer->getPointeeType().isConstQualified();
+}
+
+/// Whether what `p` points to (an array decay or an address taken, the node being walked)
+/// may be written through: the pointer reaches a call, a construction, an initializer
+/// list, an assignment or a pointer variable to non-const, through parentheses and through
+/// casts and operators that keep it a pointer to non-const. A node off the walk's path
+/// counts as written through.
+bool mayBeWrittenThrough(const LintASTAnalyzer &analyzer, const clang::Expr *p) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (path.empty() || path.back() != p)
+    return true;
+  size_t declaration = analyzer.declarationPath.size();
+  for (size_t i = path.size() - 1; i-- > 0;) {
+    const clang::Stmt *parent = path[i];
+    if (!parent) {
+      // The pointer initializes the declaration that holds it.
+      const auto *v = declaration ? llvm::dyn_cast<clang::VarDecl>(analyzer.declarationPath[declaration - 1])
+                                  : nullptr;
+      return v && isPointerToNonConst(v->getType());
+    }
+    if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(parent)) {
+      if (!isPointerToNonConst(cast->getType()))
+        return false;
+      continue;
+    }
+    if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::InitListExpr>(parent))
+      return true;
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(parent)) {
+      if (binary->getOpcode() == clang::BO_Assign)
+        return true;
+      if (!isPointerToNonConst(binary->getType()))
+        return false;
+      continue;
+    }
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(parent)) {
+      if (!isPointerToNonConst(unary->getType()))
+        return false;
+      continue;
+    }
+    if (llvm::isa<clang::ParenExpr>(parent))
+      continue;
+    return false;
+  }
+  return false;
+}
+
+/// The plain variables (no storage class or `extern`, no initializer on any declaration)
+/// that the children of `init` name, by first declaration.
+void collectInitializerReferences(const clang::Stmt *init, std::set<const clang::Decl *> &found) {
+  llvm::SmallVector<const clang::Stmt *, 16> pending(init->child_begin(), init->child_end());
+  while (!pending.empty()) {
+    const clang::Stmt *s = pending.pop_back_val();
+    if (!s)
+      continue;
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      if (v && v->getKind() == clang::Decl::Var &&
+          (v->getStorageClass() == clang::SC_None || v->getStorageClass() == clang::SC_Extern) &&
+          !v->getAnyInitializer())
+        found.insert(v->getFirstDecl());
+    }
+    pending.append(s->child_begin(), s->child_end());
+  }
+}
+
+
+} // namespace
+
+void markDeclarationAccessed(const clang::Decl *d) {
+  setReadAndReferenced(d);
+  if (const clang::Decl *pattern = instantiatedFrom(d))
+    setReadAndReferenced(pattern);
+}
+
+const clang::TagDecl *getUnderlyingRecordDecl(clang::QualType type) {
+  if (type.isNull())
+    return nullptr;
+  for (;;) {
+    if (const clang::ArrayType *array = type->getAsArrayTypeUnsafe())
+      type = array->getElementType();
+    else if (type->isPointerType() || type->isReferenceType())
+      type = type->getPointeeType();
+    else
+      break;
+  }
+  if (type->getAs<clang::TypedefType>())
+    return nullptr;
+  const clang::TagDecl *tag = type->getAsTagDecl();
+  if (!tag)
+    return nullptr;
+  if (const clang::TagDecl *definition = tag->getDefinition())
+    return definition;
+  return tag;
+}
+
+void markRecordTypeUsed(const clang::TagDecl *d) {
+  if (!d || d->getName().empty())
+    return;
+  DeclUsageInfo &info = usageInfo(d->getCanonicalDecl());
+  info.usedAsType = 1;
+  info.referenced = 1;
+}
+
+void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  while (e) {
+    const clang::Expr *q = strip(e);
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(q)) {
+      if (u->isIncrementDecrementOp()) {
+        markExpressionAccessed(analyzer, u->getSubExpr());
+        return;
+      }
+      if (u->getOpcode() == clang::UO_Deref) {
+        e = u->getSubExpr();
+        continue;
+      }
+      return;
+    }
+    if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(q)) {
+      markExpressionAccessed(analyzer, m->getBase());
+      setReadAndReferenced(m->getMemberDecl());
+      return;
+    }
+    if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(q)) {
+      if (list->isSemanticForm()) {
+        list = list->getSyntacticForm();
+        if (!list)
+          return;
+      }
+      for (const clang::Expr *init : list->inits())
+        markExpressionAccessed(analyzer, init);
+      return;
+    }
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q)) {
+      if (!isCalledFunction(analyzer, ref))
+        markDeclarationAccessed(ref->getDecl());
+      if (ref->getType().getCanonicalType()->isEnumeralType())
+        if (const clang::TagDecl *tag = getUnderlyingRecordDecl(ref->getType()))
+          setReadAndReferenced(tag);
+      return;
+    }
+    if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(q)) {
+      clang::CXXRewrittenBinaryOperator::DecomposedForm form = rewritten->getDecomposedForm();
+      markExpressionAccessed(analyzer, form.LHS);
+      markExpressionAccessed(analyzer, form.RHS);
+      return;
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(q)) {
+      if (b->getOpcode() == clang::BO_Assign)
+        return;
+      if (b->isCompoundAssignmentOp()) {
+        e = b->getLHS();
+        continue;
+      }
+      markExpressionAccessed(analyzer, b->getLHS());
+      e = b->getRHS();
+      continue;
+    }
+    if (const auto *c = llvm::dyn_cast<clang::AbstractConditionalOperator>(q)) {
+      if (const clang::Expr *t = c->getTrueExpr())
+        markExpressionAccessed(analyzer, t);
+      e = c->getFalseExpr();
+      continue;
+    }
+    return;
+  }
+}
+
+void markExpressionUsed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  while (e) {
+    if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(e)) {
+      if (llvm::isa<clang::ExplicitCastExpr>(cast))
+        markExpressionAccessed(analyzer, cast->getSubExpr());
+      if (cast->getCastKind() == clang::CK_LValueToRValue ||
+          cast->getCastKind() == clang::CK_ToVoid) {
+        markExpressionAccessed(analyzer, cast->getSubExpr());
+        return;
+      }
+    }
+    const clang::Expr *q = strip(e);
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(q)) {
+      if (u->getOpcode() == clang::UO_AddrOf) {
+        markExpressionAccessed(analyzer, u->getSubExpr());
+      } else if (u->isIncrementDecrementOp()) {
+        if (hasCompoundStatementParent(analyzer, q) || isInsideSizeof(analyzer, q) ||
+            isInsideDecltype(analyzer, q) || isInsideTypeid(analyzer, q))
+          return;
+        markExpressionAccessed(analyzer, u->getSubExpr());
+      }
+      return;
+    }
+    if (const auto *opaque = llvm::dyn_cast<clang::OpaqueValueExpr>(q)) {
+      e = opaque->getSourceExpr();
+      continue;
+    }
+    if (llvm::isa<clang::MemberExpr, clang::InitListExpr, clang::DeclRefExpr,
+                  clang::CXXRewrittenBinaryOperator>(q)) {
+      markExpressionAccessed(analyzer, q);
+      return;
+    }
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(q)) {
+      recordCallUsage(analyzer, call);
+      return;
+    }
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(q)) {
+      clang::BinaryOperatorKind op = b->getOpcode();
+      if (op == clang::BO_PtrMemD || op == clang::BO_PtrMemI)
+        markExpressionAccessed(analyzer, b->getLHS());
+      else if (op > clang::BO_LOr)
+        markExpressionAccessed(analyzer, b->getRHS());
+      return;
+    }
+    if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(q)) {
+      markExpressionAccessed(analyzer, subscript->getLHS());
+      markExpressionAccessed(analyzer, subscript->getRHS());
+      return;
+    }
+    if (const auto *loop = llvm::dyn_cast<clang::ArrayInitLoopExpr>(q)) {
+      e = loop->getCommonExpr();
+      continue;
+    }
+    if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(q)) {
+      if (const clang::Expr *t = c->getTrueExpr())
+        markExpressionAccessed(analyzer, t);
+      if (const clang::Expr *f = c->getFalseExpr())
+        markExpressionAccessed(analyzer, f);
+      return;
+    }
+    return;
+  }
+}
+
+void markAssigned(const clang::Expr *e) {
+  while (e) {
+    const clang::Expr *q = strip(e);
+    if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(q)) {
+      e = m->getBase();
+    } else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(q)) {
+      e = subscript->getLHS();
+    } else {
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q))
+        usageInfo(ref->getDecl()).givenValue = 1;
+      return;
+    }
+  }
+}
+
+void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  // The declaration the callee expression names (the call expression itself names none).
+  if (const clang::Decl *callee = call->getCalleeDecl())
+    if (isFunctionKind(callee))
+      usageInfo(callee).referenced = 1;
+  if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))
+    markExpressionUsed(analyzer, member->getImplicitObjectArgument());
+  unsigned first = 0;
+  if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call))
+    if (op->getOperator() == clang::OO_Equal && call->getNumArgs() > 0) {
+      markAssigned(call->getArg(0));
+      first = 1;
+    }
+  for (unsigned i = first; i < call->getNumArgs(); ++i)
+    markExpressionUsed(analyzer, call->getArg(i));
+}
+
+// Remembers the function the walk is in as one that refers to the declaration; a second
+// function, or a reference outside every function, makes it "several".
+static void noteReferencingFunction(LintASTAnalyzer &analyzer, DeclUsageInfo &info) {
+  if (const clang::FunctionDecl *f = analyzer.currentFunction()) {
+    const clang::Decl *canonical = f->getCanonicalDecl();
+    if (!info.referencingFunction)
+      info.referencingFunction = canonical;
+    else if (info.referencingFunction != canonical)
+      info.referencedFromSeveralFunctions = 1;
+  } else {
+    info.referencedFromSeveralFunctions = 1;
+  }
+}
+
+// --- recorders of the walk -------------------------------------------------------------
+
+void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  const clang::ValueDecl *d = ref->getDecl();
+  DeclUsageInfo &info = usageInfo(d);
+  if (!isCalledFunction(analyzer, ref))
+    info.referenced = 1;
+  // A name of a structured binding refers to, and reads, the object it decomposes.
+  if (const auto *binding = llvm::dyn_cast<clang::BindingDecl>(d))
+    if (const clang::ValueDecl *whole = binding->getDecomposedDecl()) {
+      DeclUsageInfo &wholeInfo = usageInfo(whole);
+      wholeInfo.referenced = 1;
+      wholeInfo.accessed = 1;
+      noteReferencingFunction(analyzer, wholeInfo);
+    }
+  if (ref->hasExplicitTemplateArgs())
+    for (const clang::TemplateArgumentLoc &arg : ref->template_arguments())
+      if (arg.getArgument().getKind() == clang::TemplateArgument::Expression)
+        markExpressionAccessed(analyzer, arg.getArgument().getAsExpr());
+  bool variable = llvm::isa<clang::VarDecl>(d);
+  if (variable)
+    info.referencedByName = 1;
+  noteReferencingFunction(analyzer, info);
+  if (!variable || info.externalValueRead || !d->isExternallyVisible())
+    return;
+  clang::QualType type = d->getType();
+  if (const clang::ArrayType *array = analyzer.astContext->getAsArrayType(type))
+    type = array->getElementType();
+  if (const clang::CXXRecordDecl *record = type->getAsCXXRecordDecl())
+    if (!record->isCLike())
+      return;
+  if (isInsideSizeof(analyzer, ref) || isInsideDecltype(analyzer, ref) ||
+      isInsideTypeid(analyzer, ref))
+    return;
+  info.externalValueRead = 1;
+}
+
+void RecordBinaryOperatorUsage(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  markExpressionUsed(analyzer, op);
+}
+
+void RecordAssignmentUsage(LintASTAnalyzer &, const clang::BinaryOperator *op) {
+  if (op->getOpcode() == clang::BO_Assign)
+    markAssigned(op->getLHS());
+}
+
+void RecordReturnValueUsage(LintASTAnalyzer &analyzer, const clang::ReturnStmt *ret) {
+  markExpressionUsed(analyzer, ret->getRetValue());
+}
+
+void RecordUnaryOperatorUsage(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  markExpressionUsed(analyzer, op);
+}
+
+void RecordSubscriptUsage(LintASTAnalyzer &analyzer, const clang::ArraySubscriptExpr *e) {
+  markExpressionUsed(analyzer, e);
+}
+
+void RecordCastUsage(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  markExpressionUsed(analyzer, cast);
+}
+
+void RecordCastTypeUsage(LintASTAnalyzer &, const clang::ExplicitCastExpr *cast) {
+  markRecordTypeUsed(getUnderlyingRecordDecl(cast->getType()));
+}
+
+void RecordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  recordCallUsage(analyzer, call);
+}
+
+void RecordConstructionUsage(LintASTAnalyzer &analyzer, const clang::CXXConstructExpr *e) {
+  if (const clang::CXXConstructorDecl *ctor = e->getConstructor()) {
+    usageInfo(ctor).referenced = 1;
+    usageInfo(ctor->getParent()).referenced = 1;
+  }
+  for (const clang::Expr *arg : e->arguments())
+    if (arg->isLValue())
+      markExpressionAccessed(analyzer, arg);
+}
+
+void RecordLambdaCaptureUsage(LintASTAnalyzer &, const clang::LambdaExpr *lambda) {
+  for (const clang::LambdaCapture &capture : lambda->captures()) {
+    if (capture.getCaptureKind() != clang::LCK_ByRef || !capture.capturesVariable())
+      continue;
+    if (const auto *d = llvm::dyn_cast<clang::ValueDecl>(capture.getCapturedVar()))
+      markDeclarationAccessed(d);
+  }
+}
+
+void RecordMemberInitializerUsage(LintASTAnalyzer &analyzer,
+                                  const clang::CXXConstructorDecl *ctor) {
+  for (const clang::CXXCtorInitializer *init : ctor->inits())
+    if (const clang::Expr *e = init->getInit())
+      markExpressionAccessed(analyzer, e);
+}
+
+void RecordStdExceptionClass(LintASTAnalyzer &analyzer, const clang::CXXRecordDecl *c) {
+  if (analyzer.stdExceptionClass || !c->getIdentifier() || c->getName() != "exception")
+    return;
+  if (c->getDeclContext()->isStdNamespace())
+    analyzer.stdExceptionClass = c;
+}
+
+void RecordClassBaseUsage(LintASTAnalyzer &, const clang::CXXRecordDecl *c) {
+  if (!c->isCompleteDefinition())
+    return;
+  for (const clang::CXXBaseSpecifier &base : c->bases())
+    if (const clang::CXXRecordDecl *b = base.getType()->getAsCXXRecordDecl())
+      usageInfo(b).usedAsBase = 1;
+  for (const clang::Decl *member : c->decls()) {
+    const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(member);
+    if (!method || method->isImplicit())
+      continue;
+    if (method->getCanonicalDecl()->isVirtual() && method->size_overridden_methods() == 0) {
+      usageInfo(c).introducesVirtual = 1;
+      return;
+    }
+  }
+}
+
+void RecordVariableInitialized(LintASTAnalyzer &, const clang::VarDecl *v) {
+  const clang::VarDecl *withInit = nullptr;
+  const clang::Expr *init = v->getAnyInitializer(withInit);
+  uint8_t given = 0;
+  if (init) {
+    given = 1;
+    const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(init);
+    if (construct && !llvm::isa<clang::CXXTemporaryObjectExpr>(construct) &&
+        !construct->isListInitialization()) {
+      const clang::CXXConstructorDecl *ctor = construct->getConstructor();
+      bool defaultConstruction =
+          ctor && ctor->getMinRequiredArguments() == 0 &&
+          (construct->getNumArgs() == 0 || llvm::isa<clang::CXXDefaultArgExpr>(construct->getArg(0)));
+      if (defaultConstruction)
+        given = currentContext().flag(Flag::de) >= 1 &&
+                !ctor->isImplicit();
+    }
+  }
+  usageInfo(v).givenValue = given;
+}
+
+void RecordArrayDecayUsage(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  if (cast->getCastKind() != clang::CK_ArrayToPointerDecay)
+    return;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens());
+  if (ref && mayBeWrittenThrough(analyzer, cast))
+    usageInfo(ref->getDecl()).givenValue = 1;
+}
+
+void RecordAddressTakenUsage(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  if (op->getOpcode() != clang::UO_AddrOf)
+    return;
+  const clang::Expr *x = op->getSubExpr()->IgnoreParenImpCasts();
+  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(x))
+    x = member->getBase();
+  else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
+    x = subscript->getBase();
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(x->IgnoreParenImpCasts());
+  if (ref && mayBeWrittenThrough(analyzer, op))
+    usageInfo(ref->getDecl()).givenValue = 1;
+}
+
+// The two initializer recorders keep facts that only the records of entities seen from
+// other modules carry on, so locals are left out.
+void RecordNonConstantInitializer(LintASTAnalyzer &, const clang::VarDecl *v) {
+  if (!v->isFileVarDecl() || v->getType()->isDependentType())
+    return;
+  if (v->getStorageClass() != clang::SC_None && v->getStorageClass() != clang::SC_Extern)
+    return;
+  const clang::Expr *init = v->getInit();
+  if (!init || init->isTypeDependent() || init->isValueDependent())
+    return;
+  if (init->isConstantInitializer(v->getASTContext(), v->getType()->isReferenceType()))
+    return;
+  usageInfo(v->getCanonicalDecl()).nonConstantInitializer = 1;
+}
+
+void RecordInitializerReferences(LintASTAnalyzer &, const clang::VarDecl *v) {
+  const clang::Expr *init = v->getInit();
+  if (!init || !v->isFileVarDecl())
+    return;
+  std::set<const clang::Decl *> found;
+  collectInitializerReferences(init, found);
+  const UnitUsage *unit = currentUnitUsage();
+  if (found.empty() && (!unit || !unit->find(v->getCanonicalDecl())))
+    return; // nothing to replace
+  usageInfo(v->getCanonicalDecl()).initializerReferences = std::move(found);
+}
+
+// A structured binding declaration skips the variable hook; whether its initializer runs at
+// run time and what it refers to are recorded from the decomposition's own hook.
+void RecordNonConstantInitializer(LintASTAnalyzer &analyzer, const clang::DecompositionDecl *d) {
+  RecordNonConstantInitializer(analyzer, static_cast<const clang::VarDecl *>(d));
+}
+void RecordInitializerReferences(LintASTAnalyzer &analyzer, const clang::DecompositionDecl *d) {
+  RecordInitializerReferences(analyzer, static_cast<const clang::VarDecl *>(d));
+}
+
+void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
+  if (const clang::TagDecl *tag = t->getUnderlyingType()->getAsTagDecl())
+    usageInfo(tag->getCanonicalDecl()).typedefTagUse = 1;
+}
+
+// The front end marks a field or a class referenced wherever the source names it (member
+// accesses that write, designators, offsetof included); the walk sees the whole unit parsed,
+// so the mark is complete when the declaration is met.
+// A structure whose member is named is used too, also when it is only the type of the
+// declarator that its definition introduces (`struct key { int k; } u;`).
+void RecordFrontEndReference(LintASTAnalyzer &, const clang::FieldDecl *f) {
+  if (!f->isReferenced())
+    return;
+  usageInfo(f).referenced = 1;
+  usageInfo(f->getParent()).referenced = 1;
+}
+void RecordFrontEndReference(LintASTAnalyzer &, const clang::RecordDecl *r) {
+  if (r->isCompleteDefinition() && r->isReferenced())
+    usageInfo(r).referenced = 1;
+}
+
+void RecordOffsetOfUsage(LintASTAnalyzer &, const clang::OffsetOfExpr *e) {
+  markRecordTypeUsed(getUnderlyingRecordDecl(e->getTypeSourceInfo()->getType()));
+  for (unsigned i = 0; i < e->getNumComponents(); ++i) {
+    const clang::OffsetOfNode &node = e->getComponent(i);
+    if (node.getKind() != clang::OffsetOfNode::Field)
+      continue;
+    usageInfo(node.getField()).referenced = 1;
+    usageInfo(node.getField()->getParent()).referenced = 1;
+  }
+}
+
+void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
+  if (auto decltypeLoc = tl->getAs<clang::DecltypeTypeLoc>())
+    if (const clang::Expr *e = decltypeLoc.getTypePtr()->getUnderlyingExpr())
+      analyzer.decltypeOperands.push_back(e);
+}
+
+void RecordArraySizeUsage(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
+  // A bound written in an array type reads the value of what it names.
+  auto array = tl->getAs<clang::ArrayTypeLoc>();
+  if (!array || tl->getType().hasLocalQualifiers())
+    return;
+  if (const clang::Expr *size = array.getSizeExpr())
+    markExpressionAccessed(analyzer, size);
+}
+
+namespace {
+const clang::Expr *conditionOf(const clang::Stmt *s) {
+  if (const auto *i = llvm::dyn_cast<clang::IfStmt>(s))
+    return i->getCond();
+  if (const auto *f = llvm::dyn_cast<clang::ForStmt>(s))
+    return f->getCond();
+  if (const auto *w = llvm::dyn_cast<clang::WhileStmt>(s))
+    return w->getCond();
+  if (const auto *d = llvm::dyn_cast<clang::DoStmt>(s))
+    return d->getCond();
+  if (const auto *sw = llvm::dyn_cast<clang::SwitchStmt>(s))
+    return sw->getCond();
+  return nullptr;
+}
+} // namespace
+
+// The condition of a selection or iteration statement is read.
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::IfStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::ForStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::WhileStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::DoStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {
+  markExpressionAccessed(analyzer, conditionOf(s));
+}
+
+} // namespace tarvex

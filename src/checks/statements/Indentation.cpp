@@ -1,0 +1,205 @@
+// The layout of the source: a statement indented as if the control statement before it
+// still controlled it (539), a controlled statement not indented more than its control
+// statement (725, 525), a definition that ends in another file than it starts (404).
+#include "checks/statements/Indentation.h"
+
+#include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclTemplate.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Basic/SourceManager.h"
+
+namespace tarvex {
+
+int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  clang::SourceLocation loc = sm.getExpansionLoc(s->getBeginLoc());
+  if (loc.isInvalid())
+    return 0;
+  auto [file, offset] = sm.getDecomposedLoc(loc);
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+  if (invalid || offset > buffer.size())
+    return 0;
+  while (offset > 0 && buffer[offset - 1] != '\n' && buffer[offset - 1] != '\r')
+    --offset;
+  int tab = std::max(1, currentContext().tabWidth);
+  int column = 0;
+  for (; offset < buffer.size(); ++offset) {
+    char c = buffer[offset];
+    if (c == '\t')
+      column = (column / tab + 1) * tab;
+    else if (c == ' ' || c == '\v' || c == '\f')
+      ++column;
+    else
+      break;
+  }
+  return column;
+}
+
+namespace {
+
+/// The statement that labels and attributes stand before.
+const clang::Stmt *withoutLabels(const clang::Stmt *s) {
+  while (s) {
+    if (const auto *label = llvm::dyn_cast<clang::LabelStmt>(s))
+      s = label->getSubStmt();
+    else if (const auto *clause = llvm::dyn_cast<clang::SwitchCase>(s))
+      s = clause->getSubStmt();
+    else if (const auto *attributed = llvm::dyn_cast<clang::AttributedStmt>(s))
+      s = attributed->getSubStmt();
+    else
+      break;
+  }
+  return s;
+}
+
+bool isMacroLocation(const clang::Stmt *s) { return s->getBeginLoc().isMacroID(); }
+
+/// Where the head of a control statement ends: the closing parenthesis of its condition
+/// or clauses, or the statement's beginning for one without them.
+clang::SourceLocation headerEnd(const clang::Stmt *control) {
+  clang::SourceLocation end;
+  if (const auto *s = llvm::dyn_cast<clang::IfStmt>(control))
+    end = s->getRParenLoc();
+  else if (const auto *s = llvm::dyn_cast<clang::WhileStmt>(control))
+    end = s->getRParenLoc();
+  else if (const auto *s = llvm::dyn_cast<clang::ForStmt>(control))
+    end = s->getRParenLoc();
+  else if (const auto *s = llvm::dyn_cast<clang::SwitchStmt>(control))
+    end = s->getRParenLoc();
+  return end.isValid() ? end : control->getBeginLoc();
+}
+
+/// Whether `s` begins on a line of the control statement's head: on the line of the
+/// keyword, or after a condition written over several lines, on the line that closes it
+/// (`) continue;`). Such a statement is written beside its control, not under it.
+bool beginsInControlHeader(const clang::SourceManager &sm, const clang::Stmt *control, const clang::Stmt *s) {
+  clang::SourceLocation begin = sm.getExpansionLoc(control->getBeginLoc());
+  clang::SourceLocation end = sm.getExpansionLoc(headerEnd(control));
+  clang::SourceLocation at = sm.getExpansionLoc(s->getBeginLoc());
+  unsigned line = sm.getExpansionLineNumber(at);
+  if (sm.getExpansionLineNumber(begin) == line)
+    return true;
+  return sm.getFileID(end) == sm.getFileID(at) && line <= sm.getExpansionLineNumber(end);
+}
+
+void checkBody(LintASTAnalyzer &analyzer, const clang::Stmt *control, const clang::Stmt *body) {
+  if (!body || !analyzer.instantiationStack.empty())
+    return;
+  IndentationState state{analyzer, control, statementColumn(analyzer, control), CheckStatementIndentation};
+  CheckStatementIndentation(state, body);
+}
+
+} // namespace
+
+void CheckStatementIndentation(const IndentationState &state, const clang::Stmt *s) {
+  s = withoutLabels(s);
+  if (!s)
+    return;
+  if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s)) {
+    for (const clang::Stmt *inner : block->body())
+      state.callback(state, inner);
+    return;
+  }
+  const clang::SourceManager &sm = *state.analyzer.sourceManager;
+  if (beginsInControlHeader(sm, state.control, s))
+    return;
+  if (isMacroLocation(s))
+    return;
+  int column = statementColumn(state.analyzer, s);
+  if (column > state.reference)
+    return;
+  state.analyzer.diag(s->getBeginLoc(), s,
+                      column == state.reference ? diag::unexpected_lack_of_indentation
+                                                : diag::unexpected_negative_indentation);
+  state.analyzer.diag(state.control->getBeginLoc(), state.control, diag::note_controlled_by);
+}
+
+void CheckLoopBodyIndentation(LintASTAnalyzer &analyzer, const clang::ForStmt *s) {
+  checkBody(analyzer, s, s->getBody());
+}
+void CheckLoopBodyIndentation(LintASTAnalyzer &analyzer, const clang::WhileStmt *s) {
+  checkBody(analyzer, s, s->getBody());
+}
+void CheckLoopBodyIndentation(LintASTAnalyzer &analyzer, const clang::DoStmt *s) {
+  checkBody(analyzer, s, s->getBody());
+}
+void CheckLoopBodyIndentation(LintASTAnalyzer &analyzer, const clang::IfStmt *s) {
+  checkBody(analyzer, s, s->getThen());
+}
+
+void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::CompoundStmt *block) {
+  if (block->size() < 2)
+    return;
+  const clang::Stmt *previous = nullptr;
+  for (const clang::Stmt *next : block->body()) {
+    const clang::Stmt *p = previous;
+    previous = next;
+    if (!p || !llvm::isa<clang::WhileStmt, clang::ForStmt, clang::IfStmt>(p))
+      continue;
+    const auto *ifStmt = llvm::dyn_cast<clang::IfStmt>(p);
+    if (!ifStmt || ifStmt->getElse()) {
+      const clang::Stmt *x = p;
+      bool braced = false;
+      while (x) {
+        if (const auto *i = llvm::dyn_cast<clang::IfStmt>(x))
+          x = i->getElse() ? i->getElse() : i->getThen();
+        else if (const auto *f = llvm::dyn_cast<clang::ForStmt>(x))
+          x = f->getBody();
+        else if (const auto *w = llvm::dyn_cast<clang::WhileStmt>(x))
+          x = w->getBody();
+        else
+          break;
+        if (llvm::isa_and_nonnull<clang::CompoundStmt>(x)) {
+          braced = true;
+          break;
+        }
+      }
+      if (braced)
+        continue;
+    }
+    if (isMacroLocation(p) || isMacroLocation(next) || llvm::isa<clang::NullStmt>(next))
+      continue;
+    if (statementColumn(analyzer, next) <= statementColumn(analyzer, p))
+      continue;
+    analyzer.diag(next->getBeginLoc(), next, diag::unexpected_positive_indentation);
+    analyzer.diag(p->getBeginLoc(), p, diag::note_not_controlled_by);
+  }
+}
+
+void CheckRecordSpansMultipleFiles(LintASTAnalyzer &analyzer, const clang::TagDecl *tag) {
+  if (const auto *spec = llvm::dyn_cast<clang::ClassTemplateSpecializationDecl>(tag))
+    if (spec->getSpecializationKind() != clang::TSK_ExplicitSpecialization)
+      return;
+  if (tag->getDefinition() != tag)
+    return;
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  clang::SourceLocation start = tag->getBeginLoc();
+  if (start.isMacroID() && sm.isMacroBodyExpansion(start))
+    start = sm.getImmediateExpansionRange(start).getBegin();
+  clang::SourceLocation end = tag->getSourceRange().getEnd();
+  if (end.isMacroID() && sm.isMacroBodyExpansion(end))
+    end = sm.getImmediateExpansionRange(end).getEnd();
+  if (start.isInvalid() || end.isInvalid())
+    return;
+  start = sm.getFileLoc(start);
+  end = sm.getFileLoc(end);
+  clang::FileID startFile = sm.getFileID(start), endFile = sm.getFileID(end);
+  if (startFile == sm.getMainFileID() || startFile == endFile)
+    return;
+  auto name = [&](clang::FileID file) -> std::string {
+    if (clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(file))
+      return displayFileName(std::optional<clang::FileEntryRef>(*entry));
+    return displayFileName(std::optional<clang::FileEntryRef>());
+  };
+  analyzer.diag(tag->getBeginLoc(), tag, diag::record_spans_multiple_files)
+      << static_cast<const clang::NamedDecl *>(tag) << name(startFile) << name(endFile);
+}
+
+} // namespace tarvex
