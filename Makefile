@@ -34,7 +34,7 @@ bench: deps
 # runtime libraries, Debian package libclang-rt-19-dev).
 fuzz: deps
 	@CC=clang-19 CXX=clang++-19 cmake -S . -B $(BUILD)-fuzz -G Ninja -DTARVEX_FUZZERS=ON > /dev/null
-	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_sem_expression fuzz_cond_expression fuzz_query_language
+	@ninja -C $(BUILD)-fuzz -j $(JOBS) fuzz_sem_expression fuzz_cond_expression fuzz_query_language fuzz_hook_request
 
 # A short run of the query-language fuzzer over its seeds and the seed of every builtin
 # function (it links the plain build's library rather than building the system again);

@@ -145,13 +145,7 @@ void resumeAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const 
   resumeAstQueries(saved, context);
 }
 
-// Hook events go to the hook manager; without it no hook can be registered.
-void raiseStatementStartEvent(const clang::Stmt *) {}
-void raiseStatementEndEvent(const clang::Stmt *) {}
-void raiseNodeHookEvent(const clang::Decl *, const clang::Stmt *) {}
-void raiseDeclarationEndEvent(const clang::Decl *) {}
-void raiseMacroEvents(clang::CompilerInstance &) {}
-void raiseModuleWrapUpEvent(const clang::SourceManager &) {}
+// The hook events of the walk are raised by the hook subsystem (hooks/HookRaisers.cpp).
 
 // Whether value tracking acts for a module in a later run (its row in
 // WalkExtensions.checks.def): not while the walk driver is absent.

@@ -4,6 +4,7 @@
 #include "core/FileNames.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "hooks/HookRaisers.h"
 #include "options/LintGlobalContext.h"
 
 #include "clang/Basic/SourceManager.h"
@@ -27,11 +28,6 @@ void writeLibraryMarker(bool library) {
   if (markerWriter)
     markerWriter(markerTarget, library);
 }
-
-/// Hook event 34 (header_open) as a header is entered: the search directory and the file
-/// name as written, at the file name. Hook events go to the hook manager; until one is
-/// present no hook can be registered to take them.
-void raiseHeaderOpenEvent(const std::string &, const std::string &, const UniversalLocation &) {}
 
 /// Follows the front end into and out of files: an included file is classified by the
 /// library options in force at its directive; a file entered otherwise (the module, the

@@ -9,6 +9,7 @@
 #include "core/RunServices.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
+#include "hooks/HookRaisers.h"
 #include "diag/render/FormatTemplate.h"
 #include "diag/render/TextServices.h"
 
@@ -153,6 +154,7 @@ void exitLint(Lint &lint, bool final) {
   const int status = int(lint.globalContext().exitCodeSettings.exitStatus(
       currentContext().isOn(Flag::rz), totals.counted, unsigned(fatal)));
   lint.exitStarted = true;
+  raiseShutdownEvent(int32_t(fatal), uint64_t(status));
   LintThreadState &ts = threadState();
   if (fatal) {
     if (isModuleThread()) {
@@ -186,6 +188,8 @@ void exitLint(Lint &lint, bool final) {
     llvm::errs().flush();
     std::getchar();
   }
+  // No helper program outlives the run.
+  shutdownAllCommandPipes();
   if (fatal)
     _Exit(status);
   _exit(status);

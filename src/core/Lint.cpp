@@ -3,6 +3,7 @@
 #include "diag/LintDiagnosticConsumer.h"
 #include "core/InternalError.h"
 #include "core/Timekeeper.h"
+#include "hooks/HookState.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/Basic/Diagnostic.h"
@@ -15,6 +16,7 @@ Lint::Lint() : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<Opti
 }
 
 Lint::Lint(const Lint &other) : Lint() {
+  copyHookState(*this, other);
   contextManager_ = other.contextManager_;
   globalContext_ = other.globalContext_;
   quietMode = other.quietMode;
@@ -40,6 +42,7 @@ Lint &Lint::operator=(const Lint &other) {
   createOptionFileInstance();
   contextManager_ = other.contextManager_;
   globalContext_ = other.globalContext_;
+  copyHookState(*this, other);
   compilerInstanceCallbacks_.clear();
   exitStarted = other.exitStarted;
   quietMode = other.quietMode;
@@ -50,7 +53,7 @@ Lint &Lint::operator=(const Lint &other) {
   return *this;
 }
 
-Lint::~Lint() = default;
+Lint::~Lint() { releaseHookState(*this); }
 
 void Lint::runCompilerInstanceCallbacks(clang::CompilerInstance &instance) const {
   for (CompilerInstanceCallback callback : compilerInstanceCallbacks_)

@@ -9,6 +9,8 @@
 #include "core/Lint.h"
 #include "contexts/LintContextManager.h"
 #include "core/ThreadState.h"
+#include "hooks/HookEvaluation.h"
+#include "hooks/HookRaisers.h"
 #include "options/LintContext.h"
 
 #include "clang/AST/Decl.h"
@@ -268,13 +270,30 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     issue = shouldIssueMessage(context, number, params, loaded);
   }
 
-  // The message hook event may reject a message here once user hooks are part of the
-  // run; an unsuppressible or frozen message is never rejected.
+  // The message hook event may reject the message; an unsuppressible or frozen message is
+  // never dropped by it.
+  bool frozen = context.suppressions().isFrozen(number);
+  if (issue && messageEventWanted()) {
+    MessageHookRecord record;
+    record.number = number;
+    record.type = type;
+    record.text = text.str().str();
+    record.appended = params.appended;
+    if (info.hasSourceManager())
+      record.location = UniversalLocation(info.getLocation(), &info.getSourceManager());
+    record.frozen = frozen;
+    record.unsuppressible = unsuppressible;
+    record.parameters = &params;
+    record.node = params.subjectStmt;
+    if (!params.subjectStmt && !params.subjectDecl)
+      record.node = static_cast<const clang::Stmt *>(params.anchor);
+    if (raiseMessageEvent(record) && !unsuppressible && !frozen)
+      issue = false;
+  }
   // Until the unit's lint comments are resolved into special suppressions, "!e" is found
   // in the text of the message's line, and the expression and declaration kinds reach as
   // far as the tokens around their comments show; afterwards the resolved suppressions
   // answer for them.
-  bool frozen = context.suppressions().isFrozen(number);
   if (issue && !unsuppressible && !frozen && info.hasSourceManager() && info.getLocation().isValid() &&
       !contexts.resolvedSpecialSuppressions(info.getSourceManager())) {
     llvm::StringRef line = sourceLineOf(info.getSourceManager(), info.getLocation());

@@ -15,6 +15,7 @@
 #include "driver/Run.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
+#include "hooks/HookRaisers.h"
 #include "core/Timekeeper.h"
 #include "frontend/CompilerSetup.h"
 #include "frontend/ModuleBuildCoordinator.h"
@@ -263,6 +264,8 @@ void lintModuleThread(ModuleThreadArguments &args) {
     moduleInterfaceBuildStarted(interfaceName);
   ModuleWork work = moduleWork.load();
   (work ? work : &lintModule)(currentLint(), args.fileName, interfaceName);
+  // The module's command-pipe helpers end with it.
+  shutdownModuleCommandPipes();
   bool kept = keepUnitUntilWrapUp(args.fileName, capture.get());
 
   threadInstances.clear();
@@ -449,6 +452,7 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
     config.insideModule = false;
     return;
   }
+  raiseModuleOpenEvent(fileName);
   threadInstances.push_back(createCompilerInstance(fileName));
   LintCompilerInstance &ci = *threadInstances.back();
   applyIncludeDirectories(ci, currentContext());

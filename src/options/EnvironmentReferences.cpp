@@ -18,6 +18,12 @@ bool isNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c == '(' || c == ')';
 }
+/// Whether format characters (digits, '-', '.') and a '[' follow at `pos`.
+bool startsFieldReference(std::string_view text, size_t pos) {
+  while (pos < text.size() && ((text[pos] >= '0' && text[pos] <= '9') || text[pos] == '-' || text[pos] == '.'))
+    ++pos;
+  return pos < text.size() && text[pos] == '[';
+}
 } // namespace
 
 std::string expandDelimitedNames(std::string_view text, char delimiter,
@@ -25,9 +31,15 @@ std::string expandDelimitedNames(std::string_view text, char delimiter,
   std::string output;
   std::string pending;
   bool open = false;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (c != delimiter) {
       (open ? pending : output).push_back(c);
+      continue;
+    }
+    if (!open && delimiter == '%' && startsFieldReference(text, i + 1)) {
+      // %[name], %-6[line]: a field reference of a hook request, no environment name.
+      output.push_back(c);
       continue;
     }
     if (!open) {

@@ -5,6 +5,8 @@
 #include "core/Lint.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
+#include "hooks/HookRaisers.h"
+#include "options/OptionAuthority.h"
 #include "options/OptionFiles.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
@@ -31,13 +33,13 @@ std::string trimmed(const std::string &s) {
 /// Options that source code must not run from a lint comment: they start programs,
 /// write files, redirect streams, change the environment, read files into the
 /// options or switch debug mode on. A few refuse only when they name a file.
-enum class CommentRefusal { Always, WithArgument, WithFileArgument, WithSubOptionList };
+enum class CommentRefusal { Always, WithArgument, WithFileArgument, WithSubOptionList, UnlessPipeAnswer };
 struct RefusedInComments {
   const char *name;
   CommentRefusal when;
 };
 constexpr RefusedInComments kRefusedInComments[] = {
-    {"-cmndpipe", CommentRefusal::Always},          {"-sendpipe", CommentRefusal::Always},
+    {"-cmndpipe", CommentRefusal::Always},          {"-sendpipe", CommentRefusal::UnlessPipeAnswer},
     {"-hook", CommentRefusal::Always},              {"-write_file", CommentRefusal::Always},
     {"-os", CommentRefusal::Always},                {"+os", CommentRefusal::Always},
     {"-oe", CommentRefusal::Always},                {"+oe", CommentRefusal::Always},
@@ -64,6 +66,9 @@ bool refusedInLintComment(const OptionSpec &spec, const OptionInvocation &invoca
         if (arg.find("file") != std::string::npos)
           return true;
       return false;
+    case CommentRefusal::UnlessPipeAnswer:
+      // A helper's answer may ask the same helper again, never another one.
+      return !(invocation.origin & OriginCommandPipe) || invocation.arguments.size() != 1;
     case CommentRefusal::WithSubOptionList:
       // head(file), foot(file): text read from a file into the output.
       for (const std::string &arg : invocation.arguments)
@@ -129,6 +134,15 @@ struct LintCommentOriginScope {
   bool active;
 };
 
+} // namespace
+
+OptionAuthorityScope::OptionAuthorityScope(bool lintComment) : saved_(lintCommentNesting) {
+  lintCommentNesting = lintComment ? 1 : 0;
+}
+OptionAuthorityScope::~OptionAuthorityScope() { lintCommentNesting = saved_; }
+
+namespace {
+
 /// The -vo trace of one option: "Option: " and the option as written, after "Line N: "
 /// when a lint comment of the source gave it.
 void traceOption(const OptionInvocation &invocation) {
@@ -178,6 +192,10 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
   }
   // The registry owns the spec; handlers may not register, so the pointer stays valid.
   const OptionSpec &spec = *match.spec;
+  // Options of hook actions raise no option events; a rejected pre_option skips the option.
+  const bool optionEvents = !(invocation.origin & OriginHookAction);
+  if (optionEvents && raiseOptionEvent(true, invocation))
+    return;
 
   if (spec.has(OptionObsolete))
     reportObsoleteOption(invocation, spec.getObsoleteNote());
@@ -205,6 +223,8 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
       invocation.nameText.substr(0, std::min(match.length, invocation.nameText.size()));
   if (OptionHandler handler = spec.getHandler())
     handler(invocation, registry, std::move(matchedName));
+  if (optionEvents)
+    raiseOptionEvent(false, invocation);
 }
 
 void processOptionText(OptionRegistry &registry, std::string_view text, uint32_t origin,

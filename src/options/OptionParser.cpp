@@ -4,6 +4,7 @@
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
 #include "core/FilePatterns.h"
+#include "hooks/HookRequest.h"
 
 #include "clang/Basic/SourceManager.h"
 
@@ -337,7 +338,11 @@ size_t Tokenizer::run(const UniversalLocation &location) {
 size_t parseOptionString(OptionRegistry &registry, std::string_view text, OptionInvocation &out,
                          uint32_t origin, const UniversalLocation &location) {
   Tokenizer tokenizer(registry, text, out, origin);
-  return tokenizer.run(location);
+  size_t consumed = tokenizer.run(location);
+  // Options of hook actions (and the lists -cond runs) read the event's fields.
+  if ((origin & OriginHookAction) && consumed != 0 && !out.malformed && !out.isFileName)
+    expandHookArguments(out);
+  return consumed;
 }
 
 std::vector<SubOption> parseSubOptions(OptionRegistry &registry, const OptionInvocation &invocation) {

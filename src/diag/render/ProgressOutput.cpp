@@ -9,6 +9,7 @@
 #include "diag/render/FormatTemplate.h"
 #include "diag/render/TextServices.h"
 #include "diag/render/WrappedText.h"
+#include "hooks/HookRaisers.h"
 #include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
 
@@ -99,6 +100,9 @@ void setOutputLineBreaker(OutputLineBreaker breaker, void *target) {
 
 void reportRunProgress(const std::string &text, int indentation, ProgressKind kind) {
   if (!isProgressShown(kind))
+    return;
+  // A hook action on verb_msg may keep the line from being printed.
+  if (raiseProgressEvent(text, int(kind)))
     return;
   if (lineBreaker)
     lineBreaker(lineBreakerTarget);

@@ -6,6 +6,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "hooks/LintHookManager.h"
 #include "options/LintSuppressions.h"
 #include "options/MessagePatterns.h"
 #include "options/OptionHandlers.h"
@@ -45,10 +46,14 @@ uint64_t leadingNumber(llvm::StringRef text) {
 
 void issueOptionMessage(unsigned diagID, const OptionInvocation &invocation, llvm::StringRef text) {
   std::string normalized = normalizeBlanks(text);
-  if (invocation.location.isEmpty())
+  // A hook action's message appears at its event (or where the action chose).
+  UniversalLocation at = (invocation.origin & OriginHookAction)
+                             ? hookEventLocation(hookManager(), invocation.location)
+                             : invocation.location;
+  if (at.isEmpty())
     reportGlobal(diagID) << normalized;
   else
-    invocation.location.report(diagID) << normalized;
+    at.report(diagID) << normalized;
 }
 
 

@@ -4,6 +4,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "hooks/HookOptions.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
@@ -60,6 +61,7 @@ void registerQueryOptionsHandlers(OptionHandlerTable &table) {
   table.add("-astquery", astQueryOption);
   table.add("+dump_queries", dumpQueriesOption);
   table.add("-dump_queries", dumpQueriesOption);
+  registerHookOptionHandlers(table);
 }
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // -parse-semantic-expression and -generate-semantics-latex.
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "hooks/HookRaisers.h"
 #include "options/LintGlobalContext.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
@@ -443,7 +444,9 @@ void condOption(OptionInvocation &invocation, OptionRegistry &registry, std::str
                                                          : std::string();
   chosen = expandDollarReferences(chosen, context);
   ++condNesting;
-  processOptionText(registry, chosen, invocation.origin | OriginSubOption, invocation.location);
+  // The lists read the fields of a hook event and end at -accept or -reject; they keep
+  // the origin of the option, so a lint comment's list stays one.
+  runHookOptionList(registry, chosen, invocation.origin, invocation.location);
   --condNesting;
 }
 

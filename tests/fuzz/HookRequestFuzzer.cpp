@@ -1,0 +1,44 @@
+// Fuzz target: hook request expansion (field references, formats, walks, defaults and
+// escapes) over an option event and a message event, field errors collected; the frame
+// stack must be as deep afterwards as before.
+#include "FuzzInput.h"
+
+#include "diag/MessageParameters.h"
+#include "hooks/HookEvaluation.h"
+#include "hooks/HookRequest.h"
+#include "hooks/LintHookManager.h"
+#include "options/OptionSpec.h"
+
+#include <cstdlib>
+
+using namespace tarvex;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  std::string text = fuzz::inputText(data, size);
+  LintHookManager manager;
+  OptionInvocation option;
+  option.text = "-e(714, 715)";
+  option.nameText = "-e";
+  option.arguments = {"714", "715"};
+  option.opener = '(';
+  option.origin = OriginCommandLine;
+  MessageParameters parameters;
+  parameters.strings = {"alpha", "beta"};
+  MessageHookRecord message;
+  message.number = 529;
+  message.type = MessageType::Warning;
+  message.text = "local variable 'x' not referenced";
+  message.parameters = &parameters;
+  size_t errors = 0;
+  auto sink = [&](const std::string &detail) { errors += detail.size() != 0; };
+  // No frame at all: every field reads empty, every walk fails.
+  (void)expandHookText(manager, text, sink);
+  manager.frames.push_back(HookFrame{he::pre_option, UniversalLocation(), &option});
+  (void)expandHookText(manager, text, sink);
+  manager.frames.push_back(HookFrame{he::message, UniversalLocation(), &message});
+  std::string result = expandHookText(manager, text, sink);
+  if (manager.frames.size() != 2)
+    abort();
+  (void)applyHookFieldFormat(parseHookFieldFormat(text), result);
+  return 0;
+}
