@@ -1,6 +1,7 @@
 #include "diag/DiagnosticHook.h"
 
 #include "diag/DiagnosticFormatter.h"
+#include "diag/HeldDiagnostics.h"
 #include "diag/IssueDecision.h"
 #include "diag/MessageParameters.h"
 #include "diag/LintDiagBuilder.h"
@@ -287,7 +288,11 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     record.node = params.subjectStmt;
     if (!params.subjectStmt && !params.subjectDecl)
       record.node = static_cast<const clang::Stmt *>(params.anchor);
-    if (raiseMessageEvent(record) && !unsuppressible && !frozen)
+    // What the hook issues waits until this message is done.
+    holdDiagnostics(true);
+    bool rejected = raiseMessageEvent(record);
+    holdDiagnostics(false);
+    if (rejected && !unsuppressible && !frozen)
       issue = false;
   }
   // Until the unit's lint comments are resolved into special suppressions, "!e" is found

@@ -1,15 +1,34 @@
 #include "diag/LintDiagBuilder.h"
+#include "diag/HeldDiagnostics.h"
 
 #include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
+
+#include <memory>
+#include <vector>
 
 namespace tarvex {
 
 namespace {
 // Anchors of the diagnostics being emitted with their typed nodes, innermost last.
 thread_local llvm::SmallVector<std::pair<const void *, DiagnosticSubject>, 4> emittingAnchors;
+// Messages held while a message is being decided, and how deep the holding goes.
+thread_local int holdNesting = 0;
+thread_local std::vector<LintDiagBuilder> *heldMessages = nullptr;
 } // namespace
+
+void holdDiagnostics(bool hold) { holdNesting += hold ? 1 : -1; }
+
+void issueHeldDiagnostics() {
+  if (holdNesting > 0 || !heldMessages)
+    return;
+  // Each is issued as it goes; messages they cause are issued at once.
+  std::unique_ptr<std::vector<LintDiagBuilder>> held(heldMessages);
+  heldMessages = nullptr;
+  for (LintDiagBuilder &message : *held)
+    LintDiagBuilder(std::move(message)).emit();
+}
 
 const void *currentDiagnosticAnchor() {
   return emittingAnchors.empty() ? nullptr : emittingAnchors.back().first;
@@ -77,6 +96,12 @@ LintDiagBuilder &LintDiagBuilder::operator<<(clang::CharSourceRange r) {
 void LintDiagBuilder::emit() {
   if (!active_)
     return;
+  if (holdNesting > 0) {
+    if (!heldMessages)
+      heldMessages = new std::vector<LintDiagBuilder>;
+    heldMessages->push_back(std::move(*this));
+    return;
+  }
   active_ = false;
   emittingAnchors.push_back({anchor_, subject_});
   {

@@ -1,4 +1,5 @@
 #include "diag/LintDiagnosticConsumer.h"
+#include "diag/HeldDiagnostics.h"
 
 #include "diag/DiagnosticFormatter.h"
 #include "diag/DiagnosticHook.h"
@@ -34,12 +35,15 @@ void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level le
                                               const clang::Diagnostic &info) {
   if (!rewriter_) {
     issue(level, info);
+    issueHeldDiagnostics();
     return;
   }
   const uint64_t before = accepted_;
   if (!rewriter_->rewrite(level, info))
     issue(level, info);
   rewriter_->handled(level, accepted_ != before);
+  // Messages that the message's hook event issued follow it.
+  issueHeldDiagnostics();
 }
 
 bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {

@@ -144,13 +144,6 @@ const clang::Stmt *findEnclosingLoop(const clang::Stmt *s, bool includeSwitch) {
   }
 }
 
-template <typename T> const T *nth(llvm::iterator_range<T *const *> range, int64_t k) {
-  for (T *item : range)
-    if (k-- == 0)
-      return item;
-  return nullptr;
-}
-
 int expressionWalk(Walker &w, const clang::Expr *e, int walk, int64_t k) {
   if (isAncestorWalk(walk))
     return w.expression(findEnclosingExpression(e, walk));
@@ -161,7 +154,7 @@ int expressionWalk(Walker &w, const clang::Expr *e, int walk, int64_t k) {
   case hf::walk_callee_expr: return call ? w.expression(call->getCallee()) : 0;
   case hf::walk_func_decl:
     if (call)
-      return w.declaration(dyn_cast_or_null<clang::FunctionDecl>(call->getReferencedDeclOfCallee()));
+      return w.declaration(dyn_cast_or_null<clang::FunctionDecl>(call->getCallee()->getReferencedDeclOfCallee()));
     if (const auto *l = dyn_cast<clang::LambdaExpr>(e))
       return w.declaration(l->getCallOperator());
     if (const auto *n = dyn_cast<clang::CXXNewExpr>(e))

@@ -146,8 +146,11 @@ bool runRequest(const HookAction &action, LintHookManager &manager, Lint &lint) 
 bool raiseHookEvent(LintHookManager &manager, int event, const void *subject,
                     const UniversalLocation &location) {
   manager.acceptFlag = manager.rejectFlag = false;
-  Lint &lint = currentLint();
   const LintContext &context = currentContext();
+  // An event without actions costs this test (the ^k dump aside).
+  if (!manager.wants(event) && !context.isOn(Flag::dbg_k))
+    return false;
+  Lint &lint = currentLint();
   if (!context.isOn(Flag::hk))
     return false;
   if (!context.isOn(Flag::hl) && context.isLibraryRegion())

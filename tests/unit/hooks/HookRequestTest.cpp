@@ -40,7 +40,7 @@ TEST(HookTables, CountsAndLookups) {
   EXPECT_EQ(byFlags[0x02], 63);
   EXPECT_EQ(byFlags[0x06], 5);
   EXPECT_EQ(byFlags[0x12], 282);
-  EXPECT_EQ(byFlags[0x08], 70);
+  EXPECT_EQ(byFlags[0x08], 71);
   EXPECT_EQ(byFlags[0x0C], 10);
   EXPECT_EQ(byFlags[0x0A], 1);
   EXPECT_EQ(byFlags[0x00], 1);
@@ -136,9 +136,9 @@ TEST(HookRequest, FieldErrors) {
 TEST(HookRequest, NoFrameReadsNothing) {
   LintHookManager manager;
   std::vector<std::string> errors;
-  std::string result = expandHookText(manager, "[%[line]|%[is_const]|%[walk_type.name{d}]]",
+  std::string result = expandHookText(manager, "[%[line]|%[is_const]|%[walk_type.name{d}]|%[walk_type{d}.name]]",
                                       [&](const std::string &d) { errors.push_back(d); });
-  EXPECT_EQ(result, "[|false|d]");
+  EXPECT_EQ(result, "[|false||d]");
   EXPECT_TRUE(errors.empty());
 }
 
