@@ -21,6 +21,9 @@
 #include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/Preprocessor.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace tarvex {
 
 namespace {
@@ -188,28 +191,37 @@ void raiseMacroEvents(clang::CompilerInstance &instance) {
     return;
   clang::Preprocessor &pp = instance.getPreprocessor();
   const clang::SourceManager &sm = instance.getSourceManager();
+  struct Directive {
+    clang::SourceLocation location;
+    llvm::StringRef name;
+    int event;
+    const clang::MacroInfo *info;
+  };
+  std::vector<Directive> directives;
   for (const auto &entry : pp.macros()) {
     const clang::IdentifierInfo *name = entry.first;
-    std::vector<const clang::MacroDirective *> history;
-    for (const clang::MacroDirective *md = pp.getLocalMacroDirectiveHistory(name); md; md = md->getPrevious())
-      history.push_back(md);
-    for (auto it = history.rbegin(); it != history.rend(); ++it) {
-      const clang::MacroDirective *md = *it;
-      MacroHookRecord record;
-      record.name = name->getName().str();
-      int event;
+    for (const clang::MacroDirective *md = pp.getLocalMacroDirectiveHistory(name); md; md = md->getPrevious()) {
       if (const auto *def = dyn_cast<clang::DefMacroDirective>(md)) {
-        event = he::macro_define;
-        record.info = def->getInfo();
+        directives.push_back({md->getLocation(), name->getName(), he::macro_define, def->getInfo()});
       } else if (isa<clang::UndefMacroDirective>(md)) {
-        event = he::macro_undef;
         const clang::MacroDirective *previous = md->getPrevious();
-        record.info = previous ? previous->getMacroInfo() : nullptr;
-      } else {
-        continue;
+        directives.push_back({md->getLocation(), name->getName(), he::macro_undef,
+                              previous ? previous->getMacroInfo() : nullptr});
       }
-      raiseHookEvent(manager, event, &record, UniversalLocation(md->getLocation(), &sm));
     }
+  }
+  // The order of the source (each macro's history oldest first); the built-in macros,
+  // which have no place, first and by name: the same run gives the same events.
+  std::stable_sort(directives.begin(), directives.end(), [&](const Directive &a, const Directive &b) {
+    if (a.location.isValid() != b.location.isValid())
+      return !a.location.isValid();
+    if (!a.location.isValid())
+      return a.name < b.name;
+    return sm.isBeforeInTranslationUnit(a.location, b.location);
+  });
+  for (const Directive &directive : directives) {
+    MacroHookRecord record{directive.name.str(), directive.info};
+    raiseHookEvent(manager, directive.event, &record, UniversalLocation(directive.location, &sm));
   }
 }
 
