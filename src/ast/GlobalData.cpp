@@ -162,6 +162,15 @@ void mergeGlobalData(LintGlobalData &module) {
   for (const auto &[name, record] : module.headerMacros)
     recordModuleMacro(shared, name, record.used, record.moduleNumber, record.library);
   module.headerMacros.clear();
+  if (!module.recordedCalls.empty()) {
+    std::lock_guard<std::mutex> calls(recordedCallsMutex());
+    mergeRecordedCalls(shared.recordedCalls, module.recordedCalls);
+  }
+}
+
+std::mutex &recordedCallsMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
 } // namespace tarvex

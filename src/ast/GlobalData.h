@@ -4,9 +4,11 @@
 // instance under one lock; the whole-program checks of the wrap-up read the shared one.
 #pragma once
 #include "metrics/MetricData.h"
+#include "vt/ValueSummary.h"
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -124,7 +126,14 @@ struct LintGlobalData {
   std::map<std::string, const clang::TypedefDecl *> typedefNames;
   std::map<std::string, const clang::FieldDecl *> fieldNames;
   std::map<std::string, const clang::EnumConstantDecl *> enumeratorNames;
+  /// Calls of external functions whose bodies value tracking walks again in later passes
+  /// with the recorded arguments. In the run's data, taken out under
+  /// `recordedCallsMutex` by the pass that replays them.
+  RecordedCallTable recordedCalls;
 };
+
+/// Guards the run's table of recorded calls while a replay takes a callee's calls out.
+std::mutex &recordedCallsMutex();
 
 /// Enters a macro defined outside the main file of module `moduleNumber`: the lowest
 /// module number is kept, the used and library states are ORed.

@@ -148,11 +148,33 @@ void reportCompletion(Lint &lint) {
       << std::to_string(totals.issued) << unsigned(lint.moduleThreadCount);
 }
 
+namespace {
+
+[[noreturn]] void endProcess(Lint &lint, bool final, int status);
+
+} // namespace
+
 void exitLint(Lint &lint, bool final) {
   const int fatal = fatalMessageNumber();
   const RunTotals totals = runTotals();
-  const int status = int(lint.globalContext().exitCodeSettings.exitStatus(
-      currentContext().isOn(Flag::rz), totals.counted, unsigned(fatal)));
+  endProcess(lint, final, int(lint.globalContext().exitCodeSettings.exitStatus(
+                              currentContext().isOn(Flag::rz), totals.counted, unsigned(fatal))));
+}
+
+void exitLintWithStatus(Lint &lint, int status) {
+  // A module thread whose output is captured writes it first.
+  if (isModuleThread() && !fatalMessageNumber()) {
+    threadOuts().flush();
+    threadErrs().flush();
+    writeCapturedOutput(/*lockHeld=*/false);
+  }
+  endProcess(lint, false, status);
+}
+
+namespace {
+
+void endProcess(Lint &lint, bool final, int status) {
+  const int fatal = fatalMessageNumber();
   lint.exitStarted = true;
   raiseShutdownEvent(int32_t(fatal), uint64_t(status));
   LintThreadState &ts = threadState();
@@ -194,5 +216,7 @@ void exitLint(Lint &lint, bool final) {
     _Exit(status);
   _exit(status);
 }
+
+} // namespace
 
 } // namespace tarvex

@@ -29,6 +29,8 @@ void unregisterPartialOutputFile(const std::string &path);
 /// still running finish their modules and write their output first, so that nothing
 /// they produced is lost; no further module is started.
 [[noreturn]] void exitLint(Lint &lint, bool final);
+/// The same with the status given (the user ended the run on purpose).
+[[noreturn]] void exitLintWithStatus(Lint &lint, int status);
 
 /// The global wrap-up of the main thread after the last run: thread hint and completion.
 /// Message 900: how many messages the run produced over how many modules.

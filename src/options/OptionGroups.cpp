@@ -3,6 +3,7 @@
 #include "core/InternalError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
@@ -439,5 +440,12 @@ void applySizeThresholds(SizeThresholds &thresholds, const std::string &flags,
     }
   }
 }
+
+namespace {
+std::atomic<bool> steppingRequested{false};
+}
+
+void noteSteppingInLintComment() { steppingRequested.store(true, std::memory_order_relaxed); }
+bool steppingInLintComments() { return steppingRequested.load(std::memory_order_relaxed); }
 
 } // namespace tarvex

@@ -26,6 +26,8 @@ bool ValueSummary::operator<(const ValueSummary &other) const {
     const Detail &a = *detail, &b = *other.detail;
     if (a.kind != b.kind)
       return a.kind < b.kind;
+    if (a.nullness != b.nullness)
+      return a.nullness < b.nullness;
     if (!a.bounds)
       return b.bounds.has_value();
     if (!b.bounds)
@@ -48,6 +50,19 @@ bool lessValueSummaries(llvm::ArrayRef<ValueSummary> a, llvm::ArrayRef<ValueSumm
       return false;
   }
   return false;
+}
+
+bool RecordedCallOrder::operator()(const RecordedCall &a, const RecordedCall &b) const {
+  return lessValueSummaries(a.arguments, b.arguments);
+}
+
+void mergeRecordedCalls(RecordedCallTable &into, RecordedCallTable &from) {
+  for (auto &[key, calls] : from) {
+    auto &target = into[key];
+    for (auto it = calls.begin(); it != calls.end() && target.size() < kMaxRecordedCallsPerCallee;)
+      target.insert(std::move(calls.extract(it++).value()));
+  }
+  from.clear();
 }
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/FilePatterns.h"
 #include "core/Lint.h"
+#include "options/OptionGroups.h"
 #include "core/RunServices.h"
 #include "core/ThreadState.h"
 #include "diag/WildcardMatch.h"
@@ -356,6 +357,7 @@ void builtinFunctionListOption(OptionInvocation &invocation, OptionRegistry &, s
 /// In a lint comment: the value-tracking step debugger starts stepping from here on.
 void valueTrackingBreakpointOption(OptionInvocation &, OptionRegistry &, std::string) {
   currentContext().setFlag(Flag::vd, 1);
+  noteSteppingInLintComment();
 }
 
 } // namespace

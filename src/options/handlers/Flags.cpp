@@ -2,6 +2,7 @@
 // compiler instance.
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
+#include "options/OptionGroups.h"
 #include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
@@ -49,6 +50,15 @@ void flagOption(OptionInvocation &invocation, OptionRegistry &, std::string matc
   if (flag == Flag::lo && !threadState().isMainThread) {
     reportSuspiciousOption(invocation, "the value of the 'flo' flag cannot be changed within a module");
     return;
+  }
+  // The step debugger waits on standard input: analysed source may start it only in
+  // debug mode, as with !vt_breakpoint.
+  if (flag == Flag::vd && (invocation.origin & OriginLintComment)) {
+    if (!context.debugMode) {
+      reportBadOption(invocation, "this option cannot be used in this context");
+      return;
+    }
+    noteSteppingInLintComment();
   }
   const FlagEntry &entry = table.findFlag(flag);
   if (entry.isObsolete())

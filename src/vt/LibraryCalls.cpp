@@ -1,0 +1,314 @@
+// The checks of one library call against its semantics.
+#include "vt/LibraryCalls.h"
+
+#include "core/InternalError.h"
+#include "diag/catalogue/Catalogue.h"
+#include "semantics/FunctionSemantics.h"
+#include "semantics/SemEvaluation.h"
+#include "vt/FloatValue.h"
+#include "vt/FopenMode.h"
+#include "vt/IntervalConversions.h"
+#include "vt/LibraryChecks.h"
+#include "vt/Value.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/Expr.h"
+
+namespace tarvex::vt {
+
+namespace {
+
+CallFinding finding(unsigned diagID, clang::SourceLocation at) {
+  CallFinding f;
+  f.diagID = diagID;
+  f.at = at;
+  return f;
+}
+
+const ArgumentFacts *argumentAt(const std::vector<ArgumentFacts> &arguments, unsigned number) {
+  return number >= 1 && number <= arguments.size() ? &arguments[number - 1] : nullptr;
+}
+
+std::string argumentName(unsigned number) { return "argument " + std::to_string(number); }
+
+/// The semantic expression printed at `level`, and whether a further level expands more.
+std::string printed(SemEvaluationContext &context, const sem::SemExpression *node, int32_t level,
+                    bool &expandable) {
+  expandable = false;
+  context.expandingMacros.clear();
+  context.expansions = 0;
+  return printSemanticExpression(context, node, level, expandable);
+}
+
+/// The notes 896 that show a semantic expression expanded one level more each, while a
+/// level still holds names to expand.
+void noteSemanticExpansion(SemEvaluationContext &context, const sem::SemExpression *node,
+                           clang::SourceLocation at, std::vector<CallFinding> &findings) {
+  bool more = true;
+  for (int32_t level = 1; more && level <= int32_t(kSemExpansionDepthLimit); ++level) {
+    CallFinding note = finding(diag::sem_expansion_note, at);
+    note.arguments.push_back(printed(context, node, level, more));
+    findings.push_back(std::move(note));
+  }
+}
+
+/// The text of an argument's value for messages.
+std::string valueText(const ArgumentFacts &a) {
+  if (a.integer)
+    return a.integer->toString();
+  if (a.real)
+    return a.real->toString();
+  return "unknown";
+}
+
+/// The string literal an argument is, through parentheses and conversions; null for
+/// anything else and for literals that are not ordinary narrow strings.
+const clang::StringLiteral *ordinaryStringLiteral(const clang::Expr *e) {
+  const auto *s = llvm::dyn_cast<clang::StringLiteral>(e->IgnoreParenImpCasts());
+  return s && s->isOrdinary() ? s : nullptr;
+}
+
+/// A prototyped declaration of the function, following its redeclarations.
+const clang::FunctionDecl *prototypedDeclaration(const clang::FunctionDecl *f) {
+  for (const clang::FunctionDecl *d : f->redecls())
+    if (d->hasPrototype())
+      return d;
+  return nullptr;
+}
+
+unsigned streamDiagnostic(unsigned number) {
+  switch (number) {
+  case 2470: return diag::multiple_ungetc;
+  case 2471: return diag::stream_op_after_close;
+  case 2474: return diag::stream_readonly_flush;
+  case 2475: return diag::stream_flush_after_read;
+  case 2476: return diag::stream_illegal_read;
+  case 2477: return diag::stream_illegal_write;
+  case 2478: return diag::stream_read_after_write;
+  case 2479: return diag::stream_write_after_read;
+  case 2480: return diag::stream_byte_after_wide;
+  default: return diag::stream_wide_after_byte;
+  }
+}
+
+void checkStream(ArgumentFacts &a, uint64_t flags, clang::ASTContext &ast,
+                 std::vector<CallFinding> &findings) {
+  clang::SourceLocation at = a.expr->getExprLoc();
+  llvm::SmallVector<StreamFinding, 2> out;
+  applyStreamOperation(*a.file, flags, UniversalLocation(at, ast), out);
+  for (const StreamFinding &s : out) {
+    findings.push_back(finding(streamDiagnostic(s.number), at));
+    if (!s.note || !s.noteAt)
+      continue;
+    unsigned note = s.note == 1 ? diag::vt_previous_stream_op
+                    : s.note == 2 ? diag::vt_previous_stream_orientation
+                                  : diag::vt_previous_stream_pushback;
+    CallFinding n = finding(note, s.noteAt->location());
+    if (s.note == 1)
+      n.arguments.push_back(std::string(s.word));
+    findings.push_back(std::move(n));
+  }
+}
+
+void checkDomainOf(const clang::FunctionDecl *callee, const ArgumentFacts &a, unsigned number,
+                   uint64_t flags, std::vector<CallFinding> &findings) {
+  std::optional<DomainBounds> bounds;
+  if (a.integer)
+    bounds = domainBoundsOf(*a.integer);
+  else if (a.real)
+    bounds = domainBoundsOf(*a.real);
+  if (!bounds)
+    return;
+  std::optional<DomainFinding> d = checkDomain(flags, *bounds);
+  if (!d || (!d->apparent && a.vague))
+    return;
+  CallFinding f = finding(d->apparent ? diag::apparent_domain_error : diag::possible_domain_error,
+                          a.expr->getExprLoc());
+  f.arguments = {callee, int64_t(number), valueText(a), std::string(d->range)};
+  findings.push_back(std::move(f));
+}
+
+void checkNegative(const clang::FunctionDecl *callee, const ArgumentFacts &a, unsigned number,
+                   std::vector<CallFinding> &findings) {
+  TriState negative = TriState::No;
+  std::string text = valueText(a);
+  if (a.integer)
+    negative = domainBoundsOf(*a.integer).belowZero;
+  else if (a.real)
+    negative = domainBoundsOf(*a.real).belowZero;
+  if (a.convertedFrom && a.integer) {
+    TriState before = a.convertedFrom->isNegative();
+    if (uint8_t(before) > uint8_t(negative))
+      negative = before, text = a.convertedFrom->toString();
+  }
+  if (negative == TriState::No || (negative == TriState::Possibly && a.vague))
+    return;
+  CallFinding f = finding(negative == TriState::Yes ? diag::negative_value_semantic
+                                                    : diag::possible_negative_value_semantic,
+                          a.expr->getBeginLoc());
+  f.range = a.expr->getSourceRange();
+  f.arguments = {callee, text, "arg. no. " + std::to_string(number)};
+  findings.push_back(std::move(f));
+}
+
+void checkNull(const clang::FunctionDecl *callee, const ArgumentFacts &a, unsigned number,
+               std::vector<CallFinding> &findings) {
+  if (a.nullness <= 0 || (a.nullness == 2 && a.vague))
+    return;
+  CallFinding f = finding(a.nullness == 1 ? diag::null_ptr_arg_for_sem
+                                          : diag::possible_null_ptr_arg_for_sem,
+                          a.expr->getBeginLoc());
+  f.range = a.expr->getSourceRange();
+  f.arguments = {callee, "arg. no. " + std::to_string(number)};
+  f.historyOfArgument = int(number) - 1;
+  findings.push_back(std::move(f));
+}
+
+} // namespace
+
+void checkBufferSemantics(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,
+                          const std::vector<ArgumentFacts> &arguments, clang::SourceLocation at,
+                          std::vector<CallFinding> &findings) {
+  for (const BufferCheck &check : bufferChecksOf(semantics.functionKind)) {
+    const ArgumentFacts *buffer = argumentAt(arguments, check.buffer);
+    const ArgumentFacts *size = argumentAt(arguments, check.size);
+    const ArgumentFacts *count =
+        check.kind == BufferCheck::ProductAgainstBuffer ? argumentAt(arguments, check.count) : buffer;
+    if (!buffer || !size || !count || !buffer->room)
+      continue;
+    std::optional<APSIntInterval> used;
+    std::string usedBy = argumentName(check.size);
+    switch (check.kind) {
+    case BufferCheck::SizeAgainstBuffer:
+      used = size->integer;
+      break;
+    case BufferCheck::ProductAgainstBuffer:
+      if (size->integer && count->integer &&
+          size->integer->getBitWidth() == count->integer->getBitWidth() &&
+          size->integer->isUnsigned() == count->integer->isUnsigned())
+        used = size->integer->multiply(*count->integer);
+      usedBy = "arguments " + std::to_string(check.size) + "*" + std::to_string(check.count);
+      break;
+    case BufferCheck::BufferAgainstBuffer:
+      used = size->room;
+      break;
+    }
+    if (!used)
+      continue;
+    SizeFinding found = compareSizes(*used, *buffer->room);
+    if (found == SizeFinding::None)
+      continue;
+    bool apparent = found == SizeFinding::Apparent;
+    if (!apparent && (size->vague || buffer->vague ||
+                      (check.kind == BufferCheck::SizeAgainstBuffer &&
+                       (!buffer->bufferSize || !buffer->bufferSize->isSingleValue()))))
+      continue;
+    unsigned id = check.reading ? (apparent ? diag::apparent_access_beyond_array
+                                            : diag::possible_access_beyond_array)
+                                : (apparent ? diag::apparent_data_overrun
+                                            : diag::possible_data_overrun);
+    CallFinding f = finding(id, at);
+    f.arguments = {callee, usedBy, used->toString(), argumentName(check.buffer),
+                   buffer->room->toString()};
+    findings.push_back(std::move(f));
+  }
+}
+
+void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,
+                        const std::vector<ArgumentFacts> &arguments, clang::SourceLocation at,
+                        clang::Preprocessor *preprocessor, std::vector<CallFinding> &findings) {
+  const sem::SemExpression *expression = semantics.functionWideExpression.get();
+  if (!expression)
+    return;
+  std::vector<std::unique_ptr<Value>> owned;
+  std::vector<const Value *> values;
+  for (const ArgumentFacts &a : arguments) {
+    if (a.integer)
+      owned.push_back(std::make_unique<IntegerValue>(*a.integer));
+    else if (a.real)
+      owned.push_back(std::make_unique<FloatValue>(*a.real));
+    else
+      owned.push_back(std::make_unique<UnknownValue>());
+    values.push_back(owned.back().get());
+  }
+  SemEvaluationContext context;
+  context.reset();
+  context.location = at;
+  context.preprocessor = preprocessor;
+  evaluateSemanticExpression(context, *expression, callee, values);
+  bool expandable = false;
+  if (!context.errors.empty()) {
+    std::string reasons;
+    for (const std::string &e : context.errors)
+      reasons += (reasons.empty() ? "" : ", ") + e;
+    CallFinding f = finding(diag::user_sem_rejected, at);
+    f.arguments = {callee, printed(context, expression, 0, expandable), reasons};
+    findings.push_back(std::move(f));
+    if (expandable)
+      noteSemanticExpansion(context, expression, at, findings);
+    return;
+  }
+  if (!context.culprit)
+    return;
+  const sem::SemExpression *culprit = context.culprit;
+  CallFinding f = finding(diag::sem_user_violation, at);
+  f.arguments = {callee, printed(context, culprit, 0, expandable)};
+  findings.push_back(std::move(f));
+  if (expandable)
+    noteSemanticExpansion(context, culprit, at, findings);
+}
+
+void checkLibraryArguments(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,
+                           std::vector<ArgumentFacts> &arguments, clang::ASTContext &ast,
+                           std::vector<CallFinding> &findings) {
+  if (!callee)
+    return;
+  const clang::FunctionDecl *prototyped = prototypedDeclaration(callee);
+  if (!prototyped)
+    return;
+  for (unsigned i = 1; i <= arguments.size(); ++i) {
+    ArgumentFacts &a = arguments[i - 1];
+    uint64_t flags = semantics.argumentFlags(int32_t(i));
+    if (!flags || !a.expr)
+      continue;
+    if (semantics.isStreamArgument(int32_t(i)) && a.file && i <= prototyped->getNumParams() &&
+        prototyped->getParamDecl(i - 1)->getType()->isPointerType())
+      checkStream(a, flags, ast, findings);
+    if (flags & (Arg_dom_1 | Arg_dom_lt1 | Arg_dom_lt0 | Arg_dom_ltn1))
+      checkDomainOf(callee, a, i, flags, findings);
+    if (flags & Arg_chneg)
+      checkNegative(callee, a, i, findings);
+    if (flags & ArgPointer)
+      checkNull(callee, a, i, findings);
+  }
+}
+
+void applyFopenSemantics(const clang::CallExpr *call, const FunctionSemantics &semantics,
+                         FileValue &file, clang::ASTContext &ast, std::vector<CallFinding> &findings) {
+  file.setOpened(UniversalLocation(call->getExprLoc(), ast));
+  int32_t mode = semantics.fopenModeArgument, name = semantics.fopenNameArgument;
+  if (mode >= 1 && unsigned(mode) <= call->getNumArgs())
+    if (const clang::StringLiteral *s = ordinaryStringLiteral(call->getArg(unsigned(mode) - 1))) {
+      llvm::StringRef text = s->getString();
+      clang::SourceLocation at = call->getArg(unsigned(mode) - 1)->getExprLoc();
+      FopenModeFlags flags = checkFopenMode(text, false, at.isValid(), [&](const FopenModeFinding &m) {
+        CallFinding f = finding(m.number == 2472 ? diag::stream_bad_fopen_mode_component
+                                                 : diag::stream_invalid_fopen_mode,
+                                at);
+        if (m.number == 2472)
+          f.arguments = {unsigned(m.select), m.text, text.str()};
+        else
+          f.arguments = {text.str(), m.reason};
+        findings.push_back(std::move(f));
+      });
+      file.readable = flags.readable() ? TriState::Yes : TriState::No;
+      file.writable = flags.writable() ? TriState::Yes : TriState::No;
+      file.modeText = fopenModeString(flags);
+    }
+  if (name >= 1 && unsigned(name) <= call->getNumArgs())
+    if (const clang::StringLiteral *s = ordinaryStringLiteral(call->getArg(unsigned(name) - 1)))
+      file.fileName = s->getString().str();
+}
+
+} // namespace tarvex::vt
