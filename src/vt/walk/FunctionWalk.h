@@ -1,0 +1,751 @@
+// The walk of one function body by value tracking. The walk's member functions are
+// defined by topic: the walk object and its cells (WalkObject), records and the object
+// a constructor builds (WalkRecords), expressions and casts (WalkExpressions), operators
+// and arithmetic (WalkOperators), calls and the walks of called bodies (WalkCalls),
+// custody of allocated storage and escaping addresses (WalkCustody), indirection checks
+// and value history (WalkIndirection), inferences from conditions and comparisons
+// (WalkInferences), statements (WalkStatements), loops (WalkLoops), switch statements
+// (WalkSwitch) and the merge of paths (WalkMerges).
+#pragma once
+
+#include "ast/LintASTAnalyzer.h"
+#include "ast/WalkExtensions.h"
+#include "contexts/LintContextManager.h"
+#include "core/FileNames.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "core/RunServices.h"
+#include "diag/IssueDecision.h"
+#include "diag/catalogue/Catalogue.h"
+#include "diag/render/RenderEnvironment.h"
+#include "options/LintContext.h"
+#include "semantics/FunctionSemantics.h"
+#include "semantics/SemanticsRegistry.h"
+#include "vt/IntervalConversions.h"
+#include "vt/WalkHooks.h"
+#include "vt/walk/WalkState.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
+#include "clang/AST/StmtCXX.h"
+#include "clang/Basic/Builtins.h"
+#include "clang/Lex/Lexer.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvex::vt::walk {
+
+class FunctionWalk final : public SpecificWalkSource {
+public:
+  FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
+      : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function),
+        instantiated_(function->getTemplateInstantiationPattern() != nullptr) {}
+
+  void run();
+
+private:
+  // --- the object of a constructor, destructor, initializer or cleanup function ----------
+  /// What the walked function does to the members of its object, as far as the walk
+  /// checks them at its end.
+  enum class OwnObject : uint8_t { None, Constructor, Initializer, Destructor, Cleanup };
+
+  OwnObject ownObjectRole() const;
+  bool releasesOwnObject() const;
+
+  /// Cells for the data members of the object, in declaration order: scalar members that
+  /// are not bit-fields. A constructor or initializer finds them uninitialized; a
+  /// destructor or cleanup function finds its pointer members (not const) unknown and
+  /// presumed to own storage it must release, and tracks no other member.
+  void addOwnMemberCells(const clang::CXXRecordDecl *record);
+  static bool isConstType(clang::QualType t);
+
+  /// The member and base initializers of a constructor, in order, for the walked
+  /// constructor's own object or, in a called constructor, for the local variable
+  /// `object`. A delegating constructor leaves every member to the constructor it
+  /// delegates to.
+  void walkConstructorInitializers(const clang::CXXConstructorDecl *c,
+                                   const clang::Decl *object = nullptr);
+
+  /// A base initializer: the base class's constructor walked with its arguments for the
+  /// same object, whose cells hold the base's members too (the walked constructor's own
+  /// object tracks its class's members only: there the body is walked for what it does
+  /// with the arguments). A constructor the walk does not enter leaves the base's members
+  /// unknown; a trivial one leaves them as they were.
+  void walkBaseInitializer(const clang::CXXCtorInitializer *init, const clang::Decl *object);
+  /// The cells of a base class's members (its own bases' and nested records' included)
+  /// in the object become unknown.
+  void forgetBaseMembers(const clang::CXXRecordDecl *base, const clang::Decl *object);
+  /// Forgets every cell kept under an object's key.
+  void forgetCellsOf(const void *key);
+
+  /// The object's members become unknown: something the walk does not follow may have
+  /// set them. With `beforeCall`, an uninitialized member is marked as uninitialized
+  /// before a call of a member function that may have initialized it.
+  void forgetOwnMembers(bool beforeCall);
+
+  /// Whether `this` in the code being walked is the object of the walked constructor.
+  bool thisIsOwn() const;
+  /// In a called member function, the local variable whose member cells `this` stands
+  /// for; null elsewhere.
+  const clang::Decl *thisObject() const;
+
+  static bool isThis(const clang::Expr *e);
+
+  /// A call of a member function of the constructor's class on the object itself.
+  bool ownObjectCall(const clang::CallExpr *call) const;
+
+  /// What a call of a member function on the object does to its members when the body is
+  /// not walked: an initializer makes them all unknown; another non-const member function
+  /// makes them unknown too, but an uninitialized member keeps the mark that only the call
+  /// may have initialized it (the first such callee is named by message 1566).
+  void ownObjectCallNotWalked(const clang::CXXMethodDecl *m);
+
+  /// The members at the end of the walked function: messages 1401, 1541 and 1566 after a
+  /// constructor and 1565 after an initializer function, each followed by "declared here"
+  /// at the member; 1540, 1579 and 1578 after a destructor or cleanup function.
+  void checkOwnMembers();
+
+  /// Pointer members a destructor or cleanup function leaves holding their storage:
+  /// nothing deallocated, zeroed, tested or reassigned them on any path.
+  void checkMembersReleased();
+
+  // --- cells -----------------------------------------------------------------------------
+  static bool trackedType(clang::QualType t);
+
+  int addCell(const clang::VarDecl *v);
+
+  int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner);
+
+  /// A member of a record the walk keeps: a scalar with a cell of its own, a member of
+  /// record type (a nested structure or union, anonymous ones included) whose members
+  /// follow it, or a reference member, which names the object it was bound to. `parent`
+  /// is the index of the nested record member that contains it, -1 for the record's own.
+  struct MemberEntry {
+    enum Kind : uint8_t { Scalar, Record, Reference };
+    const clang::FieldDecl *field;
+    int parent;
+    Kind kind;
+  };
+
+  /// The members of a record type the walk keeps, in order: the members of its bases (in
+  /// base order, each base's own bases first), then its own; named scalars that are not
+  /// bit-fields, nested records followed by their members, reference members. Null when
+  /// the record is not tracked member by member: an invalid or dependent declaration, a
+  /// virtual base or a base reached twice, no scalar member or more than
+  /// `kMaxMemberCells` entries (then the nested records are left out first). Computed
+  /// once per record and walk.
+  const std::vector<MemberEntry> *trackedMembers(clang::QualType t);
+  static bool gatherMembers(const clang::RecordDecl *r, std::vector<MemberEntry> &out,
+                            llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases, int parent,
+                            bool nested);
+  static constexpr unsigned kMaxMemberCells = 64;
+
+  /// Cells for the members of a local structure, union or class variable (a parameter
+  /// passed by value included), uninitialized or unknown; the members of a union start
+  /// unknown (whichever member was written, a read finds a value). A nested record
+  /// member gets a key of its own, under which its members' cells are found.
+  void addMemberCells(const clang::VarDecl *v, bool initialized);
+
+  /// The key under which the members of the object an expression names are found: a
+  /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member
+  /// function), or null.
+  const void *objectKey(const clang::Expr *e) const;
+
+  /// A write to a member of a union: the other members (those of nested records in it
+  /// included) share its storage and become unknown.
+  void writeUnionMember(int id);
+
+  /// The member cells of the structure variable or nested record member `e` names, if
+  /// any.
+  const std::vector<int> *memberCells(const clang::Expr *e) const;
+
+  int cellIndex(const clang::Expr *e) const;
+
+  /// The cell of the variable a pointer expression (a variable read) points to exactly: its
+  /// address, not moved, of the variable's own type. -1 when the walk does not know.
+  int pointeeCell(const clang::Expr *pointer) const;
+  int cellOfPointee(const Cell &c) const;
+
+  /// The declaration whose storage holds a cell: its variable (the structure variable of a
+  /// member), or the member itself for the object of a constructor.
+  const clang::Decl *storageOf(int id) const;
+
+  IntegerType integerTypeOf(clang::QualType t) const;
+  /// Cell `id` becomes unknown: the whole range of its integer type, kept per cell.
+  void setUnknown(int id) { setUnknown(state_.cells[id], integerOf_[id]); }
+  void setUnknown(Cell &c, IntegerType integer);
+
+  bool wholeRangeOf(const APSIntInterval &i) const { return i.isWholeRange(); }
+
+  /// Forgets a cell: unknown, vague, no pending assignment.
+  void forget(int id);
+  /// What calls and writes through pointers may change: the escaped cells.
+  void forgetEscaped();
+  /// Everything the code being walked can reach: in a called body its own cells, what
+  /// its reference parameters name and what escaped; the caller's other cells stay.
+  void forgetAll();
+
+  // --- reporting -------------------------------------------------------------------------
+  /// A message, or nothing while a condition is only probed.
+  struct Report {
+    std::optional<LintDiagBuilder> builder;
+    template <class T> Report &operator<<(const T &v) {
+      if (builder)
+        *builder << v;
+      return *this;
+    }
+  };
+  Report report(clang::SourceLocation loc, const void *node, unsigned id);
+
+  /// In a template instantiation, whether a message was not yet issued at `loc` by another
+  /// instantiation; the supplemental messages follow the decision of their message.
+  bool firstInInstantiations(clang::SourceLocation loc, unsigned id);
+
+  /// Adds a record `text` to the history of cell `id` in `s`, linked to `from` and to the
+  /// cell's previous history.
+  void noteHistory(State &s, int id, const char *text, clang::SourceLocation loc,
+                   const clang::Stmt *node, uint32_t from = 0);
+
+  /// The supplemental messages 831 of a value's history, newest first: each record once,
+  /// at most `kMaxHistoryLines` of them.
+  void reportHistory(uint32_t newest);
+
+  void readCell(int id, const clang::Expr *at);
+
+  void checkDereference(const clang::Expr *pointer, const ExprValue &value,
+                        const clang::Expr *at);
+
+  // --- statements ------------------------------------------------------------------------
+  bool enter(const clang::Stmt *s);
+
+  /// A condition the walk does not expect: the walk of the function stops (everything is
+  /// unknown from here on), and under ^u message 2400 tells where.
+  void unexpected(const clang::Stmt *s, uint32_t code);
+  void unexpected(const clang::Decl *d, uint32_t code);
+  struct DepthGuard {
+    unsigned &d;
+    bool active = true;
+    ~DepthGuard() { d -= active; }
+  };
+
+  void walkStmt(const clang::Stmt *s);
+
+  static bool mayRevive(const clang::Stmt *s);
+
+  /// A new cell for a variable whose value the walk cannot know (a range-for element, a
+  /// caught exception).
+  void addUnknownCell(const clang::VarDecl *v);
+
+  /// A range-based for statement: the range is walked once; the body runs any number of
+  /// times (none included) with an element the walk does not know.
+  void walkRangeFor(const clang::CXXForRangeStmt *f);
+
+  /// The end of a loop: the paths that break out join `state_`; values assigned in the
+  /// loop may be read by a later iteration, and what the loop changes is forgotten.
+  void finishLoop(const clang::Stmt *loop);
+
+  /// A try statement: a handler may start wherever the try block may throw, so it sees
+  /// the state before the block with everything the block changes forgotten. Inside the
+  /// try block an assignment is never taken as unread (a handler may read it).
+  void walkTry(const clang::CXXTryStmt *t);
+
+  JumpTarget *innermostSwitch();
+
+  void walkLocalDecl(const clang::Decl *d);
+
+  /// `T x(...)`: the body of a user-provided constructor walked with the arguments and
+  /// with `this` standing for the members of the new variable, which start uninitialized.
+  /// Members the constructor leaves uninitialized become unknown (message 1401 speaks of
+  /// them at the constructor). The base initializers walk the bases' constructors for the
+  /// same variable. Constructors the walk does not enter take the general path: the
+  /// members are unknown.
+  bool constructWalked(const clang::VarDecl *v, const clang::Expr *init);
+
+  void assignValue(int id, const ExprValue &value);
+
+  void walkIfChain(const clang::IfStmt *first);
+
+  /// What a loop (or try block) may change, gathered once per walk: the lvalues it
+  /// assigns, increments or takes the address of, the expressions it binds to references
+  /// (call arguments, reference initializers), the variables lambdas capture by
+  /// reference, and whether it calls, jumps to a label or holds assembly.
+  struct LoopChanges {
+    std::vector<const clang::Expr *> targets;
+    std::vector<const clang::Expr *> bound;
+    std::vector<const clang::VarDecl *> captured;
+    bool calls = false;
+  };
+  const LoopChanges &loopChanges(const clang::Stmt *loop);
+
+  /// Cells the loop may change: assigned, incremented or with their address taken in the
+  /// loop; all escaped cells when the loop calls or writes through a pointer.
+  void forgetChangedIn(const clang::Stmt *loop);
+
+  /// A variable an expression binds to a reference (a glvalue naming it, not read): the
+  /// reference may change it later.
+  void forgetBoundByReference(const clang::Expr *e);
+
+  /// Forgets the member cells of the structure variable `e` names.
+  void forgetMembers(const clang::Expr *e);
+
+  void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
+                const clang::Expr *cond, const clang::Stmt *body, const clang::Expr *inc,
+                bool bodyFirst, const char *keyword);
+
+  void walkSwitch(const clang::SwitchStmt *s);
+
+  /// A loop condition `v < e` with `v` a narrower variable than `e` and `e` a known value
+  /// beyond the variable's range (message 2415).
+  void checkLoopComparison(const clang::Expr *cond);
+
+  // --- conditions ------------------------------------------------------------------------
+  /// Known conditions are reported outside loop, switch and try bodies only: there a later
+  /// pass may see other values. Like every result known in advance, only in the walk of
+  /// the function itself: in a called body it holds for one call.
+  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_ && frames_.empty(); }
+
+  /// What a condition's value comes from, for the wording of message 774.
+  struct ExprSource {
+    const char *kind = nullptr; ///< "macro", "variable" or "function"
+    const clang::NamedDecl *decl = nullptr;
+    std::string macro;
+    bool operator==(const ExprSource &o) const {
+      return kind == o.kind && decl == o.decl && macro == o.macro;
+    }
+  };
+
+  /// The name of the outermost macro whose expansion holds `loc`; empty outside macros.
+  std::string macroNameAt(clang::SourceLocation loc) const;
+
+  std::optional<ExprSource> describeExprSource(const clang::Expr *e, bool throughComparisons) const;
+
+  /// Message 774: a condition of `keyword` that always has the value `value`.
+  void reportKnownCondition(const clang::Expr *cond, clang::SourceLocation at,
+                            const char *keyword, const char *value);
+
+  /// Walks a condition: `state_` becomes the state where it holds, `onFalse` the state
+  /// where it does not. Returns what is known of the condition's value.
+  TriState splitCondition(const clang::Expr *cond, State &onFalse);
+
+  /// A comparison that yields a truth value (not the three-way `<=>`, whose result is an
+  /// ordering object).
+  static bool isTruthComparison(const clang::BinaryOperator *b);
+
+  static TriState combineAnd(TriState l, TriState r);
+  static TriState combineOr(TriState l, TriState r);
+
+  static const clang::Expr *stripReads(const clang::Expr *e);
+
+  static TriState truth(const ExprValue &v);
+
+  /// Narrows cell `id` in `s` to the values that are (`holds`) or are not zero / null.
+  void narrowTruth(int id, bool holds, State &s);
+
+  /// Narrows the integer cell `id` in `s` by `cell op bound` (bound in the cell's type).
+  void narrowCell(State &s, int id, clang::BinaryOperatorKind op, const APSIntInterval &bound);
+
+  static clang::BinaryOperatorKind negateComparison(clang::BinaryOperatorKind op);
+
+  /// History records of what condition `cond` told of cell `id` where it holds (in
+  /// `state_`) and where it does not (in `onFalse`).
+  void noteInference(int id, const clang::Expr *cond, State &onFalse);
+
+  TriState splitComparison(const clang::BinaryOperator *b, State &onFalse);
+
+  TriState compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r);
+
+  /// Narrows the variable behind `side` (if any) in `state_` by `side op other` holding
+  /// (`holds`) or not.
+  void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
+                          const ExprValue &other, bool holds);
+
+  // --- expressions -----------------------------------------------------------------------
+  ExprValue walkFullExpr(const clang::Expr *e);
+
+  ExprValue intValue(const llvm::APSInt &v);
+
+  ExprValue unknownOf(clang::QualType t);
+
+  /// Walks every child of an expression the walk does not model.
+  ExprValue walkChildren(const clang::Expr *e);
+
+  /// A glvalue use of a variable other than a read or an assignment: its address escapes.
+  void escape(const clang::Expr *e);
+  void escapeMembers(const clang::Decl *object);
+  void escapeCell(int id);
+
+  ExprValue walkExpr(const clang::Expr *e);
+
+  ExprValue walkExprInner(const clang::Expr *e);
+
+  /// A value that may differ between instantiations of a template (a template argument,
+  /// a size, a trait, a member enumerator of a class template): in an instantiation the
+  /// walk takes it as unknown, so that only what holds for every instantiation is said.
+  ExprValue argumentValue(const clang::Expr *e);
+
+  /// Whether a declaration belongs to a template instantiation (a class template
+  /// specialization or an instantiated function encloses it).
+  static bool insideInstantiation(const clang::Decl *d);
+
+  static ExprValue valueOf(const Cell &c);
+
+  ExprValue nonNull();
+
+  static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
+
+  ExprValue walkCast(const clang::CastExpr *c);
+
+  static std::string describe(const ExprValue &v);
+
+  ExprValue walkUnary(const clang::UnaryOperator *u);
+
+  bool sameType(const APSIntInterval &i, clang::QualType t) const;
+
+  /// Walks an lvalue for its side effects and reads (not the variable itself).
+  void walkLValue(const clang::Expr *e);
+
+  /// A write the walk cannot place: through a pointer, into a member or an element.
+  void writeThroughUnknown() { forgetEscaped(); }
+
+  // --- calls ---------------------------------------------------------------------------
+  /// One call whose body the walk follows: what the 894 text is made of, and where the
+  /// paths that return meet.
+  struct CallFrame {
+    const clang::FunctionDecl *callee = nullptr;
+    clang::SourceLocation location;
+    std::vector<ExprValue> arguments;
+    /// For an argument that points to a tracked variable, that variable's value.
+    std::vector<std::optional<ExprValue>> pointees;
+    State returns = deadState();
+    std::optional<ExprValue> result;
+    /// `this` in the called body is the walked constructor's object.
+    bool ownThis = false;
+    /// `this` in the called body stands for this local variable, whose members have cells.
+    const clang::Decl *thisObject = nullptr;
+    /// The branch depth at the call.
+    unsigned entryBranchDepth = 0;
+    /// The first cell of the called body, and the caller's cells its reference parameters
+    /// name.
+    size_t cellMark = 0;
+    std::vector<int> referenceCells;
+  };
+
+  /// The text of an argument value in a call text: an integer's interval, "nullptr", a
+  /// buffer as [size]@offset/element size, the address of a known variable as &(value).
+  static std::string argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee);
+
+  std::vector<SpecificWalkFrame> frames() const override;
+
+  /// What an argument names: the cells it passes by reference or by address (a variable,
+  /// or the members of a structure variable), and whether by address.
+  struct ArgumentTarget {
+    std::vector<int> cells;
+    bool address = false;
+    /// The cells are the members of a structure variable.
+    bool record = false;
+  };
+  ArgumentTarget argumentTarget(const clang::Expr *arg) const;
+
+  /// The parameter an argument initializes (null for the object of a member operator and
+  /// for variadic arguments).
+  static const clang::ParmVarDecl *parameterOf(const clang::FunctionDecl *f,
+                                               const clang::CallExpr *call, unsigned i);
+  static bool memberOperatorCall(const clang::CallExpr *call, const clang::FunctionDecl *f);
+
+  /// How a parameter lets the callee reach what the argument names: 0 not at all (by
+  /// value), 1 read only (pointer or reference to const), 2 read and write.
+  static unsigned reach(clang::QualType t);
+
+  ExprValue walkCall(const clang::CallExpr *call);
+
+  /// `p->f()` with a member function that is not const: the object may release itself (a
+  /// reference count dropping to zero, `delete this` in a walked body the walk cannot
+  /// relate to the pointer), so the pointer variable holds its storage no longer.
+  void releaseThroughMemberCall(const clang::CallExpr *call);
+
+  /// The local object whose member cells a call of a member function works on: the
+  /// variable named (`obj.f()`, the left operand of a member operator), the object `this`
+  /// stands for in a called body (`f()`, `this->f()`), or the variable a pointer is known
+  /// to point to (`p->f()`). The object expression of `obj.f()`, `this->f()` and `p->f()`
+  /// is walked here (`walked`): naming the object is no escape of it.
+  const clang::Decl *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                                 bool &walked);
+
+  /// Walks the arguments of a call in order: their values, what each names and the state
+  /// of those cells before the argument was walked.
+  void walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
+                     std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before);
+
+  /// Whether the body of `callee` is walked for this call: it has a definition with a body
+  /// and one parameter per argument, it is not being walked already (recursion), no
+  /// semantic forbids it, the call is no virtual dispatch, the nesting stays within
+  /// -vt_depth (with bonuses for constant expressions and predicates) and the walk's budget
+  /// of nodes is not spent.
+  bool mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
+               const clang::FunctionDecl *&definition);
+
+  /// Walks the body of `definition` for one call: value parameters are new cells holding
+  /// the arguments' values, reference parameters name the caller's cells, the returns
+  /// give the result and the state after the call. The callee's cells end with the call.
+  ExprValue walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
+                     const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
+                     unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
+                     const clang::Decl *object);
+
+  std::string callText(const CallFrame &f) const;
+
+  /// Removes the cells made since `mark` (a called body's variables) and the bindings of
+  /// the declarations in `bound` and of those cells.
+  void endCells(size_t mark, const std::vector<const clang::Decl *> &bound);
+
+  /// Message 424: `how` (0 delete, 1 delete[], 2 free) does not match the way the storage
+  /// the pointer points to was allocated, or the pointer does not point to the beginning
+  /// of an allocation: into an array past its first element, to a constant address, to
+  /// static storage or to an automatic variable.
+  void checkDeallocation(const ExprValue &v, unsigned how, const clang::Expr *at);
+
+  /// Message 473 (C): a parameter declared as an array of L bytes given a null pointer, the
+  /// address of a smaller variable or a buffer with fewer than L bytes left.
+  void checkSizedArrayParameter(const clang::Expr *arg, const ExprValue &v,
+                                const clang::ParmVarDecl *param);
+
+  /// An argument's effect on what it names. A callee that can only read: a likely
+  /// uninitialized variable pointed to is reported (603), and what was known stays. A
+  /// callee that may write and is not walked: the variable becomes unknown, even when it
+  /// was uninitialized (an out parameter is the callee's to set); with the inout semantic
+  /// it is read at the call first. A walked callee decides itself; flag ai makes an
+  /// uninitialized variable unknown before the walk.
+  void applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
+                           const std::vector<Cell> &before, unsigned reach, bool walked,
+                           bool inout);
+
+  // --- custody ---------------------------------------------------------------------------
+  static bool isPointerKind(CellKind k);
+
+  /// Custody moves away from the pointer variable a value was read from: returns that
+  /// variable's cell (the origin), or -1.
+  int takeCustody(const ExprValue &v);
+
+  /// Storage released through a pointer read from a variable (delete, free): the variable
+  /// holds it no longer, whatever is known of its value.
+  void releaseCustody(const ExprValue &v);
+
+  /// A value read from a custodial pointer variable goes where the walk does not follow
+  /// it (a callee, an object's initializer): the variable's storage may be kept there.
+  void handOver(const ExprValue &v) { handOver(v.source); }
+  /// An argument: its value, or the pointer variable itself bound to a reference.
+  void handOver(const ExprValue &v, const ArgumentTarget &target);
+  /// Whether an argument reads or names a pointer variable that holds storage.
+  bool holdsCustody(const ExprValue &v, const ArgumentTarget &target) const;
+  bool holdsCustody(int id) const;
+
+  /// An address into the storage of a pointer variable (`p + n`, `&p[i]`, `&p->m`) goes
+  /// where the walk does not follow it: the storage may be kept there (a list link of a
+  /// structure, a header before the data).
+  void handOverDerived(const clang::Expr *e);
+  /// The pointer variable whose storage an address points into, through casts; -1 when
+  /// the address is not one of those forms.
+  int derivedFrom(const clang::Expr *e) const;
+  int pointerVariable(const clang::Expr *e) const;
+  void handOver(int id);
+
+  /// Whether a callee may keep a pointer argument: any function but one of the C library,
+  /// which keeps none given for a typed object or through an ellipsis (a `void *` may be
+  /// user data handed on, as to a thread).
+  static bool mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param);
+
+  /// The custody a pointer variable's cell holds where the variable ends: none for a null
+  /// pointer, for one whose address escaped and for one handed over.
+  uint8_t custodyAtExit(int id) const;
+  /// Joins the custody of a pointer variable on one more path that leaves its block; a
+  /// path where the pointer is null says nothing (no allocation to release there).
+  void joinExitCustody(int id);
+  /// A return in the walked function: the pointer variables of every enclosing block end.
+  void noteCustodyAtExit();
+  /// Messages 429 and 593 at the end of a block of the walked function: a pointer
+  /// variable declared in it still holds storage on every path that leaves it (429) or on
+  /// some (593), nothing having freed, returned, stored or handed the storage over.
+  void checkPointersAtBlockEnd(const clang::CompoundStmt *block);
+
+  /// Flag fc: a function that is not library code takes custody of what a pointer to
+  /// non-const hands it.
+  bool takesCustodyByDefault(const clang::FunctionDecl *callee,
+                             const clang::ParmVarDecl *param) const;
+
+  /// A callee that takes custody of an argument: the variable read, or the one bound to a
+  /// reference, holds the storage no longer.
+  void passCustody(const ExprValue &v, const ArgumentTarget &target);
+
+  /// Messages 810, 423 and 672: an assignment to a pointer variable that holds storage
+  /// (a compound assignment moves it, any assignment loses it) unless the value assigned
+  /// comes from the variable itself (`origin`) or the pointer is null.
+  void checkCustodialTarget(int id, int origin, const clang::BinaryOperator *b, bool compound);
+
+  ExprValue walkBinary(const clang::BinaryOperator *b);
+
+  static bool isVoidPointer(clang::QualType t);
+
+  /// The size in bytes of what a pointer type points to; 0 when unknown.
+  int64_t elementSize(clang::QualType pointer) const;
+
+  /// The buffer of an array of known size decayed to `pointer`.
+  std::optional<Buffer> arrayBuffer(clang::QualType array, clang::QualType pointer) const;
+
+  /// The buffer of the address of a single scalar variable (`&x`, with x's own type).
+  std::optional<Buffer> singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const;
+
+  static APSIntInterval int128(int64_t v);
+
+  /// An integer known well enough to move a pointer by: not forgotten, and bounded on the
+  /// side its type would leave open.
+  static bool knownAmount(const ExprValue &n);
+
+  /// Pointer `p` moved by `n` elements (forward or back). A non-null pointer stays
+  /// non-null; a pointer into a buffer of known size gets its new offset, and a pointer
+  /// moved beyond the end of its buffer is reported (416, 662). One past the end is fine.
+  ExprValue movePointer(const ExprValue &p, const ExprValue &n, bool forward,
+                        const clang::Expr *at);
+
+  /// Message 415 or 661: an access through `p` that ends beyond its buffer.
+  void checkAccessBounds(const ExprValue &p, const clang::Expr *at);
+
+  /// Message 676 (or `certain` when the offset is negative on every path): an offset
+  /// into buffer `b` that may lie before its beginning. A possibly negative offset further
+  /// back than the buffer is long comes from an amount only bounded by its type, not by
+  /// the code: no message.
+  bool reportBeforeBeginning(const Buffer &b, unsigned certain, const clang::Expr *at);
+
+  /// Message 2662: a pointer to a single variable moved, or subscripted, by an amount
+  /// known not to be zero.
+  void reportSingleObjectStep(const ExprValue &p, const ExprValue &n, const clang::Expr *at);
+
+  /// Reports how many bytes lie beyond a buffer of `size` bytes (the likely message when
+  /// every value does). A possible excess larger than the buffer itself comes from an
+  /// amount only bounded by its type, not by the code: no message.
+  bool reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
+                    unsigned possibly, const clang::Expr *at);
+
+  ExprValue arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
+                       clang::QualType t);
+
+  /// Message 414: a divisor that may be zero because the walk narrowed or computed it so.
+  void checkDivision(const clang::BinaryOperator *b, const ExprValue &divisor);
+
+  /// Where a local variable was declared: the depth of its scope and of the branches
+  /// around it.
+  void noteLocal(const clang::VarDecl *v);
+
+  /// Static storage an lvalue names: a variable with static storage duration.
+  static FixedStorage staticStorage(const clang::Expr *e);
+
+  /// A member of an object an lvalue names (not one at the start of an object a pointer
+  /// designates: in C its address is the object's).
+  bool isSubobject(const clang::Expr *e) const;
+
+  /// The local variable (automatic storage, not a reference) an lvalue names.
+  static const clang::VarDecl *localObject(const clang::Expr *e);
+
+  /// Messages 1782, 1940, 1414, 789 and 733: an assignment that stores the address of a
+  /// reference parameter or of a local variable where it may outlive the variable (a
+  /// static variable, a member of the object, a pointer of an enclosing block). A local
+  /// declared outside the branch the assignment is in, and a static target inside a
+  /// branch, are left alone: another path may undo the assignment.
+  void checkAddressEscape(const clang::BinaryOperator *b, const ExprValue &v);
+
+  ExprValue walkAssignment(const clang::BinaryOperator *b);
+
+  ExprValue walkCompoundAssignment(const clang::CompoundAssignOperator *b);
+
+  /// The nodes a walk of `nodes` statements and expressions may visit, called bodies
+  /// included; beyond it calls are not walked.
+  static constexpr uint64_t kBudgetPerNode = 2;
+  static constexpr uint64_t kBudgetBase = 500;
+  /// Nesting kept free for the walk of a called body.
+  static constexpr unsigned kDepthReserve = 100;
+  /// The size of a function's body, counted once per translation unit.
+  uint64_t bodySize(const clang::FunctionDecl *f) const;
+  static uint64_t countNodes(const clang::Stmt *body);
+
+  std::vector<std::unique_ptr<CallFrame>> frames_;
+  /// The members of the object a constructor builds, and their cells.
+  std::vector<std::pair<const clang::FieldDecl *, int>> ownMemberCells_;
+  llvm::DenseMap<const clang::FieldDecl *, int> thisCellOf_;
+  /// The paths that return from the walked function itself.
+  State ownReturns_ = deadState();
+  /// The first member function of its own class the walked function calls on its object
+  /// without walking it.
+  const clang::CXXMethodDecl *firstOwnClassCallee_ = nullptr;
+  OwnObject ownObject_ = OwnObject::None;
+  uint64_t nodes_ = 0;
+  uint64_t budget_ = 0;
+  int depthLimit_ = 1;
+  bool verbose_ = false;
+  /// Flag ai: what a call may write through a pointer counts as initialized.
+  bool initializedByCalls_ = false;
+  /// Flag zi.
+  bool advancedInference_ = false;
+  /// Flag fc: functions that are not library code take custody of pointers to non-const.
+  bool custodyToCallees_ = false;
+  History history_;
+  vt::WalkHooks hooks_;
+  LintASTAnalyzer &analyzer_;
+  clang::ASTContext &ast_;
+  const clang::FunctionDecl *function_;
+  /// The walked function is a template instantiation (or a member of one).
+  bool instantiated_;
+  /// The last message was a repetition in another instantiation: its supplemental messages
+  /// are left out too.
+  bool repeatedMessage_ = false;
+  State state_;
+  llvm::DenseMap<const clang::Decl *, int> cellOf_;
+  /// The declaration of each cell's variable or structure member, and the variable that
+  /// holds the cell (the structure variable of a member).
+  std::vector<const clang::ValueDecl *> declOf_;
+  std::vector<const clang::VarDecl *> ownerOf_;
+  /// The integer type of each cell's declaration (width 0: not an integer).
+  std::vector<IntegerType> integerOf_;
+  /// Cells of the members of local structure variables.
+  /// Cells of the members of local structure variables, by the object's key (the variable,
+  /// or the key of a nested record member) and field; every cell of each key.
+  llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, int> memberCellOf_;
+  llvm::DenseMap<const void *, std::vector<int>> memberCellsOf_;
+  /// The keys of nested record members, by the key of their object and field; the storage
+  /// that gives each key its identity; the key of each member cell (null for others).
+  llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, const void *> nestedObjectOf_;
+  std::deque<char> nestedKeys_;
+  std::vector<const void *> memberKey_;
+  /// What each loop met may change (see `loopChanges`).
+  llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>> loopChanges_;
+  /// The tracked members of each record type met (see `trackedMembers`).
+  llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
+  std::vector<JumpTarget> jumpTargets_;
+  unsigned depth_ = 0;
+  /// How many scopes (blocks, and statements that may declare variables) enclose the
+  /// statement being walked.
+  unsigned scopeDepth_ = 0;
+  /// The scope depth and branch depth of each local variable's declaration.
+  llvm::DenseMap<const clang::VarDecl *, std::pair<unsigned, unsigned>> localScopes_;
+  /// The pointer variables (and their cells) declared in each block being walked, in the
+  /// walked function only; and the custody each holds on the paths that left its block
+  /// through a return.
+  std::vector<llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 4>> blocks_;
+  size_t trackedPointers_ = 0;
+  llvm::DenseMap<int, uint8_t> exitCustody_;
+  unsigned reportingOff_ = 0;
+  unsigned insideTry_ = 0;
+  /// The history of the value of the condition `splitCondition` walked last.
+  uint32_t conditionHistory_ = 0;
+  bool abandoned_ = false;
+  const clang::BinaryOperator *discardedAssignment_ = nullptr;
+};
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,488 @@
+// Calls: arguments and their effects, and the walks of called bodies.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee) {
+  if (v.kind == CellKind::Null)
+    return "nullptr";
+  if (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull)
+    return describe(v);
+  const char *maybe = v.kind == CellKind::MaybeNull ? "?" : "";
+  if (v.buffer && !v.buffer->single)
+    return "[" + std::to_string(v.buffer->size) + "]@" + v.buffer->offset.toString() + "/" +
+           std::to_string(v.buffer->elementSize) + maybe;
+  return "&(" + (pointee ? argumentText(*pointee, std::nullopt) : std::string("unknown")) + ")" +
+         maybe;
+}
+
+std::vector<SpecificWalkFrame> FunctionWalk::frames() const {
+  std::vector<SpecificWalkFrame> out;
+  for (const std::unique_ptr<CallFrame> &f : frames_) {
+    SpecificWalkFrame frame;
+    frame.function = f->callee;
+    frame.callLocation = UniversalLocation(f->location, ast_);
+    frame.description = callText(*f);
+    out.push_back(std::move(frame));
+  }
+  return out;
+}
+
+FunctionWalk::ArgumentTarget FunctionWalk::argumentTarget(const clang::Expr *arg) const {
+  ArgumentTarget t;
+  const clang::Expr *e = arg->IgnoreParens();
+  while (const auto *c = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+    if (c->getCastKind() != clang::CK_NoOp && c->getCastKind() != clang::CK_BitCast &&
+        c->getCastKind() != clang::CK_DerivedToBase)
+      break;
+    e = c->getSubExpr()->IgnoreParens();
+  }
+  if (!arg->isGLValue()) {
+    const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+    if (!u || u->getOpcode() != clang::UO_AddrOf)
+      return t;
+    t.address = true;
+    e = u->getSubExpr()->IgnoreParens();
+  }
+  if (const std::vector<int> *members = memberCells(e)) {
+    for (int id : *members)
+      if (id < static_cast<int>(state_.cells.size()))
+        t.cells.push_back(id);
+    t.record = true;
+  } else if (int id = cellIndex(e); id >= 0) {
+    t.cells.push_back(id);
+  }
+  return t;
+}
+
+const clang::ParmVarDecl *FunctionWalk::parameterOf(const clang::FunctionDecl *f,
+                                             const clang::CallExpr *call, unsigned i) {
+  if (!f)
+    return nullptr;
+  if (memberOperatorCall(call, f)) {
+    if (i == 0)
+      return nullptr;
+    --i;
+  }
+  return i < f->getNumParams() ? f->getParamDecl(i) : nullptr;
+}
+
+bool FunctionWalk::memberOperatorCall(const clang::CallExpr *call, const clang::FunctionDecl *f) {
+  const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(f);
+  return llvm::isa<clang::CXXOperatorCallExpr>(call) && m && m->isInstance();
+}
+
+unsigned FunctionWalk::reach(clang::QualType t) {
+  clang::QualType pointee;
+  if (const auto *pt = t->getAs<clang::PointerType>())
+    pointee = pt->getPointeeType();
+  else if (const auto *rt = t->getAs<clang::ReferenceType>())
+    pointee = rt->getPointeeType();
+  else
+    return 0;
+  if (pointee->isFunctionType())
+    return 0;
+  return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
+}
+
+ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
+  if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
+    return unknownOf(call->getType());
+  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
+  bool calleeWalked = false;
+  const clang::Decl *object = boundObject(call, callee, calleeWalked);
+  if (!calleeWalked)
+    walkExpr(call->getCallee());
+  const unsigned n = call->getNumArgs();
+  std::vector<ExprValue> values(n);
+  std::vector<ArgumentTarget> targets(n);
+  std::vector<std::vector<Cell>> before(n);
+  walkArguments({call->getArgs(), n}, values, targets, before);
+  if (state_.dead)
+    return unknownOf(call->getType());
+  if (!ast_.getLangOpts().CPlusPlus)
+    for (unsigned i = 0; i < n; ++i)
+      if (const clang::ParmVarDecl *param = parameterOf(callee, call, i))
+        checkSizedArrayParameter(call->getArg(i), values[i], param);
+  const clang::FunctionDecl *definition = nullptr;
+  const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
+  bool walk = callee && mayWalk(callee, call, n - skip, definition);
+  // An object whose member function is not walked: a non-const one may change it.
+  if (object && !walk && !llvm::cast<clang::CXXMethodDecl>(callee)->isConst())
+    escapeMembers(object);
+  // What the callee may reach through each argument; the walk of an argument made what
+  // it names escaped and unknown, the parameter decides.
+  if (!walk)
+    forgetEscaped();
+  std::vector<unsigned> reaches(n, 2);
+  for (unsigned i = 0; i < n; ++i) {
+    const clang::ParmVarDecl *param = parameterOf(callee, call, i);
+    if (param)
+      reaches[i] = reach(param->getType());
+    else if (callee && memberOperatorCall(call, callee))
+      reaches[i] = llvm::cast<clang::CXXMethodDecl>(callee)->isConst() ? 1 : 2;
+    uint64_t flags = semantics ? semantics->argumentFlags(int32_t(i + 1)) : 0;
+    applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
+                        (flags & Arg_inout) != 0);
+    if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
+      passCustody(values[i], targets[i]);
+    else if (int derived = derivedFrom(call->getArg(i));
+             (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
+             mayKeepArgument(callee, param) &&
+             !(semantics && semantics->functionKind == FunctionKind_free))
+      handOver(values[i], targets[i]), handOver(derived);
+  }
+  if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
+    checkDeallocation(values[0], 2, call);
+    releaseCustody(values[0]);
+  }
+  ExprValue result = unknownOf(call->getType());
+  bool ownCall = ownObjectCall(call);
+  if (ownCall && !walk)
+    ownObjectCallNotWalked(llvm::cast<clang::CXXMemberCallExpr>(call)->getMethodDecl());
+  if (walk) {
+    result = walkBody(callee, definition, call, {call->getArgs(), n}, skip, values, ownCall,
+                      object);
+    // A variable the callee sets on some of its paths only becomes unknown: which paths
+    // return which result is not kept, and callers test the result before they read.
+    for (unsigned i = 0; i < n; ++i)
+      for (size_t k = 0; reaches[i] == 2 && k < targets[i].cells.size(); ++k)
+        if (int id = targets[i].cells[k]; id < static_cast<int>(state_.cells.size()) &&
+                                          before[i][k].kind == CellKind::Uninitialized &&
+                                          state_.cells[id].kind == CellKind::PossiblyUninitialized)
+          forget(id);
+  } else if (callee && call->getType()->isPointerType() && semantics) {
+    if (semantics->r_null)
+      result.kind = CellKind::MaybeNull;
+    int32_t kind = semantics->functionKind;
+    if (kind == FunctionKind_malloc || kind == FunctionKind_calloc || kind == FunctionKind_realloc) {
+      if (!semantics->r_null)
+        result.kind = CellKind::NonNull;
+      result.allocation = call;
+      result.allocator = Allocator::Malloc;
+      result.custody = Custody::Held;
+    }
+  }
+  releaseThroughMemberCall(call);
+  if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
+    state_.dead = true;
+  return result;
+}
+
+const clang::Decl *FunctionWalk::boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                               bool &walked) {
+  walked = false;
+  const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
+  if (!method || !method->isInstance() || memberCellsOf_.empty())
+    return nullptr;
+  if (memberOperatorCall(call, method)) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(call->getArg(0)->IgnoreParenBaseCasts());
+    return ref && memberCellsOf_.count(ref->getDecl()) ? ref->getDecl() : nullptr;
+  }
+  const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+  const auto *me = mc ? llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()) : nullptr;
+  if (!me)
+    return nullptr;
+  const clang::Expr *base = me->getBase();
+  if (isThis(base)) {
+    walked = true;
+    return thisObject();
+  }
+  if (!me->isArrow()) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base->IgnoreParenBaseCasts());
+    if (!ref || !memberCellsOf_.count(ref->getDecl()))
+      return nullptr;
+    walked = true;
+    return ref->getDecl();
+  }
+  ExprValue pointer = walkExpr(base);
+  checkDereference(base, pointer, me);
+  walked = true;
+  if (pointer.kind != CellKind::NonNull || !pointer.pointee ||
+      !memberCellsOf_.count(pointer.pointee))
+    return nullptr;
+  const auto *pt = base->getType()->getAs<clang::PointerType>();
+  if (!pt || !ast_.hasSameUnqualifiedType(pt->getPointeeType(), pointer.pointee->getType()))
+    return nullptr;
+  return pointer.pointee;
+}
+
+void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
+                   std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    targets[i] = argumentTarget(args[i]);
+    for (int id : targets[i].cells)
+      before[i].push_back(state_.cells[id]);
+    values[i] = walkExpr(args[i]);
+  }
+}
+
+bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
+             const clang::FunctionDecl *&definition) {
+  if (!callee->hasBody(definition) || !definition || !definition->getBody() ||
+      definition->isInvalidDecl() || definition->isDependentContext())
+    return false;
+  if (definition->getNumParams() != arguments || definition->isVariadic())
+    return false;
+  if (const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
+      semantics && semantics->no_specific_walk)
+    return false;
+  const clang::FunctionDecl *canonical = definition->getCanonicalDecl();
+  if (canonical == function_->getCanonicalDecl())
+    return false;
+  for (const std::unique_ptr<CallFrame> &f : frames_)
+    if (f->callee->getCanonicalDecl() == canonical)
+      return false;
+  if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition)) {
+    if (m->getParent()->isLambda())
+      return false;
+    bool qualified = false;
+    if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(site))
+      if (const auto *me = llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()))
+        qualified = me->hasQualifier();
+    if (m->isVirtual() && !m->hasAttr<clang::FinalAttr>() &&
+        !m->getParent()->hasAttr<clang::FinalAttr>() && !qualified)
+      return false;
+  }
+  if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(definition))
+    return false;
+  int limit = depthLimit_;
+  if (definition->isConstexpr() || definition->isConsteval() ||
+      definition->getLiteralIdentifier())
+    ++limit;
+  bool predicate = definition->getReturnType()->isBooleanType();
+  if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition); m && m->isConst() && predicate)
+    limit += advancedInference_ ? 3 : 1;
+  if (advancedInference_ && predicate) {
+    clang::OverloadedOperatorKind op = definition->getOverloadedOperator();
+    if (op == clang::OO_Less || op == clang::OO_Greater || op == clang::OO_EqualEqual ||
+        op == clang::OO_ExclaimEqual || op == clang::OO_LessEqual || op == clang::OO_GreaterEqual)
+      limit += 3;
+  }
+  if (static_cast<int>(frames_.size()) + 1 > limit)
+    return false;
+  if (nodes_ + bodySize(definition) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
+    if (verbose_)
+      llvm::errs() << "specific walk of '" << callee->getNameAsString()
+                   << "' not made: the walk's budget is spent\n";
+    return false;
+  }
+  return true;
+}
+
+ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
+                   const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
+                   unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
+                   const clang::Decl *object) {
+  auto frame = std::make_unique<CallFrame>();
+  frame->callee = callee;
+  frame->ownThis = ownThis;
+  frame->thisObject = object;
+  frame->entryBranchDepth = branchDepth;
+  frame->location = call->getExprLoc();
+  for (unsigned i = skip; i < values.size(); ++i) {
+    frame->arguments.push_back(values[i]);
+    std::optional<ExprValue> pointee;
+    Cell asCell;
+    asCell.kind = values[i].kind, asCell.pointee = values[i].pointee, asCell.buffer = values[i].buffer;
+    if (int id = cellOfPointee(asCell); id >= 0)
+      pointee = valueOf(state_.cells[id]);
+    frame->pointees.push_back(std::move(pointee));
+  }
+  if (isProgressShown(ProgressKind::SpecificWalk))
+    reportRunProgress("--- Starting Specific Walk: " + callText(*frame) + "\n", 4,
+                      ProgressKind::SpecificWalk);
+  const size_t mark = state_.cells.size();
+  frame->cellMark = mark;
+  std::vector<const clang::Decl *> bound;
+  for (unsigned i = 0; i < definition->getNumParams(); ++i) {
+    const clang::ParmVarDecl *p = definition->getParamDecl(i);
+    const clang::Expr *arg = args[i + skip];
+    bound.push_back(p);
+    localScopes_[p] = {scopeDepth_ + 1, branchDepth};
+    if (p->getType()->isReferenceType()) {
+      ArgumentTarget t = argumentTarget(arg);
+      if (!t.record && t.cells.size() == 1 && !t.address) {
+        cellOf_[p] = t.cells[0];
+        frame->referenceCells.push_back(t.cells[0]);
+      } else {
+        cellOf_.erase(p);
+      }
+      continue;
+    }
+    int id = addCell(p);
+    if (id < 0) {
+      cellOf_.erase(p);
+      addMemberCells(p, true);
+      continue;
+    }
+    assignValue(id, values[i + skip]);
+    noteHistory(state_, id, "argument initialization", p->getLocation(), arg,
+                values[i + skip].history);
+  }
+  bool wasInstantiated = instantiated_;
+  instantiated_ = instantiated_ || definition->getTemplateInstantiationPattern() != nullptr;
+  frames_.push_back(std::move(frame));
+  ++scopeDepth_;
+  const clang::BinaryOperator *discarded = discardedAssignment_;
+  if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(definition);
+      constructor && object)
+    walkConstructorInitializers(constructor, object);
+  walkStmt(definition->getBody());
+  discardedAssignment_ = discarded;
+  --scopeDepth_;
+  if (abandoned_) {
+    // The callee held something the walk does not follow: what it can reach is unknown.
+    abandoned_ = false;
+    state_.dead = false;
+    forgetAll();
+  }
+  frame = std::move(frames_.back());
+  frames_.pop_back();
+  instantiated_ = wasInstantiated;
+  mergeInto(state_, std::move(frame->returns));
+  ExprValue result = frame->result ? *frame->result : unknownOf(call->getType());
+  if (call->isGLValue() || !frame->result)
+    result = unknownOf(call->getType());
+  // The callee's own variables end here.
+  if (result.pointee && result.pointee->getParentFunctionOrMethod() == definition)
+    result.pointee = nullptr;
+  endCells(mark, bound);
+  if (isProgressShown(ProgressKind::SpecificWalk))
+    reportRunProgress("--- " + callee->getNameAsString() + " returns " +
+                          argumentText(result, std::nullopt) + "\n",
+                      4, ProgressKind::SpecificWalk);
+  return result;
+}
+
+std::string FunctionWalk::callText(const CallFrame &f) const {
+  std::string text = f.callee->getDeclName().getAsString() + "(";
+  for (size_t i = 0; i < f.arguments.size(); ++i)
+    text += (i ? ", " : "") + argumentText(f.arguments[i], f.pointees[i]);
+  return text + ")";
+}
+
+void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> &bound) {
+  for (const clang::Decl *d : bound) {
+    cellOf_.erase(d);
+    localScopes_.erase(llvm::cast<clang::VarDecl>(d));
+  }
+  for (size_t id = mark; id < declOf_.size(); ++id) {
+    const clang::ValueDecl *d = declOf_[id];
+    const clang::VarDecl *owner = ownerOf_[id];
+    if (auto it = cellOf_.find(d); it != cellOf_.end() && it->second == int(id))
+      cellOf_.erase(it);
+    memberCellOf_.erase({memberKey_[id], llvm::dyn_cast<clang::FieldDecl>(d)});
+    memberCellsOf_.erase(owner);
+    localScopes_.erase(owner);
+  }
+  declOf_.resize(std::min(declOf_.size(), mark));
+  ownerOf_.resize(std::min(ownerOf_.size(), mark));
+  integerOf_.resize(std::min(integerOf_.size(), mark));
+  memberKey_.resize(std::min(memberKey_.size(), mark));
+  if (state_.cells.size() > mark)
+    state_.cells.resize(mark);
+}
+
+void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprValue &v,
+                              const clang::ParmVarDecl *param) {
+  clang::QualType declared = param->getOriginalType();
+  const clang::ConstantArrayType *array = ast_.getAsConstantArrayType(declared);
+  if (!array || array->getElementType()->isIncompleteType() ||
+      array->getElementType()->isDependentType() || !array->getElementType()->isConstantSizeType())
+    return;
+  int64_t count = static_cast<int64_t>(array->getZExtSize());
+  int64_t length = count * ast_.getTypeSizeInChars(array->getElementType()).getQuantity();
+  // A library function's contract often gives a null pointer a meaning of its own
+  // (utimes(path, NULL) sets the current time).
+  bool insufficient = v.kind == CellKind::Null && !isLibraryDecl(param);
+  if (v.kind == CellKind::NonNull && v.buffer) {
+    if (v.buffer->single)
+      insufficient = count != 1 && v.buffer->size < length;
+    else
+      insufficient = int128(v.buffer->size).subtract(v.buffer->offset).greater(
+                         int128(length - 1)) == TriState::No;
+  }
+  if (!insufficient || state_.dead)
+    return;
+  Cell asCell;
+  asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
+  std::optional<ExprValue> pointee;
+  if (int id = cellOfPointee(asCell); id >= 0)
+    pointee = valueOf(state_.cells[id]);
+  report(arg->getExprLoc(), arg, diag::sized_array_parameter_small_argument_buffer)
+      << argumentText(v, pointee) << static_cast<const clang::NamedDecl *>(param) << declared;
+}
+
+void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
+                         const std::vector<Cell> &before, unsigned reach, bool walked,
+                         bool inout) {
+  if (target.cells.empty())
+    return;
+  for (size_t k = 0; k < target.cells.size(); ++k) {
+    int id = target.cells[k];
+    Cell &c = state_.cells[id];
+    bool forgotten = c.vague && !before[k].vague;
+    bool escapedBefore = before[k].escaped;
+    c = before[k];
+    if (reach == 0) {
+      c.escaped = true;
+      if (forgotten || c.kind == CellKind::Uninitialized ||
+          c.kind == CellKind::PossiblyUninitialized)
+        forget(id);
+      continue;
+    }
+    bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
+    if (reach == 1) {
+      if (escapedBefore && !walked) {
+        forget(id);
+        continue;
+      }
+      if (c.kind == CellKind::Uninitialized && target.address && !target.record &&
+          !declOf_[id]->getType()->isArrayType()) {
+        report(arg->getExprLoc(), arg, diag::likely_uninit_pointee_to_const_sym)
+            << static_cast<const clang::NamedDecl *>(declOf_[id]);
+        report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
+      } else if (uninit && !target.address && !target.record) {
+        readCell(id, arg);
+      }
+      continue;
+    }
+    c.escaped = true;
+    c.pendingAssignment = nullptr;
+    if (inout && uninit && !target.record) {
+      readCell(id, arg);
+      uninit = false;
+    }
+    if (!walked || (uninit && initializedByCalls_))
+      forget(id);
+  }
+}
+
+bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param) {
+  if (!callee || llvm::isa<clang::CXXMethodDecl>(callee) ||
+      !isLibraryDecl(callee->getCanonicalDecl()))
+    return true;
+  const auto *pt = param ? param->getType()->getAs<clang::PointerType>() : nullptr;
+  return pt && pt->getPointeeType()->isVoidType() && !pt->getPointeeType().isConstQualified();
+}
+
+bool FunctionWalk::takesCustodyByDefault(const clang::FunctionDecl *callee,
+                           const clang::ParmVarDecl *param) const {
+  if (!custodyToCallees_ || !param)
+    return false;
+  const auto *pt = param->getType()->getAs<clang::PointerType>();
+  if (!pt || pt->getPointeeType().isConstQualified())
+    return false;
+  return !callee || !isLibraryDecl(callee->getCanonicalDecl());
+}
+
+void FunctionWalk::passCustody(const ExprValue &v, const ArgumentTarget &target) {
+  takeCustody(v);
+  if (!target.record && !target.address && target.cells.size() == 1 &&
+      isPointerKind(state_.cells[target.cells[0]].kind))
+    state_.cells[target.cells[0]].custody = Custody::None;
+}
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,258 @@
+// Custody of allocated storage, deallocation checks, and addresses of locals that
+// escape.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+void FunctionWalk::checkDeallocation(const ExprValue &v, unsigned how, const clang::Expr *at) {
+  if (state_.dead || (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull))
+    return;
+  // The descriptions of the message's second selection.
+  enum : unsigned { Automatic = 3, Subobject = 4, Offset = 5, ConstantAddress = 6, Static = 7 };
+  unsigned description = 0;
+  if (v.buffer && !v.buffer->single && v.buffer->offset.isZero() == TriState::No)
+    description = Offset;
+  else if (v.fixedStorage == FixedStorage::ConstantAddress)
+    description = ConstantAddress;
+  else if (v.fixedStorage == FixedStorage::Subobject && !v.allocation)
+    description = Subobject;
+  else if (v.fixedStorage == FixedStorage::Static && !v.allocation)
+    description = Static;
+  if (description) {
+    report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << description;
+    return;
+  }
+  static constexpr Allocator kMatching[] = {Allocator::New, Allocator::NewArray, Allocator::Malloc};
+  if (v.allocation && v.allocator != Allocator::None) {
+    if (v.allocator != kMatching[how]) {
+      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc)
+          << how << static_cast<unsigned>(v.allocator) - 1;
+      report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
+    }
+    // The allocation of another path (673: the storage may come from there).
+    if (v.otherAllocator != Allocator::None && v.otherAllocator != kMatching[how])
+      report(at->getExprLoc(), at, diag::vt_possibly_inappropriate_dealloc)
+          << how << static_cast<unsigned>(v.otherAllocator) - 1;
+    return;
+  }
+  if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
+    report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << unsigned(Automatic);
+}
+
+bool FunctionWalk::isPointerKind(CellKind k) {
+  return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
+}
+
+int FunctionWalk::takeCustody(const ExprValue &v) {
+  if (v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) || state_.dead)
+    return -1;
+  Cell &c = state_.cells[v.source];
+  if (!isPointerKind(c.kind))
+    return -1;
+  c.custody = Custody::None;
+  return v.source;
+}
+
+void FunctionWalk::releaseCustody(const ExprValue &v) {
+  if (v.source >= 0 && v.source < static_cast<int>(state_.cells.size()) && !state_.dead)
+    state_.cells[v.source].custody = Custody::None;
+}
+
+void FunctionWalk::handOver(const ExprValue &v, const ArgumentTarget &target) {
+  handOver(v.source);
+  if (!target.record && !target.address && target.cells.size() == 1)
+    handOver(target.cells[0]);
+}
+
+bool FunctionWalk::holdsCustody(const ExprValue &v, const ArgumentTarget &target) const {
+  return holdsCustody(v.source) ||
+         (!target.record && !target.address && target.cells.size() == 1 &&
+          holdsCustody(target.cells[0]));
+}
+
+bool FunctionWalk::holdsCustody(int id) const {
+  return id >= 0 && id < static_cast<int>(state_.cells.size()) &&
+         state_.cells[id].custody != Custody::None;
+}
+
+void FunctionWalk::handOverDerived(const clang::Expr *e) {
+  if (trackedPointers_ && !state_.dead)
+    handOver(derivedFrom(e));
+}
+
+int FunctionWalk::derivedFrom(const clang::Expr *e) const {
+  if (!trackedPointers_)
+    return -1;
+  e = e->IgnoreParenCasts();
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
+    const clang::Expr *x = u->getSubExpr()->IgnoreParens();
+    while (const auto *m = llvm::dyn_cast<clang::MemberExpr>(x)) {
+      if (m->isArrow())
+        return pointerVariable(m->getBase());
+      x = m->getBase()->IgnoreParens();
+    }
+    if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
+      return pointerVariable(a->getBase());
+    if (const auto *d = llvm::dyn_cast<clang::UnaryOperator>(x); d && d->getOpcode() == clang::UO_Deref)
+      return pointerVariable(d->getSubExpr());
+    return -1;
+  }
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
+      b && b->isAdditiveOp() && b->getType()->isPointerType())
+    return pointerVariable(b->getLHS()->getType()->isPointerType() ? b->getLHS() : b->getRHS());
+  return -1;
+}
+
+int FunctionWalk::pointerVariable(const clang::Expr *e) const {
+  e = e->IgnoreParenCasts();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    auto it = cellOf_.find(ref->getDecl());
+    return it != cellOf_.end() && it->second < static_cast<int>(state_.cells.size()) ? it->second : -1;
+  }
+  return derivedFrom(e);
+}
+
+void FunctionWalk::handOver(int id) {
+  if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
+    return;
+  Cell &c = state_.cells[id];
+  if (isPointerKind(c.kind) && c.custody != Custody::None)
+    c.handedOver = true;
+}
+
+uint8_t FunctionWalk::custodyAtExit(int id) const {
+  const Cell &c = state_.cells[id];
+  if (!isPointerKind(c.kind) || c.kind == CellKind::Null || c.escaped || c.handedOver)
+    return Custody::None;
+  return c.custody;
+}
+
+void FunctionWalk::joinExitCustody(int id) {
+  // A variable declared on another path (an earlier case of a switch) has no cell here.
+  if (id >= static_cast<int>(state_.cells.size()) || state_.cells[id].kind == CellKind::Null)
+    return;
+  uint8_t custody = custodyAtExit(id);
+  auto [it, inserted] = exitCustody_.try_emplace(id, custody);
+  if (!inserted && it->second != custody)
+    it->second = Custody::Possible;
+}
+
+void FunctionWalk::noteCustodyAtExit() {
+  if (!frames_.empty() || state_.dead)
+    return;
+  for (const auto &block : blocks_)
+    for (auto [v, id] : block)
+      joinExitCustody(id);
+}
+
+void FunctionWalk::checkPointersAtBlockEnd(const clang::CompoundStmt *block) {
+  for (auto [v, id] : blocks_.back()) {
+    if (id >= static_cast<int>(state_.cells.size()))
+      continue;
+    if (!state_.dead)
+      joinExitCustody(id);
+    auto it = exitCustody_.find(id);
+    if (it == exitCustody_.end())
+      continue;
+    uint8_t custody = it->second;
+    exitCustody_.erase(it);
+    if (custody == Custody::None || abandoned_)
+      continue;
+    report(block->getRBracLoc(), block,
+           custody == Custody::Held ? diag::custodial_pointer_destroyed
+                                    : diag::custodial_pointer_possibly_destroyed)
+        << static_cast<const clang::NamedDecl *>(v) << 0u;
+    if (!state_.dead)
+      reportHistory(state_.cells[id].history);
+  }
+}
+
+void FunctionWalk::checkCustodialTarget(int id, int origin, const clang::BinaryOperator *b, bool compound) {
+  const Cell &c = state_.cells[id];
+  if (state_.dead || !isPointerKind(c.kind) || c.custody == Custody::None)
+    return;
+  uint32_t history = c.history;
+  if (compound && c.custody == Custody::Held) {
+    report(b->getOperatorLoc(), b, diag::arith_mod_of_custodian);
+    reportHistory(history);
+  }
+  if (origin == id || c.kind == CellKind::Null)
+    return;
+  report(b->getOperatorLoc(), b,
+         c.custody == Custody::Held ? diag::custodial_memory_leak
+                                    : diag::possible_custodial_memory_leak)
+      << static_cast<const clang::NamedDecl *>(declOf_[id]);
+  reportHistory(history);
+}
+
+FixedStorage FunctionWalk::staticStorage(const clang::Expr *e) {
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  return v && v->hasGlobalStorage() && !v->getType()->isReferenceType() ? FixedStorage::Static
+                                                                        : FixedStorage::None;
+}
+
+bool FunctionWalk::isSubobject(const clang::Expr *e) const {
+  const auto *m = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParens());
+  const auto *f = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
+  if (!f || f->getParent()->isInvalidDecl() || f->getParent()->isDependentType())
+    return false;
+  return !m->isArrow() || ast_.getFieldOffset(f) != 0;
+}
+
+const clang::VarDecl *FunctionWalk::localObject(const clang::Expr *e) {
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || !v->hasLocalStorage() || v->getType()->isReferenceType())
+    return nullptr;
+  return v;
+}
+
+void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const ExprValue &v) {
+  if (state_.dead)
+    return;
+  const clang::Expr *target = b->getLHS()->IgnoreParenImpCasts();
+  const clang::VarDecl *targetVar = nullptr;
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target))
+    targetVar = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+  bool staticTarget = targetVar && targetVar->hasGlobalStorage() && branchDepth == 0;
+  // The address of a reference parameter.
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(b->getRHS());
+      u && u->getOpcode() == clang::UO_AddrOf && staticTarget)
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(u->getSubExpr()))
+      if (const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl());
+          p && p->getType()->isReferenceType())
+        report(b->getExprLoc(), b,
+               p->getType().getNonReferenceType().isConstQualified() ||
+                       p->getType().getNonReferenceType().getCanonicalType().isConstQualified()
+                   ? diag::assigning_address_refererence_parameter_to_static
+                   : diag::transfering_address_of_ref_param)
+            << static_cast<const clang::NamedDecl *>(p);
+  // The address of a local variable declared in the branch the assignment is in.
+  if (v.kind != CellKind::NonNull || !v.pointee)
+    return;
+  auto local = localScopes_.find(v.pointee);
+  if (local == localScopes_.end() || local->second.second != branchDepth)
+    return;
+  const auto *pointee = static_cast<const clang::NamedDecl *>(v.pointee);
+  const auto *member = llvm::dyn_cast<clang::MemberExpr>(target);
+  if (member && llvm::isa<clang::CXXThisExpr>(member->getBase()->IgnoreParenImpCasts()))
+    report(b->getExprLoc(), b, diag::assign_auto_to_this_member) << pointee;
+  else if (staticTarget)
+    report(b->getExprLoc(), b, diag::assigning_auto_address_to_static) << pointee;
+  // A pointer of an enclosing scope: static storage, or a local of an outer block.
+  if (!targetVar)
+    return;
+  bool outer = false;
+  if (targetVar->hasGlobalStorage()) {
+    outer = true;
+  } else if (targetVar->hasLocalStorage() && !targetVar->getType()->isReferenceType()) {
+    auto t = localScopes_.find(targetVar);
+    outer = t != localScopes_.end() && t->second.first < local->second.first;
+  }
+  if (outer)
+    report(b->getExprLoc(), b, diag::vt_assign_auto_larger_scope)
+        << pointee << static_cast<const clang::NamedDecl *>(targetVar);
+}
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,483 @@
+// The expression dispatcher, casts, and the values read from cells.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+ExprValue FunctionWalk::walkFullExpr(const clang::Expr *e) {
+  if (e->containsErrors()) {
+    abandoned_ = true;
+    return {};
+  }
+  return walkExpr(e);
+}
+
+ExprValue FunctionWalk::intValue(const llvm::APSInt &v) {
+  ExprValue r;
+  r.kind = CellKind::Integer;
+  r.interval = APSIntInterval(v);
+  return r;
+}
+
+ExprValue FunctionWalk::unknownOf(clang::QualType t) {
+  ExprValue r;
+  if (isIntegerLike(t)) {
+    r.kind = CellKind::Integer;
+    r.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
+                                            t->isUnsignedIntegerOrEnumerationType());
+  }
+  return r;
+}
+
+ExprValue FunctionWalk::walkChildren(const clang::Expr *e) {
+  for (const clang::Stmt *child : e->children())
+    if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
+      handOver(walkExpr(ce)), handOverDerived(ce);
+    else if (child)
+      walkStmt(child);
+  return unknownOf(e->getType());
+}
+
+void FunctionWalk::escape(const clang::Expr *e) {
+  if (const std::vector<int> *members = memberCells(e)) {
+    for (int id : *members)
+      if (id < static_cast<int>(state_.cells.size()))
+        escapeCell(id);
+    return;
+  }
+  int id = cellIndex(e->IgnoreParenImpCasts());
+  if (id >= 0)
+    escapeCell(id);
+}
+
+void FunctionWalk::escapeMembers(const clang::Decl *object) {
+  auto it = memberCellsOf_.find(object);
+  if (it != memberCellsOf_.end())
+    for (int id : it->second)
+      if (id < static_cast<int>(state_.cells.size()))
+        escapeCell(id);
+}
+
+void FunctionWalk::escapeCell(int id) {
+  Cell &c = state_.cells[id];
+  c.escaped = true;
+  c.pendingAssignment = nullptr;
+  if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+    setUnknown(id), c.vague = true;
+}
+
+ExprValue FunctionWalk::walkExpr(const clang::Expr *e) {
+  DepthGuard guard{depth_};
+  if (!enter(e) || state_.dead)
+    return unknownOf(e->getType());
+  ++nodes_;
+  hooks_.debugger.onExpression(e);
+  return walkExprInner(e);
+}
+
+ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
+  switch (e->getStmtClass()) {
+  case clang::Stmt::ParenExprClass:
+    return walkExpr(llvm::cast<clang::ParenExpr>(e)->getSubExpr());
+  case clang::Stmt::IntegerLiteralClass:
+    // The literal's own value: evaluating it as a constant expression costs far more.
+    if (clang::QualType t = e->getType(); isIntegerLike(t)) {
+      const llvm::APInt &v = llvm::cast<clang::IntegerLiteral>(e)->getValue();
+      if (v.getBitWidth() == ast_.getIntWidth(t))
+        return intValue(llvm::APSInt(v, t->isUnsignedIntegerOrEnumerationType()));
+    }
+    [[fallthrough]];
+  case clang::Stmt::CharacterLiteralClass: {
+    clang::Expr::EvalResult res;
+    if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
+      return intValue(res.Val.getInt());
+    return unknownOf(e->getType());
+  }
+  case clang::Stmt::UnaryExprOrTypeTraitExprClass: {
+    // sizeof and alignof do not evaluate their operand (except a VLA's size).
+    if (instantiated_)
+      return argumentValue(e);
+    clang::Expr::EvalResult res;
+    if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
+      return intValue(res.Val.getInt());
+    return unknownOf(e->getType());
+  }
+  case clang::Stmt::StringLiteralClass:
+  case clang::Stmt::PredefinedExprClass:
+  case clang::Stmt::AddrLabelExprClass:
+    return nonNull();
+  case clang::Stmt::DeclRefExprClass: {
+    const auto *ref = llvm::cast<clang::DeclRefExpr>(e);
+    if (const auto *ec = llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()))
+      if (isIntegerLike(e->getType())) {
+        if (instantiated_ && insideInstantiation(ec))
+          return argumentValue(e);
+        llvm::APSInt v = ec->getInitVal();
+        v = v.extOrTrunc(ast_.getIntWidth(e->getType()));
+        v.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
+        return intValue(v);
+      }
+    // A bare glvalue use (not a read, not an assignment target).
+    escape(e);
+    return {};
+  }
+  case clang::Stmt::ImplicitCastExprClass:
+  case clang::Stmt::CStyleCastExprClass:
+  case clang::Stmt::CXXStaticCastExprClass:
+  case clang::Stmt::CXXFunctionalCastExprClass:
+    return walkCast(llvm::cast<clang::CastExpr>(e));
+  case clang::Stmt::UnaryOperatorClass:
+    return walkUnary(llvm::cast<clang::UnaryOperator>(e));
+  case clang::Stmt::BinaryOperatorClass:
+  case clang::Stmt::CompoundAssignOperatorClass:
+    return walkBinary(llvm::cast<clang::BinaryOperator>(e));
+  case clang::Stmt::ConditionalOperatorClass: {
+    const auto *c = llvm::cast<clang::ConditionalOperator>(e);
+    State onFalse = deadState();
+    splitCondition(c->getCond(), onFalse);
+    ++branchDepth;
+    ExprValue a = walkExpr(c->getTrueExpr());
+    bool aDead = state_.dead;
+    State onTrue = std::move(state_);
+    state_ = std::move(onFalse);
+    ExprValue b = walkExpr(c->getFalseExpr());
+    --branchDepth;
+    bool bDead = state_.dead;
+    mergeInto(state_, std::move(onTrue));
+    if (aDead)
+      return b;
+    if (bDead)
+      return a;
+    return mergeValues(a, b);
+  }
+  case clang::Stmt::BinaryConditionalOperatorClass:
+    return walkChildren(e), unknownOf(e->getType());
+  case clang::Stmt::CallExprClass:
+  case clang::Stmt::CXXMemberCallExprClass:
+  case clang::Stmt::CXXOperatorCallExprClass:
+    return walkCall(llvm::cast<clang::CallExpr>(e));
+  case clang::Stmt::ArraySubscriptExprClass: {
+    const auto *a = llvm::cast<clang::ArraySubscriptExpr>(e);
+    ExprValue base = walkExpr(a->getBase());
+    ExprValue index = walkExpr(a->getIdx());
+    if (a->getBase()->getType()->isPointerType()) {
+      checkDereference(a->getBase(), base, e);
+      if (base.buffer && base.buffer->single && knownAmount(index)) {
+        if (index.interval->isZero() == TriState::No)
+          reportSingleObjectStep(base, index, e);
+      } else if (base.buffer && knownAmount(index)) {
+        ExprValue element = base;
+        element.history = history_.join(base.history, index.history);
+        APSIntInterval step =
+            toInt128Interval(*index.interval).multiply(int128(base.buffer->elementSize));
+        element.buffer->offset = base.buffer->offset.add(step);
+        checkAccessBounds(element, e);
+      }
+    }
+    return {};
+  }
+  case clang::Stmt::MemberExprClass: {
+    const auto *m = llvm::cast<clang::MemberExpr>(e);
+    if (cellIndex(m) >= 0) {
+      // A bare use of a member cell (not a read, not an assignment target).
+      escape(m);
+      return {};
+    }
+    if (isThis(m->getBase()))
+      return {};
+    ExprValue base = walkExpr(m->getBase());
+    if (m->isArrow())
+      checkDereference(m->getBase(), base, e);
+    return {};
+  }
+  case clang::Stmt::StmtExprClass: {
+    // A statement expression's value is unknown; its statements are walked.
+    walkStmt(llvm::cast<clang::StmtExpr>(e)->getSubStmt());
+    return unknownOf(e->getType());
+  }
+  case clang::Stmt::GenericSelectionExprClass: {
+    const auto *g = llvm::cast<clang::GenericSelectionExpr>(e);
+    if (g->isResultDependent())
+      return {};
+    return walkExpr(g->getResultExpr());
+  }
+  case clang::Stmt::ChooseExprClass:
+    return walkExpr(llvm::cast<clang::ChooseExpr>(e)->getChosenSubExpr());
+  case clang::Stmt::SubstNonTypeTemplateParmExprClass:
+    return argumentValue(e);
+  case clang::Stmt::ConstantExprClass: {
+    const auto *c = llvm::cast<clang::ConstantExpr>(e);
+    if (!instantiated_ && c->hasAPValueResult() && c->getAPValueResult().isInt() && isIntegerLike(e->getType()))
+      return intValue(c->getAPValueResult().getInt());
+    return walkExpr(c->getSubExpr());
+  }
+  case clang::Stmt::CXXNoexceptExprClass:
+  case clang::Stmt::CXXTypeidExprClass:
+  case clang::Stmt::OffsetOfExprClass:
+  case clang::Stmt::TypeTraitExprClass:
+  case clang::Stmt::CXXBoolLiteralExprClass:
+  case clang::Stmt::FloatingLiteralClass:
+  case clang::Stmt::ImaginaryLiteralClass:
+  case clang::Stmt::GNUNullExprClass:
+  case clang::Stmt::CXXNullPtrLiteralExprClass:
+  case clang::Stmt::ImplicitValueInitExprClass: {
+    if (instantiated_ && llvm::isa<clang::CXXNoexceptExpr, clang::TypeTraitExpr>(e))
+      return argumentValue(e);
+    clang::Expr::EvalResult res;
+    if (isIntegerLike(e->getType()) && !e->isValueDependent() && e->EvaluateAsInt(res, ast_))
+      return intValue(res.Val.getInt());
+    return unknownOf(e->getType());
+  }
+  case clang::Stmt::CXXThisExprClass:
+    // The object itself goes somewhere the walk does not follow.
+    if (const clang::Decl *object = thisObject())
+      escapeMembers(object);
+    else if (thisIsOwn())
+      forgetOwnMembers(false);
+    return nonNull();
+  case clang::Stmt::CXXNewExprClass: {
+    const auto *n = llvm::cast<clang::CXXNewExpr>(e);
+    walkChildren(e);
+    forgetEscaped();
+    if (n->getNumPlacementArgs() != 0 || state_.dead)
+      return {};
+    ExprValue r = nonNull();
+    r.allocation = n;
+    r.allocator = n->isArray() ? Allocator::NewArray : Allocator::New;
+    r.custody = Custody::Held;
+    return r;
+  }
+  case clang::Stmt::CXXDeleteExprClass: {
+    const auto *d = llvm::cast<clang::CXXDeleteExpr>(e);
+    ExprValue v = walkExpr(d->getArgument());
+    checkDeallocation(v, d->isArrayForm() ? 1 : 0, d);
+    releaseCustody(v);
+    forgetEscaped();
+    return {};
+  }
+  case clang::Stmt::CXXThrowExprClass:
+    if (const clang::Expr *sub = llvm::cast<clang::CXXThrowExpr>(e)->getSubExpr())
+      walkExpr(sub);
+    state_.dead = true;
+    return {};
+  case clang::Stmt::ExprWithCleanupsClass: {
+    // The temporaries' destructors run after the expression: they may change what
+    // escaped.
+    ExprValue v = walkExpr(llvm::cast<clang::ExprWithCleanups>(e)->getSubExpr());
+    forgetEscaped();
+    return v;
+  }
+  case clang::Stmt::LambdaExprClass:
+  case clang::Stmt::BlockExprClass:
+    // Captures by reference may change the captured cells later; a pointer captured
+    // by copy goes with the closure.
+    for (const clang::Stmt *child : e->children())
+      if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child))
+        if (!llvm::isa<clang::CompoundStmt>(child))
+          handOver(walkExpr(ce)), handOverDerived(ce);
+    return {};
+  default:
+    // Anything else: its children are walked, its value is unknown, and since it may
+    // call or write, the escaped cells are forgotten.
+    walkChildren(e);
+    forgetEscaped();
+    return unknownOf(e->getType());
+  }
+}
+
+ExprValue FunctionWalk::argumentValue(const clang::Expr *e) {
+  ExprValue r = unknownOf(e->getType());
+  r.vague = true;
+  return r;
+}
+
+bool FunctionWalk::insideInstantiation(const clang::Decl *d) {
+  for (const clang::DeclContext *c = d->getDeclContext(); c; c = c->getParent()) {
+    if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(c))
+      if (r->getTemplateInstantiationPattern())
+        return true;
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(c))
+      if (f->getTemplateInstantiationPattern())
+        return true;
+  }
+  return false;
+}
+
+ExprValue FunctionWalk::valueOf(const Cell &c) {
+  ExprValue r;
+  r.kind = c.kind;
+  r.interval = c.interval;
+  r.buffer = c.buffer;
+  r.pointee = c.pointee;
+  r.allocation = c.allocation;
+  r.allocator = c.allocator;
+  r.otherAllocator = c.otherAllocator;
+  r.fixedStorage = c.fixedStorage;
+  r.vague = c.vague;
+  r.history = c.history;
+  return r;
+}
+
+ExprValue FunctionWalk::nonNull() {
+  ExprValue r;
+  r.kind = CellKind::NonNull;
+  return r;
+}
+
+ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
+  const clang::Expr *sub = c->getSubExpr();
+  // The debug probe: (__vt_alert)e prints e's value.
+  if (llvm::isa<clang::CStyleCastExpr>(c))
+    if (const auto *td = c->getType()->getAs<clang::TypedefType>())
+      if (td->getDecl()->getName() == "__vt_alert") {
+        ExprValue v = walkExpr(sub);
+        report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << describe(v);
+        return {};
+      }
+  switch (c->getCastKind()) {
+  case clang::CK_LValueToRValue: {
+    int id = cellIndex(sub);
+    if (id < 0)
+      return walkExpr(sub), unknownOf(c->getType());
+    readCell(id, sub);
+    ExprValue r = valueOf(state_.cells[id]);
+    r.source = id;
+    return r;
+  }
+  case clang::CK_IntegralCast:
+  case clang::CK_IntegralToBoolean:
+  case clang::CK_NoOp: {
+    ExprValue v = walkExpr(sub);
+    clang::QualType t = c->getType();
+    if (c->getCastKind() == clang::CK_NoOp)
+      return v;
+    if (v.kind != CellKind::Integer || !isIntegerLike(t))
+      return unknownOf(t);
+    ExprValue r = v;
+    unsigned w = ast_.getIntWidth(t);
+    bool u = t->isUnsignedIntegerOrEnumerationType();
+    if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
+      r.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
+      return r;
+    }
+    r.interval = convertInterval(*v.interval, w, u);
+    r.vague |= v.interval->isWholeRange();
+    // The conversion of a value with a history (a converted constant explains nothing).
+    if (c->getCastKind() == clang::CK_IntegralCast && v.history)
+      r.history = history_.add("integral conversion", c->getExprLoc(), c, r.kind, r.interval,
+                               v.history);
+    return r;
+  }
+  case clang::CK_IntegralToPointer:
+    // A constant address (a device register, a sentinel) is not null.
+    if (llvm::isa<clang::IntegerLiteral>(sub->IgnoreParenCasts())) {
+      ExprValue r = nonNull();
+      r.fixedStorage = FixedStorage::ConstantAddress;
+      r.history = history_.add("cast from integer constant", c->getExprLoc(), c, r.kind,
+                               std::nullopt, 0);
+      return r;
+    }
+    walkExpr(sub);
+    return unknownOf(c->getType());
+  case clang::CK_NullToPointer: {
+    walkExpr(sub);
+    ExprValue r;
+    r.kind = CellKind::Null;
+    return r;
+  }
+  case clang::CK_ArrayToPointerDecay:
+  case clang::CK_FunctionToPointerDecay:
+    walkExpr(sub);
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens()))
+      if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
+        ExprValue r = nonNull();
+        r.buffer = arrayBuffer(sub->getType(), c->getType());
+        r.pointee = localObject(sub);
+        r.fixedStorage = staticStorage(sub);
+        return r;
+      }
+    if (llvm::isa<clang::StringLiteral>(sub->IgnoreParens())) {
+      ExprValue r = nonNull();
+      r.fixedStorage = FixedStorage::Static;
+      return r;
+    }
+    return {};
+  case clang::CK_BitCast:
+  case clang::CK_PointerToBoolean: {
+    ExprValue v = walkExpr(sub);
+    if (c->getCastKind() == clang::CK_BitCast &&
+        (v.kind == CellKind::Null || v.kind == CellKind::NonNull ||
+         v.kind == CellKind::MaybeNull)) {
+      // Another element type: the offset stays, steps and accesses change size.
+      // To void (moved byte by byte as a GNU extension): still the same place.
+      if (v.buffer && elementSize(c->getType()) != v.buffer->elementSize) {
+        if (isVoidPointer(c->getType()) && !v.buffer->single)
+          v.buffer->elementSize = 1;
+        else
+          v.buffer.reset();
+      }
+      return v;
+    }
+    if (c->getCastKind() == clang::CK_PointerToBoolean && isIntegerLike(c->getType())) {
+      TriState t = truth(v);
+      ExprValue r;
+      r.kind = CellKind::Integer;
+      r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(c->getType()),
+                                   c->getType()->isUnsignedIntegerOrEnumerationType());
+      return r;
+    }
+    ExprValue r = unknownOf(c->getType());
+    // Still the pointer read from a variable: what is done to it (free) reaches there.
+    if (c->getCastKind() == clang::CK_BitCast)
+      r.source = v.source;
+    return r;
+  }
+  case clang::CK_DerivedToBase:
+  case clang::CK_UncheckedDerivedToBase:
+  case clang::CK_BaseToDerived:
+  case clang::CK_Dynamic: {
+    // A pointer to another class of the same object: still the variable's storage.
+    ExprValue v = walkExpr(sub);
+    ExprValue r = unknownOf(c->getType());
+    if (c->getType()->isPointerType())
+      r.source = v.source;
+    return r;
+  }
+  default:
+    // A pointer converted to an integer (kept as a handle) or otherwise: its storage
+    // may be kept where the walk does not follow.
+    handOver(walkExpr(sub));
+    return unknownOf(c->getType());
+  }
+}
+
+std::string FunctionWalk::describe(const ExprValue &v) {
+  switch (v.kind) {
+  case CellKind::Integer:
+    return v.interval->toString();
+  case CellKind::Uninitialized:
+    return "uninitialized";
+  case CellKind::PossiblyUninitialized:
+    return "uninitialized?";
+  case CellKind::Null:
+    return "null";
+  case CellKind::NonNull:
+    return "!0";
+  case CellKind::MaybeNull:
+    return "0?";
+  default:
+    return "unknown";
+  }
+}
+
+bool FunctionWalk::sameType(const APSIntInterval &i, clang::QualType t) const {
+  return i.getBitWidth() == ast_.getIntWidth(t) &&
+         i.isUnsigned() == t->isUnsignedIntegerOrEnumerationType();
+}
+
+void FunctionWalk::walkLValue(const clang::Expr *e) {
+  if (cellIndex(e) >= 0)
+    return;
+  walkExpr(e);
+}
+
+} // namespace tarvex::vt::walk

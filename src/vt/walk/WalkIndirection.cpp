@@ -1,0 +1,132 @@
+// Indirection and access checks, and the history of values behind their messages.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::SourceLocation loc,
+                 const clang::Stmt *node, uint32_t from) {
+  if (!history_.enabled || s.dead)
+    return;
+  Cell &c = s.cells[id];
+  c.history = history_.add(text, loc, node, c.kind, c.interval, from, c.history);
+}
+
+void FunctionWalk::reportHistory(uint32_t newest) {
+  static constexpr unsigned kMaxHistoryLines = 20;
+  if (!newest || reportingOff_)
+    return;
+  std::vector<uint32_t> stack{newest};
+  llvm::DenseSet<uint32_t> seen;
+  unsigned lines = 0;
+  while (!stack.empty() && lines < kMaxHistoryLines) {
+    uint32_t id = stack.back();
+    stack.pop_back();
+    if (!seen.insert(id).second)
+      continue;
+    const History::Record &r = history_[id];
+    if (r.text) {
+      ExprValue v;
+      v.kind = r.kind;
+      v.interval = r.interval;
+      report(r.loc, r.node, diag::vt_history_entry) << r.text << describe(v);
+      ++lines;
+    }
+    for (uint32_t link : r.links)
+      if (link)
+        stack.push_back(link);
+  }
+}
+
+void FunctionWalk::readCell(int id, const clang::Expr *at) {
+  hooks_.threads.noteAccess(at, ownerOf_[id], vt::ThreadAccess::Read);
+  Cell &c = state_.cells[id];
+  c.pendingAssignment = nullptr;
+  if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
+    return;
+  bool likely = c.kind == CellKind::Uninitialized;
+  const clang::ValueDecl *v = declOf_[id];
+  report(at->getExprLoc(), at,
+                 likely ? diag::vt_likely_uninit_sym : diag::vt_potentially_uninit_sym)
+      << static_cast<const clang::NamedDecl *>(v);
+  // A member's storage is allocated with its structure variable.
+  report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
+  setUnknown(id);
+}
+
+void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue &value,
+                      const clang::Expr *at) {
+  if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
+    return;
+  int id = cellIndex(pointer->IgnoreParenImpCasts());
+  if (value.kind == CellKind::MaybeNull && (id < 0 || state_.cells[id].nullDepth < branchDepth))
+    return;
+  // In a called body, a use that only some paths of the callee reach may be guarded by
+  // what the caller knows and the walk does not (the state behind other arguments).
+  if (!frames_.empty() && branchDepth > frames_.back()->entryBranchDepth)
+    return;
+  bool likely = value.kind == CellKind::Null;
+  if (id >= 0) {
+    report(at->getExprLoc(), at,
+                   likely ? diag::vt_always_null_sym : diag::vt_potentially_null_sym)
+        << static_cast<const clang::NamedDecl *>(declOf_[id]);
+    reportHistory(value.history);
+    state_.cells[id].kind = CellKind::NonNull;
+  } else {
+    report(at->getExprLoc(), at,
+                   likely ? diag::vt_always_null : diag::vt_potentially_null);
+    reportHistory(value.history);
+  }
+}
+
+void FunctionWalk::checkAccessBounds(const ExprValue &p, const clang::Expr *at) {
+  if (!p.buffer || state_.dead)
+    return;
+  const Buffer &b = *p.buffer;
+  if (reportBeforeBeginning(b, diag::negative_subscript, at)) {
+    reportHistory(p.history);
+    return;
+  }
+  APSIntInterval end = b.offset.add(int128(b.elementSize));
+  APSIntInterval size = int128(b.size);
+  TriState beyond = end.greater(size);
+  if (beyond == TriState::No)
+    return;
+  if (reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
+                   diag::vt_potentially_pointer_access_oob, at))
+    reportHistory(p.history);
+}
+
+bool FunctionWalk::reportBeforeBeginning(const Buffer &b, unsigned certain, const clang::Expr *at) {
+  TriState before = b.offset.isNegative();
+  if (before == TriState::No || state_.dead)
+    return false;
+  if (before == TriState::Possibly && b.offset.min < int128(-b.size).min)
+    return false;
+  report(at->getExprLoc(), at,
+         before == TriState::Yes ? certain : unsigned(diag::possible_negative_subscript));
+  return true;
+}
+
+void FunctionWalk::reportSingleObjectStep(const ExprValue &p, const ExprValue &n, const clang::Expr *at) {
+  if (state_.dead)
+    return;
+  report(at->getExprLoc(), at, diag::creating_oob_pointer_offset_from_address_of_single_value);
+  reportHistory(p.history);
+  reportHistory(n.history);
+}
+
+bool FunctionWalk::reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
+                  unsigned possibly, const clang::Expr *at) {
+  if (beyond != TriState::Yes && excess.max > int128(size).max)
+    return false;
+  if (excess.min.isNegative())
+    excess = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), excess.max);
+  if (excess.isZero() == TriState::Yes)
+    return false;
+  bool one = excess.isSingleValue() && excess.min == 1;
+  report(at->getExprLoc(), at, beyond == TriState::Yes ? likely : possibly)
+      << excess.toString() << (one ? 1 : 0);
+  return true;
+}
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,464 @@
+// Conditions: what a condition says about the cells on each path, comparisons and
+// known results.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+std::string FunctionWalk::macroNameAt(clang::SourceLocation loc) const {
+  if (!loc.isMacroID())
+    return {};
+  const clang::SourceManager &sm = ast_.getSourceManager();
+  while (true) {
+    clang::SourceLocation up = sm.getImmediateMacroCallerLoc(loc);
+    if (!up.isMacroID() || up == loc)
+      break;
+    loc = up;
+  }
+  return clang::Lexer::getImmediateMacroName(loc, sm, ast_.getLangOpts()).str();
+}
+
+std::optional<FunctionWalk::ExprSource> FunctionWalk::describeExprSource(const clang::Expr *e, bool throughComparisons) const {
+  if (!e)
+    return std::nullopt;
+  std::string begin = macroNameAt(e->getBeginLoc());
+  if (!begin.empty() && begin == macroNameAt(e->getEndLoc())) {
+    ExprSource m;
+    m.kind = "macro";
+    m.macro = std::move(begin);
+    return m;
+  }
+  e = e->IgnoreParenImpCasts();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl())) {
+      ExprSource r;
+      r.kind = "variable";
+      r.decl = v;
+      return r;
+    }
+    return std::nullopt;
+  }
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+    if (u->getOpcode() == clang::UO_LNot || u->getOpcode() == clang::UO_Not)
+      return describeExprSource(u->getSubExpr(), true);
+    return std::nullopt;
+  }
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    if (!throughComparisons || !b->isComparisonOp())
+      return std::nullopt;
+    auto l = describeExprSource(b->getLHS(), false);
+    auto r = describeExprSource(b->getRHS(), false);
+    if (l && r)
+      return *l == *r ? l : std::nullopt;
+    return l ? l : r;
+  }
+  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
+    if (const clang::FunctionDecl *f = call->getDirectCallee()) {
+      ExprSource r;
+      r.kind = "function";
+      r.decl = f;
+      return r;
+    }
+  return std::nullopt;
+}
+
+void FunctionWalk::reportKnownCondition(const clang::Expr *cond, clang::SourceLocation at,
+                          const char *keyword, const char *value) {
+  if (reportingOff_)
+    return;
+  std::optional<ExprSource> source = describeExprSource(cond, true);
+  if (!source) {
+    report(at, cond, diag::vt_boolean_condition_general_known) << keyword << value;
+    return;
+  }
+  Report r = report(at, cond, diag::vt_boolean_condition_general_known_entity);
+  r << keyword << value << source->kind;
+  if (source->decl)
+    r << source->decl;
+  else
+    r << source->macro;
+}
+
+TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
+  conditionHistory_ = 0;
+  DepthGuard guard{depth_};
+  if (!enter(cond) || state_.dead) {
+    onFalse = state_;
+    return TriState::Possibly;
+  }
+  if (cond->containsErrors()) {
+    abandoned_ = true;
+    return TriState::Possibly;
+  }
+  const clang::Expr *e = cond->IgnoreParens();
+  while (true) {
+    if (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+        ic && (ic->getCastKind() == clang::CK_IntegralToBoolean ||
+               ic->getCastKind() == clang::CK_PointerToBoolean ||
+               ic->getCastKind() == clang::CK_NoOp)) {
+      e = ic->getSubExpr()->IgnoreParens();
+      continue;
+    }
+    if (const auto *ext = llvm::dyn_cast<clang::UnaryOperator>(e);
+        ext && ext->getOpcode() == clang::UO_Extension) {
+      e = ext->getSubExpr()->IgnoreParens();
+      continue;
+    }
+    break;
+  }
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+      u && u->getOpcode() == clang::UO_LNot) {
+    State onTrue = deadState();
+    TriState t = splitCondition(u->getSubExpr(), onTrue);
+    // The operand's false state is where the negation holds.
+    std::swap(state_, onTrue);
+    onFalse = std::move(onTrue);
+    return invert(t);
+  }
+  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e);
+      call && call->getNumArgs() >= 2 &&
+      (call->getBuiltinCallee() == clang::Builtin::BI__builtin_expect ||
+       call->getBuiltinCallee() == clang::Builtin::BI__builtin_expect_with_probability)) {
+    // __builtin_expect(c, v) is the condition c.
+    for (unsigned i = 1; i < call->getNumArgs(); ++i)
+      walkExpr(call->getArg(i));
+    return splitCondition(call->getArg(0), onFalse);
+  }
+  if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+    // Each branch is split in its own state; the two true and two false states merge.
+    State elseState = deadState();
+    TriState sel = splitCondition(c->getCond(), elseState);
+    State thenFalse = deadState();
+    TriState a = splitCondition(c->getTrueExpr(), thenFalse);
+    State thenTrue = std::move(state_);
+    state_ = std::move(elseState);
+    State elseFalse = deadState();
+    TriState b = splitCondition(c->getFalseExpr(), elseFalse);
+    mergeInto(state_, std::move(thenTrue));
+    mergeInto(thenFalse, std::move(elseFalse));
+    onFalse = std::move(thenFalse);
+    if (sel == TriState::Yes)
+      return a;
+    if (sel == TriState::No)
+      return b;
+    return a == b ? a : TriState::Possibly;
+  }
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    switch (b->getOpcode()) {
+    case clang::BO_LAnd: {
+      State f1 = deadState(), f2 = deadState();
+      TriState l = splitCondition(b->getLHS(), f1);
+      uint32_t lh = conditionHistory_;
+      ++branchDepth;
+      TriState r = splitCondition(b->getRHS(), f2);
+      --branchDepth;
+      conditionHistory_ = history_.join(lh, conditionHistory_);
+      mergeInto(f1, std::move(f2));
+      onFalse = std::move(f1);
+      return combineAnd(l, r);
+    }
+    case clang::BO_LOr: {
+      State f1 = deadState();
+      TriState l = splitCondition(b->getLHS(), f1);
+      uint32_t lh = conditionHistory_;
+      State t1 = std::move(state_);
+      state_ = std::move(f1);
+      State f2 = deadState();
+      ++branchDepth;
+      TriState r = splitCondition(b->getRHS(), f2);
+      --branchDepth;
+      conditionHistory_ = history_.join(lh, conditionHistory_);
+      mergeInto(state_, std::move(t1));
+      onFalse = std::move(f2);
+      return combineOr(l, r);
+    }
+    case clang::BO_Comma:
+      walkExpr(b->getLHS());
+      return splitCondition(b->getRHS(), onFalse);
+    default:
+      if (isTruthComparison(b))
+        return splitComparison(b, onFalse);
+      break;
+    }
+  }
+  // A plain value tested against zero.
+  ExprValue v = walkExpr(e);
+  TriState known = truth(v);
+  onFalse = state_;
+  conditionHistory_ = v.history;
+  int id = cellIndex(stripReads(e));
+  if (id >= 0) {
+    narrowTruth(id, true, state_), narrowTruth(id, false, onFalse);
+    noteInference(id, e, onFalse);
+  }
+  if (known == TriState::Yes)
+    onFalse.dead = true;
+  else if (known == TriState::No)
+    state_.dead = true;
+  return known;
+}
+
+bool FunctionWalk::isTruthComparison(const clang::BinaryOperator *b) {
+  return b->isRelationalOp() || b->isEqualityOp();
+}
+
+TriState FunctionWalk::combineAnd(TriState l, TriState r) {
+  if (l == TriState::No || r == TriState::No)
+    return TriState::No;
+  return l == TriState::Yes && r == TriState::Yes ? TriState::Yes : TriState::Possibly;
+}
+
+TriState FunctionWalk::combineOr(TriState l, TriState r) {
+  if (l == TriState::Yes || r == TriState::Yes)
+    return TriState::Yes;
+  return l == TriState::No && r == TriState::No ? TriState::No : TriState::Possibly;
+}
+
+const clang::Expr *FunctionWalk::stripReads(const clang::Expr *e) {
+  while (true) {
+    e = e->IgnoreParens();
+    const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+    if (!ic)
+      return e;
+    switch (ic->getCastKind()) {
+    case clang::CK_LValueToRValue:
+    case clang::CK_NoOp:
+    case clang::CK_IntegralToBoolean:
+    case clang::CK_PointerToBoolean:
+      e = ic->getSubExpr();
+      continue;
+    default:
+      return e;
+    }
+  }
+}
+
+TriState FunctionWalk::truth(const ExprValue &v) {
+  switch (v.kind) {
+  case CellKind::Integer:
+    return invert(v.interval->isZero());
+  case CellKind::Null:
+    return TriState::No;
+  case CellKind::NonNull:
+    return TriState::Yes;
+  default:
+    return TriState::Possibly;
+  }
+}
+
+void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
+  if (s.dead)
+    return;
+  Cell &c = s.cells[id];
+  clang::QualType t = declOf_[id]->getType();
+  if (t->isPointerType() || t->isNullPtrType()) {
+    if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+      return;
+    CellKind narrowed = holds ? CellKind::NonNull : CellKind::Null;
+    CellKind opposite = holds ? CellKind::Null : CellKind::NonNull;
+    s.dead = c.kind == opposite;
+    if (c.kind != narrowed)
+      c.tested = true;
+    c.kind = narrowed;
+    // A null pointer holds no storage.
+    if (!holds)
+      c.custody = Custody::None;
+    return;
+  }
+  if (c.kind != CellKind::Integer)
+    return;
+  APSIntInterval zero(makeZero(c.interval->getBitWidth(), c.interval->isUnsigned()));
+  narrowCell(s, id, holds ? clang::BO_NE : clang::BO_EQ, zero);
+}
+
+void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, const APSIntInterval &bound) {
+  Cell &c = s.cells[id];
+  APSIntInterval &i = *c.interval;
+  if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())
+    return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
+  llvm::APSInt lo = i.min, hi = i.max;
+  llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
+  switch (op) {
+  case clang::BO_LT:
+    if (bound.max <= lo)
+      return void(s.dead = true);
+    if (bound.max - one < hi)
+      hi = bound.max - one;
+    break;
+  case clang::BO_LE:
+    if (bound.max < lo)
+      return void(s.dead = true);
+    if (bound.max < hi)
+      hi = bound.max;
+    break;
+  case clang::BO_GT:
+    if (bound.min >= hi)
+      return void(s.dead = true);
+    if (bound.min + one > lo)
+      lo = bound.min + one;
+    break;
+  case clang::BO_GE:
+    if (bound.min > hi)
+      return void(s.dead = true);
+    if (bound.min > lo)
+      lo = bound.min;
+    break;
+  case clang::BO_EQ:
+    if (bound.max < lo || bound.min > hi)
+      return void(s.dead = true);
+    if (bound.min > lo)
+      lo = bound.min;
+    if (bound.max < hi)
+      hi = bound.max;
+    break;
+  case clang::BO_NE:
+    if (!bound.isSingleValue())
+      return;
+    if (lo == hi && lo == bound.min)
+      return void(s.dead = true);
+    if (lo == bound.min)
+      lo = lo + one;
+    else if (hi == bound.min)
+      hi = hi - one;
+    break;
+  default:
+    return;
+  }
+  i = APSIntInterval(lo, hi);
+}
+
+clang::BinaryOperatorKind FunctionWalk::negateComparison(clang::BinaryOperatorKind op) {
+  return clang::BinaryOperator::negateComparisonOp(op);
+}
+
+void FunctionWalk::noteInference(int id, const clang::Expr *cond, State &onFalse) {
+  if (!history_.enabled)
+    return;
+  noteHistory(state_, id, "inference", cond->getExprLoc(), cond);
+  noteHistory(onFalse, id, "when reversed, inference", cond->getExprLoc(), cond);
+}
+
+TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &onFalse) {
+  ExprValue l = walkExpr(b->getLHS());
+  ExprValue r = walkExpr(b->getRHS());
+  TriState known = compare(b->getOpcode(), l, r);
+  onFalse = state_;
+  if (state_.dead || abandoned_)
+    return TriState::Possibly;
+  narrowByComparison(b->getOpcode(), b->getLHS(), r, true);
+  narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
+                     l, true);
+  std::swap(state_, onFalse);
+  narrowByComparison(b->getOpcode(), b->getLHS(), r, false);
+  narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
+                     l, false);
+  std::swap(state_, onFalse);
+  conditionHistory_ = history_.join(l.history, r.history);
+  for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
+    int id = cellIndex(stripReads(side));
+    if (id >= 0)
+      noteInference(id, b, onFalse);
+  }
+  if (known == TriState::Yes)
+    onFalse.dead = true;
+  else if (known == TriState::No)
+    state_.dead = true;
+  return known;
+}
+
+TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r) {
+  if (l.kind == CellKind::Integer && r.kind == CellKind::Integer &&
+      l.interval->getBitWidth() == r.interval->getBitWidth() &&
+      l.interval->isUnsigned() == r.interval->isUnsigned()) {
+    const APSIntInterval &a = *l.interval, &b = *r.interval;
+    switch (op) {
+    case clang::BO_LT: return a.less(b);
+    case clang::BO_GT: return a.greater(b);
+    case clang::BO_LE: return a.lessEqual(b);
+    case clang::BO_GE: return a.greaterEqual(b);
+    case clang::BO_EQ: return a.equal(b);
+    case clang::BO_NE: return a.notEqual(b);
+    default: return TriState::Possibly;
+    }
+  }
+  bool eq = op == clang::BO_EQ, ne = op == clang::BO_NE;
+  if ((eq || ne) && l.kind == CellKind::Null && r.kind == CellKind::Null)
+    return eq ? TriState::Yes : TriState::No;
+  if ((eq || ne) && ((l.kind == CellKind::Null && r.kind == CellKind::NonNull) ||
+                     (l.kind == CellKind::NonNull && r.kind == CellKind::Null)))
+    return eq ? TriState::No : TriState::Yes;
+  return TriState::Possibly;
+}
+
+void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
+                        const ExprValue &other, bool holds) {
+  if (state_.dead)
+    return;
+  if (!holds)
+    op = negateComparison(op);
+  const clang::Expr *core = stripReads(side);
+  int id = cellIndex(core);
+  if (id < 0)
+    return;
+  Cell &c = state_.cells[id];
+  clang::QualType t = declOf_[id]->getType();
+  if (t->isPointerType()) {
+    if (other.kind == CellKind::Null && (op == clang::BO_EQ || op == clang::BO_NE))
+      narrowTruth(id, op == clang::BO_NE, state_);
+    return;
+  }
+  if (c.kind != CellKind::Integer || other.kind != CellKind::Integer)
+    return;
+  // The comparison's operand type must hold every value of the variable.
+  const clang::Expr *operand = side->IgnoreParens();
+  clang::QualType ot = operand->getType();
+  if (!isIntegerLike(ot))
+    return;
+  unsigned cw = c.interval->getBitWidth(), ow = ast_.getIntWidth(ot);
+  bool cu = c.interval->isUnsigned(), ou = ot->isUnsignedIntegerOrEnumerationType();
+  if (!(ow > cw && (ou == cu || !ou)) && !(ow == cw && ou == cu))
+    return;
+  if (other.interval->getBitWidth() != ow || other.interval->isUnsigned() != ou)
+    return;
+  // Bring the bound into the variable's type, clamped to its range.
+  APSIntInterval range(cw, cu);
+  APSIntInterval wide = convertInterval(range, ow, ou);
+  llvm::APSInt lo = other.interval->min, hi = other.interval->max;
+  if (lo < wide.min)
+    lo = wide.min;
+  if (hi > wide.max)
+    hi = wide.max;
+  if (lo > hi) {
+    // The bound lies wholly beyond the variable's range.
+    bool above = other.interval->min > wide.max;
+    bool holdsAlways = false;
+    switch (op) {
+    case clang::BO_LT:
+    case clang::BO_LE:
+      holdsAlways = above;
+      break;
+    case clang::BO_GT:
+    case clang::BO_GE:
+      holdsAlways = !above;
+      break;
+    case clang::BO_NE:
+      holdsAlways = true;
+      break;
+    default:
+      break;
+    }
+    if (!holdsAlways)
+      state_.dead = true;
+    return;
+  }
+  APSIntInterval bound = convertInterval(APSIntInterval(lo, hi), cw, cu);
+  // Clamping changed the bound's meaning for strict and equality comparisons at the
+  // edges; only keep it when it was not clamped.
+  if ((lo != other.interval->min || hi != other.interval->max) &&
+      op != clang::BO_LE && op != clang::BO_GE && op != clang::BO_LT && op != clang::BO_GT)
+    return;
+  narrowCell(state_, id, op, bound);
+  if (other.vague || other.interval->isWholeRange())
+    c.vague = true;
+}
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,125 @@
+// The merge of cells and values where paths meet.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
+  if (!a || !b || a->size != b->size || a->elementSize != b->elementSize ||
+      a->single != b->single)
+    return std::nullopt;
+  Buffer r = *a;
+  r.offset = APSIntInterval(a->offset.min < b->offset.min ? a->offset.min : b->offset.min,
+                            a->offset.max > b->offset.max ? a->offset.max : b->offset.max);
+  return r;
+}
+
+void mergeCell(Cell &target, const Cell &source) {
+  target.escaped |= source.escaped;
+  if (target.pointee != source.pointee)
+    target.pointee = nullptr;
+  if (target.allocation != source.allocation) {
+    // Storage allocated in two ways on two paths: either may reach a deallocation.
+    if (target.allocation && source.allocation && target.allocator != source.allocator &&
+        (target.otherAllocator == Allocator::None || target.otherAllocator == source.allocator) &&
+        source.otherAllocator == Allocator::None)
+      target.otherAllocator = source.allocator;
+    else
+      target.allocation = nullptr, target.allocator = target.otherAllocator = Allocator::None;
+  } else if (target.otherAllocator != source.otherAllocator) {
+    target.otherAllocator = Allocator::None;
+  }
+  if (currentHistory)
+    target.history = currentHistory->join(target.history, source.history);
+  if (target.kind == source.kind)
+    target.tested |= source.tested;
+  target.vague |= source.vague;
+  if (target.pendingAssignment != source.pendingAssignment)
+    target.pendingAssignment = nullptr;
+  if (target.custody != source.custody)
+    target.custody = Custody::Possible;
+  target.handedOver |= source.handedOver;
+  if (target.fixedStorage != source.fixedStorage)
+    target.fixedStorage = FixedStorage::None;
+  auto uninit = [](CellKind k) {
+    return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized;
+  };
+  if (uninit(target.kind) || uninit(source.kind)) {
+    target.kind = target.kind == CellKind::Uninitialized && source.kind == CellKind::Uninitialized
+                      ? CellKind::Uninitialized
+                      : CellKind::PossiblyUninitialized;
+    target.interval.reset();
+    return;
+  }
+  target.buffer = mergeBuffers(target.buffer, source.buffer);
+  if (target.kind == source.kind) {
+    if (target.kind == CellKind::Integer) {
+      if (auto hull = mergeIntervals(*target.interval, *source.interval))
+        target.interval = *hull;
+      else
+        target.kind = CellKind::Unknown, target.interval.reset();
+    }
+    return;
+  }
+  auto pointer = [](CellKind k) {
+    return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
+  };
+  if (pointer(target.kind) && pointer(source.kind)) {
+    // Null on one path only because a test said so is no reason to suspect the pointer.
+    target.kind = target.tested || source.tested ? CellKind::Unknown : CellKind::MaybeNull;
+    target.nullDepth = branchDepth;
+    target.tested = false;
+    return;
+  }
+  target.kind = CellKind::Unknown;
+  target.interval.reset();
+}
+
+void mergeInto(State &target, const State &source) {
+  if (source.dead)
+    return;
+  if (target.dead) {
+    target = source;
+    return;
+  }
+  // Cell numbers are never reused; a cell made on one path only keeps that path's value
+  // (its variable is out of scope where the paths meet).
+  size_t n = std::min(target.cells.size(), source.cells.size());
+  for (size_t i = 0; i < n; ++i)
+    mergeCell(target.cells[i], source.cells[i]);
+  for (size_t i = n; i < source.cells.size(); ++i)
+    target.cells.push_back(source.cells[i]);
+}
+
+void mergeInto(State &target, State &&source) {
+  if (!source.dead && target.dead) {
+    target = std::move(source);
+    return;
+  }
+  mergeInto(target, static_cast<const State &>(source));
+}
+
+ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
+  Cell ca, cb;
+  ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer, ca.pointee = a.pointee;
+  cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
+  ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
+  cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
+  ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
+  ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
+  mergeCell(ca, cb);
+  ExprValue r;
+  r.kind = ca.kind;
+  r.interval = ca.interval;
+  r.buffer = ca.buffer;
+  r.pointee = ca.pointee;
+  r.allocation = ca.allocation;
+  r.allocator = ca.allocator;
+  r.otherAllocator = ca.otherAllocator;
+  r.custody = ca.custody;
+  r.fixedStorage = ca.fixedStorage;
+  r.history = ca.history;
+  r.vague = a.vague || b.vague;
+  return r;
+}
+
+} // namespace tarvex::vt::walk

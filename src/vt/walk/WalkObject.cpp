@@ -1,0 +1,410 @@
+// The walk object: running the walk of a function, the cells of variables and record
+// members, looking up the cell of an expression, forgetting values, and reporting.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+thread_local History *currentHistory = nullptr;
+thread_local unsigned branchDepth = 0;
+
+void FunctionWalk::run() {
+  static const unsigned historyMessage[] = {831};
+  history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
+  currentHistory = &history_;
+  struct SourceGuard {
+    SpecificWalkSource *previous = threadSpecificWalkSource();
+    ~SourceGuard() { threadSpecificWalkSource() = previous; }
+  } sourceGuard;
+  threadSpecificWalkSource() = this;
+  const LintContext &context = currentContext();
+  depthLimit_ = context.valueTracking.depth;
+  budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
+  verbose_ = context.isOn(Flag::dbg_v);
+  initializedByCalls_ = context.isOn(Flag::ai);
+  advancedInference_ = context.isOn(Flag::zi);
+  custodyToCallees_ = context.isOn(Flag::fc);
+  for (const clang::ParmVarDecl *p : function_->parameters()) {
+    // Parameters live as long as the function's outermost block.
+    localScopes_[p] = {1, 0};
+    int id = addCell(p);
+    if (id < 0) {
+      // A parameter of class type: its members are unknown.
+      addMemberCells(p, true);
+      continue;
+    }
+    setUnknown(id);
+  }
+  ownObject_ = ownObjectRole();
+  if (ownObject_ != OwnObject::None) {
+    addOwnMemberCells(llvm::cast<clang::CXXMethodDecl>(function_)->getParent());
+    if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(function_))
+      walkConstructorInitializers(constructor);
+  }
+  walkStmt(function_->getBody());
+  if (!ownMemberCells_.empty())
+    checkOwnMembers();
+}
+
+bool FunctionWalk::trackedType(clang::QualType t) {
+  return !t.isNull() && t->isScalarType() && !t.isVolatileQualified() &&
+         !t->isReferenceType();
+}
+
+int FunctionWalk::addCell(const clang::VarDecl *v) {
+  if (!v || !trackedType(v->getType()) || !v->hasLocalStorage())
+    return -1;
+  int id = newCell(v, v);
+  cellOf_[v] = id;
+  return id;
+}
+
+int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {
+  int id = static_cast<int>(declOf_.size());
+  declOf_.push_back(d);
+  ownerOf_.push_back(owner);
+  integerOf_.push_back(integerTypeOf(d->getType()));
+  memberKey_.push_back(nullptr);
+  state_.cells.resize(declOf_.size());
+  state_.cells[id] = Cell();
+  return id;
+}
+
+const std::vector<FunctionWalk::MemberEntry> *FunctionWalk::trackedMembers(clang::QualType t) {
+  const auto *rt = t->getAs<clang::RecordType>();
+  const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;
+  if (!r || t.isVolatileQualified() || t->isDependentType())
+    return nullptr;
+  auto [it, inserted] = trackedMembers_.try_emplace(r);
+  if (inserted) {
+    for (bool nested : {true, false}) {
+      auto members = std::make_unique<std::vector<MemberEntry>>();
+      llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
+      if (gatherMembers(r, *members, bases, -1, nested) && members->size() <= kMaxMemberCells &&
+          llvm::any_of(*members, [](const MemberEntry &m) { return m.kind == MemberEntry::Scalar; })) {
+        it->second = std::move(members);
+        break;
+      }
+    }
+  }
+  return it->second.get();
+}
+
+bool FunctionWalk::gatherMembers(const clang::RecordDecl *r, std::vector<MemberEntry> &out,
+                          llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases, int parent,
+                          bool nested) {
+  if (r->isInvalidDecl())
+    return false;
+  if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r)) {
+    if (cxx->getNumVBases() != 0)
+      return false;
+    for (const clang::CXXBaseSpecifier &b : cxx->bases()) {
+      const clang::CXXRecordDecl *base = b.getType()->getAsCXXRecordDecl();
+      base = base ? base->getDefinition() : nullptr;
+      if (!base || !bases.insert(base).second || !gatherMembers(base, out, bases, parent, nested))
+        return false;
+    }
+  }
+  for (const clang::FieldDecl *f : r->fields()) {
+    if (out.size() > kMaxMemberCells)
+      return false;
+    if (f->isBitField())
+      continue;
+    clang::QualType t = f->getType();
+    if (trackedType(t) && f->getDeclName().isIdentifier()) {
+      out.push_back({f, parent, MemberEntry::Scalar});
+    } else if (t->isReferenceType() && f->getDeclName().isIdentifier()) {
+      out.push_back({f, parent, MemberEntry::Reference});
+    } else if (const auto *nt = t->getAs<clang::RecordType>();
+               nested && nt && !t.isVolatileQualified() && !t->isDependentType() &&
+               nt->getDecl()->getDefinition()) {
+      int index = static_cast<int>(out.size());
+      out.push_back({f, parent, MemberEntry::Record});
+      llvm::SmallPtrSet<const clang::RecordDecl *, 4> nestedBases;
+      if (!gatherMembers(nt->getDecl()->getDefinition(), out, nestedBases, index, nested))
+        return false;
+    }
+  }
+  return true;
+}
+
+void FunctionWalk::addMemberCells(const clang::VarDecl *v, bool initialized) {
+  if (!v->hasLocalStorage())
+    return;
+  const std::vector<MemberEntry> *members = trackedMembers(v->getType());
+  if (!members)
+    return;
+  // The map grows while the nested records get their keys below: index it afresh at each
+  // insertion rather than holding a reference into it.
+  memberCellsOf_[v].clear();
+  llvm::SmallVector<const void *, 8> keys(members->size(), nullptr);
+  for (size_t i = 0; i < members->size(); ++i) {
+    const MemberEntry &m = (*members)[i];
+    const void *key = m.parent < 0 ? static_cast<const void *>(v) : keys[m.parent];
+    if (m.kind == MemberEntry::Reference) {
+      memberCellOf_.erase({key, m.field});
+      continue;
+    }
+    if (m.kind == MemberEntry::Record) {
+      nestedKeys_.emplace_back();
+      keys[i] = &nestedKeys_.back();
+      nestedObjectOf_[{key, m.field}] = keys[i];
+      memberCellsOf_[keys[i]].clear();
+      continue;
+    }
+    int id = newCell(m.field, v);
+    memberKey_[id] = key;
+    memberCellOf_[{key, m.field}] = id;
+    memberCellsOf_[v].push_back(id);
+    // The cell belongs to every nested record that contains it.
+    for (int p = m.parent; p >= 0; p = (*members)[p].parent)
+      memberCellsOf_[keys[p]].push_back(id);
+    if (initialized || m.field->getParent()->isUnion())
+      forget(id);
+    else
+      state_.cells[id].kind = CellKind::Uninitialized;
+  }
+}
+
+const void *FunctionWalk::objectKey(const clang::Expr *e) const {
+  e = e->IgnoreParens();
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
+    return ref->getDecl();
+  const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
+  const auto *field = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
+  if (!field || nestedObjectOf_.empty())
+    return nullptr;
+  const void *outer = nullptr;
+  if (!m->isArrow())
+    outer = objectKey(m->getBase()->IgnoreParenBaseCasts());
+  else if (isThis(m->getBase()))
+    outer = thisObject();
+  if (!outer)
+    return nullptr;
+  auto it = nestedObjectOf_.find({outer, field});
+  return it == nestedObjectOf_.end() ? nullptr : it->second;
+}
+
+void FunctionWalk::writeUnionMember(int id) {
+  const auto *field = llvm::dyn_cast<clang::FieldDecl>(declOf_[id]);
+  const void *key = memberKey_[id];
+  if (!key || !field || !field->getParent()->isUnion())
+    return;
+  for (const clang::FieldDecl *other : field->getParent()->fields()) {
+    if (other == field)
+      continue;
+    if (auto it = memberCellOf_.find({key, other}); it != memberCellOf_.end() &&
+                                                   it->second < static_cast<int>(state_.cells.size()))
+      forget(it->second);
+    if (auto it = nestedObjectOf_.find({key, other}); it != nestedObjectOf_.end())
+      forgetCellsOf(it->second);
+  }
+}
+
+const std::vector<int> *FunctionWalk::memberCells(const clang::Expr *e) const {
+  const void *key = objectKey(e->IgnoreParenImpCasts());
+  if (!key)
+    return nullptr;
+  auto it = memberCellsOf_.find(key);
+  return it == memberCellsOf_.end() ? nullptr : &it->second;
+}
+
+int FunctionWalk::cellIndex(const clang::Expr *e) const {
+  e = e->IgnoreParens();
+  int id = -1;
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    auto it = cellOf_.find(ref->getDecl());
+    if (it != cellOf_.end())
+      id = it->second;
+  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
+             m && m->isArrow() && isThis(m->getBase())) {
+    // A member of the object `this` stands for: the walked function's own object, or
+    // in a called member function the local object it was called on.
+    const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+    if (!field)
+      return -1;
+    if (const clang::Decl *object = thisObject()) {
+      auto it = memberCellOf_.find({object, field});
+      if (it != memberCellOf_.end())
+        id = it->second;
+    } else if (!thisCellOf_.empty() && thisIsOwn()) {
+      auto it = thisCellOf_.find(field);
+      if (it != thisCellOf_.end())
+        id = it->second;
+    }
+  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
+    // A member of a local structure variable (`s.m`), one of a base class's included,
+    // or of a nested record member (`s.inner.m`).
+    const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+    const void *object = field ? objectKey(m->getBase()->IgnoreParenBaseCasts()) : nullptr;
+    if (object) {
+      auto it = memberCellOf_.find({object, field});
+      if (it != memberCellOf_.end())
+        id = it->second;
+    }
+  } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+             u && u->getOpcode() == clang::UO_Deref) {
+    id = pointeeCell(u->getSubExpr());
+  }
+  return id < static_cast<int>(state_.cells.size()) ? id : -1;
+}
+
+int FunctionWalk::pointeeCell(const clang::Expr *pointer) const {
+  const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(pointer->IgnoreParens());
+  if (!read || read->getCastKind() != clang::CK_LValueToRValue)
+    return -1;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(read->getSubExpr()->IgnoreParens());
+  auto it = ref ? cellOf_.find(ref->getDecl()) : cellOf_.end();
+  if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+    return -1;
+  return cellOfPointee(state_.cells[it->second]);
+}
+
+int FunctionWalk::cellOfPointee(const Cell &c) const {
+  if (c.kind != CellKind::NonNull || !c.pointee || !c.buffer || !c.buffer->single ||
+      c.buffer->offset.isZero() != TriState::Yes)
+    return -1;
+  auto it = cellOf_.find(c.pointee);
+  if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+    return -1;
+  return it->second;
+}
+
+const clang::Decl *FunctionWalk::storageOf(int id) const {
+  return ownerOf_[id] ? static_cast<const clang::Decl *>(ownerOf_[id]) : declOf_[id];
+}
+
+IntegerType FunctionWalk::integerTypeOf(clang::QualType t) const {
+  return isIntegerLike(t) ? IntegerType{ast_.getIntWidth(t), t->isUnsignedIntegerOrEnumerationType()}
+                          : IntegerType{};
+}
+
+void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
+  c.kind = CellKind::Unknown;
+  c.interval.reset();
+  c.buffer.reset();
+  c.pointee = nullptr;
+  c.allocation = nullptr;
+  c.allocator = Allocator::None;
+  c.otherAllocator = Allocator::None;
+  c.uninitializedBeforeCall = false;
+  c.history = 0;
+  c.pendingAssignment = nullptr;
+  c.custody = Custody::None;
+  c.handedOver = false;
+  c.fixedStorage = FixedStorage::None;
+  if (integer.width) {
+    c.kind = CellKind::Integer;
+    c.interval = APSIntInterval::wholeRange(integer.width, integer.isUnsigned);
+  }
+}
+
+void FunctionWalk::forget(int id) {
+  setUnknown(id);
+  state_.cells[id].vague = true;
+}
+
+void FunctionWalk::forgetEscaped() {
+  for (size_t i = 0; i < state_.cells.size(); ++i)
+    if (state_.cells[i].escaped)
+      forget(static_cast<int>(i));
+}
+
+void FunctionWalk::forgetAll() {
+  size_t from = frames_.empty() ? 0 : frames_.back()->cellMark;
+  for (size_t i = 0; i < state_.cells.size(); ++i)
+    if (i >= from || state_.cells[i].escaped)
+      forget(static_cast<int>(i));
+  for (const std::unique_ptr<CallFrame> &f : frames_)
+    for (int id : f->referenceCells)
+      if (id < static_cast<int>(state_.cells.size()))
+        forget(id);
+}
+
+FunctionWalk::Report FunctionWalk::report(clang::SourceLocation loc, const void *node, unsigned id) {
+  Report r;
+  if (reportingOff_ || !firstInInstantiations(loc, id))
+    return r;
+  r.builder.emplace(analyzer_.diag(loc, node, id));
+  return r;
+}
+
+bool FunctionWalk::firstInInstantiations(clang::SourceLocation loc, unsigned id) {
+  if (!instantiated_)
+    return true;
+  bool supplemental = id == diag::note_allocated_here || id == diag::vt_history_entry ||
+                      id == diag::note_previous_assignment || id == diag::note_declared_at;
+  if (!supplemental)
+    repeatedMessage_ =
+        !analyzer_.instantiationMessages.insert({id, loc.getRawEncoding()}).second;
+  return !repeatedMessage_;
+}
+
+bool FunctionWalk::enter(const clang::Stmt *s) {
+  if (++depth_ > kMaxDepth && !abandoned_)
+    unexpected(s, TRVX_CONDITION_CODE); // nesting too deep
+  return !abandoned_;
+}
+
+void FunctionWalk::unexpected(const clang::Stmt *s, uint32_t code) {
+  abandoned_ = true;
+  analyzer_.reportInternalCondition(code, s);
+}
+
+void FunctionWalk::unexpected(const clang::Decl *d, uint32_t code) {
+  abandoned_ = true;
+  analyzer_.reportInternalCondition(code, d);
+}
+
+void FunctionWalk::noteLocal(const clang::VarDecl *v) {
+  if (v->hasLocalStorage())
+    localScopes_[v] = {scopeDepth_, branchDepth};
+}
+
+uint64_t FunctionWalk::bodySize(const clang::FunctionDecl *f) const {
+  static thread_local const clang::ASTContext *owner = nullptr;
+  static thread_local llvm::DenseMap<const clang::FunctionDecl *, uint64_t> sizes;
+  if (owner != &ast_) {
+    sizes.clear();
+    owner = &ast_;
+  }
+  auto [it, inserted] = sizes.try_emplace(f, 0);
+  if (inserted)
+    it->second = countNodes(f->getBody());
+  return it->second;
+}
+
+uint64_t FunctionWalk::countNodes(const clang::Stmt *body) {
+  uint64_t count = 0;
+  llvm::SmallVector<const clang::Stmt *, 64> stack{body};
+  while (!stack.empty()) {
+    const clang::Stmt *s = stack.back();
+    stack.pop_back();
+    if (!s)
+      continue;
+    ++count;
+    for (const clang::Stmt *child : s->children())
+      stack.push_back(child);
+  }
+  return count;
+}
+
+} // namespace tarvex::vt::walk
+
+namespace tarvex {
+
+void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
+  if (passCounter() != 0 || currentLint().wrapUpRun)
+    return;
+  if (!currentContext().isOn(Flag::dbg_t))
+    return;
+  // Templates are walked in their instantiations (the patterns are dependent); library
+  // functions only under ++flf.
+  if (!function->getBody() || function->isInvalidDecl() || function->isDependentContext())
+    return;
+  if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(function))
+    return;
+  vt::walk::branchDepth = 0;
+  vt::walk::FunctionWalk(analyzer, function).run();
+}
+
+} // namespace tarvex

@@ -1,0 +1,386 @@
+// Unary and binary operators, assignments, and their arithmetic on integers and
+// pointers.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
+  const clang::Expr *sub = u->getSubExpr();
+  switch (u->getOpcode()) {
+  case clang::UO_AddrOf: {
+    // The address of an element is no access: one past the end is a valid pointer.
+    if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(sub->IgnoreParens());
+        a && a->getBase()->getType()->isPointerType() && u->getType()->isPointerType()) {
+      ExprValue base = walkExpr(a->getBase());
+      ExprValue index = walkExpr(a->getIdx());
+      checkDereference(a->getBase(), base, a);
+      if (base.kind != CellKind::NonNull)
+        return {};
+      return movePointer(base, index, true, a);
+    }
+    walkLValue(sub);
+    escape(sub);
+    ExprValue r = nonNull();
+    r.buffer = singleVariableBuffer(sub, u->getType());
+    r.pointee = localObject(sub);
+    r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : staticStorage(sub);
+    return r;
+  }
+  case clang::UO_Deref: {
+    ExprValue p = walkExpr(sub);
+    checkDereference(sub, p, u);
+    checkAccessBounds(p, u);
+    return {};
+  }
+  case clang::UO_PreInc:
+  case clang::UO_PostInc:
+  case clang::UO_PreDec:
+  case clang::UO_PostDec: {
+    int id = cellIndex(sub);
+    if (id < 0) {
+      walkLValue(sub);
+      writeThroughUnknown();
+      return unknownOf(u->getType());
+    }
+    readCell(id, sub);
+    Cell &c = state_.cells[id];
+    ExprValue before = valueOf(c);
+    if (c.kind == CellKind::Integer && !declOf_[id]->getType()->isBooleanType()) {
+      if (u->isIncrementOp())
+        c.interval->increment();
+      else
+        c.interval->decrement();
+    } else if (c.buffer) {
+      ExprValue one = intValue(llvm::APSInt(llvm::APInt(32, 1), false));
+      ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
+      state_.cells[id].buffer = moved.buffer;
+    } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
+      setUnknown(id);
+    }
+    if (isPointerKind(state_.cells[id].kind) && state_.cells[id].custody == Custody::Held) {
+      report(u->getExprLoc(), u, diag::arith_mod_of_custodian);
+      reportHistory(state_.cells[id].history);
+    }
+    noteHistory(state_, id, u->isIncrementOp() ? "increment" : "decrement", u->getExprLoc(), u);
+    if (u->isPrefix())
+      return valueOf(state_.cells[id]);
+    return before;
+  }
+  case clang::UO_Plus:
+  case clang::UO_Extension:
+    return walkExpr(sub);
+  case clang::UO_Minus:
+  case clang::UO_Not:
+  case clang::UO_LNot: {
+    ExprValue v = walkExpr(sub);
+    if (v.kind == CellKind::Integer && isIntegerLike(u->getType()) &&
+        sameType(*v.interval, u->getType())) {
+      ExprValue r = v;
+      r.interval = u->getOpcode() == clang::UO_Minus ? v.interval->negate()
+                   : u->getOpcode() == clang::UO_Not ? v.interval->complement()
+                                                       : v.interval->logicalNot();
+      return r;
+    }
+    if (u->getOpcode() == clang::UO_LNot && isIntegerLike(u->getType())) {
+      TriState t = invert(truth(v));
+      ExprValue r;
+      r.kind = CellKind::Integer;
+      r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(u->getType()),
+                                   u->getType()->isUnsignedIntegerOrEnumerationType());
+      return r;
+    }
+    return unknownOf(u->getType());
+  }
+  default:
+    walkExpr(sub);
+    return unknownOf(u->getType());
+  }
+}
+
+ExprValue FunctionWalk::walkBinary(const clang::BinaryOperator *b) {
+  clang::BinaryOperatorKind op = b->getOpcode();
+  if (op == clang::BO_Assign)
+    return walkAssignment(b);
+  if (b->isCompoundAssignmentOp())
+    return walkCompoundAssignment(llvm::cast<clang::CompoundAssignOperator>(b));
+  if (op == clang::BO_Comma) {
+    walkExpr(b->getLHS());
+    return walkExpr(b->getRHS());
+  }
+  if (op == clang::BO_LAnd || op == clang::BO_LOr || isTruthComparison(b)) {
+    State onFalse = deadState();
+    TriState t = splitCondition(b, onFalse);
+    mergeInto(state_, std::move(onFalse));
+    if (!isIntegerLike(b->getType()))
+      return {};
+    ExprValue r;
+    r.kind = CellKind::Integer;
+    r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(b->getType()),
+                                 b->getType()->isUnsignedIntegerOrEnumerationType());
+    return r;
+  }
+  ExprValue l = walkExpr(b->getLHS());
+  ExprValue r = walkExpr(b->getRHS());
+  if (op == clang::BO_Div || op == clang::BO_Rem)
+    checkDivision(b, r);
+  if (b->getType()->isPointerType()) {
+    bool left = b->getLHS()->getType()->isPointerType();
+    return movePointer(left ? l : r, left ? r : l, op == clang::BO_Add, b);
+  }
+  return arithmetic(op, l, r, b->getType());
+}
+
+bool FunctionWalk::isVoidPointer(clang::QualType t) {
+  const auto *pt = t->getAs<clang::PointerType>();
+  return pt && pt->getPointeeType()->isVoidType();
+}
+
+int64_t FunctionWalk::elementSize(clang::QualType pointer) const {
+  const auto *pt = pointer->getAs<clang::PointerType>();
+  if (!pt)
+    return 0;
+  clang::QualType e = pt->getPointeeType();
+  if (e->isIncompleteType() || e->isDependentType() || e->isSizelessType() ||
+      e->isFunctionType() || !e->isConstantSizeType())
+    return 0;
+  return ast_.getTypeSizeInChars(e).getQuantity();
+}
+
+std::optional<Buffer> FunctionWalk::arrayBuffer(clang::QualType array, clang::QualType pointer) const {
+  const auto *at = ast_.getAsConstantArrayType(array);
+  int64_t element = elementSize(pointer);
+  if (!at || element <= 0 || array->isDependentType())
+    return std::nullopt;
+  Buffer b;
+  b.size = ast_.getTypeSizeInChars(array).getQuantity();
+  b.elementSize = element;
+  b.offset = int128(0);
+  return b;
+}
+
+std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const {
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || !v->getType()->isScalarType() || v->getType()->isReferenceType() ||
+      v->getType()->isDependentType())
+    return std::nullopt;
+  int64_t element = elementSize(pointer);
+  if (element <= 0 || element != ast_.getTypeSizeInChars(v->getType()).getQuantity())
+    return std::nullopt;
+  Buffer b;
+  b.size = element;
+  b.elementSize = element;
+  b.offset = int128(0);
+  b.single = true;
+  return b;
+}
+
+APSIntInterval FunctionWalk::int128(int64_t v) {
+  return APSIntInterval(llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false));
+}
+
+bool FunctionWalk::knownAmount(const ExprValue &n) {
+  if (n.kind != CellKind::Integer || n.vague || n.interval->isWholeRange())
+    return false;
+  const APSIntInterval &i = *n.interval;
+  APSIntInterval whole(i.getBitWidth(), i.isUnsigned());
+  return i.max != whole.max && (i.isUnsigned() || i.min != whole.min);
+}
+
+ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool forward,
+                      const clang::Expr *at) {
+  if (p.kind != CellKind::NonNull)
+    return {};
+  ExprValue r = nonNull();
+  r.history = history_.join(p.history, n.history);
+  r.pointee = p.pointee;
+  r.fixedStorage = p.fixedStorage;
+  if (!p.buffer || !knownAmount(n))
+    return r;
+  if (p.buffer->single) {
+    if (n.interval->isZero() == TriState::Yes)
+      return r.buffer = p.buffer, r;
+    if (n.interval->isZero() == TriState::No)
+      reportSingleObjectStep(p, n, at);
+    return r;
+  }
+  Buffer b = *p.buffer;
+  APSIntInterval step = toInt128Interval(*n.interval).multiply(int128(b.elementSize));
+  b.offset = forward ? b.offset.add(step) : b.offset.subtract(step);
+  r.buffer = b;
+  if (state_.dead)
+    return r;
+  APSIntInterval size = int128(b.size);
+  TriState beyond = b.offset.greater(size);
+  if (beyond == TriState::No) {
+    if (reportBeforeBeginning(b, diag::possible_negative_subscript, at)) {
+      reportHistory(p.history);
+      reportHistory(n.history);
+      r.buffer.reset();
+    }
+    return r;
+  }
+  if (reportExcess(b.offset.subtract(size), beyond, b.size, diag::vt_always_creating_oob_pointer,
+                   diag::vt_possibly_creating_oob_pointer, at)) {
+    reportHistory(p.history);
+    reportHistory(n.history);
+  }
+  r.buffer.reset();
+  return r;
+}
+
+ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
+                     clang::QualType t) {
+  if (l.kind != CellKind::Integer || r.kind != CellKind::Integer || !isIntegerLike(t))
+    return unknownOf(t);
+  const APSIntInterval &a = *l.interval, &b = *r.interval;
+  bool shift = op == clang::BO_Shl || op == clang::BO_Shr;
+  if (!sameType(a, t) || (!shift && !sameType(b, t)))
+    return unknownOf(t);
+  ExprValue res;
+  res.kind = CellKind::Integer;
+  res.history = history_.join(l.history, r.history);
+  // A result computed from an operand the walk knows nothing of is too vague to report.
+  res.vague = l.vague || r.vague || a.isWholeRange() || b.isWholeRange();
+  switch (op) {
+  case clang::BO_Add: res.interval = a.add(b); break;
+  case clang::BO_Sub: res.interval = a.subtract(b); break;
+  case clang::BO_Mul: res.interval = a.multiply(b); break;
+  case clang::BO_And: {
+    res.interval = a.bitAnd(b);
+    // A non-negative operand bounds the result by [0, its maximum] (its bits only).
+    const APSIntInterval *bound = nullptr;
+    for (const APSIntInterval *x : {&a, &b})
+      if (x->isNonNegative() == TriState::Yes && (!bound || x->max < bound->max))
+        bound = x;
+    if (bound && !res.interval->isSingleValue())
+      res.interval = APSIntInterval(makeZero(a.getBitWidth(), a.isUnsigned()), bound->max);
+    break;
+  }
+  case clang::BO_Or: res.interval = a.bitOr(b); break;
+  case clang::BO_Xor: res.interval = a.bitXor(b); break;
+  case clang::BO_Div:
+  case clang::BO_Rem:
+    if (b.isZero() != TriState::No)
+      return unknownOf(t);
+    res.interval = op == clang::BO_Div ? a.divide(b) : a.remainder(b);
+    break;
+  case clang::BO_Shl:
+  case clang::BO_Shr: {
+    // The shift count in the left operand's type, when it is a valid count.
+    APSIntInterval count = b;
+    llvm::APSInt limit(llvm::APInt(64, a.getBitWidth()), false);
+    APSIntInterval c64 = toInt64Interval(count);
+    if (c64.min.isNegative() || c64.max.getExtValue() >= static_cast<int64_t>(a.getBitWidth()))
+      return unknownOf(t);
+    count = convertInterval(count, a.getBitWidth(), a.isUnsigned());
+    if (op == clang::BO_Shl && a.isSigned() && a.isNegative() != TriState::No)
+      return unknownOf(t);
+    res.interval = op == clang::BO_Shl ? a.shiftLeft(count) : a.shiftRight(count);
+    (void)limit;
+    break;
+  }
+  default:
+    return unknownOf(t);
+  }
+  return res;
+}
+
+void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue &divisor) {
+  if (!isIntegerLike(b->getRHS()->getType()) || divisor.kind != CellKind::Integer ||
+      divisor.vague || state_.dead || !frames_.empty())
+    return;
+  const clang::Expr *core = b->getRHS()->IgnoreParenImpCasts();
+  if (core->isIntegerConstantExpr(ast_))
+    return; // the compiler speaks about constant divisors
+  if (divisor.interval->isZero() == TriState::No)
+    return;
+  // The divisor before the usual conversions must not span its whole type.
+  if (!isIntegerLike(core->getType()))
+    return;
+  APSIntInterval whole(ast_.getIntWidth(core->getType()),
+                       core->getType()->isUnsignedIntegerOrEnumerationType());
+  APSIntInterval wideWhole = convertInterval(whole, divisor.interval->getBitWidth(),
+                                             divisor.interval->isUnsigned());
+  if (wideWhole.min == divisor.interval->min && wideWhole.max == divisor.interval->max)
+    return;
+  if (divisor.interval->isWholeRange())
+    return;
+  report(b->getOperatorLoc(), b, diag::vt_divide_by_zero);
+  reportHistory(divisor.history);
+}
+
+ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
+  int id = cellIndex(b->getLHS());
+  if (id < 0) {
+    walkLValue(b->getLHS());
+    ExprValue v = walkExpr(b->getRHS());
+    checkAddressEscape(b, v);
+    if (b->getType()->isPointerType())
+      takeCustody(v), handOverDerived(b->getRHS());
+    writeThroughUnknown();
+    return v;
+  }
+  ExprValue v = walkExpr(b->getRHS());
+  if (state_.dead)
+    return v;
+  checkAddressEscape(b, v);
+  hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
+  Cell &c = state_.cells[id];
+  if (c.pendingAssignment && !c.escaped && frames_.empty()) {
+    report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
+        << static_cast<const clang::NamedDecl *>(declOf_[id]);
+    report(c.pendingAssignment->getOperatorLoc(), c.pendingAssignment,
+                   diag::note_previous_assignment);
+  }
+  if (b->getType()->isPointerType())
+    checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
+  assignValue(id, v);
+  noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
+  // A constant assigned is a deliberate reset, not a value meant to be read.
+  const clang::Expr *rhs = b->getRHS()->IgnoreParenImpCasts();
+  bool constant = rhs->isEvaluatable(ast_);
+  state_.cells[id].pendingAssignment =
+      constant || c.escaped || insideTry_ || b != discardedAssignment_ ? nullptr : b;
+  return v;
+}
+
+ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperator *b) {
+  int id = cellIndex(b->getLHS());
+  ExprValue r = walkExpr(b->getRHS());
+  if (id < 0) {
+    walkLValue(b->getLHS());
+    if (b->getOpcode() == clang::BO_DivAssign || b->getOpcode() == clang::BO_RemAssign)
+      checkDivision(b, r);
+    writeThroughUnknown();
+    return unknownOf(b->getType());
+  }
+  readCell(id, b->getLHS());
+  Cell &c = state_.cells[id];
+  ExprValue l = valueOf(c);
+  clang::QualType ct = b->getComputationLHSType();
+  if (l.kind == CellKind::Integer && isIntegerLike(ct))
+    l.interval = convertInterval(*l.interval, ast_.getIntWidth(ct),
+                                 ct->isUnsignedIntegerOrEnumerationType());
+  clang::BinaryOperatorKind op = clang::BinaryOperator::getOpForCompoundAssignment(b->getOpcode());
+  if (op == clang::BO_Div || op == clang::BO_Rem)
+    checkDivision(b, r);
+  ExprValue res;
+  clang::QualType rt = b->getComputationResultType();
+  if (b->getType()->isPointerType()) {
+    checkCustodialTarget(id, takeCustody(r), b, true);
+    res = movePointer(l, r, op == clang::BO_Add, b);
+  } else {
+    res = arithmetic(op, l, r, rt);
+    if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))
+      res.interval = convertInterval(*res.interval, ast_.getIntWidth(b->getType()),
+                                     b->getType()->isUnsignedIntegerOrEnumerationType());
+  }
+  uint32_t previous = c.history;
+  assignValue(id, res);
+  state_.cells[id].history = previous;
+  noteHistory(state_, id, "compound assignment", b->getOperatorLoc(), b, r.history);
+  return valueOf(state_.cells[id]);
+}
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,276 @@
+// Records: the object a constructor builds or a destructor releases, its members'
+// cells, and calls of member functions on it.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+FunctionWalk::OwnObject FunctionWalk::ownObjectRole() const {
+  const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(function_);
+  if (!method || method->isStatic() || method->isDefaulted() ||
+      method->getParent()->isUnion() || method->getParent()->isLambda())
+    return OwnObject::None;
+  if (llvm::isa<clang::CXXConstructorDecl>(method))
+    return OwnObject::Constructor;
+  if (llvm::isa<clang::CXXDestructorDecl>(method))
+    return OwnObject::Destructor;
+  const FunctionSemantics *semantics = analyzer_.semanticsOf(method);
+  if (semantics && semantics->initializer)
+    return OwnObject::Initializer;
+  if (semantics && semantics->cleanup)
+    return OwnObject::Cleanup;
+  return OwnObject::None;
+}
+
+bool FunctionWalk::releasesOwnObject() const {
+  return ownObject_ == OwnObject::Destructor || ownObject_ == OwnObject::Cleanup;
+}
+
+void FunctionWalk::addOwnMemberCells(const clang::CXXRecordDecl *record) {
+  for (const clang::FieldDecl *f : record->fields()) {
+    if (f->isBitField() || !f->getDeclName().isIdentifier() || !trackedType(f->getType()))
+      continue;
+    bool releasing = releasesOwnObject();
+    // A pointer to a function owns no storage.
+    if (releasing && (!f->getType()->isPointerType() || f->getType()->isFunctionPointerType() ||
+                      isConstType(f->getType())))
+      continue;
+    int id = newCell(f, nullptr);
+    if (releasing) {
+      forget(id);
+      state_.cells[id].vague = false;
+      state_.cells[id].custody = Custody::Held;
+    } else {
+      state_.cells[id].kind = CellKind::Uninitialized;
+    }
+    ownMemberCells_.push_back({f, id});
+    thisCellOf_[f] = id;
+  }
+}
+
+bool FunctionWalk::isConstType(clang::QualType t) {
+  return t.isConstQualified() || t.getCanonicalType().isConstQualified();
+}
+
+void FunctionWalk::walkConstructorInitializers(const clang::CXXConstructorDecl *c,
+                                 const clang::Decl *object) {
+  for (const clang::CXXCtorInitializer *init : c->inits()) {
+    if (abandoned_ || state_.dead)
+      return;
+    const clang::Expr *e = init->getInit();
+    if (!e)
+      continue;
+    if (init->isBaseInitializer()) {
+      walkBaseInitializer(init, object);
+      continue;
+    }
+    ExprValue v = walkFullExpr(e);
+    if (init->isDelegatingInitializer()) {
+      if (object)
+        escapeMembers(object), forgetEscaped();
+      else
+        forgetOwnMembers(false);
+      continue;
+    }
+    const clang::FieldDecl *f = init->getAnyMember();
+    // A reference member of a local object names the object it is bound to: a cell of
+    // the caller's (one of the constructor's own would end with the call).
+    if (f && object && f->getType()->isReferenceType()) {
+      int target = cellIndex(e->IgnoreImplicit());
+      if (target >= 0 && (frames_.empty() || static_cast<size_t>(target) < frames_.back()->cellMark))
+        memberCellOf_[{object, f}] = target;
+      continue;
+    }
+    int id = -1;
+    if (f && object) {
+      if (auto it = memberCellOf_.find({object, f}); it != memberCellOf_.end())
+        id = it->second;
+    } else if (f) {
+      if (auto it = thisCellOf_.find(f); it != thisCellOf_.end())
+        id = it->second;
+    }
+    if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
+      continue;
+    assignValue(id, v);
+    noteHistory(state_, id, "initialization", init->getSourceLocation(), e, v.history);
+  }
+}
+
+void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, const clang::Decl *object) {
+  const clang::Expr *e = init->getInit();
+  const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e->IgnoreImplicit());
+  const clang::CXXRecordDecl *base = init->getBaseClass()->getAsCXXRecordDecl();
+  if (!construct || init->isBaseVirtual() || construct->containsErrors() || !base) {
+    walkFullExpr(e);
+    forgetBaseMembers(base, object);
+    return;
+  }
+  const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+  const unsigned n = construct->getNumArgs();
+  const clang::FunctionDecl *definition = nullptr;
+  bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition);
+  std::vector<ExprValue> values(n);
+  std::vector<ArgumentTarget> targets(n);
+  std::vector<std::vector<Cell>> before(n);
+  walkArguments({construct->getArgs(), n}, values, targets, before);
+  if (abandoned_ || state_.dead)
+    return;
+  for (unsigned i = 0; i < n; ++i) {
+    handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
+    if (i < constructor->getNumParams())
+      applyArgumentEffect(construct->getArg(i), targets[i], before[i],
+                          reach(constructor->getParamDecl(i)->getType()), walk, false);
+  }
+  if (walk)
+    walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values,
+             false, object);
+  else if (!constructor->isTrivial())
+    forgetBaseMembers(base, object);
+}
+
+void FunctionWalk::forgetBaseMembers(const clang::CXXRecordDecl *base, const clang::Decl *object) {
+  if (!base || !object || !(base = base->getDefinition()))
+    return;
+  std::vector<MemberEntry> members;
+  llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
+  gatherMembers(base, members, bases, -1, true);
+  for (const MemberEntry &m : members) {
+    if (m.parent >= 0)
+      continue;
+    if (auto it = memberCellOf_.find({object, m.field});
+        m.kind == MemberEntry::Scalar && it != memberCellOf_.end() &&
+        it->second < static_cast<int>(state_.cells.size()))
+      forget(it->second);
+    if (auto it = nestedObjectOf_.find({object, m.field}); it != nestedObjectOf_.end())
+      forgetCellsOf(it->second);
+  }
+}
+
+void FunctionWalk::forgetCellsOf(const void *key) {
+  if (auto it = memberCellsOf_.find(key); it != memberCellsOf_.end())
+    for (int id : it->second)
+      if (id < static_cast<int>(state_.cells.size()))
+        forget(id);
+}
+
+void FunctionWalk::forgetOwnMembers(bool beforeCall) {
+  for (auto [field, id] : ownMemberCells_) {
+    Cell &c = state_.cells[id];
+    bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
+    bool marked = c.uninitializedBeforeCall;
+    // A member still presumed to own its storage keeps that presumption: the call may
+    // have released it, and message 1579 says so.
+    bool held = beforeCall && c.kind == CellKind::Unknown && c.custody == Custody::Held;
+    forget(id);
+    state_.cells[id].uninitializedBeforeCall = marked || (beforeCall && uninit);
+    if (held)
+      state_.cells[id].custody = Custody::Held;
+  }
+}
+
+bool FunctionWalk::thisIsOwn() const {
+  return frames_.empty() ? !ownMemberCells_.empty() : frames_.back()->ownThis;
+}
+
+const clang::Decl *FunctionWalk::thisObject() const {
+  return frames_.empty() ? nullptr : frames_.back()->thisObject;
+}
+
+bool FunctionWalk::isThis(const clang::Expr *e) {
+  return llvm::isa<clang::CXXThisExpr>(e->IgnoreParenImpCasts());
+}
+
+bool FunctionWalk::ownObjectCall(const clang::CallExpr *call) const {
+  const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+  if (!mc || !thisIsOwn() || !mc->getImplicitObjectArgument() ||
+      !isThis(mc->getImplicitObjectArgument()))
+    return false;
+  const clang::CXXMethodDecl *m = mc->getMethodDecl();
+  return m && m->getParent()->getCanonicalDecl() ==
+                  llvm::cast<clang::CXXMethodDecl>(function_)->getParent()->getCanonicalDecl();
+}
+
+void FunctionWalk::ownObjectCallNotWalked(const clang::CXXMethodDecl *m) {
+  const FunctionSemantics *semantics = analyzer_.semanticsOf(m);
+  // The callee does the walked function's work: an initializer for a constructor or an
+  // initializer function, a cleanup function for a destructor or cleanup function.
+  bool initializer = semantics && (releasesOwnObject() ? semantics->cleanup
+                                                       : semantics->initializer);
+  if (!initializer && !firstOwnClassCallee_)
+    firstOwnClassCallee_ = m;
+  if (initializer || !m->isConst())
+    forgetOwnMembers(!initializer);
+}
+
+void FunctionWalk::checkOwnMembers() {
+  if (abandoned_)
+    return;
+  mergeInto(state_, ownReturns_);
+  if (state_.dead)
+    return;
+  if (releasesOwnObject())
+    return checkMembersReleased();
+  for (auto [field, id] : ownMemberCells_) {
+    const Cell &c = state_.cells[id];
+    unsigned message = 0;
+    if (ownObject_ == OwnObject::Initializer) {
+      if (c.kind != CellKind::Uninitialized || firstOwnClassCallee_ ||
+          isConstType(field->getType()))
+        continue;
+      report(function_->getLocation(), function_, diag::member_not_init_after_init_sem_func)
+          << static_cast<const clang::NamedDecl *>(field)
+          << static_cast<const clang::NamedDecl *>(function_);
+      report(field->getLocation(), field, diag::note_declared_at);
+      continue;
+    }
+    if (c.kind == CellKind::Uninitialized)
+      message = firstOwnClassCallee_ ? diag::member_not_init_con_with_unknown_call
+                                     : diag::member_not_init_after_con;
+    else if (c.kind == CellKind::PossiblyUninitialized || c.uninitializedBeforeCall)
+      message = firstOwnClassCallee_ ? diag::member_not_init_con_with_unknown_call
+                                     : diag::member_maybe_not_init_after_con;
+    if (!message)
+      continue;
+    Report r = report(function_->getLocation(), function_, message);
+    r << static_cast<const clang::NamedDecl *>(field);
+    if (message == diag::member_not_init_con_with_unknown_call)
+      r << SemanticsRegistry::getQualifiedName(*firstOwnClassCallee_);
+    else
+      r << static_cast<const clang::NamedDecl *>(function_);
+    r.builder.reset();
+    report(field->getLocation(), field, diag::note_declared_at);
+  }
+}
+
+void FunctionWalk::checkMembersReleased() {
+  for (auto [field, id] : ownMemberCells_) {
+    const Cell &c = state_.cells[id];
+    if (c.kind != CellKind::Unknown || c.custody != Custody::Held)
+      continue;
+    const auto *member = static_cast<const clang::NamedDecl *>(field);
+    if (ownObject_ == OwnObject::Cleanup) {
+      const clang::NamedDecl *by = firstOwnClassCallee_;
+      report(function_->getLocation(), function_, diag::member_not_dealloc_or_zero_after_cleanup)
+          << member << (by ? by : static_cast<const clang::NamedDecl *>(function_));
+    } else if (firstOwnClassCallee_) {
+      report(function_->getLocation(), function_,
+             diag::pointer_member_not_freed_zeroed_with_unknown_call)
+          << member << SemanticsRegistry::getQualifiedName(*firstOwnClassCallee_);
+    } else {
+      report(function_->getLocation(), function_, diag::member_not_dealloc_or_zero_after_destructor)
+          << member << static_cast<const clang::NamedDecl *>(function_);
+    }
+  }
+}
+
+void FunctionWalk::releaseThroughMemberCall(const clang::CallExpr *call) {
+  const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+  const clang::CXXMethodDecl *m = mc ? mc->getMethodDecl() : nullptr;
+  const auto *me = mc ? llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()) : nullptr;
+  if (!m || m->isConst() || !me || !me->isArrow() || state_.dead)
+    return;
+  int id = cellIndex(stripReads(me->getBase()));
+  if (id >= 0)
+    state_.cells[id].custody = Custody::None;
+}
+
+} // namespace tarvex::vt::walk

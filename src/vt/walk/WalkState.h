@@ -1,0 +1,205 @@
+// The values the walk of a function body keeps: a cell per tracked variable, the state of
+// all cells on one path, the value of an expression, and where values came from.
+#pragma once
+
+#include "vt/APSIntInterval.h"
+
+#include "clang/AST/Expr.h"
+#include "clang/AST/Stmt.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarvex::vt::walk {
+
+constexpr unsigned kMaxDepth = 400;
+
+/// What a cell (or an expression) is known to hold.
+enum class CellKind : uint8_t {
+  Uninitialized,
+  PossiblyUninitialized,
+  Unknown,
+  Integer,     ///< `interval` holds the values
+  Null,        ///< a null pointer
+  NonNull,     ///< a pointer known not to be null
+  MaybeNull,   ///< null on one path, not null on another
+};
+
+/// Where a non-null pointer points inside an object of known size (an array): sizes and
+/// the offset in bytes, the offset as a 128-bit signed interval.
+struct Buffer {
+  int64_t size = 0;
+  int64_t elementSize = 0;
+  APSIntInterval offset{128, false};
+  /// The pointer points to a single variable, not into an array: any step away from it
+  /// is suspect.
+  bool single = false;
+};
+
+/// The buffer of two merged pointer values: the hull of the offsets into the same kind of
+/// buffer, else none.
+std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::optional<Buffer> &b);
+
+/// How the storage a pointer points to was allocated (the order of the alternatives of
+/// message 424).
+enum class Allocator : uint8_t { None, New, NewArray, Malloc };
+
+/// Storage a pointer points to that no deallocation fits, whatever allocated it.
+enum class FixedStorage : uint8_t { None, Static, ConstantAddress, Subobject };
+
+/// The custody of a pointer: whether it holds allocated storage that must be released
+/// through it. Paths that differ make it possible.
+namespace Custody {
+constexpr uint8_t None = 0, Held = 1, Possible = 2;
+}
+
+struct Cell {
+  CellKind kind = CellKind::Unknown;
+  /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
+  /// only narrowed since: too vague for messages that need a reason.
+  bool vague = false;
+  /// The cell's address escaped: calls and writes through pointers may change it.
+  bool escaped = false;
+  /// Null or not null because a condition tested it, not because of what was assigned.
+  bool tested = false;
+  /// How the storage a pointer points to the beginning of was allocated (`allocation`),
+  /// and another way it may have been allocated on a path joined to this one.
+  Allocator allocator = Allocator::None;
+  Allocator otherAllocator = Allocator::None;
+  /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
+  /// value: a pointer member a destructor or cleanup function is presumed to release.
+  uint8_t custody = 0;
+  /// The pointer was handed to code that may keep it (a call, a constructor, an object's
+  /// initializer): its storage need not be released where the variable ends.
+  bool handedOver = false;
+  FixedStorage fixedStorage = FixedStorage::None;
+  /// A member of a constructor's object that was uninitialized before a call of a member
+  /// function that may have initialized it.
+  bool uninitializedBeforeCall = false;
+  /// For a pointer null on some paths: how deeply branched the walk was where the paths
+  /// met. A use inside a branch entered later may be guarded by a related test.
+  unsigned nullDepth = 0;
+  /// The newest record of the value's history (see `History`); 0 for none.
+  uint32_t history = 0;
+  std::optional<APSIntInterval> interval;
+  std::optional<Buffer> buffer;
+  /// The local variable a non-null pointer points to (its address, or into it).
+  const clang::VarDecl *pointee = nullptr;
+  /// Where the storage a pointer points to the beginning of was allocated.
+  const clang::Expr *allocation = nullptr;
+  /// The last assignment, while its value has not been read.
+  const clang::BinaryOperator *pendingAssignment = nullptr;
+};
+
+/// Where values came from, for the supplemental messages 831 that follow a finding. Records
+/// live in one pool per walk and are numbered from 1; a record links to the older records
+/// its value was made from. A join (no text) only links the histories of merged paths.
+/// Records are made only while message 831 may be issued; the value they yield is kept as
+/// a value and printed only when the record is reported.
+class History {
+public:
+  struct Record {
+    clang::SourceLocation loc;
+    const clang::Stmt *node = nullptr;
+    const char *text = nullptr;
+    CellKind kind = CellKind::Unknown;
+    std::optional<APSIntInterval> interval;
+    std::array<uint32_t, 3> links{};
+  };
+
+  bool enabled = false;
+
+  uint32_t add(const char *text, clang::SourceLocation loc, const clang::Stmt *node,
+               CellKind kind, const std::optional<APSIntInterval> &interval, uint32_t a,
+               uint32_t b = 0, uint32_t c = 0) {
+    if (!enabled)
+      return 0;
+    Record r;
+    r.loc = loc, r.node = node, r.text = text, r.kind = kind, r.interval = interval;
+    r.links = {a, b, c};
+    records_.push_back(std::move(r));
+    return static_cast<uint32_t>(records_.size());
+  }
+  uint32_t join(uint32_t a, uint32_t b) {
+    if (!enabled || a == b || !b)
+      return a;
+    if (!a)
+      return b;
+    Record r;
+    r.links = {a, b, 0};
+    records_.push_back(std::move(r));
+    return static_cast<uint32_t>(records_.size());
+  }
+  const Record &operator[](uint32_t id) const { return records_[id - 1]; }
+
+private:
+  std::vector<Record> records_;
+};
+
+/// The history pool of the walk running on this thread.
+extern thread_local History *currentHistory;
+
+/// The width and signedness of an integer type; width 0 for other types.
+struct IntegerType {
+  unsigned width = 0;
+  bool isUnsigned = false;
+};
+
+/// The values of every cell on one path; a dead state stands for no path.
+struct State {
+  std::vector<Cell> cells;
+  bool dead = false;
+};
+
+/// The value of an expression.
+struct ExprValue {
+  CellKind kind = CellKind::Unknown;
+  std::optional<APSIntInterval> interval;
+  std::optional<Buffer> buffer;
+  const clang::VarDecl *pointee = nullptr;
+  const clang::Expr *allocation = nullptr;
+  Allocator allocator = Allocator::None;
+  Allocator otherAllocator = Allocator::None;
+  uint32_t history = 0;
+  bool vague = false;
+  /// Custody of a new allocation; a value read from a variable is a copy and holds none.
+  uint8_t custody = Custody::None;
+  /// The cell the value was read from (-1 for none): custody moves from there.
+  int source = -1;
+  FixedStorage fixedStorage = FixedStorage::None;
+};
+
+inline bool isIntegerLike(clang::QualType t) {
+  return t->isIntegerType() && !t->isBitIntType();
+}
+
+/// How many branches (if, loop, switch bodies, operands evaluated conditionally) enclose
+/// the point the walk of the calling thread has reached.
+extern thread_local unsigned branchDepth;
+
+void mergeCell(Cell &target, const Cell &source);
+
+void mergeInto(State &target, const State &source);
+
+/// The same for a source that is not needed after: a dead target takes its cells.
+void mergeInto(State &target, State &&source);
+
+inline State deadState() {
+  State s;
+  s.dead = true;
+  return s;
+}
+
+/// Break and continue targets of one loop or switch.
+struct JumpTarget {
+  const clang::Stmt *statement;
+  State breaks = deadState();
+  State continues = deadState();
+  /// The state on entry of a switch statement (cases start from it).
+  const State *switchEntry = nullptr;
+  bool sawDefault = false;
+};
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,324 @@
+// Statements: dispatch, declarations, if chains and try blocks.
+#include "vt/walk/FunctionWalk.h"
+
+namespace tarvex::vt::walk {
+
+void FunctionWalk::walkStmt(const clang::Stmt *s) {
+  if (!s || abandoned_)
+    return;
+  DepthGuard guard{depth_};
+  if (!enter(s))
+    return;
+  ++nodes_;
+  hooks_.debugger.onStatement(s);
+  // Dead code is skipped, except where a label or case may bring a path back.
+  if (state_.dead && !mayRevive(s))
+    return;
+  // Blocks and the statements that may declare variables open a scope.
+  bool scope = llvm::isa<clang::CompoundStmt, clang::IfStmt, clang::WhileStmt, clang::ForStmt,
+                         clang::SwitchStmt, clang::CXXForRangeStmt>(s);
+  scopeDepth_ += scope;
+  DepthGuard scopeGuard{scopeDepth_, scope};
+  if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
+    // An assignment whose value is discarded: only its target can read it later.
+    discardedAssignment_ = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens());
+    walkFullExpr(e);
+    discardedAssignment_ = nullptr;
+    return;
+  }
+  switch (s->getStmtClass()) {
+  case clang::Stmt::CompoundStmtClass: {
+    const auto *block = llvm::cast<clang::CompoundStmt>(s);
+    blocks_.emplace_back();
+    for (const clang::Stmt *child : block->body())
+      walkStmt(child);
+    checkPointersAtBlockEnd(block);
+    trackedPointers_ -= blocks_.back().size();
+    blocks_.pop_back();
+    return;
+  }
+  case clang::Stmt::DeclStmtClass:
+    for (const clang::Decl *d : llvm::cast<clang::DeclStmt>(s)->decls())
+      walkLocalDecl(d);
+    return;
+  case clang::Stmt::IfStmtClass:
+    walkIfChain(llvm::cast<clang::IfStmt>(s));
+    return;
+  case clang::Stmt::WhileStmtClass: {
+    const auto *w = llvm::cast<clang::WhileStmt>(s);
+    walkLoop(w, nullptr, w->getConditionVariableDeclStmt(), w->getCond(), w->getBody(),
+             nullptr, false, "while");
+    return;
+  }
+  case clang::Stmt::DoStmtClass: {
+    const auto *d = llvm::cast<clang::DoStmt>(s);
+    walkLoop(d, nullptr, nullptr, d->getCond(), d->getBody(), nullptr, true, "do");
+    return;
+  }
+  case clang::Stmt::ForStmtClass: {
+    const auto *f = llvm::cast<clang::ForStmt>(s);
+    walkLoop(f, f->getInit(), f->getConditionVariableDeclStmt(), f->getCond(), f->getBody(),
+             f->getInc(), false, "for");
+    return;
+  }
+  case clang::Stmt::SwitchStmtClass:
+    walkSwitch(llvm::cast<clang::SwitchStmt>(s));
+    return;
+  case clang::Stmt::CXXForRangeStmtClass:
+    walkRangeFor(llvm::cast<clang::CXXForRangeStmt>(s));
+    return;
+  case clang::Stmt::CXXTryStmtClass:
+    walkTry(llvm::cast<clang::CXXTryStmt>(s));
+    return;
+  case clang::Stmt::CaseStmtClass:
+  case clang::Stmt::DefaultStmtClass: {
+    const auto *sc = llvm::cast<clang::SwitchCase>(s);
+    if (JumpTarget *t = innermostSwitch()) {
+      mergeInto(state_, *t->switchEntry);
+      if (llvm::isa<clang::DefaultStmt>(s))
+        t->sawDefault = true;
+    } else {
+      state_.dead = false;
+      forgetAll();
+    }
+    walkStmt(sc->getSubStmt());
+    return;
+  }
+  case clang::Stmt::LabelStmtClass:
+    // Any goto may arrive here: start from a forgotten state.
+    state_.dead = false;
+    forgetAll();
+    walkStmt(llvm::cast<clang::LabelStmt>(s)->getSubStmt());
+    return;
+  case clang::Stmt::AttributedStmtClass:
+    walkStmt(llvm::cast<clang::AttributedStmt>(s)->getSubStmt());
+    return;
+  case clang::Stmt::ReturnStmtClass: {
+    ExprValue value;
+    if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue()) {
+      value = walkFullExpr(v);
+      // The storage a returned pointer variable holds passes to the caller.
+      takeCustody(value);
+      handOverDerived(v);
+      value.source = -1;
+    }
+    noteCustodyAtExit();
+    // In a called body, the path and the value join the call's result.
+    if (!frames_.empty() && !state_.dead) {
+      CallFrame &frame = *frames_.back();
+      frame.result = frame.result ? mergeValues(*frame.result, value) : value;
+      mergeInto(frame.returns, state_);
+    } else if (!ownMemberCells_.empty()) {
+      mergeInto(ownReturns_, state_);
+    }
+    state_.dead = true;
+    return;
+  }
+  case clang::Stmt::BreakStmtClass:
+    if (jumpTargets_.empty())
+      return unexpected(s, TRVX_CONDITION_CODE); // break outside a loop or switch
+    mergeInto(jumpTargets_.back().breaks, state_);
+    state_.dead = true;
+    return;
+  case clang::Stmt::ContinueStmtClass:
+    for (auto it = jumpTargets_.rbegin(); it != jumpTargets_.rend(); ++it)
+      if (!it->switchEntry) {
+        mergeInto(it->continues, state_);
+        break;
+      }
+    state_.dead = true;
+    return;
+  case clang::Stmt::GotoStmtClass:
+  case clang::Stmt::IndirectGotoStmtClass:
+    if (const auto *ig = llvm::dyn_cast<clang::IndirectGotoStmt>(s))
+      walkFullExpr(ig->getTarget());
+    state_.dead = true;
+    return;
+  case clang::Stmt::NullStmtClass:
+    return;
+  default:
+    // Statements the walk does not follow (try blocks, asm, ...): forget everything
+    // afterwards.
+    abandoned_ = true;
+    return;
+  }
+}
+
+void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
+  State entry = state_;
+  ++branchDepth;
+  ++insideTry_;
+  walkStmt(t->getTryBlock());
+  --insideTry_;
+  State exits = std::move(state_);
+  for (unsigned i = 0; i < t->getNumHandlers() && !abandoned_; ++i) {
+    const clang::CXXCatchStmt *h = t->getHandler(i);
+    state_ = entry;
+    bool wasDead = state_.dead;
+    state_.dead = false;
+    forgetChangedIn(t->getTryBlock());
+    if (wasDead)
+      forgetAll();
+    if (const clang::VarDecl *v = h->getExceptionDecl())
+      addUnknownCell(v);
+    walkStmt(h->getHandlerBlock());
+    mergeInto(exits, std::move(state_));
+  }
+  --branchDepth;
+  state_ = std::move(exits);
+  for (Cell &c : state_.cells)
+    c.pendingAssignment = nullptr;
+}
+
+void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
+  const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+  if (!v)
+    return;
+  if (v->isInvalidDecl()) {
+    abandoned_ = true;
+    return;
+  }
+  noteLocal(v);
+  const clang::Expr *init = v->getInit();
+  if (init && constructWalked(v, init))
+    return;
+  ExprValue value;
+  if (init)
+    value = walkFullExpr(init);
+  if (abandoned_)
+    return;
+  // Like an assignment, an initialization takes custody from the variable read.
+  if (init && v->getType()->isPointerType())
+    takeCustody(value), handOverDerived(init);
+  int id = addCell(v);
+  if (id < 0) {
+    // A trivial default construction leaves the members as uninitialized as C does.
+    const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(init);
+    bool trivial = construct && construct->getConstructor()->isTrivial() &&
+                   construct->getNumArgs() == 0;
+    addMemberCells(v, init && !trivial);
+    return;
+  }
+  if (frames_.empty() && !blocks_.empty() && v->getType()->isPointerType())
+    blocks_.back().push_back({v, id}), ++trackedPointers_;
+  Cell &c = state_.cells[id];
+  if (!init) {
+    c.kind = CellKind::Uninitialized;
+    return;
+  }
+  assignValue(id, value);
+  noteHistory(state_, id, "initialization", v->getLocation(), v->getInit(), value.history);
+}
+
+bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *init) {
+  const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(init);
+  if (!construct || construct->containsErrors() || !v->hasLocalStorage() ||
+      construct->requiresZeroInitialization())
+    return false;
+  const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+  const clang::CXXRecordDecl *record = constructor->getParent();
+  if (constructor->isTrivial() || record->isUnion() ||
+      !ast_.hasSameUnqualifiedType(v->getType(), construct->getType()) ||
+      !trackedMembers(v->getType()))
+    return false;
+  const unsigned n = construct->getNumArgs();
+  const clang::FunctionDecl *definition = nullptr;
+  if (!mayWalk(constructor, construct, n, definition))
+    return false;
+  std::vector<ExprValue> values(n);
+  std::vector<ArgumentTarget> targets(n);
+  std::vector<std::vector<Cell>> before(n);
+  walkArguments({construct->getArgs(), n}, values, targets, before);
+  for (unsigned i = 0; i < n; ++i)
+    handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
+  if (abandoned_ || state_.dead)
+    return true;
+  for (unsigned i = 0; i < n; ++i)
+    applyArgumentEffect(construct->getArg(i), targets[i], before[i],
+                        reach(constructor->getParamDecl(i)->getType()), true, false);
+  addMemberCells(v, false);
+  walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values, false, v);
+  if (auto it = memberCellsOf_.find(v); it != memberCellsOf_.end() && !state_.dead)
+    for (int id : it->second)
+      if (id < static_cast<int>(state_.cells.size()) &&
+          (state_.cells[id].kind == CellKind::Uninitialized ||
+           state_.cells[id].kind == CellKind::PossiblyUninitialized))
+        forget(id);
+  return true;
+}
+
+void FunctionWalk::assignValue(int id, const ExprValue &value) {
+  Cell &c = state_.cells[id];
+  bool escaped = c.escaped;
+  setUnknown(id);
+  c.escaped = escaped;
+  c.tested = false;
+  c.vague = value.vague;
+  if (value.kind == CellKind::Integer && c.kind == CellKind::Integer &&
+      value.interval->getBitWidth() == c.interval->getBitWidth() &&
+      value.interval->isUnsigned() == c.interval->isUnsigned())
+    c.interval = value.interval;
+  else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
+           value.kind == CellKind::MaybeNull)
+    c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
+    c.allocation = value.allocation, c.allocator = value.allocator,
+    c.otherAllocator = value.otherAllocator,
+    c.custody = value.custody, c.fixedStorage = value.fixedStorage;
+  if (memberKey_[id])
+    writeUnionMember(id);
+}
+
+void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
+  // An else-if chain is walked by a loop; each branch's exit joins `exits`.
+  State exits = deadState();
+  bool branchEnded = false;
+  const clang::IfStmt *s = first;
+  while (s && !abandoned_) {
+    if (s->isConsteval() || s->getInit() || s->getConditionVariableDeclStmt()) {
+      if (s->getInit())
+        walkStmt(s->getInit());
+      if (s->getConditionVariableDeclStmt())
+        walkStmt(s->getConditionVariableDeclStmt());
+    }
+    State onFalse = deadState();
+    if (s->isConsteval()) {
+      onFalse = state_;
+    } else {
+      bool live = !state_.dead;
+      TriState known = splitCondition(s->getCond(), onFalse);
+      if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported()) {
+        reportKnownCondition(s->getCond(), s->getIfLoc(), "if",
+                             known == TriState::Yes ? "true" : "false");
+        reportHistory(conditionHistory_);
+      }
+    }
+    bool liveBefore = !state_.dead;
+    ++branchDepth;
+    walkStmt(s->getThen());
+    --branchDepth;
+    branchEnded |= liveBefore && state_.dead;
+    mergeInto(exits, std::move(state_));
+    state_ = std::move(onFalse);
+    const clang::Stmt *e = s->getElse();
+    s = llvm::dyn_cast_or_null<clang::IfStmt>(e);
+    if (!s && e) {
+      bool elseLive = !state_.dead;
+      ++branchDepth;
+      walkStmt(e);
+      --branchDepth;
+      branchEnded |= elseLive && state_.dead;
+    }
+    if (state_.dead && !s && !e)
+      break;
+  }
+  mergeInto(exits, std::move(state_));
+  state_ = std::move(exits);
+  // A branch that ended its paths (return, noreturn call) may have ended exactly the
+  // paths where a pointer was null: such pointers are no longer suspect.
+  if (branchEnded)
+    for (Cell &c : state_.cells)
+      if (c.kind == CellKind::MaybeNull)
+        c.kind = CellKind::Unknown;
+}
+
+} // namespace tarvex::vt::walk
