@@ -6,6 +6,7 @@
 #include "metrics/FileMetrics.h"
 #include "metrics/MetricLimits.h"
 #include "ast/ExternalRegistry.h"
+#include "ast/GlobalData.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
@@ -149,7 +150,24 @@ void resumeAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const 
 
 // Whether value tracking acts for a module in a later run (its row in
 // WalkExtensions.checks.def): not while the walk driver is absent.
-bool valueTrackingEnabled(LintContext &) { return false; }
+bool valueTrackingEnabled(LintContext &context) {
+  // A later run walks the calls recorded for the functions this module defines.
+  if (!context.isOn(Flag::dbg_t))
+    return false;
+  GlobalDataReader hold;
+  const LintGlobalData &shared = sharedGlobalData();
+  std::lock_guard<std::mutex> calls(recordedCallsMutex());
+  const unsigned module = currentLint().moduleNumber;
+  for (const auto &[key, recorded] : shared.recordedCalls) {
+    if (recorded.empty())
+      continue;
+    auto it = shared.externalDeclarations.find(key);
+    if (it != shared.externalDeclarations.end() && it->second.isDefinition &&
+        (module == 0 || it->second.moduleNumber == module))
+      return true;
+  }
+  return false;
+}
 
 // The lint comments' special suppressions (next declaration, next expression, ...) are
 // tied to the syntax tree once it is complete.

@@ -1,4 +1,5 @@
 #include "options/OptionGroups.h"
+#include "options/SteppingRequests.h"
 
 #include "core/InternalError.h"
 

@@ -21,11 +21,6 @@ struct LintValueTrackingOptions {
   std::string print() const;
 };
 
-/// Set once a lint comment switched the value-tracking step debugger on anywhere in the
-/// run (!vt_breakpoint, +fvd): until then a walk asks no region whether it steps.
-void noteSteppingInLintComment();
-bool steppingInLintComments();
-
 /// Reads a value-tracking count: a whole decimal number, not negative (an empty text
 /// is 0). False when refused.
 bool parseValueTrackingCount(const std::string &text, int32_t &value);

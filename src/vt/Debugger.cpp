@@ -8,7 +8,7 @@
 #include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
 #include "options/LintContext.h"
-#include "options/OptionGroups.h"
+#include "options/SteppingRequests.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"

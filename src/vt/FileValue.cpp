@@ -8,7 +8,7 @@ namespace tarvex {
 namespace {
 
 void keepIfValid(std::optional<UniversalLocation> &field, const UniversalLocation &at) {
-  if (at.isValid())
+  if (!at.isEmpty() && at.isValid())
     field = at;
 }
 

@@ -85,9 +85,9 @@ FopenModeFlags checkFopenMode(llvm::StringRef mode, bool allowU, bool located,
       component(0, ",");
       while (i + 1 < mode.size() && (mode[i + 1] == ' ' || mode[i + 1] == '\t'))
         ++i;
-      // Blanks up to the end: nothing more to scan.
+      // Blanks up to the end: nothing more to judge.
       if (i + 1 >= mode.size())
-        break;
+        return f;
       c = mode[++i];
     }
     llvm::StringRef rest = mode.substr(i);

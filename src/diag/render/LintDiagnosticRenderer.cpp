@@ -402,7 +402,8 @@ void LintDiagnosticRenderer::emitSpecificWalkNotes(const Message &m) {
     if (it->function)
       params.symbols.push_back(it->function);
     params.text = "during specific walk " + it->description;
-    clang::FullSourceLoc at;
+    // A call recorded in an earlier pass has no place in this unit: the message's own.
+    clang::FullSourceLoc at = m.loc;
     if (!it->callLocation.isEmpty())
       at = clang::FullSourceLoc(it->callLocation.location(), it->callLocation.sourceManager());
     emitNote(m, kDuringSpecificWalkNumber, at, params, {}, m.loc);

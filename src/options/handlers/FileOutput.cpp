@@ -3,7 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/FilePatterns.h"
 #include "core/Lint.h"
-#include "options/OptionGroups.h"
+#include "options/SteppingRequests.h"
 #include "core/RunServices.h"
 #include "core/ThreadState.h"
 #include "diag/WildcardMatch.h"

@@ -2,7 +2,7 @@
 // compiler instance.
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
-#include "options/OptionGroups.h"
+#include "options/SteppingRequests.h"
 #include "core/ThreadState.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"

@@ -22,6 +22,9 @@
 #include "semantics/FunctionSemantics.h"
 #include "semantics/SemanticsRegistry.h"
 #include "vt/IntervalConversions.h"
+#include "vt/Debugger.h"
+#include "vt/LibraryCalls.h"
+#include "vt/ValueSummary.h"
 #include "vt/WalkHooks.h"
 #include "vt/walk/WalkState.h"
 
@@ -44,13 +47,31 @@
 
 namespace tarvex::vt::walk {
 
-class FunctionWalk final : public SpecificWalkSource {
+/// Walks `function` once per call recorded for it in earlier passes (and takes the
+/// calls out of the run's data).
+void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+
+class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
       : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function),
         instantiated_(function->getTemplateInstantiationPattern() != nullptr) {}
 
   void run();
+
+  /// The walk replays a call recorded in an earlier pass: the parameters start with its
+  /// arguments, and its path leads every message.
+  void setReplay(const RecordedCall *call) { replay_ = call; }
+  /// The step debugger that sees the walk's statements and expressions.
+  void setDebugger(Debugger *debugger) { debugger_ = debugger; }
+
+  // What the debugger shows (WalkDebugger).
+  std::string walkedFunctionName() const override;
+  std::vector<std::string> specificWalkTexts() const override;
+  void dumpVariables(llvm::StringRef name) override;
+  void dumpCells(llvm::StringRef tag) override;
+  std::string thisText() const override;
+  void dumpReturnValues() override;
 
 private:
   // --- the object of a constructor, destructor, initializer or cleanup function ----------
@@ -697,6 +718,44 @@ private:
   bool custodyToCallees_ = false;
   History history_;
   vt::WalkHooks hooks_;
+
+  // --- the semantics of library calls, streams and recorded calls (WalkLibraryCalls) ----
+  /// Whether a pointer argument counts as null (1), possibly null (2) or not (0) for the
+  /// semantics of a call; -1 when it is no pointer the walk knows.
+  int argumentNullness(const ExprValue &v) const;
+  /// The arguments of a call (after `skip` objects) as the checks of semantics see them;
+  /// the stream of each stream argument gets a state of its own to advance.
+  std::vector<ArgumentFacts> argumentFacts(const clang::CallExpr *call,
+                                           const FunctionSemantics &semantics,
+                                           const std::vector<ExprValue> &values, unsigned skip);
+  /// The checks of a call against its semantics, made before its body is walked or not.
+  void checkCallSemantics(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                          const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                          unsigned skip);
+  void issueFindings(const std::vector<CallFinding> &findings, const std::vector<ExprValue> &values,
+                     unsigned skip, const clang::CallExpr *call);
+  /// What the semantics make of the result of a call not walked: storage of a known size,
+  /// an opened stream.
+  void applyResultSemantics(const clang::CallExpr *call, const FunctionSemantics &semantics,
+                            const std::vector<ExprValue> &values, ExprValue &result);
+  /// Streams handed to a call not walked as anything but a stream argument: any operation
+  /// may have come last.
+  void forgetStreamStates(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                          const FunctionSemantics *semantics, const std::vector<ExprValue> &values,
+                          unsigned skip);
+  /// A call of an external function without a body here: its arguments are kept for the
+  /// later passes, which walk the body with them.
+  void recordCall(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                  const std::vector<ExprValue> &values, unsigned skip);
+  ValueSummary summaryOf(const ExprValue &v) const;
+  std::string locationText(clang::SourceLocation loc) const;
+  void installReplayArguments();
+  bool rewinding() const { return debugger_ && debugger_->rewinding(); }
+
+  mutable FileValuePool files_;
+  const RecordedCall *replay_ = nullptr;
+  std::vector<std::string> replayPath_;
+  Debugger *debugger_ = nullptr;
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
   const clang::FunctionDecl *function_;

@@ -18,6 +18,12 @@ std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<E
 
 std::vector<SpecificWalkFrame> FunctionWalk::frames() const {
   std::vector<SpecificWalkFrame> out;
+  // The calls that led to a replayed call, as recorded in an earlier pass.
+  for (const std::string &text : replayPath_) {
+    SpecificWalkFrame frame;
+    frame.description = text;
+    out.push_back(std::move(frame));
+  }
   for (const std::unique_ptr<CallFrame> &f : frames_) {
     SpecificWalkFrame frame;
     frame.function = f->callee;
@@ -107,7 +113,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
         checkSizedArrayParameter(call->getArg(i), values[i], param);
   const clang::FunctionDecl *definition = nullptr;
   const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
+  if (semantics)
+    checkCallSemantics(call, callee, *semantics, values, skip);
   bool walk = callee && mayWalk(callee, call, n - skip, definition);
+  if (!walk && callee && !definition && !(semantics && semantics->no_specific_walk))
+    recordCall(call, callee, values, skip);
   // An object whose member function is not walked: a non-const one may change it.
   if (object && !walk && !llvm::cast<clang::CXXMethodDecl>(callee)->isConst())
     escapeMembers(object);
@@ -127,6 +137,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
                         (flags & Arg_inout) != 0);
     if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
       passCustody(values[i], targets[i]);
+    else if (flags & Arg_stream_close)
+      releaseCustody(values[i]);
     else if (int derived = derivedFrom(call->getArg(i));
              (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
              mayKeepArgument(callee, param) &&
@@ -163,7 +175,10 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       result.allocator = Allocator::Malloc;
       result.custody = Custody::Held;
     }
+    applyResultSemantics(call, *semantics, values, result);
   }
+  if (!walk && initializedByCalls_)
+    forgetStreamStates(call, callee, semantics, values, skip);
   releaseThroughMemberCall(call);
   if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
     state_.dead = true;
@@ -260,7 +275,7 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
         op == clang::OO_ExclaimEqual || op == clang::OO_LessEqual || op == clang::OO_GreaterEqual)
       limit += 3;
   }
-  if (static_cast<int>(frames_.size()) + 1 > limit)
+  if (static_cast<int>(frames_.size() + replayPath_.size()) + 1 > limit)
     return false;
   if (nodes_ + bodySize(definition) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
     if (verbose_)
@@ -332,7 +347,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   walkStmt(definition->getBody());
   discardedAssignment_ = discarded;
   --scopeDepth_;
-  if (abandoned_) {
+  if (abandoned_ && !rewinding()) {
     // The callee held something the walk does not follow: what it can reach is unknown.
     abandoned_ = false;
     state_.dead = false;

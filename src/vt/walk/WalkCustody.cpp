@@ -161,7 +161,7 @@ void FunctionWalk::checkPointersAtBlockEnd(const clang::CompoundStmt *block) {
     report(block->getRBracLoc(), block,
            custody == Custody::Held ? diag::custodial_pointer_destroyed
                                     : diag::custodial_pointer_possibly_destroyed)
-        << static_cast<const clang::NamedDecl *>(v) << 0u;
+        << static_cast<const clang::NamedDecl *>(v) << (state_.cells[id].file ? 1u : 0u);
     if (!state_.dead)
       reportHistory(state_.cells[id].history);
   }

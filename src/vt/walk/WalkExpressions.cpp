@@ -70,7 +70,11 @@ ExprValue FunctionWalk::walkExpr(const clang::Expr *e) {
   if (!enter(e) || state_.dead)
     return unknownOf(e->getType());
   ++nodes_;
-  hooks_.debugger.onExpression(e);
+  if (debugger_ && debugger_->mayStop()) {
+    debugger_->onExpression(e, ast_, *this);
+    if (debugger_->rewinding())
+      abandoned_ = true;
+  }
   return walkExprInner(e);
 }
 
@@ -312,6 +316,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.allocator = c.allocator;
   r.otherAllocator = c.otherAllocator;
   r.fixedStorage = c.fixedStorage;
+  r.file = c.file;
   r.vague = c.vague;
   r.history = c.history;
   return r;

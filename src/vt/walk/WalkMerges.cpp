@@ -14,6 +14,8 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
 }
 
 void mergeCell(Cell &target, const Cell &source) {
+  if (target.file != source.file)
+    target.file = currentFiles ? currentFiles->merge(target.file, source.file) : 0;
   target.escaped |= source.escaped;
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
@@ -106,6 +108,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
   ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
+  ca.file = a.file, cb.file = b.file;
   mergeCell(ca, cb);
   ExprValue r;
   r.kind = ca.kind;
@@ -117,6 +120,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.otherAllocator = ca.otherAllocator;
   r.custody = ca.custody;
   r.fixedStorage = ca.fixedStorage;
+  r.file = ca.file;
   r.history = ca.history;
   r.vague = a.vague || b.vague;
   return r;

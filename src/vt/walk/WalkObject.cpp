@@ -2,15 +2,19 @@
 // members, looking up the cell of an expression, forgetting values, and reporting.
 #include "vt/walk/FunctionWalk.h"
 
+#include "options/SteppingRequests.h"
+
 namespace tarvex::vt::walk {
 
 thread_local History *currentHistory = nullptr;
+thread_local FileValuePool *currentFiles = nullptr;
 thread_local unsigned branchDepth = 0;
 
 void FunctionWalk::run() {
   static const unsigned historyMessage[] = {831};
   history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
   currentHistory = &history_;
+  currentFiles = &files_;
   struct SourceGuard {
     SpecificWalkSource *previous = threadSpecificWalkSource();
     ~SourceGuard() { threadSpecificWalkSource() = previous; }
@@ -34,6 +38,10 @@ void FunctionWalk::run() {
     }
     setUnknown(id);
   }
+  if (replay_) {
+    replayPath_ = replay_->callPath;
+    installReplayArguments();
+  }
   ownObject_ = ownObjectRole();
   if (ownObject_ != OwnObject::None) {
     addOwnMemberCells(llvm::cast<clang::CXXMethodDecl>(function_)->getParent());
@@ -41,7 +49,7 @@ void FunctionWalk::run() {
       walkConstructorInitializers(constructor);
   }
   walkStmt(function_->getBody());
-  if (!ownMemberCells_.empty())
+  if (!ownMemberCells_.empty() && !rewinding())
     checkOwnMembers();
 }
 
@@ -292,6 +300,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.custody = Custody::None;
   c.handedOver = false;
   c.fixedStorage = FixedStorage::None;
+  c.file = 0;
   if (integer.width) {
     c.kind = CellKind::Integer;
     c.interval = APSIntInterval::wholeRange(integer.width, integer.isUnsigned);
@@ -322,7 +331,7 @@ void FunctionWalk::forgetAll() {
 
 FunctionWalk::Report FunctionWalk::report(clang::SourceLocation loc, const void *node, unsigned id) {
   Report r;
-  if (reportingOff_ || !firstInInstantiations(loc, id))
+  if (reportingOff_ || rewinding() || !firstInInstantiations(loc, id))
     return r;
   r.builder.emplace(analyzer_.diag(loc, node, id));
   return r;
@@ -393,18 +402,38 @@ uint64_t FunctionWalk::countNodes(const clang::Stmt *body) {
 namespace tarvex {
 
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
-  if (passCounter() != 0 || currentLint().wrapUpRun)
-    return;
   if (!currentContext().isOn(Flag::dbg_t))
     return;
+  if (passCounter() != 0 || currentLint().wrapUpRun) {
+    // Later passes walk only the calls recorded before.
+    if (function->getBody() && !function->isInvalidDecl() && !function->isDependentContext() &&
+        function->isThisDeclarationADefinition()) {
+      vt::walk::branchDepth = 0;
+      vt::walk::replayRecordedCalls(analyzer, function);
+    }
+    return;
+  }
   // Templates are walked in their instantiations (the patterns are dependent); library
   // functions only under ++flf.
   if (!function->getBody() || function->isInvalidDecl() || function->isDependentContext())
     return;
   if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(function))
     return;
-  vt::walk::branchDepth = 0;
-  vt::walk::FunctionWalk(analyzer, function).run();
+  // The walks of the thread are numbered from 1; -stop-at-walk stops the debugger in one.
+  static thread_local int32_t walkCounter = 0;
+  const LintContext &context = currentContext();
+  vt::Debugger debugger(++walkCounter == context.valueTracking.stopAtWalk);
+  debugger.setMayStop(context.isOn(Flag::vd) || steppingInLintComments());
+  for (;;) {
+    vt::walk::branchDepth = 0;
+    vt::walk::FunctionWalk walk(analyzer, function);
+    walk.setDebugger(&debugger);
+    walk.run();
+    if (!debugger.rewinding())
+      break;
+    // A rewind: the walk runs again from the beginning up to the step before.
+    debugger.beginReplay();
+  }
 }
 
 } // namespace tarvex

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vt/APSIntInterval.h"
+#include "vt/FileValue.h"
 
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
@@ -91,6 +92,8 @@ struct Cell {
   const clang::Expr *allocation = nullptr;
   /// The last assignment, while its value has not been read.
   const clang::BinaryOperator *pendingAssignment = nullptr;
+  /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
+  uint32_t file = 0;
 };
 
 /// Where values came from, for the supplemental messages 831 that follow a finding. Records
@@ -141,6 +144,9 @@ private:
 /// The history pool of the walk running on this thread.
 extern thread_local History *currentHistory;
 
+/// The stream states of the walk running on this thread.
+extern thread_local FileValuePool *currentFiles;
+
 /// The width and signedness of an integer type; width 0 for other types.
 struct IntegerType {
   unsigned width = 0;
@@ -169,6 +175,8 @@ struct ExprValue {
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
   FixedStorage fixedStorage = FixedStorage::None;
+  /// The stream a FILE pointer designates.
+  uint32_t file = 0;
 };
 
 inline bool isIntegerLike(clang::QualType t) {

@@ -10,7 +10,14 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   if (!enter(s))
     return;
   ++nodes_;
-  hooks_.debugger.onStatement(s);
+  if (debugger_ && debugger_->mayStop()) {
+    debugger_->onStatement(s, ast_, *this);
+    if (debugger_->rewinding()) {
+      // A rewind: the walk unwinds and starts again from its beginning.
+      abandoned_ = true;
+      return;
+    }
+  }
   // Dead code is skipped, except where a label or case may bring a path back.
   if (state_.dead && !mayRevive(s))
     return;
@@ -263,7 +270,7 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
     c.allocation = value.allocation, c.allocator = value.allocator,
     c.otherAllocator = value.otherAllocator,
-    c.custody = value.custody, c.fixedStorage = value.fixedStorage;
+    c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file;
   if (memberKey_[id])
     writeUnionMember(id);
 }

@@ -117,6 +117,23 @@ TEST(FileValue, Merge) {
   EXPECT_NE(half.stateString(), "closed");
 }
 
+TEST(FileValuePool, MergesOnceAndKeepsStates) {
+  FileValuePool pool;
+  FileValue read, written;
+  read.setOpened(UniversalLocation()), written.setOpened(UniversalLocation());
+  read.markRead(UniversalLocation()), written.markWritten(UniversalLocation());
+  uint32_t a = pool.add(read), b = pool.add(written);
+  uint32_t m = pool.merge(a, b);
+  EXPECT_EQ(pool[m].stateString(), "rw?");
+  EXPECT_EQ(pool.merge(b, a), m);
+  EXPECT_EQ(pool.merge(a, a), a);
+  EXPECT_EQ(pool.merge(a, 0), 0u);
+  uint32_t c = pool.copy(a);
+  pool[c].markClosed(UniversalLocation());
+  EXPECT_EQ(pool[a].stateString(), "r");
+  EXPECT_EQ(pool[c].stateString(), "closed");
+}
+
 // ---- stream operations ---------------------------------------------------------------------
 
 std::vector<unsigned> streamNumbers(FileValue &f, uint64_t flags) {
@@ -138,13 +155,13 @@ TEST(StreamOperations, Table) {
     f.writable = w ? TriState::Yes : TriState::No;
     return f;
   };
-  FileValue f = opened(true, false);
-  EXPECT_EQ(streamNumbers(f, write), N{2477});
-  EXPECT_EQ(f.stateString(), "opened"); // the state stays
-  EXPECT_EQ(streamNumbers(f, Arg_stream_flush), N{2474});
-  f = opened(false, true);
-  EXPECT_EQ(streamNumbers(f, read), N{2476});
-  f = opened(true, true);
+  FileValue r = opened(true, false);
+  EXPECT_EQ(streamNumbers(r, write), N{2477});
+  EXPECT_EQ(r.stateString(), "opened"); // the state stays
+  EXPECT_EQ(streamNumbers(r, Arg_stream_flush), N{2474});
+  FileValue w = opened(false, true);
+  EXPECT_EQ(streamNumbers(w, read), N{2476});
+  FileValue f = opened(true, true);
   EXPECT_EQ(streamNumbers(f, write), N{});
   EXPECT_EQ(streamNumbers(f, read), N{2478});
   EXPECT_EQ(streamNumbers(f, write), N{2479});
@@ -159,9 +176,11 @@ TEST(StreamOperations, Table) {
   EXPECT_EQ(streamNumbers(f, write), N{2471});
   EXPECT_EQ(streamNumbers(f, Arg_stream_close), N{2471});
   // A stream of unknown mode and state reports nothing.
-  FileValue unknown;
+  FileValue unknown, unknown2;
   EXPECT_EQ(streamNumbers(unknown, write), N{});
-  EXPECT_EQ(streamNumbers(unknown, read), N{});
+  EXPECT_EQ(streamNumbers(unknown2, read), N{});
+  // After a write its last operation is known.
+  EXPECT_EQ(streamNumbers(unknown, read), N{2478});
 }
 
 // ---- math domains and sizes ----------------------------------------------------------------

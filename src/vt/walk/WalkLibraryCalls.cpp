@@ -1,0 +1,344 @@
+// The semantics of library calls in the walk: each argument described for the checks of
+// the callee's semantics and their messages issued; the storage and streams a call
+// returns; streams passed where their fate is unknown; calls of external functions
+// recorded for later passes and the walks that replay them.
+#include "vt/walk/FunctionWalk.h"
+
+#include "ast/CrossModuleKeys.h"
+#include "ast/GlobalData.h"
+#include "vt/LibraryCalls.h"
+
+#include "clang/Analysis/Analyses/ExprMutationAnalyzer.h"
+#include "clang/Frontend/CompilerInstance.h"
+
+namespace tarvex::vt::walk {
+
+namespace {
+
+APSIntInterval int128Of(int64_t v) {
+  return APSIntInterval(llvm::APSInt(llvm::APInt(128, uint64_t(v), true), false));
+}
+
+/// The size in bytes of the string literal an argument is, through parentheses and
+/// conversions.
+std::optional<int64_t> stringLiteralSize(const clang::Expr *e) {
+  const auto *s = llvm::dyn_cast<clang::StringLiteral>(e->IgnoreParenImpCasts());
+  if (!s)
+    return std::nullopt;
+  return int64_t(s->getByteLength()) + s->getCharByteWidth();
+}
+
+/// The value of a floating argument that is a constant, or a local variable that its
+/// function never changes after its constant initializer.
+std::optional<llvm::APFloat> constantFloatArgument(const clang::Expr *e, clang::ASTContext &ast) {
+  llvm::APFloat value(0.0);
+  if (e->EvaluateAsFloat(value, ast))
+    return value;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+  const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!var || !var->hasLocalStorage() || llvm::isa<clang::ParmVarDecl>(var) ||
+      var->getType().isVolatileQualified() || !var->getType()->isRealFloatingType() ||
+      !var->getInit() || !var->getInit()->EvaluateAsFloat(value, ast))
+    return std::nullopt;
+  const auto *owner = llvm::dyn_cast_or_null<clang::FunctionDecl>(var->getParentFunctionOrMethod());
+  if (!owner || !owner->getBody() ||
+      clang::ExprMutationAnalyzer(*owner->getBody(), ast).isMutated(var))
+    return std::nullopt;
+  // The argument may be converted (float to double): the value in the argument's type.
+  bool lost = false;
+  value.convert(ast.getFloatTypeSemantics(e->getType()), llvm::APFloat::rmNearestTiesToEven, &lost);
+  return value;
+}
+
+} // namespace
+
+int FunctionWalk::argumentNullness(const ExprValue &v) const {
+  switch (v.kind) {
+  case CellKind::Null:
+    return 1;
+  case CellKind::NonNull:
+    return 0;
+  case CellKind::MaybeNull:
+    // As for a dereference: a variable null only on paths that met above this branch, or
+    // inside a called body's own branches, is no reason to suspect the pointer. A result
+    // passed on directly may be null as its function says.
+    if (v.source >= 0 && (state_.cells[v.source].nullDepth < branchDepth ||
+                          (!frames_.empty() && branchDepth > frames_.back()->entryBranchDepth)))
+      return -1;
+    return 2;
+  default:
+    return -1;
+  }
+}
+
+std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *call,
+                                                       const FunctionSemantics &semantics,
+                                                       const std::vector<ExprValue> &values,
+                                                       unsigned skip) {
+  std::vector<ArgumentFacts> facts;
+  for (unsigned i = skip; i < values.size(); ++i) {
+    const ExprValue &v = values[i];
+    ArgumentFacts a;
+    a.expr = call->getArg(i);
+    a.vague = v.vague;
+    if (v.kind == CellKind::Integer)
+      a.integer = v.interval;
+    a.nullness = argumentNullness(v);
+    if (v.buffer && (v.kind == CellKind::NonNull || v.kind == CellKind::MaybeNull)) {
+      a.bufferSize = int128Of(v.buffer->size);
+      a.room = a.bufferSize->subtract(v.buffer->offset);
+    } else if (std::optional<int64_t> size = stringLiteralSize(a.expr)) {
+      a.bufferSize = a.room = int128Of(*size);
+    }
+    const clang::Expr *bare = a.expr->IgnoreParens();
+    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(bare)) {
+      // The operand of an integral conversion, when constant: what the caller wrote.
+      clang::Expr::EvalResult operand;
+      if (cast->getCastKind() == clang::CK_IntegralCast && a.integer &&
+          cast->getSubExpr()->getType()->isIntegerType() &&
+          cast->getSubExpr()->EvaluateAsInt(operand, ast_))
+        a.convertedFrom = APSIntInterval(operand.Val.getInt());
+    }
+    if (!a.integer && a.expr->getType()->isRealFloatingType() &&
+        semantics.argumentFlags(int32_t(i - skip + 1)) & (Arg_dom_1 | Arg_dom_lt1 | Arg_dom_lt0 | Arg_dom_ltn1 | Arg_chneg))
+      if (std::optional<llvm::APFloat> value = constantFloatArgument(a.expr, ast_))
+        a.real = FloatInterval(*value);
+    int32_t number = int32_t(i - skip + 1);
+    if (semantics.isStreamArgument(number) && v.source >= 0 &&
+        v.source < static_cast<int>(state_.cells.size())) {
+      Cell &c = state_.cells[v.source];
+      if (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull ||
+          c.kind == CellKind::Unknown) {
+        // A stream met first here is one of which nothing is known.
+        c.file = c.file ? files_.copy(c.file) : files_.add(FileValue());
+        a.file = &files_[c.file];
+      }
+    }
+    facts.push_back(std::move(a));
+  }
+  return facts;
+}
+
+void FunctionWalk::issueFindings(const std::vector<CallFinding> &findings,
+                                 const std::vector<ExprValue> &values, unsigned skip,
+                                 const clang::CallExpr *call) {
+  for (const CallFinding &f : findings) {
+    Report r = report(f.at, call, f.diagID);
+    for (const FindingArgument &arg : f.arguments)
+      std::visit([&](const auto &x) { r << x; }, arg);
+    if (f.range.isValid())
+      r << f.range;
+    r.builder.reset();
+    if (f.historyOfArgument >= 0 && unsigned(f.historyOfArgument) + skip < values.size())
+      reportHistory(values[unsigned(f.historyOfArgument) + skip].history);
+  }
+}
+
+void FunctionWalk::checkCallSemantics(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                                      const FunctionSemantics &semantics,
+                                      const std::vector<ExprValue> &values, unsigned skip) {
+  if (state_.dead || !callee)
+    return;
+  std::vector<ArgumentFacts> facts = argumentFacts(call, semantics, values, skip);
+  std::vector<CallFinding> findings;
+  clang::SourceLocation at = call->getExprLoc();
+  checkBufferSemantics(callee, semantics, facts, at, findings);
+  checkUserSemantics(callee, semantics, facts, at,
+                     analyzer_.compilerInstance && analyzer_.compilerInstance->hasPreprocessor()
+                         ? &analyzer_.compilerInstance->getPreprocessor()
+                         : nullptr,
+                     findings);
+  checkLibraryArguments(callee, semantics, facts, ast_, findings);
+  if (!findings.empty())
+    issueFindings(findings, values, skip, call);
+}
+
+void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
+                                        const FunctionSemantics &semantics,
+                                        const std::vector<ExprValue> &values, ExprValue &result) {
+  int32_t kind = semantics.functionKind;
+  if (kind == FunctionKind_malloc && !values.empty() && values[0].kind == CellKind::Integer &&
+      values[0].interval->isSingleValue() && result.kind != CellKind::Null) {
+    // Storage of a known size: what a copy into it may write.
+    const llvm::APSInt &size = values[0].interval->min;
+    if (size.getSignificantBits() <= 63 && (size.isUnsigned() || !size.isNegative())) {
+      Buffer b;
+      b.size = size.getExtValue();
+      b.elementSize = 1;
+      b.offset = int128Of(0);
+      result.buffer = b;
+    }
+  }
+  if ((kind == FunctionKind_fopen || kind == FunctionKind_freopen) &&
+      call->getType()->isPointerType()) {
+    FileValue file;
+    std::vector<CallFinding> findings;
+    applyFopenSemantics(call, semantics, file, ast_, findings);
+    result.file = files_.add(std::move(file));
+    if (kind == FunctionKind_fopen && result.kind != CellKind::Null) {
+      // The stream is the caller's to close.
+      result.allocation = call;
+      result.custody = Custody::Held;
+    }
+    if (!findings.empty())
+      issueFindings(findings, values, 0, call);
+  }
+}
+
+void FunctionWalk::forgetStreamStates(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                                      const FunctionSemantics *semantics,
+                                      const std::vector<ExprValue> &values, unsigned skip) {
+  for (unsigned i = skip; i < values.size(); ++i) {
+    const ExprValue &v = values[i];
+    if (!v.file || v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) ||
+        !state_.cells[v.source].file ||
+        (semantics && semantics->isStreamArgument(int32_t(i - skip + 1))))
+      continue;
+    // Only where the callee may write the stream.
+    if (const clang::ParmVarDecl *param = parameterOf(callee, call, i); param && reach(param->getType()) != 2)
+      continue;
+    Cell &c = state_.cells[v.source];
+    c.file = files_.copy(c.file);
+    files_[c.file].setUnknownState();
+  }
+}
+
+void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                              const std::vector<ExprValue> &values, unsigned skip) {
+  if (values.size() <= skip || passCounter() >= currentContext().valueTracking.passes ||
+      !callee->isExternallyVisible() || isLibraryDecl(callee->getCanonicalDecl()) ||
+      !isIntermoduleEntity(callee) || !hasCrossModuleKey(callee))
+    return;
+  if (static_cast<int>(frames_.size() + replayPath_.size()) + 1 > depthLimit_)
+    return;
+  RecordedCall recorded;
+  for (unsigned i = skip; i < values.size(); ++i)
+    recorded.arguments.push_back(summaryOf(values[i]));
+  auto &calls = threadGlobalData().recordedCalls[intermoduleKey(callee)];
+  if (calls.size() >= kMaxRecordedCallsPerCallee) {
+    if (verbose_)
+      llvm::errs() << "call of '" << callee->getNameAsString()
+                   << "' not recorded: the calls recorded for it are at their limit\n";
+    return;
+  }
+  if (calls.count(recorded))
+    return;
+  // The texts of the path, made once per recorded call.
+  recorded.callPath = replayPath_;
+  for (const std::unique_ptr<CallFrame> &f : frames_)
+    recorded.callPath.push_back(locationText(f->location) + " " + callText(*f));
+  CallFrame self;
+  self.callee = callee;
+  for (unsigned i = skip; i < values.size(); ++i) {
+    self.arguments.push_back(values[i]);
+    std::optional<ExprValue> pointee;
+    Cell asCell;
+    asCell.kind = values[i].kind, asCell.pointee = values[i].pointee, asCell.buffer = values[i].buffer;
+    if (int id = cellOfPointee(asCell); id >= 0)
+      pointee = valueOf(state_.cells[id]);
+    self.pointees.push_back(std::move(pointee));
+  }
+  recorded.callPath.push_back(locationText(call->getBeginLoc()) + " " + callText(self));
+  calls.insert(std::move(recorded));
+}
+
+std::string FunctionWalk::locationText(clang::SourceLocation loc) const {
+  const clang::SourceManager &sm = ast_.getSourceManager();
+  clang::PresumedLoc p = sm.getPresumedLoc(sm.getExpansionLoc(loc));
+  if (p.isInvalid())
+    return "???";
+  return displayFileName(p.getFilename()) + ":" + std::to_string(p.getLine()) + ":" +
+         std::to_string(p.getColumn());
+}
+
+ValueSummary FunctionWalk::summaryOf(const ExprValue &v) const {
+  ValueSummary s;
+  if (v.kind == CellKind::Integer) {
+    s.interval = v.interval;
+    return s;
+  }
+  int nullness = v.kind == CellKind::Null ? 1 : v.kind == CellKind::NonNull ? 0
+               : v.kind == CellKind::MaybeNull ? 2 : -1;
+  if (nullness < 0)
+    return s;
+  ValueSummary::Detail d;
+  d.nullness = nullness;
+  d.kind = int32_t(v.buffer && !v.buffer->single ? ValueKind::BufferPointer : ValueKind::ScalarPointer);
+  if (v.buffer && !v.buffer->single)
+    d.bounds = ValueSummary::BufferBounds{int128Of(v.buffer->size),
+                                          llvm::APSInt(llvm::APInt(128, uint64_t(v.buffer->elementSize)), false),
+                                          v.buffer->offset};
+  if (v.file) {
+    auto file = std::make_shared<FileValue>(files_[v.file]);
+    file->clearLocations();
+    file->history.reset();
+    d.file = std::move(file);
+  }
+  s.detail = std::move(d);
+  return s;
+}
+
+void FunctionWalk::installReplayArguments() {
+  for (unsigned i = 0; i < function_->getNumParams() && i < replay_->arguments.size(); ++i) {
+    auto it = cellOf_.find(function_->getParamDecl(i));
+    if (it == cellOf_.end())
+      continue;
+    Cell &c = state_.cells[it->second];
+    const ValueSummary &s = replay_->arguments[i];
+    if (s.interval && c.kind == CellKind::Integer && c.interval &&
+        c.interval->getBitWidth() == s.interval->getBitWidth() &&
+        c.interval->isUnsigned() == s.interval->isUnsigned()) {
+      c.interval = s.interval;
+      c.vague = false;
+    } else if (s.detail && function_->getParamDecl(i)->getType()->isPointerType()) {
+      const ValueSummary::Detail &d = *s.detail;
+      c.kind = d.nullness == 1 ? CellKind::Null : d.nullness == 0 ? CellKind::NonNull : CellKind::MaybeNull;
+      c.vague = false;
+      if (d.bounds && d.bounds->first.isSingleValue() && d.bounds->first.min.getSignificantBits() <= 63) {
+        Buffer b;
+        b.size = d.bounds->first.min.getExtValue();
+        b.elementSize = int64_t(d.bounds->elementSize.getZExtValue());
+        b.offset = d.bounds->second;
+        c.buffer = b;
+      }
+      if (d.file)
+        c.file = files_.add(FileValue(static_cast<const FileValue &>(*d.file)));
+    }
+  }
+}
+
+void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
+  if (!function->isExternallyVisible() || !isIntermoduleEntity(function) ||
+      !hasCrossModuleKey(function))
+    return;
+  GlobalDataReader hold;
+  std::set<RecordedCall, RecordedCallOrder> calls;
+  {
+    std::lock_guard<std::mutex> taking(recordedCallsMutex());
+    RecordedCallTable &table = sharedGlobalData().recordedCalls;
+    auto it = table.find(intermoduleKey(function));
+    if (it == table.end())
+      return;
+    calls.swap(it->second);
+  }
+  // The messages of the replays are issued even in a quiet pass.
+  Lint &lint = currentLint();
+  bool quiet = lint.quietMode;
+  lint.quietMode = false;
+  for (const RecordedCall &call : calls) {
+    if (call.arguments.size() != function->getNumParams())
+      continue;
+    if (std::none_of(call.arguments.begin(), call.arguments.end(),
+                     [](const ValueSummary &s) { return s.interval || s.detail; }))
+      continue;
+    if (isProgressShown(ProgressKind::SpecificWalk) && !call.callPath.empty())
+      reportRunProgress("--- Starting Specific Walk: " + call.callPath.back() + "\n", 4,
+                        ProgressKind::SpecificWalk);
+    FunctionWalk walk(analyzer, function);
+    walk.setReplay(&call);
+    walk.run();
+  }
+  lint.quietMode = quiet;
+}
+
+} // namespace tarvex::vt::walk
