@@ -121,7 +121,7 @@ void checkDomainOf(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
   if (!bounds)
     return;
   std::optional<DomainFinding> d = checkDomain(flags, *bounds);
-  if (!d || (!d->apparent && a.vague))
+  if (!d || (!d->apparent && (a.vague || (a.integer && a.integer->isWholeRange()))))
     return;
   CallFinding f = finding(d->apparent ? diag::apparent_domain_error : diag::possible_domain_error,
                           a.expr->getExprLoc());
@@ -142,7 +142,11 @@ void checkNegative(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
     if (uint8_t(before) > uint8_t(negative))
       negative = before, text = a.convertedFrom->toString();
   }
-  if (negative == TriState::No || (negative == TriState::Possibly && a.vague))
+  // Nothing known of the value (the whole range of its type) is no reason to suspect it.
+  if (negative == TriState::No ||
+      (negative == TriState::Possibly &&
+       (a.vague || (a.integer && a.integer->isWholeRange() &&
+                    (!a.convertedFrom || a.convertedFrom->isWholeRange())))))
     return;
   CallFinding f = finding(negative == TriState::Yes ? diag::negative_value_semantic
                                                     : diag::possible_negative_value_semantic,
@@ -194,13 +198,15 @@ void checkBufferSemantics(const clang::FunctionDecl *callee, const FunctionSeman
       used = size->room;
       break;
     }
-    if (!used)
+    // A size of which nothing is known is no size used.
+    if (!used || used->isWholeRange() || (size->integer && size->integer->isWholeRange()) ||
+        (count->integer && count->integer->isWholeRange()))
       continue;
     SizeFinding found = compareSizes(*used, *buffer->room);
     if (found == SizeFinding::None)
       continue;
     bool apparent = found == SizeFinding::Apparent;
-    if (!apparent && (size->vague || buffer->vague ||
+    if (!apparent && (size->vague || count->vague || buffer->vague ||
                       (check.kind == BufferCheck::SizeAgainstBuffer &&
                        (!buffer->bufferSize || !buffer->bufferSize->isSingleValue()))))
       continue;

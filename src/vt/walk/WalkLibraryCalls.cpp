@@ -76,11 +76,14 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
                                                        const std::vector<ExprValue> &values,
                                                        unsigned skip) {
   std::vector<ArgumentFacts> facts;
+  // In a called body, a call that only some paths of the callee reach may be guarded by
+  // what the caller knows and the walk does not: no "possible" findings there.
+  bool guardedByCaller = !frames_.empty() && branchDepth > frames_.back()->entryBranchDepth;
   for (unsigned i = skip; i < values.size(); ++i) {
     const ExprValue &v = values[i];
     ArgumentFacts a;
     a.expr = call->getArg(i);
-    a.vague = v.vague;
+    a.vague = v.vague || guardedByCaller;
     if (v.kind == CellKind::Integer)
       a.integer = v.interval;
     a.nullness = argumentNullness(v);
