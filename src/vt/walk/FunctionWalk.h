@@ -332,7 +332,9 @@ private:
   /// Known conditions are reported outside loop, switch and try bodies only: there a later
   /// pass may see other values. Like every result known in advance, only in the walk of
   /// the function itself: in a called body it holds for one call.
-  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_ && frames_.empty(); }
+  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_ && generalWalk(); }
+  /// No called body is being walked, and no call recorded in an earlier pass replayed.
+  bool generalWalk() const { return frames_.empty() && replayPath_.empty(); }
 
   /// What a condition's value comes from, for the wording of message 774.
   struct ExprSource {

@@ -138,7 +138,7 @@ void FunctionWalk::joinExitCustody(int id) {
 }
 
 void FunctionWalk::noteCustodyAtExit() {
-  if (!frames_.empty() || state_.dead)
+  if (!generalWalk() || state_.dead)
     return;
   for (const auto &block : blocks_)
     for (auto [v, id] : block)

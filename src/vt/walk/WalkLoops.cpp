@@ -191,7 +191,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
 }
 
 void FunctionWalk::checkLoopComparison(const clang::Expr *cond) {
-  if (state_.dead || !frames_.empty())
+  if (state_.dead || !generalWalk())
     return;
   const auto *b = llvm::dyn_cast<clang::BinaryOperator>(cond->IgnoreParens());
   if (!b || !b->isRelationalOp())

@@ -288,7 +288,7 @@ ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue
 
 void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue &divisor) {
   if (!isIntegerLike(b->getRHS()->getType()) || divisor.kind != CellKind::Integer ||
-      divisor.vague || state_.dead || !frames_.empty())
+      divisor.vague || state_.dead || !generalWalk())
     return;
   const clang::Expr *core = b->getRHS()->IgnoreParenImpCasts();
   if (core->isIntegerConstantExpr(ast_))
@@ -327,7 +327,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   checkAddressEscape(b, v);
   hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
   Cell &c = state_.cells[id];
-  if (c.pendingAssignment && !c.escaped && frames_.empty()) {
+  if (c.pendingAssignment && !c.escaped && generalWalk()) {
     report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
         << static_cast<const clang::NamedDecl *>(declOf_[id]);
     report(c.pendingAssignment->getOperatorLoc(), c.pendingAssignment,

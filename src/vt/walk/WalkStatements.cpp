@@ -206,7 +206,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     addMemberCells(v, init && !trivial);
     return;
   }
-  if (frames_.empty() && !blocks_.empty() && v->getType()->isPointerType())
+  if (generalWalk() && !blocks_.empty() && v->getType()->isPointerType())
     blocks_.back().push_back({v, id}), ++trackedPointers_;
   Cell &c = state_.cells[id];
   if (!init) {
