@@ -186,8 +186,10 @@ TEST_F(RendererTest, SpecificWalkNotesInnermostFirst) {
   env.frames = {{nullptr, UniversalLocation(source.at(0), &source.sm()), "outer"},
                 {nullptr, UniversalLocation(), "inner"}};
   emit(source.full(kSemicolon), 415, 4, "x");
+  // A frame without a call location (a call recorded in an earlier pass) is shown at the
+  // message's own place.
   EXPECT_EQ(out, "p.c  1  warning 415: x\n"
-                 "supplemental 894: during specific walk inner\n"
+                 "p.c  1  supplemental 894: during specific walk inner\n"
                  "p.c  1  supplemental 894: during specific walk outer\n");
   out.clear();
   env.flagsValue.inhibitSupplemental = true;
