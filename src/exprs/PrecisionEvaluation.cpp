@@ -345,9 +345,16 @@ private:
       return known ? exact(l, l.one + r.one) : addPrecisionValues(l, r);
     case clang::BO_Sub:
       return known ? exact(l, l.one - r.one) : subtractPrecisionValues(l, r);
-    case clang::BO_And:
-      return PrecisionValue{l.zero | r.zero, l.one & r.one, l.isSigned,
-                            std::min(l.lowBits, r.lowBits), std::min(l.highBits, r.highBits)};
+    case clang::BO_And: {
+      PrecisionValue v{l.zero | r.zero, l.one & r.one, l.isSigned, std::min(l.lowBits, r.lowBits),
+                       std::min(l.highBits, r.highBits)};
+      // An operand that cannot be negative bounds the result even when the other may be:
+      // then the counts follow from the bits (`c & 0xc0` for a signed char c keeps bit 7).
+      unsigned sign = v.width() - 1;
+      if (l.isSigned && l.zero[sign] != r.zero[sign])
+        updatePrecisionBits(v);
+      return v;
+    }
     case clang::BO_Or:
       return PrecisionValue{l.zero & r.zero, l.one | r.one, l.isSigned,
                             std::max(l.lowBits, r.lowBits), std::max(l.highBits, r.highBits)};

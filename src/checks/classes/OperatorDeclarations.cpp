@@ -154,4 +154,20 @@ void CheckNonVoidFunctionDeclaredNoreturn(LintASTAnalyzer &analyzer, const clang
   analyzer.diagAtLocation(f->getLocation(), diag::non_void_function_declared_noreturn) << f << result;
 }
 
+void CheckOverloadedAddressOperator(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  if (f->getOverloadedOperator() != clang::OO_Amp)
+    return;
+  bool unary = llvm::isa<clang::CXXMethodDecl>(f) && !llvm::cast<clang::CXXMethodDecl>(f)->isStatic()
+                   ? f->getNumParams() == 0
+                   : f->getNumParams() == 1;
+  if (unary)
+    analyzer.diag(f->getLocation(), f, diag::overloaded_address_operator);
+}
+
+void CheckNonMemberShiftOperator(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  clang::OverloadedOperatorKind kind = f->getOverloadedOperator();
+  if ((kind == clang::OO_LessLess || kind == clang::OO_GreaterGreater) && llvm::isa<clang::CXXMethodDecl>(f))
+    analyzer.diag(f->getLocation(), f, diag::non_member_shift_operator) << static_cast<const clang::NamedDecl *>(f);
+}
+
 } // namespace tarvex

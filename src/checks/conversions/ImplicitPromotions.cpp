@@ -154,3 +154,64 @@ void CheckImplicitConversionToBool(LintASTAnalyzer &analyzer, const clang::Impli
 }
 
 } // namespace tarvex
+
+// A signed operand that may be negative, converted to an unsigned type by the usual
+// arithmetic conversions of an operator (737).
+namespace tarvex {
+
+namespace {
+
+void reportPromotionalLossOfSign(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  if (!e || isDependent(e) || e->getType()->isDependentType() ||
+      !e->getType()->isUnsignedIntegerOrEnumerationType())
+    return;
+  const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+  if (!cast || cast->getCastKind() != clang::CK_IntegralCast)
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  const clang::Expr *r = e->IgnoreParenImpCasts();
+  clang::QualType s = r->getType();
+  if (!s->isSignedIntegerOrEnumerationType() || s->isBooleanType() ||
+      context.getTypeSize(e->getType()) < context.getTypeSize(s))
+    return;
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(r); unary && unary->getOpcode() == clang::UO_Not)
+    return;
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(r)) {
+    switch (binary->getOpcode()) {
+    case clang::BO_Shl: case clang::BO_Shr: case clang::BO_And: case clang::BO_Xor: case clang::BO_Or:
+      return;
+    default:
+      break;
+    }
+  }
+  clang::Expr::EvalResult value;
+  if (e->EvaluateAsRValue(value, context) && value.Val.isInt() && value.Val.getInt().isUnsigned())
+    return;
+  if (mayBeNegative(r, context))
+    analyzer.diag(e->getBeginLoc(), e, diag::promotional_loss_of_sign) << s << e->getType();
+}
+
+} // namespace
+
+void CheckPromotionalLossOfSign(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  clang::BinaryOperatorKind code = op->getOpcode();
+  if (op->isCompoundAssignmentOp())
+    code = clang::BinaryOperator::getOpForCompoundAssignment(code);
+  switch (code) {
+  case clang::BO_Mul: case clang::BO_Div: case clang::BO_Rem: case clang::BO_Add: case clang::BO_Sub:
+  case clang::BO_LT: case clang::BO_GT: case clang::BO_LE: case clang::BO_GE: case clang::BO_EQ:
+  case clang::BO_NE: case clang::BO_And: case clang::BO_Xor: case clang::BO_Or:
+    break;
+  default:
+    return;
+  }
+  reportPromotionalLossOfSign(analyzer, op->getLHS());
+  reportPromotionalLossOfSign(analyzer, op->getRHS());
+}
+
+void CheckPromotionalLossOfSignInConditional(LintASTAnalyzer &analyzer, const clang::ConditionalOperator *op) {
+  reportPromotionalLossOfSign(analyzer, op->getTrueExpr());
+  reportPromotionalLossOfSign(analyzer, op->getFalseExpr());
+}
+
+} // namespace tarvex

@@ -70,4 +70,18 @@ void CheckTaglessStructNoDeclarator(LintASTAnalyzer &analyzer, const clang::Reco
   analyzer.diag(r->getBeginLoc(), r, diag::tagless_struct_no_declarator);
 }
 
+void CheckUselessStructureDeclaration(LintASTAnalyzer &analyzer, const clang::RecordDecl *record) {
+  if (!analyzer.astContext->getLangOpts().CPlusPlus ||
+      allowedBy(Flag::as, analyzer.astContext->getLangOpts().C11))
+    return;
+  for (const clang::FieldDecl *field : record->fields()) {
+    if (!field->isAnonymousStructOrUnion())
+      continue;
+    const clang::RecordDecl *member = field->getType()->getAsRecordDecl();
+    if (member && !member->isUnion())
+      analyzer.diag(field->getLocation(), field, diag::useless_structure_declaration);
+  }
+}
+
+
 } // namespace tarvex

@@ -3,8 +3,10 @@
 // expressions and friend declarations. Operands are judged by their own type before
 // promotions (parentheses, implicit conversions and temporaries looked through).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "checks/expressions/OperandForms.h"
 #include "diag/catalogue/Catalogue.h"
+#include "misra/UnderlyingTypes.h"
 #include "strong/StrongTypeOf.h"
 #include "strong/StrongTypes.h"
 
@@ -106,6 +108,73 @@ void CheckFriendDeclared(LintASTAnalyzer &analyzer, const clang::FriendDecl *d) 
     analyzer.diagAtLocation(d->getFriendLoc(), diag::friend_declared) << "symbol" << friendDecl << owner;
   else if (const clang::TypeSourceInfo *type = d->getFriendType())
     analyzer.diagAtLocation(d->getFriendLoc(), diag::friend_declared) << "type" << type->getType() << owner;
+}
+
+} // namespace tarvex
+
+// Boolean operands where a number is expected: relational operators (503), arithmetic
+// and bitwise operators (514), and comparisons for equality of Boolean values (731).
+namespace tarvex {
+
+namespace {
+
+bool isBooleanOperand(const clang::Expr *e) {
+  return isEffectivelyBooleanExpr(e->IgnoreParenImpCasts()) || isBooleanStrongType(e);
+}
+
+bool isComparisonOrLogical(const clang::Expr *e) {
+  e = e->IgnoreParenImpCasts();
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e))
+    return binary->isComparisonOp() ? binary->getOpcode() != clang::BO_Cmp : binary->isLogicalOp();
+  const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
+  return unary && unary->getOpcode() == clang::UO_LNot;
+}
+
+} // namespace
+
+void CheckBooleanRelational(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (!op->isRelationalOp() || op->getOpcode() == clang::BO_Cmp)
+    return;
+  for (const clang::Expr *operand : {op->getLHS(), op->getRHS()})
+    if (isBooleanOperand(operand))
+      analyzer.diag(op->getOperatorLoc(), op, diag::boolean_relational) << operand->getSourceRange();
+}
+
+void CheckBooleanArithmeticOperand(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (op->isTypeDependent())
+    return;
+  int bitwise = 0;
+  switch (op->getOpcode()) {
+  case clang::BO_And: case clang::BO_Xor: case clang::BO_Or:
+  case clang::BO_AndAssign: case clang::BO_XorAssign: case clang::BO_OrAssign:
+    bitwise = 1;
+    break;
+  case clang::BO_Mul: case clang::BO_Div: case clang::BO_Rem: case clang::BO_Add: case clang::BO_Sub:
+  case clang::BO_MulAssign: case clang::BO_DivAssign: case clang::BO_RemAssign:
+  case clang::BO_AddAssign: case clang::BO_SubAssign:
+    break;
+  default:
+    return;
+  }
+  for (const clang::Expr *operand : {op->getLHS(), op->getRHS()})
+    if (isBooleanOperand(operand))
+      analyzer.diag(op->getOperatorLoc(), op, diag::boolean_arithbit)
+          << bitwise << op->getOpcodeStr() << operand->getSourceRange();
+}
+
+void CheckComparingBooleansForEquality(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (!op->isEqualityOp())
+    return;
+  const clang::Expr *left = op->getLHS(), *right = op->getRHS();
+  if (!isComparisonOrLogical(left) && !isComparisonOrLogical(right))
+    return;
+  bool l = isBooleanOperand(left), r = isBooleanOperand(right);
+  if (l && r)
+    analyzer.diag(op->getOperatorLoc(), op, diag::comparing_booleans_for_equality)
+        << 0 << op->getOpcodeStr() << left->getSourceRange() << right->getSourceRange();
+  else if (l || r)
+    analyzer.diag(op->getOperatorLoc(), op, diag::comparing_booleans_for_equality)
+        << 1 << op->getOpcodeStr() << (l ? left : right)->getSourceRange();
 }
 
 } // namespace tarvex

@@ -93,4 +93,15 @@ void CheckSignFillConstantShift(LintASTAnalyzer &analyzer, const clang::BinaryOp
   analyzer.diag(left->getBeginLoc(), op, diag::sign_fill_constant_shift);
 }
 
+void CheckNegateUnsigned(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
+  if (op->getOpcode() != clang::UO_Minus)
+    return;
+  const clang::Expr *operand = op->getSubExpr()->IgnoreParenImpCasts();
+  if (!operand->getType()->isUnsignedIntegerType())
+    return;
+  analyzer.diag(op->getOperatorLoc(), op,
+                op->getType()->isSignedIntegerType() ? diag::negate_unsigned_promotion : diag::negate_unsigned)
+      << operand->getType() << op->getType();
+}
+
 } // namespace tarvex

@@ -15,6 +15,8 @@
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
+#include "options/LintGlobalContext.h"
+#include "pp/IdentifierClash.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Attr.h"
@@ -201,6 +203,40 @@ void checkTagDefinitions(LintASTAnalyzer &analyzer, const clang::Decl *d, const 
   analyzer.diagAtLocation(tag->getLocation(),
                           identical ? diag::tag_defined_identically : diag::tag_defined_differently)
       << llvm::cast<clang::NamedDecl>(tag) << where;
+}
+
+/// The external identifiers of C modules linted before this one, by their significant
+/// part (-idlen): the first record of each key in key order. Empty when the length for
+/// external identifiers is 0.
+using ClashMap = std::map<std::string, const ExternalDeclRecord *>;
+
+ClashMap externalClashMap(const std::map<std::string, ExternalDeclRecord> &registry, unsigned module) {
+  ClashMap clashes;
+  const IdentifierClashSettings &settings = currentLint().globalContext().identifierClash;
+  if (settings.externalLength == 0)
+    return clashes;
+  for (const auto &[key, record] : registry)
+    if (record.cExternalLinkage && record.moduleNumber < module && !record.name.empty())
+      clashes.emplace(clashKey(record.name, settings.externalLength, settings.externalCaseSensitive), &record);
+  return clashes;
+}
+
+/// 621 when an external identifier of a C unit equals, in its significant part, the
+/// identifier of another entity of an earlier module.
+void checkIdentifierClash(LintASTAnalyzer &analyzer, const clang::Decl *d, const ClashMap &clashes) {
+  const auto *named = llvm::dyn_cast<clang::NamedDecl>(d);
+  if (clashes.empty() || !named || !named->getIdentifier() || analyzer.astContext->getLangOpts().CPlusPlus ||
+      !named->hasExternalFormalLinkage())
+    return;
+  const IdentifierClashSettings &settings = currentLint().globalContext().identifierClash;
+  std::string name = named->getName().str();
+  auto it = clashes.find(clashKey(name, settings.externalLength, settings.externalCaseSensitive));
+  if (it == clashes.end() || it->second->name == name)
+    return;
+  const ExternalDeclRecord &r = *it->second;
+  analyzer.diagAtLocation(named->getLocation(), diag::name_clash_wrapup)
+      << "external vs external" << "external identifier" << name << "external identifier" << r.name
+      << ("line " + std::to_string(r.line) + ", file " + r.fileName);
 }
 
 /// A variable initialised at run time from variables that are themselves initialised at
@@ -395,6 +431,11 @@ void RecordExternalDeclType(LintASTAnalyzer &analyzer, const clang::RecordDecl *
 bool globalWrapUpChecksEnabled(LintContext &context) {
   if (canIssueAnyMessage(context, kWrapUpMessages, std::size(kWrapUpMessages)))
     return true;
+  // Clashes of external identifiers are looked for only where -idlen counts them.
+  const unsigned clash[] = {621};
+  if (currentLint().globalContext().identifierClash.externalLength != 0 &&
+      canIssueAnyMessage(context, clash, std::size(clash)))
+    return true;
   if (!canIssueAnyMessage(context, kSignalHandlerMessages, std::size(kSignalHandlerMessages)))
     return false;
   GlobalDataReader hold;
@@ -406,11 +447,13 @@ void checkGlobalWrapUp(LintASTAnalyzer &analyzer) {
   GlobalDataReader hold;
   checkGlobalMacros(analyzer);
   const std::map<std::string, ExternalDeclRecord> &registry = sharedGlobalData().externalDeclarations;
+  const ClashMap clashes = externalClashMap(registry, module);
   for (const auto &[key, decl] : unitKeyMap()) {
     auto it = registry.find(key);
     if (it == registry.end())
       continue;
     const ExternalDeclRecord &e = it->second;
+    checkIdentifierClash(analyzer, decl, clashes);
     checkTagDefinitions(analyzer, decl, e, module);
     checkIndeterminateValue(analyzer, decl, e, registry);
     checkAlignment(analyzer, decl, e);

@@ -13,6 +13,7 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
+#include "clang/AST/StmtCXX.h"
 #include "clang/AST/TypeLoc.h"
 
 namespace tarvex {
@@ -596,6 +597,25 @@ void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::DoStmt *s) {
 }
 void markConditionAccessed(LintASTAnalyzer &analyzer, const clang::SwitchStmt *s) {
   markExpressionAccessed(analyzer, conditionOf(s));
+}
+
+void RecordRangeForUsage(LintASTAnalyzer &analyzer, const clang::CXXForRangeStmt *s) {
+  markExpressionAccessed(analyzer, s->getRangeInit());
+}
+
+void RecordInitListUsage(LintASTAnalyzer &analyzer, const clang::InitListExpr *list) {
+  if (list->isSemanticForm() && list->getSyntacticForm())
+    return;
+  markExpressionAccessed(analyzer, list);
+}
+
+void RecordReferenceInitializerUsage(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  if (v->getType()->isReferenceType() && !llvm::isa<clang::ParmVarDecl>(v))
+    markExpressionUsed(analyzer, v->getInit());
+}
+
+void RecordVariableTypeUsage(LintASTAnalyzer &, const clang::VarDecl *v) {
+  markRecordTypeUsed(getUnderlyingRecordDecl(v->getType()));
 }
 
 } // namespace tarvex

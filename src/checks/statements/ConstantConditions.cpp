@@ -9,6 +9,8 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
+#include "clang/Basic/Builtins.h"
+#include "clang/AST/DeclTemplate.h"
 
 #include <optional>
 #include <string>
@@ -26,14 +28,41 @@ const clang::VarDecl *conditionVariable(const clang::Stmt *holder) {
   return nullptr;
 }
 
-/// Whether a logical or conditional operator is itself a constant expression (a static assertion, an enumerator's
-/// value, a configuration test built of constants): its operands test nothing at run time.
-bool isConstantOperator(LintASTAnalyzer &analyzer, const clang::Stmt *holder) {
-  if (!llvm::isa<clang::BinaryOperator, clang::AbstractConditionalOperator>(holder))
+/// Whether the walk is where the language requires a constant: a static assertion, an
+/// enumerator's value, a template parameter or argument, a bit-field width, the
+/// initializer of a constexpr or static variable, or a function's signature. A constant
+/// operand there is what the code means to write, not a test that never varies.
+bool inConstantContext(const LintASTAnalyzer &analyzer) {
+  if (analyzer.declarationPath.empty())
     return false;
-  const auto *op = llvm::cast<clang::Expr>(holder);
-  return !op->containsErrors() && !op->isValueDependent() &&
-         op->isIntegerConstantExpr(*analyzer.astContext);
+  const clang::Decl *d = analyzer.declarationPath.back();
+  if (llvm::isa<clang::StaticAssertDecl, clang::EnumConstantDecl, clang::NonTypeTemplateParmDecl,
+                clang::TemplateTypeParmDecl, clang::TemplateTemplateParmDecl, clang::FieldDecl,
+                clang::TypedefNameDecl>(d))
+    return true;
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d))
+    return v->isConstexpr() || !v->hasLocalStorage();
+  // Inside a function or class only a statement of a body tests at run time.
+  for (auto it = analyzer.walkPath.rbegin(); it != analyzer.walkPath.rend() && *it; ++it)
+    if (!llvm::isa<clang::Expr>(*it))
+      return false;
+  return !llvm::isa<clang::VarDecl, clang::BindingDecl, clang::DecompositionDecl>(d);
+}
+
+/// Whether the value comes from asking whether evaluation is constant, which is constant
+/// only to the front end's evaluator.
+bool asksConstantEvaluation(const clang::Expr *e) {
+  bool found = false;
+  forEachStatementBelow(e, [&](const clang::Stmt *s) {
+    const auto *call = llvm::dyn_cast<clang::CallExpr>(s);
+    if (!call || found)
+      return;
+    if (call->getBuiltinCallee() == clang::Builtin::BI__builtin_is_constant_evaluated)
+      found = true;
+    else if (const auto *f = call->getDirectCallee())
+      found = f->getIdentifier() && f->getName() == "is_constant_evaluated";
+  });
+  return found;
 }
 
 void CheckConstantBooleanValue(LintASTAnalyzer &analyzer, const clang::Expr *e,
@@ -79,7 +108,7 @@ void CheckConstantBooleanValue(LintASTAnalyzer &analyzer, const clang::Expr *e,
     return;
   if (whileLoop && fromVariable && !value->isZero())
     return;
-  if (isConstantOperator(analyzer, holder))
+  if (inConstantContext(analyzer) || asksConstantEvaluation(e))
     return;
   analyzer.diag(e->getBeginLoc(), e, diag::constant_value_boolean) << text;
 }

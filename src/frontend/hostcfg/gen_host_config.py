@@ -24,6 +24,14 @@ import sys
 C_STANDARDS = ["gnu89", "gnu99", "gnu11", "gnu17", "gnu23"]
 CXX_STANDARDS = ["gnu++98", "gnu++11", "gnu++14", "gnu++17", "gnu++20", "gnu++23", "gnu++2c"]
 
+# Messages that the host's library macros (glibc's assert, FD_ZERO and FD_SET, libstdc++'s
+# assert) produce by their own construction: 160 GNU statement expression, 505 and 9008
+# the comma operator, 866 and 920 the sizeof cast to void, 9012 the empty if branch, 506
+# a constant operand such as assert(p && "text"), 717 do ... while (0), 1785 the
+# conversion of the Boolean test; 9001, 9048, 9105 and 9439 the spelling of the constants
+# of <sys/stat.h> and the like.
+LIBRARY_MACRO_MESSAGES = [160, 505, 506, 717, 866, 920, 1785, 9001, 9008, 9012, 9048, 9105, 9439]
+
 # Probe name -> option letters of the size (-s) and alignment (-a) groups.
 SCALARS = [("bool", "bo"), ("char", "c"), ("short", "s"), ("int", "i"), ("long", "l"),
            ("longlong", "ll"), ("float", "f"), ("double", "d"), ("longdouble", "ld"),
@@ -191,6 +199,11 @@ def main(argv):
            "// C library functions whose result only repeats their first argument: ignoring it",
            "// loses nothing, so a discarded result is not worth message 534.",
            f"-esym(534,{','.join(ECHO_RESULT_FUNCTIONS)})",
+           "// Messages that the C library's own macros draw by their construction, whatever the",
+           "// user writes: assert's comma, cast to void, statement expression, empty if branch",
+           "// and Boolean conversion, the do ... while (0) of FD_ZERO and the like. The user",
+           "// cannot act on them, so they are not issued inside those macros.",
+           f"-elibmacro({','.join(str(n) for n in LIBRARY_MACRO_MESSAGES)})",
            "// The compiler's predefined macros for the language and standard of each module.",
            f'-header("{out_header}")',
            ""]

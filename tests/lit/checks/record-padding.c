@@ -11,6 +11,8 @@ struct Tail { int i; char c; };
 // TWO: {{^}}record-padding.c:[[@LINE-2]]:29: note 958: padding of 1 bytes needed to align end of structure on a 2 byte boundary{{$}}
 struct Packed { char a; char b; short s; };
 union U { char c; int i; };
-struct Bits { char c; int x : 3; };   /* bit-fields share storage: not judged */
+struct Bits { char c; int x : 3; };   /* a bit-field counts as a whole member of its type */
+// FOUR: {{^}}record-padding.c:[[@LINE-1]]:26: note 958: padding of 3 bytes needed to align member on a 4 byte boundary{{$}}
+// TWO: {{^}}record-padding.c:[[@LINE-2]]:26: note 958: padding of 1 bytes needed to align member on a 2 byte boundary{{$}}
 struct Flexible { short n; char data[]; };
 struct Empty;

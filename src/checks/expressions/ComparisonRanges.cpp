@@ -1,0 +1,216 @@
+// Comparisons whose outcome the range of an operand decides: a constant outside the values
+// the other operand can take (650, and 2650 for the strict part of <= or >=), a quantity
+// that cannot be negative compared with zero (568, 775), and a predicate that always has
+// the same value (587, with 685 for relational operators).
+#include "ast/ExpressionServices.h"
+#include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
+#include "diag/catalogue/Catalogue.h"
+#include "exprs/PrecisionEvaluation.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+
+#include <optional>
+
+namespace tarvex {
+
+namespace {
+
+bool isRelationalOrEquality(clang::BinaryOperatorKind op) {
+  return op == clang::BO_LT || op == clang::BO_GT || op == clang::BO_LE || op == clang::BO_GE ||
+         op == clang::BO_EQ || op == clang::BO_NE;
+}
+
+bool isRelational(clang::BinaryOperatorKind op) {
+  return op == clang::BO_LT || op == clang::BO_GT || op == clang::BO_LE || op == clang::BO_GE;
+}
+
+bool showPatterns(const PrecisionValue &value) {
+  return shouldShowBitPatterns(value, currentContext().flag(Flag::dbg_p) != 0);
+}
+
+bool evaluatesToConstant(const clang::Expr *e, clang::ASTContext &context) {
+  clang::Expr::EvalResult result;
+  return !isDependent(e) && e->EvaluateAsRValue(result, context);
+}
+
+/// 650 or 2650 when the constant `k` lies outside what `x` can take, `op` read with the
+/// constant on the right.
+void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k, const clang::Expr *x,
+                                 clang::BinaryOperatorKind op, clang::SourceLocation loc) {
+  if (isDependent(k) || isDependent(x))
+    return;
+  const clang::Expr *constant = k->IgnoreImplicit(), *other = x->IgnoreImplicit();
+  if (!constant->getType()->isIntegerType() || !other->getType()->isIntegerType())
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  if (evaluatesToConstant(other, context))
+    return;
+  std::optional<llvm::APSInt> value = integerConstant(constant, context);
+  if (!value)
+    return;
+  std::optional<PrecisionValue> pk = evaluatePrecisionValue(constant, context);
+  if (!pk)
+    return;
+  std::optional<PrecisionValue> px = evaluatePrecisionValue(other, context);
+  if (!px)
+    return;
+  bool representable = canRepresentPrecisionValue(*px, *pk);
+  bool outOfRange = false, partly = false;
+  switch (op) {
+  case clang::BO_LT:
+    outOfRange = !isPrecisionValueWithin(*px, *pk) || !representable;
+    break;
+  case clang::BO_GT:
+    outOfRange = !isPrecisionValueWithin(*pk, *px) || !representable;
+    break;
+  case clang::BO_EQ:
+  case clang::BO_NE:
+    outOfRange = !representable;
+    break;
+  default:
+    outOfRange = !representable;
+    partly = !outOfRange && !(isPrecisionValueWithin(*pk, *px) && isPrecisionValueWithin(*px, *pk));
+    break;
+  }
+  if (outOfRange)
+    analyzer.diagAtLocation(loc, diag::constant_out_of_range)
+        << decimalText(*value) << clang::BinaryOperator::getOpcodeStr(op);
+  else if (partly)
+    analyzer.diagAtLocation(loc, diag::compound_comparison_partially_out_of_range)
+        << decimalText(*value) << (op == clang::BO_LE ? "<" : ">")
+        << clang::BinaryOperator::getOpcodeStr(op);
+  else
+    return;
+  if (showPatterns(*px))
+    analyzer.diagAtLocation(loc, diag::note_precision_bit_patterns)
+        << precisionValueToString(*pk) << precisionValueToString(*px);
+}
+
+/// The outcome of `x op c` when the ranges decide it: "true", "false" or none.
+const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x, const clang::Expr *c,
+                                 clang::BinaryOperatorKind op, PrecisionValue &xv, PrecisionValue &cv) {
+  clang::ASTContext &context = *analyzer.astContext;
+  if (!integerConstant(c, context) || !x->getType()->getCanonicalTypeInternal()->isBuiltinType())
+    return nullptr;
+  if (isRelational(op)) {
+    bool xSigned = x->getType()->isSignedIntegerType(), cSigned = c->getType()->isSignedIntegerType();
+    if (xSigned != cSigned && !x->getType()->isUnsignedIntegerType() && mayBeNegative(c, context))
+      return nullptr;
+  }
+  std::optional<PrecisionValue> xp = evaluatePrecisionValue(x, context);
+  if (!xp)
+    return nullptr;
+  std::optional<PrecisionValue> cp = evaluatePrecisionValue(c, context);
+  if (!cp)
+    return nullptr;
+  xv = *xp;
+  cv = *cp;
+  bool below = isPrecisionValueWithin(xv, cv), above = isPrecisionValueWithin(cv, xv);
+  bool equal = canRepresentPrecisionValue(xv, cv), known = isFullyKnown(xv);
+  switch (op) {
+  case clang::BO_LT:
+    return !below ? "false" : (equal || above) ? nullptr : "true";
+  case clang::BO_GT:
+    return !above ? "false" : (equal || below) ? nullptr : "true";
+  case clang::BO_LE:
+    return (!equal && !below) ? "false" : known ? "true" : above ? nullptr : "true";
+  case clang::BO_GE:
+    return (!equal && !above) ? "false" : known ? "true" : below ? nullptr : "true";
+  case clang::BO_EQ:
+    return !equal ? "false" : known ? "true" : nullptr;
+  case clang::BO_NE:
+    return !equal ? "true" : known ? "false" : nullptr;
+  default:
+    return nullptr;
+  }
+}
+
+void checkPredicateAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *x, const clang::Expr *c,
+                                clang::BinaryOperatorKind op, clang::SourceLocation loc) {
+  PrecisionValue xv, cv;
+  const char *outcome = predeterminedOutcome(analyzer, x, c, op, xv, cv);
+  if (!outcome)
+    return;
+  llvm::StringRef spelling = clang::BinaryOperator::getOpcodeStr(op);
+  analyzer.diagAtLocation(loc, diag::predicate_is_always)
+      << spelling << outcome << x->getSourceRange() << c->getSourceRange();
+  if (showPatterns(xv))
+    analyzer.diagAtLocation(loc, diag::note_precision_bit_patterns)
+        << precisionValueToString(cv) << precisionValueToString(xv);
+  if (isRelational(op))
+    analyzer.diagAtLocation(loc, diag::relational_always_evaluates)
+        << spelling << outcome << x->getSourceRange() << c->getSourceRange();
+}
+
+bool isZeroConstant(const clang::Expr *e, clang::ASTContext &context, bool &constant) {
+  clang::Expr::EvalResult result;
+  constant = !isDependent(e) && e->EvaluateAsRValue(result, context);
+  return constant && result.Val.isInt() &&
+         llvm::APSInt::compareValues(result.Val.getInt(), llvm::APSInt::get(0)) == 0;
+}
+
+} // namespace
+
+void CheckConstantOutOfRange(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (!isRelationalOrEquality(op->getOpcode()))
+    return;
+  checkComparisonAgainstRange(analyzer, op->getRHS(), op->getLHS(), op->getOpcode(), op->getOperatorLoc());
+  checkComparisonAgainstRange(analyzer, op->getLHS(), op->getRHS(),
+                              clang::BinaryOperator::reverseComparisonOp(op->getOpcode()),
+                              op->getOperatorLoc());
+}
+
+void CheckCannotBeNegative(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  clang::BinaryOperatorKind code = op->getOpcode();
+  if (isDependent(op) || !isRelational(code))
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  const clang::Expr *left = op->getLHS(), *right = op->getRHS();
+  bool constantLeft = false, constantRight = false;
+  bool zeroLeft = isZeroConstant(left, context, constantLeft);
+  bool zeroRight = isZeroConstant(right, context, constantRight);
+  if (constantLeft == constantRight || zeroLeft == zeroRight)
+    return;
+  auto negative = [&](const clang::Expr *e) {
+    return !e->getType()->isUnsignedIntegerOrEnumerationType() && mayBeNegative(e, context);
+  };
+  unsigned id = 0;
+  switch (code) {
+  case clang::BO_LT:
+    id = zeroRight && !negative(left) ? diag::can_never_be_negative : 0;
+    break;
+  case clang::BO_GT:
+    id = zeroLeft && !negative(right) ? diag::can_never_be_negative : 0;
+    break;
+  case clang::BO_LE:
+    id = zeroRight && !negative(left) ? diag::cannot_be_negative
+         : zeroLeft && !negative(right) ? diag::can_never_be_negative : 0;
+    break;
+  default:
+    id = zeroLeft && !negative(right) ? diag::cannot_be_negative
+         : zeroRight && !negative(left) ? diag::can_never_be_negative : 0;
+    break;
+  }
+  if (id)
+    analyzer.diag(op->getOperatorLoc(), op, id) << left->getSourceRange() << right->getSourceRange();
+}
+
+void CheckPredicateIsAlways(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
+  if (!analyzer.instantiationStack.empty() || isDependent(op) || !isRelationalOrEquality(op->getOpcode()))
+    return;
+  const clang::Expr *left = op->getLHS(), *right = op->getRHS();
+  if (!left->getType()->isIntegerType() || !right->getType()->isIntegerType())
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  if (left->isEvaluatable(context) && right->isEvaluatable(context))
+    return;
+  checkPredicateAgainstRange(analyzer, left, right, op->getOpcode(), op->getOperatorLoc());
+  checkPredicateAgainstRange(analyzer, right, left,
+                             clang::BinaryOperator::reverseComparisonOp(op->getOpcode()),
+                             op->getOperatorLoc());
+}
+
+} // namespace tarvex
