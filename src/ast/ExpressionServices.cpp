@@ -5,6 +5,7 @@
 
 #include "clang/Lex/Lexer.h"
 #include "llvm/ADT/SmallString.h"
+#include "clang/Basic/SourceManager.h"
 
 namespace tarvex {
 

@@ -17,6 +17,7 @@
 
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
+#include "clang/AST/ASTContext.h"
 
 #include <algorithm>
 #include <cstring>

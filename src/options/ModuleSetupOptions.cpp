@@ -4,6 +4,7 @@
 #include "core/InternalError.h"
 
 #include "llvm/ADT/StringRef.h"
+#include "llvm/ADT/SmallVector.h"
 
 #include <algorithm>
 

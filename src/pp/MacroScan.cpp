@@ -3,6 +3,7 @@
 #include "clang/Lex/Token.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringSwitch.h"
+#include "clang/Basic/IdentifierTable.h"
 
 namespace tarvex {
 

@@ -5,6 +5,7 @@
 // runner starts it again.
 #pragma once
 #include "llvm/ADT/StringRef.h"
+#include "llvm/Support/raw_ostream.h"
 
 #include <cstdint>
 #include <string>

@@ -16,6 +16,7 @@
 #include "ast/AncestorSearch.h"
 #include "ast/DeclarationServices.h"
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/Attr.h"
 #include <string>
 #include <vector>
 

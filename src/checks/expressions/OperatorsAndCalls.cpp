@@ -29,6 +29,7 @@
 #include "clang/AST/Decl.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/Type.h"
+#include "clang/AST/Attr.h"
 
 namespace tarvex {
 

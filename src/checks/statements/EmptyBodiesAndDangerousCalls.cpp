@@ -12,6 +12,8 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
 #include "clang/Lex/Lexer.h"
+#include "clang/AST/Attr.h"
+#include "clang/Basic/SourceManager.h"
 
 namespace tarvex {
 

@@ -17,6 +17,7 @@
 #include "options/TextUtilities.h"
 
 #include <cstdlib>
+#include "clang/Frontend/CompilerInstance.h"
 
 namespace tarvex {
 

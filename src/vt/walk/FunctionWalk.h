@@ -13,6 +13,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
 #include "core/Lint.h"
+#include "llvm/ADT/SmallPtrSet.h"
 #include "core/ThreadState.h"
 #include "core/RunServices.h"
 #include "diag/IssueDecision.h"

@@ -1,5 +1,6 @@
 // Calls: arguments and their effects, and the walks of called bodies.
 #include "vt/walk/FunctionWalk.h"
+#include "clang/AST/Attr.h"
 
 namespace tarvex::vt::walk {
 

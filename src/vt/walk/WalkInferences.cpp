@@ -1,6 +1,7 @@
 // Conditions: what a condition says about the cells on each path, comparisons and
 // known results.
 #include "vt/walk/FunctionWalk.h"
+#include "clang/Basic/SourceManager.h"
 
 namespace tarvex::vt::walk {
 

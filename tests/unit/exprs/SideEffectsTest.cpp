@@ -8,6 +8,7 @@
 #include "clang/AST/Stmt.h"
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
+#include "clang/AST/DeclTemplate.h"
 
 #include <gtest/gtest.h>
 

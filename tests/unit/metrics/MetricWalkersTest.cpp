@@ -6,6 +6,7 @@
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
 #include "clang/Tooling/Tooling.h"
+#include "clang/AST/DeclTemplate.h"
 
 #include <gtest/gtest.h>
 
