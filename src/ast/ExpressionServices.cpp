@@ -4,8 +4,10 @@
 #include "options/LintContext.h"
 
 #include "clang/Lex/Lexer.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallString.h"
 #include "clang/Basic/SourceManager.h"
+#include "llvm/ADT/SmallVector.h"
 
 namespace tarvex {
 
@@ -261,6 +263,86 @@ bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context) {
   return mayBeNegativeAt(expr, context, 0);
 }
 
+namespace {
+
+thread_local unsigned unitGenerationCounter = 0;
+/// The syntax tree the generation counts for, and whose destruction ends it.
+thread_local const clang::ASTContext *generationContext = nullptr;
+
+void syntaxTreeDestroyed(void *context) {
+  ++unitGenerationCounter;
+  if (generationContext == context)
+    generationContext = nullptr;
+}
+
+/// The operators whose value needs the value of their left operand: when that is no
+/// constant, neither is the operator.
+bool needsLeftOperand(const clang::BinaryOperator *op) {
+  return op->isAdditiveOp() || op->isMultiplicativeOp() || op->isShiftOp() || op->isBitwiseOp() ||
+         op->isComparisonOp() || op->isLogicalOp();
+}
+
+const clang::BinaryOperator *asChainOperator(const clang::Expr *e) {
+  const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParenImpCasts());
+  return op && needsLeftOperand(op) ? op : nullptr;
+}
+
+/// The operators of the unit known to be no constant: the evaluator's answer for an
+/// operator recurses through its left operands, so along a chain of 50,000 of them
+/// asking every one would cost the square of the chain.
+struct NonConstantOperators {
+  unsigned generation = ~0u;
+  llvm::DenseSet<const clang::Expr *> known;
+};
+thread_local NonConstantOperators nonConstantOperators;
+
+/// Whether the chain of left operands below `e` reaches a leaf, or a known operator, that
+/// is no constant; every operator of the chain is then known to be none.
+bool leftChainIsNotConstant(const clang::BinaryOperator *top, clang::ASTContext &context) {
+  NonConstantOperators &cache = nonConstantOperators;
+  if (const unsigned generation = unitGeneration(context); cache.generation != generation) {
+    cache.known.clear();
+    cache.generation = generation;
+  }
+  llvm::SmallVector<const clang::Expr *, 16> chain;
+  const clang::Expr *e = top;
+  bool notConstant = false;
+  for (;;) {
+    if (cache.known.contains(e)) {
+      notConstant = true;
+      break;
+    }
+    const clang::BinaryOperator *op = asChainOperator(e);
+    if (!op) {
+      // The leaf at the bottom of the chain.
+      // Only an integer leaf decides: a floating or pointer one may still compare to a
+      // constant.
+      notConstant = chain.size() >= 2 && !isDependent(e) && !e->containsErrors() &&
+                    isIntegerLike(e->getType()) && !integerConstant(e, context);
+      break;
+    }
+    chain.push_back(op);
+    e = op->getLHS();
+  }
+  if (notConstant)
+    cache.known.insert(chain.begin(), chain.end());
+  return notConstant;
+}
+
+} // namespace
+
+void beginUnitExpressionCaches() { ++unitGenerationCounter; }
+unsigned unitGeneration() { return unitGenerationCounter; }
+
+unsigned unitGeneration(const clang::ASTContext &context) {
+  if (&context != generationContext) {
+    ++unitGenerationCounter;
+    generationContext = &context;
+    context.AddDeallocation(syntaxTreeDestroyed, const_cast<clang::ASTContext *>(&context));
+  }
+  return unitGenerationCounter;
+}
+
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
     return std::nullopt;
@@ -268,6 +350,8 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   // as its type.
   if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens()))
     return llvm::APSInt(literal->getValue(), literal->getType()->isUnsignedIntegerOrEnumerationType());
+  if (const clang::BinaryOperator *op = asChainOperator(e); op && leftChainIsNotConstant(op, context))
+    return std::nullopt;
   return e->getIntegerConstantExpr(context);
 }
 

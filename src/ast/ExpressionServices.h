@@ -55,6 +55,14 @@ bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
 /// expression (clang's evaluator must not see those) and for one that is not constant.
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);
 
+/// Per-unit caches of expression facts (a unit's nodes are never freed while it is
+/// analysed): a new unit begins a new generation, and the caches of an older one are
+/// dropped at their next use. The generation of a syntax tree also ends when the tree is
+/// destroyed, so that a later tree's nodes at the same addresses are not taken for its own.
+void beginUnitExpressionCaches();
+unsigned unitGeneration();
+unsigned unitGeneration(const clang::ASTContext &context);
+
 /// The value in decimal, with a minus sign when it is signed and negative.
 std::string decimalText(const llvm::APSInt &value);
 

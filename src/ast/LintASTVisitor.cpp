@@ -6,7 +6,9 @@
 
 #include "ast/CheckRegistry.h"
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/ExternalRegistry.h"
+#include "ast/InitializerCycles.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
 #include "core/FileNames.h"
@@ -22,10 +24,12 @@
 #include "metrics/MetricData.h"
 #include "metrics/MetricLimits.h"
 #include "options/LintContext.h"
+#include "pp/CrossModuleMacros.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/AST/RecursiveASTVisitor.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "llvm/ADT/DenseMap.h"
 
 namespace tarvex {
 
@@ -237,63 +241,95 @@ public:
     return ok;
   }
 
-  // Declared with one parameter, so that every statement, children included, comes here
-  // (the base class then walks each statement by recursion, not through its queue).
-  bool TraverseStmt(clang::Stmt *s) {
-    if (!s)
-      return true;
-    selectContext(s->getBeginLoc());
-    bool resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
-    bool skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
-    insideSkippedBody_ += skippedBody;
+  // Statements are walked by the base class's data recursion: a statement's children go on
+  // a queue instead of the machine stack, so that an expression of any depth clang accepts
+  // (a flat chain of 50,000 operators) is walked in constant stack. Every statement comes
+  // to `dataTraverseStmtPre` before its subtree and to `dataTraverseStmtPost` after it; what
+  // the pre-visit set up is kept on `statementFrames_` for the post-visit.
+  bool dataTraverseStmtPre(clang::Stmt *s) {
+    selectContext(beginOf(s));
+    StatementFrame frame;
+    frame.resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
+    frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
+    insideSkippedBody_ += frame.skippedBody;
     if (firstPass_)
       raiseStatementStartEvent(s);
     noteLoopExits(s);
 
-    bool loop = isLoopOrSwitch(s) && !analyzer.loopFrames.empty();
-    if (loop)
+    frame.loop = isLoopOrSwitch(s) && !analyzer.loopFrames.empty();
+    if (frame.loop)
       analyzer.loopFrames.back().push_back(LoopFrame{s, {}, {}});
-    bool whileLoop = llvm::isa<clang::WhileStmt>(s);
-    if (whileLoop)
+    if (llvm::isa<clang::WhileStmt>(s))
       pushClashScope(2);
-    auto *forLoop = llvm::dyn_cast<clang::ForStmt>(s);
-    if (forLoop)
+    if (auto *forLoop = llvm::dyn_cast<clang::ForStmt>(s))
       enterForLoopScope(analyzer, forLoop);
-    auto *call = llvm::dyn_cast<clang::CallExpr>(s);
-    if (call)
+    if (auto *call = llvm::dyn_cast<clang::CallExpr>(s))
       analyzer.calleeStack.push_back(call);
-    bool lambda = llvm::isa<clang::LambdaExpr>(s);
-    if (lambda)
+    if (llvm::isa<clang::LambdaExpr>(s))
       ++analyzer.lambdaDepth;
-    int sizeofHere = isSizeof(s), typeidHere = llvm::isa<clang::CXXTypeidExpr>(s);
     analyzer.walkPath.push_back(s);
-    analyzer.sizeofOnPath += sizeofHere;
-    analyzer.typeidOnPath += typeidHere;
+    analyzer.sizeofOnPath += isSizeof(s);
+    analyzer.typeidOnPath += llvm::isa<clang::CXXTypeidExpr>(s);
+    statementFrames_.push_back(frame);
+    return true;
+  }
 
-    bool ok = Base::TraverseStmt(s);
-
+  bool dataTraverseStmtPost(clang::Stmt *s) {
+    const StatementFrame frame = statementFrames_.back();
+    statementFrames_.pop_back();
     analyzer.walkPath.pop_back();
-    analyzer.sizeofOnPath -= sizeofHere;
-    analyzer.typeidOnPath -= typeidHere;
-    if (lambda)
+    analyzer.sizeofOnPath -= isSizeof(s);
+    analyzer.typeidOnPath -= llvm::isa<clang::CXXTypeidExpr>(s);
+    if (llvm::isa<clang::LambdaExpr>(s))
       --analyzer.lambdaDepth;
-    if (call)
+    if (llvm::isa<clang::CallExpr>(s))
       analyzer.calleeStack.pop_back();
-    if (forLoop)
+    if (auto *forLoop = llvm::dyn_cast<clang::ForStmt>(s))
       leaveForLoopScope(analyzer, forLoop);
-    if (whileLoop)
+    if (llvm::isa<clang::WhileStmt>(s))
       popClashScope(2);
-    if (loop) {
+    if (frame.loop) {
       if (!llvm::isa<clang::SwitchStmt>(s))
         dispatch<Hook::LoopEnd>(s);
       analyzer.loopFrames.back().pop_back();
     }
-    insideSkippedBody_ -= skippedBody;
+    insideSkippedBody_ -= frame.skippedBody;
     if (firstPass_)
       raiseStatementEndEvent(s);
-    if (resume)
+    if (frame.resume)
       resumeAstQueries(analyzer, nullptr, s);
-    return ok;
+    return true;
+  }
+
+  /// The start of `s`. An operator starts where its left operand does, and the front end
+  /// finds that by descending the left operands: along a chain of n operators that costs n
+  /// at each of them. The starts of a chain are found once and kept.
+  clang::SourceLocation beginOf(const clang::Stmt *s) {
+    if (!llvm::isa<clang::BinaryOperator>(s))
+      return s->getBeginLoc();
+    llvm::SmallVector<const clang::Stmt *, 16> chain;
+    clang::SourceLocation begin;
+    const clang::Stmt *e = s;
+    for (;;) {
+      if (auto it = chainBegins_.find(e); it != chainBegins_.end()) {
+        begin = it->second;
+        break;
+      }
+      const clang::Stmt *left = nullptr;
+      if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
+        left = op->getLHS();
+      else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+        left = cast->getSubExpr();
+      if (!left) {
+        begin = e->getBeginLoc();
+        break;
+      }
+      chain.push_back(e);
+      e = left;
+    }
+    for (const clang::Stmt *link : chain)
+      chainBegins_[link] = begin;
+    return begin;
   }
 
   bool TraverseConstantArrayTypeLoc(clang::ConstantArrayTypeLoc tl) {
@@ -407,6 +443,15 @@ private:
   /// how many of them the traversal is inside.
   std::vector<const clang::Stmt *> skippedBodies_;
   int insideSkippedBody_ = 0;
+  /// What the pre-visit of each statement on the walk's path set up for its post-visit.
+  struct StatementFrame {
+    bool resume = false;      // the statement's queries are resumed after its subtree
+    bool skippedBody = false; // the statement is a body the wrap-up run skips
+    bool loop = false;        // the statement has a loop-exit frame
+  };
+  std::vector<StatementFrame> statementFrames_;
+  /// The starts of the operators and conversions along left-operand chains (`beginOf`).
+  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_;
   /// The enabled slots of the option context in force (`listEnabledSlots`): those of hook
   /// `h` are `enabled_[enabledStart_[h]]` up to `enabled_[enabledStart_[h + 1]]`.
   std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;
@@ -434,7 +479,15 @@ public:
       : instance_(instance), unitId_(beginUnitUsage().unitId()) {}
   ~LintASTConsumer() override { endUnit(); }
 
+  bool HandleTopLevelDecl(clang::DeclGroupRef group) override {
+    setAsideInitializerCycles(group, setAsideInitializers_);
+    return true;
+  }
+
   void HandleTranslationUnit(clang::ASTContext &context) override {
+    restoreInitializers(setAsideInitializers_);
+    compareModuleMacroDefinitions(&instance_.getSourceManager());
+    beginUnitExpressionCaches();
     Lint &lint = currentLint();
     bool firstPass = passCounter() == 0 && !lint.wrapUpRun;
     setCurrentASTContextSlot(&context);
@@ -481,6 +534,8 @@ private:
   }
 
   clang::CompilerInstance &instance_;
+  /// The initializers that close a cycle, kept from the front end while it parses.
+  SetAsideInitializers setAsideInitializers_;
   uint64_t unitId_;
   bool unitOpen_ = true;
 };

@@ -442,6 +442,13 @@ void produceStackReport() {
   }
   for (const auto &[key, r] : table)
     file << expandTabMarkers(formatStackLine(r, tmpl), context.tabWidth) << "\n";
+  // A failed write or close (a full disk) is reported with the system's reason; the run
+  // goes on.
+  file.close();
+  if (file.has_error()) {
+    reportGlobal(diag::cannot_open_file) << options.reportFile << file.error().message();
+    file.clear_error();
+  }
 }
 
 } // namespace tarvex

@@ -129,8 +129,16 @@ void produceSummary() {
   }
   std::error_code error;
   llvm::raw_fd_ostream file(format.summaryText, error, llvm::sys::fs::OF_None);
-  if (!error)
-    file << expandTabMarkers(text, context.tabWidth);
+  if (error) {
+    reportGlobal(diag::cannot_open_file) << format.summaryText << error.message();
+    return;
+  }
+  file << expandTabMarkers(text, context.tabWidth);
+  file.close();
+  if (file.has_error()) {
+    reportGlobal(diag::cannot_open_file) << format.summaryText << file.error().message();
+    file.clear_error();
+  }
 }
 
 void closeMarkupOutput() {

@@ -21,6 +21,7 @@
 #include "frontend/ModuleBuildCoordinator.h"
 #include "frontend/SizeOptions.h"
 #include "options/OptionRegistry.h"
+#include "pp/CrossModuleMacros.h"
 
 #include "clang/Frontend/CompilerInstance.h"
 #include "llvm/Support/raw_ostream.h"
@@ -49,6 +50,11 @@ std::vector<std::string> &moduleNameList() {
 
 std::atomic<ModuleWork> moduleWork{nullptr};
 
+/// The stack of a module thread. The front end and the analyses recurse over expressions
+/// (an operand chain of tens of thousands of terms is valid code); the pages are only
+/// reserved, and a thread touches what its deepest expression needs.
+constexpr size_t kModuleThreadStackSize = size_t(512) << 20;
+
 /// The compiler instances of the thread's current module; destroyed with the module.
 thread_local std::vector<std::unique_ptr<LintCompilerInstance>> threadInstances;
 
@@ -58,6 +64,7 @@ struct ModuleThreadArguments {
   RunConfig config;
   std::string fileName;
   std::string interfaceName;
+  unsigned macroComparisonTurn = 0;
 };
 
 /// Captured output of a module thread that may run beside others.
@@ -262,10 +269,13 @@ void lintModuleThread(ModuleThreadArguments &args) {
   const std::string &interfaceName = args.interfaceName;
   if (!interfaceName.empty())
     moduleInterfaceBuildStarted(interfaceName);
+  beginMacroComparisonTurn(args.macroComparisonTurn);
   ModuleWork work = moduleWork.load();
   (work ? work : &lintModule)(currentLint(), args.fileName, interfaceName);
   // The module's command-pipe helpers end with it.
   shutdownModuleCommandPipes();
+  // A module whose parse did not reach its end still takes its turn, for the later ones.
+  compareModuleMacroDefinitions(nullptr);
   bool kept = keepUnitUntilWrapUp(args.fileName, capture.get());
 
   threadInstances.clear();
@@ -372,8 +382,15 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   auto *args = new ModuleThreadArguments{lint, config, fileName, interfaceName};
   args->lint.moduleNumber = unsigned(lint.moduleThreadCount) + 1;
   config.moduleInterfaceRequest.clear();
+  args->macroComparisonTurn = takeMacroComparisonTurn();
   pthread_t thread;
-  int rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kModuleThreadStackSize);
+  int rc = pthread_create(&thread, &attributes, moduleThreadEntry, args);
+  if (rc != 0) // a smaller address space than the stack wants: the system's default
+    rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
+  pthread_attr_destroy(&attributes);
   if (rc != 0) {
     delete args;
     guard.unlock();

@@ -1,4 +1,5 @@
 #include "frontend/ModuleBuildCoordinator.h"
+#include "pp/CrossModuleMacros.h"
 
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
@@ -171,8 +172,12 @@ clang::ModuleLoadResult LintCompilerInstance::loadModule(clang::SourceLocation i
                                                          clang::ModuleIdPath path,
                                                          clang::Module::NameVisibilityKind visibility,
                                                          bool isInclusionDirective) {
-  if (!path.empty() && path[0].first)
+  if (!path.empty() && path[0].first) {
+    // The module built may itself wait for this one's turn to compare macro definitions:
+    // this one compares first.
+    compareModuleMacroDefinitions(hasSourceManager() ? &getSourceManager() : nullptr);
     coordinator_->waitForModuleBuild(path[0].first->getName().str());
+  }
   return clang::CompilerInstance::loadModule(importLoc, path, visibility, isInclusionDirective);
 }
 

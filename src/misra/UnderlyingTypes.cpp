@@ -9,6 +9,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/ParentMapContext.h"
 #include "clang/Basic/TargetInfo.h"
+#include "llvm/ADT/DenseMap.h"
 
 namespace tarvex {
 
@@ -41,6 +42,47 @@ clang::QualType smallestHolding(const llvm::APSInt &value, bool isSigned,
   return context.getIntTypeForBitwidth(target.getTypeWidth(least), isSigned);
 }
 
+/// The underlying types of the unit's expressions found so far: each operator's depends on
+/// its operands', so that without them a chain of n operators costs the square of n at each
+/// of its n operators. Keyed by the expression and the interpretation switches in force.
+struct UnderlyingTypeMemo {
+  unsigned generation = ~0u;
+  llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, clang::QualType> types;
+};
+thread_local UnderlyingTypeMemo memo;
+
+llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, clang::QualType> &
+memoOfUnit(const clang::ASTContext &context) {
+  if (const unsigned generation = unitGeneration(context); memo.generation != generation) {
+    memo.types.clear();
+    memo.generation = generation;
+  }
+  return memo.types;
+}
+
+/// `compute` of `e` once per unit and key.
+template <typename Compute>
+clang::QualType memoized(const clang::Expr *e, unsigned key, const clang::ASTContext &context,
+                         Compute compute) {
+  auto &types = memoOfUnit(context);
+  if (auto it = types.find({e, key}); it != types.end())
+    return it->second;
+  clang::QualType type = compute();
+  memoOfUnit(context)[{e, key}] = type;
+  return type;
+}
+
+/// The key of the C:2004 model (which reads no option) and the C++ model's switches.
+constexpr unsigned kC2004Key = 1u << 31;
+unsigned cppModelKey() {
+  const LintContext &options = currentContext();
+  return unsigned(options.isOn(Flag::sm)) | unsigned(options.misra.isOn(kCastIsUnderlying)) << 1 |
+         unsigned(options.misra.isOn(kConstVariablesNotConstant)) << 2;
+}
+
+clang::QualType computeUnderlyingType(const clang::Expr *e, clang::ASTContext &context);
+clang::QualType computeMisraCppUnderlyingType(const clang::Expr *e, clang::ASTContext &context);
+
 } // namespace
 
 // --- C:2004 ---------------------------------------------------------------------------------
@@ -64,6 +106,11 @@ bool isBooleanStrongType(const clang::Expr *e) {
 }
 
 clang::QualType underlyingType(const clang::Expr *e, clang::ASTContext &context) {
+  return memoized(e, kC2004Key, context, [&] { return computeUnderlyingType(e, context); });
+}
+
+namespace {
+clang::QualType computeUnderlyingType(const clang::Expr *e, clang::ASTContext &context) {
   // Recovery expressions of broken code are dependent: they have no underlying type.
   if (isDependentExpr(e) || e->containsErrors())
     return {};
@@ -87,6 +134,7 @@ clang::QualType underlyingType(const clang::Expr *e, clang::ASTContext &context)
                                      strip(conditional->getFalseExpr()), context);
   return type;
 }
+} // namespace
 
 clang::QualType largerC2004UnderlyingType(const clang::Expr *a, const clang::Expr *b,
                                           clang::ASTContext &context) {
@@ -168,6 +216,11 @@ bool isConstVariableExpression(const clang::Expr *e, clang::ASTContext &context)
 }
 
 clang::QualType misraCppUnderlyingType(const clang::Expr *e, clang::ASTContext &context) {
+  return memoized(e, cppModelKey(), context, [&] { return computeMisraCppUnderlyingType(e, context); });
+}
+
+namespace {
+clang::QualType computeMisraCppUnderlyingType(const clang::Expr *e, clang::ASTContext &context) {
   if (isDependentExpr(e) || e->containsErrors())
     return {};
   const clang::Expr *s = strip(e);
@@ -229,6 +282,7 @@ clang::QualType misraCppUnderlyingType(const clang::Expr *e, clang::ASTContext &
     return largerUnderlyingType(conditional->getTrueExpr(), conditional->getFalseExpr(), context);
   return type.getCanonicalType().getUnqualifiedType();
 }
+} // namespace
 
 clang::QualType largerUnderlyingType(const clang::Expr *a, const clang::Expr *b,
                                      clang::ASTContext &context) {

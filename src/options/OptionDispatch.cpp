@@ -48,6 +48,20 @@ constexpr RefusedInComments kRefusedInComments[] = {
     {"-debug", CommentRefusal::Always},             {"-summary", CommentRefusal::WithArgument},
     {"-stack", CommentRefusal::WithFileArgument},   {"+html", CommentRefusal::WithSubOptionList},
     {"-html", CommentRefusal::WithSubOptionList},
+    // The debugging generators and listings, which write the file they name.
+    {"-dump_query_functions", CommentRefusal::Always},
+    {"-generate-options-latex", CommentRefusal::Always},
+    {"-generate-option-reference-latex", CommentRefusal::Always},
+    {"-generate-flags-latex", CommentRefusal::Always},
+    {"-generate-flag-reference-latex", CommentRefusal::Always},
+    {"-generate-messages-latex", CommentRefusal::Always},
+    {"-generate-semantics-latex", CommentRefusal::Always},
+    {"-generate-query-builtin-function-reference-latex", CommentRefusal::Always},
+    {"-generate-builtin-function-list", CommentRefusal::Always},
+    {"-generate-version-latex", CommentRefusal::Always},
+    {"-generate-metrics-latex", CommentRefusal::Always},
+    {"-generate-thread-analysis-reports-latex", CommentRefusal::Always},
+    {"-generate-query-astnode-hierarchy-graph", CommentRefusal::Always},
 };
 
 bool refusedInLintComment(const OptionSpec &spec, const OptionInvocation &invocation) {

@@ -1,5 +1,8 @@
 #include "pp/CrossModuleMacros.h"
 
+#include "contexts/LintContextManager.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
@@ -11,6 +14,7 @@
 #include "llvm/ADT/StringMap.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -114,36 +118,120 @@ clang::SourceLocation locationInThisUnit(clang::SourceManager &sm, const std::st
   return fid.isValid() ? sm.translateLineCol(fid, line, 1) : clang::SourceLocation();
 }
 
+/// Compares `mine` with the entry of `name` and enters it; answers the other unit's
+/// definition it differs from, if any. Called under `tableMutex`.
+std::optional<DefinitionCopy> enterDefinition(llvm::StringRef name, DefinitionCopy mine) {
+  // A definition is compared with every definition that the other unit made of the name,
+  // not only its last one: a module that reads the same header as another, one which
+  // redefines a name in steps, defines nothing differently.
+  UnitDefinitions &entry = table()[name];
+  auto same = [&](const DefinitionCopy &d) { return sameDefinition(mine, d); };
+  if (entry.unit == mine.unit) {
+    if (entry.definitions.size() < kDefinitionsPerUnit && std::none_of(entry.definitions.begin(), entry.definitions.end(), same))
+      entry.definitions.push_back(std::move(mine));
+  } else if (entry.definitions.empty() || std::any_of(entry.definitions.begin(), entry.definitions.end(), same)) {
+    entry.unit = mine.unit;
+    entry.definitions.assign(1, std::move(mine));
+  } else {
+    return entry.definitions.back(); // the entry stays: later modules are compared with it
+  }
+  return std::nullopt;
+}
+
+void reportDifference(clang::SourceManager &sm, llvm::StringRef name, clang::SourceLocation at,
+                      const DefinitionCopy &other) {
+  UniversalLocation(at, &sm).report(diag::macro_inconsistency) << name;
+  clang::SourceLocation previous = locationInThisUnit(sm, other.file, other.line);
+  if (previous.isValid())
+    UniversalLocation(previous, &sm).report(diag::note_previous_definition);
+}
+
+// The modules compare their definitions in the order they were started, whatever the
+// number of threads: a module's definitions wait until every earlier module has compared
+// its own, so that each sees the table an earlier module left as a single thread would.
+std::condition_variable turnCondition;
+unsigned nextTurn = 1;       // the turn the next module started gets; main thread only
+unsigned comparedTurns = 0;  // every turn up to this one has compared; under tableMutex
+
+struct PendingDefinition {
+  std::string name;
+  DefinitionCopy copy;
+  clang::SourceLocation at;
+  clang::SourceManager *sm; // of the unit that read it
+  bool reportable = true;   // false once a later unit of the thread has begun
+};
+/// The module thread's turn (0: none, its definitions are compared as they come), whether
+/// it has compared, and the definitions waiting for it.
+thread_local unsigned threadTurn = 0;
+thread_local bool turnCompared = false;
+thread_local std::vector<PendingDefinition> pendingDefinitions;
+
 } // namespace
+
+unsigned takeMacroComparisonTurn() { return nextTurn++; }
+
+void beginMacroComparisonTurn(unsigned turn) {
+  threadTurn = turn;
+  turnCompared = false;
+  pendingDefinitions.clear();
+}
+
+void compareModuleMacroDefinitions(clang::SourceManager *sm) {
+  struct Difference {
+    std::string name;
+    clang::SourceLocation at;
+    DefinitionCopy other;
+    clang::SourceManager *sm;
+  };
+  std::vector<Difference> differences;
+  {
+    std::unique_lock<std::mutex> lock(tableMutex);
+    if (threadTurn != 0 && !turnCompared)
+      turnCondition.wait(lock, [] { return comparedTurns + 1 >= threadTurn; });
+    for (PendingDefinition &p : pendingDefinitions)
+      if (std::optional<DefinitionCopy> other = enterDefinition(p.name, std::move(p.copy)))
+        differences.push_back({std::move(p.name), p.at, std::move(*other), p.reportable ? p.sm : nullptr});
+    pendingDefinitions.clear();
+    if (threadTurn != 0 && !turnCompared) {
+      turnCompared = true;
+      comparedTurns = std::max(comparedTurns, threadTurn);
+      turnCondition.notify_all();
+    }
+  }
+  // Each message is decided in the option context of its place; a unit whose source
+  // manager is gone (a precompiled header's) reports nothing.
+  bool reported = false;
+  for (const Difference &d : differences)
+    if (sm && d.sm == sm) {
+      currentLint().contextManager().selectContextOfLocation(d.at, *sm);
+      reportDifference(*sm, d.name, d.at, d.other);
+      reported = true;
+    }
+  // The context in force again is the one the unit starts in, as after its parse.
+  if (reported)
+    currentLint().contextManager().selectContextOfLocation(sm->getLocForStartOfFile(sm->getMainFileID()), *sm);
+}
 
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,
                              clang::SourceLocation at, unsigned long long unit) {
   DefinitionCopy mine = copyDefinition(pp, mi, at, unit);
-  // A definition is compared with every definition that the other unit made of the name,
-  // not only its last one: a module that reads the same header as another, one which
-  // redefines a name in steps, defines nothing differently.
+  clang::SourceManager &sm = pp.getSourceManager();
+  if (threadTurn != 0 && !turnCompared) {
+    // Compared when the module's parse ends. The places of an earlier unit of the thread (a
+    // precompiled header's) cannot be reported once its source manager may be gone.
+    if (!pendingDefinitions.empty() && pendingDefinitions.back().copy.unit != unit)
+      for (PendingDefinition &p : pendingDefinitions)
+        p.reportable = false;
+    pendingDefinitions.push_back({name.str(), std::move(mine), at, &sm});
+    return;
+  }
   std::optional<DefinitionCopy> other;
   {
     std::lock_guard<std::mutex> lock(tableMutex);
-    UnitDefinitions &entry = table()[name];
-    auto same = [&](const DefinitionCopy &d) { return sameDefinition(mine, d); };
-    if (entry.unit == unit) {
-      if (entry.definitions.size() < kDefinitionsPerUnit && std::none_of(entry.definitions.begin(), entry.definitions.end(), same))
-        entry.definitions.push_back(std::move(mine));
-    } else if (entry.definitions.empty() || std::any_of(entry.definitions.begin(), entry.definitions.end(), same)) {
-      entry.unit = unit;
-      entry.definitions.assign(1, std::move(mine));
-    } else {
-      other = entry.definitions.back(); // the entry stays: later modules are compared with it
-    }
+    other = enterDefinition(name, std::move(mine));
   }
-  if (!other)
-    return;
-  clang::SourceManager &sm = pp.getSourceManager();
-  UniversalLocation(at, &sm).report(diag::macro_inconsistency) << name;
-  clang::SourceLocation previous = locationInThisUnit(sm, other->file, other->line);
-  if (previous.isValid())
-    UniversalLocation(previous, &sm).report(diag::note_previous_definition);
+  if (other)
+    reportDifference(sm, name, at, *other);
 }
 
 } // namespace tarvex

@@ -8,6 +8,7 @@ namespace clang {
 class MacroInfo;
 class Preprocessor;
 class SourceLocation;
+class SourceManager;
 } // namespace clang
 
 namespace tarvex {
@@ -15,7 +16,20 @@ namespace tarvex {
 /// Records the definition `mi` of `name` at `at` made by the unit numbered `unit`, after
 /// comparing it with the last definition of the name that another unit recorded:
 /// reports 767 (and 891 at the other definition) when they differ.
+/// A module thread's definitions wait for its turn: they are compared when its parse ends
+/// (`compareModuleMacroDefinitions`) and every module started before it has compared its
+/// own, so that the messages do not depend on how the threads interleave.
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,
                              clang::SourceLocation at, unsigned long long unit);
+
+/// The comparison turn of the next module started (main thread, in start order).
+unsigned takeMacroComparisonTurn();
+/// Gives the module thread its turn.
+void beginMacroComparisonTurn(unsigned turn);
+/// Waits for the thread's turn and compares the definitions its module made so far,
+/// reporting them through `sm` when they were read with it (none: a module whose parse
+/// ended early compares without reporting); later definitions are compared as they come.
+/// Every module thread calls it at least once, at its end.
+void compareModuleMacroDefinitions(clang::SourceManager *sm);
 
 } // namespace tarvex

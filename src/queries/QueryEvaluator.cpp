@@ -371,7 +371,7 @@ private:
       return;
     if (!v.hasPayload) {
       if (node.assignOperator == 0 && !node.optionalAssign)
-        variable = QueryValue::none(identifier->type);
+        variable = none();
       return;
     }
     TRVX_CHECK(v.kind() == identifier->type.kind);

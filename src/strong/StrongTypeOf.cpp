@@ -1,8 +1,11 @@
 #include "strong/StrongTypeOf.h"
 
+#include "ast/ExpressionServices.h"
+#include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
 #include "core/UniversalLocation.h"
 #include "options/LintContext.h"
+#include "strong/StrongTypeRevision.h"
 #include "strong/StrongTypes.h"
 
 #include "clang/AST/ASTContext.h"
@@ -10,6 +13,7 @@
 #include "clang/AST/DeclObjC.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
+#include "llvm/ADT/DenseMap.h"
 
 namespace tarvex {
 
@@ -143,10 +147,51 @@ StrongType *strongTypeOfDeclaration(const clang::Decl *decl) {
   return nullptr;
 }
 
+namespace {
+
+/// The strong types of the unit's operators found so far, for the registry, its revision
+/// and the flags in force: each operator's depends on its operands', so that without them
+/// a chain of n operators costs the square of n at each of its n operators.
+struct OperatorTypeMemo {
+  unsigned generation = ~0u;
+  uint64_t revision = ~uint64_t(0);
+  const StrongTypes *registry = nullptr;
+  llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, StrongType *> types;
+};
+thread_local OperatorTypeMemo operatorTypes;
+
+StrongType *computeStrongTypeOfExpression(const clang::Expr *e);
+
+} // namespace
+
 StrongType *strongTypeOfExpression(const clang::Expr *e) {
   if (!e || strongTypes().isEmpty())
     return nullptr;
   e = strip(e);
+  if (!llvm::isa<clang::BinaryOperator, clang::ConditionalOperator>(e))
+    return computeStrongTypeOfExpression(e);
+  OperatorTypeMemo &m = operatorTypes;
+  const StrongTypes *registry = &strongTypes();
+  const clang::ASTContext *tree = currentASTContextSlot();
+  const unsigned generation = tree ? unitGeneration(*tree) : unitGeneration();
+  if (m.generation != generation || m.revision != strongTypesRevision() || m.registry != registry) {
+    m.types.clear();
+    m.generation = generation;
+    m.revision = strongTypesRevision();
+    m.registry = registry;
+  }
+  const LintContext &context = currentContext();
+  const unsigned key = unsigned(context.isOn(Flag::mn)) | unsigned(context.isOn(Flag::fj)) << 1;
+  if (auto it = m.types.find({e, key}); it != m.types.end())
+    return it->second;
+  StrongType *type = computeStrongTypeOfExpression(e);
+  if (m.revision == strongTypesRevision() && m.registry == registry)
+    m.types[{e, key}] = type;
+  return type;
+}
+
+namespace {
+StrongType *computeStrongTypeOfExpression(const clang::Expr *e) {
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
     return strongTypeOfDeclaration(ref->getDecl());
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
@@ -181,6 +226,7 @@ StrongType *strongTypeOfExpression(const clang::Expr *e) {
   }
   return nullptr;
 }
+} // namespace
 
 StrongType *joinStrongTypes(StrongType *a, StrongType *b) {
   if (a && b && currentContext().isOn(Flag::fj)) {
@@ -255,8 +301,10 @@ void registerStrongTypedef(const clang::TypedefNameDecl *decl) {
   clang::QualType canonical = underlying.getCanonicalType();
   if (const auto *enumType = canonical->getAs<clang::EnumType>()) {
     clang::QualType named = decl->getASTContext().getTypedefType(decl);
-    if (StrongType *type = strongTypeOfType(named))
+    if (StrongType *type = strongTypeOfType(named)) {
       registry.enumerations[enumType->getDecl()->getCanonicalDecl()] = type;
+      noteStrongTypesChanged();
+    }
     return;
   }
   if (canonical->isVoidType() || !currentContext().isOn(Flag::hs))

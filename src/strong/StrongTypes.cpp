@@ -1,4 +1,5 @@
 #include "strong/StrongTypes.h"
+#include "strong/StrongTypeRevision.h"
 
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
@@ -14,16 +15,25 @@
 #include "llvm/Support/raw_ostream.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace tarvex {
 
 // --- the registry ------------------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> revision{0};
+} // namespace
+
+void noteStrongTypesChanged() { revision.fetch_add(1, std::memory_order_relaxed); }
+uint64_t strongTypesRevision() { return revision.load(std::memory_order_relaxed); }
 
 StrongTypes::StrongTypes(const StrongTypes &other) { *this = other; }
 
 StrongTypes &StrongTypes::operator=(const StrongTypes &other) {
   if (this == &other)
     return *this;
+  noteStrongTypesChanged();
   types_.clear();
   enumerations.clear();
   defaultFlags = other.defaultFlags;
@@ -206,6 +216,7 @@ bool isStrongSubtypeOf(const StrongType *a, const StrongType *b) {
 
 void linkStrongTypeParent(StrongType &child, StrongType &parent, bool strict,
                           const UniversalLocation &where) {
+  noteStrongTypesChanged();
   StrongTypes &registry = strongTypes();
   StrongType *current = &child;
   while (current->parent && current->parent != &parent &&
@@ -230,6 +241,7 @@ void linkStrongTypeParent(StrongType &child, StrongType &parent, bool strict,
 
 void linkStrongIndexType(StrongType &type, StrongType &indexType, uint8_t indexFlags,
                          const UniversalLocation &where) {
+  noteStrongTypesChanged();
   if (type.indexType == &indexType)
     return;
   if (type.indexType)
@@ -491,6 +503,7 @@ constexpr uint32_t kBooleanLetters = StrongFlag::BooleanChecked | StrongFlag::Bo
 
 /// The word of an option, keeping the type's own compound mark.
 void imbue(StrongType &type, uint32_t word) {
+  noteStrongTypesChanged();
   uint32_t mark = type.flags ? (*type.flags & StrongFlag::Compound) : 0;
   type.flags = type.flags ? ((word & ~StrongFlag::Compound) | mark) : word;
   type.declaredByOption = true;
@@ -500,6 +513,7 @@ void imbue(StrongType &type, uint32_t word) {
 
 void handleStrongOption(llvm::StringRef flags, const std::vector<std::string> &items,
                         const UniversalLocation &where) {
+  noteStrongTypesChanged();
   StrongTypes &registry = strongTypes();
   uint32_t word = parseStrongFlags(flags, where);
   if (word & kBooleanLetters) {
@@ -540,6 +554,7 @@ void handleStrongOption(llvm::StringRef flags, const std::vector<std::string> &i
 
 void handleIndexOption(llvm::StringRef flags, llvm::StringRef indexText,
                        const std::vector<std::string> &types, const UniversalLocation &where) {
+  noteStrongTypesChanged();
   uint8_t indexFlags = parseStrongIndexFlags(flags, where);
   StrongType *index = parseStrongTypeExpression(indexText, where);
   if (!index)
@@ -554,6 +569,7 @@ void handleIndexOption(llvm::StringRef flags, llvm::StringRef indexText,
 
 void linkStrongTypeHierarchy(llvm::StringRef parentText, const std::vector<std::string> &children,
                              bool strict, const UniversalLocation &where) {
+  noteStrongTypesChanged();
   StrongType *parent = parseStrongTypeExpression(parentText, where);
   if (!parent)
     return;

@@ -7,6 +7,7 @@
 #include "ast/GlobalData.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
+#include "ast/TypeAlignment.h"
 #include "ast/WalkExtensions.h"
 #include "checks/macros/MacroDefinitions.h"
 #include "checks/program/SignalHandlers.h"
@@ -80,7 +81,7 @@ AlignmentDescription computeAlignmentDescription(const clang::Decl *decl) {
     if (!attribute)
       a.spelling = "default";
     if (!type.isNull() && !type->isDependentType() && !type->isIncompleteType())
-      bits = context.getTypeAlign(type);
+      bits = typeAlignmentInBits(type, context);
   }
   a.value = int32_t(bits / context.getCharWidth());
   return a;

@@ -481,12 +481,12 @@ void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
       emitLevel(i);
     return;
   }
+  // The levels between the first and the last ones shown are left out silently: the
+  // output holds only lines of the message format.
   unsigned startMessages = limit / 2;
   unsigned endMessages = limit / 2 + limit % 2;
   for (size_t i = 0; i < endMessages; ++i)
     emitLevel(i);
-  os_ << "(skipping " << (depth - limit)
-      << " expansions in backtrace; use -fmacro-backtrace-limit=0 to see all)\n";
   for (size_t i = depth - startMessages; i < depth; ++i)
     emitLevel(i);
 }

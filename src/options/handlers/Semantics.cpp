@@ -1,5 +1,6 @@
 // Function-semantics options: -sem, -function, -printf, -scanf, the conditional -cond, and the debugging options
 // -parse-semantic-expression and -generate-semantics-latex.
+#include "contexts/LintContextManager.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "hooks/HookRaisers.h"
@@ -408,6 +409,10 @@ void generateSemanticsLatexOption(OptionInvocation &invocation, OptionRegistry &
     return;
   std::string error;
   const std::string &file = invocation.arguments.front();
+  if (currentContext().secureMode) {
+    reportAt(invocation.location, diag::secure_mode_violation) << file << "writing semantics listing";
+    return;
+  }
   if (!registryInForce().writeSemanticsLatex(file, error))
     reportAt(invocation.location, diag::cannot_open_file) << file << error;
 }
