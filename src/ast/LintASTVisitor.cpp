@@ -20,6 +20,7 @@
 #include "core/ThreadState.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/SourceRewriting.h"
+#include "hooks/LintHookManager.h"
 #include "metrics/FunctionMetrics.h"
 #include "metrics/MetricData.h"
 #include "metrics/MetricLimits.h"
@@ -66,7 +67,8 @@ public:
         slots_(registry_.slots().data()), firstPass_(firstPass), wrapUpRun_(wrapUpRun),
         keysForWrapUp_(wrapUpRun || (firstPass && unitKeptForWrapUp())),
         metricEntities_(metricEntitiesWanted(firstPass)),
-        metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)) {}
+        metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)),
+        hooks_(hookManager()), contexts_(currentLint().contextManager()) {}
 
   LintASTAnalyzer analyzer;
 
@@ -234,7 +236,7 @@ public:
       popClashScope(1);
     if (unit)
       popClashScope(0);
-    if (firstPass_)
+    if (hookEventsWanted())
       raiseDeclarationEndEvent(d);
     if (resume)
       resumeAstQueries(analyzer, d, nullptr);
@@ -252,7 +254,7 @@ public:
     frame.resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
     frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
     insideSkippedBody_ += frame.skippedBody;
-    if (firstPass_)
+    if (hookEventsWanted())
       raiseStatementStartEvent(s);
     noteLoopExits(s);
 
@@ -294,7 +296,7 @@ public:
       analyzer.loopFrames.back().pop_back();
     }
     insideSkippedBody_ -= frame.skippedBody;
-    if (firstPass_)
+    if (hookEventsWanted())
       raiseStatementEndEvent(s);
     if (frame.resume)
       resumeAstQueries(analyzer, nullptr, s);
@@ -344,7 +346,8 @@ public:
 
   bool VisitDecl(clang::Decl *d) {
     if (firstPass_) {
-      raiseNodeHookEvent(d, nullptr);
+      if (hookEventsWanted())
+        raiseNodeHookEvent(d, nullptr);
       recordLibraryState(d);
     }
     // The wrap-up keeps a representative declaration per cross-module key, from the
@@ -362,7 +365,7 @@ public:
     return true;
   }
   bool VisitStmt(clang::Stmt *s) {
-    if (firstPass_)
+    if (hookEventsWanted())
       raiseNodeHookEvent(nullptr, s);
     dispatch<Hook::Stmt>(s);
     return true;
@@ -388,6 +391,12 @@ public:
 #include "clang/AST/StmtNodes.inc"
 
 private:
+  /// Whether the first pass raises the hook events of a node: the raise functions make
+  /// the same test, which is made here first because it comes up for every node.
+  bool hookEventsWanted() {
+    return firstPass_ && (hooks_.hasActions() || contexts_.current().isOn(Flag::dbg_k));
+  }
+
   /// Queries run outside library regions, or everywhere under the flag `ql`.
   bool queriesAllowed() const {
     const LintContext &context = currentLint().contextManager().current();
@@ -458,6 +467,9 @@ private:
   uint32_t enabledStart_[kHookCount + 1] = {};
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
+  /// The thread's hook manager and option contexts, fetched once for `hookEventsWanted`.
+  const LintHookManager &hooks_;
+  LintContextManager &contexts_;
 };
 
 /// The wrap-up checks over the unit's representative declarations, quiet mode lifted, in

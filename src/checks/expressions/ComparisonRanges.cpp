@@ -46,10 +46,9 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
   if (!constant->getType()->isIntegerType() || !other->getType()->isIntegerType())
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  if (evaluatesToConstant(other, context))
-    return;
+  // The cheap test first: most operands are not constants.
   std::optional<llvm::APSInt> value = integerConstant(constant, context);
-  if (!value)
+  if (!value || evaluatesToConstant(other, context))
     return;
   std::optional<PrecisionValue> pk = evaluatePrecisionValue(constant, context);
   if (!pk)
