@@ -255,7 +255,11 @@ void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues
   values.set('n', std::to_string(m.number));
   values.set('m', std::move(text));
   values.set('t', std::move(category));
-  values.set('h', env_.elapsedTime());
+  // The clock is read only when a template these values fill can show the elapsed time.
+  auto mentions = [](llvm::StringRef tmpl) { return tmpl.contains('h'); };
+  if (mentions(format.format) || mentions(format.format4a) || mentions(format.format4b) ||
+      mentions(format.formatIntro))
+    values.set('h', env_.elapsedTime());
   values.set('(', "");
 }
 
