@@ -26,6 +26,7 @@
 #include "metrics/MetricLimits.h"
 #include "options/LintContext.h"
 #include "pp/CrossModuleMacros.h"
+#include "ta/GlobalImp.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/AST/RecursiveASTVisitor.h"
@@ -482,6 +483,7 @@ void runWrapUpChecks(LintASTAnalyzer &analyzer) {
   lint.quietMode = false;
   checkModuleMetricLimits();
   checkGlobalWrapUp(analyzer);
+  ta::checkThreadDefinitions(analyzer);
   lint.quietMode = quiet;
 }
 

@@ -16,6 +16,8 @@
 #include "contexts/LintContextManager.h"
 #include "options/EnvironmentReferences.h"
 #include "options/OptionRegistry.h"
+#include "ta/GlobalImp.h"
+#include "ta/SemanticsValidation.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -141,6 +143,7 @@ void finishRun(Lint &lint) {
 } // namespace
 
 void runLint(int argc, char **argv) {
+  ta::installSemanticsValidation();
   LintThreadState &ts = threadState();
   ts.isMainThread = true;
   ts.diagThreadName = "main";
@@ -187,6 +190,7 @@ void runLint(int argc, char **argv) {
 
   // The stack report comes first among the wrap-up's reports; nothing of it is quiet.
   lint.quietMode = false;
+  ta::produceThreadAnalysisReports();
   produceStackReport();
   metricsGlobalWrapUp();
   globalWrapUp(lint);

@@ -166,7 +166,7 @@ unsigned addBuiltinSemantics(SemanticsRegistry &registry) {
         applyClause(s, clause);
       if (row.thread) {
         threadPlainNames += !member;
-        TRVX_CHECK(validateSemantics(name, s, ""));
+        validateSemantics(name, s, nullptr);
       }
     }
   }

@@ -13,6 +13,8 @@ class FunctionDecl;
 
 namespace tarvex {
 
+class UniversalLocation;
+
 struct SemanticsKeys {
   std::string name;
   std::string signature;
@@ -20,12 +22,13 @@ struct SemanticsKeys {
 };
 
 /// The thread analysis's consistency check of a record; accepts until that analysis exists.
-/// Returns false after reporting what is inconsistent.
+/// Returns false after reporting what is inconsistent: as messages at the option `where`,
+/// or, for a record of the built-in table (`where` null), as lines on the error stream.
 using SemanticsValidator = bool (*)(const std::string &function, const FunctionSemantics &record,
-                                    const std::string &option);
+                                    const UniversalLocation *where);
 void setSemanticsValidator(SemanticsValidator validator);
 bool validateSemantics(const std::string &function, const FunctionSemantics &record,
-                       const std::string &option);
+                       const UniversalLocation *where);
 
 class SemanticsRegistry {
 public:

@@ -1,0 +1,136 @@
+// The run-wide thread-analysis model: every module's unit merged by the keys of its
+// functions, variables and mutexes, in module order; and, at the end of the run, the
+// threads built from their roots, what each function reaches through its calls, and the
+// whole-program checks.
+#pragma once
+#include "checks/program/ThreadHandoffs.h"
+#include "metrics/BitSet.h"
+#include "ta/TaLocation.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+class LintASTAnalyzer;
+}
+
+namespace tarvex::ta {
+
+class UnitImp;
+
+/// A lock state in the model's mutex indexes: the locked mutexes in lock order.
+struct LockSequence {
+  std::vector<std::pair<uint32_t, bool>> entries; // mutex index, shared
+  BitSet held() const;
+  BitSet exclusive() const;
+  bool operator<(const LockSequence &other) const { return entries < other.entries; }
+  bool operator==(const LockSequence &other) const = default;
+};
+
+/// Distinct lock states, each with the locations where it was seen.
+using LockStateSet = std::map<LockSequence, std::vector<TaLocation>>;
+
+struct AccessEntry {
+  uint8_t kind;
+  BitSet held;
+  std::vector<TaLocation> locations;
+};
+
+struct GlobalFunction {
+  std::string key, parameterText, name, threadName;
+  std::map<uint32_t, std::vector<AccessEntry>> accesses;
+  std::map<uint32_t, LockStateSet> calls;
+  std::set<std::string> allowedNames, blockedNames;
+  LockSequence recordLockState;
+  LockStateSet bodyLockStates;
+  BitSet relocked, groups;
+  std::vector<TaLocation> addressTaken;
+  TaLocation declaredAt, definedAt;
+  /// 0 no thread root, 1 a single instance, 2 any number of instances.
+  uint32_t rootKind = 0;
+  bool hasAllowedList = false, isInline = false, isMain = false, isTemplateInstance = false;
+  bool threadNot = false, threadUnsafe = false, defined = false;
+  // Computed at the end of the run.
+  uint32_t index = 0;
+  bool inAnalysis = true, reachesUnsafe = false;
+  std::map<uint32_t, uint8_t> reachedAccesses;
+  BitSet ownLockMutexes, calleeLockMutexes, reachedGroups, allowedThreads, blockedThreads;
+
+  std::string displayName() const { return name + parameterText; }
+};
+
+struct GlobalVariable {
+  std::string key, name;
+  TaLocation declaredAt, definedAt;
+  bool inAnalysis = true;
+};
+
+struct GlobalMutex {
+  std::string key, name;
+  std::vector<TaLocation> initializedAt;
+  std::vector<std::pair<TaLocation, uint8_t>> lockEvents;
+  uint8_t recursive = 2, shared = 2;
+  bool implicit = false, inconsistent = false;
+};
+
+struct GlobalThread {
+  std::string name;
+  std::vector<uint32_t> roots;
+  uint32_t index = 0;
+  bool singleInstance = false, referenced = false;
+};
+
+struct ModuleSummary;
+
+class GlobalImp final : public TaGlobal {
+public:
+  GlobalImp();
+  ~GlobalImp() override;
+
+  /// A finished module of the first pass hands over its unit.
+  void submitUnit(UnitImp &unit, uint32_t moduleNumber);
+  /// Merges the units handed over so far, in module order.
+  void mergeAll();
+  bool hasDefinitionConflicts();
+  void checkFunctionDefinition(const clang::FunctionDecl *function) override;
+  /// The whole-program phase at the end of the run.
+  void produceReports();
+
+  std::vector<std::unique_ptr<GlobalFunction>> functions;
+  std::vector<GlobalVariable> variables;
+  std::vector<GlobalMutex> mutexes;
+  std::vector<std::string> groupNames;
+  std::vector<GlobalThread> threads;
+  uint32_t threadInstanceCount = 0;
+  bool definitionsInconsistent = false;
+
+private:
+  void merge(ModuleSummary &summary);
+  uint32_t functionIndexOf(const std::string &key);
+
+  std::mutex mutex_;
+  std::map<uint32_t, std::unique_ptr<ModuleSummary>> pending_;
+  std::map<std::string, uint32_t> functionKeys_, variableKeys_, mutexKeys_, groupKeys_;
+  /// Per module: the functions defined in more than one module, by key.
+  std::map<uint32_t, std::map<std::string, uint32_t>> multipleDefinitions_, semanticMismatches_;
+  bool merged_ = false;
+};
+
+GlobalImp &globalModel();
+bool sameBits(const BitSet &a, const BitSet &b);
+/// The analyzer of the module whose definitions the wrap-up checks (null outside).
+LintASTAnalyzer *&wrapUpAnalyzer();
+
+/// Unprotected accesses of shared variables from two threads (457).
+void checkThreadsDangerousAccess(GlobalImp &model);
+/// The wrap-up checks of one module's function definitions.
+void checkThreadDefinitions(LintASTAnalyzer &analyzer);
+/// The whole-program phase, when thread analysis ran.
+void produceThreadAnalysisReports();
+
+} // namespace tarvex::ta

@@ -1,0 +1,386 @@
+// The merge of the modules' units into the run-wide model. A finished module's unit is
+// turned into a summary that names everything by key (the module's front end is about to
+// go); the summaries are merged in module order, so that no result depends on which
+// module finished first.
+#include "ta/GlobalImp.h"
+
+#include "ast/LintASTAnalyzer.h"
+#include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "diag/catalogue/Catalogue.h"
+#include "ta/TaAid.h"
+#include "ta/UnitImp.h"
+#include "options/LintContext.h"
+
+#include "clang/AST/ASTContext.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+
+namespace tarvex::ta {
+
+namespace {
+
+LockSequence sequenceOf(const TaUnitLockState &state) {
+  LockSequence s;
+  for (const LockEntry &e : state.entries())
+    if (!e.locker && e.state == 1)
+      s.entries.push_back({e.index, e.shared});
+  return s;
+}
+
+LockStateSet stateSetOf(const UnitLockStateSet &set) {
+  LockStateSet result;
+  for (const auto &[state, locations] : set) {
+    auto &target = result[sequenceOf(state)];
+    target.insert(target.end(), locations.begin(), locations.end());
+  }
+  return result;
+}
+
+LockSequence translate(const LockSequence &s, const std::vector<uint32_t> &table) {
+  LockSequence result;
+  for (auto [index, shared] : s.entries)
+    result.entries.push_back({table[index], shared});
+  return result;
+}
+
+LockStateSet translate(const LockStateSet &set, const std::vector<uint32_t> &table) {
+  LockStateSet result;
+  for (const auto &[s, locations] : set) {
+    auto &target = result[translate(s, table)];
+    target.insert(target.end(), locations.begin(), locations.end());
+  }
+  return result;
+}
+
+BitSet translate(const BitSet &set, const std::vector<uint32_t> &table) {
+  BitSet result;
+  for (uint32_t i = 0; i < set.size() && i < table.size(); ++i)
+    if (set.testBit(i))
+      result.setBit(table[i]);
+  return result;
+}
+
+} // namespace
+
+bool sameBits(const BitSet &a, const BitSet &b) {
+  return a.setDifference(b).isEmpty() && b.setDifference(a).isEmpty();
+}
+
+BitSet LockSequence::held() const {
+  BitSet s;
+  for (auto [index, shared] : entries)
+    s.setBit(index);
+  return s;
+}
+
+BitSet LockSequence::exclusive() const {
+  BitSet s;
+  for (auto [index, shared] : entries)
+    if (!shared)
+      s.setBit(index);
+  return s;
+}
+
+/// A module's unit, named by keys.
+struct ModuleSummary {
+  struct Access {
+    std::string variableKey;
+    uint8_t kind;
+    BitSet held;
+    std::vector<TaLocation> locations;
+  };
+  struct Function {
+    std::string key, parameterText, name, threadName;
+    std::vector<Access> accesses;
+    std::vector<std::pair<std::string, LockStateSet>> calls;
+    std::set<std::string> threadOnly, threadNot;
+    BitSet groups, relocked;
+    LockSequence lockState;
+    LockStateSet lockStates;
+    std::vector<TaLocation> addressTaken;
+    TaLocation declaredAt, definedAt;
+    bool isInline, isMain, isTemplateInstance, threadRoot, mono, threadNotFlag, threadUnsafe, walked;
+  };
+  std::vector<Function> functions;
+  std::vector<UnitMutex> mutexes;
+  std::vector<GlobalVariable> variables;
+  std::vector<std::string> groups;
+  uint32_t moduleNumber = 0;
+};
+
+GlobalImp::GlobalImp() = default;
+GlobalImp::~GlobalImp() = default;
+
+GlobalImp &globalModel() {
+  static GlobalImp model;
+  globalThreadAnalysis() = &model;
+  return model;
+}
+
+void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
+  auto summary = std::make_unique<ModuleSummary>();
+  summary->moduleNumber = moduleNumber;
+  summary->groups = unit.groups();
+  for (const UnitMutex &m : unit.mutexes()) {
+    UnitMutex copy = m;
+    copy.declaration = nullptr;
+    summary->mutexes.push_back(std::move(copy));
+  }
+  for (const UnitVariable &v : unit.variables())
+    summary->variables.push_back({v.key, v.name, v.declaredAt, v.definedAt, true});
+  for (const auto &record : unit.functions()) {
+    const UnitFunction &r = *record;
+    ModuleSummary::Function f;
+    f.key = r.key;
+    f.parameterText = r.parameterText;
+    f.name = r.name;
+    f.threadName = r.threadName;
+    for (const UnitAccess &a : r.accesses)
+      f.accesses.push_back({unit.findVariable(a.variable).key, uint8_t(a.kind), a.held, a.locations});
+    for (const auto &[callee, states] : r.calls)
+      f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states)});
+    f.threadOnly = r.threadOnly;
+    f.threadNot = r.threadNot;
+    f.groups = r.groups;
+    f.relocked = r.recursiveLocks;
+    f.lockState = sequenceOf(r.lockState);
+    f.lockStates = stateSetOf(r.lockStates);
+    f.addressTaken = r.addressTaken;
+    f.declaredAt = r.declaredAt;
+    f.definedAt = r.definedAt;
+    f.isInline = r.isInline;
+    f.isMain = r.isMain;
+    f.isTemplateInstance = r.isTemplateInstance;
+    f.threadRoot = r.threadRoot;
+    f.mono = r.mono;
+    f.threadNotFlag = r.threadNotFlag;
+    f.threadUnsafe = r.threadUnsafe;
+    f.walked = r.walked;
+    summary->functions.push_back(std::move(f));
+  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  pending_[moduleNumber] = std::move(summary);
+}
+
+void GlobalImp::mergeAll() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (auto &[module, summary] : pending_)
+    merge(*summary);
+  pending_.clear();
+  merged_ = true;
+}
+
+bool GlobalImp::hasDefinitionConflicts() {
+  mergeAll();
+  std::lock_guard<std::mutex> guard(mutex_);
+  return !multipleDefinitions_.empty() || !semanticMismatches_.empty();
+}
+
+uint32_t GlobalImp::functionIndexOf(const std::string &key) {
+  auto [it, inserted] = functionKeys_.try_emplace(key, uint32_t(functions.size()));
+  if (inserted) {
+    auto f = std::make_unique<GlobalFunction>();
+    f->key = key;
+    functions.push_back(std::move(f));
+  }
+  return it->second;
+}
+
+void GlobalImp::merge(ModuleSummary &m) {
+  std::vector<uint32_t> variableTable, groupTable, mutexTable;
+  for (const GlobalVariable &v : m.variables) {
+    auto [it, inserted] = variableKeys_.try_emplace(v.key, uint32_t(variables.size()));
+    if (inserted)
+      variables.push_back(v);
+    variableTable.push_back(it->second);
+  }
+  for (const std::string &g : m.groups) {
+    auto [it, inserted] = groupKeys_.try_emplace(g, uint32_t(groupNames.size()));
+    if (inserted)
+      groupNames.push_back(g);
+    groupTable.push_back(it->second);
+  }
+  for (const UnitMutex &u : m.mutexes) {
+    if (u.locker) {
+      mutexTable.push_back(0);
+      continue;
+    }
+    auto [it, inserted] = mutexKeys_.try_emplace(u.key, uint32_t(mutexes.size()));
+    if (inserted) {
+      GlobalMutex g;
+      g.key = u.key;
+      g.name = u.name;
+      g.recursive = u.recursive;
+      g.shared = u.shared;
+      g.implicit = u.implicit;
+      g.inconsistent = u.inconsistent;
+      mutexes.push_back(std::move(g));
+    } else {
+      GlobalMutex &g = mutexes[it->second];
+      auto combine = [&](uint8_t &state, uint8_t value) {
+        if (state != 2 && value != 2 && state != value)
+          g.inconsistent = true;
+        state = state == 1 || value == 1 ? 1 : state == 0 || value == 0 ? 0 : 2;
+      };
+      combine(g.recursive, u.recursive);
+      combine(g.shared, u.shared);
+      g.inconsistent = g.inconsistent || u.inconsistent;
+    }
+    GlobalMutex &g = mutexes[it->second];
+    g.initializedAt.insert(g.initializedAt.end(), u.initializedAt.begin(), u.initializedAt.end());
+    g.lockEvents.insert(g.lockEvents.end(), u.lockEvents.begin(), u.lockEvents.end());
+    mutexTable.push_back(it->second);
+  }
+  auto noteConflict = [&](auto &conflicts, const GlobalFunction &g, uint32_t index) {
+    conflicts[m.moduleNumber].try_emplace(g.key, index);
+    TaLocation other = g.definedAt.isNull() ? g.declaredAt : g.definedAt;
+    if (other.moduleNumber != 0)
+      conflicts[other.moduleNumber].try_emplace(g.key, index);
+  };
+  // Declarations and semantics.
+  for (const ModuleSummary::Function &f : m.functions) {
+    bool fresh = !functionKeys_.count(f.key);
+    uint32_t index = functionIndexOf(f.key);
+    GlobalFunction &g = *functions[index];
+    BitSet groups = translate(f.groups, groupTable);
+    if (fresh) {
+      g.parameterText = f.parameterText;
+      g.name = f.name;
+      g.addressTaken = f.addressTaken;
+      g.isInline = f.isInline;
+      g.isMain = f.isMain;
+      g.isTemplateInstance = f.isTemplateInstance;
+      g.threadNot = f.threadNotFlag;
+      g.threadUnsafe = f.threadUnsafe;
+      g.groups = groups;
+      g.allowedNames = f.threadOnly;
+      g.hasAllowedList = !f.threadOnly.empty();
+      g.blockedNames = f.threadNot;
+      g.recordLockState = translate(f.lockState, mutexTable);
+      g.threadName = f.threadName;
+      g.rootKind = f.mono ? 1 : f.threadRoot || !f.threadName.empty() ? 2 : 0;
+      continue;
+    }
+    if (g.name.empty()) {
+      g.parameterText = f.parameterText;
+      g.name = f.name;
+    }
+    g.addressTaken.insert(g.addressTaken.end(), f.addressTaken.begin(), f.addressTaken.end());
+    g.isMain = g.isMain || f.isMain;
+    g.threadNot = g.threadNot || f.threadNotFlag;
+    g.threadUnsafe = g.threadUnsafe || f.threadUnsafe;
+    bool mismatch = false;
+    if (!f.threadName.empty()) {
+      if (g.threadName.empty())
+        g.threadName = f.threadName;
+      else
+        mismatch = g.threadName != f.threadName;
+    }
+    if (f.mono)
+      g.rootKind = 1;
+    else if (g.rootKind == 0 && (f.threadRoot || !f.threadName.empty()))
+      g.rootKind = 2;
+    g.groups.unionWith(groups);
+    if (!g.hasAllowedList) {
+      g.allowedNames = f.threadOnly;
+      g.hasAllowedList = !f.threadOnly.empty();
+    } else {
+      for (auto it = g.allowedNames.begin(); it != g.allowedNames.end();)
+        it = f.threadOnly.count(*it) ? std::next(it) : g.allowedNames.erase(it);
+    }
+    g.blockedNames.insert(f.threadNot.begin(), f.threadNot.end());
+    LockSequence state = translate(f.lockState, mutexTable);
+    mismatch = mismatch || !(state == g.recordLockState);
+    if (mismatch)
+      noteConflict(semanticMismatches_, g, index);
+  }
+  // Walked bodies: the first definition is kept.
+  for (const ModuleSummary::Function &f : m.functions) {
+    if (!f.walked)
+      continue;
+    uint32_t index = functionKeys_.at(f.key);
+    GlobalFunction &g = *functions[index];
+    if (g.defined) {
+      if (!g.isInline && !g.isTemplateInstance)
+        noteConflict(multipleDefinitions_, g, index);
+      continue;
+    }
+    g.defined = true;
+    g.relocked = translate(f.relocked, mutexTable);
+    g.declaredAt = f.declaredAt;
+    g.definedAt = f.definedAt;
+    g.bodyLockStates = translate(f.lockStates, mutexTable);
+    for (const ModuleSummary::Access &a : f.accesses) {
+      uint32_t variable = variableKeys_.at(a.variableKey);
+      BitSet held = translate(a.held, mutexTable);
+      std::vector<AccessEntry> &entries = g.accesses[variable];
+      auto it = std::find_if(entries.begin(), entries.end(),
+                             [&](const AccessEntry &e) { return e.kind == a.kind && sameBits(e.held, held); });
+      if (it == entries.end())
+        entries.push_back({a.kind, held, a.locations});
+      else
+        it->locations.insert(it->locations.end(), a.locations.begin(), a.locations.end());
+    }
+    for (const auto &[calleeKey, states] : f.calls)
+      g.calls.try_emplace(functionIndexOf(calleeKey), translate(states, mutexTable));
+  }
+}
+
+void GlobalImp::checkFunctionDefinition(const clang::FunctionDecl *function) {
+  if (!merged_)
+    mergeAll();
+  uint32_t module = currentLint().moduleNumber;
+  auto multiple = multipleDefinitions_.find(module);
+  auto mismatch = semanticMismatches_.find(module);
+  if (multiple == multipleDefinitions_.end() && mismatch == semanticMismatches_.end())
+    return;
+  std::string key = functionKey(function);
+  auto report = [&](unsigned id) {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      definitionsInconsistent = true;
+    }
+    if (LintASTAnalyzer *analyzer = wrapUpAnalyzer())
+      analyzer->diag(function->getLocation(), function, id) << static_cast<const clang::NamedDecl *>(function);
+  };
+  if (multiple != multipleDefinitions_.end())
+    if (auto it = multiple->second.find(key); it != multiple->second.end()) {
+      const GlobalFunction &g = *functions[it->second];
+      if (g.defined && !g.isInline && !g.isTemplateInstance)
+        report(diag::multiple_function_definitions);
+    }
+  if (mismatch != semanticMismatches_.end() && mismatch->second.count(key))
+    report(diag::function_semantic_mismatch);
+}
+
+namespace {
+void checkDefinitionsIn(const clang::DeclContext *context) {
+  for (const clang::Decl *d : context->decls()) {
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
+      if (!f->isDependentContext() && (f->isThisDeclarationADefinition() || f->hasSkippedBody()))
+        globalModel().checkFunctionDefinition(f);
+    } else if (const auto *inner = llvm::dyn_cast<clang::DeclContext>(d)) {
+      if (llvm::isa<clang::NamespaceDecl, clang::LinkageSpecDecl, clang::ExportDecl>(d))
+        checkDefinitionsIn(inner);
+    }
+  }
+}
+} // namespace
+
+LintASTAnalyzer *&wrapUpAnalyzer() {
+  static thread_local LintASTAnalyzer *analyzer = nullptr;
+  return analyzer;
+}
+
+void checkThreadDefinitions(LintASTAnalyzer &analyzer) {
+  if (currentContext().flagValues()[Flag::tc] <= 0 || !globalModel().hasDefinitionConflicts())
+    return;
+  wrapUpAnalyzer() = &analyzer;
+  checkDefinitionsIn(analyzer.astContext->getTranslationUnitDecl());
+  wrapUpAnalyzer() = nullptr;
+}
+
+} // namespace tarvex::ta

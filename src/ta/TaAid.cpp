@@ -1,0 +1,144 @@
+#include "ta/TaAid.h"
+
+#include "ast/CrossModuleKeys.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "core/TextServices.h"
+#include "options/LintGlobalContext.h"
+#include "semantics/FunctionSemantics.h"
+#include "semantics/SemanticsRegistry.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+
+namespace tarvex::ta {
+
+namespace {
+
+std::string crossModuleKey(const clang::Decl *d) {
+  if (hasCrossModuleKey(d))
+    return intermoduleKey(d);
+  if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(d))
+    return named->getQualifiedNameAsString();
+  return std::string();
+}
+
+bool isVisible(const clang::NamedDecl *d) {
+  clang::Linkage linkage = d->getFormalLinkage();
+  return linkage == clang::Linkage::VisibleNone || linkage == clang::Linkage::Module ||
+         linkage == clang::Linkage::External;
+}
+
+std::string moduleScope() { return "#u" + std::to_string(currentLint().moduleNumber); }
+
+std::string scopedKey(bool visible, const clang::Decl *d, const char *prefix, const std::string &path) {
+  std::string key = crossModuleKey(d);
+  if (!path.empty())
+    key += "#p" + path;
+  if (visible)
+    return key;
+  std::string local = prefix + std::to_string(d->getID()) + "#n" + key;
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d->getLexicalDeclContext()))
+    return functionKey(f) + local;
+  return moduleScope() + local;
+}
+
+} // namespace
+
+std::string functionKey(const clang::FunctionDecl *function) {
+  const clang::FunctionDecl *c = function->getCanonicalDecl();
+  std::string key = crossModuleKey(c);
+  if (isVisible(c))
+    return key;
+  return moduleScope() + "#f" + std::to_string(c->getID()) + "#n" + key;
+}
+
+std::string sharedVariableKey(const clang::VarDecl *variable) {
+  const clang::VarDecl *c = variable->getCanonicalDecl();
+  return scopedKey(isVisible(c), c, "#v", "");
+}
+
+std::string mutexVariableKey(const clang::ValueDecl *declaration) {
+  const auto *c = llvm::cast<clang::ValueDecl>(declaration->getCanonicalDecl());
+  return scopedKey(isVisible(c), c, "#m", "");
+}
+
+std::string entityKey(const std::string &path, const clang::Decl *member, bool visible) {
+  std::string key = crossModuleKey(member);
+  if (!path.empty())
+    key += "#p" + path;
+  if (visible)
+    return key;
+  return moduleScope() + "#e" + std::to_string(member->getID()) + "#n" + key;
+}
+
+std::string functionMutexKey(const clang::FunctionDecl *function) { return functionKey(function) + "#M"; }
+
+std::string entityName(const clang::NamedDecl *declaration) { return declaration->getQualifiedNameAsString(); }
+
+std::string parameterText(const clang::FunctionDecl *function) { return parameterListText(*function); }
+
+bool isTrackedDecl(const clang::Decl *declaration) {
+  if (!declaration || !declaration->getCanonicalDecl())
+    return false;
+  return isIntermoduleEntity(declaration->getCanonicalDecl());
+}
+
+namespace {
+bool isPlainTrackable(clang::QualType canonical) {
+  if (canonical->isFunctionType() || canonical->isMemberPointerType() || canonical->isEnumeralType() ||
+      canonical->isBooleanType() || canonical->isReferenceType())
+    return false;
+  if (const auto *r = canonical->getAsCXXRecordDecl())
+    if (r->isInterface())
+      return false;
+  return true;
+}
+} // namespace
+
+bool isTrackableType(clang::QualType type) {
+  clang::QualType canonical = type.getCanonicalType();
+  if (!isPlainTrackable(canonical))
+    return false;
+  const clang::ArrayType *array = canonical->getAsArrayTypeUnsafe();
+  if (!array)
+    return true;
+  clang::QualType element = array->getElementType().getCanonicalType().getUnqualifiedType();
+  if (element->isRecordType() || element->isArrayType())
+    return false;
+  return isPlainTrackable(element);
+}
+
+bool isAtomicType(clang::QualType type) {
+  clang::QualType canonical = type.getCanonicalType();
+  if (canonical->isAtomicType())
+    return true;
+  const clang::CXXRecordDecl *r = canonical->getAsCXXRecordDecl();
+  if (!r || !r->getIdentifier() || r->getName() != "atomic")
+    return false;
+  return r->isInStdNamespace();
+}
+
+bool isSharedVariableCandidate(const clang::VarDecl *variable) {
+  if (!variable || !isTrackedDecl(variable))
+    return false;
+  const auto *c = variable->getCanonicalDecl();
+  if (c->getType().isConstQualified() || c->getType().getCanonicalType().isConstQualified())
+    return false;
+  if (c->getTLSKind() != clang::VarDecl::TLS_None)
+    return false;
+  return !c->hasLocalStorage();
+}
+
+const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function) {
+  if (!function)
+    return nullptr;
+  return currentLint().globalContext().semanticsRegistry.lookupSemantics(*function);
+}
+
+bool hasThreadSemantics(const clang::FunctionDecl *function) {
+  const FunctionSemantics *s = semanticsOfFunction(function);
+  return s && (s->threadSemanticKind != 0 || s->thread_lock || s->thread_unlock);
+}
+
+} // namespace tarvex::ta

@@ -1,0 +1,43 @@
+// Keys, names and tests of the thread analysis: texts that name one function, variable or
+// mutex alike in every module (and keep apart the entities one module sees alone), the
+// display names, and which declarations and types the analysis follows.
+#pragma once
+#include "clang/AST/Type.h"
+
+#include <string>
+
+namespace clang {
+class Decl;
+class FunctionDecl;
+class NamedDecl;
+class ValueDecl;
+class VarDecl;
+} // namespace clang
+
+namespace tarvex {
+class FunctionSemantics;
+}
+
+namespace tarvex::ta {
+
+std::string functionKey(const clang::FunctionDecl *function);
+std::string sharedVariableKey(const clang::VarDecl *variable);
+std::string mutexVariableKey(const clang::ValueDecl *declaration);
+/// A member reached through a path of members below a variable.
+std::string entityKey(const std::string &path, const clang::Decl *member, bool visible);
+std::string functionMutexKey(const clang::FunctionDecl *function);
+
+std::string entityName(const clang::NamedDecl *declaration);
+/// "(void)", "(int, ...)".
+std::string parameterText(const clang::FunctionDecl *function);
+
+bool isTrackedDecl(const clang::Decl *declaration);
+bool isTrackableType(clang::QualType type);
+bool isAtomicType(clang::QualType type);
+bool isSharedVariableCandidate(const clang::VarDecl *variable);
+/// The registry's record for the function (its canonical declaration), or null.
+const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function);
+/// A thread-semantic kind, thread_lock or thread_unlock.
+bool hasThreadSemantics(const clang::FunctionDecl *function);
+
+} // namespace tarvex::ta

@@ -1,0 +1,90 @@
+#include "ta/TaLocation.h"
+
+#include "core/FileNames.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+
+#include "clang/Basic/SourceManager.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/StringMap.h"
+
+#include <deque>
+#include <mutex>
+
+namespace tarvex::ta {
+
+namespace {
+
+/// The run's file names; index 0 stands for no file.
+struct FileNameTable {
+  std::mutex mutex;
+  std::deque<std::string> names{""};
+  llvm::StringMap<uint32_t> indexes;
+
+  uint32_t indexOf(const std::string &name) {
+    std::lock_guard<std::mutex> guard(mutex);
+    auto [it, inserted] = indexes.try_emplace(name, uint32_t(names.size()));
+    if (inserted)
+      names.push_back(name);
+    return it->second;
+  }
+  std::string nameOf(uint32_t index) {
+    std::lock_guard<std::mutex> guard(mutex);
+    return index < names.size() ? names[index] : std::string();
+  }
+};
+
+FileNameTable &fileNames() {
+  static FileNameTable table;
+  return table;
+}
+
+/// The file indexes of the module walked on this thread, by front-end file.
+struct ModuleFiles {
+  const clang::SourceManager *owner = nullptr;
+  llvm::DenseMap<clang::FileID, uint32_t> indexes;
+};
+thread_local ModuleFiles moduleFiles;
+
+} // namespace
+
+TaLocation TaLocation::at(clang::SourceLocation loc, const clang::SourceManager &sm) {
+  TaLocation result;
+  result.moduleNumber = currentLint().moduleNumber;
+  if (loc.isInvalid())
+    return result;
+  clang::SourceLocation expansion = sm.getExpansionLoc(loc);
+  result.line = sm.getExpansionLineNumber(expansion);
+  if (moduleFiles.owner != &sm) {
+    moduleFiles.owner = &sm;
+    moduleFiles.indexes.clear();
+  }
+  clang::FileID file = sm.getFileID(expansion);
+  auto [it, inserted] = moduleFiles.indexes.try_emplace(file, 0);
+  if (inserted) {
+    clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(file);
+    it->second = fileNames().indexOf(entry ? displayFileName(std::string(entry->getName())) : "<unknown>");
+  }
+  result.fileIndex = it->second;
+  return result;
+}
+
+bool TaLocation::operator<(const TaLocation &other) const {
+  if (line == 0)
+    return other.line != 0;
+  if (other.line == 0)
+    return false;
+  if (moduleNumber != other.moduleNumber)
+    return moduleNumber < other.moduleNumber;
+  if (fileIndex != other.fileIndex)
+    return fileIndex < other.fileIndex;
+  return line < other.line;
+}
+
+std::string TaLocation::fileName() const { return isNull() ? std::string() : fileNames().nameOf(fileIndex); }
+
+std::string locationText(const TaLocation &location) {
+  return "line " + std::to_string(location.line) + " of '" + location.fileName() + "'";
+}
+
+} // namespace tarvex::ta

@@ -1,0 +1,203 @@
+// The thread-analysis unit of one module: what value tracking finds while it walks the
+// module's function bodies (every tracked function's calls, accesses to shared variables
+// with the locks held at each, its distinct lock states and thread properties), the
+// module's mutexes and lockers, and the per-function history of lock events. The unit is
+// passive: the walk, the call interpreter and the declaration hand-overs feed it; the
+// run-wide model merges it when the module is done.
+#pragma once
+#include "checks/program/ThreadHandoffs.h"
+#include "diag/LintDiagBuilder.h"
+#include "metrics/BitSet.h"
+#include "ta/TaLocation.h"
+#include "ta/TaUnitLockState.h"
+
+#include "llvm/ADT/DenseMap.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace clang {
+class ASTContext;
+class SourceManager;
+} // namespace clang
+
+namespace tarvex {
+class LintASTAnalyzer;
+}
+
+namespace tarvex::ta {
+
+/// The lock states of a function (or of its calls to one callee), reduced to their locked
+/// mutexes, each with where it was seen first (and later, when all locations are kept).
+struct LockStateOrder {
+  bool operator()(const TaUnitLockState &a, const TaUnitLockState &b) const { return a < b; }
+};
+using UnitLockStateSet = std::map<TaUnitLockState, std::vector<TaLocation>, LockStateOrder>;
+void addLockState(UnitLockStateSet &set, const TaUnitLockState &state, bool addLocation, TaLocation location);
+
+struct UnitAccess {
+  const clang::VarDecl *variable;
+  AccessKind kind;
+  BitSet held;
+  std::vector<TaLocation> locations;
+};
+
+struct UnitFunction {
+  const clang::FunctionDecl *declaration = nullptr;
+  std::string key, parameterText, name, threadName;
+  std::vector<UnitAccess> accesses;
+  std::map<std::tuple<const clang::VarDecl *, uint8_t, std::vector<bool>>, size_t> accessIndex;
+  /// Callees in the order first called, with the lock states of the calls.
+  std::vector<std::pair<const clang::FunctionDecl *, UnitLockStateSet>> calls;
+  llvm::DenseMap<const clang::FunctionDecl *, size_t> callIndex;
+  BitSet groups;
+  std::set<std::string> threadOnly, threadNot;
+  TaUnitLockState lockState;
+  UnitLockStateSet lockStates;
+  std::vector<TaLocation> addressTaken;
+  BitSet recursiveLocks;
+  TaLocation declaredAt, definedAt;
+  bool isInline = false, isMain = false, isTemplateInstance = false, threadRoot = false, mono = false;
+  bool threadNotFlag = false, threadUnsafe = false, walked = false, done = false;
+};
+
+struct UnitMutex {
+  std::string key, name;
+  const clang::NamedDecl *declaration = nullptr;
+  std::vector<TaLocation> initializedAt;
+  /// Lock events: location and use kind (bit 0 a lock of a held mutex, bit 1 shared).
+  std::vector<std::pair<TaLocation, uint8_t>> lockEvents;
+  uint8_t recursive = 2, shared = 2;
+  bool locker = false, implicit = false, inconsistent = false;
+};
+
+struct UnitVariable {
+  const clang::VarDecl *declaration;
+  std::string key, name;
+  TaLocation declaredAt, definedAt;
+};
+
+struct HistoryEvent {
+  int code;
+  clang::SourceLocation location;
+  /// 0 mutex attribute, 1 locker, 2 mutex.
+  int objectClass;
+  const clang::Decl *declaration;
+  int index;
+};
+
+/// A locker object of the function walked: the mutexes it holds while locked.
+struct TaLocker {
+  const clang::VarDecl *declaration = nullptr;
+  uint32_t index = 0;
+  std::vector<uint32_t> mutexes;
+  bool shared = false;
+};
+
+class UnitImp final : public TaUnit {
+public:
+  UnitImp();
+  ~UnitImp() override;
+
+  // --- activity and the function walk ----------------------------------------------------
+  bool isEnabled();
+  bool isActive();
+  bool isActiveOutsideFunction() const override;
+  void beginFunction(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+  void endFunction();
+  /// A function defined in the module: its record is made and marked defined.
+  void noteDefinition(const clang::FunctionDecl *function);
+  UnitFunction *currentFunction() const { return current_; }
+  LintASTAnalyzer *analyzer() const { return analyzer_; }
+  const clang::SourceManager &sourceManager() const;
+  TaLocation location(clang::SourceLocation loc) const;
+  TaUnitLockState &lockStateOf(const clang::FunctionDecl *function);
+
+  // --- records of the current function ---------------------------------------------------
+  void recordCall(const clang::FunctionDecl *callee, TaUnitLockState &state, clang::SourceLocation loc);
+  void recordVariableAccess(const clang::VarDecl *variable, TaUnitLockState &state, AccessKind kind,
+                            clang::SourceLocation loc);
+  void noteLockState(const TaUnitLockState &state, clang::SourceLocation loc);
+  void noteRecursiveLock(uint32_t index);
+  void markThreadRoot(const clang::FunctionDecl *function);
+  UnitFunction &getOrCreateFunctionRecord(const clang::FunctionDecl *canonical);
+
+  // --- mutexes ---------------------------------------------------------------------------
+  unsigned getMutexIndex(const std::string &key, const std::string &name) override;
+  unsigned mutexIndexOf(const clang::Decl *decl) override;
+  /// The mutex of a variable; a new one learns its kind from the static initializer macro
+  /// (the -mutex_init lists).
+  uint32_t mutexIndexWithInitializer(const clang::VarDecl *decl);
+  uint32_t lockerIndexOf(const clang::VarDecl *decl);
+  bool isLockerIndex(uint32_t index) const { return mutexes_[index].locker; }
+  const UnitMutex &mutex(uint32_t index) const { return mutexes_[index]; }
+  void noteMutexUse(unsigned index, int recursive, int shared, clang::SourceLocation loc) override;
+  void addMutexUse(uint32_t index, bool held, bool shared, clang::SourceLocation loc);
+  /// The mutex as a message argument: its declaration, or its quoted name.
+  void addMutexArgument(LintDiagBuilder &builder, uint32_t index) const;
+  TaLocker &getOrCreateLocker(const clang::VarDecl *declaration);
+  TaLocker *lockerOfIndex(uint32_t index);
+
+  // --- histories -------------------------------------------------------------------------
+  void noteMutexEvent(uint32_t index, int code, clang::SourceLocation loc);
+  void noteLockerEventOfIndex(uint32_t index, int code, clang::SourceLocation loc);
+  /// Mode 0 follows the flag mi, mode 1 shows the object's events.
+  void reportHistory(uint32_t index, int mode);
+
+  // --- messages --------------------------------------------------------------------------
+  std::optional<LintDiagBuilder> report(clang::SourceLocation loc, unsigned id) const;
+
+  // --- hand-overs of the declaration walk -----------------------------------------------
+  bool isTrackedDecl(const clang::Decl *decl) const override;
+  bool isTrackableType(clang::QualType type) const override;
+  const FunctionSemantics *getCallSemantics(const clang::FunctionDecl *function, clang::SourceLocation loc) override;
+  std::string entityKey(const std::string &path, const clang::Decl *decl, bool linkage) override;
+  void noteFunctionAddressTaken(const clang::FunctionDecl *function, clang::SourceLocation loc) override;
+  void noteRecursiveMutexEnumerator(const clang::EnumConstantDecl *enumerator) override;
+  void addRecursiveMutexTypeValue(int64_t value) override;
+  int64_t thrdSuccessValue() const { return thrdSuccess_; }
+  void setSourceManager(const clang::SourceManager *sm) { sourceManager_ = sm; }
+
+  // --- what the merge reads --------------------------------------------------------------
+  const std::vector<std::unique_ptr<UnitFunction>> &functions() const { return functions_; }
+  const std::vector<UnitMutex> &mutexes() const { return mutexes_; }
+  const std::vector<UnitVariable> &variables() const { return variables_; }
+  const std::vector<std::string> &groups() const { return groups_; }
+  const UnitFunction &findFunctionRecord(const clang::FunctionDecl *function) const;
+  const UnitVariable &findVariable(const clang::VarDecl *variable) const;
+  uint32_t unsafeGroupIndex(const std::string &name);
+
+  /// The conflicts noted for this module by the merge, read in the wrap-up run.
+  const std::map<std::string, uint32_t> *multipleDefinitions = nullptr;
+  const std::map<std::string, uint32_t> *semanticMismatches = nullptr;
+  bool conflictsLookedUp = false;
+
+private:
+  std::vector<std::unique_ptr<UnitFunction>> functions_;
+  llvm::DenseMap<const clang::FunctionDecl *, size_t> functionIndex_;
+  std::vector<std::string> groups_;
+  std::vector<UnitMutex> mutexes_;
+  std::map<std::string, uint32_t> mutexesByKey_;
+  llvm::DenseMap<const clang::Decl *, uint32_t> mutexesByDecl_;
+  std::vector<UnitVariable> variables_;
+  llvm::DenseMap<const clang::VarDecl *, size_t> variableIndex_;
+  std::vector<HistoryEvent> history_;
+  std::vector<std::unique_ptr<TaLocker>> lockers_;
+  llvm::DenseMap<const clang::VarDecl *, size_t> lockerIndex_;
+  std::vector<int64_t> recursiveTypeValues_;
+  int64_t mtxRecursive_ = 1, thrdSuccess_ = 0, launchAsync_ = 0;
+  bool mtxRecursiveSeen_ = false, thrdSuccessSeen_ = false, launchAsyncSeen_ = false;
+  UnitFunction *current_ = nullptr;
+  LintASTAnalyzer *analyzer_ = nullptr;
+  const clang::SourceManager *sourceManager_ = nullptr;
+  bool enabled_ = false, enabledKnown_ = false;
+};
+
+/// The unit of the module walked on this thread, or null while thread analysis is off.
+UnitImp *currentUnit();
+
+} // namespace tarvex::ta

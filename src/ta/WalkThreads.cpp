@@ -1,0 +1,716 @@
+#include "ta/WalkThreads.h"
+
+#include "ast/LintASTAnalyzer.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
+#include "core/RunServices.h"
+#include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
+#include "semantics/FunctionSemantics.h"
+#include "ta/TaAid.h"
+#include "ta/UnitImp.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+#include "clang/Lex/Lexer.h"
+#include "llvm/ADT/StringSwitch.h"
+
+namespace tarvex::ta {
+
+namespace {
+
+bool isBlockingLock(const clang::FunctionDecl *f) {
+  if (!f->getIdentifier())
+    return false;
+  return llvm::StringSwitch<bool>(f->getName())
+#define TRVX_BLOCKING_LOCK(name) .Case(name, true)
+#include "ta/BlockingLocks.def"
+#undef TRVX_BLOCKING_LOCK
+      .Default(false);
+}
+
+/// The value a try-lock function returns when it acquired the mutex.
+std::optional<int64_t> successValue(int32_t tryLockKind) {
+  switch (tryLockKind) {
+  case try_lock_false:
+  case try_lock_zero:
+  case try_lock_std_c:
+    return 0;
+  case try_lock_neg_1:
+    return -1;
+  case try_lock_one:
+  case try_lock_true:
+    return 1;
+  default:
+    return std::nullopt;
+  }
+}
+
+const clang::Expr *strip(const clang::Expr *e) { return e ? e->IgnoreParenImpCasts() : nullptr; }
+
+/// A function named by an argument (through casts and an address-of).
+const clang::FunctionDecl *functionNamed(const clang::Expr *e) {
+  for (;;) {
+    e = e->IgnoreParenCasts();
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
+      e = u->getSubExpr();
+      continue;
+    }
+    break;
+  }
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
+    return llvm::dyn_cast<clang::FunctionDecl>(ref->getDecl());
+  return nullptr;
+}
+
+bool isVisible(const clang::NamedDecl *d) {
+  clang::Linkage linkage = d->getFormalLinkage();
+  return linkage == clang::Linkage::VisibleNone || linkage == clang::Linkage::Module ||
+         linkage == clang::Linkage::External;
+}
+
+} // namespace
+
+// --- paths -------------------------------------------------------------------------------
+
+void PathLocks::arriveAt(clang::SourceLocation at) {
+  for (Arrival &a : arrivals)
+    if (a.at.isInvalid())
+      a.at = at;
+}
+
+void PathLocks::collapse() {
+  if (arrivals.size() > 1)
+    arrivals.erase(arrivals.begin() + 1, arrivals.end());
+  arrivals.front().at = clang::SourceLocation();
+}
+
+void PathLocks::join(const PathLocks &other) {
+  if (arrivals.size() == 1 && other.arrivals.size() == 1 && arrivals.front().state.entries().empty() &&
+      other.arrivals.front().state.entries().empty())
+    return;
+  for (const Arrival &a : other.arrivals) {
+    bool known = false;
+    for (const Arrival &mine : arrivals)
+      known = known || (mine.at == a.at && TaUnitLockState::sameLockState(mine.state, a.state, 0));
+    if (!known)
+      arrivals.push_back(a);
+  }
+}
+
+// --- the walk of one body ----------------------------------------------------------------
+
+std::unique_ptr<FunctionThreads> FunctionThreads::begin(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
+  UnitImp *unit = currentUnit();
+  if (!unit || !unit->isActive() || hasThreadSemantics(function) || !isTrackedDecl(function))
+    return nullptr;
+  return std::unique_ptr<FunctionThreads>(new FunctionThreads(*unit, analyzer, function));
+}
+
+FunctionThreads::FunctionThreads(UnitImp &unit, LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
+    : unit_(unit), analyzer_(analyzer), function_(function) {
+  unit_.beginFunction(analyzer, function);
+  if (UnitFunction *record = unit_.currentFunction())
+    entry_ = record->lockState;
+}
+
+FunctionThreads::~FunctionThreads() { unit_.endFunction(); }
+
+namespace {
+
+/// The unit mutex an argument designates (the object itself, or what a pointer argument
+/// points to), or none.
+std::optional<uint32_t> mutexOperand(UnitImp &unit, const clang::Expr *argument, bool throughPointer,
+                                     clang::ASTContext &ast) {
+  const clang::Expr *e = strip(argument);
+  if (throughPointer || e->getType()->isPointerType()) {
+    const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+    if (!u || u->getOpcode() != clang::UO_AddrOf)
+      return std::nullopt;
+    e = strip(u->getSubExpr());
+  }
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()); v && isTrackableType(v->getType()))
+      return unit.mutexIndexWithInitializer(v);
+    return std::nullopt;
+  }
+  const auto *member = llvm::dyn_cast<clang::MemberExpr>(e);
+  if (!member)
+    return std::nullopt;
+  const auto *field = llvm::dyn_cast<clang::FieldDecl>(member->getMemberDecl());
+  if (!field)
+    return std::nullopt;
+  // The path of members below a shared variable names one object; below a local object,
+  // a parameter or `this` the member stands for that member of every object.
+  std::string path;
+  const clang::Expr *base = strip(member->getBase());
+  bool direct = !member->isArrow();
+  while (const auto *inner = llvm::dyn_cast<clang::MemberExpr>(base)) {
+    direct = direct && !inner->isArrow();
+    path = inner->getMemberDecl()->getNameAsString() + (path.empty() ? "" : "." + path);
+    base = strip(inner->getBase());
+  }
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base);
+  const auto *root = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (direct && root && isSharedVariableCandidate(root)) {
+    path = root->getNameAsString() + (path.empty() ? "" : "." + path);
+    return unit.getMutexIndex(entityKey(path, field, isVisible(root)), path + "." + field->getNameAsString());
+  }
+  llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getTokenRange(e->getSourceRange()),
+                                                     ast.getSourceManager(), ast.getLangOpts());
+  std::string name = text.empty() ? field->getNameAsString() : text.str();
+  return unit.getMutexIndex(entityKey("", field, true), name);
+}
+
+struct CallShape {
+  const clang::FunctionDecl *callee = nullptr;
+  const clang::Expr *object = nullptr;
+  llvm::SmallVector<const clang::Expr *, 4> arguments;
+};
+
+CallShape shapeOf(const clang::CallExpr *call) {
+  CallShape shape;
+  shape.callee = call->getDirectCallee();
+  unsigned first = 0;
+  if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
+    shape.object = member->getImplicitObjectArgument();
+  } else if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call);
+             op && llvm::isa_and_nonnull<clang::CXXMethodDecl>(shape.callee) && call->getNumArgs() > 0) {
+    shape.object = call->getArg(0);
+    first = 1;
+  }
+  for (unsigned i = first; i < call->getNumArgs(); ++i)
+    shape.arguments.push_back(call->getArg(i));
+  return shape;
+}
+
+/// Whether parameter `n` (from 1) of `f` is a pointer (an extra argument counts by its own type).
+bool passedByPointer(const clang::FunctionDecl *f, unsigned n, const clang::Expr *argument) {
+  if (n >= 1 && n <= f->getNumParams())
+    return f->getParamDecl(n - 1)->getType()->isPointerType();
+  return argument->getType()->isPointerType();
+}
+
+} // namespace
+
+bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
+  CallShape shape = shapeOf(call);
+  if (!shape.callee)
+    return false;
+  locks.collapse();
+  clang::SourceLocation loc = call->getExprLoc();
+  const FunctionSemantics *s = unit_.getCallSemantics(shape.callee, loc);
+  for (PathLocks::Arrival &a : locks.arrivals) {
+    TaUnitLockState &state = a.state;
+    if (s && s->thread_lock) {
+      state.lock(unit_, 0, false, 0, 0, loc);
+      unit_.noteLockState(state, loc);
+      continue;
+    }
+    if (s && s->thread_unlock) {
+      state.unlock(unit_, 0, false, loc);
+      continue;
+    }
+    if (!s || !s->isThreadRelevantSemantic())
+      unit_.recordCall(shape.callee, state, loc);
+  }
+  if (!s || s->thread_lock || s->thread_unlock || !s->isThreadRelevantSemantic())
+    return false;
+
+  // Operands: argument 0 is the object, 1..n the arguments.
+  clang::ASTContext &ast = *analyzer_.astContext;
+  llvm::SmallVector<std::pair<uint32_t, clang::SourceLocation>, 4> mutexes;
+  const clang::VarDecl *lockerObject = nullptr;
+  bool remaining = false;
+  auto operand = [&](int32_t n, const clang::Expr *e) {
+    uint64_t flags = s->argumentFlags(n);
+    if (flags & Arg_thread_create) {
+      if (const clang::FunctionDecl *root = functionNamed(e))
+        unit_.markThreadRoot(root);
+      return;
+    }
+    if (flags & Arg_mutex_locker) {
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(strip(e)))
+        lockerObject = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      return;
+    }
+    remaining = remaining || (flags & Arg_mutex_remaining);
+    if ((flags & Arg_mutex) || remaining) {
+      bool pointer = n > 0 && passedByPointer(shape.callee, unsigned(n), e);
+      if (auto index = mutexOperand(unit_, e, pointer, ast))
+        mutexes.push_back({*index, e->getExprLoc()});
+      else if (auto b = unit_.report(e->getExprLoc(), diag::indeterminable_argument))
+        *b << "mutex";
+    }
+  };
+  if (shape.object)
+    operand(0, shape.object);
+  for (unsigned i = 0; i < shape.arguments.size(); ++i)
+    operand(int32_t(i + 1), shape.arguments[i]);
+  if (s->threadSemanticKind == ThreadKind_async && !shape.arguments.empty()) {
+    const clang::Expr *root = shape.arguments.size() > 1 && !shape.arguments[0]->getType()->isPointerType() &&
+                                      !functionNamed(shape.arguments[0])
+                                  ? shape.arguments[1]
+                                  : shape.arguments[0];
+    if (const clang::FunctionDecl *f = functionNamed(root))
+      unit_.markThreadRoot(f);
+  }
+
+  for (PathLocks::Arrival &a : locks.arrivals) {
+    TaUnitLockState &state = a.state;
+    switch (s->threadSemanticKind) {
+    case ThreadKind_mutex_lock:
+    case ThreadKind_mutex_lock_shared: {
+      if (mutexes.empty())
+        break;
+      bool shared = s->threadSemanticKind == ThreadKind_mutex_lock_shared;
+      std::optional<int64_t> success = successValue(s->tryLockKind);
+      uint32_t group = state.nextTryLockGroup();
+      bool blocking = isBlockingLock(shape.callee);
+      if (!success)
+        group = 0;
+      else
+        tryLocks_[call] = {group, *success, blocking};
+      if (success)
+        if (auto assigned = assignedCalls_.find(call); assigned != assignedCalls_.end())
+          tryLockVariables_[assigned->second] = tryLocks_[call];
+      uint32_t sequence = mutexes.size() > 1 ? state.nextSequence() : 0;
+      for (auto [index, at] : mutexes)
+        state.lock(unit_, index, shared, sequence, group, at, !blocking);
+      if (blocking)
+        state.resolveTryLock(unit_, group, true);
+      unit_.noteLockState(state, loc);
+      break;
+    }
+    case ThreadKind_mutex_unlock:
+    case ThreadKind_mutex_unlock_shared:
+      for (auto [index, at] : mutexes)
+        state.unlock(unit_, index, s->threadSemanticKind == ThreadKind_mutex_unlock_shared, at);
+      break;
+    case ThreadKind_mutex_destroy:
+      for (auto [index, at] : mutexes)
+        unit_.noteMutexEvent(index, 3, at);
+      break;
+    case ThreadKind_mutex_initialize:
+    case ThreadKind_mutex_initialize_std_c:
+      for (auto [index, at] : mutexes) {
+        unit_.noteMutexEvent(index, 5, at);
+        unit_.noteMutexUse(index, 2, 2, at);
+      }
+      break;
+    case ThreadKind_locker_lock:
+    case ThreadKind_locker_lock_shared:
+      if (lockerObject) {
+        TaLocker &locker = unit_.getOrCreateLocker(lockerObject);
+        state.lock(unit_, locker.index, s->threadSemanticKind == ThreadKind_locker_lock_shared || locker.shared, 0, 0,
+                   loc);
+        unit_.noteLockState(state, loc);
+      }
+      break;
+    case ThreadKind_locker_unlock:
+      if (lockerObject) {
+        TaLocker &locker = unit_.getOrCreateLocker(lockerObject);
+        if (state.isLocked(locker.index)) {
+          state.unlock(unit_, locker.index, locker.shared, loc);
+        } else if (auto b = unit_.report(shape.object ? shape.object->getExprLoc() : loc, diag::locker_not_locked)) {
+          *b << static_cast<const clang::NamedDecl *>(lockerObject);
+        }
+      }
+      break;
+    case ThreadKind_locker_destroy:
+      if (lockerObject)
+        destroyLocker(lockerObject, loc, state);
+      break;
+    default:
+      for (auto [index, at] : mutexes) {
+        unit_.addMutexUse(index, false, false, at);
+        unit_.noteMutexEvent(index, 20, at);
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const clang::VarDecl *object,
+                                PathLocks &locks) {
+  const clang::CXXConstructorDecl *ctor = construct->getConstructor();
+  const FunctionSemantics *s = unit_.getCallSemantics(ctor, construct->getExprLoc());
+  if (!s || !object)
+    return;
+  locks.collapse();
+  clang::SourceLocation loc = construct->getExprLoc();
+  if (s->threadSemanticKind == ThreadKindNone || s->threadSemanticKind == ThreadKind_mutex_ignore) {
+    for (unsigned i = 0; i < construct->getNumArgs(); ++i)
+      if (s->argumentFlags(int32_t(i + 1)) & Arg_thread_create)
+        if (const clang::FunctionDecl *root = functionNamed(construct->getArg(i)))
+          unit_.markThreadRoot(root);
+    return;
+  }
+  if (s->threadSemanticKind != ThreadKind_locker_create)
+    return;
+  TaLocker &locker = unit_.getOrCreateLocker(object);
+  locker.shared = (s->argumentFlags(0) & Arg_mutex_is_shared) != 0;
+  locker.mutexes.clear();
+  int tag = 0;
+  bool remaining = false;
+  clang::ASTContext &ast = *analyzer_.astContext;
+  const LintThreadOptions &options = currentContext().threads;
+  for (unsigned i = 0; i < construct->getNumArgs(); ++i) {
+    const clang::Expr *argument = construct->getArg(i);
+    if (llvm::isa<clang::CXXDefaultArgExpr>(argument))
+      continue;
+    uint64_t flags = s->argumentFlags(int32_t(i + 1));
+    remaining = remaining || (flags & Arg_mutex_remaining);
+    if (const clang::CXXRecordDecl *r = argument->getType()->getAsCXXRecordDecl()) {
+      std::string name = r->getQualifiedNameAsString();
+      int found = options.isAdoptLockTag(name)     ? 1
+                  : options.isDeferLockTag(name)   ? 2
+                  : options.isTryToLockTag(name)   ? 3
+                                                   : 0;
+      if (found && (flags & (Arg_mutex_tag_adopt | Arg_mutex_tag_defer | Arg_mutex_tag_try_to_lock))) {
+        tag = found;
+        continue;
+      }
+    }
+    if (!(flags & Arg_mutex) && !remaining)
+      continue;
+    bool pointer = passedByPointer(ctor, i + 1, argument);
+    if (auto index = mutexOperand(unit_, argument, pointer, ast))
+      locker.mutexes.push_back(*index);
+    else if (auto b = unit_.report(argument->getExprLoc(), diag::indeterminable_argument))
+      *b << "mutex";
+  }
+  if (!scopes_.empty())
+    scopes_.back().push_back(object);
+  for (PathLocks::Arrival &a : locks.arrivals) {
+    TaUnitLockState &state = a.state;
+    if (locker.mutexes.empty() || tag == 2)
+      continue;
+    uint32_t sequence = state.nextSequence();
+    if (tag == 1) {
+      for (uint32_t m : locker.mutexes)
+        if (!state.isLocked(m)) {
+          if (auto b = unit_.report(loc, diag::locked_mutex_required))
+            unit_.addMutexArgument(*b, m);
+        }
+      state.addLockerLock(locker.index, locker.shared, sequence, loc);
+      continue;
+    }
+    uint32_t group = tag == 3 ? state.nextTryLockGroup() : 0;
+    state.lock(unit_, locker.index, locker.shared, sequence, group, loc);
+    unit_.noteLockState(state, loc);
+  }
+}
+
+void FunctionThreads::destroyLocker(const clang::VarDecl *object, clang::SourceLocation at, TaUnitLockState &state) {
+  TaLocker &locker = unit_.getOrCreateLocker(object);
+  bool held = false;
+  for (const LockEntry &e : state.entries())
+    held = held || (e.locker && e.index == locker.index);
+  if (!held)
+    return;
+  // An adopted lock: the locker releases the mutexes it took over.
+  state.unlock(unit_, locker.index, locker.shared, at);
+  for (uint32_t m : locker.mutexes)
+    if (state.isLocked(m))
+      state.unlock(unit_, m, locker.shared, at);
+}
+
+void FunctionThreads::access(const clang::VarDecl *variable, bool write, clang::SourceLocation loc,
+                             PathLocks &locks) {
+  if (!isSharedVariableCandidate(variable) || !isTrackableType(variable->getType()))
+    return;
+  bool atomic = isAtomicType(variable->getType());
+  AccessKind kind = write ? (atomic ? AtomicWrite : Write) : (atomic ? AtomicRead : Read);
+  for (PathLocks::Arrival &a : locks.arrivals)
+    unit_.recordVariableAccess(variable, a.state, kind, loc);
+}
+
+void FunctionThreads::fullExpression(const clang::Expr *e, PathLocks &locks) {
+  locks.collapse();
+  // `v = call`: the variable keeps the call's try-lock result.
+  if (const auto *b = llvm::dyn_cast_or_null<clang::BinaryOperator>(strip(e)); b && b->getOpcode() == clang::BO_Assign)
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(strip(b->getLHS())))
+      if (const auto *call = llvm::dyn_cast<clang::CallExpr>(strip(b->getRHS())))
+        assignedCalls_[call] = ref->getDecl();
+  if (e && unit_.currentFunction())
+    scan(e, Use::Read, locks);
+}
+
+void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
+  if (!s)
+    return;
+  switch (s->getStmtClass()) {
+  case clang::Stmt::DeclRefExprClass: {
+    const auto *ref = llvm::cast<clang::DeclRefExpr>(s);
+    const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+    if (!v || use == Use::None)
+      return;
+    if (use == Use::Read || use == Use::ReadWrite)
+      access(v, false, ref->getLocation(), locks);
+    if (use == Use::Write || use == Use::ReadWrite)
+      access(v, true, ref->getLocation(), locks);
+    return;
+  }
+  case clang::Stmt::BinaryOperatorClass:
+  case clang::Stmt::CompoundAssignOperatorClass: {
+    const auto *b = llvm::cast<clang::BinaryOperator>(s);
+    if (b->isAssignmentOp()) {
+      scan(b->getRHS(), Use::Read, locks);
+      scan(b->getLHS(), b->isCompoundAssignmentOp() ? Use::ReadWrite : Use::Write, locks);
+      return;
+    }
+    break;
+  }
+  case clang::Stmt::UnaryOperatorClass: {
+    const auto *u = llvm::cast<clang::UnaryOperator>(s);
+    if (u->isIncrementDecrementOp())
+      return scan(u->getSubExpr(), Use::ReadWrite, locks);
+    if (u->getOpcode() == clang::UO_AddrOf)
+      return scan(u->getSubExpr(), Use::None, locks);
+    if (u->getOpcode() == clang::UO_Deref)
+      return scan(u->getSubExpr(), Use::Read, locks);
+    break;
+  }
+  case clang::Stmt::ImplicitCastExprClass: {
+    const auto *c = llvm::cast<clang::ImplicitCastExpr>(s);
+    return scan(c->getSubExpr(), c->getCastKind() == clang::CK_LValueToRValue ? Use::Read : use, locks);
+  }
+  case clang::Stmt::ParenExprClass:
+    return scan(llvm::cast<clang::ParenExpr>(s)->getSubExpr(), use, locks);
+  case clang::Stmt::MemberExprClass: {
+    const auto *m = llvm::cast<clang::MemberExpr>(s);
+    return scan(m->getBase(), m->isArrow() ? Use::Read : use, locks);
+  }
+  case clang::Stmt::ArraySubscriptExprClass: {
+    const auto *a = llvm::cast<clang::ArraySubscriptExpr>(s);
+    scan(a->getIdx(), Use::Read, locks);
+    const clang::Expr *base = a->getBase()->IgnoreParenImpCasts();
+    return scan(a->getBase(), base->getType()->isArrayType() ? use : Use::Read, locks);
+  }
+  case clang::Stmt::CXXMemberCallExprClass: {
+    const auto *call = llvm::cast<clang::CXXMemberCallExpr>(s);
+    scan(call->getImplicitObjectArgument(), Use::None, locks);
+    for (const clang::Expr *argument : call->arguments())
+      scan(argument, Use::Read, locks);
+    return;
+  }
+  case clang::Stmt::CallExprClass:
+  case clang::Stmt::CXXOperatorCallExprClass: {
+    const auto *call = llvm::cast<clang::CallExpr>(s);
+    for (const clang::Expr *argument : call->arguments())
+      scan(argument, llvm::isa<clang::CXXOperatorCallExpr>(call) ? Use::None : Use::Read, locks);
+    return;
+  }
+  case clang::Stmt::LambdaExprClass:
+  case clang::Stmt::UnaryExprOrTypeTraitExprClass:
+  case clang::Stmt::CXXTypeidExprClass:
+  case clang::Stmt::CXXNoexceptExprClass:
+  case clang::Stmt::DeclStmtClass:
+  case clang::Stmt::StmtExprClass:
+    return;
+  default:
+    break;
+  }
+  for (const clang::Stmt *child : s->children())
+    scan(child, use == Use::None ? Use::None : Use::Read, locks);
+}
+
+void FunctionThreads::discarded(const clang::Expr *statement, PathLocks &) {
+  const clang::Expr *e = statement->IgnoreParenCasts();
+  auto it = tryLocks_.find(e);
+  if (it == tryLocks_.end() || it->second.blocking)
+    return;
+  if (unit_.report(e->getExprLoc(), diag::try_lock_return_was_discarded))
+    unit_.report(e->getExprLoc(), diag::returned_here);
+}
+
+void FunctionThreads::condition(const clang::Expr *cond, PathLocks &onTrue, PathLocks &onFalse) {
+  if (!tryLocks_.empty())
+    settleCondition(cond, &onTrue, &onFalse);
+}
+
+const FunctionThreads::TryLock *FunctionThreads::tryLockOf(const clang::Expr *e) const {
+  e = strip(e);
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    auto it = tryLockVariables_.find(ref->getDecl());
+    return it == tryLockVariables_.end() ? nullptr : &it->second;
+  }
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e); b && b->getOpcode() == clang::BO_Assign)
+    return tryLockOf(b->getRHS());
+  auto it = tryLocks_.find(e);
+  return it == tryLocks_.end() ? nullptr : &it->second;
+}
+
+void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTrue, PathLocks *whenFalse) {
+  const clang::Expr *e = strip(cond);
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_LNot)
+    return settleCondition(u->getSubExpr(), whenFalse, whenTrue);
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    // Both operands of && hold on its true path, neither of || on its false path.
+    if (b->getOpcode() == clang::BO_LAnd) {
+      settleCondition(b->getLHS(), whenTrue, nullptr);
+      return settleCondition(b->getRHS(), whenTrue, nullptr);
+    }
+    if (b->getOpcode() == clang::BO_LOr) {
+      settleCondition(b->getLHS(), nullptr, whenFalse);
+      return settleCondition(b->getRHS(), nullptr, whenFalse);
+    }
+  }
+  // Which path acquired the lock: 1 the true path, 0 the false path.
+  int acquiredOnTrue = -1;
+  const TryLock *found = tryLockOf(e);
+  if (found) {
+    if (found->success != -1)
+      acquiredOnTrue = found->success != 0;
+  } else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e); b && b->isEqualityOp()) {
+    const clang::Expr *l = strip(b->getLHS()), *r = strip(b->getRHS());
+    if (!tryLockOf(l))
+      std::swap(l, r);
+    found = tryLockOf(l);
+    clang::Expr::EvalResult value;
+    if (!found || r->isValueDependent() || !r->EvaluateAsInt(value, *analyzer_.astContext))
+      return;
+    bool equalsSuccess = value.Val.getInt().getSExtValue() == found->success;
+    bool eq = b->getOpcode() == clang::BO_EQ;
+    // x == success: acquired exactly on the true path; x != other: not known.
+    if (equalsSuccess)
+      acquiredOnTrue = eq;
+    else if (eq)
+      acquiredOnTrue = 0;
+  }
+  if (acquiredOnTrue < 0 || !found)
+    return;
+  uint32_t group = found->group;
+  auto settle = [&](PathLocks *locks, bool acquired) {
+    if (!locks)
+      return;
+    for (PathLocks::Arrival &a : locks->arrivals) {
+      if (acquired) {
+        a.state.resolveTryLock(unit_, group, true);
+        continue;
+      }
+      // A failed try-lock holds nothing.
+      for (;;) {
+        bool removed = false;
+        for (const LockEntry &entry : a.state.entries())
+          if (entry.group == group) {
+            a.state.removeEntry(entry.index);
+            removed = true;
+            break;
+          }
+        if (!removed)
+          break;
+      }
+    }
+  };
+  settle(whenTrue, acquiredOnTrue == 1);
+  settle(whenFalse, acquiredOnTrue == 0);
+}
+
+// --- scopes and exits --------------------------------------------------------------------
+
+void FunctionThreads::openScope() { scopes_.emplace_back(); }
+
+void FunctionThreads::closeScope(clang::SourceLocation end, PathLocks &locks) {
+  if (scopes_.empty())
+    return;
+  std::vector<const clang::VarDecl *> lockers = std::move(scopes_.back());
+  scopes_.pop_back();
+  for (auto it = lockers.rbegin(); it != lockers.rend(); ++it)
+    for (PathLocks::Arrival &a : locks.arrivals)
+      destroyLocker(*it, end, a.state);
+}
+
+TaUnitLockState FunctionThreads::leavingScopes(unsigned depth, const TaUnitLockState &state, clang::SourceLocation at) {
+  TaUnitLockState result = state;
+  for (size_t i = scopes_.size(); i > depth; --i)
+    for (auto it = scopes_[i - 1].rbegin(); it != scopes_[i - 1].rend(); ++it)
+      destroyLocker(*it, at, result);
+  return result;
+}
+
+void FunctionThreads::atReturn(clang::SourceLocation at, const PathLocks &locks) {
+  TaUnitLockState state = leavingScopes(0, locks.arrivals.front().state, at);
+  if (TaUnitLockState::sameLockState(entry_, state, 2) || !state.hasOwnEntries())
+    return;
+  TaUnitLockState(state, entry_.inheritedCount()).reportLocksHeldAtExit(unit_, at);
+}
+
+void FunctionThreads::atJump(clang::SourceLocation at, const char *what, const PathLocks &locks) {
+  const TaUnitLockState &state = locks.arrivals.front().state;
+  if (TaUnitLockState::sameLockState(entry_, state, 7))
+    return;
+  if (auto b = unit_.report(at, diag::statement_while_locked))
+    *b << what;
+  for (size_t i = entry_.entries().size(); i < state.entries().size(); ++i) {
+    unit_.report(state.entries()[i].location, diag::locked_here);
+    unit_.reportHistory(state.entries()[i].index, 0);
+  }
+}
+
+// --- meeting points ----------------------------------------------------------------------
+
+void FunctionThreads::report456(const char *construct, clang::SourceLocation at, const TaUnitLockState &first,
+                                llvm::ArrayRef<PathLocks::Arrival> arrivals) {
+  if (auto b = unit_.report(at, diag::combining_different_mutex_lock_states))
+    *b << construct;
+  for (const PathLocks::Arrival &a : arrivals)
+    if (!TaUnitLockState::sameLockState(first, a.state, 7))
+      unit_.report(a.at.isValid() ? a.at : at, diag::difference_here);
+}
+
+void FunctionThreads::settle(PathLocks &locks, const TaUnitLockState &entry, const char *construct,
+                             clang::SourceLocation at, LockStateStatement statement) {
+  auto &arrivals = locks.arrivals;
+  if (arrivals.size() < 2) {
+    for (auto &a : arrivals)
+      a.at = clang::SourceLocation();
+    return;
+  }
+  bool differ = false;
+  for (size_t i = 1; i < arrivals.size() && !differ; ++i)
+    differ = !TaUnitLockState::sameLockState(arrivals[i - 1].state, arrivals[i].state, 1);
+  TaUnitLockState chosen = arrivals.front().state;
+  if (differ) {
+    report456(construct, at, entry, arrivals);
+    // The -lock_state rule picks among the entry state and the states of the paths.
+    const LockStateRule &rule = currentContext().threads.lockStateRules[statement];
+    std::vector<const TaUnitLockState *> candidates{&entry};
+    for (const auto &a : arrivals)
+      if (!rule.relative || !TaUnitLockState::sameLockState(entry, a.state, 0))
+        candidates.push_back(&a.state);
+    int64_t m = int64_t(candidates.size());
+    const int64_t kMaxAll = INT64_MAX, kMax = INT64_MAX - 1, kMinAll = INT64_MIN, kMin = INT64_MIN + 1;
+    size_t pick = 0;
+    if (rule.value == kMaxAll || rule.value == kMax || rule.value == kMinAll || rule.value == kMin) {
+      bool most = rule.value == kMaxAll || rule.value == kMax;
+      size_t from = rule.value == kMaxAll || rule.value == kMinAll ? 0 : 1;
+      pick = from;
+      for (size_t i = from; i < candidates.size(); ++i) {
+        size_t n = candidates[i]->entries().size(), best = candidates[pick]->entries().size();
+        if (most ? n > best : n < best)
+          pick = i;
+      }
+    } else if (rule.value >= 0) {
+      pick = size_t(std::min(rule.value, m - 1));
+    } else {
+      pick = size_t(m + std::max(rule.value, 1 - m));
+    }
+    chosen = *candidates[pick];
+  }
+  arrivals.clear();
+  arrivals.push_back({std::move(chosen), clang::SourceLocation()});
+}
+
+void FunctionThreads::checkIteration(const TaUnitLockState &entry, const PathLocks &bodyEnd, clang::SourceLocation at) {
+  for (const PathLocks::Arrival &a : bodyEnd.arrivals)
+    if (!TaUnitLockState::sameLockState(entry, a.state, 1)) {
+      report456("iteration", at, entry, bodyEnd.arrivals);
+      return;
+    }
+}
+
+} // namespace tarvex::ta

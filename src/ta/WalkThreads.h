@@ -1,0 +1,128 @@
+// What value tracking asks of the thread analysis while it walks one function body: lock
+// calls change the lock state of the path being walked, accesses and calls are recorded
+// with the locks held, and where paths meet their lock states are compared. The walk keeps
+// one `PathLocks` per path (inside its path state) and one `FunctionThreads` per body.
+#pragma once
+#include "options/OptionGroups.h"
+#include "ta/TaUnitLockState.h"
+
+#include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/SmallVector.h"
+
+#include <memory>
+#include <vector>
+
+namespace clang {
+class CallExpr;
+class CXXConstructExpr;
+class Expr;
+class FunctionDecl;
+class Stmt;
+class VarDecl;
+} // namespace clang
+
+namespace tarvex {
+class LintASTAnalyzer;
+}
+
+namespace tarvex::ta {
+
+class UnitImp;
+
+/// The lock states a path brings to a meeting point: one per path that joined, each with
+/// where it arrived (a single state while the paths agree).
+struct PathLocks {
+  struct Arrival {
+    TaUnitLockState state;
+    clang::SourceLocation at;
+  };
+  llvm::SmallVector<Arrival, 1> arrivals{Arrival{}};
+
+  TaUnitLockState &current() { return arrivals.front().state; }
+  /// Marks where the path reaches the meeting point it is about to join.
+  void arriveAt(clang::SourceLocation at);
+  /// Joins the lock states of another path (a dead target takes them over).
+  void join(const PathLocks &other);
+  /// Keeps the first state only (where no statement compares the states that met).
+  void collapse();
+};
+
+/// The statement kinds whose meeting points compare lock states ("if", "iteration", ...).
+class FunctionThreads {
+public:
+  /// The try-lock group of an interpreted call, and the value that means success.
+  struct TryLock {
+    uint32_t group;
+    int64_t success;
+    bool blocking;
+  };
+
+  /// Null unless thread analysis follows this walk (enabled, first pass, the function
+  /// tracked and without thread semantics of its own).
+  static std::unique_ptr<FunctionThreads> begin(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+  ~FunctionThreads();
+
+  /// The lock state the walk starts with.
+  const TaUnitLockState &entryState() const { return entry_; }
+
+  /// A call of the walked body (not of a called body the walk follows); true when the
+  /// call has thread semantics and was interpreted.
+  bool call(const clang::CallExpr *call, PathLocks &locks);
+  /// The construction of a local variable (a locker) or of a temporary.
+  void construct(const clang::CXXConstructExpr *construct, const clang::VarDecl *object, PathLocks &locks);
+  /// A read or write of a variable by the walked body.
+  void access(const clang::VarDecl *variable, bool write, clang::SourceLocation loc, PathLocks &locks);
+  /// The reads and writes of shared variables in a full expression (or a condition),
+  /// recorded with the locks held when its evaluation starts.
+  void fullExpression(const clang::Expr *e, PathLocks &locks);
+  /// An expression statement: a try-lock result it discards.
+  void discarded(const clang::Expr *statement, PathLocks &locks);
+  /// A condition was split: settles the try-locks it tests on both paths.
+  void condition(const clang::Expr *cond, PathLocks &onTrue, PathLocks &onFalse);
+
+  /// Scopes: lockers declared in a scope are destroyed at its end.
+  void openScope();
+  void closeScope(clang::SourceLocation end, PathLocks &locks);
+  unsigned scopeDepth() const { return unsigned(scopes_.size()); }
+  /// The state of a path leaving the scopes above `depth` (lockers destroyed).
+  TaUnitLockState leavingScopes(unsigned depth, const TaUnitLockState &state, clang::SourceLocation at);
+
+  /// A return, or the end of the body: message 454 for the locks still held.
+  void atReturn(clang::SourceLocation at, const PathLocks &locks);
+  /// A goto or label while locks are held: message 2463.
+  void atJump(clang::SourceLocation at, const char *what, const PathLocks &locks);
+
+  /// Where paths met: message 456 when their states differ, then one state is chosen by
+  /// the -lock_state rule of the statement kind (`entry` is the state the construct was
+  /// entered with).
+  void settle(PathLocks &locks, const TaUnitLockState &entry, const char *construct, clang::SourceLocation at,
+              LockStateStatement rule);
+  /// The states of the loop's next iteration (entry and end of body) compared.
+  void checkIteration(const TaUnitLockState &entry, const PathLocks &bodyEnd, clang::SourceLocation at);
+
+private:
+  FunctionThreads(UnitImp &unit, LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+  void report456(const char *construct, clang::SourceLocation at, const TaUnitLockState &first,
+                 llvm::ArrayRef<PathLocks::Arrival> arrivals);
+  enum class Use : uint8_t { None, Read, Write, ReadWrite };
+  void scan(const clang::Stmt *s, Use use, PathLocks &locks);
+  void destroyLocker(const clang::VarDecl *locker, clang::SourceLocation at, TaUnitLockState &state);
+
+  UnitImp &unit_;
+  LintASTAnalyzer &analyzer_;
+  const clang::FunctionDecl *function_;
+  TaUnitLockState entry_;
+
+  llvm::DenseMap<const clang::Expr *, TryLock> tryLocks_;
+  /// Variables assigned a try-lock result, and the calls whose result is assigned.
+  llvm::DenseMap<const clang::Decl *, TryLock> tryLockVariables_;
+  llvm::DenseMap<const clang::Expr *, const clang::Decl *> assignedCalls_;
+  const TryLock *tryLockOf(const clang::Expr *e) const;
+  /// Settles the try-locks a condition tests on the path where it holds and the path
+  /// where it does not (either may be null: nothing is known there).
+  void settleCondition(const clang::Expr *cond, PathLocks *whenTrue, PathLocks *whenFalse);
+  std::vector<std::vector<const clang::VarDecl *>> scopes_;
+};
+
+} // namespace tarvex::ta
