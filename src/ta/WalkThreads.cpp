@@ -215,7 +215,14 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
     if (!s || !s->isThreadRelevantSemantic())
       unit_.recordCall(shape.callee, state, loc);
   }
-  if (!s || s->thread_lock || s->thread_unlock || !s->isThreadRelevantSemantic())
+  if (!s || s->thread_lock || s->thread_unlock)
+    return false;
+  // Functions handed to a thread-creating call run as threads.
+  for (unsigned i = 0; i < shape.arguments.size(); ++i)
+    if (s->argumentFlags(int32_t(i + 1)) & Arg_thread_create)
+      if (const clang::FunctionDecl *root = functionNamed(shape.arguments[i]))
+        unit_.markThreadRoot(root);
+  if (!s->isThreadRelevantSemantic())
     return false;
 
   // Operands: argument 0 is the object, 1..n the arguments.
