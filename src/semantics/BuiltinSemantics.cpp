@@ -166,7 +166,7 @@ unsigned addBuiltinSemantics(SemanticsRegistry &registry) {
         applyClause(s, clause);
       if (row.thread) {
         threadPlainNames += !member;
-        validateSemantics(name, s, nullptr);
+        validateSemantics(name, s, "", nullptr);
       }
     }
   }

@@ -18,9 +18,9 @@ std::atomic<SemanticsValidator> activeValidator{nullptr};
 void setSemanticsValidator(SemanticsValidator validator) { activeValidator = validator; }
 
 bool validateSemantics(const std::string &function, const FunctionSemantics &record,
-                       const UniversalLocation *where) {
+                       const std::string &option, const UniversalLocation *where) {
   SemanticsValidator validator = activeValidator;
-  return !validator || validator(function, record, where);
+  return !validator || validator(function, record, option, where);
 }
 
 SemanticsRegistry::SemanticsRegistry() { addBuiltinSemantics(*this); }

@@ -25,10 +25,10 @@ struct SemanticsKeys {
 /// Returns false after reporting what is inconsistent: as messages at the option `where`,
 /// or, for a record of the built-in table (`where` null), as lines on the error stream.
 using SemanticsValidator = bool (*)(const std::string &function, const FunctionSemantics &record,
-                                    const UniversalLocation *where);
+                                    const std::string &option, const UniversalLocation *where);
 void setSemanticsValidator(SemanticsValidator validator);
 bool validateSemantics(const std::string &function, const FunctionSemantics &record,
-                       const UniversalLocation *where);
+                       const std::string &option, const UniversalLocation *where);
 
 class SemanticsRegistry {
 public:

@@ -425,7 +425,8 @@ private:
   const std::string &name_;
 };
 
-bool validate(const std::string &function, const FunctionSemantics &record, const UniversalLocation *where) {
+bool validate(const std::string &function, const FunctionSemantics &record, const std::string &,
+              const UniversalLocation *where) {
   if (!where) {
     BuiltinSemanticsChecker checker(function);
     validateSemanticSet(checker, &record);

@@ -191,11 +191,11 @@ void applyCallKeyword(FunctionSemantics &s, const sem::CallExpr &call, const std
 /// change created it.
 template <class Change>
 void changeSemantics(SemanticsRegistry &registry, const std::string &name,
-                     const UniversalLocation &where, Change change) {
+                     const OptionInvocation &option, Change change) {
   bool existed = registry.hasSemanticsNamed(name);
   FunctionSemantics &target = registry.getOrCreateSemantics(name);
   const FunctionSemantics before = target;
-  if (!change(target) || validateSemantics(name, target, &where))
+  if (!change(target) || validateSemantics(name, target, option.text, &option.location))
     return;
   if (existed)
     target = before;
@@ -249,7 +249,7 @@ void semOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
   const std::string function = invocation.arguments.front();
   if (invocation.arguments.size() == 1)
     return registry.eraseSemantics(function);
-  changeSemantics(registry, function, invocation.location, [&](FunctionSemantics &s) {
+  changeSemantics(registry, function, invocation, [&](FunctionSemantics &s) {
     bool validated = false;
     applySemArguments(s, invocation, validated);
     return validated;
@@ -328,7 +328,7 @@ void functionOption(OptionInvocation &invocation, OptionRegistry &, std::string)
   if (!source.valid)
     return;
   auto checkedChange = [&](const std::string &name, auto change) {
-    changeSemantics(registry, name, invocation.location, [&](FunctionSemantics &s) {
+    changeSemantics(registry, name, invocation, [&](FunctionSemantics &s) {
       change(s);
       return true;
     });
