@@ -18,7 +18,9 @@ std::unique_ptr<UnitImp> takeUnit();
 
 void StartThreadAnalysisUnit(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
   if (currentContext().flagValues()[Flag::tc] <= 0) {
-    ta::installUnit(nullptr);
+    // Drops a unit of ours left from before; a model installed by someone else stays.
+    if (ta::currentUnit())
+      ta::installUnit(nullptr);
     return;
   }
   auto unit = std::make_unique<ta::UnitImp>();

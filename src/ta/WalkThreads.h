@@ -16,6 +16,7 @@
 namespace clang {
 class CallExpr;
 class CXXConstructExpr;
+class Decl;
 class Expr;
 class FunctionDecl;
 class Stmt;

@@ -236,7 +236,8 @@ TEST(CheckRegistry, ProgramTablesDeclareTheLaterRunAnalysesOfTheWalk) {
   EXPECT_EQ(declared, (std::vector<std::pair<std::string, LaterRuns>>{
                           {"GlobalWrapUpChecks", LaterRuns::WrapUpDeclarations},
                           {"ValueTracking", LaterRuns::AllLaterRuns},
-                          {"ModuleMetricLimits", LaterRuns::WrapUpDeclarations}}));
+                          {"ModuleMetricLimits", LaterRuns::WrapUpDeclarations},
+                          {"ThreadDefinitionConflicts", LaterRuns::WrapUp}}));
 }
 
 } // namespace

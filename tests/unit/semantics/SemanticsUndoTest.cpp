@@ -22,7 +22,7 @@ struct ValidatorLog {
 ValidatorLog validatorLog;
 
 bool refusingValidator(const std::string &function, const FunctionSemantics &,
-                       const std::string &option) {
+                       const std::string &option, const UniversalLocation *) {
   validatorLog.calls.push_back(function + " | " + option);
   return !validatorLog.refused.count("*") && !validatorLog.refused.count(function);
 }
