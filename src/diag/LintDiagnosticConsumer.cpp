@@ -17,6 +17,16 @@
 
 namespace tarvex {
 
+namespace {
+thread_local std::vector<std::pair<const clang::SourceManager *, clang::SourceLocation>>
+    errorLocations;
+} // namespace
+
+const std::vector<std::pair<const clang::SourceManager *, clang::SourceLocation>> &
+frontEndErrorLocations() {
+  return errorLocations;
+}
+
 LintDiagnosticConsumer::LintDiagnosticConsumer()
     : os_(threadOuts()), diagOpts_(new clang::DiagnosticOptions()) {}
 
@@ -24,6 +34,7 @@ LintDiagnosticConsumer::~LintDiagnosticConsumer() = default;
 
 void LintDiagnosticConsumer::BeginSourceFile(const clang::LangOptions &langOpts, const clang::Preprocessor *) {
   langOpts_ = std::make_unique<clang::LangOptions>(langOpts);
+  errorLocations.clear();
   renderer_ = std::make_unique<LintDiagnosticRenderer>(os_, *langOpts_, diagOpts_.get());
 }
 
@@ -33,6 +44,9 @@ DiagnosticRewriter::~DiagnosticRewriter() = default;
 
 void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level level,
                                               const clang::Diagnostic &info) {
+  if (level >= clang::DiagnosticsEngine::Error && info.getID() < clang::diag::DIAG_UPPER_LIMIT &&
+      info.getLocation().isValid() && info.hasSourceManager())
+    errorLocations.emplace_back(&info.getSourceManager(), info.getLocation());
   if (!rewriter_) {
     issue(level, info);
     issueHeldDiagnostics();

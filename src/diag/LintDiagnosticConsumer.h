@@ -6,6 +6,7 @@
 #include "llvm/ADT/IntrusiveRefCntPtr.h"
 
 #include <memory>
+#include <vector>
 
 namespace llvm {
 class raw_ostream;
@@ -53,6 +54,12 @@ private:
   /// How many diagnostics the hook has accepted.
   uint64_t accepted_ = 0;
 };
+
+/// Where the front end found errors in the unit being linted on the calling thread (its
+/// own diagnostics of level error or fatal, in the order issued), each with the source
+/// manager its location belongs to.
+const std::vector<std::pair<const clang::SourceManager *, clang::SourceLocation>> &
+frontEndErrorLocations();
 
 /// Makes an engine report to Tarvex: our records registered as custom diagnostics, no
 /// error limit, fatal errors kept as errors (the catalogue says what is fatal), numbered

@@ -215,6 +215,8 @@ private:
   /// Everything the code being walked can reach: in a called body its own cells, what
   /// its reference parameters name and what escaped; the caller's other cells stay.
   void forgetAll();
+  /// A point any path may reach (a label): live again, every cell forgotten.
+  void revive();
 
   // --- reporting -------------------------------------------------------------------------
   /// A message, or nothing while a condition is only probed.
@@ -242,6 +244,14 @@ private:
   void reportHistory(uint32_t newest);
 
   void readCell(int id, const clang::Expr *at);
+
+  /// An access through a pointer whose storage was deallocated (449, or 2434 when on some
+  /// paths only), with where it was deallocated and allocated. True when reported.
+  bool checkDeallocated(const clang::Expr *pointer, const ExprValue &value,
+                        const clang::Expr *at);
+  /// Storage deallocated through a pointer: the pointer read and every pointer to the same
+  /// allocation now point to deallocated storage.
+  void markDeallocated(const ExprValue &value, const clang::Expr *at);
 
   void checkDereference(const clang::Expr *pointer, const ExprValue &value,
                         const clang::Expr *at);
@@ -319,15 +329,28 @@ private:
   /// Forgets the member cells of the structure variable `e` names.
   void forgetMembers(const clang::Expr *e);
 
+  /// The cells of the variables a loop assigns, increments or takes the address of.
+  std::vector<int> changedCells(const clang::Stmt *loop);
+  /// The state on entry of a loop body becomes the state of its first pass.
+  void enterLoopBody(const std::vector<int> &changed);
+  /// A for statement that steps its variable by a constant from a known start: the
+  /// less-than bound the condition gave the body becomes the last value the steps reach.
+  void applyStepRule(const clang::Expr *cond, const clang::Expr *inc,
+                     const std::vector<std::pair<int, llvm::APSInt>> &starts);
+
   void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
                 const clang::Expr *cond, const clang::Stmt *body, const clang::Expr *inc,
                 bool bodyFirst, const char *keyword);
 
   void walkSwitch(const clang::SwitchStmt *s);
+  /// Whether a case label matches the known value of its switch condition.
+  TriState caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const;
+  /// Whether the switch statement's value may select a label.
+  bool mayBeSelected(const JumpTarget &t, const clang::SwitchCase *label) const;
 
   /// A loop condition `v < e` with `v` a narrower variable than `e` and `e` a known value
   /// beyond the variable's range (message 2415).
-  void checkLoopComparison(const clang::Expr *cond);
+  void checkLoopComparison(const clang::Expr *cond, const std::vector<int> &changed);
 
   // --- conditions ------------------------------------------------------------------------
   /// Known conditions are reported outside loop, switch and try bodies only: there a later
@@ -362,6 +385,13 @@ private:
 
   /// A comparison that yields a truth value (not the three-way `<=>`, whose result is an
   /// ordering object).
+  /// An operand of && or || whose truth is known in the general walk (944, and 845 when
+  /// it is false). True when the operand's truth was known and reportable.
+  bool reportLogicalOperand(const clang::BinaryOperator *b, bool right, TriState t,
+                            uint32_t history);
+  /// An operand of an operator that always evaluates to 0 (845).
+  void reportZeroOperand(const clang::Expr *operand, bool right, llvm::StringRef op,
+                         uint32_t history);
   static bool isTruthComparison(const clang::BinaryOperator *b);
 
   static TriState combineAnd(TriState l, TriState r);
@@ -427,6 +457,8 @@ private:
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
 
   ExprValue walkCast(const clang::CastExpr *c);
+  /// The value of a const variable of static storage whose initializer is a constant.
+  std::optional<ExprValue> constantValue(const clang::Expr *e);
 
   static std::string describe(const ExprValue &v);
 
@@ -535,6 +567,8 @@ private:
   /// the pointer points to was allocated, or the pointer does not point to the beginning
   /// of an allocation: into an array past its first element, to a constant address, to
   /// static storage or to an automatic variable.
+  /// Where the storage a pointer value points to was allocated (891), when known.
+  void noteAllocatedHere(const ExprValue &v);
   void checkDeallocation(const ExprValue &v, unsigned how, const clang::Expr *at);
 
   /// Message 473 (C): a parameter declared as an array of L bytes given a null pointer, the
@@ -683,7 +717,23 @@ private:
   /// static variable, a member of the object, a pointer of an enclosing block). A local
   /// declared outside the branch the assignment is in, and a static target inside a
   /// branch, are left alone: another path may undo the assignment.
+  /// A pointer variable returned while it points to a local of the walked function (674,
+  /// 809).
+  void checkReturnedAddress(const clang::Expr *returned, const ExprValue &value);
+
   void checkAddressEscape(const clang::BinaryOperator *b, const ExprValue &v);
+
+  /// Operands of an arithmetic operator that always evaluate to 0 where that makes the
+  /// operation pointless (845), in the general walk.
+  void checkZeroOperands(const clang::BinaryOperator *b, clang::BinaryOperatorKind op,
+                         const ExprValue &l, const ExprValue &r);
+  /// A null pointer constant or an integer constant 0.
+  bool isZeroConstant(const clang::Expr *e) const;
+  /// A write of a variable by an expression statement waits to be read (838, 438).
+  void notePendingWrite(int id, const clang::Expr *write);
+  /// Variables of a block whose last value assigned was never read (438), where the
+  /// block ends.
+  void checkWritesAtBlockEnd(const clang::CompoundStmt *block);
 
   ExprValue walkAssignment(const clang::BinaryOperator *b);
 
@@ -717,6 +767,10 @@ private:
   bool initializedByCalls_ = false;
   /// Flag zi.
   bool advancedInference_ = false;
+  /// Flags uu and up: a value reported as uninitialized, or a pointer reported as null,
+  /// is unknown (not null) afterwards; without them every use is reported.
+  bool uninitializedUnknownAfterReport_ = false;
+  bool nullUnknownAfterReport_ = false;
   /// Flag fc: functions that are not library code take custody of pointers to non-const.
   bool custodyToCallees_ = false;
   History history_;
@@ -790,6 +844,10 @@ private:
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;
+  /// While the condition of a loop is split on entry: the cells the loop changes. A
+  /// bound the condition gives them replaces the limit on that side (the loop moves the
+  /// variable from its start toward the bound) instead of narrowing the start value.
+  llvm::DenseSet<int> loopNarrowed_;
   unsigned depth_ = 0;
   /// How many scopes (blocks, and statements that may declare variables) enclose the
   /// statement being walked.
@@ -807,7 +865,8 @@ private:
   /// The history of the value of the condition `splitCondition` walked last.
   uint32_t conditionHistory_ = 0;
   bool abandoned_ = false;
-  const clang::BinaryOperator *discardedAssignment_ = nullptr;
+  /// The expression of the expression statement being walked (its value is discarded).
+  const clang::Expr *discardedAssignment_ = nullptr;
 };
 
 } // namespace tarvex::vt::walk

@@ -99,8 +99,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
   bool calleeWalked = false;
   const clang::Decl *object = boundObject(call, callee, calleeWalked);
-  if (!calleeWalked)
-    walkExpr(call->getCallee());
+  if (!calleeWalked) {
+    ExprValue function = walkExpr(call->getCallee());
+    if (!callee && call->getCallee()->getType()->isPointerType())
+      checkDereference(call->getCallee(), function, call);
+  }
   const unsigned n = call->getNumArgs();
   std::vector<ExprValue> values(n);
   std::vector<ArgumentTarget> targets(n);
@@ -147,8 +150,10 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       handOver(values[i], targets[i]), handOver(derived);
   }
   if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
-    checkDeallocation(values[0], 2, call);
+    if (!checkDeallocated(call->getArg(0), values[0], call))
+      checkDeallocation(values[0], 2, call);
     releaseCustody(values[0]);
+    markDeallocated(values[0], call);
   }
   ExprValue result = unknownOf(call->getType());
   bool ownCall = ownObjectCall(call);
@@ -341,7 +346,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   instantiated_ = instantiated_ || definition->getTemplateInstantiationPattern() != nullptr;
   frames_.push_back(std::move(frame));
   ++scopeDepth_;
-  const clang::BinaryOperator *discarded = discardedAssignment_;
+  const clang::Expr *discarded = discardedAssignment_;
   if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(definition);
       constructor && object)
     walkConstructorInitializers(constructor, object);
@@ -351,8 +356,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   if (abandoned_ && !rewinding()) {
     // The callee held something the walk does not follow: what it can reach is unknown.
     abandoned_ = false;
-    state_.dead = false;
-    forgetAll();
+    revive();
   }
   frame = std::move(frames_.back());
   frames_.pop_back();

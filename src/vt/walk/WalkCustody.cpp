@@ -20,6 +20,7 @@ void FunctionWalk::checkDeallocation(const ExprValue &v, unsigned how, const cla
     description = Static;
   if (description) {
     report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << description;
+    noteAllocatedHere(v);
     return;
   }
   static constexpr Allocator kMatching[] = {Allocator::New, Allocator::NewArray, Allocator::Malloc};
@@ -35,8 +36,17 @@ void FunctionWalk::checkDeallocation(const ExprValue &v, unsigned how, const cla
           << how << static_cast<unsigned>(v.otherAllocator) - 1;
     return;
   }
-  if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
+  if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage()) {
     report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << unsigned(Automatic);
+    noteAllocatedHere(v);
+  }
+}
+
+void FunctionWalk::noteAllocatedHere(const ExprValue &v) {
+  if (v.allocation)
+    report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
+  else if (v.pointee)
+    report(v.pointee->getLocation(), v.pointee, diag::note_allocated_here);
 }
 
 bool FunctionWalk::isPointerKind(CellKind k) {
@@ -253,6 +263,23 @@ void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const Expr
   if (outer)
     report(b->getExprLoc(), b, diag::vt_assign_auto_larger_scope)
         << pointee << static_cast<const clang::NamedDecl *>(targetVar);
+}
+
+void FunctionWalk::checkReturnedAddress(const clang::Expr *returned, const ExprValue &value) {
+  if (!generalWalk() || state_.dead || value.kind != CellKind::NonNull || !value.pointee ||
+      !returned->getType()->isPointerType())
+    return;
+  const clang::VarDecl *local = value.pointee;
+  if (!local->hasLocalStorage())
+    return;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(returned->IgnoreParenCasts());
+  const auto *through = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!through || through == local || cellIndex(ref) < 0)
+    return;
+  const auto *l = static_cast<const clang::NamedDecl *>(local);
+  const auto *t = static_cast<const clang::NamedDecl *>(through);
+  report(returned->getExprLoc(), returned, diag::returning_address_of_auto) << l << t;
+  report(returned->getExprLoc(), returned, diag::vt_return_of_auto_through) << l << t;
 }
 
 } // namespace tarvex::vt::walk

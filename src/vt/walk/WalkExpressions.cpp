@@ -247,14 +247,27 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     ExprValue r = nonNull();
     r.allocation = n;
     r.allocator = n->isArray() ? Allocator::NewArray : Allocator::New;
+    // An array of a constant number of elements is a buffer of known size.
+    if (std::optional<const clang::Expr *> size = n->getArraySize(); size && *size)
+      if (std::optional<llvm::APSInt> count = (*size)->getIntegerConstantExpr(ast_);
+          count && !count->isNegative() && count->getActiveBits() < 32)
+        if (int64_t element = elementSize(n->getType()); element > 0) {
+          Buffer b;
+          b.size = count->getZExtValue() * element;
+          b.elementSize = element;
+          b.offset = int128(0);
+          r.buffer = b;
+        }
     r.custody = Custody::Held;
     return r;
   }
   case clang::Stmt::CXXDeleteExprClass: {
     const auto *d = llvm::cast<clang::CXXDeleteExpr>(e);
     ExprValue v = walkExpr(d->getArgument());
-    checkDeallocation(v, d->isArrayForm() ? 1 : 0, d);
+    if (!checkDeallocated(d->getArgument(), v, d))
+      checkDeallocation(v, d->isArrayForm() ? 1 : 0, d);
     releaseCustody(v);
+    markDeallocated(v, d);
     forgetEscaped();
     return {};
   }
@@ -317,7 +330,10 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.otherAllocator = c.otherAllocator;
   r.fixedStorage = c.fixedStorage;
   r.file = c.file;
+  r.life = c.life;
+  r.deallocation = c.deallocation;
   r.vague = c.vague;
+  r.zeroTested = c.zeroTested && c.kind == CellKind::Integer;
   r.history = c.history;
   return r;
 }
@@ -341,8 +357,12 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   switch (c->getCastKind()) {
   case clang::CK_LValueToRValue: {
     int id = cellIndex(sub);
-    if (id < 0)
-      return walkExpr(sub), unknownOf(c->getType());
+    if (id < 0) {
+      walkExpr(sub);
+      if (std::optional<ExprValue> v = constantValue(sub))
+        return *v;
+      return unknownOf(c->getType());
+    }
     readCell(id, sub);
     ExprValue r = valueOf(state_.cells[id]);
     r.source = id;
@@ -402,6 +422,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       }
     if (llvm::isa<clang::StringLiteral>(sub->IgnoreParens())) {
       ExprValue r = nonNull();
+      r.buffer = arrayBuffer(sub->getType(), c->getType());
       r.fixedStorage = FixedStorage::Static;
       return r;
     }
@@ -483,6 +504,29 @@ void FunctionWalk::walkLValue(const clang::Expr *e) {
   if (cellIndex(e) >= 0)
     return;
   walkExpr(e);
+}
+
+std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || v->hasLocalStorage() || !isIntegerLike(e->getType()))
+    return std::nullopt;
+  clang::QualType t = v->getType();
+  if (!t.isConstQualified() || t.isVolatileQualified() || t->isDependentType())
+    return std::nullopt;
+  const clang::VarDecl *definition = v->getDefinition(ast_);
+  if (!definition)
+    definition = v;
+  const clang::Expr *init = definition->getInit();
+  if (!init || init->isValueDependent() || (instantiated_ && insideInstantiation(v)))
+    return std::nullopt;
+  clang::Expr::EvalResult r;
+  if (!init->EvaluateAsInt(r, ast_) || !r.Val.isInt())
+    return std::nullopt;
+  llvm::APSInt value = r.Val.getInt();
+  value = value.extOrTrunc(ast_.getIntWidth(e->getType()));
+  value.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
+  return intValue(value);
 }
 
 } // namespace tarvex::vt::walk

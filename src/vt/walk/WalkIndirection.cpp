@@ -43,6 +43,8 @@ void FunctionWalk::readCell(int id, const clang::Expr *at) {
   c.pendingAssignment = nullptr;
   if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
     return;
+  if (c.loopUninitDepth && branchDepth > c.loopUninitDepth)
+    return;
   bool likely = c.kind == CellKind::Uninitialized;
   const clang::ValueDecl *v = declOf_[id];
   report(at->getExprLoc(), at,
@@ -50,11 +52,50 @@ void FunctionWalk::readCell(int id, const clang::Expr *at) {
       << static_cast<const clang::NamedDecl *>(v);
   // A member's storage is allocated with its structure variable.
   report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
-  setUnknown(id);
+  if (uninitializedUnknownAfterReport_)
+    setUnknown(id);
+}
+
+bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue &value,
+                                    const clang::Expr *at) {
+  if (value.life == Life::Alive || state_.dead)
+    return false;
+  int id = cellIndex(pointer->IgnoreParenImpCasts());
+  // Storage deallocated on some paths only: a use in a branch entered later may be guarded
+  // by a related test.
+  if (value.life == Life::PossiblyFreed && (id < 0 || state_.cells[id].lifeDepth < branchDepth))
+    return false;
+  if (!frames_.empty() && branchDepth > frames_.back()->entryBranchDepth)
+    return false;
+  report(at->getExprLoc(), at,
+         value.life == Life::Freed ? diag::vt_always_freed : diag::vt_potentially_freed);
+  if (value.deallocation)
+    report(value.deallocation->getBeginLoc(), value.deallocation, diag::vt_deallocated_here);
+  if (value.allocation)
+    report(value.allocation->getBeginLoc(), value.allocation, diag::note_allocated_here);
+  return true;
+}
+
+void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at) {
+  if (state_.dead)
+    return;
+  auto mark = [&](Cell &c) {
+    c.life = Life::Freed;
+    c.deallocation = at;
+  };
+  if (value.source >= 0 && value.source < static_cast<int>(state_.cells.size()))
+    mark(state_.cells[value.source]);
+  // Other pointers to the same allocation.
+  if (value.allocation)
+    for (Cell &c : state_.cells)
+      if (c.allocation == value.allocation && isPointerKind(c.kind))
+        mark(c);
 }
 
 void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue &value,
                       const clang::Expr *at) {
+  if (checkDeallocated(pointer, value, at))
+    return;
   if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
     return;
   int id = cellIndex(pointer->IgnoreParenImpCasts());
@@ -70,7 +111,8 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
                    likely ? diag::vt_always_null_sym : diag::vt_potentially_null_sym)
         << static_cast<const clang::NamedDecl *>(declOf_[id]);
     reportHistory(value.history);
-    state_.cells[id].kind = CellKind::NonNull;
+    if (nullUnknownAfterReport_)
+      state_.cells[id].kind = CellKind::NonNull;
   } else {
     report(at->getExprLoc(), at,
                    likely ? diag::vt_always_null : diag::vt_potentially_null);

@@ -149,9 +149,12 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       State f1 = deadState(), f2 = deadState();
       TriState l = splitCondition(b->getLHS(), f1);
       uint32_t lh = conditionHistory_;
+      bool known = reportLogicalOperand(b, false, l, lh);
       ++branchDepth;
       TriState r = splitCondition(b->getRHS(), f2);
       --branchDepth;
+      if (known && l == TriState::Yes)
+        reportLogicalOperand(b, true, r, conditionHistory_);
       conditionHistory_ = history_.join(lh, conditionHistory_);
       mergeInto(f1, std::move(f2));
       onFalse = std::move(f1);
@@ -161,12 +164,15 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       State f1 = deadState();
       TriState l = splitCondition(b->getLHS(), f1);
       uint32_t lh = conditionHistory_;
+      bool known = reportLogicalOperand(b, false, l, lh);
       State t1 = std::move(state_);
       state_ = std::move(f1);
       State f2 = deadState();
       ++branchDepth;
       TriState r = splitCondition(b->getRHS(), f2);
       --branchDepth;
+      if (known && l == TriState::No)
+        reportLogicalOperand(b, true, r, conditionHistory_);
       conditionHistory_ = history_.join(lh, conditionHistory_);
       mergeInto(state_, std::move(t1));
       onFalse = std::move(f2);
@@ -278,29 +284,35 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
     return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
   llvm::APSInt lo = i.min, hi = i.max;
   llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
+  // Tested against zero: zero on the path where the test says so.
+  if (bound.isZero() == TriState::Yes && (op == clang::BO_EQ || op == clang::BO_NE))
+    c.zeroTested = op == clang::BO_EQ && i.isZero() == TriState::Possibly;
+  // A variable the loop being entered moves from a single start value: the bound
+  // replaces the limit it faces.
+  bool replace = lo == hi && loopNarrowed_.contains(id);
   switch (op) {
   case clang::BO_LT:
     if (bound.max <= lo)
       return void(s.dead = true);
-    if (bound.max - one < hi)
+    if (replace || bound.max - one < hi)
       hi = bound.max - one;
     break;
   case clang::BO_LE:
     if (bound.max < lo)
       return void(s.dead = true);
-    if (bound.max < hi)
+    if (replace || bound.max < hi)
       hi = bound.max;
     break;
   case clang::BO_GT:
     if (bound.min >= hi)
       return void(s.dead = true);
-    if (bound.min + one > lo)
+    if (replace || bound.min + one > lo)
       lo = bound.min + one;
     break;
   case clang::BO_GE:
     if (bound.min > hi)
       return void(s.dead = true);
-    if (bound.min > lo)
+    if (replace || bound.min > lo)
       lo = bound.min;
     break;
   case clang::BO_EQ:
@@ -460,6 +472,35 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   narrowCell(state_, id, op, bound);
   if (other.vague || other.interval->isWholeRange())
     c.vague = true;
+}
+
+bool FunctionWalk::reportLogicalOperand(const clang::BinaryOperator *b, bool right, TriState t,
+                                        uint32_t history) {
+  if (t == TriState::Possibly || !conditionsReported())
+    return false;
+  bool conjunction = b->getOpcode() == clang::BO_LAnd;
+  const clang::Expr *operand = right ? b->getRHS() : b->getLHS();
+  // A constant operand (sizeof tests, configuration macros) is written to be known.
+  if (operand->isValueDependent() || operand->isIntegerConstantExpr(ast_))
+    return false;
+  const char *side = right ? "right " : "left ";
+  bool value = t == TriState::Yes;
+  // The right operand of || is the result itself when the left one is false.
+  if (conjunction || !right) {
+    report(operand->getExprLoc(), operand, diag::vt_logical_operand_general_known)
+        << side << b->getOpcodeStr() << (value ? "true" : "false");
+    reportHistory(history);
+  }
+  if (!value && (conjunction || right))
+    reportZeroOperand(operand, right, b->getOpcodeStr(), history);
+  return true;
+}
+
+void FunctionWalk::reportZeroOperand(const clang::Expr *operand, bool right, llvm::StringRef op,
+                                     uint32_t history) {
+  report(operand->getExprLoc(), operand, diag::left_right_operand_to_operator_always_zero)
+      << (right ? "right" : "left") << op;
+  reportHistory(history);
 }
 
 } // namespace tarvex::vt::walk

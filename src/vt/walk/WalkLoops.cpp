@@ -24,9 +24,11 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   if (abandoned_)
     return;
   bool wasDead = state_.dead;
-  forgetChangedIn(f);
-  if (wasDead)
+  if (wasDead) {
+    forgetChangedIn(f);
     forgetAll();
+  }
+  enterLoopBody(changedCells(f));
   State skipped = state_;
   skipped.dead = wasDead;
   jumpTargets_.push_back(JumpTarget{f});
@@ -128,6 +130,84 @@ void FunctionWalk::forgetMembers(const clang::Expr *e) {
     forgetCellsOf(key);
 }
 
+std::vector<int> FunctionWalk::changedCells(const clang::Stmt *loop) {
+  std::vector<int> ids;
+  for (const clang::Expr *e : loopChanges(loop).targets) {
+    int id = cellIndex(e->IgnoreParenImpCasts());
+    if (id >= 0)
+      ids.push_back(id);
+  }
+  return ids;
+}
+
+void FunctionWalk::enterLoopBody(const std::vector<int> &changed) {
+  // An assignment before the loop may be read by any iteration.
+  for (Cell &c : state_.cells)
+    c.pendingAssignment = nullptr;
+  for (int id : changed) {
+    Cell &c = state_.cells[id];
+    if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+      c.loopUninitDepth = branchDepth + 1;
+  }
+}
+
+void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc,
+                                 const std::vector<std::pair<int, llvm::APSInt>> &starts) {
+  if (!cond || !inc || state_.dead)
+    return;
+  // The step: `v += c` or `v = e + c` with a constant c.
+  inc = inc->IgnoreParenImpCasts();
+  const clang::Expr *target = nullptr, *step = nullptr;
+  if (const auto *ca = llvm::dyn_cast<clang::CompoundAssignOperator>(inc);
+      ca && ca->getOpcode() == clang::BO_AddAssign) {
+    target = ca->getLHS(), step = ca->getRHS();
+  } else if (const auto *a = llvm::dyn_cast<clang::BinaryOperator>(inc);
+             a && a->getOpcode() == clang::BO_Assign) {
+    if (const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(a->getRHS()->IgnoreParenImpCasts());
+        sum && sum->getOpcode() == clang::BO_Add)
+      target = a->getLHS(), step = sum->getRHS();
+  }
+  if (!target)
+    return;
+  std::optional<llvm::APSInt> c = step->IgnoreParenImpCasts()->getIntegerConstantExpr(ast_);
+  if (!c || c->getSignificantBits() > 64 || c->isZero() || c->isNegative())
+    return;
+  // The condition: `v < n` or `n > v`.
+  const auto *b = llvm::dyn_cast<clang::BinaryOperator>(cond->IgnoreParenImpCasts());
+  if (!b)
+    return;
+  const clang::Expr *var = nullptr;
+  if (b->getOpcode() == clang::BO_LT)
+    var = b->getLHS();
+  else if (b->getOpcode() == clang::BO_GT)
+    var = b->getRHS();
+  if (!var)
+    return;
+  int id = cellIndex(stripReads(var));
+  if (id < 0 || id != cellIndex(target->IgnoreParenImpCasts()))
+    return;
+  Cell &cell = state_.cells[id];
+  if (cell.kind != CellKind::Integer)
+    return;
+  for (const auto &[startId, start] : starts) {
+    if (startId != id)
+      continue;
+    APSIntInterval &i = *cell.interval;
+    if (start.getBitWidth() != i.getBitWidth() || start.isUnsigned() != i.isUnsigned() ||
+        i.min != start || i.max < start)
+      return;
+    llvm::APSInt s(c->extOrTrunc(i.getBitWidth()), i.isUnsigned());
+    // The last value the steps reach below the bound.
+    llvm::APSInt span = i.max - start;
+    if (!i.isUnsigned() && span.isNegative())
+      return;
+    llvm::APSInt r = i.isUnsigned() ? llvm::APSInt(span.urem(s), true)
+                                    : llvm::APSInt(span.srem(s), false);
+    i = APSIntInterval(i.min, i.max - r);
+    return;
+  }
+}
+
 void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
               const clang::Expr *cond, const clang::Stmt *body, const clang::Expr *inc,
               bool bodyFirst, const char *keyword) {
@@ -158,18 +238,35 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       reportKnownCondition(cond, loop->getBeginLoc(), keyword, "true");
     }
   }
-  forgetChangedIn(loop);
-  if (state_.dead)
-    forgetAll(); // walked only for labels inside; any path arriving there is unknown
   bool wasDead = state_.dead;
+  if (wasDead) {
+    forgetChangedIn(loop);
+    forgetAll(); // walked only for labels inside; any path arriving there is unknown
+  }
+  // The body is walked once, from the state on entry: what it changes is unknown after
+  // the loop, and meanwhile the first pass sees the values the loop starts from.
+  std::vector<int> changed = changedCells(loop);
+  enterLoopBody(changed);
   jumpTargets_.push_back(JumpTarget{loop});
   State onFalse = deadState();
+  TriState known = TriState::Possibly;
   if (!bodyFirst) {
     if (condVar)
       walkStmt(condVar);
     if (cond) {
-      checkLoopComparison(cond);
-      splitCondition(cond, onFalse);
+      checkLoopComparison(cond, changed);
+      std::vector<std::pair<int, llvm::APSInt>> starts;
+      for (int id : changed) {
+        const Cell &c = state_.cells[id];
+        if (c.kind == CellKind::Integer && c.interval->isSingleValue())
+          starts.emplace_back(id, c.interval->min);
+      }
+      llvm::DenseSet<int> outer = std::move(loopNarrowed_);
+      loopNarrowed_ = llvm::DenseSet<int>(changed.begin(), changed.end());
+      known = splitCondition(cond, onFalse);
+      loopNarrowed_ = std::move(outer);
+      if (llvm::isa<clang::ForStmt>(loop))
+        applyStepRule(cond, inc, starts);
     }
   }
   if (wasDead)
@@ -182,59 +279,64 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   if (inc)
     walkFullExpr(inc);
   --branchDepth;
-  if (bodyFirst && cond)
+  if (bodyFirst && cond) {
     splitCondition(cond, onFalse);
-  if (!cond)
-    onFalse = deadState();
-  state_ = std::move(onFalse);
+    state_ = std::move(onFalse);
+  } else if (!cond || (known == TriState::Yes && cond->isIntegerConstantExpr(ast_))) {
+    state_.dead = true; // left only through break, return or goto
+  } else {
+    // Not entered, or left after some pass through the body.
+    mergeInto(state_, std::move(onFalse));
+  }
   finishLoop(loop);
 }
 
-void FunctionWalk::checkLoopComparison(const clang::Expr *cond) {
+void FunctionWalk::checkLoopComparison(const clang::Expr *cond, const std::vector<int> &changed) {
   if (state_.dead || !generalWalk())
     return;
-  const auto *b = llvm::dyn_cast<clang::BinaryOperator>(cond->IgnoreParens());
-  if (!b || !b->isRelationalOp())
+  const clang::Expr *q = cond->IgnoreParenImpCasts();
+  // Of && and ||, the left operand ends the loop first; a negation compares all the same.
+  while (true) {
+    if (const auto *l = llvm::dyn_cast<clang::BinaryOperator>(q); l && l->isLogicalOp())
+      q = l->getLHS()->IgnoreParenImpCasts();
+    else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(q);
+             u && u->getOpcode() == clang::UO_LNot)
+      q = u->getSubExpr()->IgnoreParenImpCasts();
+    else
+      break;
+  }
+  const auto *b = llvm::dyn_cast<clang::BinaryOperator>(q);
+  if (!b || !(b->isRelationalOp() || b->isEqualityOp()))
     return;
-  const clang::Expr *var = b->getLHS()->IgnoreParenImpCasts();
-  const clang::Expr *bound = b->getRHS();
-  int id = cellIndex(var);
-  if (id < 0 || !isIntegerLike(var->getType()))
+  const clang::Expr *sides[2] = {b->getLHS(), b->getRHS()};
+  int ids[2];
+  bool changing[2];
+  for (int k = 0; k < 2; ++k) {
+    if (sides[k]->isIntegerConstantExpr(ast_))
+      return; // a comparison with a constant is the compiler's
+    ids[k] = cellIndex(sides[k]->IgnoreParenImpCasts());
+    changing[k] = ids[k] < 0 || llvm::is_contained(changed, ids[k]);
+  }
+  if (changing[0] == changing[1])
     return;
-  const clang::Expr *boundCore = bound->IgnoreParenImpCasts();
-  if (boundCore->isIntegerConstantExpr(ast_))
+  // The side the loop leaves alone holds one known value; the other side moves.
+  int known = changing[0] ? 1 : 0;
+  const clang::Expr *moving = sides[1 - known]->IgnoreParenImpCasts();
+  const Cell &kc = state_.cells[ids[known]];
+  if (kc.kind != CellKind::Integer || kc.vague || !kc.interval->isSingleValue() ||
+      !isIntegerLike(moving->getType()))
     return;
-  int boundId = cellIndex(boundCore);
-  if (boundId < 0)
-    return;
-  const Cell &bc = state_.cells[boundId];
-  if (bc.kind != CellKind::Integer || bc.vague || !bc.interval->isSingleValue())
-    return;
-  clang::QualType vt = var->getType();
-  APSIntInterval range(ast_.getIntWidth(vt), vt->isUnsignedIntegerOrEnumerationType());
-  APSIntInterval value = *bc.interval;
+  clang::QualType mt = moving->getType();
+  APSIntInterval range(ast_.getIntWidth(mt), mt->isUnsignedIntegerOrEnumerationType());
+  APSIntInterval value = *kc.interval;
   APSIntInterval r = range;
   matchIntervalWidths(r, value);
-  bool beyond = false;
-  switch (b->getOpcode()) {
-  case clang::BO_LT:
-    beyond = value.min > r.max;
-    break;
-  case clang::BO_LE:
-    beyond = value.min >= r.max;
-    break;
-  case clang::BO_GT:
-    beyond = value.max < r.min;
-    break;
-  case clang::BO_GE:
-    beyond = value.max <= r.min;
-    break;
-  default:
-    break;
-  }
-  if (beyond)
-    report(bound->getExprLoc(), b, diag::vt_loop_condition_out_of_range)
-        << boundToString(bc.interval->min, false) << b->getOpcodeStr();
+  // A value the moving side cannot hold: the comparison never ends the loop.
+  if (value.min <= r.max && value.min >= r.min)
+    return;
+  report(sides[known]->getExprLoc(), b, diag::vt_loop_condition_out_of_range)
+      << boundToString(kc.interval->min, false) << b->getOpcodeStr();
+  reportHistory(kc.history);
 }
 
 } // namespace tarvex::vt::walk

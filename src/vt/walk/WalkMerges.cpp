@@ -30,11 +30,21 @@ void mergeCell(Cell &target, const Cell &source) {
   } else if (target.otherAllocator != source.otherAllocator) {
     target.otherAllocator = Allocator::None;
   }
+  if (target.life != source.life) {
+    target.life = Life::PossiblyFreed;
+    target.lifeDepth = branchDepth;
+  }
+  if (!target.deallocation)
+    target.deallocation = source.deallocation;
   if (currentHistory)
     target.history = currentHistory->join(target.history, source.history);
   if (target.kind == source.kind)
     target.tested |= source.tested;
   target.vague |= source.vague;
+  if (target.zeroTested != source.zeroTested || target.zeroTested)
+    target.zeroDepth = branchDepth;
+  target.zeroTested |= source.zeroTested;
+  target.loopUninitDepth = std::max(target.loopUninitDepth, source.loopUninitDepth);
   if (target.pendingAssignment != source.pendingAssignment)
     target.pendingAssignment = nullptr;
   if (target.custody != source.custody)
@@ -66,8 +76,8 @@ void mergeCell(Cell &target, const Cell &source) {
     return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
   };
   if (pointer(target.kind) && pointer(source.kind)) {
-    // Null on one path only because a test said so is no reason to suspect the pointer.
-    target.kind = target.tested || source.tested ? CellKind::Unknown : CellKind::MaybeNull;
+    // Tested and null on one path: the test says the pointer may be null.
+    target.kind = CellKind::MaybeNull;
     target.nullDepth = branchDepth;
     target.tested = false;
     return;
@@ -109,6 +119,8 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.file = a.file, cb.file = b.file;
+  ca.life = a.life, cb.life = b.life;
+  ca.deallocation = a.deallocation, cb.deallocation = b.deallocation;
   mergeCell(ca, cb);
   ExprValue r;
   r.kind = ca.kind;
@@ -121,6 +133,8 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.custody = ca.custody;
   r.fixedStorage = ca.fixedStorage;
   r.file = ca.file;
+  r.life = ca.life;
+  r.deallocation = ca.deallocation;
   r.history = ca.history;
   r.vague = a.vague || b.vague;
   return r;

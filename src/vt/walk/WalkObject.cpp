@@ -2,6 +2,7 @@
 // members, looking up the cell of an expression, forgetting values, and reporting.
 #include "vt/walk/FunctionWalk.h"
 
+#include "diag/LintDiagnosticConsumer.h"
 #include "options/SteppingRequests.h"
 
 namespace tarvex::vt::walk {
@@ -27,6 +28,8 @@ void FunctionWalk::run() {
   initializedByCalls_ = context.isOn(Flag::ai);
   advancedInference_ = context.isOn(Flag::zi);
   custodyToCallees_ = context.isOn(Flag::fc);
+  uninitializedUnknownAfterReport_ = context.isOn(Flag::uu);
+  nullUnknownAfterReport_ = context.isOn(Flag::up);
   for (const clang::ParmVarDecl *p : function_->parameters()) {
     // Parameters live as long as the function's outermost block.
     localScopes_[p] = {1, 0};
@@ -301,6 +304,10 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.handedOver = false;
   c.fixedStorage = FixedStorage::None;
   c.file = 0;
+  c.life = Life::Alive;
+  c.deallocation = nullptr;
+  c.zeroTested = false;
+  c.loopUninitDepth = 0;
   if (integer.width) {
     c.kind = CellKind::Integer;
     c.interval = APSIntInterval::wholeRange(integer.width, integer.isUnsigned);
@@ -316,6 +323,13 @@ void FunctionWalk::forgetEscaped() {
   for (size_t i = 0; i < state_.cells.size(); ++i)
     if (state_.cells[i].escaped)
       forget(static_cast<int>(i));
+}
+
+void FunctionWalk::revive() {
+  // A dead state may have lost its cells (a state made for no path holds none).
+  state_.dead = false;
+  state_.cells.resize(declOf_.size());
+  forgetAll();
 }
 
 void FunctionWalk::forgetAll() {
@@ -419,6 +433,21 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
     return;
   if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(function))
     return;
+  // After a front-end error in the body the tree holds only what the front end could
+  // make of it: the user sees the error, not what the walk would read from the rest.
+  if (!frontEndErrorLocations().empty()) {
+    const clang::SourceManager &sm = analyzer.astContext->getSourceManager();
+    clang::SourceRange body = function->getBody()->getSourceRange();
+    clang::SourceLocation b = sm.getExpansionLoc(body.getBegin());
+    clang::SourceLocation e = sm.getExpansionLoc(body.getEnd());
+    for (auto [manager, error] : frontEndErrorLocations()) {
+      if (manager != &sm)
+        continue;
+      error = sm.getExpansionLoc(error);
+      if (!sm.isBeforeInTranslationUnit(error, b) && !sm.isBeforeInTranslationUnit(e, error))
+        return;
+    }
+  }
   // The walks of the thread are numbered from 1; -stop-at-walk stops the debugger in one.
   static thread_local int32_t walkCounter = 0;
   const LintContext &context = currentContext();

@@ -50,6 +50,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
         c.interval->increment();
       else
         c.interval->decrement();
+    } else if (c.kind == CellKind::Null || c.kind == CellKind::MaybeNull) {
+      checkDereference(sub, before, u);
     } else if (c.buffer) {
       ExprValue one = intValue(llvm::APSInt(llvm::APInt(32, 1), false));
       ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
@@ -62,6 +64,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
       reportHistory(state_.cells[id].history);
     }
     noteHistory(state_, id, u->isIncrementOp() ? "increment" : "decrement", u->getExprLoc(), u);
+    if (jumpTargets_.empty())
+      notePendingWrite(id, u);
     if (u->isPrefix())
       return valueOf(state_.cells[id]);
     return before;
@@ -123,9 +127,13 @@ ExprValue FunctionWalk::walkBinary(const clang::BinaryOperator *b) {
   ExprValue r = walkExpr(b->getRHS());
   if (op == clang::BO_Div || op == clang::BO_Rem)
     checkDivision(b, r);
+  checkZeroOperands(b, op, l, r);
   if (b->getType()->isPointerType()) {
     bool left = b->getLHS()->getType()->isPointerType();
-    return movePointer(left ? l : r, left ? r : l, op == clang::BO_Add, b);
+    const ExprValue &p = left ? l : r;
+    if (p.kind == CellKind::Null || p.kind == CellKind::MaybeNull)
+      checkDereference(left ? b->getLHS() : b->getRHS(), p, b);
+    return movePointer(p, left ? r : l, op == clang::BO_Add, b);
   }
   return arithmetic(op, l, r, b->getType());
 }
@@ -302,10 +310,14 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
                        core->getType()->isUnsignedIntegerOrEnumerationType());
   APSIntInterval wideWhole = convertInterval(whole, divisor.interval->getBitWidth(),
                                              divisor.interval->isUnsigned());
-  if (wideWhole.min == divisor.interval->min && wideWhole.max == divisor.interval->max)
-    return;
-  if (divisor.interval->isWholeRange())
-    return;
+  // A divisor the walk knows nothing of is not suspect, unless a test said it may be 0
+  // (and the division is not in a branch entered since, which a related test may guard).
+  if ((wideWhole.min == divisor.interval->min && wideWhole.max == divisor.interval->max) ||
+      divisor.interval->isWholeRange()) {
+    int id = cellIndex(core);
+    if (!divisor.zeroTested || id < 0 || state_.cells[id].zeroDepth < branchDepth)
+      return;
+  }
   report(b->getOperatorLoc(), b, diag::vt_divide_by_zero);
   reportHistory(divisor.history);
 }
@@ -327,21 +339,21 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   checkAddressEscape(b, v);
   hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
   Cell &c = state_.cells[id];
-  if (c.pendingAssignment && !c.escaped && generalWalk()) {
+  // Overwritten on every path from the earlier assignment (not in a branch entered since).
+  if (c.pendingAssignment && !c.escaped && generalWalk() && branchDepth <= c.pendingDepth &&
+      llvm::isa<clang::VarDecl>(declOf_[id])) {
     report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
         << static_cast<const clang::NamedDecl *>(declOf_[id]);
-    report(c.pendingAssignment->getOperatorLoc(), c.pendingAssignment,
+    report(c.pendingAssignment->getExprLoc(), c.pendingAssignment,
                    diag::note_previous_assignment);
   }
   if (b->getType()->isPointerType())
     checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
   assignValue(id, v);
   noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
-  // A constant assigned is a deliberate reset, not a value meant to be read.
-  const clang::Expr *rhs = b->getRHS()->IgnoreParenImpCasts();
-  bool constant = rhs->isEvaluatable(ast_);
-  state_.cells[id].pendingAssignment =
-      constant || c.escaped || insideTry_ || b != discardedAssignment_ ? nullptr : b;
+  // Zero assigned is a deliberate reset, not a value meant to be read.
+  if (!isZeroConstant(b->getRHS()))
+    notePendingWrite(id, b);
   return v;
 }
 
@@ -365,6 +377,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   clang::BinaryOperatorKind op = clang::BinaryOperator::getOpForCompoundAssignment(b->getOpcode());
   if (op == clang::BO_Div || op == clang::BO_Rem)
     checkDivision(b, r);
+  checkZeroOperands(b, op, l, r);
   ExprValue res;
   clang::QualType rt = b->getComputationResultType();
   if (b->getType()->isPointerType()) {
@@ -380,7 +393,79 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   assignValue(id, res);
   state_.cells[id].history = previous;
   noteHistory(state_, id, "compound assignment", b->getOperatorLoc(), b, r.history);
+  // Inside a loop or switch the next pass or label may read it.
+  if (jumpTargets_.empty())
+    notePendingWrite(id, b);
   return valueOf(state_.cells[id]);
+}
+
+bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
+  e = e->IgnoreParenCasts();
+  if (e->isValueDependent())
+    return false;
+  if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
+    return true;
+  clang::Expr::EvalResult r;
+  return e->getType()->isIntegerType() && e->EvaluateAsInt(r, ast_) && r.Val.getInt().isZero();
+}
+
+void FunctionWalk::notePendingWrite(int id, const clang::Expr *write) {
+  Cell &c = state_.cells[id];
+  if (state_.dead || c.escaped || insideTry_ || write != discardedAssignment_)
+    return;
+  c.pendingAssignment = write;
+  c.pendingDepth = branchDepth;
+}
+
+void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
+  if (state_.dead || !generalWalk() || abandoned_)
+    return;
+  for (const clang::Stmt *s : block->body()) {
+    const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s);
+    if (!ds)
+      continue;
+    for (const clang::Decl *d : ds->decls()) {
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+      if (!v || !v->hasLocalStorage() || v->getType().isVolatileQualified() ||
+          v->getType()->isReferenceType() || v->getType()->isRecordType())
+        continue;
+      auto it = cellOf_.find(v);
+      if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+        continue;
+      const Cell &c = state_.cells[it->second];
+      if (!c.pendingAssignment || c.escaped)
+        continue;
+      report(block->getRBracLoc(), block, diag::exit_after_assignment_without_read)
+          << static_cast<const clang::NamedDecl *>(v);
+      report(c.pendingAssignment->getExprLoc(), c.pendingAssignment,
+             diag::note_previous_assignment);
+    }
+  }
+}
+
+void FunctionWalk::checkZeroOperands(const clang::BinaryOperator *b, clang::BinaryOperatorKind op,
+                                     const ExprValue &l, const ExprValue &r) {
+  if (!conditionsReported() || state_.dead || !isIntegerLike(b->getType()))
+    return;
+  auto zero = [&](const clang::Expr *e, const ExprValue &v) {
+    if (v.kind != CellKind::Integer || v.interval->isZero() != TriState::Yes ||
+        e->HasSideEffects(ast_, true))
+      return false;
+    // A constant written as 0 (a literal, a macro or enumerator standing for 0) is meant.
+    return !e->isIntegerConstantExpr(ast_);
+  };
+  using clang::BinaryOperatorKind;
+  auto in = [op](std::initializer_list<BinaryOperatorKind> set) {
+    return std::find(set.begin(), set.end(), op) != set.end();
+  };
+  if (in({clang::BO_Mul, clang::BO_Div, clang::BO_Rem, clang::BO_Shl, clang::BO_Shr,
+          clang::BO_And}) &&
+      zero(b->getLHS(), l))
+    reportZeroOperand(b->getLHS(), false, b->getOpcodeStr(), l.history);
+  if (in({clang::BO_Mul, clang::BO_Add, clang::BO_Sub, clang::BO_Shl, clang::BO_Shr,
+          clang::BO_And, clang::BO_Or}) &&
+      zero(b->getRHS(), r))
+    reportZeroOperand(b->getRHS(), true, b->getOpcodeStr(), r.history);
 }
 
 } // namespace tarvex::vt::walk

@@ -56,6 +56,12 @@ namespace Custody {
 constexpr uint8_t None = 0, Held = 1, Possible = 2;
 }
 
+/// Whether the storage a pointer points to was deallocated: on every path that reaches
+/// this point, or on some of them.
+namespace Life {
+constexpr uint8_t Alive = 0, Freed = 1, PossiblyFreed = 2;
+}
+
 struct Cell {
   CellKind kind = CellKind::Unknown;
   /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
@@ -65,6 +71,9 @@ struct Cell {
   bool escaped = false;
   /// Null or not null because a condition tested it, not because of what was assigned.
   bool tested = false;
+  /// An integer a condition tested against zero: it may be zero wherever the paths of
+  /// the test meet again.
+  bool zeroTested = false;
   /// How the storage a pointer points to the beginning of was allocated (`allocation`),
   /// and another way it may have been allocated on a path joined to this one.
   Allocator allocator = Allocator::None;
@@ -72,6 +81,8 @@ struct Cell {
   /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
   /// value: a pointer member a destructor or cleanup function is presumed to release.
   uint8_t custody = 0;
+  /// The storage the pointer points to was deallocated (see `Life`).
+  uint8_t life = Life::Alive;
   /// The pointer was handed to code that may keep it (a call, a constructor, an object's
   /// initializer): its storage need not be released where the variable ends.
   bool handedOver = false;
@@ -82,6 +93,12 @@ struct Cell {
   /// For a pointer null on some paths: how deeply branched the walk was where the paths
   /// met. A use inside a branch entered later may be guarded by a related test.
   unsigned nullDepth = 0;
+  /// The same for storage deallocated on some paths, and for an integer tested against 0.
+  unsigned lifeDepth = 0;
+  unsigned zeroDepth = 0;
+  /// A variable a loop sets, uninitialized when the loop was entered: the branch depth of
+  /// the loop's body. A read in a branch of the body may follow a pass that set it.
+  unsigned loopUninitDepth = 0;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   std::optional<APSIntInterval> interval;
@@ -90,8 +107,13 @@ struct Cell {
   const clang::VarDecl *pointee = nullptr;
   /// Where the storage a pointer points to the beginning of was allocated.
   const clang::Expr *allocation = nullptr;
+  /// Where the storage the pointer points to was deallocated.
+  const clang::Expr *deallocation = nullptr;
   /// The last assignment, while its value has not been read.
-  const clang::BinaryOperator *pendingAssignment = nullptr;
+  const clang::Expr *pendingAssignment = nullptr;
+  /// How deeply branched the walk was at that assignment: an assignment in a deeper
+  /// branch overwrites it on some paths only.
+  unsigned pendingDepth = 0;
   /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
   uint32_t file = 0;
 };
@@ -170,8 +192,11 @@ struct ExprValue {
   Allocator otherAllocator = Allocator::None;
   uint32_t history = 0;
   bool vague = false;
+  bool zeroTested = false;
   /// Custody of a new allocation; a value read from a variable is a copy and holds none.
   uint8_t custody = Custody::None;
+  uint8_t life = Life::Alive;
+  const clang::Expr *deallocation = nullptr;
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
   FixedStorage fixedStorage = FixedStorage::None;
@@ -208,6 +233,10 @@ struct JumpTarget {
   /// The state on entry of a switch statement (cases start from it).
   const State *switchEntry = nullptr;
   bool sawDefault = false;
+  /// The value of a switch statement's condition, when the walk knows it; and whether a
+  /// case label certainly matches it (then no other label is selected).
+  std::optional<APSIntInterval> switchValue{};
+  bool certainCase = false;
 };
 
 } // namespace tarvex::vt::walk

@@ -28,7 +28,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   DepthGuard scopeGuard{scopeDepth_, scope};
   if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
     // An assignment whose value is discarded: only its target can read it later.
-    discardedAssignment_ = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens());
+    discardedAssignment_ = e->IgnoreParens();
     walkFullExpr(e);
     discardedAssignment_ = nullptr;
     return;
@@ -39,6 +39,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     blocks_.emplace_back();
     for (const clang::Stmt *child : block->body())
       walkStmt(child);
+    checkWritesAtBlockEnd(block);
     checkPointersAtBlockEnd(block);
     trackedPointers_ -= blocks_.back().size();
     blocks_.pop_back();
@@ -81,20 +82,19 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::DefaultStmtClass: {
     const auto *sc = llvm::cast<clang::SwitchCase>(s);
     if (JumpTarget *t = innermostSwitch()) {
-      mergeInto(state_, *t->switchEntry);
+      if (mayBeSelected(*t, sc))
+        mergeInto(state_, *t->switchEntry);
       if (llvm::isa<clang::DefaultStmt>(s))
         t->sawDefault = true;
     } else {
-      state_.dead = false;
-      forgetAll();
+      revive();
     }
     walkStmt(sc->getSubStmt());
     return;
   }
   case clang::Stmt::LabelStmtClass:
     // Any goto may arrive here: start from a forgotten state.
-    state_.dead = false;
-    forgetAll();
+    revive();
     walkStmt(llvm::cast<clang::LabelStmt>(s)->getSubStmt());
     return;
   case clang::Stmt::AttributedStmtClass:
@@ -104,6 +104,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     ExprValue value;
     if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue()) {
       value = walkFullExpr(v);
+      checkReturnedAddress(v, value);
       // The storage a returned pointer variable holds passes to the caller.
       takeCustody(value);
       handOverDerived(v);
@@ -163,6 +164,7 @@ void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
     state_ = entry;
     bool wasDead = state_.dead;
     state_.dead = false;
+    state_.cells.resize(declOf_.size());
     forgetChangedIn(t->getTryBlock());
     if (wasDead)
       forgetAll();
@@ -211,6 +213,27 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   Cell &c = state_.cells[id];
   if (!init) {
     c.kind = CellKind::Uninitialized;
+    // A test convention: an integer named __vt_range_<first>_<second> starts with that
+    // interval.
+    llvm::StringRef name = v->getName();
+    if (name.consume_front("__vt_range_") && !name.empty() && integerOf_[id].width) {
+      auto number = [](llvm::StringRef &text) {
+        size_t digits = text.find_first_not_of("0123456789", text.starts_with("-") ? 1 : 0);
+        long long n = 0;
+        text.substr(0, digits).getAsInteger(10, n);
+        text = text.drop_front(std::min(digits, text.size()));
+        return n;
+      };
+      long long first = number(name);
+      name = name.drop_front(1);
+      long long second = name.empty() ? 0 : number(name);
+      unsigned width = integerOf_[id].width;
+      bool isUnsigned = integerOf_[id].isUnsigned;
+      llvm::APSInt lo(llvm::APInt(width, static_cast<uint64_t>(first), true), isUnsigned);
+      llvm::APSInt hi(llvm::APInt(width, static_cast<uint64_t>(second), true), isUnsigned);
+      c.kind = CellKind::Integer;
+      c.interval = lo <= hi ? APSIntInterval(lo, hi) : APSIntInterval::wholeRange(width, isUnsigned);
+    }
     return;
   }
   assignValue(id, value);
@@ -270,7 +293,8 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
     c.allocation = value.allocation, c.allocator = value.allocator,
     c.otherAllocator = value.otherAllocator,
-    c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file;
+    c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
+    c.life = value.life, c.deallocation = value.deallocation;
   if (memberKey_[id])
     writeUnionMember(id);
 }

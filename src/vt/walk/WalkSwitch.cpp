@@ -15,12 +15,19 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
     walkStmt(s->getInit());
   if (s->getConditionVariableDeclStmt())
     walkStmt(s->getConditionVariableDeclStmt());
-  walkFullExpr(s->getCond());
+  ExprValue value = walkFullExpr(s->getCond());
   if (abandoned_)
     return;
   State entry = state_;
   JumpTarget target{s};
   target.switchEntry = &entry;
+  if (value.kind == CellKind::Integer && !value.vague) {
+    target.switchValue = value.interval;
+    for (const clang::SwitchCase *c = s->getSwitchCaseList(); c; c = c->getNextSwitchCase())
+      if (const auto *cs = llvm::dyn_cast<clang::CaseStmt>(c))
+        if (caseMatch(*target.switchValue, cs) == TriState::Yes)
+          target.certainCase = true;
+  }
   jumpTargets_.push_back(std::move(target));
   state_.dead = true; // code before the first case is not reached
   ++branchDepth;
@@ -29,9 +36,40 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   if (abandoned_)
     return;
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
-  if (!jumpTargets_.back().sawDefault)
+  // Without a default label, and unless a label certainly matched, the value may select
+  // no label.
+  const JumpTarget &done = jumpTargets_.back();
+  if (!done.sawDefault && !done.certainCase)
     mergeInto(state_, std::move(entry));
   jumpTargets_.pop_back();
+}
+
+TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const {
+  auto bound = [&](const clang::Expr *e) -> std::optional<llvm::APSInt> {
+    if (!e || e->isValueDependent())
+      return std::nullopt;
+    std::optional<llvm::APSInt> v = e->getIntegerConstantExpr(ast_);
+    if (!v)
+      return std::nullopt;
+    return llvm::APSInt(v->extOrTrunc(value.getBitWidth()), value.isUnsigned());
+  };
+  std::optional<llvm::APSInt> lo = bound(c->getLHS());
+  std::optional<llvm::APSInt> hi = c->caseStmtIsGNURange() ? bound(c->getRHS()) : lo;
+  if (!lo || !hi || *lo > *hi)
+    return TriState::Possibly;
+  if (*hi < value.min || *lo > value.max)
+    return TriState::No;
+  if (value.isSingleValue())
+    return TriState::Yes;
+  return TriState::Possibly;
+}
+
+bool FunctionWalk::mayBeSelected(const JumpTarget &t, const clang::SwitchCase *label) const {
+  if (!t.switchValue)
+    return true;
+  if (llvm::isa<clang::DefaultStmt>(label))
+    return !t.certainCase;
+  return caseMatch(*t.switchValue, llvm::cast<clang::CaseStmt>(label)) != TriState::No;
 }
 
 } // namespace tarvex::vt::walk

@@ -28,6 +28,9 @@ int correlated(int n){ int v = 1; int *p = 0; if (n > 0) p = &v; if (n > 0) retu
 int earlyExit(int n, int failed){ int v = 1; int *p = 0; if (n > 0) p = &v; if (failed) return 0; return *p; }
 int broken(void){ int r; r = nosuch * 2; return r; }
 // CHECK: {{^}}value-tracking-quiet.c  29  error 40: use of undeclared identifier 'nosuch'{{$}}
+// A pointer tested for null and then used on the path where the test found it null is
+// reported (line 24).
+// CHECK-NEXT: {{^}}value-tracking-quiet.c  24  warning 613: potential use of null pointer 'p'{{$}}
 int onePast(void){ int v[10]; int *end = v + 10; return end != v; }
 int inside(void){ int v[10]; int *p = v; p += 9; return *p; }
 int unknownIndex(int i){ int v[10]; int *p = v; return p[i]; }
