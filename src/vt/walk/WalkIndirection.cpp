@@ -99,6 +99,10 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
   if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
     return;
   int id = cellIndex(pointer->IgnoreParenImpCasts());
+  // Null when the loop was entered, used in a branch of its body: an earlier pass may
+  // have set it.
+  if (id >= 0 && state_.cells[id].loopUninitDepth && branchDepth > state_.cells[id].loopUninitDepth)
+    return;
   if (value.kind == CellKind::MaybeNull && (id < 0 || state_.cells[id].nullDepth < branchDepth))
     return;
   // In a called body, a use that only some paths of the callee reach may be guarded by

@@ -223,6 +223,12 @@ TriState FunctionWalk::combineOr(TriState l, TriState r) {
 const clang::Expr *FunctionWalk::stripReads(const clang::Expr *e) {
   while (true) {
     e = e->IgnoreParens();
+    // An assignment's value is its target's new value.
+    if (const auto *a = llvm::dyn_cast<clang::BinaryOperator>(e);
+        a && a->getOpcode() == clang::BO_Assign) {
+      e = a->getLHS();
+      continue;
+    }
     const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
     if (!ic)
       return e;

@@ -146,7 +146,8 @@ void FunctionWalk::enterLoopBody(const std::vector<int> &changed) {
     c.pendingAssignment = nullptr;
   for (int id : changed) {
     Cell &c = state_.cells[id];
-    if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+    if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized ||
+        c.kind == CellKind::Null || c.kind == CellKind::MaybeNull)
       c.loopUninitDepth = branchDepth + 1;
   }
 }

@@ -96,8 +96,8 @@ struct Cell {
   /// The same for storage deallocated on some paths, and for an integer tested against 0.
   unsigned lifeDepth = 0;
   unsigned zeroDepth = 0;
-  /// A variable a loop sets, uninitialized when the loop was entered: the branch depth of
-  /// the loop's body. A read in a branch of the body may follow a pass that set it.
+  /// A variable a loop sets, uninitialized or null when the loop was entered: the branch
+  /// depth of the loop's body. A use in a branch of the body may follow a pass that set it.
   unsigned loopUninitDepth = 0;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
