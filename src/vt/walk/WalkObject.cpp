@@ -5,6 +5,8 @@
 #include "diag/LintDiagnosticConsumer.h"
 #include "options/SteppingRequests.h"
 
+#include <clang/Basic/SourceManager.h>
+
 namespace tarvex::vt::walk {
 
 thread_local History *currentHistory = nullptr;
