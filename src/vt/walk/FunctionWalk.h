@@ -203,7 +203,15 @@ private:
 
   IntegerType integerTypeOf(clang::QualType t) const;
   /// Cell `id` becomes unknown: the whole range of its integer type, kept per cell.
-  void setUnknown(int id) { setUnknown(state_.cells[id], integerOf_[id]); }
+  void setUnknown(int id) {
+    if (!products_.empty())
+      dropProducts(id);
+    setUnknown(state_.cells[id], integerOf_[id]);
+  }
+  /// Notes that the cell `id` was just assigned `value`: a product of two variables is
+  /// remembered (see `products_`).
+  void noteProduct(int id, const clang::Expr *value);
+  void dropProducts(int id);
   void setUnknown(Cell &c, IntegerType integer);
 
   bool wholeRangeOf(const APSIntInterval &i) const { return i.isWholeRange(); }
@@ -382,6 +390,13 @@ private:
   /// Walks a condition: `state_` becomes the state where it holds, `onFalse` the state
   /// where it does not. Returns what is known of the condition's value.
   TriState splitCondition(const clang::Expr *cond, State &onFalse);
+  /// `splitCondition` for the condition of a branch. In the body of a loop, walked from
+  /// the values the loop starts with, a condition those values decide may go the other
+  /// way in a later pass: when it reads a cell an enclosing loop changes, the side that
+  /// is dead in this pass is the side of a state where the loop's cells are unknown.
+  TriState splitBranchCondition(const clang::Expr *cond, State &onFalse);
+  /// Whether `e` reads a cell that an enclosing loop changes.
+  bool readsLoopVariant(const clang::Expr *e);
 
   /// A comparison that yields a truth value (not the three-way `<=>`, whose result is an
   /// ordering object).
@@ -848,6 +863,11 @@ private:
   /// bound the condition gives them replaces the limit on that side (the loop moves the
   /// variable from its start toward the bound) instead of narrowing the start value.
   llvm::DenseSet<int> loopNarrowed_;
+  /// The cells the loops whose bodies are being walked change (see `splitBranchCondition`).
+  std::vector<int> loopVariant_;
+  /// Variables last assigned the product of two others (`len = n * size`) while none of
+  /// the three was written again: where the product is not 0, neither factor is.
+  llvm::SmallVector<std::array<int, 3>, 4> products_;
   unsigned depth_ = 0;
   /// How many scopes (blocks, and statements that may declare variables) enclose the
   /// statement being walked.

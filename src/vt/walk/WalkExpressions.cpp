@@ -137,7 +137,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   case clang::Stmt::ConditionalOperatorClass: {
     const auto *c = llvm::cast<clang::ConditionalOperator>(e);
     State onFalse = deadState();
-    splitCondition(c->getCond(), onFalse);
+    splitBranchCondition(c->getCond(), onFalse);
     ++branchDepth;
     ExprValue a = walkExpr(c->getTrueExpr());
     bool aDead = state_.dead;

@@ -99,6 +99,15 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       e = ic->getSubExpr()->IgnoreParens();
       continue;
     }
+    // A widening integer conversion keeps a value zero or not zero (the comparison in
+    // __builtin_expect(p != 0, 1) is converted to long).
+    if (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+        ic && ic->getCastKind() == clang::CK_IntegralCast &&
+        isIntegerLike(ic->getSubExpr()->getType()) &&
+        ast_.getIntWidth(ic->getType()) >= ast_.getIntWidth(ic->getSubExpr()->getType())) {
+      e = ic->getSubExpr()->IgnoreParens();
+      continue;
+    }
     if (const auto *ext = llvm::dyn_cast<clang::UnaryOperator>(e);
         ext && ext->getOpcode() == clang::UO_Extension) {
       e = ext->getSubExpr()->IgnoreParens();
@@ -343,6 +352,44 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
     return;
   }
   i = APSIntInterval(lo, hi);
+  if (!products_.empty() && i.isZero() == TriState::No)
+    for (const std::array<int, 3> &p : llvm::SmallVector<std::array<int, 3>, 4>(products_))
+      if (p[0] == id)
+        for (int factor : {p[1], p[2]})
+          if (factor < static_cast<int>(s.cells.size()) && s.cells[factor].kind == CellKind::Integer &&
+              s.cells[factor].interval->isZero() == TriState::Possibly) {
+            const APSIntInterval &f = *s.cells[factor].interval;
+            narrowCell(s, factor, clang::BO_NE, APSIntInterval(makeZero(f.getBitWidth(), f.isUnsigned())));
+          }
+}
+
+void FunctionWalk::noteProduct(int id, const clang::Expr *value) {
+  // Only where every path assigns it (a write in any branch later drops the relation).
+  if (!generalWalk() || !value || branchDepth != 0)
+    return;
+  const auto *mul = llvm::dyn_cast<clang::BinaryOperator>(value->IgnoreParenImpCasts());
+  if (!mul || mul->getOpcode() != clang::BO_Mul || products_.size() >= 8)
+    return;
+  // A factor read as it is, or widened (which keeps it 0 or not 0).
+  auto factorOf = [&](const clang::Expr *e) {
+    e = stripReads(e);
+    while (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+      if (ic->getCastKind() != clang::CK_IntegralCast ||
+          ast_.getIntWidth(ic->getType()) < ast_.getIntWidth(ic->getSubExpr()->getType()))
+        return -1;
+      e = stripReads(ic->getSubExpr());
+    }
+    return cellIndex(e);
+  };
+  int a = factorOf(mul->getLHS()), b = factorOf(mul->getRHS());
+  if (a >= 0 && b >= 0 && a != id && b != id)
+    products_.push_back({id, a, b});
+}
+
+void FunctionWalk::dropProducts(int id) {
+  llvm::erase_if(products_, [id](const std::array<int, 3> &p) {
+    return p[0] == id || p[1] == id || p[2] == id;
+  });
 }
 
 clang::BinaryOperatorKind FunctionWalk::negateComparison(clang::BinaryOperatorKind op) {
@@ -415,6 +462,13 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   if (!holds)
     op = negateComparison(op);
   const clang::Expr *core = stripReads(side);
+  // An integer conversion (an enumeration compared as unsigned int): the check of the
+  // operand type below keeps only conversions that hold every value of the variable.
+  while (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(core)) {
+    if (ic->getCastKind() != clang::CK_IntegralCast)
+      break;
+    core = stripReads(ic->getSubExpr());
+  }
   int id = cellIndex(core);
   if (id < 0)
     return;

@@ -36,7 +36,11 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   state_.dead = wasDead;
   if (const clang::VarDecl *v = f->getLoopVariable())
     addUnknownCell(v);
+  std::vector<int> changed = changedCells(f);
+  size_t variantMark = loopVariant_.size();
+  loopVariant_.insert(loopVariant_.end(), changed.begin(), changed.end());
   walkStmt(f->getBody());
+  loopVariant_.resize(variantMark);
   --branchDepth;
   if (abandoned_)
     return;
@@ -44,6 +48,51 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   mergeInto(skipped, std::move(state_));
   state_ = std::move(skipped);
   finishLoop(f);
+}
+
+TriState FunctionWalk::splitBranchCondition(const clang::Expr *cond, State &onFalse) {
+  if (loopVariant_.empty() || state_.dead)
+    return splitCondition(cond, onFalse);
+  State before = state_;
+  TriState known = splitCondition(cond, onFalse);
+  if (known == TriState::Possibly || abandoned_ || !readsLoopVariant(cond))
+    return known;
+  // The side this pass cannot take is taken in a later one, with other values.
+  uint32_t history = conditionHistory_;
+  State decided = std::move(known == TriState::Yes ? state_ : onFalse);
+  state_ = std::move(before);
+  for (int id : loopVariant_)
+    if (id < static_cast<int>(state_.cells.size()))
+      forget(id);
+  State otherFalse = deadState();
+  reportingOff_++;
+  splitCondition(cond, otherFalse);
+  reportingOff_--;
+  conditionHistory_ = history;
+  if (known == TriState::Yes) {
+    onFalse = std::move(otherFalse);
+    state_ = std::move(decided);
+  } else {
+    onFalse = std::move(decided);
+  }
+  return TriState::Possibly;
+}
+
+bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
+  llvm::SmallVector<const clang::Stmt *, 16> stack{e};
+  while (!stack.empty()) {
+    const clang::Stmt *s = stack.pop_back_val();
+    if (!s)
+      continue;
+    if (llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(s)) {
+      int id = cellIndex(llvm::cast<clang::Expr>(s));
+      if (id >= 0 && llvm::is_contained(loopVariant_, id))
+        return true;
+    }
+    for (const clang::Stmt *child : s->children())
+      stack.push_back(child);
+  }
+  return false;
 }
 
 void FunctionWalk::finishLoop(const clang::Stmt *loop) {
@@ -264,7 +313,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       }
       llvm::DenseSet<int> outer = std::move(loopNarrowed_);
       loopNarrowed_ = llvm::DenseSet<int>(changed.begin(), changed.end());
-      known = splitCondition(cond, onFalse);
+      known = splitBranchCondition(cond, onFalse);
       loopNarrowed_ = std::move(outer);
       if (llvm::isa<clang::ForStmt>(loop))
         applyStepRule(cond, inc, starts);
@@ -273,14 +322,22 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   if (wasDead)
     state_.dead = true;
   ++branchDepth;
+  size_t variantMark = loopVariant_.size();
+  loopVariant_.insert(loopVariant_.end(), changed.begin(), changed.end());
   walkStmt(body);
-  if (abandoned_)
+  if (abandoned_) {
+    loopVariant_.resize(variantMark);
     return void(--branchDepth);
+  }
   mergeInto(state_, std::move(jumpTargets_.back().continues));
   if (inc)
     walkFullExpr(inc);
+  loopVariant_.resize(variantMark);
   --branchDepth;
   if (bodyFirst && cond) {
+    // The condition ends the loop after some pass, with what the passes changed.
+    if (!state_.dead)
+      forgetChangedIn(loop);
     splitCondition(cond, onFalse);
     state_ = std::move(onFalse);
   } else if (!cond || (known == TriState::Yes && cond->isIntegerConstantExpr(ast_))) {

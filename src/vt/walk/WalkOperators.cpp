@@ -350,6 +350,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   if (b->getType()->isPointerType())
     checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
   assignValue(id, v);
+  noteProduct(id, b->getRHS());
   noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
   // Zero assigned is a deliberate reset, not a value meant to be read.
   if (!isZeroConstant(b->getRHS()))

@@ -237,6 +237,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     return;
   }
   assignValue(id, value);
+  noteProduct(id, v->getInit());
   noteHistory(state_, id, "initialization", v->getLocation(), v->getInit(), value.history);
 }
 
@@ -316,7 +317,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
       onFalse = state_;
     } else {
       bool live = !state_.dead;
-      TriState known = splitCondition(s->getCond(), onFalse);
+      TriState known = splitBranchCondition(s->getCond(), onFalse);
       if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported()) {
         reportKnownCondition(s->getCond(), s->getIfLoc(), "if",
                              known == TriState::Yes ? "true" : "false");

@@ -21,7 +21,9 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   State entry = state_;
   JumpTarget target{s};
   target.switchEntry = &entry;
-  if (value.kind == CellKind::Integer && !value.vague) {
+  // A value a loop changes selects other labels in later passes.
+  if (value.kind == CellKind::Integer && !value.vague &&
+      (loopVariant_.empty() || !readsLoopVariant(s->getCond()))) {
     target.switchValue = value.interval;
     for (const clang::SwitchCase *c = s->getSwitchCaseList(); c; c = c->getNextSwitchCase())
       if (const auto *cs = llvm::dyn_cast<clang::CaseStmt>(c))
