@@ -472,13 +472,7 @@ const clang::VarDecl *isUnevaluatedReference(const LintASTAnalyzer &analyzer,
   return v;
 }
 
-bool walkInsideAsm(const LintASTAnalyzer &analyzer) {
-  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-  for (size_t i = path.size(); i-- > 0 && path[i];)
-    if (llvm::isa<clang::AsmStmt>(path[i]))
-      return true;
-  return false;
-}
+bool walkInsideAsm(const LintASTAnalyzer &analyzer) { return analyzer.asmOnPath > 0; }
 
 namespace {
 

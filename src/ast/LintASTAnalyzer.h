@@ -23,6 +23,7 @@
 
 namespace clang {
 class ASTContext;
+class BinaryOperator;
 class CallExpr;
 class CompilerInstance;
 class CXXRecordDecl;
@@ -108,6 +109,18 @@ public:
   /// declaration in the registry in force.
   const FunctionSemantics *semanticsOf(const clang::FunctionDecl *function);
 
+  // --- facts about expressions, found once per node ---------------------------------------
+  // A chain of n operators (`x + 1 + 1 ...`, `a && a && ...`) nests its left operands n deep;
+  // what is asked at each operator about its whole left operand is kept for the operators
+  // below it, so that the chain costs n and not n squared.
+  /// The start of `s`.
+  clang::SourceLocation beginOf(const clang::Stmt *s);
+  /// Whether evaluating `e` reads, before anything else, a variable whose value is no
+  /// constant: then `e` is no constant expression, and nothing more need be asked.
+  bool readsVariableFirst(const clang::Expr *e);
+  /// The first assignment `s` holds (itself included), its children searched last to first.
+  const clang::BinaryOperator *firstAssignmentIn(const clang::Stmt *s);
+
   // --- side effects ------------------------------------------------------------------------
   /// The unit's side-effect analysis (its caches and the functions in progress), created on
   /// first use over the semantics registry in force.
@@ -159,6 +172,8 @@ public:
   llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> semanticsOfCallee;
   /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
   int sizeofOnPath = 0;
+  /// How many asm statements stand on `walkPath` above its innermost null entry.
+  int asmOnPath = 0;
   /// The first location of the declaration group whose specifiers were read last.
   clang::SourceLocation lastSpecifierScan;
   /// The start of the last declaration group whose first comma was reported.
@@ -193,6 +208,9 @@ public:
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;
+  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_;
+  llvm::DenseMap<const clang::Expr *, bool> readsVariableFirst_;
+  llvm::DenseMap<const clang::Stmt *, const clang::BinaryOperator *> firstAssignments_;
 };
 
 /// The analyzer of the unit being walked on the calling thread, or null between walks.

@@ -187,6 +187,8 @@ public:
     auto *decomposition = llvm::dyn_cast<clang::DecompositionDecl>(d);
     bool typedefName = llvm::isa<clang::TypedefNameDecl>(d);
     bool savedInsideTypedef = analyzer.insideTypedef;
+    int savedAsmOnPath = analyzer.asmOnPath;
+    analyzer.asmOnPath = 0;
     analyzer.walkPath.push_back(nullptr);
     analyzer.declarationPath.push_back(d);
 
@@ -227,6 +229,7 @@ public:
       analyzer.leaveFunction();
     }
     analyzer.insideTypedef = savedInsideTypedef;
+    analyzer.asmOnPath = savedAsmOnPath;
     analyzer.walkPath.pop_back();
     analyzer.declarationPath.pop_back();
     if (decomposition)
@@ -250,7 +253,7 @@ public:
   // to `dataTraverseStmtPre` before its subtree and to `dataTraverseStmtPost` after it; what
   // the pre-visit set up is kept on `statementFrames_` for the post-visit.
   bool dataTraverseStmtPre(clang::Stmt *s) {
-    selectContext(beginOf(s));
+    selectContext(analyzer.beginOf(s));
     StatementFrame frame;
     frame.resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
     frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
@@ -271,6 +274,7 @@ public:
     if (llvm::isa<clang::LambdaExpr>(s))
       ++analyzer.lambdaDepth;
     analyzer.walkPath.push_back(s);
+    analyzer.asmOnPath += llvm::isa<clang::AsmStmt>(s);
     analyzer.sizeofOnPath += isSizeof(s);
     analyzer.typeidOnPath += llvm::isa<clang::CXXTypeidExpr>(s);
     statementFrames_.push_back(frame);
@@ -281,6 +285,7 @@ public:
     const StatementFrame frame = statementFrames_.back();
     statementFrames_.pop_back();
     analyzer.walkPath.pop_back();
+    analyzer.asmOnPath -= llvm::isa<clang::AsmStmt>(s);
     analyzer.sizeofOnPath -= isSizeof(s);
     analyzer.typeidOnPath -= llvm::isa<clang::CXXTypeidExpr>(s);
     if (llvm::isa<clang::LambdaExpr>(s))
@@ -302,37 +307,6 @@ public:
     if (frame.resume)
       resumeAstQueries(analyzer, nullptr, s);
     return true;
-  }
-
-  /// The start of `s`. An operator starts where its left operand does, and the front end
-  /// finds that by descending the left operands: along a chain of n operators that costs n
-  /// at each of them. The starts of a chain are found once and kept.
-  clang::SourceLocation beginOf(const clang::Stmt *s) {
-    if (!llvm::isa<clang::BinaryOperator>(s))
-      return s->getBeginLoc();
-    llvm::SmallVector<const clang::Stmt *, 16> chain;
-    clang::SourceLocation begin;
-    const clang::Stmt *e = s;
-    for (;;) {
-      if (auto it = chainBegins_.find(e); it != chainBegins_.end()) {
-        begin = it->second;
-        break;
-      }
-      const clang::Stmt *left = nullptr;
-      if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
-        left = op->getLHS();
-      else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
-        left = cast->getSubExpr();
-      if (!left) {
-        begin = e->getBeginLoc();
-        break;
-      }
-      chain.push_back(e);
-      e = left;
-    }
-    for (const clang::Stmt *link : chain)
-      chainBegins_[link] = begin;
-    return begin;
   }
 
   bool TraverseConstantArrayTypeLoc(clang::ConstantArrayTypeLoc tl) {
@@ -460,8 +434,6 @@ private:
     bool loop = false;        // the statement has a loop-exit frame
   };
   std::vector<StatementFrame> statementFrames_;
-  /// The starts of the operators and conversions along left-operand chains (`beginOf`).
-  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_;
   /// The enabled slots of the option context in force (`listEnabledSlots`): those of hook
   /// `h` are `enabled_[enabledStart_[h]]` up to `enabled_[enabledStart_[h + 1]]`.
   std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;

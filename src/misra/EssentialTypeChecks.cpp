@@ -359,11 +359,11 @@ void CheckCompositeOperandShorter(LintASTAnalyzer &analyzer, const clang::Binary
   // An enum's width is its identity, not a size: such pairs are not compared.
   if (left.isUnknown() || right.isUnknown() || inSet(skipped, left) || inSet(skipped, right))
     return;
-  if (isCompositeExpression(op->getLHS(), context) && left.width < right.width)
+  if (left.width < right.width && isCompositeExpression(op->getLHS(), context))
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_composite_operand_shorter)
         << 0 << op->getOpcodeStr() << essentialTypeName(left) << 1 << essentialTypeName(right)
         << op->getLHS()->getSourceRange();
-  else if (isCompositeExpression(op->getRHS(), context) && right.width < left.width)
+  else if (right.width < left.width && isCompositeExpression(op->getRHS(), context))
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_composite_operand_shorter)
         << 1 << op->getOpcodeStr() << essentialTypeName(right) << 0 << essentialTypeName(left)
         << op->getRHS()->getSourceRange();
@@ -505,7 +505,7 @@ void CheckCompositeAssignment(LintASTAnalyzer &analyzer, const ConversionContext
   // An enum's width is its identity, not a size: such pairs are not compared.
   if (value.is(Cat::Enum) || target.is(Cat::Enum))
     return;
-  if (!isCompositeExpression(conversion.source, context) || !(value.width < target.width))
+  if (!(value.width < target.width) || !isCompositeExpression(conversion.source, context))
     return;
   analyzer.diag(source->getBeginLoc(), source, diag::misra_composite_assignment)
       << essentialTypeName(value) << essentialTypeName(target) << source->getSourceRange();

@@ -413,9 +413,10 @@ clang::QualType leastIntegerTypeForWidth(unsigned bits, bool isSigned, clang::AS
 
 bool isCompositeExpression(const clang::Expr *e, clang::ASTContext &context) {
   e = e->IgnoreParens();
-  if (e->isTypeDependent() || e->isValueDependent() || e->containsErrors() ||
-      e->isIntegerConstantExpr(context))
+  if (e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
     return false;
+  // The form is read first: asking whether an expression is constant walks all of it, and
+  // most operands are no operator at all.
   const clang::Expr *s = strip(e);
   if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s)) {
     if (llvm::isa<clang::CompoundAssignOperator>(binary))
@@ -424,14 +425,15 @@ bool isCompositeExpression(const clang::Expr *e, clang::ASTContext &context) {
     case clang::BO_Mul: case clang::BO_Div: case clang::BO_Rem: case clang::BO_Add:
     case clang::BO_Sub: case clang::BO_Shl: case clang::BO_Shr: case clang::BO_And:
     case clang::BO_Xor: case clang::BO_Or:
-      return true;
+      return !e->isIntegerConstantExpr(context);
     default:
       return false;
     }
   }
   if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(s))
-    return isCompositeExpression(conditional->getTrueExpr(), context) ||
-           isCompositeExpression(conditional->getFalseExpr(), context);
+    return !e->isIntegerConstantExpr(context) &&
+           (isCompositeExpression(conditional->getTrueExpr(), context) ||
+            isCompositeExpression(conditional->getFalseExpr(), context));
   return false;
 }
 

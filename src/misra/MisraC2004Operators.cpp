@@ -12,6 +12,7 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
 
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SmallVector.h"
 
 namespace tarvex {
@@ -123,18 +124,16 @@ void CheckMisraC2Rule13_1(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   if (isCpp(analyzer) || llvm::isa<clang::ParenExpr, clang::ImplicitCastExpr>(e) ||
       !isBooleanOperand(e))
     return;
-  llvm::SmallVector<const clang::Stmt *, 16> pending{e};
-  while (!pending.empty()) {
-    const clang::Stmt *node = pending.pop_back_val();
-    const auto *assignment = llvm::dyn_cast<clang::BinaryOperator>(node);
-    if (node != e && assignment && assignment->getOpcode() == clang::BO_Assign) {
+  // The first assignment below `e`, searched from its last operand to its first.
+  llvm::SmallVector<const clang::Stmt *, 4> children;
+  for (const clang::Stmt *child : e->children())
+    if (child)
+      children.push_back(child);
+  for (const clang::Stmt *child : llvm::reverse(children))
+    if (const clang::BinaryOperator *assignment = analyzer.firstAssignmentIn(child)) {
       analyzer.diag(assignment->getOperatorLoc(), assignment, diag::misra_c2_rule_13_1);
       return;
     }
-    for (const clang::Stmt *child : node->children())
-      if (child)
-        pending.push_back(child);
-  }
 }
 
 void CheckMisraC2Rule13_2(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {

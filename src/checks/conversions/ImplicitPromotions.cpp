@@ -35,13 +35,15 @@ void reportOperandPromotion(LintASTAnalyzer &analyzer, const clang::Expr *operan
   clang::QualType original = operand->IgnoreParenImpCasts()->getType();
   const char *side = isLeft ? "left" : "right";
   const char *otherSide = isLeft ? "right" : "left";
-  clang::CharSourceRange range = clang::CharSourceRange::getTokenRange(operand->getSourceRange());
+  // The operand's range is found only for a message: finding the start of a left-operand
+  // chain walks the whole chain.
+  auto range = [operand] { return clang::CharSourceRange::getTokenRange(operand->getSourceRange()); };
   if (converted->isFloatingType()) {
     if (sameTypeIgnoringQualifiers(original, converted))
       return;
     analyzer.diag(op->getOperatorLoc(), op, diag::usual_arithmetic_conversion_not_both_integral)
         << side << op->getOpcodeStr() << original << converted << otherSide << other->getType()
-        << range;
+        << range();
     return;
   }
   if (!original->isIntegerType() || !converted->isIntegerType())
@@ -51,7 +53,7 @@ void reportOperandPromotion(LintASTAnalyzer &analyzer, const clang::Expr *operan
   if (sameTypeIgnoringQualifiers(p, converted))
     return;
   analyzer.diag(op->getOperatorLoc(), op, diag::binary_promotion)
-      << side << op->getOpcodeStr() << original << p << converted << otherSide << q << range;
+      << side << op->getOpcodeStr() << original << p << converted << otherSide << q << range();
 }
 
 } // namespace

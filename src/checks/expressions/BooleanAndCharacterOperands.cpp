@@ -28,7 +28,7 @@ void CheckBooleanOperand(LintASTAnalyzer &analyzer, const clang::Expr *operand, 
   if (e->isTypeDependent() || e->isValueDependent() || isEffectivelyBooleanType(e->getType()))
     return;
   const char *hint = strongTypes().booleanType ? "" : "; the -strong(B,...) option can help provide Boolean-by-enforcement";
-  analyzer.diag(e->getBeginLoc(), e, diag::boolean_expression_needed) << spelling << hint;
+  analyzer.diag(analyzer.beginOf(e), e, diag::boolean_expression_needed) << spelling << hint;
 }
 
 void CheckNonBooleanOperand(LintASTAnalyzer &analyzer, const clang::Expr *operand, llvm::StringRef spelling) {

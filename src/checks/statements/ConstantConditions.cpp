@@ -101,7 +101,7 @@ void CheckConstantBooleanValue(LintASTAnalyzer &analyzer, const clang::Expr *e,
     if (isDependent(e))
       return;
   }
-  if (e->containsErrors())
+  if (e->containsErrors() || analyzer.readsVariableFirst(e))
     return;
   std::optional<llvm::APSInt> value = e->getIntegerConstantExpr(*analyzer.astContext);
   if (!value)

@@ -1,0 +1,145 @@
+// Facts about expressions that the checks ask of whole subexpressions, kept per node so
+// that the operators of a long chain do not each walk the rest of it again.
+#include "ast/LintASTAnalyzer.h"
+
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/Expr.h"
+#include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/SmallVector.h"
+
+namespace tarvex {
+
+clang::SourceLocation LintASTAnalyzer::beginOf(const clang::Stmt *s) {
+  // An operator starts where its left operand does, and the front end finds that by
+  // descending the left operands.
+  if (!llvm::isa<clang::BinaryOperator>(s))
+    return s->getBeginLoc();
+  llvm::SmallVector<const clang::Stmt *, 16> chain;
+  clang::SourceLocation begin;
+  const clang::Stmt *e = s;
+  for (;;) {
+    if (auto it = chainBegins_.find(e); it != chainBegins_.end()) {
+      begin = it->second;
+      break;
+    }
+    const clang::Stmt *left = nullptr;
+    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
+      left = op->getLHS();
+    else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+      left = cast->getSubExpr();
+    if (!left) {
+      begin = e->getBeginLoc();
+      break;
+    }
+    chain.push_back(e);
+    e = left;
+  }
+  for (const clang::Stmt *link : chain)
+    chainBegins_[link] = begin;
+  return begin;
+}
+
+namespace {
+
+/// Whether reading `var` gives no constant: in C every variable (only enumerators and
+/// literals make integer constant expressions); in C++ a variable neither const nor
+/// constexpr, nor a reference, which may be bound to a constant.
+bool readIsNoConstant(const clang::VarDecl *var, const clang::ASTContext &context) {
+  if (!context.getLangOpts().CPlusPlus)
+    return true;
+  clang::QualType type = var->getType();
+  return !var->isConstexpr() && !type->isReferenceType() && !type.isConstQualified() &&
+         !type->isDependentType();
+}
+
+/// The operand evaluated first by `e`, whose failure to be a constant makes `e` none; null
+/// where no such operand is known.
+const clang::Expr *firstEvaluatedOperand(const clang::Expr *e) {
+  if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(e))
+    return paren->getSubExpr();
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+    return cast->getSubExpr();
+  if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
+    return op->isMultiplicativeOp() || op->isAdditiveOp() || op->isShiftOp() || op->isComparisonOp() ||
+                   op->isBitwiseOp() || op->isLogicalOp()
+               ? op->getLHS()
+               : nullptr;
+  if (const auto *op = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+    switch (op->getOpcode()) {
+    case clang::UO_Plus: case clang::UO_Minus: case clang::UO_Not: case clang::UO_LNot:
+      return op->getSubExpr();
+    default:
+      return nullptr;
+    }
+  }
+  if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(e))
+    return conditional->getCond();
+  return nullptr;
+}
+
+} // namespace
+
+bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
+  llvm::SmallVector<const clang::Expr *, 16> chain;
+  bool answer = false;
+  for (const clang::Expr *x = e; x;) {
+    if (auto it = readsVariableFirst_.find(x); it != readsVariableFirst_.end()) {
+      answer = it->second;
+      break;
+    }
+    chain.push_back(x);
+    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(x);
+        cast && cast->getCastKind() == clang::CK_LValueToRValue) {
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens()))
+        if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+          answer = readIsNoConstant(var, *astContext);
+      break;
+    }
+    x = firstEvaluatedOperand(x);
+  }
+  for (const clang::Expr *link : chain)
+    readsVariableFirst_[link] = answer;
+  return answer;
+}
+
+const clang::BinaryOperator *LintASTAnalyzer::firstAssignmentIn(const clang::Stmt *s) {
+  // Children are answered before their parent, on an explicit stack: a chain may be nested
+  // deeper than the machine stack allows.
+  struct Frame {
+    const clang::Stmt *node;
+    bool expanded;
+  };
+  llvm::SmallVector<Frame, 32> stack{{s, false}};
+  while (!stack.empty()) {
+    const clang::Stmt *node = stack.back().node;
+    if (firstAssignments_.count(node)) {
+      stack.pop_back();
+      continue;
+    }
+    if (!stack.back().expanded) {
+      stack.back().expanded = true;
+      for (const clang::Stmt *child : node->children())
+        if (child && !firstAssignments_.count(child))
+          stack.push_back({child, false});
+      continue;
+    }
+    stack.pop_back();
+    const clang::BinaryOperator *found = nullptr;
+    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(node); op && op->getOpcode() == clang::BO_Assign) {
+      found = op;
+    } else {
+      llvm::SmallVector<const clang::Stmt *, 4> children;
+      for (const clang::Stmt *child : node->children())
+        if (child)
+          children.push_back(child);
+      for (const clang::Stmt *child : llvm::reverse(children))
+        if ((found = firstAssignments_.lookup(child)))
+          break;
+    }
+    firstAssignments_[node] = found;
+  }
+  return firstAssignments_.lookup(s);
+}
+
+} // namespace tarvex
