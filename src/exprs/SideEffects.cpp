@@ -322,8 +322,12 @@ SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
     return computeSideEffects(temporary->getSubExpr());
   if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(node))
     return computeSideEffects(rewritten->getSemanticForm());
-  if (const auto *bind = llvm::dyn_cast<clang::CXXBindTemporaryExpr>(node))
-    return computeSideEffects(bind->getSubExpr());
+  if (const auto *bind = llvm::dyn_cast<clang::CXXBindTemporaryExpr>(node)) {
+    // The temporary's destructor runs at the end of the full expression.
+    const clang::CXXDestructorDecl *destructor = bind->getTemporary()->getDestructor();
+    SideEffectSet r = computeSideEffects(bind->getSubExpr());
+    return destructor ? combineSideEffects(r, ownObjectSideEffects(destructor)) : r;
+  }
 
   SideEffectSet result;
   if (const auto *expr = llvm::dyn_cast<clang::Expr>(node)) {
@@ -357,9 +361,13 @@ SideEffectSet SideEffectAnalysis::expressionEffects(const clang::Expr *expr) {
 
   if (const auto *binary = dyn_cast<BinaryOperator>(expr)) {
     SideEffectSet r = combineSideEffects(eff(binary->getLHS()), eff(binary->getRHS()));
-    return binary->isAssignmentOp()
-               ? combineSideEffects(r, modificationSideEffects(binary->getLHS(), false))
-               : r;
+    if (!binary->isAssignmentOp())
+      return r;
+    r = combineSideEffects(r, modificationSideEffects(binary->getLHS(), false));
+    // Assigning a non-const pointer, like initializing one, may modify what it points to.
+    if (binary->getOpcode() == BO_Assign && isPointerToNonConst(binary->getLHS()->getType(), true))
+      r = combineSideEffects(r, modificationSideEffects(binary->getRHS(), false));
+    return r;
   }
   if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
     SideEffectSet r = eff(unary->getSubExpr());
@@ -628,7 +636,9 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
   auto mod = [&](const Expr *e, bool d) { return modificationSideEffects(e, d); };
   SideEffectSet r = validSideEffects();
   if (const auto *ref = dyn_cast<DeclRefExpr>(expr)) {
-    r = variableModificationEffects(ref->getDecl());
+    // A lambda's variable captured by reference belongs to the function around it.
+    r = ref->refersToEnclosingVariableOrCapture() ? sideEffects(SideEffect_globalEffect)
+                                                  : variableModificationEffects(ref->getDecl());
   } else if (isa<CXXThisExpr>(expr)) {
     r.add(SideEffect_objectModification);
   } else if (const auto *member = dyn_cast<MemberExpr>(expr)) {
@@ -790,17 +800,24 @@ SideEffectSet SideEffectAnalysis::callSideEffects(const clang::CallExpr *call) {
   return r;
 }
 
-SideEffectSet SideEffectAnalysis::constructSideEffects(const clang::CXXConstructExpr *construct) {
-  using namespace clang;
-  const CXXConstructorDecl *constructor = construct->getConstructor();
-  if (constructor && isInProgress(constructor))
+SideEffectSet SideEffectAnalysis::ownObjectSideEffects(const clang::FunctionDecl *member) {
+  // What a constructor or destructor does to the object it makes or ends is no effect of
+  // the expression.
+  if (isInProgress(member))
     return validSideEffects();
   uint16_t stopMask = stopMask_;
   stopMask_ &= uint16_t(~kConstructedObjectFlags);
-  SideEffectSet r = constructor ? summaryOf(constructor) : sideEffects(SideEffect_unknownEffect);
+  SideEffectSet r = summaryOf(member);
   stopMask_ = stopMask;
   r.bits &= uint16_t(~kConstructedObjectFlags);
   r.add(0);
+  return r;
+}
+
+SideEffectSet SideEffectAnalysis::constructSideEffects(const clang::CXXConstructExpr *construct) {
+  using namespace clang;
+  const CXXConstructorDecl *constructor = construct->getConstructor();
+  SideEffectSet r = constructor ? ownObjectSideEffects(constructor) : sideEffects(SideEffect_unknownEffect);
   if (construct->isStdInitListInitialization() && construct->getNumArgs() == 1)
     if (const auto *std = dyn_cast<CXXStdInitializerListExpr>(construct->getArg(0)->IgnoreParenCasts()))
       if (const auto *list = dyn_cast<InitListExpr>(std->getSubExpr()->IgnoreParenImpCasts()))

@@ -147,6 +147,7 @@ private:
   SideEffectSet declarationEffects(const clang::Stmt *declStmt);
   SideEffectSet atomicEffects(const clang::AtomicExpr *atomic);
   SideEffectSet atomicPointerEffects(const clang::Expr *pointer);
+  SideEffectSet ownObjectSideEffects(const clang::FunctionDecl *member);
   SideEffectSet summaryOf(const clang::FunctionDecl *function);
   /// The semantics in force mark the function `pure` (asked once per function).
   bool isDeclaredPure(const clang::FunctionDecl *function);

@@ -124,6 +124,7 @@ void tentativeArray(Rewrite &r);
 void unknownLinkage(Rewrite &r);
 void compoundAssignLike(Rewrite &r);
 void constantOverflow(Rewrite &r);
+void usedMarkedUnused(Rewrite &r);
 
 /// The mangler's own errors for expressions it cannot encode, known by their text (they
 /// are custom diagnostics), with the class of the expression (null: the error's first
@@ -591,6 +592,14 @@ void walkedShiftOverflow(Rewrite &r) {
   unsigned complete = r.info.getID() == clang::diag::warn_shift_result_gt_typewidth ? 5 : 3;
   if (r.info.getNumArgs() >= complete)
     r.keep();
+}
+
+/// Kept unless what was marked unused is a type.
+void usedMarkedUnused(Rewrite &r) {
+  if (r.info.getNumArgs() > 0 && r.info.getArgKind(0) == clang::DiagnosticsEngine::ak_nameddecl)
+    if (llvm::isa<clang::TypeDecl>(reinterpret_cast<const clang::NamedDecl *>(r.info.getRawArg(0))))
+      return;
+  r.keep();
 }
 
 /// The ignored trigraph's third character.

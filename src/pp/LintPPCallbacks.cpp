@@ -1,4 +1,5 @@
 #include "pp/LintPPCallbacks.h"
+#include "checks/macros/MacroArgumentUses.h"
 
 #include "contexts/LintContextManager.h"
 #include "core/ServedSources.h"
@@ -867,7 +868,7 @@ private:
     struct Argument {
       MacroScanResult scan;
       clang::SourceLocation first;
-      unsigned uses = 0;
+      unsigned uses = 0; // repeated uses reported
       bool withOperator = false;
       bool unexpanded = false;
     };
@@ -879,9 +880,18 @@ private:
         const clang::MacroInfo *m = pp_.getMacroInfo(t.getIdentifierInfo());
         return m && m->isFunctionLike();
       });
-      arguments[i].unexpanded = arguments[i].scan.modifies;
+      arguments[i].unexpanded = arguments[i].scan.modifies && !isDeclarationFragment(tokens);
     }
     llvm::ArrayRef<clang::Token> body = mi->tokens();
+    // Uses in exclusive branches, or in an argument a nested macro drops, are not
+    // evaluated twice; the branches are found only when some argument needs them.
+    std::vector<BranchPath> branches;
+    llvm::SmallVector<llvm::SmallVector<size_t, 2>, 4> counted(count);
+    auto functionLikeMacro = [&](const clang::Token &t) -> const clang::MacroInfo * {
+      const clang::IdentifierInfo *ii = t.getIdentifierInfo();
+      const clang::MacroInfo *m = ii && ii->hasMacroDefinition() ? pp_.getMacroInfo(ii) : nullptr;
+      return m && m->isFunctionLike() ? m : nullptr;
+    };
     for (size_t j = 0; j < body.size(); ++j) {
       const clang::IdentifierInfo *ii = body[j].getIdentifierInfo();
       int p = ii ? mi->getParameterNum(ii) : -1;
@@ -909,9 +919,17 @@ private:
         continue;
       }
       a.unexpanded = false;
-      if (a.scan.sideEffects && a.uses == 1)
-        at(a.first).report(diag::repeated_macro_argument_with_side_effects) << unsigned(p + 1) << macroName;
-      ++a.uses;
+      if (a.scan.sideEffects) {
+        if (isDroppedByNestedMacro(body, j, functionLikeMacro))
+          continue;
+        if (branches.empty())
+          branches = replacementBranches(body);
+        llvm::SmallVector<size_t, 2> &earlier = counted[unsigned(p)];
+        bool again = llvm::any_of(earlier, [&](size_t k) { return !areExclusive(branches[k], branches[j]); });
+        earlier.push_back(j);
+        if (again && a.uses++ == 0)
+          at(a.first).report(diag::repeated_macro_argument_with_side_effects) << unsigned(p + 1) << macroName;
+      }
     }
     for (unsigned p = 0; p < count; ++p)
       if (arguments[p].unexpanded)

@@ -107,6 +107,9 @@ bool isUnqualifiedVirtualCallOnThis(const clang::CXXMemberCallExpr *call) {
 } // namespace
 
 void CheckNewInConstructor(LintASTAnalyzer &analyzer, const clang::CXXNewExpr *e) {
+  // Placement into storage the object already has allocates nothing.
+  if (e->getOperatorNew() && e->getOperatorNew()->isReservedGlobalPlacementOperator())
+    return;
   const clang::CXXConstructorDecl *ctor = findEnclosingConstructor(analyzer, e);
   if (!ctor)
     return;

@@ -6,6 +6,7 @@
 // (507, 511, 519, 549, 920 to 930).
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "checks/conversions/ValueGuards.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
@@ -244,7 +245,8 @@ void CheckCastCausesSignExtension(LintASTAnalyzer &analyzer,
   clang::QualType source = operand->getType();
   clang::ASTContext &context = *analyzer.astContext;
   if (source.isNull() || !source->isSignedIntegerType() || source->isEnumeralType() ||
-      !mayBeNegative(operand, context) || integerConstant(operand, context))
+      !mayBeNegative(operand, context) || integerConstant(operand, context) ||
+      isGuardedNonNegative(analyzer, operand))
     return;
   if (context.getTypeSize(source) < context.getTypeSize(target))
     analyzer.diag(cast->getBeginLoc(), cast, diag::cast_causes_sign_extension)

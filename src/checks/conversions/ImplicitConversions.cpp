@@ -7,6 +7,7 @@
 #include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "checks/conversions/ValueGuards.h"
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
 #include "diag/IssueDecision.h"
@@ -164,6 +165,11 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversio
   if (!targetBits || !valueBits)
     return;
   uint32_t from = precisionBits(*valueBits, true, 0), to = precisionBits(*targetBits, true, 0);
+  // A value has no more bits than the type that holds it: what a shift pushes out of
+  // the operation's type is not among them.
+  clang::QualType computed = compound ? compound->getComputationResultType() : e->getType();
+  if (!computed.isNull() && computed->isIntegerType())
+    from = std::min<uint32_t>(from, uint32_t(context.getIntWidth(computed)));
   if (to >= from || canRepresentPrecisionValue(*targetBits, *valueBits))
     return;
   analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_precision)
@@ -222,7 +228,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
   const clang::Expr *judged = e;
   if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))
     judged = compound;
-  if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 ||
+  if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 || isGuardedNonNegative(analyzer, e) ||
       e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull) ||
       integerConstant(e, context))
     return;

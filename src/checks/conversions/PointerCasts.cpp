@@ -5,6 +5,7 @@
 #include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "checks/conversions/ValueGuards.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
@@ -69,6 +70,11 @@ void CheckCastInvolvingIncompleteType(LintASTAnalyzer &analyzer, const clang::Ca
 void CheckPointerArithmeticTruncation(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
   if (isDependent(op) || !isPointer(op->getType()))
     return;
+  // Only arithmetic combines an integer with a pointer.
+  clang::BinaryOperatorKind combination = op->getOpcode();
+  if (combination != clang::BO_Add && combination != clang::BO_Sub && combination != clang::BO_AddAssign &&
+      combination != clang::BO_SubAssign)
+    return;
   const clang::Expr *pointer = op->getLHS(), *integer = op->getRHS();
   if (!isPointer(pointer->getType()))
     std::swap(pointer, integer);
@@ -78,9 +84,27 @@ void CheckPointerArithmeticTruncation(LintASTAnalyzer &analyzer, const clang::Bi
   clang::ASTContext &context = *analyzer.astContext;
   if (context.getTypeSize(integer->getType()) >= context.getTypeSize(pointer->getType()))
     return;
-  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(integer->IgnoreParenImpCasts());
-  if (!inner || inner->getOpcode() == clang::BO_Assign)
+  const clang::Expr *operation = integer->IgnoreParenImpCasts();
+  // The value of a comma expression is its right operand.
+  for (const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(operation); comma && comma->isCommaOp();
+       comma = llvm::dyn_cast<clang::BinaryOperator>(operation))
+    operation = comma->getRHS()->IgnoreParenCasts();
+  // Only operations that can give a value wider than their type can lose bits; a
+  // comparison gives 0 or 1, a mask, a right shift or a remainder no more than an operand.
+  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(operation);
+  if (!inner)
     return;
+  switch (inner->getOpcode()) {
+  case clang::BO_Mul: case clang::BO_Add: case clang::BO_Shl:
+  case clang::BO_MulAssign: case clang::BO_AddAssign: case clang::BO_SubAssign: case clang::BO_ShlAssign:
+    break;
+  case clang::BO_Sub:
+    if (isGuardedDifference(analyzer, inner))
+      return;
+    break;
+  default:
+    return;
+  }
   analyzer.diag(op->getOperatorLoc(), op, diag::pointer_arithmetic_truncation)
       << clang::CharSourceRange::getTokenRange(integer->getSourceRange());
 }

@@ -146,7 +146,9 @@ void CheckBadTypeForVarargParameter(LintASTAnalyzer &analyzer, const clang::Func
     return;
   const clang::ParmVarDecl *last = f->getParamDecl(f->getNumParams() - 1);
   clang::QualType type = last->getType();
-  if (type.isNull())
+  // Without a name the parameter cannot be given to va_start (an overload-resolution
+  // sink such as `f(T &, ...)`), so its type is no hazard.
+  if (type.isNull() || !last->getIdentifier())
     return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType canonical = type.getCanonicalType();

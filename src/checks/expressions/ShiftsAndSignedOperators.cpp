@@ -55,7 +55,8 @@ void CheckShiftResultOverflow(LintASTAnalyzer &analyzer, const clang::BinaryOper
     return;
   }
   analyzer.diag(shift->getOperatorLoc(), shift, diag::warn_shift_result_gt_typewidth)
-      << "<<" << hex.str() << unsigned(bits) << resultType << value.getBitWidth() << lhs->getSourceRange()
+      << "<<" << hex.str() << unsigned(bits) << resultType << value.getBitWidth() << unsigned(unsignedType)
+      << lhs->getSourceRange()
       << rhs->getSourceRange();
 }
 

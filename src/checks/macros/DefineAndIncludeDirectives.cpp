@@ -198,15 +198,91 @@ void recordRecursiveMutexMacro(const MacroDefinition &m) {
 
 enum class GuardForm { None, Standard, Alternate };
 
-/// The include guard of a header whose controlling macro the front end found: the
-/// standard form opens with #ifndef, the alternate form with #if !defined(X).
+/// The text with comments blanked out (newlines kept), so that directives can be found
+/// line by line.
+std::string withoutComments(llvm::StringRef text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n')
+        ++i;
+      if (i < text.size())
+        out += '\n';
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      end = end == llvm::StringRef::npos ? text.size() : end + 2;
+      out += ' ';
+      for (; i < end; ++i)
+        if (text[i] == '\n')
+          out += '\n';
+      --i;
+    } else if (c == '"' || c == '\'') {
+      // A literal may hold what looks like a comment.
+      out += c;
+      for (++i; i < text.size() && text[i] != c && text[i] != '\n'; ++i) {
+        if (text[i] == '\\' && i + 1 < text.size())
+          out += text[i++];
+        out += text[i];
+      }
+      if (i < text.size())
+        out += text[i];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+/// Whether the first directive of the text opens a conditional whose #endif is the
+/// last thing in the file: a guard the front end does not take for one when its test is
+/// compound (`#if !defined(A) || !defined(B)`) or its macro is defined after other
+/// directives, yet the second inclusion is empty all the same.
+bool conditionalWrapsFile(llvm::StringRef text) {
+  std::string code = withoutComments(text);
+  llvm::StringRef rest(code);
+  int depth = 0;
+  bool opened = false, closed = false;
+  while (!rest.empty()) {
+    auto [line, next] = rest.split('\n');
+    rest = next;
+    llvm::StringRef trimmed = line.trim();
+    if (trimmed.empty())
+      continue;
+    if (closed)
+      return false;
+    if (!trimmed.consume_front("#")) {
+      if (depth == 0)
+        return false;
+      continue;
+    }
+    trimmed = trimmed.ltrim(" \t");
+    if (trimmed.starts_with("if")) {
+      if (depth == 0 && opened)
+        return false;
+      opened = true;
+      ++depth;
+    } else if (trimmed.starts_with("endif")) {
+      if (--depth == 0)
+        closed = true;
+    } else if (depth == 0) {
+      return false;
+    }
+  }
+  return closed;
+}
+
+/// The include guard of a header: the standard form opens with #ifndef, the alternate
+/// form with #if !defined(X).
 GuardForm guardForm(clang::Preprocessor &pp, clang::FileEntryRef file, const clang::HeaderFileInfo &info) {
-  if (!const_cast<clang::HeaderFileInfo &>(info).getControllingMacro(pp.getExternalSource()))
-    return GuardForm::None;
+  bool controlled = const_cast<clang::HeaderFileInfo &>(info).getControllingMacro(pp.getExternalSource());
   clang::SourceManager &sm = pp.getSourceManager();
   std::optional<llvm::MemoryBufferRef> buffer = sm.getMemoryBufferForFileOrNone(file);
   if (!buffer)
-    return GuardForm::Standard;
+    return controlled ? GuardForm::Standard : GuardForm::None;
+  if (!controlled && !conditionalWrapsFile(buffer->getBuffer()))
+    return GuardForm::None;
   // The first directive, after white space and comments.
   llvm::StringRef text = buffer->getBuffer();
   while (!text.empty()) {

@@ -171,6 +171,16 @@ public:
     return impure;
   }
 
+  /// The body, and for a constructor its base and member initializers first.
+  bool definition(const clang::FunctionDecl *definition) {
+    bool impure = false;
+    if (const auto *ctor = llvm::dyn_cast<clang::CXXConstructorDecl>(definition))
+      for (const clang::CXXCtorInitializer *init : ctor->inits())
+        if (init->getInit())
+          impure |= child(init->getInit());
+    return children(definition->getBody()) || impure;
+  }
+
 private:
   void report(const clang::Stmt *at, const char *reason, const clang::NamedDecl *culprit) {
     if (!isDesignatedPure(fn_))
@@ -288,17 +298,21 @@ private:
     return children(c) || impure;
   }
 
+  bool constructorCall(const clang::Stmt *c, const clang::CXXConstructorDecl *ctor) {
+    if (!ctor || isTrivialSpecialMember(ctor))
+      return false;
+    bool impure = analyzeCallee(ctor);
+    if (isKnownImpure(ctor)) {
+      impure = true;
+      report(c, "calls impure constructor for type", ctor);
+    }
+    return impure;
+  }
+
   bool construct(const clang::CXXConstructExpr *c) {
     const clang::CXXConstructorDecl *ctor = c->getConstructor();
     const clang::CXXDestructorDecl *dtor = ctor ? ctor->getParent()->getDestructor() : nullptr;
-    bool impure = false;
-    if (ctor && !isTrivialSpecialMember(ctor)) {
-      impure |= analyzeCallee(ctor);
-      if (isKnownImpure(ctor)) {
-        impure = true;
-        report(c, "calls impure constructor for type", ctor);
-      }
-    }
+    bool impure = constructorCall(c, ctor);
     if (dtor && !isTrivialSpecialMember(dtor) && isKnownImpure(dtor)) {
       impure = true;
       report(c, "will require call to impure destructor", dtor);
@@ -446,6 +460,11 @@ private:
     case clang::Stmt::CXXConstructExprClass:
     case clang::Stmt::CXXTemporaryObjectExprClass:
       return construct(llvm::cast<clang::CXXConstructExpr>(c)) || impure;
+    case clang::Stmt::CXXInheritedCtorInitExprClass: {
+      // An inheriting constructor's body calls the base class constructor it inherits.
+      impure |= constructorCall(c, llvm::cast<clang::CXXInheritedCtorInitExpr>(c)->getConstructor());
+      return children(c) || impure;
+    }
     case clang::Stmt::CXXDeleteExprClass:
       report(c, "calls operator delete", nullptr);
       return true;
@@ -511,7 +530,7 @@ void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDe
   } else {
     size_t index = purityFrames.size();
     purityFrames.push_back(PurityFrame{fn, index, {}});
-    bool impure = PurityWalk(analyzer, fn).children(definition->getBody());
+    bool impure = PurityWalk(analyzer, fn).definition(definition);
     PurityFrame frame = std::move(purityFrames.back());
     purityFrames.pop_back();
     // Code the front end rejected gets no advice to mark it pure.

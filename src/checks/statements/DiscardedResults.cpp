@@ -159,12 +159,18 @@ bool isNonConstTarget(clang::QualType pointee) {
 
 bool callHasSideEffects(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
-  if (!f)
+  // A call that never returns transfers control, which is effect enough.
+  if (!f || f->isNoReturn())
     return true;
   CheckFunctionCouldBePure(analyzer, f);
   if (isKnownImpure(f))
     return true;
   if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(f); method && method->isInstance()) {
+    // A lambda may modify what it captured by reference.
+    if (method->getParent()->isLambda())
+      for (const clang::LambdaCapture &capture : method->getParent()->captures())
+        if (capture.getCaptureKind() == clang::LCK_ByRef || capture.capturesThis())
+          return true;
     const auto *prototype = method->getType()->getAs<clang::FunctionProtoType>();
     if (!prototype || !prototype->getMethodQuals().hasConst())
       return true;
@@ -322,6 +328,8 @@ namespace {
 /// A cast to void says the value is dropped on purpose, unless what it drops is void; so
 /// does a comma whose operands all are such casts (`(void)a, (void)b;`).
 bool isDroppedOnPurpose(const clang::Expr *e) {
+  while (const auto *cleanups = llvm::dyn_cast<clang::ExprWithCleanups>(e))
+    e = cleanups->getSubExpr();
   e = e->IgnoreParens();
   if (const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(e); comma && comma->isCommaOp())
     return isDroppedOnPurpose(comma->getLHS()) && isDroppedOnPurpose(comma->getRHS());
@@ -446,14 +454,25 @@ void checkIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const auto *fd = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
   if (!fd || fd->isImplicit() || !fd->hasPrototype())
     return;
-  if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(fd))
-    if (method->isCopyAssignmentOperator() || method->isMoveAssignmentOperator())
-      return;
   clang::QualType result = fd->getReturnType();
   if (result->isVoidType())
     return;
+  if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(fd)) {
+    if (method->isCopyAssignmentOperator() || method->isMoveAssignmentOperator())
+      return;
+    // A member returning a reference to its own class gives back the object it was
+    // called on (`s.append(t)`, a fluent builder): nothing is lost.
+    if (const auto *reference = result->getAs<clang::LValueReferenceType>(); reference && method->isInstance())
+      if (const clang::CXXRecordDecl *returned = reference->getPointeeType()->getAsCXXRecordDecl())
+        if (returned->getCanonicalDecl() == method->getParent()->getCanonicalDecl())
+          return;
+  }
   if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call)) {
     if (isAssignmentOperator(op->getOperator()))
+      return;
+    // A discarded member post-increment or post-decrement has its own message.
+    if ((op->getOperator() == clang::OO_PlusPlus || op->getOperator() == clang::OO_MinusMinus) &&
+        op->getNumArgs() == 2)
       return;
     if (result->isReferenceType() && !result.isConstQualified())
       return;

@@ -61,6 +61,21 @@ IncrementVariable forIncrementVariable(const clang::ForStmt *loop) {
   return result;
 }
 
+/// Whether the condition steps a variable itself (`nargs--`, `(n -= 2) > 0`): it does not
+/// depend on the increment to end the loop.
+bool conditionStepsItself(const clang::Stmt *s) {
+  if (!s)
+    return false;
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(s); unary && unary->isIncrementDecrementOp())
+    return true;
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s); binary && binary->isAssignmentOp())
+    return true;
+  for (const clang::Stmt *child : s->children())
+    if (conditionStepsItself(child))
+      return true;
+  return false;
+}
+
 } // namespace
 
 void CheckForLoopConsistency(LintASTAnalyzer &analyzer, const clang::ForStmt *loop) {
@@ -80,7 +95,9 @@ void CheckForLoopConsistency(LintASTAnalyzer &analyzer, const clang::ForStmt *lo
   clang::SourceRange increment = loop->getInc()->getSourceRange();
   auto found = conditionVariables.find(inc.variable);
   bool inCondition = found != conditionVariables.end();
-  if (loop->getCond() && !inCondition)
+  // A condition that tests no variable (`for (i = 0; 1; i++)`, left by a break) or steps
+  // its own has nothing to be inconsistent with.
+  if (loop->getCond() && !inCondition && !conditionVariables.empty() && !conditionStepsItself(loop->getCond()))
     analyzer.diag(loop->getForLoc(), loop, diag::for_cond_mismatch_mod)
         << inc.variable << condition << increment;
   if (!initVariables.empty() && !llvm::is_contained(initVariables, inc.variable)) {

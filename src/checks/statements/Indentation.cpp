@@ -134,6 +134,31 @@ void CheckLoopBodyIndentation(LintASTAnalyzer &analyzer, const clang::IfStmt *s)
   checkBody(analyzer, s, s->getThen());
 }
 
+namespace {
+
+/// Whether a preprocessor directive stands between two statements of one file: the text
+/// it leaves out (an `else` in an inactive `#ifdef`) may justify the indentation.
+bool directiveBetween(const LintASTAnalyzer &analyzer, const clang::Stmt *first, const clang::Stmt *second) {
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  clang::SourceLocation from = sm.getFileLoc(first->getEndLoc()), to = sm.getFileLoc(second->getBeginLoc());
+  if (from.isInvalid() || to.isInvalid() || sm.getFileID(from) != sm.getFileID(to))
+    return false;
+  unsigned begin = sm.getFileOffset(from), end = sm.getFileOffset(to);
+  if (begin >= end)
+    return false;
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(sm.getFileID(from), &invalid);
+  if (invalid || end > buffer.size())
+    return false;
+  llvm::StringRef between = buffer.slice(begin, end);
+  for (size_t line = between.find('\n'); line != llvm::StringRef::npos; line = between.find('\n', line + 1))
+    if (between.substr(line + 1).ltrim(" \t").starts_with("#"))
+      return true;
+  return false;
+}
+
+} // namespace
+
 void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::CompoundStmt *block) {
   if (block->size() < 2)
     return;
@@ -166,7 +191,7 @@ void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::
     }
     if (isMacroLocation(p) || isMacroLocation(next) || llvm::isa<clang::NullStmt>(next))
       continue;
-    if (statementColumn(analyzer, next) <= statementColumn(analyzer, p))
+    if (statementColumn(analyzer, next) <= statementColumn(analyzer, p) || directiveBetween(analyzer, p, next))
       continue;
     analyzer.diag(next->getBeginLoc(), next, diag::unexpected_positive_indentation);
     analyzer.diag(p->getBeginLoc(), p, diag::note_not_controlled_by);

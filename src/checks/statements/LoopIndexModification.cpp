@@ -144,6 +144,72 @@ void checkModifiedOperand(LintASTAnalyzer &analyzer, const clang::Expr *operator
   }
 }
 
+/// Whether the parameter that receives argument `index` of the call is a forwarding
+/// reference (`T &&` of the function template's own `T`): it takes lvalues as they are,
+/// without saying that it modifies them.
+bool bindsForwardingReference(const clang::CallExpr *call, unsigned index) {
+  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const clang::FunctionDecl *pattern = f ? f->getTemplateInstantiationPattern() : nullptr;
+  if (!pattern)
+    return false;
+  if (llvm::isa<clang::CXXOperatorCallExpr>(call) && llvm::isa<clang::CXXMethodDecl>(f)) {
+    if (index == 0)
+      return false;
+    --index;
+  }
+  const clang::ParmVarDecl *param = nullptr;
+  unsigned k = 0;
+  for (const clang::ParmVarDecl *each : pattern->parameters()) {
+    if (each->isParameterPack() || k++ == index) {
+      param = each;
+      break;
+    }
+  }
+  if (!param)
+    return false;
+  clang::QualType type = param->getType();
+  if (const auto *expansion = type->getAs<clang::PackExpansionType>())
+    type = expansion->getPattern();
+  const auto *reference = type->getAs<clang::RValueReferenceType>();
+  if (!reference)
+    return false;
+  clang::QualType pointee = reference->getPointeeType();
+  return !pointee.hasQualifiers() && pointee->getAs<clang::TemplateTypeParmType>();
+}
+
+/// Whether the statement modifies the variable: an increment or decrement of it, an
+/// assignment to it, or an argument naming it bound to a reference to non-const.
+bool modifiesVariable(const clang::Stmt *s, const clang::ValueDecl *v) {
+  if (!s)
+    return false;
+  auto names = [&](const clang::Expr *e) {
+    llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
+    collectReferencedVariables(e, refs);
+    return llvm::any_of(refs, [&](const clang::DeclRefExpr *ref) { return ref->getDecl() == v; });
+  };
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(s)) {
+    if ((unary->isIncrementDecrementOp() || unary->getOpcode() == clang::UO_AddrOf) && names(unary->getSubExpr()))
+      return true;
+  } else if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s)) {
+    if (binary->isAssignmentOp() && names(binary->getLHS()))
+      return true;
+  } else if (const auto *call = llvm::dyn_cast<clang::CallExpr>(s)) {
+    for (unsigned i = 0; i < call->getNumArgs(); ++i) {
+      const clang::Expr *arg = call->getArg(i);
+      if (arg->isLValue() && !arg->getType().isConstQualified() &&
+          !arg->getType().getCanonicalType().isConstQualified() && !bindsForwardingReference(call, i) &&
+          names(arg))
+        return true;
+    }
+  } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
+    return modifiesVariable(lambda->getBody(), v);
+  }
+  for (const clang::Stmt *child : s->children())
+    if (modifiesVariable(child, v))
+      return true;
+  return false;
+}
+
 } // namespace
 
 void CollectForIndexVariables(LintASTAnalyzer &analyzer, const clang::ForStmt *loop) {
@@ -174,9 +240,10 @@ void CheckForIndexModifiedByCall(LintASTAnalyzer &analyzer, const clang::CallExp
   if (unsigned builtin = call->getBuiltinCallee();
       builtin == clang::Builtin::BImove || builtin == clang::Builtin::BIforward)
     return;
-  for (const clang::Expr *arg : call->arguments()) {
+  for (unsigned i = 0; i < call->getNumArgs(); ++i) {
+    const clang::Expr *arg = call->getArg(i);
     if (!arg->isLValue() || arg->getType().isConstQualified() ||
-        arg->getType().getCanonicalType().isConstQualified())
+        arg->getType().getCanonicalType().isConstQualified() || bindsForwardingReference(call, i))
       continue;
     llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
     collectReferencedVariables(arg, refs);
@@ -192,8 +259,10 @@ void CheckForIndexModifiedByLambda(LintASTAnalyzer &analyzer, const clang::Lambd
   for (const clang::LambdaCapture &capture : lambda->captures()) {
     if (capture.getCaptureKind() != clang::LCK_ByRef || !capture.capturesVariable())
       continue;
+    // A capture by reference that the lambda only reads modifies nothing.
     const clang::ValueDecl *v = capture.getCapturedVar();
-    if (isInBodyOfForControlledBy(analyzer, lambda, v))
+    if (analyzer.forIndexCandidates.count(v) && isInBodyOfForControlledBy(analyzer, lambda, v) &&
+        modifiesVariable(lambda->getBody(), v))
       reportIndexModified(analyzer, v, lambda->getExprLoc(), lambda);
   }
 }

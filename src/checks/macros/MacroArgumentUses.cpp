@@ -1,0 +1,155 @@
+#include "checks/macros/MacroArgumentUses.h"
+
+#include "clang/Basic/IdentifierTable.h"
+#include "clang/Lex/MacroInfo.h"
+
+namespace tarvex {
+
+namespace {
+
+bool isWord(const clang::Token &t, llvm::StringRef word) {
+  const clang::IdentifierInfo *ii = t.getIdentifierInfo();
+  return ii && ii->getName() == word;
+}
+
+bool opens(clang::tok::TokenKind k) {
+  return k == clang::tok::l_paren || k == clang::tok::l_square || k == clang::tok::l_brace;
+}
+
+bool closes(clang::tok::TokenKind k) {
+  return k == clang::tok::r_paren || k == clang::tok::r_square || k == clang::tok::r_brace;
+}
+
+/// The index of the bracket closing the one opened at `open`, or the size when none does.
+size_t matching(llvm::ArrayRef<clang::Token> body, size_t open) {
+  int depth = 0;
+  for (size_t k = open; k < body.size(); ++k) {
+    if (opens(body[k].getKind()))
+      ++depth;
+    else if (closes(body[k].getKind()) && --depth == 0)
+      return k;
+  }
+  return body.size();
+}
+
+} // namespace
+
+std::vector<BranchPath> replacementBranches(llvm::ArrayRef<clang::Token> body) {
+  std::vector<BranchPath> paths(body.size());
+  uint32_t choices = 0;
+  // An arm is open over the half-open token range [begin, end).
+  struct Arm {
+    size_t begin, end;
+    uint32_t choice;
+    uint8_t arm;
+  };
+  std::vector<Arm> arms;
+  for (size_t k = 0; k < body.size(); ++k) {
+    // `if (c) { A } else { B }`: A and B exclude one another.
+    if (isWord(body[k], "if") && k + 1 < body.size() && body[k + 1].is(clang::tok::l_paren)) {
+      size_t close = matching(body, k + 1);
+      if (close + 1 < body.size() && body[close + 1].is(clang::tok::l_brace)) {
+        size_t thenEnd = matching(body, close + 1);
+        if (thenEnd + 2 < body.size() && isWord(body[thenEnd + 1], "else") &&
+            body[thenEnd + 2].is(clang::tok::l_brace)) {
+          uint32_t choice = ++choices;
+          arms.push_back({close + 1, thenEnd + 1, choice, 0});
+          arms.push_back({thenEnd + 2, matching(body, thenEnd + 2) + 1, choice, 1});
+        }
+      }
+    }
+    // `c ? A : B`: A runs to the ':' at its depth, B to what closes or ends the operand.
+    if (body[k].is(clang::tok::question)) {
+      int depth = 0, nested = 0;
+      size_t colon = body.size();
+      for (size_t m = k + 1; m < body.size() && colon == body.size(); ++m) {
+        clang::tok::TokenKind kind = body[m].getKind();
+        if (opens(kind))
+          ++depth;
+        else if (closes(kind) && --depth < 0)
+          break;
+        else if (depth == 0 && kind == clang::tok::question)
+          ++nested;
+        else if (depth == 0 && kind == clang::tok::colon && nested-- == 0)
+          colon = m;
+      }
+      if (colon == body.size())
+        continue;
+      size_t end = colon + 1;
+      for (depth = 0; end < body.size(); ++end) {
+        clang::tok::TokenKind kind = body[end].getKind();
+        if (opens(kind))
+          ++depth;
+        else if (closes(kind) && --depth < 0)
+          break;
+        else if (depth == 0 && (kind == clang::tok::comma || kind == clang::tok::semi))
+          break;
+      }
+      uint32_t choice = ++choices;
+      arms.push_back({k + 1, colon, choice, 0});
+      arms.push_back({colon + 1, end, choice, 1});
+    }
+  }
+  for (const Arm &arm : arms)
+    for (size_t k = arm.begin; k < arm.end && k < body.size(); ++k)
+      paths[k].push_back({arm.choice, arm.arm});
+  return paths;
+}
+
+bool areExclusive(const BranchPath &a, const BranchPath &b) {
+  for (const auto &[choice, arm] : a)
+    for (const auto &[otherChoice, otherArm] : b)
+      if (choice == otherChoice && arm != otherArm)
+        return true;
+  return false;
+}
+
+bool isDroppedByNestedMacro(llvm::ArrayRef<clang::Token> body, size_t index,
+                            llvm::function_ref<const clang::MacroInfo *(const clang::Token &)> functionLikeMacro) {
+  // Climb out through the brackets around the token to an opening parenthesis that
+  // follows the name of a function-like macro; count the commas before the token.
+  int depth = 0;
+  unsigned argument = 0;
+  for (size_t k = index; k-- > 0;) {
+    clang::tok::TokenKind kind = body[k].getKind();
+    if (closes(kind)) {
+      ++depth;
+    } else if (opens(kind)) {
+      if (depth > 0) {
+        --depth;
+        continue;
+      }
+      if (kind == clang::tok::l_paren && k > 0) {
+        if (const clang::MacroInfo *inner = functionLikeMacro(body[k - 1])) {
+          if (argument >= inner->getNumParams() || inner->isVariadic())
+            return false;
+          const clang::IdentifierInfo *param = inner->params()[argument];
+          for (const clang::Token &t : inner->tokens())
+            if (t.getIdentifierInfo() == param)
+              return false;
+          return true;
+        }
+      }
+      argument = 0;
+    } else if (depth == 0 && kind == clang::tok::comma) {
+      ++argument;
+    }
+  }
+  return false;
+}
+
+bool isDeclarationFragment(llvm::ArrayRef<clang::Token> argument) {
+  // Names and keywords alike (`int`, `size_t`).
+  auto named = [](const clang::Token &t) { return t.getIdentifierInfo() != nullptr; };
+  if (argument.size() < 3 || !named(argument[0]))
+    return false;
+  for (size_t k = 1; k < argument.size(); ++k) {
+    if (!argument[k].is(clang::tok::equal))
+      continue;
+    // The `=` follows a declarator name, which follows a type name or a '*'.
+    return k >= 2 && named(argument[k - 1]) && (named(argument[k - 2]) || argument[k - 2].is(clang::tok::star));
+  }
+  return false;
+}
+
+} // namespace tarvex
