@@ -67,6 +67,55 @@ void CheckCastInvolvingIncompleteType(LintASTAnalyzer &analyzer, const clang::Ca
         << source << target;
 }
 
+namespace {
+
+/// Whether an operand bounds a mask: a constant that is not negative, or a value of an
+/// unsigned type narrower than the operation's (an `unsigned short` page mask).
+bool boundsMask(const clang::ASTContext &context, const clang::Expr *operand, clang::QualType operation) {
+  operand = operand->IgnoreParens();
+  clang::Expr::EvalResult value;
+  if (!operand->isValueDependent() && operand->EvaluateAsInt(value, context))
+    return !value.Val.getInt().isNegative();
+  clang::QualType own = operand->IgnoreParenImpCasts()->getType();
+  return own->isUnsignedIntegerType() && context.getIntWidth(own) < context.getIntWidth(operation);
+}
+
+/// Whether an integer operation can produce a value its type cannot hold: a product, a
+/// sum, a left shift or an unguarded difference, or an operation passing such a value on
+/// (a comma's value, a mask that does not bound it, a quotient of it). A comparison or
+/// logical operation gives 0 or 1.
+bool mayExceedType(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  const clang::ASTContext &context = *analyzer.astContext;
+  e = e->IgnoreParenImpCasts();
+  if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(e))
+    return mayExceedType(analyzer, choice->getTrueExpr()) || mayExceedType(analyzer, choice->getFalseExpr());
+  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e);
+  if (!binary)
+    return false;
+  const clang::Expr *left = binary->getLHS(), *right = binary->getRHS();
+  switch (binary->getOpcode()) {
+  case clang::BO_Mul: case clang::BO_Add: case clang::BO_Shl:
+  case clang::BO_MulAssign: case clang::BO_AddAssign: case clang::BO_SubAssign: case clang::BO_ShlAssign:
+    return true;
+  case clang::BO_Sub:
+    return !isGuardedDifference(analyzer, binary);
+  case clang::BO_Comma:
+    return mayExceedType(analyzer, right);
+  case clang::BO_And:
+    if (boundsMask(context, left, binary->getType()) || boundsMask(context, right, binary->getType()))
+      return false;
+    return mayExceedType(analyzer, left) || mayExceedType(analyzer, right);
+  case clang::BO_Or: case clang::BO_Xor:
+    return mayExceedType(analyzer, left) || mayExceedType(analyzer, right);
+  case clang::BO_Shr: case clang::BO_Div: case clang::BO_Rem:
+    return mayExceedType(analyzer, left);
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
 void CheckPointerArithmeticTruncation(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
   if (isDependent(op) || !isPointer(op->getType()))
     return;
@@ -84,27 +133,9 @@ void CheckPointerArithmeticTruncation(LintASTAnalyzer &analyzer, const clang::Bi
   clang::ASTContext &context = *analyzer.astContext;
   if (context.getTypeSize(integer->getType()) >= context.getTypeSize(pointer->getType()))
     return;
-  const clang::Expr *operation = integer->IgnoreParenImpCasts();
-  // The value of a comma expression is its right operand.
-  for (const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(operation); comma && comma->isCommaOp();
-       comma = llvm::dyn_cast<clang::BinaryOperator>(operation))
-    operation = comma->getRHS()->IgnoreParenCasts();
-  // Only operations that can give a value wider than their type can lose bits; a
-  // comparison gives 0 or 1, a mask, a right shift or a remainder no more than an operand.
-  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(operation);
-  if (!inner)
+  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(integer->IgnoreParenImpCasts());
+  if (!inner || inner->getOpcode() == clang::BO_Assign || !mayExceedType(analyzer, inner))
     return;
-  switch (inner->getOpcode()) {
-  case clang::BO_Mul: case clang::BO_Add: case clang::BO_Shl:
-  case clang::BO_MulAssign: case clang::BO_AddAssign: case clang::BO_SubAssign: case clang::BO_ShlAssign:
-    break;
-  case clang::BO_Sub:
-    if (isGuardedDifference(analyzer, inner))
-      return;
-    break;
-  default:
-    return;
-  }
   analyzer.diag(op->getOperatorLoc(), op, diag::pointer_arithmetic_truncation)
       << clang::CharSourceRange::getTokenRange(integer->getSourceRange());
 }
