@@ -261,8 +261,17 @@ bool conditionalWrapsFile(llvm::StringRef text) {
     if (trimmed.starts_with("if")) {
       if (depth == 0 && opened)
         return false;
+      // A guard tests that a macro is not defined yet.
+      if (depth == 0 && !trimmed.starts_with("ifndef")) {
+        llvm::StringRef test = trimmed.drop_front(2).ltrim(" \t(");
+        if (!test.consume_front("!") || !test.ltrim(" \t(").starts_with("defined"))
+          return false;
+      }
       opened = true;
       ++depth;
+    } else if (depth == 1 && (trimmed.starts_with("el"))) {
+      // A guard has no other branch.
+      return false;
     } else if (trimmed.starts_with("endif")) {
       if (--depth == 0)
         closed = true;
