@@ -47,8 +47,10 @@ public:
       UniversalLocation(range.getBegin(), &sm).report(diag::lint_comment_after_include);
       return false;
     }
-    // A lint comment in a macro definition acts where the macro is expanded.
-    if (std::optional<std::string> macro = definedMacroName(sm, pp.getLangOpts(), range.getBegin())) {
+    // A block lint comment in a macro definition acts where the macro is expanded; a line
+    // comment ends the definition's line and acts where it is written.
+    if (std::optional<std::string> macro =
+            text.starts_with("/*") ? definedMacroName(sm, pp.getLangOpts(), range.getBegin()) : std::nullopt) {
       pendingMacroComments.push_back({std::move(*macro), std::string(*options)});
       return false;
     }
@@ -69,6 +71,30 @@ public:
       currentLint().contextManager().endUnit(unitId_);
   }
   void EndOfMainFile() override { currentLint().contextManager().selectUnitStart(unitId_); }
+  /// An included file is the innermost open file while it is read: its lint comments
+  /// see its directory as ENCLOSING_DIRECTORY.
+  void LexedFileChanged(clang::FileID fid, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
+                        clang::FileID, clang::SourceLocation) override {
+    std::vector<std::string> &open = currentLint().globalContext().openOptionFiles;
+    const clang::SourceManager &sm = pp_.getSourceManager();
+    if (reason == LexedFileChangeReason::EnterFile) {
+      if (fid == sm.getMainFileID()) {
+        if (currentContext().flag(Flag::dbg_c) > 0)
+          if (clang::OptionalFileEntryRef main = sm.getFileEntryRefForID(fid))
+            threadErrs() << "ZOV: entering module '" << main->getName() << "'\n";
+        enteredFiles_.push_back(false);
+        return;
+      }
+      clang::OptionalFileEntryRef file = sm.getFileEntryRefForID(fid);
+      if (file)
+        open.push_back(file->getName().str());
+      enteredFiles_.push_back(file.has_value());
+    } else if (reason == LexedFileChangeReason::ExitFile && !enteredFiles_.empty()) {
+      if (enteredFiles_.back() && !open.empty())
+        open.pop_back();
+      enteredFiles_.pop_back();
+    }
+  }
   /// -emacro and --emacro with the numbers in parentheses or braces: an expansion of a
   /// matching macro suppresses like the lint comment -e( --e( -e{ --e{ at its place.
   void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange,
@@ -80,8 +106,15 @@ public:
       if (auto it = macroComments_.find(md.getMacroInfo()); it != macroComments_.end()) {
         clang::SourceManager &sm = pp_.getSourceManager();
         clang::SourceLocation at = sm.getExpansionLoc(name.getLocation());
-        for (const std::string &options : it->second)
+        for (const std::string &options : it->second) {
+          if (currentContext().flag(Flag::dbg_c) > 0) {
+            llvm::raw_ostream &err = threadErrs();
+            err << "handling macro comment '" << options << "' at ";
+            at.print(err, sm);
+            err << "\n\n";
+          }
           currentLint().contextManager().processLintComment(options, sm, clang::SourceRange(at, at));
+        }
       }
   }
   /// The definition takes over the lint comments written in it.
@@ -98,6 +131,8 @@ public:
 
 private:
   llvm::DenseMap<const clang::MacroInfo *, std::vector<std::string>> macroComments_;
+  /// Per file entered and not yet left, whether it was pushed on the open files.
+  std::vector<bool> enteredFiles_;
   clang::Preprocessor &pp_;
   uint64_t unitId_;
 };

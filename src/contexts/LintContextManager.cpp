@@ -537,8 +537,9 @@ void LintContextManager::processLintComment(std::string_view optionText,
   // a value that names itself cannot make the text grow without end.
   std::string text = expandEnvironmentReferences(rest);
   // While the text is as written, each option is located where it stands in the comment
-  // ("/*lint" or "//lint", one blank, the leading white space).
-  const bool asWritten = text == rest;
+  // ("/*lint" or "//lint", one blank, the leading white space). A comment acted on where
+  // its macro is expanded (a range of one point) locates its options at the expansion.
+  const bool asWritten = text == rest && commentRange.getBegin() != commentRange.getEnd();
   const size_t firstOffset = 7 + lead;
 
   OptionRegistry &registry = currentLint().optionRegistry();
@@ -552,7 +553,7 @@ void LintContextManager::processLintComment(std::string_view optionText,
     UniversalLocation(commentRange.getBegin().getLocWithOffset(int(firstOffset + offset)), &sm).report(id);
   };
   CommentReport report;
-  if (asWritten && commentRange.getBegin() != commentRange.getEnd())
+  if (asWritten)
     report = reportAt;
   size_t offset = skipBlanksAndComments(text, 0, nullptr, report);
   while (offset < text.size()) {

@@ -118,6 +118,7 @@ bool LintFrontendAction::BeginSourceFileAction(clang::CompilerInstance &ci) {
   setUpPreprocessor(ci);
   // The module's file is the innermost open file while the module is read: lint comments
   // see its directory as ENCLOSING_DIRECTORY, and option files they name are stacked above.
+  openFilesBefore_ = currentLint().globalContext().openOptionFiles.size();
   currentLint().globalContext().openOptionFiles.push_back(getCurrentFile().str());
   pushedMainFile_ = true;
   return true;
@@ -181,8 +182,9 @@ void LintFrontendAction::ExecuteAction() {
 }
 
 void LintFrontendAction::EndSourceFileAction() {
+  // The headers a fatal error left open go with the module's file.
   if (pushedMainFile_)
-    currentLint().globalContext().openOptionFiles.pop_back();
+    currentLint().globalContext().openOptionFiles.resize(openFilesBefore_);
   pushedMainFile_ = false;
 }
 

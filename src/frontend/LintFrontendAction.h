@@ -42,6 +42,7 @@ public:
 private:
   clang::CompilerInstance *instance_ = nullptr;
   bool pushedMainFile_ = false;
+  size_t openFilesBefore_ = 0;
 };
 
 /// Builds a C++ module interface unit; the output file is named after the interface

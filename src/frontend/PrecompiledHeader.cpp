@@ -173,6 +173,8 @@ void preparePrecompiledHeader(clang::CompilerInstance &ci) {
   if (file.empty() || currentContext().preprocessOnly)
     return;
   std::vector<std::string> found = expandFileArgument(pch.headerName, currentContext().includes.includeDirectories);
+  // A directory is no header.
+  std::erase_if(found, [](const std::string &name) { return llvm::sys::fs::is_directory(name); });
   if (found.empty()) {
     reportGlobal(diag::err_pch_pp_file_not_found) << pch.headerName;
     noteFatalMessage(322);

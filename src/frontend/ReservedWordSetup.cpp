@@ -1,6 +1,7 @@
 #include "frontend/ReservedWordSetup.h"
 
 #include "clang/Basic/IdentifierTable.h"
+#include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/Preprocessor.h"
 
 namespace tarvex {
@@ -53,6 +54,15 @@ void applyReservedWords(clang::Preprocessor &pp, const ReservedWords &words) {
     pp.setPredefines(pp.getPredefines() + vanishing);
 }
 
-void applyReservedWordEntry(clang::Preprocessor &pp, const ReservedWordEntry &entry) { applyEntry(pp, entry); }
+void applyReservedWordEntry(clang::Preprocessor &pp, const ReservedWordEntry &entry) {
+  if (applyEntry(pp, entry).empty())
+    return;
+  // While the module is read the word becomes an empty macro from here on, as the
+  // predefined one does from the start.
+  clang::IdentifierInfo &word = pp.getIdentifierTable().get(entry.word);
+  clang::MacroInfo *empty = pp.AllocateMacroInfo(clang::SourceLocation());
+  empty->setIsUsed(true);
+  pp.appendDefMacroDirective(&word, empty);
+}
 
 } // namespace tarvex

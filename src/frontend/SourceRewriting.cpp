@@ -1,4 +1,5 @@
 #include "frontend/SourceRewriting.h"
+#include "frontend/IncludedLintOptions.h"
 
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
@@ -102,7 +103,8 @@ public:
            std::vector<ServedNotice> *notices)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
         typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments),
-        cLanguage_(tables.cLanguage), atSignSpecifier_(tables.atSignSpecifier), served_(served), uses_(uses),
+        cLanguage_(tables.cLanguage), atSignSpecifier_(tables.atSignSpecifier),
+        includedOptions_(tables.includedOptions), appliedOptions_(tables.appliedOptions), served_(served), uses_(uses),
         ignoredBodyWords_(ignoredBodyWords), notices_(notices) {}
 
   bool run() {
@@ -264,6 +266,8 @@ private:
   /// counted, so that the one closing a linkage block goes, and extern may begin a
   /// linkage specification.
   size_t codeToken(size_t i) {
+    if (i >= directiveEnd_)
+      followBrackets(i);
     if (!cLanguage_ || i < directiveEnd_)
       return token(i);
     char c = text_[i];
@@ -283,6 +287,18 @@ private:
       return end;
     }
     return token(i);
+  }
+
+  /// The parentheses and brackets open at the scan, and for each open brace whether it
+  /// opened the body of a struct, union or class (an at sign's address is no member's).
+  void followBrackets(size_t i) {
+    switch (text_[i]) {
+    case '(': case '[': ++groupDepth_; break;
+    case ')': case ']': if (groupDepth_ > 0) --groupDepth_; break;
+    case '{': classBodies_.push_back(groupDepth_ == 0 && opensClassBody(i)); break;
+    case '}': if (!classBodies_.empty()) classBodies_.pop_back(); break;
+    default: break;
+    }
   }
 
   void notice(size_t offset, unsigned diagID) {
@@ -397,11 +413,39 @@ private:
       blank(at, at + 1);
       return at + 1;
     }
+    if (!addressAllowedAt())
+      return at + 1;
     notice(at, diag::non_standard_at_absolute_address);
     blank(at, at + 1);
     size_t end = castExpression(at + 1);
     blank(at + 1, end);
     return end;
+  }
+
+  /// An address belongs after the declarator of a variable or function; inside
+  /// parentheses (a parameter) or in the body of a struct, union or class (a member) the
+  /// at sign stays, for the front end to reject.
+  bool addressAllowedAt() const { return groupDepth_ == 0 && (classBodies_.empty() || !classBodies_.back()); }
+
+  /// Whether the brace at `brace` opens the body of a struct, union or class: its head,
+  /// back to the previous ';', brace, parenthesis or '=', names one of those keys.
+  bool opensClassBody(size_t brace) const {
+    size_t end = brace;
+    for (size_t i = brace; i-- > 0;) {
+      const char c = text_[i];
+      if (c == ';' || c == '{' || c == '}' || c == ')' || c == '=')
+        return false;
+      if (!isIdentifierChar(c)) {
+        end = i;
+        continue;
+      }
+      if (i > 0 && isIdentifierChar(text_[i - 1]))
+        continue;
+      llvm::StringRef word = text_.slice(i, end);
+      if (word == "struct" || word == "union" || word == "class")
+        return true;
+    }
+    return false;
   }
 
   size_t rawString(size_t quote) {
@@ -567,6 +611,8 @@ private:
       return logicalLineEnd(text_, hash);
     if (spelling != word)
       assignSpelling(begin, end, spelling);
+    if (includedOptions_ && (spelling == "include" || spelling == "include_next" || spelling == "import"))
+      includedHeader(end);
     if (kind == DirectiveIf || kind == DirectiveElif)
       replaceSizeofs(end, logicalLineEnd(text_, end));
     return end;
@@ -663,10 +709,42 @@ private:
     }
   }
 
+  /// Past blanks, block comments and line splices between `sizeof` and its operand.
+  size_t skipToOperand(size_t p, size_t to) const {
+    while (p < to) {
+      if (isBlank(text_[p])) {
+        ++p;
+      } else if (size_t splice = continuationAt(text_, p)) {
+        p += splice;
+      } else if (text_[p] == '/' && p + 1 < to && text_[p + 1] == '*') {
+        size_t close = text_.find("*/", p + 2);
+        if (close == llvm::StringRef::npos || close + 2 > to)
+          return to;
+        p = close + 2;
+      } else {
+        break;
+      }
+    }
+    return p;
+  }
+
+  /// Writes `value` over [word, end), blanks after it; line splices stay, so that the
+  /// directive keeps its lines.
+  void writeOver(size_t word, size_t end, const std::string &value) {
+    size_t k = word;
+    for (char c : value)
+      put(k++, c);
+    for (; k < end; ++k) {
+      if (size_t splice = continuationAt(text_, k)) {
+        k += splice - 1;
+        continue;
+      }
+      put(k, ' ');
+    }
+  }
+
   size_t replaceSizeof(size_t word, size_t after, size_t to) {
-    size_t open = after;
-    while (open < to && isBlank(text_[open]))
-      ++open;
+    size_t open = skipToOperand(after, to);
     if (open >= to) {
       // The directive's last token: no operand, the value 0 (677, 2491 with an empty text).
       SizeofUse use;
@@ -690,20 +768,60 @@ private:
       uses_.push_back(std::move(use));
       return to;
     }
-    if (close == std::string_view::npos || text_.substr(word, close - word).contains('\n'))
+    if (close == std::string_view::npos)
       return after;
     SizeofUse use;
     use.offset = uint32_t(word);
-    use.operand = trim(std::string_view(text_.data() + open + 1, close - open - 2));
-    auto it = sizeofValues_->find(use.operand);
+    // The operand's text as collected: its words one blank apart, one blank before the
+    // first when blanks stand after the parenthesis.
+    std::string_view inside(text_.data() + open + 1, close - open - 2);
+    std::string collected;
+    bool blankBefore = false;
+    for (size_t k = 0; k < inside.size(); ++k) {
+      if (size_t splice = continuationAt(llvm::StringRef(inside.data(), inside.size()), k)) {
+        k += splice - 1;
+        continue;
+      }
+      if (isBlank(inside[k]) || inside[k] == '\n') {
+        blankBefore = true;
+        continue;
+      }
+      if (blankBefore)
+        collected += ' ';
+      blankBefore = false;
+      collected += inside[k];
+    }
+    use.operand = collected;
+    auto it = sizeofValues_->find(trim(collected));
     use.known = it != sizeofValues_->end();
+    // A size is unsigned, as the value of sizeof is.
     std::string value = std::to_string(use.known ? it->second : 0);
+    if (value.size() + 1 <= close - word)
+      value += 'u';
     if (value.size() > close - word)
       return close;
-    for (size_t k = word; k < close; ++k)
-      put(k, k - word < value.size() ? value[k - word] : ' ');
+    writeOver(word, close, value);
     uses_.push_back(std::move(use));
     return close;
+  }
+
+  /// The lint comments of an included header act on the text after the #include, as
+  /// they act on the includer's context.
+  void includedHeader(size_t afterWord) {
+    size_t open = afterWord;
+    const size_t lineEnd = logicalLineEnd(text_, afterWord);
+    while (open < lineEnd && isBlank(text_[open]))
+      ++open;
+    if (open >= lineEnd || (text_[open] != '"' && text_[open] != '<'))
+      return;
+    const char closer = text_[open] == '"' ? '"' : '>';
+    size_t close = text_.find(closer, open + 1);
+    if (close == llvm::StringRef::npos || close >= lineEnd)
+      return;
+    if (const std::vector<ServedTextOption> *options =
+            includedOptions_(text_.slice(open + 1, close), closer == '>'))
+      for (const ServedTextOption &option : *options)
+        applyOption(option.name, option.arguments);
   }
 
   /// Word and sizeof options of a lint comment act on the directives after it.
@@ -734,6 +852,8 @@ private:
   }
 
   void applyOption(std::string_view name, const std::vector<std::string> &arguments) {
+    if (appliedOptions_ && isServedTextOption(name))
+      appliedOptions_->push_back(ServedTextOption{std::string(name), arguments});
     if (name == "+ppw") {
       for (const std::string &w : arguments)
         ownWords().enablePreprocessorWord(w);
@@ -756,6 +876,11 @@ private:
       }
       (*ownSizeofs_)[arguments[0]] = int32_t(strtol(arguments[1].c_str(), nullptr, 10));
     }
+  }
+
+  static bool isServedTextOption(std::string_view name) {
+    return name == "+ppw" || name == "-ppw" || name == "--ppw" || name == "-ppw_asgn" || name == "+rw" ||
+           name == "-rw" || name == "--rw" || name == "-rw_asgn" || name == "+rw_asgn" || name == "-pp_sizeof";
   }
 
   PreprocessorWords &ownWords() {
@@ -784,7 +909,11 @@ private:
   bool nestedComments_ = false;
   bool cLanguage_ = false;
   bool atSignSpecifier_ = false;
+  IncludedOptionsLookup includedOptions_;
+  std::vector<ServedTextOption> *appliedOptions_ = nullptr;
   int braceDepth_ = 0;
+  int groupDepth_ = 0;
+  std::vector<bool> classBodies_;
   /// The brace depths at which the linkage blocks being read opened, innermost last.
   std::vector<int> linkageBlocks_;
   size_t directiveEnd_ = 0; // the end of the directive line being read
@@ -839,6 +968,10 @@ public:
                                context.reservedWords.droppedWords(),
                                context.compiler.compilerCode == 1 /* -cmsc */, context.isOn(Flag::nc),
                                cLanguage_, context.flag(Flag::at_m) > 0};
+    const std::string path = name.str();
+    tables.includedOptions = [&](llvm::StringRef name, bool angled) {
+      return optionsOfIncludedHeader(path, name, angled, tables);
+    };
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
                            &source->ignoredBodyWords, &source->notices))
       return buffer;
@@ -882,8 +1015,17 @@ bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm) 
   if (!source || source->ignoredBodyWords.empty())
     return false;
   const std::vector<uint32_t> &words = source->ignoredBodyWords;
-  // The last word before the name.
   auto it = std::lower_bound(words.begin(), words.end(), uint32_t(nameOffset));
+  // A word after the declarator, before the body: nothing that ends the declaration
+  // head lies between the name and it.
+  if (it != words.end()) {
+    bool head = true;
+    for (size_t k = nameOffset; k < *it && k < buffer.size() && head; ++k)
+      head = buffer[k] != ';' && buffer[k] != '{' && buffer[k] != '}';
+    if (head)
+      return true;
+  }
+  // The last word before the name.
   if (it == words.begin())
     return false;
   size_t word = *--it;

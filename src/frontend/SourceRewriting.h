@@ -17,6 +17,7 @@
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/VirtualFileSystem.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,19 @@ class SourceManager;
 } // namespace clang
 
 namespace tarvex {
+
+/// One option of a lint comment that changes the served text (word, reserved-word and
+/// sizeof options), as written.
+struct ServedTextOption {
+  std::string name;
+  std::vector<std::string> arguments;
+};
+
+/// The served-text options that including a header brings with it (its lint comments and
+/// those of the headers it includes, in text order), by the name written in the
+/// #include, from the file that includes it; null when there are none.
+using IncludedOptionsLookup =
+    std::function<const std::vector<ServedTextOption> *(llvm::StringRef name, bool angled)>;
 
 /// The option tables that the served text follows.
 struct SourceRewriteTables {
@@ -44,6 +58,11 @@ struct SourceRewriteTables {
   bool cLanguage = false;
   /// The flag @m: an at sign before a keyword is a specifier of its own.
   bool atSignSpecifier = false;
+  /// Where the lint comments of included headers are found (none: they are not).
+  IncludedOptionsLookup includedOptions;
+  /// When given, receives every served-text option the text applies, in order, those
+  /// that its includes bring included.
+  std::vector<ServedTextOption> *appliedOptions = nullptr;
 };
 
 /// One pass over `text`. True when the served text differs: `served` then holds it,
@@ -53,8 +72,9 @@ bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, 
                        std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords = nullptr,
                        std::vector<ServedNotice> *notices = nullptr);
 
-/// Whether a word with the meaning "_ignore_init" stands among the specifiers of `decl`
-/// or right before them: the body of the function that `decl` defines is then skipped.
+/// Whether a word with the meaning "_ignore_init" stands among the specifiers of `decl`,
+/// right before them, or after its declarator before the body: the body of the function
+/// that `decl` defines is then skipped.
 /// A word before a declaration without a body is spent with that declaration.
 bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm);
 

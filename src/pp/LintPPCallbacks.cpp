@@ -22,6 +22,7 @@
 #include "pp/ReservedIdentifiers.h"
 #include "pp/TokenWatchers.h"
 
+#include "clang/Basic/CharInfo.h"
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Basic/TargetInfo.h"
@@ -236,6 +237,36 @@ public:
       noteOptionDirective(ii, undef, j);
       macroEventAppended(ii->getName(), fromOption);
     }
+  }
+
+  /// A #line directive renames the file: the directive's word is the last `line` before
+  /// where the front end reports it, on the line of a '#'.
+  void FileChanged(clang::SourceLocation loc, FileChangeReason reason, clang::SrcMgr::CharacteristicKind,
+                   clang::FileID) override {
+    if (reason != RenameFile || !loc.isFileID())
+      return;
+    auto [file, offset] = sm_.getDecomposedLoc(loc);
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    // Only a source file's own #line (the text that a pragma action runs is no file).
+    if (invalid || offset > buffer.size() || !sm_.getFileEntryRefForID(file))
+      return;
+    llvm::StringRef before = buffer.take_front(offset).rtrim("\r\n");
+    size_t lineStart = before.find_last_of('\n');
+    lineStart = lineStart == llvm::StringRef::npos ? 0 : lineStart + 1;
+    llvm::StringRef line = before.drop_front(lineStart);
+    llvm::StringRef rest = line.ltrim(" \t");
+    if (!rest.consume_front("#"))
+      return;
+    rest = rest.ltrim(" \t");
+    if (!rest.starts_with("line") || (rest.size() > 4 && clang::isAsciiIdentifierContinue(rest[4])))
+      return;
+    // The directive log finds #line by reading the text; only its deprecation is told here.
+    clang::SourceLocation word = sm_.getLocForStartOfFile(file).getLocWithOffset(int(lineStart + (rest.data() - line.data())));
+    const DeprecationTable &deprecations = currentContext().deprecations;
+    if (!deprecations.empty())
+      if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, "line"))
+        at(word).report(diag::deprecated_name) << "preprocessor directive" << "line" << e->commentary;
   }
 
   void LexedFileChanged(clang::FileID, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
@@ -656,10 +687,11 @@ private:
   /// directive that starts the exclusion to the one that ends it, both read): 9160 for
   /// each whose word is no preprocessor word, 886 for each the user deprecated.
   void checkSkippedDirectives(clang::SourceRange range) {
-    static const unsigned numbers[] = {9160, 886};
+    static const unsigned numbers[] = {9160, 886, 555};
     const DeprecationTable &deprecations = currentContext().deprecations;
     if (!canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
       return;
+    const bool kernighanRitchie = currentContext().isOn(Flag::kp);
     clang::SourceLocation begin = range.getBegin(), end = range.getEnd();
     if (begin.isInvalid() || end.isInvalid() || !begin.isFileID() || !end.isFileID())
       return;
@@ -670,7 +702,7 @@ private:
     llvm::StringRef buffer = originalSourceText(sm_.getBufferData(file, &invalid));
     if (invalid || endFile != file || endOffset < beginOffset || endOffset > buffer.size())
       return;
-    if (deprecations.empty() && !pp_.getLangOpts().Trigraphs &&
+    if (deprecations.empty() && !pp_.getLangOpts().Trigraphs && !kernighanRitchie &&
         onlyPreprocessorWordsAfterHashes(buffer, beginOffset, endOffset))
       return;
     // The lexer reads up to the buffer's terminating null; the range ends before it.
@@ -693,9 +725,18 @@ private:
       if (word.is(clang::tok::raw_identifier) && !word.isAtStartOfLine())
         directives.push_back({word.getLocation(), word.getRawIdentifier()});
     }
-    // The first and the last directive are the ones that open and close the region.
+    // The first and the last directive are the ones that open and close the region. An
+    // #elif of the region's own conditional inside it follows a branch already taken:
+    // the front end reads no more of it, yet it is no K&R directive either.
+    int depth = 0;
     for (size_t i = 1; i + 1 < directives.size(); ++i) {
       const auto &[loc, word] = directives[i];
+      if (word == "if" || word == "ifdef" || word == "ifndef")
+        ++depth;
+      else if (word == "endif")
+        --depth;
+      else if (word == "elif" && depth == 0 && kernighanRitchie)
+        at(loc).report(diag::elif_not_K_and_R);
       if (!isPreprocessorWord(word))
         at(loc).report(diag::unknown_directive_in_excluded_region) << word;
       if (!deprecations.empty())

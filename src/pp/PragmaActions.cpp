@@ -199,12 +199,27 @@ void runDirective(clang::Preprocessor &pp, clang::Token &nameTok) {
   int32_t kind = currentContext().preprocessorWords.preprocessorWordId(name);
   if (kind == DirectiveSkipped || kind == DirectiveMacro)
     return;
+  // The word's meaning in the directive-word table decides the directive: a word that
+  // names none gets a spelling that the front end knows as none either.
   const char *native = PreprocessorWords::nativeSpelling(kind);
-  std::string text = "#" + (native ? std::string(native) : name);
+  std::string word = native ? std::string(native) : llvm::StringRef(name).upper();
+  clang::SourceManager &sm = pp.getSourceManager();
+  // The directive's messages stand at the pragma's line of its file.
+  std::string text;
+  clang::PresumedLoc presumed = sm.getPresumedLoc(nameTok.getLocation());
+  if (presumed.isValid()) {
+    std::string file;
+    for (char c : llvm::StringRef(presumed.getFilename())) {
+      if (c == '\\' || c == '"')
+        file += '\\';
+      file += c;
+    }
+    text = "#line " + std::to_string(presumed.getLine()) + " \"" + file + "\"\n";
+  }
+  text += "#" + word;
   for (const clang::Token &tok : rest)
     text += " " + pp.getSpelling(tok);
   text += "\n";
-  clang::SourceManager &sm = pp.getSourceManager();
   clang::FileID fid = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy(text, "<pragma>"),
                                       clang::SrcMgr::C_User, 0, 0, nameTok.getLocation());
   if (fid.isValid())

@@ -397,7 +397,9 @@ void checkIncludeDirectives(LintASTAnalyzer &analyzer) {
   const clang::SourceManager &sm = *analyzer.sourceManager;
   llvm::DenseSet<llvm::sys::fs::UniqueID> includedFiles;
   bool selected = false;
-  for (auto it = record->local_begin(), end = record->local_end(); it != end; ++it)
+  // The directives a precompiled header was read with come first: its includes count as
+  // the module's own.
+  for (auto it = record->begin(), end = record->end(); it != end; ++it)
     if (const auto *inclusion = llvm::dyn_cast_or_null<clang::InclusionDirective>(*it)) {
       // Headers that options force in are the configuration's, not the code's.
       if (isPredefined(sm, inclusion->getSourceRange().getBegin()))

@@ -520,8 +520,16 @@ void RecordInitializerReferences(LintASTAnalyzer &analyzer, const clang::Decompo
 }
 
 void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
-  if (const clang::TagDecl *tag = t->getUnderlyingType()->getAsTagDecl())
-    usageInfo(tag->getCanonicalDecl()).typedefTagUse = 1;
+  const clang::TagDecl *tag = t->getUnderlyingType()->getAsTagDecl();
+  if (!tag)
+    return;
+  DeclUsageInfo &info = usageInfo(tag->getCanonicalDecl());
+  info.typedefTagUse = 1;
+  // `typedef struct S T;` names a tag that is not defined by the typedef itself: the tag
+  // is used as a type there.
+  const auto *elaborated = llvm::dyn_cast<clang::ElaboratedType>(t->getUnderlyingType().getTypePtr());
+  if (elaborated && !elaborated->getOwnedTagDecl() && !tag->getName().empty())
+    info.usedAsType = 1;
 }
 
 // The front end marks a field or a class referenced wherever the source names it (member

@@ -83,8 +83,8 @@ void writeProgressLine(llvm::raw_ostream &os, llvm::StringRef line, int indentat
 
 bool isProgressShown(ProgressKind kind) {
   const LintContext &context = currentContext();
-  if (currentLint().quietMode && kind != ProgressKind::Module)
-    return context.preprocessOnly;
+  if (currentLint().quietMode && kind != ProgressKind::Module && !context.preprocessOnly)
+    return false;
   return shownBySettings(kind, context.verbosity);
 }
 

@@ -121,16 +121,18 @@ TEST(SourceRewriting, SizeofInConditions) {
                      "#define S sizeof(int)\n"
                      "//lint -pp_sizeof(long, 8x)\n"
                      "#if sizeof(long) \\\n  + sizeof(int(*)[2]) + sizeof\n#endif\n";
-  const char *served = "#if 4           == 4 && -8                       < 0\n"
-                       "#elif 0           \n"
+  // A size is unsigned: the value carries the suffix u where it fits.
+  const char *served = "#if 4u          == 4 && -8u                      < 0\n"
+                       "#elif 0u          \n"
                        "int n = sizeof(int);\n"
                        "#define S sizeof(int)\n"
                        "//lint -pp_sizeof(long, 8x)\n"
-                       "#if 8            \\\n  + 0                 + 0     \n#endif\n";
+                       "#if 8u           \\\n  + 0u                + 0     \n#endif\n";
   EXPECT_EQ(serve(text, words, sizes, &uses), served);
   ASSERT_EQ(uses.size(), 6u);
-  // A sizeof that ends the directive has no operand: 0, reported without a value.
-  const std::pair<const char *, bool> expected[] = {{"int", true},  {"unsigned long", true}, {"long", false},
+  // A sizeof that ends the directive has no operand: 0, reported without a value. The
+  // text as collected keeps one blank before a first word that blanks precede.
+  const std::pair<const char *, bool> expected[] = {{"int", true},  {" unsigned long", true}, {"long", false},
                                                     {"long", true}, {"int(*)[2]", false},   {"", false}};
   for (size_t i = 0; i < uses.size(); ++i) {
     EXPECT_EQ(uses[i].operand, expected[i].first) << i;
@@ -324,6 +326,18 @@ TEST(SourceRewriting, WordsBeforeQuotes) {
   std::map<std::string, DropMeaning> drops{{"G", DropMeaning::Gobble}, {"R", DropMeaning::IgnoreInit}};
   EXPECT_EQ(serve("G\"s\" x;\nG 1;\nR\"(a)\";\n", words, {}, nullptr, drops), "     x;\n   ;\n \"(a)\";\n")
       << "a dropped word goes before it is taken for a raw string's prefix";
+}
+
+TEST(SourceRewriting, SizeofAfterCommentsAndSplices) {
+  std::map<std::string, int32_t> sizes{{"int", 4}};
+  PreprocessorWords words;
+  std::vector<SizeofUse> uses;
+  EXPECT_EQ(serve("#if sizeof /* c */ (int) == 4\n#endif\n", words, sizes, &uses),
+            "#if 4u                   == 4\n#endif\n");
+  EXPECT_EQ(serve("#if sizeof \\\n(int) == 4\n#endif\n", words, sizes, &uses),
+            "#if 4u     \\\n      == 4\n#endif\n");
+  ASSERT_EQ(uses.size(), 2u);
+  EXPECT_EQ(uses[1].operand, "int");
 }
 
 TEST(SourceRewriting, SizeofWithoutOperand) {
