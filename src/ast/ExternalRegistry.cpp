@@ -159,7 +159,7 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
-    RegistryFileNames fileNames{sm, {}};
+    RegistryFileNames fileNames{sm, llvm::DenseMap<clang::FileID, std::string>()};
     for (const auto &[serial, decl, info] : entries) {
       if (info->signalHandler && decl->getIdentifier())
         data.signalHandlerNames.insert(decl->getName().str());

@@ -442,13 +442,14 @@ clang::CompilerInstance *currentCompilerInstance() {
 namespace {
 
 /// -generate-builtin-function-list: after a module of the first pass (not one that only
-/// produced preprocessed output or built an interface), in that module's AST context.
+/// produced preprocessed output or built an interface), in that module's AST context. A
+/// file that cannot be written is left unwritten without a message: the list is a
+/// debugging aid and never changes the module's messages or the exit status.
 void writeBuiltinFunctionList(clang::CompilerInstance &ci, bool eligible) {
   std::string arch, fileName, error;
   if (!eligible || !ci.hasASTContext() || !builtinFunctionListRequest(arch, fileName))
     return;
-  if (!generateBuiltinFunctionList(ci.getASTContext(), arch, fileName, error))
-    reportGlobal(diag::cannot_open_file) << fileName << error;
+  generateBuiltinFunctionList(ci.getASTContext(), arch, fileName, error);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "frontend/DiagnosticRewriter.h"
+#include "frontend/DiagnosticRewrite.h"
 
 #include "contexts/LintContextManager.h"
 #include "core/DeclarationKeying.h"
@@ -31,61 +32,8 @@
 
 namespace tarvex {
 
-namespace {
+namespace rewriting {
 
-class Rewriter;
-
-/// One stock diagnostic on its way through a row's completer.
-struct Rewrite {
-  Rewriter &self;
-  clang::DiagnosticsEngine::Level level;
-  const clang::Diagnostic &info;
-  /// The row's record.
-  unsigned as;
-  bool kept = false;
-  bool held = false;
-
-  /// The stock diagnostic goes on now, as it is.
-  void keep();
-  /// The stock diagnostic waits for a decision of the preprocessor hooks.
-  void hold();
-  /// Opens one of the diagnostics that stand in its place or follow it; it is issued
-  /// through the pipeline when the builder goes.
-  clang::DiagnosticBuilder report(unsigned id, clang::SourceLocation loc);
-  clang::DiagnosticBuilder report(unsigned id) { return report(id, info.getLocation()); }
-  /// Issues the stock arguments, ranges and fix-its under `id`.
-  void reissue(unsigned id);
-  /// Issues the stock arguments and then `extra` (the arguments our text adds after
-  /// them), with the stock ranges and fix-its, under `id`.
-  template <class... Extra> void reissueWith(unsigned id, const Extra &...extra);
-  /// Opens `id` with the arguments the caller streams, followed by the stock ranges and
-  /// fix-its when the builder goes.
-  clang::DiagnosticBuilder rebuild(unsigned id);
-  /// The semantic analysis of the instance, once it exists.
-  clang::Sema *sema() const;
-  /// The operator token at the diagnostic's location, as written.
-  llvm::StringRef tokenText() const;
-  clang::QualType typeArgument(unsigned i) const {
-    if (i >= info.getNumArgs() || info.getArgKind(i) != clang::DiagnosticsEngine::ak_qualtype)
-      return {};
-    return clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(info.getRawArg(i)));
-  }
-  const clang::NamedDecl *declArgument(unsigned i) const {
-    if (i >= info.getNumArgs() || info.getArgKind(i) != clang::DiagnosticsEngine::ak_nameddecl)
-      return nullptr;
-    return reinterpret_cast<const clang::NamedDecl *>(info.getRawArg(i));
-  }
-  /// A string argument of either kind.
-  std::optional<std::string> stringArgument(unsigned i) const {
-    if (i >= info.getNumArgs())
-      return std::nullopt;
-    if (info.getArgKind(i) == clang::DiagnosticsEngine::ak_std_string)
-      return info.getArgStdStr(i);
-    if (info.getArgKind(i) == clang::DiagnosticsEngine::ak_c_string)
-      return std::string(info.getArgCStr(i));
-    return std::nullopt;
-  }
-};
 
 enum NotePolicy : uint8_t { KeepNotes, DropNotes, HoldNotes };
 
@@ -359,12 +307,7 @@ void Rewrite::reissue(unsigned id) {
   pd.Emit(builder);
 }
 
-template <class... Extra> void Rewrite::reissueWith(unsigned id, const Extra &...extra) {
-  clang::PartialDiagnostic pd(info, self.allocator_);
-  (pd << ... << extra);
-  clang::DiagnosticBuilder builder = report(id);
-  pd.Emit(builder);
-}
+clang::PartialDiagnostic Rewrite::partial() const { return clang::PartialDiagnostic(info, self.allocator_); }
 
 clang::DiagnosticBuilder Rewrite::rebuild(unsigned id) {
   clang::DiagnosticBuilder builder = report(id);
@@ -830,7 +773,10 @@ void cannotMangle(Rewrite &r, const MangleFailure &failure) {
     b << range;
 }
 
-} // namespace
+} // namespace rewriting
+
+using rewriting::Rewriter;
+using rewriting::rewritersByEngine;
 
 void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::CompilerInstance &ci) {
   consumer.setRewriter(std::make_unique<Rewriter>(consumer, ci));

@@ -5,7 +5,8 @@
 // - 761 (with the previous definition as supplemental 891) for a typedef that redeclares
 //   a type name with the same type in the same scope;
 // - 580 (with the previous declaration) for a C function redeclared without the
-//   prototype an earlier declaration gave it.
+//   prototype an earlier declaration gave it;
+// - 9054 at the first designated initializer of an array whose dimension is not written.
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -34,6 +35,31 @@ std::optional<clang::SourceLocation> tokenAfter(LintASTAnalyzer &analyzer, clang
   return next->getLocation();
 }
 
+/// Whether the token after the comma at `comma` can begin a declarator: a name, a
+/// pointer, reference or parenthesis, a qualifier; a keyword that begins a statement
+/// cannot.
+bool mayBeginDeclarator(LintASTAnalyzer &analyzer, clang::SourceLocation comma) {
+  const clang::LangOptions &lang = analyzer.astContext->getLangOpts();
+  std::optional<clang::Token> next = clang::Lexer::findNextToken(comma, *analyzer.sourceManager, lang);
+  if (!next)
+    return false;
+  if (next->is(clang::tok::raw_identifier)) {
+    const clang::IdentifierInfo &word = analyzer.astContext->Idents.get(next->getRawIdentifier());
+    if (!word.isKeyword(lang))
+      return true;
+    switch (word.getTokenID()) {
+    case clang::tok::kw_const: case clang::tok::kw_volatile: case clang::tok::kw_restrict:
+    case clang::tok::kw___attribute: case clang::tok::kw_operator: case clang::tok::kw_alignas:
+    case clang::tok::kw__Alignas: case clang::tok::kw___declspec:
+      return true;
+    default:
+      return false;
+    }
+  }
+  return next->isOneOf(clang::tok::star, clang::tok::amp, clang::tok::ampamp, clang::tok::l_paren,
+                       clang::tok::coloncolon, clang::tok::caret, clang::tok::l_square, clang::tok::tilde);
+}
+
 /// One report per declaration group: the declarators of a group share their start.
 void reportFirstComma(LintASTAnalyzer &analyzer, const clang::Decl *d) {
   if (d->isImplicit() || d->isInvalidDecl() || !analyzer.instantiationStack.empty())
@@ -42,6 +68,8 @@ void reportFirstComma(LintASTAnalyzer &analyzer, const clang::Decl *d) {
   if (begin.isInvalid() || begin.isMacroID() || begin == analyzer.lastDeclaratorGroup)
     return;
   if (std::optional<clang::SourceLocation> comma = tokenAfter(analyzer, d->getEndLoc(), clang::tok::comma)) {
+    if (!mayBeginDeclarator(analyzer, *comma))
+      return; // the front end rejected the comma
     analyzer.lastDeclaratorGroup = begin;
     analyzer.diagAtLocation(*comma, diag::multiple_declarators);
   }
@@ -87,6 +115,24 @@ void CheckEnumeratorListComma(LintASTAnalyzer &analyzer, const clang::EnumDecl *
     analyzer.diag(*comma, last, diag::info_enum_extraneous_comma) << last;
 }
 
+void CheckDimensionlessDesignatedArray(LintASTAnalyzer &analyzer, const clang::VarDecl *d) {
+  if (!d->hasInit() || !analyzer.instantiationStack.empty())
+    return;
+  const clang::TypeSourceInfo *written = d->getTypeSourceInfo();
+  if (!written || !written->getType()->isIncompleteArrayType())
+    return;
+  const auto *list = llvm::dyn_cast<clang::InitListExpr>(d->getInit()->IgnoreImplicit());
+  if (!list)
+    return;
+  if (const clang::InitListExpr *syntactic = list->getSyntacticForm())
+    list = syntactic;
+  for (const clang::Expr *init : list->inits())
+    if (const auto *designated = llvm::dyn_cast_or_null<clang::DesignatedInitExpr>(init)) {
+      analyzer.diagAtLocation(designated->getBeginLoc(), diag::warn_array_designator_dimensionless_array);
+      return;
+    }
+}
+
 void CheckRedundantTypedef(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
   if (d->isImplicit() || !analyzer.instantiationStack.empty())
     return;
@@ -105,7 +151,8 @@ void CheckRedundantTypedef(LintASTAnalyzer &analyzer, const clang::TypedefNameDe
   }
   if (!previous || previous->isImplicit())
     return;
-  analyzer.diag(d->getLocation(), d, diag::redundant_typedef) << d;
+  // A declaration name: as written, without its scope.
+  analyzer.diag(d->getLocation(), d, diag::redundant_typedef) << ("'" + d->getNameAsString() + "'");
   analyzer.diagAtLocation(previous->getLocation(), diag::note_previous_definition);
 }
 

@@ -100,6 +100,7 @@ private:
     bool typeGiven = false;
     bool typedefWritten = false;
     clang::SourceLocation constLoc, volatileLoc;
+    llvm::SmallDenseMap<unsigned, unsigned, 4> basicTypeUses;
     for (size_t i = 0; i < tokens.size(); ++i) {
       const clang::Token &tok = tokens[i];
       clang::tok::TokenKind kind = tok.getKind();
@@ -136,6 +137,10 @@ private:
         break;
       case SpecifierRole::Type:
         typeGiven = true;
+        // A repeated keyword that the front end rejects as a duplicate (long long aside)
+        // was no specifier it accepted.
+        if (isBasicTypeKeyword(kind) && ++basicTypeUses[kind] > (kind == clang::tok::kw_long ? 2u : 1u))
+          break;
         if (!typedefWritten && isBasicTypeKeyword(kind) && !exempt(tokens, i))
           analyzer_.diagAtLocation(tok.getLocation(), diag::modifier_or_type_outside_typedef)
               << clang::tok::getTokenName(kind);
