@@ -3,6 +3,7 @@
 #include "core/InternalError.h"
 #include "metrics/MetricData.h"
 #include "options/OptionMessages.h"
+#include "queries/BuiltinFunctions.h"
 #include "semantics/TreePrinter.h"
 
 #include <algorithm>
@@ -390,6 +391,11 @@ std::string MetricBinaryNode::describe(MetricRecord &record) const {
       t = metric->description + " (" + metricValueText(evaluateMetric(*metric, record)) + ")";
       return t + (metric->kind == MetricKind::Entity ? " of " : " in ") + l;
     }
+    if (isBuiltinFunctionName(id->name)) {
+      if (evaluateMetricByName(record, id->name).kind == MetricValueKind::Entity)
+        return nestedDesignator ? t : l + " is " + t;
+      return t + " of " + l;
+    }
     return t + " in " + l;
   }
   }
@@ -409,7 +415,7 @@ void MetricBinaryNode::check(std::vector<std::string> &errors) const {
   const MetricSubject *subject = findMetricSubject(s->name);
   if (!subject)
     errors.push_back("unrecognized subject '" + s->name + "'");
-  else if (!findMetric(*subject, m->name))
+  else if (!findMetric(*subject, m->name) && !isBuiltinFunctionName(m->name))
     errors.push_back("unrecognized metric '" + m->name + "' for subject '" + s->name + "'");
 }
 

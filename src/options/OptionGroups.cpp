@@ -1,5 +1,6 @@
 #include "options/OptionGroups.h"
 #include "options/SteppingRequests.h"
+#include "options/TextUtilities.h"
 
 #include "core/InternalError.h"
 
@@ -425,11 +426,7 @@ std::string applyMisraInterpretation(MisraInterpretations &misra, bool on,
 
 void applySizeThresholds(SizeThresholds &thresholds, const std::string &flags,
                          const std::string &amount, std::vector<std::string> &errors) {
-  int32_t value = 0;
-  if (!parseDecimalInteger(amount, value)) {
-    errors.push_back(kExpectedIntegerDetail);
-    return;
-  }
+  const int32_t value = leadingDecimalValue(amount);
   for (char c : flags) {
     switch (c) {
     case 's': thresholds.staticVariables = value; break;

@@ -1,5 +1,8 @@
 #include "options/TextUtilities.h"
 
+#include <climits>
+#include <cstdlib>
+
 #include "core/FilePatterns.h"
 
 #include "options/OptionMessages.h"
@@ -116,6 +119,15 @@ std::string removeMarkup(const std::string &text) {
 
 std::string trimmedArgument(const OptionInvocation &invocation, size_t index) {
   return index < invocation.arguments.size() ? trim(invocation.arguments[index]) : std::string();
+}
+
+int32_t leadingDecimalValue(const std::string &text) {
+  long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX)
+    return INT32_MAX;
+  if (value < INT32_MIN)
+    return INT32_MIN;
+  return int32_t(value);
 }
 
 } // namespace tarvex

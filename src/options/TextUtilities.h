@@ -1,5 +1,6 @@
 // Small text operations shared by option handlers, help texts and message dumps.
 #pragma once
+#include <cstdint>
 #include "core/UniversalLocation.h"
 #include "options/OptionSpec.h"
 
@@ -23,6 +24,10 @@ void reportSubOptionError(const std::string &subject, const std::string &option,
                           const UniversalLocation &location);
 /// Help text without markup: a single '*' or '`' is dropped, a doubled one printed once.
 std::string removeMarkup(const std::string &text);
+
+/// A number as the C library reads it in base 10: blanks, a sign and the digits that
+/// follow, the rest ignored; 0 when there are none; saturated to the 32-bit range.
+int32_t leadingDecimalValue(const std::string &text);
 
 /// An option's argument without surrounding blanks; empty when there is no such argument.
 std::string trimmedArgument(const OptionInvocation &invocation, size_t index);

@@ -131,6 +131,9 @@ CondToken CondExpressionParser::nextToken(bool consume) {
 }
 
 void CondExpressionParser::recordError(std::string message, std::string token) {
+  // Once the text is given up, what is left unread draws no further errors.
+  if (abandoned_)
+    return;
   hadError = true;
   errors.emplace_back(std::move(message), std::move(token));
 }
@@ -212,6 +215,7 @@ CondExpressionPtr CondExpressionParser::parseExpression(unsigned bindingPower) {
   if (depth_ >= kCondNestingLimit) {
     recordError("expression nested too deeply", token.text);
     position_ = text_.size();
+    abandoned_ = true;
     return std::make_unique<ErrorExpression>();
   }
   ++depth_;
@@ -221,6 +225,7 @@ CondExpressionPtr CondExpressionParser::parseExpression(unsigned bindingPower) {
     if (++operators_ > kCondOperatorLimit) {
       recordError("expression too long", op.text);
       position_ = text_.size();
+      abandoned_ = true;
       break;
     }
     left = parseInfix(std::move(left), op);

@@ -146,6 +146,8 @@ public:
   void recordError(std::string message, std::string token);
 
   bool hadError = false;
+  /// The rest of the text was given up (nested too deeply or too long).
+  bool abandoned_ = false;
   std::vector<std::pair<std::string, std::string>> errors;
 
 private:

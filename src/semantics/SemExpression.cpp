@@ -326,6 +326,9 @@ void SemExpressionParser::expect(int32_t kind) {
 }
 
 void SemExpressionParser::recordError(std::string message, std::string token) {
+  // Once the text is given up, what is left unread draws no further errors.
+  if (abandoned_)
+    return;
   hadError = true;
   if (errorCallback)
     errorCallback(message, token);
@@ -342,6 +345,7 @@ SemExpressionPtr SemExpressionParser::parseExpression(uint64_t minimumPower) {
     // Each nesting level consumes at least one token, so the rest is skipped for good.
     recordError("expression nested too deeply", token.text);
     position_ = text_.size();
+    abandoned_ = true;
     return std::make_unique<ErrorExpression>();
   }
   auto prefix = prefix_.find(token.kind);
@@ -356,6 +360,7 @@ SemExpressionPtr SemExpressionParser::parseExpression(uint64_t minimumPower) {
     if (++operators_ > kSemOperatorLimit) {
       recordError("expression too long", op.text);
       position_ = text_.size();
+      abandoned_ = true;
       break;
     }
     left = infix_.at(op.kind)->parse(std::move(left), op);

@@ -217,6 +217,8 @@ public:
 
   std::function<void(std::string, std::string)> errorCallback;
   bool hadError = false;
+  /// The rest of the text was given up (nested too deeply or too long).
+  bool abandoned_ = false;
   std::vector<std::pair<std::string, std::string>> errors;
 
 private:

@@ -106,7 +106,8 @@ StrongType *strongTypeOfType(clang::QualType type) {
   StrongTypes &registry = strongTypes();
   if (registry.isEmpty())
     return nullptr;
-  if (const auto *reference = type.getCanonicalType()->getAs<clang::ReferenceType>())
+  // The referenced type as written keeps its typedef name.
+  if (const auto *reference = type->getAs<clang::ReferenceType>())
     type = reference->getPointeeType();
   for (const clang::Type *t = type.getTypePtr();;) {
     if (const auto *typedefType = llvm::dyn_cast<clang::TypedefType>(t)) {

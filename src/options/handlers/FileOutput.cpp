@@ -10,6 +10,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "diag/render/FormatTemplate.h"
 #include "diag/render/TextServices.h"
+#include "options/DocumentationLatex.h"
 #include "options/OptionHandlers.h"
 #include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
@@ -354,6 +355,20 @@ void builtinFunctionListOption(OptionInvocation &invocation, OptionRegistry &, s
   requestBuiltinFunctionList(arch, file);
 }
 
+/// The -generate-...-latex options of the manual: each writes the text of its writer to
+/// the option's file, unless in secure mode.
+template <std::string (*Writer)(const OptionRegistry &)>
+void documentationLatexOption(OptionInvocation &invocation, OptionRegistry &registry, std::string) {
+  const std::string file = invocation.arguments[0];
+  if (currentContext().secureMode) {
+    reportSecureModeViolation(invocation, file, "writing LaTeX documentation");
+    return;
+  }
+  const std::string text = Writer(registry);
+  std::lock_guard<std::mutex> lock(outputMutex());
+  writeOutputFile(file, text, false, false, invocation.location);
+}
+
 /// In a lint comment: the value-tracking step debugger starts stepping from here on.
 void valueTrackingBreakpointOption(OptionInvocation &, OptionRegistry &, std::string) {
   currentContext().setFlag(Flag::vd, 1);
@@ -374,6 +389,12 @@ void registerFileOutputHandlers(OptionHandlerTable &table) {
   table.add("-dump_query_functions", dumpQueryFunctionsOption);
   table.add("-generate-query-builtin-function-reference-latex", queryFunctionReferenceLatexOption);
   table.add("-generate-builtin-function-list", builtinFunctionListOption);
+  table.add("-generate-options-latex", documentationLatexOption<generateOptionsHelpLatex>);
+  table.add("-generate-option-reference-latex", documentationLatexOption<generateOptionReferenceLatex>);
+  table.add("-generate-flags-latex", documentationLatexOption<generateFlagHelpLatex>);
+  table.add("-generate-flag-reference-latex", documentationLatexOption<generateFlagReferenceLatex>);
+  table.add("-generate-messages-latex", documentationLatexOption<generateMessageHelpLatex>);
+  table.add("-generate-version-latex", documentationLatexOption<generateVersionLatex>);
 }
 
 bool writeOutputFile(const std::string &file, const std::string &text, bool append, bool binary,

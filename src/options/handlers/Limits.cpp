@@ -59,13 +59,9 @@ void valueTrackingOption(OptionInvocation &invocation, OptionRegistry &, std::st
   (matchedName == "-vt_depth" || matchedName == "-vtdepth" ? vt.depth : vt.passes) = value;
 }
 
+/// -specific_climit(n): n in base 10, text that is no number giving 0; no message.
 void specificCallLimitOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  int32_t value = 0;
-  if (!parseDecimalInteger(trimmedArgument(invocation, 0), value)) {
-    reportBadOption(invocation, kExpectedIntegerDetail);
-    return;
-  }
-  currentContext().valueTracking.specificCallLimit = value;
+  currentContext().valueTracking.specificCallLimit = leadingDecimalValue(trimmedArgument(invocation, 0));
 }
 
 void languageLimitOption(OptionInvocation &invocation, OptionRegistry &, std::string) {

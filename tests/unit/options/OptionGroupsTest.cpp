@@ -214,12 +214,18 @@ TEST(OptionGroups, SizeThresholdsAndDeprecations) {
   EXPECT_EQ(thresholds.staticVariables, 100);
   EXPECT_EQ(thresholds.autoVariables, 100);
   EXPECT_EQ(errors, std::vector<std::string>{"unknown flag 'x'"});
-  // An amount that is not a whole number sets no threshold.
-  for (const char *amount : {"", "12k", "k", "99999999999"}) {
+  // The amount is read as the C library reads a base-10 number: the leading digits, 0
+  // when there are none, saturated to the 32-bit range; no message.
+  const struct {
+    const char *amount;
+    int32_t value;
+  } amounts[] = {{"", 0}, {"12k", 12}, {"k", 0}, {" 10x", 10}, {"99999999999", INT32_MAX}, {"-7", -7}};
+  for (const auto &c : amounts) {
     errors.clear();
-    applySizeThresholds(thresholds, "sa", amount, errors);
-    EXPECT_EQ(thresholds.staticVariables, 100) << amount;
-    EXPECT_EQ(errors, std::vector<std::string>{"expected an integer"}) << amount;
+    applySizeThresholds(thresholds, "sa", c.amount, errors);
+    EXPECT_EQ(thresholds.staticVariables, c.value) << c.amount;
+    EXPECT_EQ(thresholds.autoVariables, c.value) << c.amount;
+    EXPECT_TRUE(errors.empty()) << c.amount;
   }
   errors.clear();
   applySizeThresholds(thresholds, "s", "-4", errors);
