@@ -3,6 +3,7 @@
 // conversions are checked against the call's data arguments (positions, amounts, flags,
 // length modifiers, ISO conformance, the number of arguments and their types).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementServices.h"
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
@@ -23,6 +24,7 @@
 #include "clang/Basic/TargetInfo.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Sema/Sema.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallBitVector.h"
 #include "llvm/ADT/SmallPtrSet.h"
 
@@ -705,6 +707,34 @@ void CheckFormatString(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   };
   check(semantics->printfFormatArgument, 1);
   check(semantics->scanfFormatArgument, 0);
+}
+
+void CheckFormatStringsOfInstantiation(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  // The calls that the template left to its instantiations (those that depend on its
+  // parameters, and calls of its own class template's members) are checked here, with the
+  // types of this instantiation; the instantiation's copy of a call is found by where the
+  // call is written. The other calls were checked in the template.
+  const clang::FunctionDecl *pattern = f->getTemplateInstantiationPattern();
+  if (!pattern || !pattern->getBody() || !f->getBody())
+    return;
+  auto where = [](const clang::CallExpr *call) {
+    return uint64_t(call->getBeginLoc().getRawEncoding()) << 32 | call->getEndLoc().getRawEncoding();
+  };
+  llvm::DenseSet<uint64_t> deferred;
+  forEachStatementBelow(pattern->getBody(), [&](const clang::Stmt *s) {
+    const auto *call = llvm::dyn_cast<clang::CallExpr>(s);
+    if (!call)
+      return;
+    const clang::FunctionDecl *callee = call->getDirectCallee();
+    if (call->isInstantiationDependent() || (callee && callee->getDeclContext()->isDependentContext()))
+      deferred.insert(where(call));
+  });
+  if (deferred.empty())
+    return;
+  forEachStatementBelow(f->getBody(), [&](const clang::Stmt *s) {
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(s); call && deferred.contains(where(call)))
+      CheckFormatString(analyzer, call);
+  });
 }
 
 } // namespace tarvex

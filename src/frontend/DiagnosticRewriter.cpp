@@ -73,6 +73,7 @@ void unknownLinkage(Rewrite &r);
 void compoundAssignLike(Rewrite &r);
 void constantOverflow(Rewrite &r);
 void usedMarkedUnused(Rewrite &r);
+void trimmedHeaderName(Rewrite &r);
 
 /// The mangler's own errors for expressions it cannot encode, known by their text (they
 /// are custom diagnostics), with the class of the expression (null: the error's first
@@ -334,6 +335,12 @@ llvm::StringRef Rewrite::tokenText() const {
 }
 
 void renumber(Rewrite &r) { r.reissue(r.as); }
+
+void trimmedHeaderName(Rewrite &r) {
+  if (r.info.getNumArgs() != 1 || r.info.getArgKind(0) != clang::DiagnosticsEngine::ak_std_string)
+    return renumber(r);
+  r.rebuild(r.as) << llvm::StringRef(r.info.getArgStdStr(0)).trim(" \t\n\v\f\r");
+}
 
 /// The text of the diagnostic's line before its location.
 llvm::StringRef lineBefore(const Rewrite &r) {

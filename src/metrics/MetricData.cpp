@@ -12,6 +12,8 @@
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "llvm/Support/raw_ostream.h"
 #include "clang/Basic/SourceManager.h"
 
 namespace tarvex {
@@ -83,10 +85,41 @@ std::vector<MetricRecord *> classRecordsOf(const std::vector<std::string> &keys)
   return recordsOf(metricData().classes, keys);
 }
 
+namespace {
+/// A function or class that is a template or is written inside one: measured once, as
+/// written, though it has no cross-module key (the front end mangles no template).
+bool isTemplatedMetricEntity(const clang::Decl *decl) {
+  if (decl->isInvalidDecl() || llvm::isa<clang::CXXDeductionGuideDecl>(decl))
+    return false;
+  if (!decl->isTemplated() && !decl->getDeclContext()->isDependentContext())
+    return false;
+  return llvm::isa<clang::FunctionDecl, clang::RecordDecl>(decl);
+}
+
+/// The key of such an entity: its qualified name as diagnostics print it (a partial
+/// specialization with its arguments) and, for a function, its type, so that overloads
+/// stay apart and every module that includes the template gives the same key.
+std::string templatedMetricKey(const clang::NamedDecl *d) {
+  std::string key = "TP@";
+  llvm::raw_string_ostream os(key);
+  d->getNameForDiagnostic(os, d->getASTContext().getPrintingPolicy(), /*Qualified=*/true);
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+    os << "|" << f->getType().getCanonicalType().getAsString();
+  os.flush();
+  return key;
+}
+} // namespace
+
 std::string metricEntityKey(const clang::Decl *decl) {
-  if (!decl || !isIntermoduleEntity(decl))
+  if (!decl)
     return {};
-  std::string key = intermoduleKey(decl);
+  std::string key;
+  if (isTemplatedMetricEntity(decl))
+    key = templatedMetricKey(llvm::cast<clang::NamedDecl>(decl));
+  else if (isIntermoduleEntity(decl))
+    key = intermoduleKey(decl);
+  else
+    return {};
   const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl);
   const bool cxxTag = llvm::isa<clang::TagDecl>(decl) && decl->getASTContext().getLangOpts().CPlusPlus;
   bool local = named && !named->isExternallyVisible();

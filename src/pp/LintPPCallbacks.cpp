@@ -42,6 +42,8 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace tarvex {
 
@@ -133,14 +135,24 @@ public:
     if (const clang::IdentifierInfo *word = includeToken.getIdentifierInfo())
       directiveRead(hash, word->getName());
     checkSecureInclude(hash, fileName);
-    checkHeaderNameCharacters(hash, fileName);
-    checkIncludeWhitespace(nameRange.getBegin(), fileName);
+    if (!std::exchange(nameChecked_, false)) {
+      checkHeaderNameCharacters(hash, fileName);
+      checkIncludeWhitespace(nameRange.getBegin(), fileName);
+    }
     checkHeaderWarning(nameRange.getBegin(), relativePath);
   }
   /// A file that is not found: a name that the secure mode refuses is not reported as
-  /// missing (the refusal follows at the directive).
+  /// missing (the refusal follows at the directive). Otherwise the checks of the name as
+  /// written come first, as for a file that is found, and the file's absence after them.
   bool FileNotFound(llvm::StringRef fileName) override {
-    return currentContext().secureMode && refusedInSecureMode(fileName);
+    if (currentContext().secureMode && refusedInSecureMode(fileName))
+      return true;
+    if (std::optional<IncludeNameLocations> where = missingIncludeLocations(fileName)) {
+      checkHeaderNameCharacters(where->hash, fileName);
+      checkIncludeWhitespace(where->name, fileName);
+      nameChecked_ = true;
+    }
+    return false;
   }
   // Directives read in active regions, for 586 when the user deprecated their word.
   void Ifdef(clang::SourceLocation loc, const clang::Token &, const clang::MacroDefinition &) override {
@@ -198,6 +210,8 @@ public:
       return;
     }
     macroEventAppended(ii->getName(), isPseudoFileName(file) && file != "<built-in>");
+    if (file != "<built-in>" && currentContext().flag(Flag::dbg_P) > 0)
+      traceDefinition(ii, md);
     if (!file.empty() && !isPseudoFileName(file))
       checkMacroNameClash(name, md);
     if (const clang::MacroInfo *mi = md->getMacroInfo())
@@ -287,6 +301,19 @@ public:
   /// Brings the macros that options defined or undefined in this unit in line with the
   /// options in force after an option environment was popped or restored.
   void followMacroEnvironment() {
+    // Under ^P the table is shown before the option macros are settled again, after it,
+    // and once the environment is in force.
+    const bool trace = currentContext().flag(Flag::dbg_P) > 0;
+    if (trace)
+      dumpMacroEntries("Macro entry status, post-clearing:\n");
+    settleOptionMacros();
+    if (trace) {
+      dumpMacroEntries("Macro entry status, post-reconstruction:\n");
+      dumpMacroEntries("Macro entry status, post-restore:\n");
+    }
+  }
+
+  void settleOptionMacros() {
     if (optionDirectives_.empty())
       return;
     const LintMacroDefinitionStore &store = currentLint().globalContext().macroDefinitions;
@@ -306,8 +333,26 @@ public:
     }
     for (clang::IdentifierInfo *ii : changed)
       settleMacro(ii);
-    if (!changed.empty() && currentContext().flag(Flag::dbg_P) > 0)
-      dumpMacroEntries("Macro entry status, post-reconstruction:\n");
+  }
+
+  /// Under ^P: the state of a macro before and after a definition of it; the first part
+  /// lists the definitions that stood before this one.
+  void traceDefinition(const clang::IdentifierInfo *ii, const clang::MacroDirective *md) {
+    llvm::raw_ostream &errs = threadErrs();
+    errs << "While handling define directive:\n";
+    errs.flush();
+    llvm::errs() << "MacroState " << ii->getName() << "\n";
+    for (const clang::MacroDirective *d = md->getPrevious(); d; d = d->getPrevious()) {
+      llvm::errs() << " ";
+      d->dump();
+    }
+    llvm::errs().flush();
+    errs << "\nAfter handling define directive:\n";
+    errs.flush();
+    pp_.dumpMacroInfo(ii);
+    llvm::errs().flush();
+    errs << "\n";
+    errs.flush();
   }
 
   /// Under the debug flag ^P: every macro of the preprocessor with the front end's own
@@ -497,6 +542,59 @@ private:
       return;
     secureReported_ = true;
     at(hash).report(diag::secure_mode_violation) << fileName << "#include";
+  }
+
+  struct IncludeNameLocations {
+    clang::SourceLocation hash, name;
+  };
+
+  /// The '#' and the file name of the include directive whose file was not found: the
+  /// preprocessor has read the directive's line up to its end. The name is the quoted or
+  /// angled text after the directive's word; a name from a macro is placed at the '#'.
+  std::optional<IncludeNameLocations> missingIncludeLocations(llvm::StringRef fileName) {
+    // Every lexer of the preprocessor's include stack is a clang::Lexer.
+    auto *lexer = static_cast<clang::Lexer *>(pp_.getCurrentLexer());
+    if (!lexer)
+      return std::nullopt;
+    clang::SourceLocation here = lexer->getSourceLocation();
+    if (here.isInvalid() || !here.isFileID())
+      return std::nullopt;
+    auto [file, offset] = sm_.getDecomposedLoc(here);
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    if (invalid || offset > buffer.size())
+      return std::nullopt;
+    llvm::StringRef before = buffer.take_front(offset);
+    if (before.ends_with("\n"))
+      before = before.drop_back();
+    if (before.ends_with("\r"))
+      before = before.drop_back();
+    // The line that begins with '#', going back over continued lines.
+    size_t hash = llvm::StringRef::npos;
+    for (size_t end = before.size(), lines = 0; lines < 64; ++lines) {
+      size_t start = before.take_front(end).find_last_of('\n');
+      start = start == llvm::StringRef::npos ? 0 : start + 1;
+      llvm::StringRef line = before.slice(start, end).ltrim(" \t\f\v");
+      if (line.starts_with("#")) {
+        hash = size_t(line.data() - buffer.data());
+        break;
+      }
+      if (start == 0)
+        break;
+      end = start - 1;
+    }
+    if (hash == llvm::StringRef::npos)
+      return std::nullopt;
+    clang::SourceLocation fileStart = sm_.getLocForStartOfFile(file);
+    IncludeNameLocations where{fileStart.getLocWithOffset(int(hash)), fileStart.getLocWithOffset(int(hash))};
+    llvm::StringRef rest = before.drop_front(hash + 1).ltrim(" \t");
+    while (!rest.empty() && clang::isAsciiIdentifierContinue(rest.front()))
+      rest = rest.drop_front();
+    rest = rest.ltrim(" \t");
+    if (rest.size() > fileName.size() + 1 && (rest.front() == '"' || rest.front() == '<') &&
+        rest.substr(1, fileName.size()) == fileName && rest[fileName.size() + 1] == (rest.front() == '"' ? '"' : '>'))
+      where.name = fileStart.getLocWithOffset(int(rest.data() - buffer.data()));
+    return where;
   }
 
   /// 447: blanks around the name as written; the file system serves the trimmed name.
@@ -994,6 +1092,8 @@ private:
   llvm::DenseMap<const clang::MacroDirective *, const clang::MacroDirective *> lockCopies_;
   MacroClashTable clashes_;
   bool secureReported_ = false;
+  /// The name of the directive being read was checked when its file was not found.
+  bool nameChecked_ = false;
   std::unique_ptr<clang::DiagnosticsEngine> quiet_;
   /// This instance builds a precompiled header: nothing goes into the directive log.
   const bool generatingPch_;
