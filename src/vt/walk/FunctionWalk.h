@@ -707,8 +707,16 @@ private:
   bool reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
                     unsigned possibly, const clang::Expr *at);
 
+  /// Whether `v`, of the signed type `t`, may be the most negative value of its width
+  /// (negating it overflows; 2704). Unknown values are not suspected.
+  bool reachesMostNegative(const ExprValue &v, clang::QualType t) const;
+  /// The result of `%` and `&` when one operand is unknown: an unsigned value modulo an
+  /// amount, or a mask (of a bit-field's width when the masked value is one).
+  std::optional<ExprValue> unknownOperandResult(clang::BinaryOperatorKind op, const ExprValue &l,
+                                                const ExprValue &r, clang::QualType t,
+                                                const clang::BinaryOperator *e);
   ExprValue arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
-                       clang::QualType t);
+                       clang::QualType t, const clang::BinaryOperator *e);
 
   /// Message 414: a divisor that may be zero because the walk narrowed or computed it so.
   void checkDivision(const clang::BinaryOperator *b, const ExprValue &divisor);

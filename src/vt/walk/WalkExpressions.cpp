@@ -353,6 +353,12 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         ExprValue v = walkExpr(sub);
         report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << describe(v);
         return {};
+      } else if (td->getDecl()->getName() == "__vt_assert") {
+        // (__vt_assert)e: e is known to be true, or the walk says so.
+        ExprValue v = walkExpr(sub);
+        if (v.kind != CellKind::Integer || v.interval->isZero() != TriState::No)
+          report(c->getExprLoc(), c, diag::vt_dbg_assert);
+        return {};
       }
   switch (c->getCastKind()) {
   case clang::CK_LValueToRValue: {

@@ -77,6 +77,11 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
   case clang::UO_Not:
   case clang::UO_LNot: {
     ExprValue v = walkExpr(sub);
+    if (u->getOpcode() == clang::UO_Minus && reachesMostNegative(v, u->getType())) {
+      report(u->getExprLoc(), u, diag::vt_negate_most_negative_number);
+      reportHistory(v.history);
+      return unknownOf(u->getType());
+    }
     if (v.kind == CellKind::Integer && isIntegerLike(u->getType()) &&
         sameType(*v.interval, u->getType())) {
       ExprValue r = v;
@@ -135,7 +140,7 @@ ExprValue FunctionWalk::walkBinary(const clang::BinaryOperator *b) {
       checkDereference(left ? b->getLHS() : b->getRHS(), p, b);
     return movePointer(p, left ? r : l, op == clang::BO_Add, b);
   }
-  return arithmetic(op, l, r, b->getType());
+  return arithmetic(op, l, r, b->getType(), b);
 }
 
 bool FunctionWalk::isVoidPointer(clang::QualType t) {
@@ -238,13 +243,22 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
 }
 
 ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
-                     clang::QualType t) {
+                     clang::QualType t, const clang::BinaryOperator *e) {
   if (l.kind != CellKind::Integer || r.kind != CellKind::Integer || !isIntegerLike(t))
     return unknownOf(t);
   const APSIntInterval &a = *l.interval, &b = *r.interval;
   bool shift = op == clang::BO_Shl || op == clang::BO_Shr;
   if (!sameType(a, t) || (!shift && !sameType(b, t)))
     return unknownOf(t);
+  // Multiplied by -1, the most negative value stays negative.
+  if (op == clang::BO_Mul && b.isSingleValue() && b.isSigned() && b.min.isAllOnes() &&
+      reachesMostNegative(l, t)) {
+    report(e->getExprLoc(), e, diag::vt_negate_most_negative_number);
+    reportHistory(l.history);
+    return unknownOf(t);
+  }
+  if (std::optional<ExprValue> known = unknownOperandResult(op, l, r, t, e))
+    return *known;
   ExprValue res;
   res.kind = CellKind::Integer;
   res.history = history_.join(l.history, r.history);
@@ -290,6 +304,62 @@ ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue
   }
   default:
     return unknownOf(t);
+  }
+  return res;
+}
+
+bool FunctionWalk::reachesMostNegative(const ExprValue &v, clang::QualType t) const {
+  // A value the walk knows nothing of is not suspected of anything.
+  if (v.kind != CellKind::Integer || v.vague || v.interval->isWholeRange() ||
+      !t->isSignedIntegerOrEnumerationType() || !sameType(*v.interval, t))
+    return false;
+  return v.interval->min.isMinSignedValue();
+}
+
+std::optional<ExprValue> FunctionWalk::unknownOperandResult(clang::BinaryOperatorKind op, const ExprValue &l,
+                                                           const ExprValue &r, clang::QualType t,
+                                                           const clang::BinaryOperator *e) {
+  const APSIntInterval &a = *l.interval, &b = *r.interval;
+  auto unknown = [](const ExprValue &v) { return v.vague || v.interval->isWholeRange(); };
+  ExprValue res;
+  res.kind = CellKind::Integer;
+  res.history = history_.join(l.history, r.history);
+  llvm::APSInt zero = makeZero(a.getBitWidth(), a.isUnsigned());
+  // An unsigned value divided by an amount that is not 0: below that amount.
+  if (op == clang::BO_Rem && unknown(l) && !unknown(r) && b.isZero() == TriState::No &&
+      (b.isUnsigned() || !b.min.isNegative()) &&
+      e->getLHS()->IgnoreImpCasts()->getType()->isUnsignedIntegerOrEnumerationType()) {
+    res.interval = APSIntInterval(zero, b.max - makeOne(b.getBitWidth(), b.isUnsigned()));
+    return res;
+  }
+  // A mask on a value the walk knows nothing of: the mask's bits, of the width of the
+  // value (a bit-field's own).
+  if (op != clang::BO_And || unknown(l) == unknown(r))
+    return std::nullopt;
+  bool maskRight = unknown(l);
+  const APSIntInterval &m = maskRight ? b : a;
+  const clang::Expr *other = (maskRight ? e->getLHS() : e->getRHS())->IgnoreImpCasts();
+  if (!m.isSingleValue())
+    return std::nullopt;
+  unsigned w = a.getBitWidth();
+  if (const clang::FieldDecl *f = other->getSourceBitField(); f && f->getBitWidthValue(ast_) < w)
+    w = f->getBitWidthValue(ast_);
+  llvm::APInt c = m.min.trunc(w);
+  if (!m.min.isNegative() || m.isUnsigned()) {
+    res.interval = APSIntInterval(zero, llvm::APSInt(c.zext(a.getBitWidth()), a.isUnsigned()));
+    return res;
+  }
+  if (currentContext().isOn(Flag::au))
+    return unknownOf(t);
+  clang::QualType ot = other->getType();
+  if (ot->isSignedIntegerOrEnumerationType()) {
+    llvm::APInt lo = llvm::APInt::getSignedMinValue(w).sext(a.getBitWidth());
+    llvm::APInt hi = c;
+    hi.clearBit(w - 1);
+    res.interval = APSIntInterval(llvm::APSInt(lo, a.isUnsigned()),
+                                  llvm::APSInt(hi.zext(a.getBitWidth()), a.isUnsigned()));
+  } else {
+    res.interval = APSIntInterval(zero, llvm::APSInt(c.zext(a.getBitWidth()), a.isUnsigned()));
   }
   return res;
 }
@@ -385,7 +455,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
     checkCustodialTarget(id, takeCustody(r), b, true);
     res = movePointer(l, r, op == clang::BO_Add, b);
   } else {
-    res = arithmetic(op, l, r, rt);
+    res = arithmetic(op, l, r, rt, b);
     if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))
       res.interval = convertInterval(*res.interval, ast_.getIntWidth(b->getType()),
                                      b->getType()->isUnsignedIntegerOrEnumerationType());
