@@ -341,18 +341,28 @@ std::optional<ExprValue> FunctionWalk::unknownOperandResult(clang::BinaryOperato
   const clang::Expr *other = (maskRight ? e->getLHS() : e->getRHS())->IgnoreImpCasts();
   if (!m.isSingleValue())
     return std::nullopt;
-  unsigned w = a.getBitWidth();
+  // The width of the masked value before its promotion, or of its bit-field.
+  clang::QualType ot = other->getType();
+  if (!isIntegerLike(ot) || ast_.getIntWidth(ot) > a.getBitWidth())
+    return std::nullopt;
+  unsigned w = ast_.getIntWidth(ot);
   if (const clang::FieldDecl *f = other->getSourceBitField(); f && f->getBitWidthValue(ast_) < w)
     w = f->getBitWidthValue(ast_);
+  if (w == 0)
+    return std::nullopt;
   llvm::APInt c = m.min.trunc(w);
+  bool signedOther = ot->isSignedIntegerOrEnumerationType();
   if (!m.min.isNegative() || m.isUnsigned()) {
-    res.interval = APSIntInterval(zero, llvm::APSInt(c.zext(a.getBitWidth()), a.isUnsigned()));
+    // A signed value is sign-extended: its promotion may set any bit of the mask.
+    llvm::APInt bits = signedOther ? llvm::APInt(m.min) : c.zext(a.getBitWidth());
+    res.interval = APSIntInterval(zero, llvm::APSInt(bits, a.isUnsigned()));
     return res;
   }
   if (currentContext().isOn(Flag::au))
     return unknownOf(t);
-  clang::QualType ot = other->getType();
-  if (ot->isSignedIntegerOrEnumerationType()) {
+  if (signedOther) {
+    if (a.isUnsigned())
+      return std::nullopt;
     llvm::APInt lo = llvm::APInt::getSignedMinValue(w).sext(a.getBitWidth());
     llvm::APInt hi = c;
     hi.clearBit(w - 1);
