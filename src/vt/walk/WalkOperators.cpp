@@ -324,6 +324,8 @@ std::optional<ExprValue> FunctionWalk::unknownOperandResult(clang::BinaryOperato
   ExprValue res;
   res.kind = CellKind::Integer;
   res.history = history_.join(l.history, r.history);
+  // Bounded, but still a value the walk knows nothing of: too vague to report.
+  res.vague = true;
   llvm::APSInt zero = makeZero(a.getBitWidth(), a.isUnsigned());
   // An unsigned value divided by an amount that is not 0: below that amount.
   if (op == clang::BO_Rem && unknown(l) && !unknown(r) && b.isZero() == TriState::No &&
