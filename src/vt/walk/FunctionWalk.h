@@ -280,6 +280,14 @@ private:
   void walkStmt(const clang::Stmt *s);
 
   static bool mayRevive(const clang::Stmt *s);
+  /// A break or continue: the state it takes to its target is the state after the lockers
+  /// of the scopes it leaves have ended.
+  void leaveLockScopes(const JumpTarget &target, clang::SourceLocation at);
+  /// The lock state a construct starts with, when the thread analysis follows the walk.
+  std::optional<ta::TaUnitLockState> lockEntry() const;
+  /// After a loop: the lock states of the paths that leave it compared, and the walk goes
+  /// on with the state the loop kind's rule selects.
+  void settleLoopLocks(const std::optional<ta::TaUnitLockState> &entry, const clang::Stmt *loop);
 
   /// A new cell for a variable whose value the walk cannot know (a range-for element, a
   /// caught exception).
@@ -798,6 +806,13 @@ private:
   bool custodyToCallees_ = false;
   History history_;
   vt::WalkHooks hooks_;
+  /// The thread analysis of the walked body; null when it does not follow this walk.
+  std::unique_ptr<ta::FunctionThreads> threads_;
+  /// The thread analysis where the walked function's own body is walked on a live path.
+  ta::FunctionThreads *threadsHere() const {
+    return threads_ && frames_.empty() && !state_.dead && !abandoned_ ? threads_.get() : nullptr;
+  }
+  ta::FunctionThreads *threadsInBody() const { return threads_ && frames_.empty() ? threads_.get() : nullptr; }
 
   // --- the semantics of library calls, streams and recorded calls (WalkLibraryCalls) ----
   /// Whether a pointer argument counts as null (1), possibly null (2) or not (0) for the

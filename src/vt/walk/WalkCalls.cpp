@@ -93,6 +93,15 @@ unsigned FunctionWalk::reach(clang::QualType t) {
 }
 
 ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
+  // The thread analysis sees the call once its arguments are evaluated.
+  struct ThreadCall {
+    FunctionWalk &walk;
+    const clang::CallExpr *call;
+    ~ThreadCall() {
+      if (ta::FunctionThreads *t = walk.threadsHere())
+        t->call(call, walk.state_.locks);
+    }
+  } threadCall{*this, call};
   if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
     return unknownOf(call->getType());
   const clang::FunctionDecl *callee = call->getDirectCallee();

@@ -4,6 +4,8 @@
 namespace tarvex::vt::walk {
 
 ExprValue FunctionWalk::walkFullExpr(const clang::Expr *e) {
+  if (ta::FunctionThreads *t = threadsHere())
+    t->fullExpression(e, state_.locks);
   if (e->containsErrors()) {
     abandoned_ = true;
     return {};
@@ -137,7 +139,10 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   case clang::Stmt::ConditionalOperatorClass: {
     const auto *c = llvm::cast<clang::ConditionalOperator>(e);
     State onFalse = deadState();
+    std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
     splitBranchCondition(c->getCond(), onFalse);
+    if (ta::FunctionThreads *t = threadsHere())
+      t->condition(c->getCond(), state_.locks, onFalse.locks);
     ++branchDepth;
     ExprValue a = walkExpr(c->getTrueExpr());
     bool aDead = state_.dead;
@@ -146,7 +151,13 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     ExprValue b = walkExpr(c->getFalseExpr());
     --branchDepth;
     bool bDead = state_.dead;
+    if (lockEntry) {
+      state_.locks.arriveAt(c->getFalseExpr()->getEndLoc());
+      onTrue.locks.arriveAt(c->getTrueExpr()->getEndLoc());
+    }
     mergeInto(state_, std::move(onTrue));
+    if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
+      t->settle(state_.locks, *lockEntry, "conditional", c->getCond()->getBeginLoc(), LockConditional);
     if (aDead)
       return b;
     if (bDead)

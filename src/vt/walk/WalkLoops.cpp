@@ -31,7 +31,10 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   enterLoopBody(changedCells(f));
   State skipped = state_;
   skipped.dead = wasDead;
+  std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   jumpTargets_.push_back(JumpTarget{f});
+  if (lockEntry)
+    jumpTargets_.back().lockScopes = threads_->scopeDepth();
   ++branchDepth;
   state_.dead = wasDead;
   if (const clang::VarDecl *v = f->getLoopVariable())
@@ -44,10 +47,17 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   --branchDepth;
   if (abandoned_)
     return;
+  if (lockEntry)
+    state_.locks.arriveAt(f->getBody()->getEndLoc());
   mergeInto(state_, std::move(jumpTargets_.back().continues));
+  if (lockEntry && threadsHere())
+    threads_->checkIteration(*lockEntry, state_.locks, f->getBeginLoc());
+  if (lockEntry && !state_.dead)
+    state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
   mergeInto(skipped, std::move(state_));
   state_ = std::move(skipped);
   finishLoop(f);
+  settleLoopLocks(lockEntry, f);
 }
 
 TriState FunctionWalk::splitBranchCondition(const clang::Expr *cond, State &onFalse) {
@@ -297,7 +307,10 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   // the loop, and meanwhile the first pass sees the values the loop starts from.
   std::vector<int> changed = changedCells(loop);
   enterLoopBody(changed);
+  std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   jumpTargets_.push_back(JumpTarget{loop});
+  if (lockEntry)
+    jumpTargets_.back().lockScopes = threads_->scopeDepth();
   State onFalse = deadState();
   TriState known = TriState::Possibly;
   if (!bodyFirst) {
@@ -313,7 +326,11 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       }
       llvm::DenseSet<int> outer = std::move(loopNarrowed_);
       loopNarrowed_ = llvm::DenseSet<int>(changed.begin(), changed.end());
+      if (ta::FunctionThreads *t = threadsHere())
+        t->fullExpression(cond, state_.locks);
       known = splitBranchCondition(cond, onFalse);
+      if (ta::FunctionThreads *t = threadsHere())
+        t->condition(cond, state_.locks, onFalse.locks);
       loopNarrowed_ = std::move(outer);
       if (llvm::isa<clang::ForStmt>(loop))
         applyStepRule(cond, inc, starts);
@@ -329,7 +346,11 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
     loopVariant_.resize(variantMark);
     return void(--branchDepth);
   }
+  if (lockEntry)
+    state_.locks.arriveAt(body->getEndLoc());
   mergeInto(state_, std::move(jumpTargets_.back().continues));
+  if (lockEntry && threadsHere())
+    threads_->checkIteration(*lockEntry, state_.locks, loop->getBeginLoc());
   if (inc)
     walkFullExpr(inc);
   loopVariant_.resize(variantMark);
@@ -338,15 +359,49 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
     // The condition ends the loop after some pass, with what the passes changed.
     if (!state_.dead)
       forgetChangedIn(loop);
+    if (ta::FunctionThreads *t = threadsHere())
+      t->fullExpression(cond, state_.locks);
     splitCondition(cond, onFalse);
+    if (ta::FunctionThreads *t = threadsHere())
+      t->condition(cond, state_.locks, onFalse.locks);
     state_ = std::move(onFalse);
   } else if (!cond || (known == TriState::Yes && cond->isIntegerConstantExpr(ast_))) {
     state_.dead = true; // left only through break, return or goto
   } else {
-    // Not entered, or left after some pass through the body.
+    // Not entered, or left after some pass through the body (the lock state of a pass
+    // was compared with the entry's above: the loop goes on with the entry's).
+    if (lockEntry && !state_.dead)
+      state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
     mergeInto(state_, std::move(onFalse));
   }
   finishLoop(loop);
+  settleLoopLocks(lockEntry, loop);
+}
+
+void FunctionWalk::settleLoopLocks(const std::optional<ta::TaUnitLockState> &entry, const clang::Stmt *loop) {
+  ta::FunctionThreads *t = threadsHere();
+  if (!t || !entry)
+    return;
+  LockStateStatement rule = llvm::isa<clang::DoStmt>(loop)            ? LockDo
+                            : llvm::isa<clang::ForStmt>(loop)         ? LockFor
+                            : llvm::isa<clang::CXXForRangeStmt>(loop) ? LockRangeFor
+                                                                      : LockWhile;
+  t->settle(state_.locks, *entry, "break", loop->getBeginLoc(), rule);
+}
+
+void FunctionWalk::leaveLockScopes(const JumpTarget &target, clang::SourceLocation at) {
+  ta::FunctionThreads *t = threadsHere();
+  if (!t)
+    return;
+  for (auto &arrival : state_.locks.arrivals)
+    arrival.state = t->leavingScopes(target.lockScopes, arrival.state, at);
+  state_.locks.arriveAt(at);
+}
+
+std::optional<ta::TaUnitLockState> FunctionWalk::lockEntry() const {
+  if (!threadsHere())
+    return std::nullopt;
+  return state_.locks.arrivals.front().state;
 }
 
 void FunctionWalk::checkLoopComparison(const clang::Expr *cond, const std::vector<int> &changed) {

@@ -93,6 +93,7 @@ void mergeInto(State &target, const State &source) {
     target = source;
     return;
   }
+  target.locks.join(source.locks);
   // Cell numbers are never reused; a cell made on one path only keeps that path's value
   // (its variable is out of scope where the paths meet).
   size_t n = std::min(target.cells.size(), source.cells.size());

@@ -53,7 +53,13 @@ void FunctionWalk::run() {
     if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(function_))
       walkConstructorInitializers(constructor);
   }
+  threads_ = ta::FunctionThreads::begin(analyzer_, function_);
+  if (threads_)
+    state_.locks.current() = threads_->entryState();
   walkStmt(function_->getBody());
+  if (ta::FunctionThreads *t = threadsHere())
+    t->atReturn(function_->getBody()->getEndLoc(), state_.locks);
+  threads_.reset();
   if (!ownMemberCells_.empty() && !rewinding())
     checkOwnMembers();
 }

@@ -2,6 +2,7 @@
 // all cells on one path, the value of an expression, and where values came from.
 #pragma once
 
+#include "ta/WalkThreads.h"
 #include "vt/APSIntInterval.h"
 #include "vt/FileValue.h"
 
@@ -179,6 +180,8 @@ struct IntegerType {
 struct State {
   std::vector<Cell> cells;
   bool dead = false;
+  /// The locks held on the path (thread analysis).
+  ta::PathLocks locks;
 };
 
 /// The value of an expression.
@@ -237,6 +240,8 @@ struct JumpTarget {
   /// case label certainly matches it (then no other label is selected).
   std::optional<APSIntInterval> switchValue{};
   bool certainCase = false;
+  /// The thread analysis's scope depth at the statement (lockers above it end on a jump).
+  unsigned lockScopes = 0;
 };
 
 } // namespace tarvex::vt::walk

@@ -31,14 +31,21 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     discardedAssignment_ = e->IgnoreParens();
     walkFullExpr(e);
     discardedAssignment_ = nullptr;
+    if (ta::FunctionThreads *t = threadsHere())
+      t->discarded(e, state_.locks);
     return;
   }
   switch (s->getStmtClass()) {
   case clang::Stmt::CompoundStmtClass: {
     const auto *block = llvm::cast<clang::CompoundStmt>(s);
     blocks_.emplace_back();
+    ta::FunctionThreads *threads = threadsInBody();
+    if (threads)
+      threads->openScope();
     for (const clang::Stmt *child : block->body())
       walkStmt(child);
+    if (threads)
+      threads->closeScope(block->getRBracLoc(), state_.locks);
     checkWritesAtBlockEnd(block);
     checkPointersAtBlockEnd(block);
     trackedPointers_ -= blocks_.back().size();
@@ -93,6 +100,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     return;
   }
   case clang::Stmt::LabelStmtClass:
+    if (ta::FunctionThreads *t = threadsHere())
+      t->atJump(s->getBeginLoc(), "label", state_.locks);
     // Any goto may arrive here: start from a forgotten state.
     revive();
     walkStmt(llvm::cast<clang::LabelStmt>(s)->getSubStmt());
@@ -111,6 +120,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       value.source = -1;
     }
     noteCustodyAtExit();
+    if (ta::FunctionThreads *t = threadsHere())
+      t->atReturn(s->getBeginLoc(), state_.locks);
     // In a called body, the path and the value join the call's result.
     if (!frames_.empty() && !state_.dead) {
       CallFrame &frame = *frames_.back();
@@ -125,12 +136,14 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::BreakStmtClass:
     if (jumpTargets_.empty())
       return unexpected(s, TRVX_CONDITION_CODE); // break outside a loop or switch
+    leaveLockScopes(jumpTargets_.back(), s->getBeginLoc());
     mergeInto(jumpTargets_.back().breaks, state_);
     state_.dead = true;
     return;
   case clang::Stmt::ContinueStmtClass:
     for (auto it = jumpTargets_.rbegin(); it != jumpTargets_.rend(); ++it)
       if (!it->switchEntry) {
+        leaveLockScopes(*it, s->getBeginLoc());
         mergeInto(it->continues, state_);
         break;
       }
@@ -140,6 +153,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::IndirectGotoStmtClass:
     if (const auto *ig = llvm::dyn_cast<clang::IndirectGotoStmt>(s))
       walkFullExpr(ig->getTarget());
+    if (ta::FunctionThreads *t = threadsHere())
+      t->atJump(s->getBeginLoc(), "goto", state_.locks);
     state_.dead = true;
     return;
   case clang::Stmt::NullStmtClass:
@@ -189,6 +204,17 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   }
   noteLocal(v);
   const clang::Expr *init = v->getInit();
+  struct ThreadConstruct {
+    FunctionWalk &walk;
+    const clang::VarDecl *v;
+    ~ThreadConstruct() {
+      ta::FunctionThreads *t = walk.threadsHere();
+      const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(
+          v->getInit() ? v->getInit()->IgnoreImplicit() : nullptr);
+      if (t && construct)
+        t->construct(construct, v, walk.state_.locks);
+    }
+  } threadConstruct{*this, v};
   if (init && constructWalked(v, init))
     return;
   ExprValue value;
@@ -305,6 +331,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
   State exits = deadState();
   bool branchEnded = false;
   const clang::IfStmt *s = first;
+  std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   while (s && !abandoned_) {
     if (s->isConsteval() || s->getInit() || s->getConditionVariableDeclStmt()) {
       if (s->getInit())
@@ -317,7 +344,14 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
       onFalse = state_;
     } else {
       bool live = !state_.dead;
+      ta::FunctionThreads *threads = threadsHere();
+      if (threads)
+        threads->fullExpression(s->getCond(), state_.locks);
       TriState known = splitBranchCondition(s->getCond(), onFalse);
+      if (threads) {
+        threads->condition(s->getCond(), state_.locks, onFalse.locks);
+        onFalse.locks.arriveAt(s->getCond()->getBeginLoc());
+      }
       if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported()) {
         reportKnownCondition(s->getCond(), s->getIfLoc(), "if",
                              known == TriState::Yes ? "true" : "false");
@@ -329,6 +363,8 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
     walkStmt(s->getThen());
     --branchDepth;
     branchEnded |= liveBefore && state_.dead;
+    if (lockEntry)
+      state_.locks.arriveAt(s->getThen()->getEndLoc());
     mergeInto(exits, std::move(state_));
     state_ = std::move(onFalse);
     const clang::Stmt *e = s->getElse();
@@ -339,12 +375,16 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
       walkStmt(e);
       --branchDepth;
       branchEnded |= elseLive && state_.dead;
+      if (lockEntry)
+        state_.locks.arriveAt(e->getEndLoc());
     }
     if (state_.dead && !s && !e)
       break;
   }
   mergeInto(exits, std::move(state_));
   state_ = std::move(exits);
+  if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
+    t->settle(state_.locks, *lockEntry, "if", first->getIfLoc(), LockIf);
   // A branch that ended its paths (return, noreturn call) may have ended exactly the
   // paths where a pointer was null: such pointers are no longer suspect.
   if (branchEnded)

@@ -19,6 +19,7 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   if (abandoned_)
     return;
   State entry = state_;
+  std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   JumpTarget target{s};
   target.switchEntry = &entry;
   // A value a loop changes selects other labels in later passes.
@@ -30,6 +31,8 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
         if (caseMatch(*target.switchValue, cs) == TriState::Yes)
           target.certainCase = true;
   }
+  if (lockEntry)
+    target.lockScopes = threads_->scopeDepth();
   jumpTargets_.push_back(std::move(target));
   state_.dead = true; // code before the first case is not reached
   ++branchDepth;
@@ -37,13 +40,19 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   --branchDepth;
   if (abandoned_)
     return;
+  if (lockEntry)
+    state_.locks.arriveAt(s->getBody()->getEndLoc());
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   // Without a default label, and unless a label certainly matched, the value may select
   // no label.
   const JumpTarget &done = jumpTargets_.back();
-  if (!done.sawDefault && !done.certainCase)
+  if (!done.sawDefault && !done.certainCase) {
+    entry.locks.arriveAt(s->getBeginLoc());
     mergeInto(state_, std::move(entry));
+  }
   jumpTargets_.pop_back();
+  if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
+    t->settle(state_.locks, *lockEntry, "switch", s->getBeginLoc(), LockSwitch);
 }
 
 TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const {
