@@ -9,32 +9,14 @@
 #include "metrics/MetricData.h"
 #include "metrics/MetricOptions.h"
 #include "options/OptionMessages.h"
+#include "report/Escape.h"
 
 #include "llvm/ADT/StringRef.h"
-#include "llvm/Support/ConvertUTF.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <memory>
 
 namespace tarvex {
-
-namespace {
-
-/// Copies the valid UTF-8 sequence at `in[i]` to `out` and moves `i` past it; false
-/// (nothing copied) when the byte begins none.
-bool copyUtf8Sequence(const std::string &in, size_t &i, std::string &out) {
-  const auto *u = reinterpret_cast<const llvm::UTF8 *>(in.data() + i);
-  unsigned length = llvm::getNumBytesForUTF8(*u);
-  if (length == 0 || length > in.size() - i || !llvm::isLegalUTF8Sequence(u, u + length))
-    return false;
-  out.append(in, i, length);
-  i += length;
-  return true;
-}
-
-const char *hexDigits = "0123456789abcdef";
-
-} // namespace
 
 void ReportWriter::writeReal(const std::string &name, double value) { writeField(name, formatMetricValue(value)); }
 void ReportWriter::writeInteger(const std::string &name, uint32_t value) { writeField(name, std::to_string(value)); }
@@ -60,46 +42,9 @@ void XmlReportWriter::writeField(const std::string &name, const std::string &val
   line("<" + escape(name) + ">" + escape(value) + "</" + escape(name) + ">");
 }
 
-// Valid UTF-8 is copied; a byte that begins no valid sequence, and a control character
-// that XML does not allow, become U+FFFD, so that the report stays well-formed.
-std::string XmlReportWriter::escape(const std::string &in) const {
-  std::string out;
-  out.reserve(in.size());
-  for (size_t i = 0; i < in.size();) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    if (c >= 0x80) {
-      if (!copyUtf8Sequence(in, i, out)) {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      }
-      continue;
-    }
-    switch (c) {
-    case '"':
-      out += "&quot;";
-      break;
-    case '&':
-      out += "&amp;";
-      break;
-    case '\'':
-      out += "&apos;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    default:
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-        out += "\xEF\xBF\xBD";
-      else
-        out += char(c);
-    }
-    ++i;
-  }
-  return out;
-}
+// A byte that begins no valid UTF-8 sequence, and a control character that XML does not
+// allow, become U+FFFD, so that the report stays well-formed.
+std::string XmlReportWriter::escape(const std::string &in) const { return report::escapeXml(in, "\xEF\xBF\xBD"); }
 
 void CsvReportWriter::writeField(const std::string &, const std::string &value) {
   text += separator;
@@ -107,17 +52,7 @@ void CsvReportWriter::writeField(const std::string &, const std::string &value) 
   separator = ",";
 }
 
-std::string CsvReportWriter::escape(const std::string &in) const {
-  if (in.find_first_of("\n\",\r") == std::string::npos)
-    return in;
-  std::string out = "\"";
-  for (char c : in) {
-    if (c == '"')
-      out += '"';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string CsvReportWriter::escape(const std::string &in) const { return report::csvCell(in); }
 
 std::string JsonReportWriter::prefix() const { return hasMember.back() ? ",\n" : ""; }
 
@@ -150,54 +85,9 @@ void JsonReportWriter::writeField(const std::string &name, const std::string &va
   hasMember.back() = true;
 }
 
-// Valid UTF-8 is copied; every other byte at or above 0x80, and every control byte, is
-// written as a \u00XX escape, so that the report stays valid JSON.
-std::string JsonReportWriter::escape(const std::string &in) const {
-  std::string out;
-  out.reserve(in.size());
-  auto hex = [&](unsigned char c) {
-    out += "\\u00";
-    out += hexDigits[c >> 4];
-    out += hexDigits[c & 15];
-  };
-  for (size_t i = 0; i < in.size();) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    if (c >= 0x80) {
-      if (!copyUtf8Sequence(in, i, out)) {
-        hex(c);
-        ++i;
-      }
-      continue;
-    }
-    switch (c) {
-    case '\t':
-      out += "\\t";
-      break;
-    case '\n':
-      out += "\\n";
-      break;
-    case '\f':
-      out += "\\f";
-      break;
-    case '\r':
-      out += "\\r";
-      break;
-    case '"':
-      out += "\\\"";
-      break;
-    case '\\':
-      out += "\\\\";
-      break;
-    default:
-      if (c < 0x20)
-        hex(c);
-      else
-        out += char(c);
-    }
-    ++i;
-  }
-  return out;
-}
+// Every byte that begins no valid UTF-8 sequence, and every control byte, is written as a
+// \u00XX escape, so that the report stays valid JSON.
+std::string JsonReportWriter::escape(const std::string &in) const { return report::escapeJson(in); }
 
 void DebugMessageReportWriter::endObject(const std::string &) {
   reportGlobal(diag::metric_dbg_value_alert) << text;

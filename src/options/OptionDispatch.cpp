@@ -62,6 +62,9 @@ constexpr RefusedInComments kRefusedInComments[] = {
     {"-generate-metrics-latex", CommentRefusal::Always},
     {"-generate-thread-analysis-reports-latex", CommentRefusal::Always},
     {"-generate-query-astnode-hierarchy-graph", CommentRefusal::Always},
+    // Reports written at the end of the run to the file they name.
+    {"-thread_report", CommentRefusal::Always},
+    {"+thread_report", CommentRefusal::Always},
 };
 
 bool refusedInLintComment(const OptionSpec &spec, const OptionInvocation &invocation) {

@@ -10,6 +10,7 @@
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
+#include "ta/TaReport.h"
 #include "ta/TaUnitLockState.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ public:
     for (uint32_t i = 0; i < f_.size(); ++i)
       f_[i]->index = i;
     computeComponents();
+    produceRequestedReports(m_, /*early=*/true);
     markNeeded();
     propagate();
     if (m_.definitionsInconsistent && currentContext().flagValues()[Flag::tc] < 2)
@@ -475,6 +477,7 @@ private:
 void GlobalImp::produceReports() {
   mergeAll();
   Phase(*this).run();
+  produceRequestedReports(*this, /*early=*/false);
 }
 
 void produceThreadAnalysisReports() {
