@@ -121,6 +121,7 @@ void UnitImp::endFunction() {
     current_->done = true;
   current_ = nullptr;
   history_.clear();
+  functionMutexes_.clear();
   lockers_.clear();
   lockerIndex_.clear();
 }
@@ -283,6 +284,7 @@ unsigned UnitImp::mutexIndexOf(const clang::Decl *decl) {
 uint32_t UnitImp::mutexIndexWithInitializer(const clang::VarDecl *decl) {
   size_t before = mutexes_.size();
   uint32_t index = mutexIndexOf(decl);
+  mutexes_[index].mutexArgument = true;
   const clang::VarDecl *withInit = nullptr;
   for (const clang::VarDecl *d : decl->redecls())
     if (d->getInit())
@@ -312,12 +314,6 @@ uint32_t UnitImp::mutexIndexWithInitializer(const clang::VarDecl *decl) {
     loc = sm.isMacroArgExpansion(loc) ? sm.getImmediateSpellingLoc(loc)
                                       : sm.getImmediateExpansionRange(loc).getBegin();
   }
-  return index;
-}
-
-uint32_t UnitImp::lockerIndexOf(const clang::VarDecl *decl) {
-  uint32_t index = mutexIndexOf(decl);
-  mutexes_[index].locker = true;
   return index;
 }
 
@@ -352,10 +348,43 @@ TaLocker &UnitImp::getOrCreateLocker(const clang::VarDecl *declaration) {
   if (inserted) {
     auto locker = std::make_unique<TaLocker>();
     locker->declaration = declaration;
-    locker->index = lockerIndexOf(declaration);
+    locker->index = mutexIndexOf(declaration);
     lockers_.push_back(std::move(locker));
   }
   return *lockers_[it->second];
+}
+
+bool UnitImp::noteLockerUse(TaLocker &locker, clang::SourceLocation loc) {
+  if (locker.useTested)
+    return locker.valid;
+  locker.useTested = true;
+  UnitMutex &m = mutexes_[locker.index];
+  // An object already named as a mutex stays one.
+  locker.valid = m.locker || !m.mutexArgument;
+  if (locker.valid) {
+    m.locker = true;
+    return true;
+  }
+  if (auto b = report(loc, diag::object_used_as_locker_after_used_as_mutex))
+    *b << static_cast<const clang::NamedDecl *>(locker.declaration);
+  reportHistory(locker.index, 0);
+  return false;
+}
+
+bool UnitImp::hasRecursiveMutexTypeValues() const {
+  return !recursiveTypeValues_.empty() || !currentLint().recursiveMutexTypeValues.empty() ||
+         !currentContext().threads.recursiveAttributeValues.empty();
+}
+
+bool UnitImp::isRecursiveMutexTypeValue(int64_t value) const {
+  for (const std::vector<int64_t> *known :
+       std::initializer_list<const std::vector<int64_t> *>{&recursiveTypeValues_, &currentLint().recursiveMutexTypeValues})
+    if (std::find(known->begin(), known->end(), value) != known->end())
+      return true;
+  for (const MutexAttributeValue &pair : currentContext().threads.recursiveAttributeValues)
+    if ((value & pair.mask) == pair.value)
+      return true;
+  return false;
 }
 
 TaLocker *UnitImp::lockerOfIndex(uint32_t index) {
@@ -368,8 +397,25 @@ TaLocker *UnitImp::lockerOfIndex(uint32_t index) {
 // --- histories ---------------------------------------------------------------------------
 
 void UnitImp::noteMutexEvent(uint32_t index, int code, clang::SourceLocation loc) {
+  if (!isActive() || !current_)
+    return;
+  history_.push_back({code, loc, 2, nullptr, int(index)});
+  // created, destroyed, (share, try) locked, (share) unlocked: the function knows its state
+  if (code == 2 || code == 3 || code == 6 || code == 7 || (code >= 16 && code <= 19))
+    functionMutexes_.insert(index);
+}
+
+void UnitImp::noteAttributeEvent(const clang::VarDecl *attribute, int code, clang::SourceLocation loc) {
   if (isActive() && current_)
-    history_.push_back({code, loc, 2, nullptr, int(index)});
+    history_.push_back({code, loc, 0, attribute, -1});
+}
+
+void UnitImp::reportAttributeHistory(const clang::VarDecl *attribute) {
+  if (!isActive())
+    return;
+  for (auto it = history_.rbegin(); it != history_.rend(); ++it)
+    if (it->objectClass == 0 && it->declaration == attribute)
+      reportEvent(*it);
 }
 
 void UnitImp::noteLockerEventOfIndex(uint32_t index, int code, clang::SourceLocation loc) {
@@ -394,16 +440,20 @@ void UnitImp::reportHistory(uint32_t index, int mode) {
     if (filtered && (locker ? e.objectClass != 1 || e.declaration != decl
                             : e.objectClass != 2 || e.index != int(index)))
       continue;
-    std::string kind = e.objectClass == 0 ? "mutex attribute" : e.objectClass == 1 ? "locker" : "mutex";
-    std::string name = e.objectClass == 2 ? mutexes_[e.index].name
-                                          : llvm::cast<clang::NamedDecl>(e.declaration)->getNameAsString();
-    std::string text = e.objectClass == 2 && e.code == 2 ? "created/initialized"
-                       : e.objectClass == 0 && e.code <= 2
-                           ? (e.code == 0 ? "referenced" : e.code == 1 ? "set" : "initialized")
-                           : historyEventText(e.code);
-    if (auto b = report(e.location, diag::type_object_something_here))
-      *b << kind << name << text;
+    reportEvent(e);
   }
+}
+
+void UnitImp::reportEvent(const HistoryEvent &e) {
+  std::string kind = e.objectClass == 0 ? "mutex attribute" : e.objectClass == 1 ? "locker" : "mutex";
+  std::string name = e.objectClass == 2 ? mutexes_[e.index].name
+                                        : llvm::cast<clang::NamedDecl>(e.declaration)->getNameAsString();
+  std::string text = e.objectClass == 2 && e.code == 2 ? "created/initialized"
+                     : e.objectClass == 0 && e.code <= 2
+                         ? (e.code == 0 ? "referenced" : e.code == 1 ? "set" : "initialized")
+                         : historyEventText(e.code);
+  if (auto b = report(e.location, diag::type_object_something_here))
+    *b << kind << name << text;
 }
 
 // --- hand-overs --------------------------------------------------------------------------

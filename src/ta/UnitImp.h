@@ -12,6 +12,7 @@
 #include "ta/TaUnitLockState.h"
 
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
 
 #include <map>
 #include <memory>
@@ -73,6 +74,8 @@ struct UnitMutex {
   std::vector<std::pair<TaLocation, uint8_t>> lockEvents;
   uint8_t recursive = 2, shared = 2;
   bool locker = false, implicit = false, inconsistent = false;
+  /// A variable named as a mutex argument (it can no longer become a locker).
+  bool mutexArgument = false;
 };
 
 struct UnitVariable {
@@ -90,12 +93,14 @@ struct HistoryEvent {
   int index;
 };
 
-/// A locker object of the function walked: the mutexes it holds while locked.
+/// A locker object of the function walked: the mutexes it holds while locked. An object
+/// used as a mutex before its first locker operation is no valid locker.
 struct TaLocker {
   const clang::VarDecl *declaration = nullptr;
   uint32_t index = 0;
   std::vector<uint32_t> mutexes;
   bool shared = false;
+  bool valid = true, useTested = false;
 };
 
 class UnitImp final : public TaUnit {
@@ -132,7 +137,6 @@ public:
   /// The mutex of a variable; a new one learns its kind from the static initializer macro
   /// (the -mutex_init lists).
   uint32_t mutexIndexWithInitializer(const clang::VarDecl *decl);
-  uint32_t lockerIndexOf(const clang::VarDecl *decl);
   bool isLockerIndex(uint32_t index) const { return mutexes_[index].locker; }
   const UnitMutex &mutex(uint32_t index) const { return mutexes_[index]; }
   void noteMutexUse(unsigned index, int recursive, int shared, clang::SourceLocation loc) override;
@@ -141,10 +145,25 @@ public:
   void addMutexArgument(LintDiagBuilder &builder, uint32_t index) const;
   TaLocker &getOrCreateLocker(const clang::VarDecl *declaration);
   TaLocker *lockerOfIndex(uint32_t index);
+  /// The first locker operation on an object: false (message 2540) when the object was
+  /// used as a mutex before; the answer of the first use holds for the function.
+  bool noteLockerUse(TaLocker &locker, clang::SourceLocation loc);
+  /// The current function locked, unlocked, created or destroyed the mutex.
+  bool isMutexInFunctionSet(uint32_t index) const { return functionMutexes_.contains(index); }
+  /// Mutex type values that make a recursive mutex are known (the module's
+  /// PTHREAD_MUTEX_RECURSIVE, or -mutex_attr), and whether a value is one of them.
+  bool hasRecursiveMutexTypeValues() const;
+  bool isRecursiveMutexTypeValue(int64_t value) const;
+  bool hasMtxRecursive() const { return mtxRecursiveSeen_; }
+  int64_t mtxRecursiveValue() const { return mtxRecursive_; }
+  bool hasThrdSuccess() const { return thrdSuccessSeen_; }
 
   // --- histories -------------------------------------------------------------------------
   void noteMutexEvent(uint32_t index, int code, clang::SourceLocation loc);
   void noteLockerEventOfIndex(uint32_t index, int code, clang::SourceLocation loc);
+  void noteAttributeEvent(const clang::VarDecl *attribute, int code, clang::SourceLocation loc);
+  /// The events of one mutex attribute, newest first.
+  void reportAttributeHistory(const clang::VarDecl *attribute);
   /// Mode 0 follows the flag mi, mode 1 shows the object's events.
   void reportHistory(uint32_t index, int mode);
 
@@ -186,6 +205,8 @@ private:
   std::vector<UnitVariable> variables_;
   llvm::DenseMap<const clang::VarDecl *, size_t> variableIndex_;
   std::vector<HistoryEvent> history_;
+  void reportEvent(const HistoryEvent &event);
+  llvm::DenseSet<uint32_t> functionMutexes_;
   std::vector<std::unique_ptr<TaLocker>> lockers_;
   llvm::DenseMap<const clang::VarDecl *, size_t> lockerIndex_;
   std::vector<int64_t> recursiveTypeValues_;

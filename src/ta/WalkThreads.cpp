@@ -18,8 +18,6 @@
 
 namespace tarvex::ta {
 
-namespace {
-
 bool isBlockingLock(const clang::FunctionDecl *f) {
   if (!f->getIdentifier())
     return false;
@@ -30,8 +28,7 @@ bool isBlockingLock(const clang::FunctionDecl *f) {
       .Default(false);
 }
 
-/// The value a try-lock function returns when it acquired the mutex.
-std::optional<int64_t> successValue(int32_t tryLockKind) {
+std::optional<int64_t> tryLockSuccessValue(int32_t tryLockKind) {
   switch (tryLockKind) {
   case try_lock_false:
   case try_lock_zero:
@@ -46,6 +43,8 @@ std::optional<int64_t> successValue(int32_t tryLockKind) {
     return std::nullopt;
   }
 }
+
+namespace {
 
 const clang::Expr *strip(const clang::Expr *e) { return e ? e->IgnoreParenImpCasts() : nullptr; }
 
@@ -194,6 +193,15 @@ bool passedByPointer(const clang::FunctionDecl *f, unsigned n, const clang::Expr
 
 } // namespace
 
+void FunctionThreads::mutexArgument(Operands &ops, const clang::FunctionDecl *callee, int32_t n,
+                                    const clang::Expr *e, uint64_t flags) {
+  bool pointer = n > 0 && passedByPointer(callee, unsigned(n), e);
+  if (auto index = mutexOperand(unit_, e, pointer, *analyzer_.astContext))
+    ops.mutexes.push_back({*index, e->getExprLoc(), flags});
+  else if (auto b = unit_.report(e->getExprLoc(), diag::indeterminable_argument))
+    *b << "mutex";
+}
+
 bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
   CallShape shape = shapeOf(call);
   if (!shape.callee)
@@ -222,14 +230,13 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
     if (s->argumentFlags(int32_t(i + 1)) & Arg_thread_create)
       if (const clang::FunctionDecl *root = functionNamed(shape.arguments[i]))
         unit_.markThreadRoot(root);
-  if (!s->isThreadRelevantSemantic())
+  bool validate = s->threadSemanticKind == ThreadKind_mutex_validate;
+  if (!s->isThreadRelevantSemantic() && !validate)
     return false;
 
   // Operands: argument 0 is the object, 1..n the arguments.
-  clang::ASTContext &ast = *analyzer_.astContext;
-  llvm::SmallVector<std::pair<uint32_t, clang::SourceLocation>, 4> mutexes;
-  const clang::VarDecl *lockerObject = nullptr;
-  bool remaining = false;
+  int32_t kind = s->threadSemanticKind;
+  Operands ops;
   auto operand = [&](int32_t n, const clang::Expr *e) {
     uint64_t flags = s->argumentFlags(n);
     if (flags & Arg_thread_create) {
@@ -239,23 +246,31 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
     }
     if (flags & Arg_mutex_locker) {
       if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(strip(e)))
-        lockerObject = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+        if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+          ops.lockers.push_back({v, e->getExprLoc(), flags});
       return;
     }
-    remaining = remaining || (flags & Arg_mutex_remaining);
-    if ((flags & Arg_mutex) || remaining) {
-      bool pointer = n > 0 && passedByPointer(shape.callee, unsigned(n), e);
-      if (auto index = mutexOperand(unit_, e, pointer, ast))
-        mutexes.push_back({*index, e->getExprLoc()});
-      else if (auto b = unit_.report(e->getExprLoc(), diag::indeterminable_argument))
-        *b << "mutex";
+    ops.remaining = ops.remaining || (flags & Arg_mutex_remaining);
+    if ((flags & Arg_mutex) || ops.remaining) {
+      if (flags & Arg_mutex)
+        ops.decideFromMutexFlags(flags);
+      mutexArgument(ops, shape.callee, n, e, flags);
+      return;
     }
+    if (flags & Arg_mutex_attribute) {
+      attributeArgument(ops, n, e);
+      if (kind == ThreadKind_mutex_attribute_initialize || kind == ThreadKind_mutex_attribute_set)
+        ops.decide((flags & Arg_mutex_is_recursive) != 0, (flags & Arg_mutex_is_shared) != 0, false);
+      return;
+    }
+    if (flags & (Arg_mutex_is_recursive | Arg_mutex_is_shared))
+      mutexTypeArgument(ops, kind, e, flags);
   };
   if (shape.object)
     operand(0, shape.object);
   for (unsigned i = 0; i < shape.arguments.size(); ++i)
     operand(int32_t(i + 1), shape.arguments[i]);
-  if (s->threadSemanticKind == ThreadKind_async && !shape.arguments.empty()) {
+  if (kind == ThreadKind_async && !shape.arguments.empty()) {
     const clang::Expr *root = shape.arguments.size() > 1 && !shape.arguments[0]->getType()->isPointerType() &&
                                       !functionNamed(shape.arguments[0])
                                   ? shape.arguments[1]
@@ -263,28 +278,47 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
     if (const clang::FunctionDecl *f = functionNamed(root))
       unit_.markThreadRoot(f);
   }
+  // The object of a locker operation must be a valid locker (not used as a mutex before).
+  TaLocker *locker = nullptr;
+  if (!ops.lockers.empty() && s->isLockerSemantic()) {
+    locker = &unit_.getOrCreateLocker(ops.lockers.front().variable);
+    if (!unit_.noteLockerUse(*locker, loc))
+      return true;
+  }
+  if (kind == ThreadKind_mutex_lock || kind == ThreadKind_mutex_lock_shared)
+    checkMutexesDistinct(ops.mutexes);
+  if (s->isMutexAttributeSemantic()) {
+    applyAttribute(kind, ops);
+    return true;
+  }
 
   for (PathLocks::Arrival &a : locks.arrivals) {
     TaUnitLockState &state = a.state;
-    switch (s->threadSemanticKind) {
+    switch (kind) {
     case ThreadKind_mutex_lock:
     case ThreadKind_mutex_lock_shared: {
-      if (mutexes.empty())
+      if (ops.mutexes.empty())
         break;
-      bool shared = s->threadSemanticKind == ThreadKind_mutex_lock_shared;
-      std::optional<int64_t> success = successValue(s->tryLockKind);
+      bool shared = kind == ThreadKind_mutex_lock_shared;
+      std::optional<int64_t> success = tryLockSuccessValue(s->tryLockKind);
+      if (s->tryLockKind == try_lock_std_c) {
+        success = unit_.thrdSuccessValue();
+        if (!unit_.hasThrdSuccess())
+          if (auto b = unit_.report(loc, diag::enumeration_constant_not_defined))
+            *b << "thrd_success";
+      }
       uint32_t group = state.nextTryLockGroup();
       bool blocking = isBlockingLock(shape.callee);
       if (!success)
         group = 0;
       else
-        tryLocks_[call] = {group, *success, blocking};
+        tryLocks_[call] = {group, *success, blocking, call};
       if (success)
         if (auto assigned = assignedCalls_.find(call); assigned != assignedCalls_.end())
           tryLockVariables_[assigned->second] = tryLocks_[call];
-      uint32_t sequence = mutexes.size() > 1 ? state.nextSequence() : 0;
-      for (auto [index, at] : mutexes)
-        state.lock(unit_, index, shared, sequence, group, at, !blocking);
+      uint32_t sequence = ops.mutexes.size() > 1 ? state.nextSequence() : 0;
+      for (const MutexOperand &m : ops.mutexes)
+        state.lock(unit_, m.index, shared, sequence, group, m.at, !blocking);
       if (blocking)
         state.resolveTryLock(unit_, group, true);
       unit_.noteLockState(state, loc);
@@ -292,48 +326,40 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
     }
     case ThreadKind_mutex_unlock:
     case ThreadKind_mutex_unlock_shared:
-      for (auto [index, at] : mutexes)
-        state.unlock(unit_, index, s->threadSemanticKind == ThreadKind_mutex_unlock_shared, at);
+      for (const MutexOperand &m : ops.mutexes)
+        state.unlock(unit_, m.index, kind == ThreadKind_mutex_unlock_shared, m.at);
       break;
     case ThreadKind_mutex_destroy:
-      for (auto [index, at] : mutexes)
-        unit_.noteMutexEvent(index, 3, at);
+      for (const MutexOperand &m : ops.mutexes)
+        unit_.noteMutexEvent(m.index, 3, m.at);
       break;
     case ThreadKind_mutex_initialize:
     case ThreadKind_mutex_initialize_std_c:
-      for (auto [index, at] : mutexes) {
-        unit_.noteMutexEvent(index, 5, at);
-        unit_.noteMutexUse(index, 2, 2, at);
-      }
+      initializeMutexes(ops);
       break;
     case ThreadKind_locker_lock:
     case ThreadKind_locker_lock_shared:
-      if (lockerObject) {
-        TaLocker &locker = unit_.getOrCreateLocker(lockerObject);
-        state.lock(unit_, locker.index, s->threadSemanticKind == ThreadKind_locker_lock_shared || locker.shared, 0, 0,
-                   loc);
+      if (locker) {
+        state.lock(unit_, locker->index, kind == ThreadKind_locker_lock_shared || locker->shared, 0, 0, loc);
         unit_.noteLockState(state, loc);
       }
       break;
     case ThreadKind_locker_unlock:
-      if (lockerObject) {
-        TaLocker &locker = unit_.getOrCreateLocker(lockerObject);
-        if (state.isLocked(locker.index)) {
-          state.unlock(unit_, locker.index, locker.shared, loc);
+      if (locker) {
+        if (state.isLocked(locker->index)) {
+          state.unlock(unit_, locker->index, locker->shared, loc);
         } else if (auto b = unit_.report(shape.object ? shape.object->getExprLoc() : loc, diag::locker_not_locked)) {
-          *b << static_cast<const clang::NamedDecl *>(lockerObject);
+          *b << static_cast<const clang::NamedDecl *>(locker->declaration);
         }
       }
       break;
     case ThreadKind_locker_destroy:
-      if (lockerObject)
-        destroyLocker(lockerObject, loc, state);
+      if (locker)
+        destroyLocker(locker->declaration, loc, state);
       break;
     default:
-      for (auto [index, at] : mutexes) {
-        unit_.addMutexUse(index, false, false, at);
-        unit_.noteMutexEvent(index, 20, at);
-      }
+      if (!s->isLockerSemantic())
+        passOperands(ops, kind == ThreadKind_mutex_validate, state);
       break;
     }
   }
@@ -358,18 +384,19 @@ void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const 
   if (s->threadSemanticKind != ThreadKind_locker_create)
     return;
   TaLocker &locker = unit_.getOrCreateLocker(object);
+  if (!unit_.noteLockerUse(locker, loc))
+    return;
   locker.shared = (s->argumentFlags(0) & Arg_mutex_is_shared) != 0;
   locker.mutexes.clear();
   int tag = 0;
-  bool remaining = false;
-  clang::ASTContext &ast = *analyzer_.astContext;
+  Operands ops;
   const LintThreadOptions &options = currentContext().threads;
   for (unsigned i = 0; i < construct->getNumArgs(); ++i) {
     const clang::Expr *argument = construct->getArg(i);
     if (llvm::isa<clang::CXXDefaultArgExpr>(argument))
       continue;
     uint64_t flags = s->argumentFlags(int32_t(i + 1));
-    remaining = remaining || (flags & Arg_mutex_remaining);
+    ops.remaining = ops.remaining || (flags & Arg_mutex_remaining);
     if (const clang::CXXRecordDecl *r = argument->getType()->getAsCXXRecordDecl()) {
       std::string name = r->getQualifiedNameAsString();
       int found = options.isAdoptLockTag(name)     ? 1
@@ -381,14 +408,12 @@ void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const 
         continue;
       }
     }
-    if (!(flags & Arg_mutex) && !remaining)
-      continue;
-    bool pointer = passedByPointer(ctor, i + 1, argument);
-    if (auto index = mutexOperand(unit_, argument, pointer, ast))
-      locker.mutexes.push_back(*index);
-    else if (auto b = unit_.report(argument->getExprLoc(), diag::indeterminable_argument))
-      *b << "mutex";
+    if ((flags & Arg_mutex) || ops.remaining)
+      mutexArgument(ops, ctor, int32_t(i + 1), argument, flags);
   }
+  checkMutexesDistinct(ops.mutexes);
+  for (const MutexOperand &m : ops.mutexes)
+    locker.mutexes.push_back(m.index);
   if (!scopes_.empty())
     scopes_.back().push_back(object);
   for (PathLocks::Arrival &a : locks.arrivals) {
@@ -442,8 +467,10 @@ void FunctionThreads::fullExpression(const clang::Expr *e, PathLocks &locks) {
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(strip(b->getLHS())))
       if (const auto *call = llvm::dyn_cast<clang::CallExpr>(strip(b->getRHS())))
         assignedCalls_[call] = ref->getDecl();
-  if (e && unit_.currentFunction())
+  if (e && unit_.currentFunction()) {
     scan(e, Use::Read, locks);
+    checkTryLockUses(e);
+  }
 }
 
 void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
@@ -570,6 +597,7 @@ void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTr
   int acquiredOnTrue = -1;
   const TryLock *found = tryLockOf(e);
   if (found) {
+    tested_.insert(found->call);
     if (found->success != -1)
       acquiredOnTrue = found->success != 0;
   } else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e); b && b->isEqualityOp()) {
@@ -577,6 +605,8 @@ void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTr
     if (!tryLockOf(l))
       std::swap(l, r);
     found = tryLockOf(l);
+    if (found)
+      tested_.insert(found->call);
     clang::Expr::EvalResult value;
     if (!found || r->isValueDependent() || !r->EvaluateAsInt(value, *analyzer_.astContext))
       return;

@@ -8,9 +8,11 @@
 
 #include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace clang {
@@ -30,6 +32,11 @@ class LintASTAnalyzer;
 namespace tarvex::ta {
 
 class UnitImp;
+
+/// A lock function that waits for the mutex although its result is tested like a try-lock's.
+bool isBlockingLock(const clang::FunctionDecl *f);
+/// The value a try-lock function of the kind returns when it acquired the mutex.
+std::optional<int64_t> tryLockSuccessValue(int32_t tryLockKind);
 
 /// The lock states a path brings to a meeting point: one per path that joined, each with
 /// where it arrived (a single state while the paths agree).
@@ -57,6 +64,7 @@ public:
     uint32_t group;
     int64_t success;
     bool blocking;
+    const clang::Expr *call;
   };
 
   /// Null unless thread analysis follows this walk (enabled, first pass, the function
@@ -77,6 +85,8 @@ public:
   /// The reads and writes of shared variables in a full expression (or a condition),
   /// recorded with the locks held when its evaluation starts.
   void fullExpression(const clang::Expr *e, PathLocks &locks);
+  /// A local variable about to be initialized: it keeps a try-lock result it is given.
+  void initializing(const clang::VarDecl *variable);
   /// An expression statement: a try-lock result it discards.
   void discarded(const clang::Expr *statement, PathLocks &locks);
   /// A condition was split: settles the try-locks it tests on both paths.
@@ -120,10 +130,63 @@ private:
   llvm::DenseMap<const clang::Decl *, TryLock> tryLockVariables_;
   llvm::DenseMap<const clang::Expr *, const clang::Decl *> assignedCalls_;
   const TryLock *tryLockOf(const clang::Expr *e) const;
+  /// The try-lock result an operand stands for before it was tested (a try-lock call, a
+  /// variable holding one), or null.
+  std::optional<TryLock> untestedTryLock(const clang::Expr *e);
+  /// Messages 2512 and 2513 for a try-lock result changed or computed with before a test.
+  void checkTryLockUses(const clang::Stmt *s);
+  void reportTryLockUse(const clang::Expr *at, unsigned message, const TryLock &result);
+  /// The try-lock calls a condition tested, and the expressions already reported.
+  llvm::DenseSet<const clang::Expr *> tested_, reportedUses_;
   /// Settles the try-locks a condition tests on the path where it holds and the path
   /// where it does not (either may be null: nothing is known there).
   void settleCondition(const clang::Expr *cond, PathLocks *whenTrue, PathLocks *whenFalse);
   std::vector<std::vector<const clang::VarDecl *>> scopes_;
+
+  // --- the operands of an interpreted call (mutexes, lockers, a mutex attribute) ---------
+  struct MutexOperand {
+    uint32_t index;
+    clang::SourceLocation at;
+    uint64_t flags;
+  };
+  struct LockerOperand {
+    const clang::VarDecl *variable;
+    clang::SourceLocation at;
+    uint64_t flags;
+  };
+  struct Operands {
+    llvm::SmallVector<MutexOperand, 4> mutexes;
+    llvm::SmallVector<LockerOperand, 2> lockers;
+    /// The mutex attribute argument: its variable (null when there is none or it is not
+    /// known), where it is, and whether it is a null pointer.
+    const clang::VarDecl *attribute = nullptr;
+    clang::SourceLocation attributeAt;
+    bool attributeNull = false, attributeUnknown = false, remaining = false;
+    /// What the call says of the mutex it makes: 0 no, 1 yes, 2 unknown.
+    uint8_t recursive = 2, shared = 2;
+    bool recursiveDecided = false, sharedDecided = false;
+    /// Sets both unless decided (or regardless with `force`).
+    void decide(bool isRecursive, bool isShared, bool force);
+    void decideFromMutexFlags(uint64_t flags);
+  };
+  /// A mutex attribute of the walked body: initialized or not, and the kind of mutex it makes.
+  struct MutexAttr {
+    enum State : uint8_t { Uninitialized, Initialized, Destroyed } state = Uninitialized;
+    uint8_t recursive = 2, shared = 2;
+    clang::SourceLocation initializedAt, destroyedAt;
+  };
+  void mutexArgument(Operands &ops, const clang::FunctionDecl *callee, int32_t n, const clang::Expr *e,
+                     uint64_t flags);
+  void attributeArgument(Operands &ops, int32_t n, const clang::Expr *e);
+  /// An argument whose value selects a recursive or shared mutex.
+  void mutexTypeArgument(Operands &ops, int32_t kind, const clang::Expr *e, uint64_t flags);
+  /// Message 2488 for a mutex named twice by one call; keeps the first operand only.
+  void checkMutexesDistinct(llvm::SmallVectorImpl<MutexOperand> &mutexes);
+  void applyAttribute(int32_t kind, const Operands &ops);
+  void initializeMutexes(Operands &ops);
+  /// A call that only uses its operands, and one that requires them locked or unlocked.
+  void passOperands(const Operands &ops, bool validate, const TaUnitLockState &state);
+  llvm::DenseMap<const clang::VarDecl *, MutexAttr> attributes_;
 };
 
 } // namespace tarvex::ta

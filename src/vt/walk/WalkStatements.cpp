@@ -218,6 +218,8 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   if (init && constructWalked(v, init))
     return;
   ExprValue value;
+  if (ta::FunctionThreads *t = threadsHere(); t && init)
+    t->initializing(v);
   if (init)
     value = walkFullExpr(init);
   if (abandoned_)
