@@ -101,6 +101,8 @@ struct TaLocker {
   std::vector<uint32_t> mutexes;
   bool shared = false;
   bool valid = true, useTested = false;
+  /// The function made, locked or unlocked the locker: its state is known here.
+  bool known = false;
 };
 
 class UnitImp final : public TaUnit {

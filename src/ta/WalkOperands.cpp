@@ -211,7 +211,8 @@ void FunctionThreads::passOperands(const Operands &ops, bool validate, const TaU
   for (const LockerOperand &l : ops.lockers) {
     TaLocker &locker = unit_.getOrCreateLocker(l.variable);
     unit_.noteLockerEventOfIndex(locker.index, 20, l.at);
-    if (!unit_.noteLockerUse(locker, l.at) || !validate)
+    // A locker the function was handed (a reference parameter) is in a state it does not know.
+    if (!unit_.noteLockerUse(locker, l.at) || !validate || !locker.known)
       continue;
     bool locked = state.isLocked(locker.index) || state.isStateUnknown(locker.index);
     int selector = -1;

@@ -284,6 +284,7 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
     locker = &unit_.getOrCreateLocker(ops.lockers.front().variable);
     if (!unit_.noteLockerUse(*locker, loc))
       return true;
+    locker->known = true;
   }
   if (kind == ThreadKind_mutex_lock || kind == ThreadKind_mutex_lock_shared)
     checkMutexesDistinct(ops.mutexes);
@@ -386,6 +387,7 @@ void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const 
   TaLocker &locker = unit_.getOrCreateLocker(object);
   if (!unit_.noteLockerUse(locker, loc))
     return;
+  locker.known = true;
   locker.shared = (s->argumentFlags(0) & Arg_mutex_is_shared) != 0;
   locker.mutexes.clear();
   int tag = 0;
