@@ -22,15 +22,15 @@ bool isPure(const PurityState &state) {
 UnitUsage::UnitUsage() : unitId_(nextUnitId.fetch_add(1)) {}
 
 DeclUsageInfo &UnitUsage::get(const clang::Decl *decl) {
-  auto [it, inserted] = index_.try_emplace(decl, uint32_t(records_.size()));
+  auto [it, inserted] = index_.try_emplace(decl, nullptr);
   if (inserted)
-    records_.emplace_back(decl, DeclUsageInfo());
-  return records_[it->second].second;
+    it->second = &records_.emplace_back(decl, DeclUsageInfo()).second;
+  return *it->second;
 }
 
 const DeclUsageInfo *UnitUsage::find(const clang::Decl *decl) const {
   auto it = index_.find(decl);
-  return it == index_.end() ? nullptr : &records_[it->second].second;
+  return it == index_.end() ? nullptr : it->second;
 }
 
 UnitUsage &beginUnitUsage() {

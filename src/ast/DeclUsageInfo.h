@@ -100,9 +100,9 @@ public:
 
 private:
   uint64_t unitId_;
-  /// The records in a deque, which never moves one; the map gives each one's place.
+  /// The records in a deque, which never moves one; the map points at each.
   std::deque<std::pair<const clang::Decl *, DeclUsageInfo>> records_;
-  llvm::DenseMap<const clang::Decl *, uint32_t> index_;
+  llvm::DenseMap<const clang::Decl *, DeclUsageInfo *> index_;
 };
 
 /// Opens the usage records of a new unit on the calling thread; they are dropped by the

@@ -451,7 +451,8 @@ private:
   clang::ASTContext &context_;
   const PrecisionFlags &flags_;
   unsigned depth_ = 0;
-  llvm::DenseMap<const clang::Expr *, bool> foldable_;
+  /// Most expressions are small: their answers fit in place, without an allocation.
+  llvm::SmallDenseMap<const clang::Expr *, bool, 16> foldable_;
 };
 
 } // namespace
