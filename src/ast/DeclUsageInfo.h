@@ -102,7 +102,14 @@ private:
   uint64_t unitId_;
   /// The records in a deque, which never moves one; the map points at each.
   std::deque<std::pair<const clang::Decl *, DeclUsageInfo>> records_;
-  llvm::DenseMap<const clang::Decl *, DeclUsageInfo *> index_;
+  /// Declarations lie close together in the unit's arena: a multiplicative hash spreads
+  /// them over the table, where the default one leaves long probe runs.
+  struct DeclKeyInfo : llvm::DenseMapInfo<const clang::Decl *> {
+    static unsigned getHashValue(const clang::Decl *decl) {
+      return unsigned((uint64_t(reinterpret_cast<uintptr_t>(decl)) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+  };
+  llvm::DenseMap<const clang::Decl *, DeclUsageInfo *, DeclKeyInfo> index_;
 };
 
 /// Opens the usage records of a new unit on the calling thread; they are dropped by the

@@ -42,6 +42,10 @@ bool walkParents(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const cl
 /// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
 /// statement expression.
 bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  // The commonest case first: the node being visited is an operand.
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (path.size() >= 2 && path.back() == s && llvm::isa_and_nonnull<clang::Expr>(path[path.size() - 2]))
+    return false;
   const clang::Stmt *parent = nullptr, *grandparent = nullptr;
   if (!walkParents(analyzer, s, parent, grandparent) || !takesAsStatement(parent, s))
     return false;
