@@ -23,13 +23,24 @@ namespace tarvex::ta {
 
 class UnitImp;
 
+/// Where one entry of a lock sequence was locked, and the number of the operation that
+/// locked it (0 none; mutexes locked together by one operation share a number).
+struct LockOrigin {
+  TaLocation at;
+  uint32_t sequence = 0;
+};
+
 /// A lock state in the model's mutex indexes: the locked mutexes in lock order.
 struct LockSequence {
   std::vector<std::pair<uint32_t, bool>> entries; // mutex index, shared
+  /// One per entry (absent in sequences made without positions).
+  std::vector<LockOrigin> origins;
   BitSet held() const;
   BitSet exclusive() const;
+  const LockOrigin *originOf(size_t entry) const { return entry < origins.size() ? &origins[entry] : nullptr; }
+  /// States are told apart by their mutexes and modes, not by where they were locked.
   bool operator<(const LockSequence &other) const { return entries < other.entries; }
-  bool operator==(const LockSequence &other) const = default;
+  bool operator==(const LockSequence &other) const { return entries == other.entries; }
 };
 
 /// Distinct lock states, each with the locations where it was seen.
@@ -76,6 +87,13 @@ struct GlobalMutex {
   std::vector<std::pair<TaLocation, uint8_t>> lockEvents;
   uint8_t recursive = 2, shared = 2;
   bool implicit = false, inconsistent = false;
+
+  bool typeKnown() const { return recursive != 2 && shared != 2; }
+  bool typePartlyKnown() const { return recursive != 2 || shared != 2; }
+  /// Some lock event has the use kind bit (1 a lock while held, 2 a shared lock).
+  bool usedWith(uint8_t bit) const;
+  /// The lock event at `at` locks the mutex while it is held.
+  void markRecursiveUse(const TaLocation &at);
 };
 
 struct GlobalThread {
@@ -107,6 +125,8 @@ public:
   std::vector<std::string> groupNames;
   std::vector<GlobalThread> threads;
   uint32_t threadInstanceCount = 0;
+  /// The mutexes declared non-recursive (whole-program phase).
+  BitSet nonRecursiveMutexes;
   bool definitionsInconsistent = false;
 
 private:
@@ -128,6 +148,16 @@ LintASTAnalyzer *&wrapUpAnalyzer();
 
 /// Unprotected accesses of shared variables from two threads (457).
 void checkThreadsDangerousAccess(GlobalImp &model);
+/// Non-recursive mutexes locked again through calls (2457); marks the recursive uses.
+void checkRecursiveLockOfNonRecursive(GlobalImp &model);
+/// Two threads locking two mutexes in opposite orders (2462).
+void checkMutexLockOrderMismatch(GlobalImp &model);
+/// Thread-unsafe functions, and members of one unsafe group, called from two threads
+/// with no common mutex (460, 461).
+void checkMultipleThreadsCallUnsafe(GlobalImp &model);
+/// Mutex types unknown, incomplete, inconsistent or unfit for their use (2771, 2770,
+/// 2530, 2531).
+void checkMutexTypes(GlobalImp &model);
 /// The wrap-up checks of one module's function definitions.
 void checkThreadDefinitions(LintASTAnalyzer &analyzer);
 /// The whole-program phase, when thread analysis ran.

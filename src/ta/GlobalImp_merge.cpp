@@ -22,20 +22,29 @@ namespace tarvex::ta {
 
 namespace {
 
-LockSequence sequenceOf(const TaUnitLockState &state) {
+LockSequence sequenceOf(const TaUnitLockState &state, const UnitImp &unit) {
   LockSequence s;
   for (const LockEntry &e : state.entries())
-    if (!e.locker && e.state == 1)
+    if (!e.locker && e.state == 1) {
       s.entries.push_back({e.index, e.shared});
+      s.origins.push_back({unit.location(e.location), e.sequence});
+    }
   return s;
 }
 
-LockStateSet stateSetOf(const UnitLockStateSet &set) {
+/// Adds the locations to the set's entry for the state (the first state of its kind keeps
+/// its origins).
+void addToStateSet(LockStateSet &set, LockSequence state, const std::vector<TaLocation> &locations) {
+  auto it = set.find(state);
+  if (it == set.end())
+    it = set.emplace(std::move(state), std::vector<TaLocation>()).first;
+  it->second.insert(it->second.end(), locations.begin(), locations.end());
+}
+
+LockStateSet stateSetOf(const UnitLockStateSet &set, const UnitImp &unit) {
   LockStateSet result;
-  for (const auto &[state, locations] : set) {
-    auto &target = result[sequenceOf(state)];
-    target.insert(target.end(), locations.begin(), locations.end());
-  }
+  for (const auto &[state, locations] : set)
+    addToStateSet(result, sequenceOf(state, unit), locations);
   return result;
 }
 
@@ -43,15 +52,14 @@ LockSequence translate(const LockSequence &s, const std::vector<uint32_t> &table
   LockSequence result;
   for (auto [index, shared] : s.entries)
     result.entries.push_back({table[index], shared});
+  result.origins = s.origins;
   return result;
 }
 
 LockStateSet translate(const LockStateSet &set, const std::vector<uint32_t> &table) {
   LockStateSet result;
-  for (const auto &[s, locations] : set) {
-    auto &target = result[translate(s, table)];
-    target.insert(target.end(), locations.begin(), locations.end());
-  }
+  for (const auto &[s, locations] : set)
+    addToStateSet(result, translate(s, table), locations);
   return result;
 }
 
@@ -82,6 +90,21 @@ BitSet LockSequence::exclusive() const {
     if (!shared)
       s.setBit(index);
   return s;
+}
+
+bool GlobalMutex::usedWith(uint8_t bit) const {
+  for (const auto &[at, kind] : lockEvents)
+    if (kind & bit)
+      return true;
+  return false;
+}
+
+void GlobalMutex::markRecursiveUse(const TaLocation &at) {
+  for (auto &[where, kind] : lockEvents)
+    if (where == at) {
+      kind |= 1;
+      break;
+    }
 }
 
 /// A module's unit, named by keys.
@@ -141,13 +164,13 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
     for (const UnitAccess &a : r.accesses)
       f.accesses.push_back({unit.findVariable(a.variable).key, uint8_t(a.kind), a.held, a.locations});
     for (const auto &[callee, states] : r.calls)
-      f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states)});
+      f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states, unit)});
     f.threadOnly = r.threadOnly;
     f.threadNot = r.threadNot;
     f.groups = r.groups;
     f.relocked = r.recursiveLocks;
-    f.lockState = sequenceOf(r.lockState);
-    f.lockStates = stateSetOf(r.lockStates);
+    f.lockState = sequenceOf(r.lockState, unit);
+    f.lockStates = stateSetOf(r.lockStates, unit);
     f.addressTaken = r.addressTaken;
     f.declaredAt = r.declaredAt;
     f.definedAt = r.definedAt;

@@ -2,7 +2,7 @@
 // variables more than one thread instance reaches, what every function reaches through its
 // calls (folded over the strongly connected components of the call graph, callees first),
 // and the checks of thread semantics and of functions whose address is taken.
-#include "ta/GlobalImp.h"
+#include "ta/ThreadWalk.h"
 
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -42,27 +42,6 @@ struct Reach {
 bool isRoot(const GlobalFunction &f) { return f.inAnalysis && (f.rootKind != 0 || !f.addressTaken.empty()); }
 bool isMultiple(const GlobalFunction &f) { return f.rootKind == 2 || !f.addressTaken.empty(); }
 
-bool gateOpen(unsigned message) {
-  LintContext &context = currentContext();
-  if (context.flagValues()[Flag::dbg_g] >= 1)
-    return true;
-  return canIssueAnyMessage(context, &message, 1);
-}
-
-bool hasStateWithoutExclusiveLock(const LockStateSet &states) {
-  for (const auto &[s, locations] : states)
-    if (s.exclusive().isEmpty())
-      return true;
-  return false;
-}
-
-/// One step of a call path from a thread root.
-struct Step {
-  uint32_t function;
-  int previous;
-  const LockStateSet *call;
-};
-
 class Phase {
 public:
   explicit Phase(GlobalImp &model) : m_(model), f_(model.functions) {}
@@ -70,6 +49,9 @@ public:
   void run() {
     buildThreads();
     prepareFunctionSemantics();
+    for (uint32_t i = 0; i < m_.mutexes.size(); ++i)
+      if (m_.mutexes[i].recursive == 0)
+        m_.nonRecursiveMutexes.setBit(i);
     for (uint32_t i = 0; i < f_.size(); ++i)
       f_[i]->index = i;
     computeComponents();
@@ -78,10 +60,17 @@ public:
     propagate();
     if (m_.definitionsInconsistent && currentContext().flagValues()[Flag::tc] < 2)
       return;
+    // With no thread and no mutex but the analysis's own there is nothing to check.
+    if (m_.threads.empty() && m_.mutexes.size() < 2)
+      return;
+    checkRecursiveLockOfNonRecursive(m_);
+    checkMutexLockOrderMismatch(m_);
     checkThreadSemantics();
     checkCallToThreadUnsafe();
+    checkMultipleThreadsCallUnsafe(m_);
     checkAddressTakenFunctions();
     checkThreadsDangerousAccess(m_);
+    checkMutexTypes(m_);
   }
 
 private:
@@ -296,145 +285,117 @@ private:
     }
   }
 
-  // --- reporting -------------------------------------------------------------------------
+  // --- checks that follow one thread at a time -----------------------------------------
 
-  std::string stepLocation(const Step &s) const {
-    if (!s.call || s.call->empty())
-      return std::string();
-    return locationText(s.call->begin()->second.front());
-  }
+  static std::string noText(const WalkNode &) { return std::string(); }
 
-  /// The calls from the root down to step `last`: the first line names the thread root
-  /// (or, with `plainFirst`, the function) that makes the first call.
-  void reportCallPath(const std::vector<Step> &steps, int last, bool plainFirst) const {
-    std::vector<int> path;
-    for (int s = last; s >= 0; s = steps[s].previous)
-      path.push_back(s);
-    for (size_t k = path.size() - 1; k >= 1; --k) {
-      const Step &caller = steps[path[k]], &callee = steps[path[k - 1]];
-      unsigned id = k == path.size() - 1 && !plainFirst ? diag::thread_root_calls_at : diag::function_calls_at;
-      reportGlobal(id) << f_[caller.function]->displayName() << f_[callee.function]->displayName()
-                       << stepLocation(callee) << "";
-    }
+  /// Calls followed with nothing carried, in every lock state `follow` accepts.
+  static ThreadWalk::HeldSets plainCall(bool follow) {
+    ThreadWalk::HeldSets sets;
+    if (follow)
+      sets.push_back(BitSet());
+    return sets;
   }
 
   void checkThreadSemantics() {
-    if (!gateOpen(462))
+    if (!wholeProgramGateOpen(462))
       return;
+    ThreadWalk walk(m_);
+    auto joined = [](const std::set<std::string> &names) {
+      std::string text;
+      for (const std::string &name : names)
+        text += (text.empty() ? "" : ",") + name;
+      return text;
+    };
     for (GlobalThread &thread : m_.threads) {
-      std::vector<bool> visited(f_.size(), false);
-      for (uint32_t root : thread.roots) {
-        std::vector<Step> steps{{root, -1, nullptr}};
-        std::vector<int> stack{0};
-        while (!stack.empty()) {
-          int s = stack.back();
-          stack.pop_back();
-          uint32_t fi = steps[s].function;
-          GlobalFunction &f = *f_[fi];
-          if (!f.inAnalysis || visited[fi])
-            continue;
-          visited[fi] = true;
-          bool reported = false;
-          auto report = [&](const std::string &semantic) {
-            if (steps[s].previous < 0)
-              return;
-            thread.referenced = true;
-            reportGlobal(diag::thread_semantic_inconsistency)
-                << f.displayName() << semantic << f_[steps[steps[s].previous].function]->displayName() << thread.name
-                << stepLocation(steps[s]);
-            reported = true;
-          };
-          auto joined = [](const std::set<std::string> &names) {
-            std::string text;
-            for (const std::string &name : names)
-              text += (text.empty() ? "" : ",") + name;
-            return text;
-          };
-          if (f.threadNot)
-            report("thread_not");
-          if (f.blockedThreads.testBit(thread.index))
-            report("thread_not(" + joined(f.blockedNames) + ")");
-          if (f.hasAllowedList && !f.allowedThreads.testBit(thread.index))
-            report("thread_only(" + joined(f.allowedNames) + ")");
-          if (reported && steps[s].previous >= 0)
-            reportCallPath(steps, steps[s].previous, false);
-          std::vector<int> next;
-          for (const auto &[callee, states] : f.calls) {
-            steps.push_back({callee, s, &states});
-            next.push_back(int(steps.size() - 1));
-          }
-          stack.insert(stack.end(), next.rbegin(), next.rend());
-        }
-      }
+      walk.reset();
+      auto visit = [&](int node) {
+        const WalkNode &n = walk.node(node);
+        const GlobalFunction &f = *f_[n.function];
+        bool reported = false;
+        auto report = [&](const std::string &semantic) {
+          if (n.previous < 0)
+            return;
+          thread.referenced = true;
+          reportGlobal(diag::thread_semantic_inconsistency)
+              << f.displayName() << semantic << f_[walk.node(n.previous).function]->displayName() << thread.name
+              << walk.callLocation(n);
+          reported = true;
+        };
+        if (f.threadNot)
+          report("thread_not");
+        if (f.blockedThreads.testBit(thread.index))
+          report("thread_not(" + joined(f.blockedNames) + ")");
+        if (f.hasAllowedList && !f.allowedThreads.testBit(thread.index))
+          report("thread_only(" + joined(f.allowedNames) + ")");
+        if (reported)
+          walk.reportCallPath(n.previous, noText);
+        return true;
+      };
+      auto enter = [](const WalkNode &, uint32_t, const LockSequence &) { return plainCall(true); };
+      for (uint32_t root : thread.roots)
+        if (f_[root]->inAnalysis)
+          walk.run(root, BitSet(), visit, enter);
     }
   }
 
   /// A thread reaching a thread-unsafe function through calls that may hold no mutex
-  /// exclusively: once per function, thread and call location (the calls of each function
-  /// are followed once per thread).
+  /// exclusively: once per function, thread and call location.
   void checkCallToThreadUnsafe() {
-    if (!gateOpen(847))
+    if (!wholeProgramGateOpen(847))
       return;
+    ThreadWalk walk(m_);
+    auto unprotected = [&](uint32_t callee, const LockSequence &state) {
+      const GlobalFunction &g = *f_[callee];
+      return g.recordLockState.entries.empty() && state.exclusive().isEmpty();
+    };
     for (GlobalThread &thread : m_.threads) {
-      std::vector<bool> expanded(f_.size(), false);
+      walk.reset();
       std::set<std::pair<uint32_t, std::string>> reported;
-      for (uint32_t root : thread.roots) {
-        if (!f_[root]->recordLockState.entries.empty())
-          continue;
-        std::vector<Step> steps{{root, -1, nullptr}};
-        std::vector<int> stack{0};
-        while (!stack.empty()) {
-          int s = stack.back();
-          stack.pop_back();
-          uint32_t fi = steps[s].function;
-          const GlobalFunction &f = *f_[fi];
-          if ((f.threadUnsafe || !f.groups.isEmpty()) && steps[s].previous >= 0 &&
-              reported.insert({fi, stepLocation(steps[s])}).second) {
+      auto visit = [&](int node) {
+        const WalkNode &n = walk.node(node);
+        const GlobalFunction &f = *f_[n.function];
+        if (!f.reachesUnsafe && f.reachedGroups.isEmpty())
+          return false;
+        for (const auto &[callee, states] : f.calls) {
+          const GlobalFunction &g = *f_[callee];
+          if (!g.inAnalysis || (!g.threadUnsafe && g.groups.isEmpty()))
+            continue;
+          for (const auto &[state, locations] : states) {
+            if (!unprotected(callee, state) || !reported.insert({callee, locationText(locations.front())}).second)
+              continue;
             thread.referenced = true;
             reportGlobal(diag::call_to_thread_unsafe)
-                << f.displayName() << f_[steps[steps[s].previous].function]->displayName() << thread.name
-                << stepLocation(steps[s]);
-            reportCallPath(steps, steps[s].previous, false);
+                << g.displayName() << f.displayName() << thread.name << locationText(locations.front());
+            walk.reportCallPath(node, noText);
           }
-          if (expanded[fi] || !(f.reachesUnsafe || !f.reachedGroups.isEmpty()))
-            continue;
-          expanded[fi] = true;
-          std::vector<int> next;
-          for (const auto &[callee, states] : f.calls) {
-            const GlobalFunction &g = *f_[callee];
-            if (g.inAnalysis && g.recordLockState.entries.empty() && hasStateWithoutExclusiveLock(states)) {
-              steps.push_back({callee, s, &states});
-              next.push_back(int(steps.size() - 1));
-            }
-          }
-          stack.insert(stack.end(), next.rbegin(), next.rend());
         }
-      }
+        return true;
+      };
+      auto enter = [&](const WalkNode &, uint32_t callee, const LockSequence &state) {
+        return plainCall(unprotected(callee, state));
+      };
+      for (uint32_t root : thread.roots)
+        if (f_[root]->recordLockState.entries.empty())
+          walk.run(root, BitSet(), visit, enter);
     }
   }
 
   void checkAddressTakenFunctions() {
-    if (!gateOpen(459))
+    if (!wholeProgramGateOpen(459))
       return;
+    ThreadWalk walk(m_);
     for (uint32_t r = 0; r < f_.size(); ++r) {
       const GlobalFunction &root = *f_[r];
       if (!root.inAnalysis || root.addressTaken.empty() || !root.defined || root.rootKind != 0 ||
           !root.threadName.empty())
         continue;
-      std::vector<bool> visited(f_.size(), false);
+      walk.reset();
       std::set<std::pair<uint32_t, uint8_t>> reported;
-      std::vector<Step> steps{{r, -1, nullptr}};
-      std::vector<int> stack{0};
-      while (!stack.empty()) {
-        int s = stack.back();
-        stack.pop_back();
-        uint32_t gi = steps[s].function;
-        const GlobalFunction &g = *f_[gi];
-        if (visited[gi])
-          continue;
-        visited[gi] = true;
+      auto visit = [&](int node) {
+        const GlobalFunction &g = *f_[walk.node(node).function];
         if (!g.recordLockState.entries.empty())
-          continue;
+          return false;
         for (const auto &[variable, entries] : g.accesses) {
           if (!m_.variables[variable].inAnalysis)
             continue;
@@ -449,20 +410,17 @@ private:
             reportGlobal(diag::addr_of_function_with_unprotected_access)
                 << root.displayName() << accessTypeText(AccessKind(e->kind)) << m_.variables[variable].name
                 << g.displayName() << locationText(e->locations.front());
-            if (steps[s].previous >= 0)
-              reportCallPath(steps, s, true);
+            walk.reportCallPath(node, noText, true);
             for (const TaLocation &at : root.addressTaken)
               reportGlobal(diag::address_taken_here) << locationText(at);
           }
         }
-        std::vector<int> next;
-        for (const auto &[callee, states] : g.calls)
-          if (f_[callee]->inAnalysis && hasStateWithoutExclusiveLock(states)) {
-            steps.push_back({callee, s, &states});
-            next.push_back(int(steps.size() - 1));
-          }
-        stack.insert(stack.end(), next.rbegin(), next.rend());
-      }
+        return true;
+      };
+      auto enter = [](const WalkNode &, uint32_t, const LockSequence &state) {
+        return plainCall(state.exclusive().isEmpty());
+      };
+      walk.run(r, BitSet(), visit, enter);
     }
   }
 
