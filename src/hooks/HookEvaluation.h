@@ -59,6 +59,12 @@ struct VerbosityHookRecord {
   std::string contextName;
 };
 
+/// The subject of vt_dbg_break: a statement step of a value-tracking walk.
+struct ValueTrackingStepRecord {
+  /// The scopes the walk has open around the statement.
+  unsigned scopes = 0;
+};
+
 /// The subject of macro_define and macro_undef.
 struct MacroHookRecord {
   std::string name;

@@ -175,6 +175,10 @@ std::string subjectField(const HookFrame &frame, int field, int64_t k) {
   }
   case he::module_wrapup:
     return std::string();
+  case he::vt_dbg_break:
+    return field == hf::vt_dbg_num_scopes
+               ? std::to_string(static_cast<const ValueTrackingStepRecord *>(subject)->scopes)
+               : std::string();
   case kWalkedTypeEvent:
     return evaluateTypeField(subjectType(subject), field, frame);
   default:

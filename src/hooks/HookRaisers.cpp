@@ -164,6 +164,14 @@ void raiseStatementEndEvent(const clang::Stmt *stmt) {
     raiseHookEvent(manager, endEvent, stmt, unitLocation(stmt->getEndLoc()));
 }
 
+void raiseValueTrackingStepEvent(unsigned scopes, clang::SourceLocation at) {
+  LintHookManager &manager = hookManager();
+  if (hooksIdle(manager))
+    return;
+  ValueTrackingStepRecord record{scopes};
+  raiseHookEvent(manager, he::vt_dbg_break, &record, unitLocation(at));
+}
+
 void raiseDeclarationEndEvent(const clang::Decl *decl) {
   LintHookManager &manager = hookManager();
   if (hooksIdle(manager))

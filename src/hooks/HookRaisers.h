@@ -8,8 +8,9 @@
 #include <string_view>
 
 namespace clang {
+class SourceLocation;
 class SourceManager;
-}
+} // namespace clang
 
 namespace tarvex {
 
@@ -32,6 +33,9 @@ void raiseHeaderOpenEvent(const std::string &path, const std::string &name, cons
 /// verb_msg for a progress line of the given kind (core/FileNames.h ProgressKind); true
 /// when an action rejected the line.
 bool raiseProgressEvent(const std::string &text, int kind);
+/// vt_dbg_break, at every statement step of a value-tracking walk (blocks excepted), with
+/// the number of scopes the walk has open there.
+void raiseValueTrackingStepEvent(unsigned scopes, clang::SourceLocation at);
 /// shutdown, once per thread, when the orderly exit begins.
 void raiseShutdownEvent(int32_t fatalError, uint64_t exitCode);
 

@@ -221,13 +221,11 @@ void checkBufferSemantics(const clang::FunctionDecl *callee, const FunctionSeman
   }
 }
 
-void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,
-                        const std::vector<ArgumentFacts> &arguments, clang::SourceLocation at,
-                        clang::Preprocessor *preprocessor, std::vector<CallFinding> &findings) {
-  const sem::SemExpression *expression = semantics.functionWideExpression.get();
-  if (!expression)
-    return;
-  std::vector<std::unique_ptr<Value>> owned;
+namespace {
+
+/// The argument values a semantic expression is evaluated over (`owned` keeps them).
+std::vector<const Value *> semanticArguments(const std::vector<ArgumentFacts> &arguments,
+                                             std::vector<std::unique_ptr<Value>> &owned) {
   std::vector<const Value *> values;
   for (const ArgumentFacts &a : arguments) {
     if (a.integer)
@@ -238,31 +236,127 @@ void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemanti
       owned.push_back(std::make_unique<UnknownValue>());
     values.push_back(owned.back().get());
   }
+  return values;
+}
+
+/// Message 2425 when the evaluation could not resolve the expression; true when reported.
+bool reportRejected(SemEvaluationContext &context, const clang::FunctionDecl *callee,
+                    const sem::SemExpression *expression, clang::SourceLocation at,
+                    std::vector<CallFinding> &findings) {
+  if (context.errors.empty())
+    return false;
+  std::string reasons;
+  for (const std::string &e : context.errors)
+    reasons += (reasons.empty() ? "" : ", ") + e;
+  bool expandable = false;
+  CallFinding f = finding(diag::user_sem_rejected, at);
+  f.arguments = {callee, printed(context, expression, 0, expandable), reasons};
+  findings.push_back(std::move(f));
+  if (expandable)
+    noteSemanticExpansion(context, expression, at, findings);
+  return true;
+}
+
+/// A message whose semantic text, printed at level 0, may be followed by its expansions.
+void reportWithSemantic(SemEvaluationContext &context, CallFinding f, const sem::SemExpression *node,
+                        size_t position, std::vector<CallFinding> &findings) {
+  bool expandable = false;
+  f.arguments.insert(f.arguments.begin() + position, printed(context, node, 0, expandable));
+  clang::SourceLocation at = f.at;
+  findings.push_back(std::move(f));
+  if (expandable)
+    noteSemanticExpansion(context, node, at, findings);
+}
+
+/// Whether `candidate` (in `current`'s terms) lies inside `current` and is smaller.
+bool isStrictSubinterval(const APSIntInterval &current, const APSIntInterval &candidate) {
+  llvm::APSInt lo = current.min, hi = current.max;
+  saturatingConvert(lo, candidate.min);
+  saturatingConvert(hi, candidate.max);
+  return current.min <= lo && hi <= current.max && (lo > current.min || hi < current.max);
+}
+
+} // namespace
+
+void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,
+                        const std::vector<ArgumentFacts> &arguments, clang::SourceLocation at,
+                        clang::Preprocessor *preprocessor, std::vector<CallFinding> &findings) {
+  const sem::SemExpression *expression = semantics.functionWideExpression.get();
+  if (!expression)
+    return;
+  std::vector<std::unique_ptr<Value>> owned;
+  std::vector<const Value *> values = semanticArguments(arguments, owned);
   SemEvaluationContext context;
   context.reset();
   context.location = at;
   context.preprocessor = preprocessor;
   evaluateSemanticExpression(context, *expression, callee, values);
-  bool expandable = false;
-  if (!context.errors.empty()) {
-    std::string reasons;
-    for (const std::string &e : context.errors)
-      reasons += (reasons.empty() ? "" : ", ") + e;
-    CallFinding f = finding(diag::user_sem_rejected, at);
-    f.arguments = {callee, printed(context, expression, 0, expandable), reasons};
-    findings.push_back(std::move(f));
-    if (expandable)
-      noteSemanticExpansion(context, expression, at, findings);
+  if (reportRejected(context, callee, expression, at, findings) || !context.culprit)
     return;
-  }
-  if (!context.culprit)
-    return;
-  const sem::SemExpression *culprit = context.culprit;
   CallFinding f = finding(diag::sem_user_violation, at);
-  f.arguments = {callee, printed(context, culprit, 0, expandable)};
-  findings.push_back(std::move(f));
-  if (expandable)
-    noteSemanticExpansion(context, culprit, at, findings);
+  f.arguments = {callee};
+  reportWithSemantic(context, std::move(f), context.culprit, 1, findings);
+}
+
+std::optional<APSIntInterval> applyReturnSemantics(const clang::FunctionDecl *callee,
+                                                   const FunctionSemantics &semantics,
+                                                   const std::vector<ArgumentFacts> &arguments,
+                                                   const ReturnValueFacts &current, bool override,
+                                                   clang::SourceLocation at, clang::Preprocessor *preprocessor,
+                                                   std::vector<CallFinding> &findings) {
+  const sem::SemExpression *expression = semantics.returnExpression.get();
+  if (!expression)
+    return std::nullopt;
+  std::vector<std::unique_ptr<Value>> owned;
+  std::vector<const Value *> values = semanticArguments(arguments, owned);
+  std::unique_ptr<Value> returned;
+  if (current.integer)
+    returned = std::make_unique<IntegerValue>(*current.integer);
+  else if (current.unknown)
+    returned = std::make_unique<UnknownValue>();
+  else
+    returned = std::make_unique<VoidValue>();
+  SemEvaluationContext context;
+  context.reset();
+  context.location = at;
+  context.preprocessor = preprocessor;
+  context.returnValue = returned.get();
+  evaluateSemanticExpression(context, *expression, callee, values);
+  if (reportRejected(context, callee, expression, at, findings))
+    return std::nullopt;
+  if (context.culprit) {
+    CallFinding f = finding(diag::sem_return_violation, at);
+    f.arguments = {callee, current.text};
+    reportWithSemantic(context, std::move(f), context.culprit, 1, findings);
+    if (!override)
+      return std::nullopt;
+  }
+  // Only an integer result is narrowed; pointer results keep what the walk knows of them.
+  if (context.imprecise || !context.returnReferenced || !current.integerType ||
+      (!current.integer && !current.unknown))
+    return std::nullopt;
+  APSIntInterval candidate(context.returnLowerBound, context.returnUpperBound);
+  std::optional<APSIntInterval> updated;
+  if (current.integer) {
+    if (isStrictSubinterval(*current.integer, candidate) || override) {
+      APSIntInterval narrowed = *current.integer;
+      saturatingConvert(narrowed.min, candidate.min);
+      saturatingConvert(narrowed.max, candidate.max);
+      updated = narrowed;
+    }
+  } else {
+    APSIntInterval converted = APSIntInterval::wholeRange(current.width, current.isUnsigned);
+    saturatingConvert(converted.min, candidate.min);
+    saturatingConvert(converted.max, candidate.max);
+    updated = converted;
+  }
+  CallFinding f = finding(updated ? diag::sem_return_result : diag::sem_return_result_less_specific, at);
+  if (updated)
+    f.arguments = {current.text, updated->toString(), callee};
+  else
+    f.arguments = {current.text, callee};
+  reportWithSemantic(context, std::move(f), expression, updated ? 2 : 1, findings);
+  return updated;
 }
 
 void checkLibraryArguments(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,

@@ -74,6 +74,26 @@ void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemanti
                         const std::vector<ArgumentFacts> &arguments, clang::SourceLocation at,
                         clang::Preprocessor *preprocessor, std::vector<CallFinding> &findings);
 
+/// What the walk knows of a call's value when its return semantic is applied.
+struct ReturnValueFacts {
+  std::optional<APSIntInterval> integer; ///< an integer value
+  bool unknown = false;                  ///< nothing is known (else: a value of another kind)
+  bool integerType = false;              ///< the call's type is an integer type
+  unsigned width = 0;
+  bool isUnsigned = false;
+  std::string text; ///< the value as messages show it
+};
+
+/// The return semantic of a call against its value: 2425 when it cannot be applied, 2426
+/// when the value contradicts it (the value then stays unless `override`); otherwise the
+/// integer value it narrows the call to (note 9901), or none (note 9902).
+std::optional<APSIntInterval> applyReturnSemantics(const clang::FunctionDecl *callee,
+                                                   const FunctionSemantics &semantics,
+                                                   const std::vector<ArgumentFacts> &arguments,
+                                                   const ReturnValueFacts &current, bool override,
+                                                   clang::SourceLocation at, clang::Preprocessor *preprocessor,
+                                                   std::vector<CallFinding> &findings);
+
 /// The argument flags of the callee's semantics: stream operations (advancing each
 /// argument's `file`), math domains, negative and null arguments.
 void checkLibraryArguments(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,

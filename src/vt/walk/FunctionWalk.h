@@ -831,6 +831,13 @@ private:
                      unsigned skip, const clang::CallExpr *call);
   /// What the semantics make of the result of a call not walked: storage of a known size,
   /// an opened stream.
+  /// The callee's return semantic checked against the call's value, which it may narrow.
+  void applyReturnSemantic(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                           const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                           unsigned skip, ExprValue &result);
+  /// freopen: its stream argument's variable stands for the reopened stream.
+  void reopenStream(const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                    const ExprValue &result);
   void applyResultSemantics(const clang::CallExpr *call, const FunctionSemantics &semantics,
                             const std::vector<ExprValue> &values, ExprValue &result);
   /// Streams handed to a call not walked as anything but a stream argument: any operation

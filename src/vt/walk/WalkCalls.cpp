@@ -192,6 +192,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     }
     applyResultSemantics(call, *semantics, values, result);
   }
+  if (semantics)
+    applyReturnSemantic(call, callee, *semantics, values, skip, result);
   if (!walk && initializedByCalls_)
     forgetStreamStates(call, callee, semantics, values, skip);
   releaseThroughMemberCall(call);

@@ -156,6 +156,39 @@ void FunctionWalk::checkCallSemantics(const clang::CallExpr *call, const clang::
     issueFindings(findings, values, skip, call);
 }
 
+void FunctionWalk::applyReturnSemantic(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                                       const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                                       unsigned skip, ExprValue &result) {
+  if (state_.dead || !callee || !semantics.returnExpression)
+    return;
+  clang::QualType type = call->getType();
+  ReturnValueFacts current;
+  current.integerType = isIntegerLike(type);
+  if (current.integerType)
+    current.width = ast_.getIntWidth(type), current.isUnsigned = type->isUnsignedIntegerOrEnumerationType();
+  // An integer of which nothing is known is unknown, not the whole range.
+  if (result.kind == CellKind::Integer && result.interval && !result.interval->isWholeRange())
+    current.integer = *result.interval;
+  else
+    current.unknown = result.kind == CellKind::Integer || result.kind == CellKind::Unknown ||
+                      result.kind == CellKind::Uninitialized || result.kind == CellKind::PossiblyUninitialized;
+  current.text = current.unknown ? "unknown" : describe(result);
+  std::vector<ArgumentFacts> facts = argumentFacts(call, semantics, values, skip);
+  std::vector<CallFinding> findings;
+  std::optional<APSIntInterval> updated = applyReturnSemantics(
+      callee, semantics, facts, current, currentContext().isOn(Flag::so), call->getExprLoc(),
+      analyzer_.compilerInstance && analyzer_.compilerInstance->hasPreprocessor()
+          ? &analyzer_.compilerInstance->getPreprocessor()
+          : nullptr,
+      findings);
+  if (updated) {
+    result.kind = CellKind::Integer;
+    result.interval = *updated;
+  }
+  if (!findings.empty())
+    issueFindings(findings, values, skip, call);
+}
+
 void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
                                         const FunctionSemantics &semantics,
                                         const std::vector<ExprValue> &values, ExprValue &result) {
@@ -185,7 +218,30 @@ void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
     }
     if (!findings.empty())
       issueFindings(findings, values, 0, call);
+    if (kind == FunctionKind_freopen)
+      reopenStream(semantics, values, result);
   }
+}
+
+void FunctionWalk::reopenStream(const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                                const ExprValue &result) {
+  int32_t stream = semantics.fopenStreamArgument, name = semantics.fopenNameArgument;
+  if (stream < 1 || unsigned(stream) > values.size())
+    return;
+  const ExprValue &s = values[unsigned(stream) - 1];
+  if (s.source < 0 || s.source >= static_cast<int>(state_.cells.size()))
+    return;
+  // The stream variable now stands for the reopened stream; without a file name the
+  // same file is opened again.
+  Cell &c = state_.cells[s.source];
+  if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull && c.kind != CellKind::Null) {
+    c.kind = CellKind::NonNull;
+  } else if (c.file && name >= 1 && unsigned(name) <= values.size() &&
+             values[unsigned(name) - 1].kind == CellKind::Null) {
+    std::string previous = files_[c.file].fileName;
+    files_[result.file].fileName = std::move(previous);
+  }
+  c.file = result.file;
 }
 
 void FunctionWalk::forgetStreamStates(const clang::CallExpr *call, const clang::FunctionDecl *callee,
@@ -196,6 +252,10 @@ void FunctionWalk::forgetStreamStates(const clang::CallExpr *call, const clang::
     if (!v.file || v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) ||
         !state_.cells[v.source].file ||
         (semantics && semantics->isStreamArgument(int32_t(i - skip + 1))))
+      continue;
+    // A reopened stream is the one the call returns.
+    if (semantics && semantics->functionKind == FunctionKind_freopen &&
+        int32_t(i - skip + 1) == semantics->fopenStreamArgument)
       continue;
     // Only where the callee may write the stream.
     if (const clang::ParmVarDecl *param = parameterOf(callee, call, i); param && reach(param->getType()) != 2)

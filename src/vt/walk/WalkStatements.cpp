@@ -1,6 +1,8 @@
 // Statements: dispatch, declarations, if chains and try blocks.
 #include "vt/walk/FunctionWalk.h"
 
+#include "hooks/HookRaisers.h"
+
 namespace tarvex::vt::walk {
 
 void FunctionWalk::walkStmt(const clang::Stmt *s) {
@@ -10,6 +12,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   if (!enter(s))
     return;
   ++nodes_;
+  if (!llvm::isa<clang::CompoundStmt>(s))
+    raiseValueTrackingStepEvent(scopeDepth_, s->getBeginLoc());
   if (debugger_ && debugger_->mayStop()) {
     debugger_->onStatement(s, ast_, *this);
     if (debugger_->rewinding()) {
