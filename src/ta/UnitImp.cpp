@@ -462,10 +462,6 @@ bool UnitImp::isTrackedDecl(const clang::Decl *decl) const { return ta::isTracke
 
 bool UnitImp::isTrackableType(clang::QualType type) const { return ta::isTrackableType(type); }
 
-const FunctionSemantics *UnitImp::getCallSemantics(const clang::FunctionDecl *function, clang::SourceLocation) {
-  return semanticsOfFunction(function);
-}
-
 std::string UnitImp::entityKey(const std::string &path, const clang::Decl *decl, bool linkage) {
   return ta::entityKey(path, decl, linkage);
 }

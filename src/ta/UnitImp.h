@@ -218,6 +218,8 @@ private:
   LintASTAnalyzer *analyzer_ = nullptr;
   const clang::SourceManager *sourceManager_ = nullptr;
   bool enabled_ = false, enabledKnown_ = false;
+  /// Functions whose thread semantics were checked in this module.
+  std::set<const clang::FunctionDecl *> checkedFunctions_;
 };
 
 /// The unit of the module walked on this thread, or null while thread analysis is off.
