@@ -564,4 +564,10 @@ void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDe
   clearPurityInProgress(state);
 }
 
+void CheckPureSemanticFunction(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) {
+  const FunctionSemantics *semantics = fn ? analyzer.semanticsOf(fn) : nullptr;
+  if (semantics && semantics->pure)
+    CheckFunctionCouldBePure(analyzer, fn);
+}
+
 } // namespace tarvex

@@ -15,6 +15,9 @@ class LintASTAnalyzer;
 /// the declaration's purity state; reports a pure body not yet marked pure (979) and each
 /// impurity of a function designated pure by the `pure` semantic (453).
 void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+/// The same analysis for a function given the `pure` semantic, so that each impurity in it
+/// is reported (453); nothing for other functions.
+void CheckPureSemanticFunction(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
 /// No function (a call through a pointer), or one whose purity is known and impure.
 bool isKnownImpure(const clang::FunctionDecl *function);
 /// A function whose purity is known and pure.
