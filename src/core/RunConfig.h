@@ -18,6 +18,9 @@ struct RunConfig {
   int unitCheckDepth = 0;
   int optionFileDepth = 0;
   int subFileMode = 0;
+  /// Set while the global wrap-up checks an entity that is not library: its messages
+  /// pass the library tests although its declaration may stand in a library header.
+  bool wrapUpNonLibrary = false;
   bool insideModule = false;
   /// The target whose predefined types the front end starts from (the host's when clang
   /// does not know this one); the size options then override its widths.

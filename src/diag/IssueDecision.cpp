@@ -8,6 +8,7 @@
 #include "diag/WildcardMatch.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
+#include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
 
@@ -153,7 +154,7 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
       count += countNamePatterns(number, ParameterPatternKind::Function, fn->getQualifiedNameAsString());
   }
   // The library tests are off while the global wrap-up reports on a declaration's behalf.
-  const bool libraryTestsOff = false;
+  const bool libraryTestsOff = runConfig().wrapUpNonLibrary;
   if (located && params.location.location().isMacroID())
     count += countMacroLevels(number, params, !libraryTestsOff && state.libraryMacro.contains(number));
 

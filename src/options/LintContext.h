@@ -118,6 +118,8 @@ public:
   LintThreadOptions threads;       // -locker_tag, -mutex_init, -mutex_attr, ±lock_state
   CompilerAdaptation compiler;     // -c, -$, -ident
   SizeThresholds sizeThresholds;   // -size
+  /// Whether a size_t flag (zl, zu) or a ptrdiff_t flag (dl) was written explicitly.
+  bool sizeofFlagExplicit = false, ptrdiffFlagExplicit = false;
   FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
   /// +dump_queries, -dump_queries: whether compiled queries are dumped, and how.
   struct QueryDumpSettings {

@@ -240,6 +240,12 @@ void dispatchOption(OptionRegistry &registry, OptionInvocation &invocation) {
       invocation.nameText.substr(0, std::min(match.length, invocation.nameText.size()));
   if (OptionHandler handler = spec.getHandler())
     handler(invocation, registry, std::move(matchedName));
+  // The size-type checks ask whether the user chose the type or the default holds.
+  const std::string &written = invocation.text;
+  if (written == "-fdl" || written == "--fdl" || written == "+fdl" || written == "++fdl")
+    currentContext().ptrdiffFlagExplicit = true;
+  else if (written == "-fzl" || written == "--fzl" || written == "+fzl" || written == "-fzu")
+    currentContext().sizeofFlagExplicit = true;
   if (optionEvents)
     raiseOptionEvent(false, invocation);
 }

@@ -73,6 +73,9 @@ SemanticsKeys SemanticsRegistry::buildSemanticsKeys(const clang::FunctionDecl &d
   SemanticsKeys keys;
   keys.name = getQualifiedName(decl);
   keys.signature = keys.name + parameterListText(decl);
+  // An explicit specialization is a function of its own, not an instance of the template.
+  if (decl.getTemplateSpecializationKind() == clang::TSK_ExplicitSpecialization)
+    return keys;
   if (const clang::FunctionTemplateDecl *primary = decl.getPrimaryTemplate()) {
     const clang::FunctionDecl *pattern = primary->getTemplatedDecl();
     if (const clang::FunctionTemplateDecl *member = primary->getInstantiatedFromMemberTemplate()) {

@@ -7,8 +7,12 @@
 // - 580 (with the previous declaration) for a C function redeclared without the
 //   prototype an earlier declaration gave it;
 // - 9054 at the first designated initializer of an array whose dimension is not written.
+// - 410 and 411 for a typedef of size_t or ptrdiff_t whose type is not the one the
+//   size-type flags written by the user select.
 #include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
+#include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -171,6 +175,50 @@ void CheckPrototypeHiding(LintASTAnalyzer &analyzer, const clang::FunctionDecl *
     return;
   analyzer.diag(d->getLocation(), d, diag::warn_prototype_hiding) << d;
   analyzer.diagAtLocation(previous->getLocation(), diag::note_previous_declaration);
+}
+
+namespace {
+
+/// The integer type that `long` flags select: int at 0 or below, long at 1, long long
+/// from 2 on.
+clang::QualType flaggedIntegerType(const clang::ASTContext &context, int32_t longs, bool isUnsigned) {
+  if (longs >= 2)
+    return isUnsigned ? context.UnsignedLongLongTy : context.LongLongTy;
+  if (longs == 1)
+    return isUnsigned ? context.UnsignedLongTy : context.LongTy;
+  return isUnsigned ? context.UnsignedIntTy : context.IntTy;
+}
+
+void checkFlaggedTypedef(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *typedefDecl,
+                         llvm::StringRef name, clang::QualType expected, unsigned message) {
+  std::string qualified = typedefDecl->getQualifiedNameAsString();
+  if (qualified != name && qualified != ("std::" + name).str())
+    return;
+  clang::QualType underlying = typedefDecl->getUnderlyingType();
+  if (underlying.isNull() || underlying->isDependentType() ||
+      underlying.getCanonicalType().getUnqualifiedType() == expected.getCanonicalType())
+    return;
+  analyzer.diagAtLocation(typedefDecl->getLocation(), message) << underlying.getAsString();
+}
+
+} // namespace
+
+void CheckPointerDifferenceTypeInconsistency(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *typedefDecl) {
+  const LintContext &context = currentContext();
+  if (!context.ptrdiffFlagExplicit)
+    return;
+  checkFlaggedTypedef(analyzer, typedefDecl, "ptrdiff_t",
+                      flaggedIntegerType(*analyzer.astContext, context.flag(Flag::dl), false),
+                      diag::pointer_difference_type_inconsistency);
+}
+
+void CheckSizeTypeInconsistency(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *typedefDecl) {
+  const LintContext &context = currentContext();
+  if (!context.sizeofFlagExplicit)
+    return;
+  checkFlaggedTypedef(analyzer, typedefDecl, "size_t",
+                      flaggedIntegerType(*analyzer.astContext, context.flag(Flag::zl), context.flag(Flag::zu) > 0),
+                      diag::size_type_inconsistency);
 }
 
 } // namespace tarvex

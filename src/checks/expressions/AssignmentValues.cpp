@@ -95,8 +95,12 @@ void CheckAssignmentResultUsed(LintASTAnalyzer &analyzer, const clang::Stmt *n) 
                                "operand to '" + clang::UnaryOperator::getOpcodeStr(unary->getOpcode()).str() +
                                    "' operator");
   } else if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(n)) {
-    if (list->isSemanticForm())
-      for (const clang::Expr *init : list->inits())
+    // The walk meets a list as written; its initializers are judged once, in the form the
+    // front end gave them (a semantic form met beside its written one is left alone).
+    const clang::InitListExpr *semantic =
+        list->isSemanticForm() ? (list->getSyntacticForm() ? nullptr : list) : list->getSemanticForm();
+    if (semantic)
+      for (const clang::Expr *init : semantic->inits())
         reportAssignmentResultUsed(analyzer, init, "braced initializer");
   } else if (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(n)) {
     reportAssignmentResultUsed(analyzer, cast->getSubExpr(), "cast");

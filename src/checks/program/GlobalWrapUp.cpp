@@ -12,6 +12,7 @@
 #include "checks/macros/MacroDefinitions.h"
 #include "checks/program/SignalHandlers.h"
 #include "core/Lint.h"
+#include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
@@ -333,9 +334,14 @@ void checkMember(LintASTAnalyzer &analyzer, const clang::NamedDecl *d, const Ext
 /// The checks of an entity in the unit of the module its record names.
 void checkExternalEntity(LintASTAnalyzer &analyzer, const clang::NamedDecl *d,
                          const ExternalDeclRecord &e) {
-  handOverSignalHandler(analyzer, d, e);
   const bool nonLibrary =
       !(e.inLibrary && (!e.outsideLibrary || currentContext().flag(Flag::lo) > 0));
+  // The entity's messages pass the library tests while it is checked, however its checks end.
+  struct NonLibraryScope {
+    explicit NonLibraryScope(bool on) { runConfig().wrapUpNonLibrary = on; }
+    ~NonLibraryScope() { runConfig().wrapUpNonLibrary = false; }
+  } scope(nonLibrary);
+  handOverSignalHandler(analyzer, d, e);
   if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(d))
     return checkTag(analyzer, tag, e, nonLibrary);
   if (llvm::isa<clang::FieldDecl>(d)) {

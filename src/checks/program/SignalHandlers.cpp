@@ -10,6 +10,7 @@
 #include "semantics/FunctionSemantics.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/DeclCXX.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/Basic/SourceManager.h"
@@ -44,15 +45,17 @@ const clang::FunctionDecl *registeredFunction(LintASTAnalyzer &analyzer, const c
   return ref ? llvm::dyn_cast<clang::FunctionDecl>(ref->getDecl()) : nullptr;
 }
 
+/// Whether the first typedef name the type is written through is sig_atomic_t: another
+/// name for it does not say that the variable is meant for a handler.
 bool isSigAtomic(clang::QualType type) {
-  for (;;) {
-    const auto *t = type->getAs<clang::TypedefType>();
-    if (!t)
-      return false;
-    if (t->getDecl()->getName() == "sig_atomic_t")
-      return true;
-    type = t->getDecl()->getUnderlyingType();
-  }
+  const auto *t = type->getAs<clang::TypedefType>();
+  return t && t->getDecl()->getName() == "sig_atomic_t";
+}
+
+/// std::atomic, any specialization, also through a typedef.
+bool isStdAtomic(clang::QualType type) {
+  const clang::CXXRecordDecl *record = type->getAsCXXRecordDecl();
+  return record && record->getIdentifier() && record->getName() == "atomic" && record->isInStdNamespace();
 }
 
 /// One handler's body, walked in source order.
@@ -96,10 +99,11 @@ private:
 
   void reference(const clang::DeclRefExpr *ref) {
     const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
-    if (!v || v->getParentFunctionOrMethod() || !v->hasGlobalStorage())
+    if (!v || llvm::isa<clang::ParmVarDecl>(v) || v->isLocalVarDecl())
       return;
     clang::QualType type = v->getType();
-    if (type->isAtomicType() || (type.isVolatileQualified() && isSigAtomic(type)))
+    if (type.getCanonicalType()->isAtomicType() || (type.isVolatileQualified() && isSigAtomic(type)) ||
+        isStdAtomic(type))
       return;
     analyzer_.diag(ref->getExprLoc(), ref, diag::reference_to_non_atomic_in_signal_handler)
         << v << category_ << handler_;
@@ -110,16 +114,24 @@ private:
     if (!callee)
       return;
     int32_t registration = 0;
-    const clang::FunctionDecl *registered = registeredFunction(analyzer_, call, &registration);
+    registeredFunction(analyzer_, call, &registration);
+    const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
     if (registration > 0) {
-      bool self = registered && registered->getCanonicalDecl() == handler_->getCanonicalDecl();
+      // Registering itself means naming itself: `&h` or a cast registers another function
+      // value as far as this message is concerned.
+      const clang::Expr *argument =
+          unsigned(registration) <= call->getNumArgs() ? call->getArg(unsigned(registration) - 1) : nullptr;
+      const auto *ref = argument ? llvm::dyn_cast<clang::DeclRefExpr>(argument->IgnoreParenImpCasts()) : nullptr;
+      bool self = ref && ref->getDecl()->getCanonicalDecl() == handler_->getCanonicalDecl();
       analyzer_.diag(call->getExprLoc(), call,
                      self ? diag::call_to_signal_within_signal_handler_register_self
                           : diag::call_to_signal_within_signal_handler)
           << callee << category_ << handler_;
+      if (semantics && semantics->async_signal_unsafe)
+        analyzer_.diag(call->getExprLoc(), call, diag::call_async_signal_unsafe_in_signal_handler)
+            << callee << category_ << handler_;
       return;
     }
-    const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
     if (semantics && semantics->async_signal_safe)
       return;
     analyzer_.diag(call->getExprLoc(), call,
