@@ -145,6 +145,12 @@ private:
 
   int addCell(const clang::VarDecl *v);
 
+  /// Cells for the variables of static storage the body assigns or steps (not const,
+  /// not thread-local, of a tracked type): each starts unknown and escaped, so that a
+  /// value assigned is seen by later reads until a call or a write through a pointer
+  /// may have changed it. Other variables of static storage keep no cell.
+  void addStaticCells(const clang::Stmt *body);
+
   int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner);
 
   /// A member of a record the walk keeps: a scalar with a cell of its own, a member of
@@ -480,8 +486,16 @@ private:
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
 
   ExprValue walkCast(const clang::CastExpr *c);
-  /// The value of a const variable of static storage whose initializer is a constant.
+  /// The value of a const variable of static storage whose initializer is a constant,
+  /// or of an element of a const array with a braced initializer of constants (the
+  /// subscript walked last gives the elements read).
   std::optional<ExprValue> constantValue(const clang::Expr *e);
+  std::optional<ExprValue> constantElement(const clang::ArraySubscriptExpr *a);
+  /// The subscript expression walked last and the value of its index.
+  const clang::ArraySubscriptExpr *lastSubscript_ = nullptr;
+  std::optional<APSIntInterval> lastIndex_;
+  /// At most this many elements of a const array are joined for one read.
+  static constexpr uint64_t kMaxConstantElements = 64;
 
   static std::string describe(const ExprValue &v);
 

@@ -174,6 +174,8 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     const auto *a = llvm::cast<clang::ArraySubscriptExpr>(e);
     ExprValue base = walkExpr(a->getBase());
     ExprValue index = walkExpr(a->getIdx());
+    lastSubscript_ = a;
+    lastIndex_ = index.kind == CellKind::Integer ? index.interval : std::nullopt;
     if (a->getBase()->getType()->isPointerType()) {
       checkDereference(a->getBase(), base, e);
       if (base.buffer && base.buffer->single && knownAmount(index)) {
@@ -523,7 +525,58 @@ void FunctionWalk::walkLValue(const clang::Expr *e) {
   walkExpr(e);
 }
 
+std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscriptExpr *a) {
+  if (a != lastSubscript_ || !lastIndex_ || !isIntegerLike(a->getType()) ||
+      a->getType().isVolatileQualified())
+    return std::nullopt;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(a->getBase()->IgnoreParenImpCasts());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || v->getType()->isDependentType() || (instantiated_ && insideInstantiation(v)))
+    return std::nullopt;
+  const auto *array = ast_.getAsConstantArrayType(v->getType());
+  if (!array || !array->getElementType().isConstQualified() ||
+      array->getElementType().isVolatileQualified())
+    return std::nullopt;
+  const clang::VarDecl *definition = v->getDefinition(ast_);
+  const auto *list = llvm::dyn_cast_or_null<clang::InitListExpr>(
+      (definition ? definition : v)->getInit());
+  if (!list || list->isValueDependent())
+    return std::nullopt;
+  // The elements the index may select, all within the array (an index beyond it is
+  // the bounds check's to report).
+  APSIntInterval index = toInt128Interval(*lastIndex_);
+  uint64_t size = array->getSize().getZExtValue();
+  if (index.min.isNegative() || size == 0 || size > uint64_t(INT64_MAX) ||
+      index.max.sge(llvm::APSInt(llvm::APInt(128, size), false)) ||
+      index.max.getExtValue() - index.min.getExtValue() >= int64_t(kMaxConstantElements))
+    return std::nullopt;
+  unsigned width = ast_.getIntWidth(a->getType());
+  bool isUnsigned = a->getType()->isUnsignedIntegerOrEnumerationType();
+  std::optional<APSIntInterval> hull;
+  for (int64_t i = index.min.getExtValue(); i <= index.max.getExtValue(); ++i) {
+    const clang::Expr *init = i < int64_t(list->getNumInits()) ? list->getInit(unsigned(i))
+                                                                 : list->getArrayFiller();
+    clang::Expr::EvalResult r;
+    if (!init || !init->EvaluateAsInt(r, ast_) || !r.Val.isInt())
+      return std::nullopt;
+    llvm::APSInt value = r.Val.getInt().extOrTrunc(width);
+    value.setIsUnsigned(isUnsigned);
+    if (!hull)
+      hull = APSIntInterval(value);
+    else if (value < hull->min)
+      hull->min = value;
+    else if (value > hull->max)
+      hull->max = value;
+  }
+  ExprValue out;
+  out.kind = CellKind::Integer;
+  out.interval = *hull;
+  return out;
+}
+
 std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
+  if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(e->IgnoreParens()))
+    return constantElement(a);
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   if (!v || v->hasLocalStorage() || !isIntegerLike(e->getType()))

@@ -56,6 +56,7 @@ void FunctionWalk::run() {
   threads_ = ta::FunctionThreads::begin(analyzer_, function_);
   if (threads_)
     state_.locks.current() = threads_->entryState();
+  addStaticCells(function_->getBody());
   walkStmt(function_->getBody());
   if (ta::FunctionThreads *t = threadsHere())
     t->atReturn(function_->getBody()->getEndLoc(), state_.locks);
@@ -75,6 +76,33 @@ int FunctionWalk::addCell(const clang::VarDecl *v) {
   int id = newCell(v, v);
   cellOf_[v] = id;
   return id;
+}
+
+void FunctionWalk::addStaticCells(const clang::Stmt *body) {
+  llvm::SmallVector<const clang::Stmt *, 64> stack{body};
+  while (!stack.empty()) {
+    const clang::Stmt *s = stack.pop_back_val();
+    if (!s)
+      continue;
+    const clang::Expr *target = nullptr;
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s); b && b->isAssignmentOp())
+      target = b->getLHS();
+    else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s);
+             u && u->isIncrementDecrementOp())
+      target = u->getSubExpr();
+    const auto *ref = target ? llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens()) : nullptr;
+    const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+    if (v && v->hasGlobalStorage() && v->getTLSKind() == clang::VarDecl::TLS_None &&
+        trackedType(v->getType()) && !v->getType().isConstQualified() &&
+        !v->getType()->isDependentType() && !cellOf_.count(v)) {
+      int id = newCell(v, v);
+      cellOf_[v] = id;
+      forget(id);
+      state_.cells[id].escaped = true;
+    }
+    for (const clang::Stmt *child : s->children())
+      stack.push_back(child);
+  }
 }
 
 int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {
