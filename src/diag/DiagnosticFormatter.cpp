@@ -177,6 +177,19 @@ bool namesMemberAlone(unsigned diagID) {
 /// without what it stands for ("aka").
 bool namesTypeAsWritten(unsigned diagID) { return diagID == diag::qualifier_before_typedef_type; }
 
+/// `t` with every type name of a built-in type, itself or pointed to, replaced by the
+/// type it names: a library function reads the same whatever header or module declared it
+/// (`size_t` is "unsigned long"; `FILE` stays the name of its record).
+clang::QualType withArithmeticTypesSpelled(clang::QualType t, const clang::ASTContext &ast) {
+  if (t.getCanonicalType()->isBuiltinType())
+    return t.getCanonicalType();
+  if (const auto *pointer = t->getAs<clang::PointerType>())
+    return ast.getQualifiedType(
+        ast.getPointerType(withArithmeticTypesSpelled(pointer->getPointeeType(), ast)),
+        t.getLocalQualifiers());
+  return t;
+}
+
 void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
                        llvm::SmallVectorImpl<char> &out, bool memberAlone = false) {
   bool qualified = true, parameters = false;
@@ -199,6 +212,7 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
   nd->getNameForDiagnostic(os, policy, qualified);
   const auto *fd = parameters ? nd->getAsFunction() : nullptr;
   if (fd) {
+    const bool library = fd->getFirstDecl()->getBuiltinID() != 0;
     const auto *proto = fd->getType()->getAs<clang::FunctionProtoType>();
     if (!proto) {
       os << "()";
@@ -207,7 +221,10 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
     } else {
       os << "(";
       for (unsigned i = 0; i < proto->getNumParams(); ++i)
-        os << (i ? ", " : "") << proto->getParamType(i).getAsString(policy);
+        os << (i ? ", " : "")
+           << (library ? withArithmeticTypesSpelled(proto->getParamType(i), nd->getASTContext())
+                       : proto->getParamType(i))
+                  .getAsString(policy);
       if (proto->isVariadic())
         os << ", ...";
       os << ")";

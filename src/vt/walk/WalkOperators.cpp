@@ -128,8 +128,9 @@ ExprValue FunctionWalk::walkBinary(const clang::BinaryOperator *b) {
                                  b->getType()->isUnsignedIntegerOrEnumerationType());
     return r;
   }
-  ExprValue l = walkExpr(b->getLHS());
+  // The right operand is walked first, as for an assignment.
   ExprValue r = walkExpr(b->getRHS());
+  ExprValue l = walkExpr(b->getLHS());
   if (op == clang::BO_Div || op == clang::BO_Rem)
     checkDivision(b, r);
   checkZeroOperands(b, op, l, r);
