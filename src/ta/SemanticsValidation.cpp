@@ -5,6 +5,7 @@
 #include "options/OptionMessages.h"
 #include "semantics/FunctionSemantics.h"
 #include "semantics/SemanticsRegistry.h"
+#include "ta/UnitImp.h"
 
 #include "llvm/Support/raw_ostream.h"
 
@@ -434,6 +435,9 @@ bool validate(const std::string &function, const FunctionSemantics &record, cons
   }
   OptionSemanticsReporter reporter(function, *where);
   validateSemanticSet(reporter, &record);
+  // Classes are checked again under the semantics now in force.
+  if (UnitImp *unit = currentUnit())
+    unit->semanticsChanged();
   return reporter.success;
 }
 

@@ -174,6 +174,11 @@ public:
 
   // --- hand-overs of the declaration walk -----------------------------------------------
   bool isTrackedDecl(const clang::Decl *decl) const override;
+  /// A locker class whose constructors make shared lockers (known once a call of one of its
+  /// members asked for semantics).
+  bool isSharedLockerClass(const clang::CXXRecordDecl *c) const;
+  /// Semantics were given in the module: classes are checked again at their next call.
+  void semanticsChanged();
   bool isTrackableType(clang::QualType type) const override;
   const FunctionSemantics *getCallSemantics(const clang::FunctionDecl *function, clang::SourceLocation loc) override;
   std::string entityKey(const std::string &path, const clang::Decl *decl, bool linkage) override;
@@ -218,9 +223,18 @@ private:
   LintASTAnalyzer *analyzer_ = nullptr;
   const clang::SourceManager *sourceManager_ = nullptr;
   bool enabled_ = false, enabledKnown_ = false;
-  /// Functions whose thread semantics were checked in this module.
+  /// Functions whose thread semantics were checked in this module, the classes whose member
+  /// semantics were, and the locker classes found to make shared lockers.
   std::set<const clang::FunctionDecl *> checkedFunctions_;
+  std::set<const clang::CXXRecordDecl *> checkedLockerClasses_, sharedLockerClasses_;
+  /// Checks and corrects the member semantics of a class; true when it makes shared lockers.
+  bool checkLockerClass(const clang::CXXRecordDecl *c, clang::SourceLocation loc);
 };
+
+/// The thread flags of an argument's flag word (mutex_locker .. thread_args).
+constexpr uint64_t kThreadArgumentFlags = 0x7ff000000;
+/// Removes the thread part of a record: its kind, lock flags and argument thread flags.
+void clearThreadPart(FunctionSemantics &s, int32_t parameters);
 
 /// The unit of the module walked on this thread, or null while thread analysis is off.
 UnitImp *currentUnit();

@@ -17,9 +17,6 @@ namespace tarvex::ta {
 
 namespace {
 
-/// The thread flags of an argument's flag word (mutex_locker .. thread_args).
-constexpr uint64_t kThreadArgumentFlags = 0x7ff000000;
-
 bool isKind(const FunctionSemantics &s, std::initializer_list<int32_t> kinds) {
   for (int32_t k : kinds)
     if (s.threadSemanticKind == k)
@@ -78,13 +75,26 @@ std::vector<const char *> argumentProblems(const clang::FunctionDecl &d, const F
 
 } // namespace
 
+void clearThreadPart(FunctionSemantics &s, int32_t parameters) {
+  s.threadSemanticKind = ThreadKindNone;
+  s.thread_lock = s.thread_unlock = false;
+  for (int32_t i = 0; i <= parameters; ++i)
+    s.removeArgumentFlags(i, kThreadArgumentFlags);
+}
+
 const FunctionSemantics *UnitImp::getCallSemantics(const clang::FunctionDecl *function, clang::SourceLocation loc) {
   if (!function)
     return nullptr;
   const clang::FunctionDecl *d = function->getCanonicalDecl();
   SemanticsRegistry &registry = currentLint().globalContext().semanticsRegistry;
+  if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(d)) {
+    const clang::CXXRecordDecl *c = method->getParent()->getCanonicalDecl();
+    if (checkedLockerClasses_.insert(c).second && checkLockerClass(c, loc))
+      sharedLockerClasses_.insert(c);
+    return registry.lookupSemantics(*d);
+  }
   const FunctionSemantics *s = registry.lookupSemantics(*d);
-  if (!s || llvm::isa<clang::CXXMethodDecl>(d) || !checkedFunctions_.insert(d).second)
+  if (!s || !checkedFunctions_.insert(d).second)
     return s;
   std::vector<const char *> problems = argumentProblems(*d, *s);
   if (problems.empty())
@@ -98,11 +108,14 @@ const FunctionSemantics *UnitImp::getCallSemantics(const clang::FunctionDecl *fu
   FunctionSemantics &own = registry.getOrCreateSignatureSemantics(*d);
   if (&own != s)
     own = *s;
-  own.threadSemanticKind = ThreadKindNone;
-  own.thread_lock = own.thread_unlock = false;
-  for (int32_t i = 0; i <= int32_t(d->getNumParams()); ++i)
-    own.removeArgumentFlags(i, kThreadArgumentFlags);
+  clearThreadPart(own, int32_t(d->getNumParams()));
   return &own;
 }
+
+bool UnitImp::isSharedLockerClass(const clang::CXXRecordDecl *c) const {
+  return c && sharedLockerClasses_.count(c->getCanonicalDecl()) != 0;
+}
+
+void UnitImp::semanticsChanged() { checkedLockerClasses_.clear(); }
 
 } // namespace tarvex::ta

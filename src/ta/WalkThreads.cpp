@@ -388,7 +388,7 @@ void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const 
   if (!unit_.noteLockerUse(locker, loc))
     return;
   locker.known = true;
-  locker.shared = (s->argumentFlags(0) & Arg_mutex_is_shared) != 0;
+  locker.shared = unit_.isSharedLockerClass(ctor->getParent());
   locker.mutexes.clear();
   int tag = 0;
   Operands ops;
