@@ -18,6 +18,7 @@
 #include "options/OptionRegistry.h"
 #include "ta/GlobalImp.h"
 #include "ta/SemanticsValidation.h"
+#include "vt/APSIntInterval.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -144,6 +145,8 @@ void finishRun(Lint &lint) {
 
 void runLint(int argc, char **argv) {
   ta::installSemanticsValidation();
+  // Interval bounds print relative to nearby limits while flag fi is on where they print.
+  setLimitFormatQuery([] { return currentContext().isOn(Flag::fi); });
   LintThreadState &ts = threadState();
   ts.isMainThread = true;
   ts.diagThreadName = "main";

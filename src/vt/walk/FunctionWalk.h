@@ -497,7 +497,14 @@ private:
   /// At most this many elements of a const array are joined for one read.
   static constexpr uint64_t kMaxConstantElements = 64;
 
-  static std::string describe(const ExprValue &v);
+  /// The text of a value in messages, history records and traces: an interval, "nullptr",
+  /// "&(" the text of what it points to ")" or "[size]@offset/element size" for a pointer
+  /// (then "?" when possibly null, " C" or " c?" for custody), "unknown".
+  static std::string valueText(const ExprValue &v, const std::string &pointee);
+  /// The same for a value of the walk: what a pointer points to (nested values at the
+  /// print-depth limit are "<...>") and the custody of the variable it was read from are
+  /// looked up.
+  std::string describe(const ExprValue &v, unsigned depth = 0) const;
 
   ExprValue walkUnary(const clang::UnaryOperator *u);
 
@@ -534,7 +541,8 @@ private:
 
   /// The text of an argument value in a call text: an integer's interval, "nullptr", a
   /// buffer as [size]@offset/element size, the address of a known variable as &(value).
-  static std::string argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee);
+  /// The text of an argument's value; `pointee`, when given, is what it points to.
+  std::string argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee) const;
 
   std::vector<SpecificWalkFrame> frames() const override;
 

@@ -4,19 +4,6 @@
 
 namespace tarvex::vt::walk {
 
-std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee) {
-  if (v.kind == CellKind::Null)
-    return "nullptr";
-  if (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull)
-    return describe(v);
-  const char *maybe = v.kind == CellKind::MaybeNull ? "?" : "";
-  if (v.buffer && !v.buffer->single)
-    return "[" + std::to_string(v.buffer->size) + "]@" + v.buffer->offset.toString() + "/" +
-           std::to_string(v.buffer->elementSize) + maybe;
-  return "&(" + (pointee ? argumentText(*pointee, std::nullopt) : std::string("unknown")) + ")" +
-         maybe;
-}
-
 std::vector<SpecificWalkFrame> FunctionWalk::frames() const {
   std::vector<SpecificWalkFrame> out;
   // The calls that led to a replayed call, as recorded in an earlier pass.

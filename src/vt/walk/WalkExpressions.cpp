@@ -495,7 +495,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   }
 }
 
-std::string FunctionWalk::describe(const ExprValue &v) {
+std::string FunctionWalk::valueText(const ExprValue &v, const std::string &pointee) {
   switch (v.kind) {
   case CellKind::Integer:
     return v.interval->toString();
@@ -504,14 +504,52 @@ std::string FunctionWalk::describe(const ExprValue &v) {
   case CellKind::PossiblyUninitialized:
     return "uninitialized?";
   case CellKind::Null:
-    return "null";
+    return "nullptr";
   case CellKind::NonNull:
-    return "!0";
-  case CellKind::MaybeNull:
-    return "0?";
+  case CellKind::MaybeNull: {
+    std::string text;
+    if (v.buffer && !v.buffer->single) {
+      auto bytes = [](int64_t n) {
+        return boundToString(llvm::APSInt(llvm::APInt(64, n, true), false));
+      };
+      text = "[" + bytes(v.buffer->size) + "]@" + v.buffer->offset.toString() + "/" +
+             std::to_string(v.buffer->elementSize);
+    } else {
+      text = "&(" + pointee + ")";
+    }
+    if (v.kind == CellKind::MaybeNull)
+      text += "?";
+    if (v.custody == Custody::Held)
+      text += " C";
+    else if (v.custody == Custody::Possible)
+      text += " c?";
+    return text;
+  }
   default:
     return "unknown";
   }
+}
+
+std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
+  ExprValue shown = v;
+  // A value read from a pointer variable: the variable holds the custody.
+  if (v.source >= 0 && v.source < int(state_.cells.size()) && shown.custody == Custody::None)
+    shown.custody = state_.cells[v.source].custody;
+  std::string pointee = "unknown";
+  Cell asCell;
+  asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
+  if (int id = cellOfPointee(asCell); id >= 0) {
+    ExprValue inner = valueOf(state_.cells[id]);
+    inner.source = id;
+    pointee = depth >= Value::kMaxPrintDepth ? "<...>" : describe(inner, depth + 1);
+  }
+  return valueText(shown, pointee);
+}
+
+std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee) const {
+  if (!pointee || v.kind == CellKind::Null || (v.buffer && !v.buffer->single))
+    return describe(v);
+  return valueText(v, describe(*pointee, 1));
 }
 
 bool FunctionWalk::sameType(const APSIntInterval &i, clang::QualType t) const {

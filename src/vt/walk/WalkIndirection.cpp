@@ -9,6 +9,16 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
     return;
   Cell &c = s.cells[id];
   c.history = history_.add(text, loc, node, c.kind, c.interval, from, c.history);
+  if (!c.history || (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull))
+    return;
+  History::Record &r = history_.back();
+  r.buffer = c.buffer;
+  r.custody = c.custody;
+  if (int pointee = cellOfPointee(c); pointee >= 0 && pointee < int(s.cells.size())) {
+    r.hasPointee = true;
+    r.pointeeKind = s.cells[pointee].kind;
+    r.pointeeInterval = s.cells[pointee].interval;
+  }
 }
 
 void FunctionWalk::reportHistory(uint32_t newest) {
@@ -28,7 +38,13 @@ void FunctionWalk::reportHistory(uint32_t newest) {
       ExprValue v;
       v.kind = r.kind;
       v.interval = r.interval;
-      report(r.loc, r.node, diag::vt_history_entry) << r.text << describe(v);
+      v.buffer = r.buffer;
+      v.custody = r.custody;
+      ExprValue pointee;
+      pointee.kind = r.pointeeKind;
+      pointee.interval = r.pointeeInterval;
+      report(r.loc, r.node, diag::vt_history_entry)
+          << r.text << valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown");
       ++lines;
     }
     for (uint32_t link : r.links)

@@ -133,6 +133,12 @@ public:
     CellKind kind = CellKind::Unknown;
     std::optional<APSIntInterval> interval;
     std::array<uint32_t, 3> links{};
+    /// A pointer's buffer and custody, and the value of the variable it points to.
+    std::optional<Buffer> buffer;
+    uint8_t custody = 0;
+    bool hasPointee = false;
+    CellKind pointeeKind = CellKind::Unknown;
+    std::optional<APSIntInterval> pointeeInterval;
   };
 
   bool enabled = false;
@@ -148,6 +154,8 @@ public:
     records_.push_back(std::move(r));
     return static_cast<uint32_t>(records_.size());
   }
+  /// The newest record, for a pointer's fields after `add`.
+  Record &back() { return records_.back(); }
   uint32_t join(uint32_t a, uint32_t b) {
     if (!enabled || a == b || !b)
       return a;

@@ -39,8 +39,8 @@ void reversal(int x, unsigned u, int *p){
 // CHECK-NEXT: {{^}}value-tracking-tables.c  27  note 9906: value tracking debug value: 0{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  28  note 9906: value tracking debug value: 3:2147483647{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  28  note 9906: value tracking debug value: -2147483648:2{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  29  note 9906: value tracking debug value: !0{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  29  note 9906: value tracking debug value: null{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  29  note 9906: value tracking debug value: &(unknown){{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  29  note 9906: value tracking debug value: nullptr{{$}}
 }
 void merges(int c, int *q){
   int a; if (c) a = 1; else a = 5; (__vt_alert)a;
@@ -51,8 +51,8 @@ void merges(int c, int *q){
   unsigned char n = 200; if (c) n = 10; (__vt_alert)n;
 }
 // CHECK-NEXT: {{^}}value-tracking-tables.c  46  note 9906: value tracking debug value: 1:5{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  47  note 9906: value tracking debug value: 0?{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  47  note 9906: value tracking debug value: &(unknown)?{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  48  note 9906: value tracking debug value: unknown{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  49  note 9906: value tracking debug value: null{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  49  note 9906: value tracking debug value: nullptr{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  50  note 9906: value tracking debug value: -3:3{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  51  note 9906: value tracking debug value: 10:200{{$}}
