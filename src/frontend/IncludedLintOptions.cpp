@@ -7,6 +7,7 @@
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
 
+#include <algorithm>
 #include <map>
 
 namespace tarvex {
@@ -20,10 +21,21 @@ struct HeaderOptions {
   bool reading = true;
 };
 
+/// Whether a lint comment can stand in a header or in a header it may include: known
+/// (`Yes`, `No`), or open while the header is being read or waits for one above it.
+struct Reach {
+  enum State : uint8_t { Open, Yes, No } state = Open;
+  /// While open: the depth of the highest header being read that the answer waits for.
+  unsigned low = 0;
+};
+
 struct HeaderCache {
   /// The include directories the entries were found with.
   std::vector<std::string> directories;
   std::map<std::string, HeaderOptions> byPath;
+  std::map<std::string, Reach> reach;
+  /// The headers whose answer waits for a header still being read, in the order met.
+  std::vector<std::string> waiting;
 };
 
 thread_local HeaderCache cache;
@@ -55,27 +67,95 @@ std::string findHeader(const std::string &includer, llvm::StringRef name, bool a
   return {};
 }
 
+std::string realHeaderPath(std::string path) {
+  llvm::SmallString<256> real;
+  if (!llvm::sys::fs::real_path(path, real))
+    path = std::string(real);
+  return path;
+}
+
+/// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint".
+bool holdsLintComment(llvm::StringRef text) { return text.contains("/*lint") || text.contains("//lint"); }
+
+/// Whether the text of `path` or of a header it may include holds a lint comment, found as the includes of `optionsOfIncludedHeader` are. The headers
+/// that include each other answer alike: a header whose answer waits for one above it
+/// (`low` below `depth`) is settled with the answer of that one.
+bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, unsigned depth, unsigned &low) {
+  auto [it, fresh] = cache.reach.try_emplace(path);
+  Reach &entry = it->second;
+  if (!fresh) {
+    if (entry.state == Reach::Open)
+      low = std::min(low, entry.low);
+    return entry.state == Reach::Yes;
+  }
+  entry.low = depth;
+  const size_t waitingMark = cache.waiting.size();
+  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = llvm::MemoryBuffer::getFile(path);
+  llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
+  bool yes = holdsLintComment(text);
+  unsigned ownLow = depth;
+  if (!yes)
+    forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
+      if (yes)
+        return;
+      std::string found = findHeader(path, name, angled, dirs);
+      if (!found.empty())
+        yes = reachesLint(realHeaderPath(std::move(found)), dirs, depth + 1, ownLow);
+    });
+  if (!yes && ownLow < depth) {
+    // Waits for a header above: settled when that one is.
+    entry.low = ownLow;
+    low = std::min(low, ownLow);
+    cache.waiting.push_back(path);
+    return false;
+  }
+  // Those that waited below this header share its answer: they reach it and it them
+  // (or, with a "yes", the answer holds for everything that reaches this header).
+  const Reach::State settled = yes ? Reach::Yes : Reach::No;
+  for (size_t k = waitingMark; k < cache.waiting.size(); ++k)
+    cache.reach[cache.waiting[k]].state = settled;
+  cache.waiting.resize(waitingMark);
+  entry.state = settled;
+  return yes;
+}
+
+void useDirectories(const std::vector<std::string> &dirs) {
+  if (dirs != cache.directories) {
+    cache.byPath.clear();
+    cache.reach.clear();
+    cache.waiting.clear();
+    cache.directories = dirs;
+  }
+}
+
 } // namespace
+
+bool headerMayHoldLintComments(const std::string &path) {
+  std::vector<std::string> dirs = searchDirectories();
+  useDirectories(dirs);
+  unsigned low = 0;
+  return reachesLint(realHeaderPath(path), dirs, 0, low);
+}
 
 const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &includer, llvm::StringRef name,
                                                              bool angled, const SourceRewriteTables &tables) {
   std::vector<std::string> dirs = searchDirectories();
-  if (dirs != cache.directories) {
-    cache.byPath.clear();
-    cache.directories = dirs;
-  }
+  useDirectories(dirs);
   std::string path = findHeader(includer, name, angled, dirs);
   if (path.empty())
     return nullptr;
-  llvm::SmallString<256> real;
-  if (!llvm::sys::fs::real_path(path, real))
-    path = std::string(real);
+  path = realHeaderPath(std::move(path));
   auto [it, fresh] = cache.byPath.try_emplace(path);
   HeaderOptions &entry = it->second;
   if (fresh) {
-    llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = llvm::MemoryBuffer::getFile(path);
-    llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
-    // Only a lint comment or an #include of the header can bring anything.
+    // Only a lint comment, in the header or in one it includes, can bring anything; most
+    // headers (the system's) have none anywhere below them and are not read again.
+    unsigned low = 0;
+    std::unique_ptr<llvm::MemoryBuffer> buffer;
+    if (reachesLint(path, dirs, 0, low))
+      if (llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> read = llvm::MemoryBuffer::getFile(path))
+        buffer = std::move(*read);
+    llvm::StringRef text = buffer ? buffer->getBuffer() : llvm::StringRef();
     if (text.contains("lint") || text.contains("include") || text.contains("import")) {
       std::vector<ServedTextOption> found;
       SourceRewriteTables scan = tables;

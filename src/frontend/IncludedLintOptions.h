@@ -13,4 +13,9 @@ namespace tarvex {
 const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &includer, llvm::StringRef name,
                                                              bool angled, const SourceRewriteTables &tables);
 
+/// Whether a lint comment ("/*lint" or "//lint") may stand in the text of the header at
+/// `path` or of a header it may include (found as above, in the context in force): when it does not, the header brings nothing.
+/// The answers are kept per thread like the headers' options.
+bool headerMayHoldLintComments(const std::string &path);
+
 } // namespace tarvex

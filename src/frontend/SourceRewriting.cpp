@@ -75,6 +75,37 @@ size_t continuationAt(llvm::StringRef text, size_t i) {
   return j < text.size() && text[j] == '\n' ? j + 1 - i : 0;
 }
 
+/// The directive word after the '#' at `hash` and spaces or tabs, as [begin, end); empty
+/// (at the first character after the blanks) when no word that may be one follows.
+std::pair<size_t, size_t> directiveWordAt(llvm::StringRef text, size_t hash) {
+  const size_t n = text.size();
+  size_t begin = hash + 1;
+  while (begin < n && (text[begin] == ' ' || text[begin] == '\t'))
+    ++begin;
+  size_t end = begin;
+  while (end < n && isIdentifierChar(text[end]))
+    ++end;
+  if (end == begin || isDigit(text[begin]))
+    return {begin, begin};
+  return {begin, end};
+}
+
+/// The header name that follows blanks after the directive word ending at `afterWord`,
+/// quoted or angled (true) and closed on the same logical line; none otherwise.
+std::optional<std::pair<llvm::StringRef, bool>> headerNameAfter(llvm::StringRef text, size_t afterWord) {
+  size_t open = afterWord;
+  const size_t lineEnd = logicalLineEnd(text, afterWord);
+  while (open < lineEnd && isBlank(text[open]))
+    ++open;
+  if (open >= lineEnd || (text[open] != '"' && text[open] != '<'))
+    return std::nullopt;
+  const char closer = text[open] == '"' ? '"' : '>';
+  size_t close = text.find(closer, open + 1);
+  if (close == llvm::StringRef::npos || close >= lineEnd)
+    return std::nullopt;
+  return std::make_pair(text.slice(open + 1, close), closer == '>');
+}
+
 /// Splits the argument list that starts after '(' at `open` at the top-level commas;
 /// returns the position after the closing parenthesis (npos when it is missing).
 size_t argumentList(std::string_view text, size_t open, std::vector<std::string> &arguments) {
@@ -584,14 +615,8 @@ private:
 
   /// A '#' that begins a logical line; returns where the ordinary scan goes on.
   size_t directive(size_t hash) {
-    const size_t n = text_.size();
-    size_t begin = hash + 1;
-    while (begin < n && (text_[begin] == ' ' || text_[begin] == '\t'))
-      ++begin;
-    size_t end = begin;
-    while (end < n && isIdentifierChar(text_[end]))
-      ++end;
-    if (end == begin || std::isdigit((unsigned char)text_[begin]))
+    auto [begin, end] = directiveWordAt(text_, hash);
+    if (end == begin)
       return begin;
     std::string word = text_.substr(begin, end - begin).str();
     int32_t kind = words_->preprocessorWordId(word);
@@ -808,18 +833,10 @@ private:
   /// The lint comments of an included header act on the text after the #include, as
   /// they act on the includer's context.
   void includedHeader(size_t afterWord) {
-    size_t open = afterWord;
-    const size_t lineEnd = logicalLineEnd(text_, afterWord);
-    while (open < lineEnd && isBlank(text_[open]))
-      ++open;
-    if (open >= lineEnd || (text_[open] != '"' && text_[open] != '<'))
+    std::optional<std::pair<llvm::StringRef, bool>> name = headerNameAfter(text_, afterWord);
+    if (!name)
       return;
-    const char closer = text_[open] == '"' ? '"' : '>';
-    size_t close = text_.find(closer, open + 1);
-    if (close == llvm::StringRef::npos || close >= lineEnd)
-      return;
-    if (const std::vector<ServedTextOption> *options =
-            includedOptions_(text_.slice(open + 1, close), closer == '>'))
+    if (const std::vector<ServedTextOption> *options = includedOptions_(name->first, name->second))
       for (const ServedTextOption &option : *options)
         applyOption(option.name, option.arguments);
   }
@@ -987,6 +1004,19 @@ private:
 };
 
 } // namespace
+
+void forEachIncludeName(llvm::StringRef text, llvm::function_ref<void(llvm::StringRef name, bool angled)> each) {
+  // The scan reads a header name after every '#' and word, as the rewriter reads one after
+  // an include directive; it does not ask whether the '#' begins a line or what the word
+  // means, so it finds every name the rewriter follows, and maybe more.
+  for (size_t hash = text.find('#'); hash != llvm::StringRef::npos; hash = text.find('#', hash + 1)) {
+    auto [begin, end] = directiveWordAt(text, hash);
+    if (end == begin)
+      continue;
+    if (std::optional<std::pair<llvm::StringRef, bool>> name = headerNameAfter(text, end))
+      each(name->first, name->second);
+  }
+}
 
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
                        std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords,

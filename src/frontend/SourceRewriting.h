@@ -14,6 +14,7 @@
 #include "options/PreprocessorWords.h"
 #include "options/ReservedWords.h"
 
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/VirtualFileSystem.h"
 
@@ -71,6 +72,11 @@ struct SourceRewriteTables {
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
                        std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords = nullptr,
                        std::vector<ServedNotice> *notices = nullptr);
+
+/// Calls `each` with every header name that the text may include: at least every name that
+/// `rewriteSourceText` follows with `includedOptions`, whatever the word tables (a '#', a
+/// word, then a quoted or angled name on the same logical line).
+void forEachIncludeName(llvm::StringRef text, llvm::function_ref<void(llvm::StringRef name, bool angled)> each);
 
 /// Whether a word with the meaning "_ignore_init" stands among the specifiers of `decl`,
 /// right before them, or after its declarator before the body: the body of the function

@@ -6,6 +6,7 @@
 #include "frontend/CompilerSetup.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "../ScratchFiles.h"
 
 #include "clang/Frontend/CompilerInstance.h"
 #include "llvm/ADT/SmallString.h"
@@ -41,14 +42,7 @@ protected:
     llvm::sys::fs::remove_directories(dir_);
   }
   std::string write(const std::string &name, const std::string &text) {
-    llvm::SmallString<128> path(dir_);
-    llvm::sys::path::append(path, name);
-    llvm::sys::fs::create_directories(llvm::sys::path::parent_path(path));
-    std::error_code ec;
-    llvm::raw_fd_ostream os(path, ec);
-    EXPECT_FALSE(ec);
-    os << text;
-    return std::string(path.str());
+    return test_support::writeScratchFile(dir_, name, text);
   }
   /// Lints `file` with the thread's settings; true when clang reported no error.
   bool lintsCleanly(const std::string &file) {

@@ -1,0 +1,111 @@
+#include "contexts/LintContextManager.h"
+#include "core/Lint.h"
+#include "core/RunConfig.h"
+#include "core/ThreadState.h"
+#include "frontend/IncludedLintOptions.h"
+#include "../ScratchFiles.h"
+
+#include "llvm/ADT/SmallString.h"
+#include "llvm/Support/FileSystem.h"
+#include "llvm/Support/Path.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+using namespace tarvex;
+
+namespace {
+
+std::vector<std::pair<std::string, bool>> includeNames(llvm::StringRef text) {
+  std::vector<std::pair<std::string, bool>> names;
+  forEachIncludeName(text, [&](llvm::StringRef name, bool angled) { names.emplace_back(name.str(), angled); });
+  return names;
+}
+
+TEST(IncludeNames, EveryNameTheRewriterMayFollow) {
+  using Names = std::vector<std::pair<std::string, bool>>;
+  const struct {
+    const char *name;
+    const char *text;
+    Names names;
+  } cases[] = {
+      {"quoted and angled", "#include \"a.h\"\n#  include_next <b/c.h>\n", {{"a.h", false}, {"b/c.h", true}}},
+      {"any word: an assigned one may include", "#inc \"d.h\"\n#import <e.h>\n", {{"d.h", false}, {"e.h", true}}},
+      {"not at a line start, in comments and false branches", "x # include \"f.h\"\n/*\n#include <g.h>\n*/\n#if 0\n#include \"h.h\"\n#endif\n",
+       {{"f.h", false}, {"g.h", true}, {"h.h", false}}},
+      {"a continuation before the name (the rewriter does not follow it either)", "#include \\\n  \"i.h\"\n", {}},
+      {"no name", "#include MACRO\n#define S(a) #a\n#1 \"j.h\"\n#include \"k.h\n\"\n#", {}},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(includeNames(c.text), c.names) << c.name;
+}
+
+class IncludedLintOptions : public ::testing::Test {
+protected:
+  void SetUp() override {
+    runConfig() = RunConfig();
+    currentLint().contextManager() = LintContextManager();
+    ASSERT_FALSE(llvm::sys::fs::createUniqueDirectory("trvx-included", dir_));
+    llvm::SmallString<128> inc(dir_);
+    llvm::sys::path::append(inc, "inc");
+    currentContext().includes.includeDirectories.push_back(std::string(inc));
+  }
+  void TearDown() override {
+    currentLint().contextManager() = LintContextManager();
+    llvm::sys::fs::remove_directories(dir_);
+  }
+  std::string write(const std::string &name, const std::string &text) {
+    return test_support::writeScratchFile(dir_, name, text);
+  }
+  llvm::SmallString<128> dir_;
+};
+
+TEST_F(IncludedLintOptions, LintCommentsFoundThroughIncludes) {
+  // Each case writes its headers into a directory of its own under inc/; `top` is asked.
+  const struct {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> files;
+    bool holds;
+  } cases[] = {
+      {"no lint anywhere", {{"top.h", "#include \"a.h\"\n#include <sub/b.h>\n"}, {"a.h", "int a;\n"}, {"sub/b.h", "int b;\n"}}, false},
+      {"lint two levels down", {{"top.h", "#include \"a.h\"\n"}, {"a.h", "#include \"b.h\"\n"}, {"b.h", "/*lint -ppw(x) */\n"}}, true},
+      {"lint behind a false branch", {{"top.h", "#if 0\n#include \"a.h\"\n#endif\n"}, {"a.h", "//lint +rw(w)\n"}}, true},
+      {"a cycle without lint", {{"top.h", "#include \"a.h\"\n"}, {"a.h", "#include \"b.h\"\n"}, {"b.h", "#include \"a.h\"\n#include \"top.h\"\n"}}, false},
+      {"a cycle with lint at its far end",
+       {{"top.h", "#include \"a.h\"\n"}, {"a.h", "#include \"b.h\"\n#include \"c.h\"\n"}, {"b.h", "#include \"a.h\"\n"}, {"c.h", "/*lint */\n"}},
+       true},
+      {"the word alone is no lint comment", {{"top.h", "#include \"vlintrin.h\"\n/* lint */ int lint;\n"}, {"vlintrin.h", "// splint\n"}}, false},
+      {"a missing header", {{"top.h", "#include \"none.h\"\n#include <none.h>\n"}}, false},
+  };
+  int k = 0;
+  for (const auto &c : cases) {
+    std::string sub = "inc/case" + std::to_string(k++) + "/";
+    std::string top;
+    for (const auto &[name, text] : c.files) {
+      std::string path = write(sub + name, text);
+      if (std::string(name) == "top.h")
+        top = path;
+    }
+    EXPECT_EQ(headerMayHoldLintComments(top), c.holds) << c.name;
+    // Asked again, from the kept answers, and for a header met inside the first walk.
+    EXPECT_EQ(headerMayHoldLintComments(top), c.holds) << c.name;
+  }
+}
+
+TEST_F(IncludedLintOptions, AnswersOfACycleAreSharedByItsHeaders) {
+  // b.h waits for a.h while a.h is still being read; the answer of a.h settles it.
+  write("inc/x/a.h", "#include \"b.h\"\n#include \"c.h\"\n");
+  std::string b = write("inc/x/b.h", "#include \"a.h\"\n");
+  write("inc/x/c.h", "/*lint -ppw(q) */\n");
+  std::string d = write("inc/x/d.h", "#include \"e.h\"\n");
+  std::string e = write("inc/x/e.h", "#include \"d.h\"\n");
+  EXPECT_TRUE(headerMayHoldLintComments(std::string(dir_) + "/inc/x/a.h"));
+  EXPECT_TRUE(headerMayHoldLintComments(b));
+  EXPECT_FALSE(headerMayHoldLintComments(e));
+  EXPECT_FALSE(headerMayHoldLintComments(d));
+}
+
+} // namespace
