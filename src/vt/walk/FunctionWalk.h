@@ -820,6 +820,16 @@ private:
   bool initializedByCalls_ = false;
   /// Flag zi.
   bool advancedInference_ = false;
+  /// Flag ii: conditions narrow no value.
+  bool inferencesOff_ = false;
+  /// Flag iz: a zero assigned counts as an ordinary write for the unused-write checks.
+  bool zeroIsWrite_ = false;
+  /// Flag iw: an initialization counts as a write for the unused-write checks.
+  bool initializationIsWrite_ = false;
+  /// Flag nz: an integer known to be zero (or not) converts to a null (or non-null) pointer.
+  bool integerNullness_ = false;
+  /// Flag nr: pointers returned by functions the walk does not enter may be null.
+  bool nullableResults_ = false;
   /// Flags uu and up: a value reported as uninitialized, or a pointer reported as null,
   /// is unknown (not null) afterwards; without them every use is reported.
   bool uninitializedUnknownAfterReport_ = false;

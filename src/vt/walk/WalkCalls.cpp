@@ -179,6 +179,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     }
     applyResultSemantics(call, *semantics, values, result);
   }
+  // Flag nr: a pointer from a function the walk does not enter may be null, unless a
+  // return semantic says what it is.
+  if (!walk && callee && nullableResults_ && call->getType()->isPointerType() &&
+      result.kind == CellKind::Unknown && (!semantics || !semantics->returnExpression))
+    result.kind = CellKind::MaybeNull;
   if (semantics)
     applyReturnSemantic(call, callee, *semantics, values, skip, result);
   if (!walk && initializedByCalls_)

@@ -255,7 +255,8 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     const auto *n = llvm::cast<clang::CXXNewExpr>(e);
     walkChildren(e);
     forgetEscaped();
-    if (n->getNumPlacementArgs() != 0 || state_.dead)
+    // A placement new makes no allocation; a non-throwing allocation function does.
+    if ((n->getNumPlacementArgs() != 0 && !n->shouldNullCheckAllocation()) || state_.dead)
       return {};
     ExprValue r = nonNull();
     r.allocation = n;
@@ -272,6 +273,9 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
           r.buffer = b;
         }
     r.custody = Custody::Held;
+    // Flag nn: new may return null; at its default a non-throwing allocation may too.
+    if (int nn = currentContext().flag(Flag::nn); nn > 0 || (nn == 0 && n->shouldNullCheckAllocation()))
+      r.kind = CellKind::MaybeNull;
     return r;
   }
   case clang::Stmt::CXXDeleteExprClass: {
@@ -418,6 +422,20 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       r.fixedStorage = FixedStorage::ConstantAddress;
       r.history = history_.add("cast from integer constant", c->getExprLoc(), c, r.kind,
                                std::nullopt, 0);
+      return r;
+    }
+    if (integerNullness_ && c->getType()->isPointerType() && c->isPRValue() && sub->isPRValue()) {
+      // Flag nz: an integer known to be zero or not converts to a null or non-null pointer.
+      ExprValue v = walkExpr(sub);
+      if (v.kind != CellKind::Integer)
+        return unknownOf(c->getType());
+      ExprValue r;
+      TriState zero = v.interval->isZero();
+      r.kind = zero == TriState::Yes  ? CellKind::Null
+               : zero == TriState::No ? CellKind::NonNull
+                                      : CellKind::MaybeNull;
+      r.history = history_.add("cast from integer", c->getExprLoc(), c, r.kind, std::nullopt,
+                               v.history);
       return r;
     }
     walkExpr(sub);

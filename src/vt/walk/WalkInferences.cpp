@@ -268,7 +268,7 @@ TriState FunctionWalk::truth(const ExprValue &v) {
 }
 
 void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
-  if (s.dead)
+  if (s.dead || inferencesOff_)
     return;
   Cell &c = s.cells[id];
   clang::QualType t = declOf_[id]->getType();
@@ -293,6 +293,8 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
 }
 
 void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, const APSIntInterval &bound) {
+  if (inferencesOff_)
+    return;
   Cell &c = s.cells[id];
   APSIntInterval &i = *c.interval;
   if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())

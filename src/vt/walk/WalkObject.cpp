@@ -29,6 +29,11 @@ void FunctionWalk::run() {
   verbose_ = context.isOn(Flag::dbg_v);
   initializedByCalls_ = context.isOn(Flag::ai);
   advancedInference_ = context.isOn(Flag::zi);
+  inferencesOff_ = context.isOn(Flag::ii);
+  zeroIsWrite_ = context.isOn(Flag::iz);
+  initializationIsWrite_ = context.isOn(Flag::iw);
+  integerNullness_ = context.isOn(Flag::nz);
+  nullableResults_ = context.isOn(Flag::nr);
   custodyToCallees_ = context.isOn(Flag::fc);
   uninitializedUnknownAfterReport_ = context.isOn(Flag::uu);
   nullUnknownAfterReport_ = context.isOn(Flag::up);
@@ -42,6 +47,9 @@ void FunctionWalk::run() {
       continue;
     }
     setUnknown(id);
+    // Flag pn: a pointer parameter may be null.
+    if (context.isOn(Flag::pn) && p->getType()->isPointerType())
+      state_.cells[id].kind = CellKind::MaybeNull;
   }
   if (replay_) {
     replayPath_ = replay_->callPath;

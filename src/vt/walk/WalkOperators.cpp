@@ -485,7 +485,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
 
 bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
   e = e->IgnoreParenCasts();
-  if (e->isValueDependent())
+  if (zeroIsWrite_ || e->isValueDependent())
     return false;
   if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
     return true;

@@ -271,6 +271,13 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   assignValue(id, value);
   noteProduct(id, v->getInit());
   noteHistory(state_, id, "initialization", v->getLocation(), v->getInit(), value.history);
+  // Flag iw: the value initialized is a write that should be read.
+  if (initializationIsWrite_ && !isZeroConstant(init) && !c.escaped && !insideTry_ &&
+      !state_.dead) {
+    Cell &written = state_.cells[id];
+    written.pendingAssignment = init;
+    written.pendingDepth = branchDepth;
+  }
 }
 
 bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *init) {
