@@ -30,10 +30,12 @@ thread_local std::map<std::string, const clang::Decl *> keyMap;
 thread_local llvm::DenseSet<const clang::Decl *> bodyRedeclarations;
 
 std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID file) {
+  // The name as the module's messages print it; the wrap-up's texts apply the file-name
+  // flag to it when they name the file.
   clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(file);
   if (!entry || entry->getName().empty())
     return "<unknown>";
-  return normalizePath(std::string(entry->getName()));
+  return displayFileName(std::optional<clang::FileEntryRef>(*entry));
 }
 
 /// `registryFileName`, each file's name found once: for the records of one unit.

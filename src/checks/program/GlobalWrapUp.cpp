@@ -11,6 +11,7 @@
 #include "ast/WalkExtensions.h"
 #include "checks/macros/MacroDefinitions.h"
 #include "checks/program/SignalHandlers.h"
+#include "core/FileNames.h"
 #include "core/Lint.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
@@ -33,6 +34,11 @@
 namespace tarvex {
 
 namespace {
+/// The file of a record's position declaration as the messages name files (flag `fn`).
+std::string recordFileName(const ExternalDeclRecord &r) {
+  return applyFileNameFlag(r.fileName, currentContext().flag(Flag::fn));
+}
+
 
 /// How one declaration specifies its alignment.
 struct AlignmentDescription {
@@ -163,13 +169,13 @@ void checkAlignment(LintASTAnalyzer &analyzer, const clang::Decl *d, const Exter
       analyzer.diagAtLocation(q->getLocation(), diag::alignment_specification_mismatch)
           << named << unsigned(a.value) << a.spelling << e.alignmentSpelling;
       reportGlobal(diag::alignment_specification_mismatch_details)
-          << e.alignmentLine << e.alignmentFileName;
+          << e.alignmentLine << applyFileNameFlag(e.alignmentFileName, currentContext().flag(Flag::fn));
     } else {
       analyzer.diagAtLocation(q->getLocation(), diag::alignment_mismatch)
           << named << a.spelling << e.alignmentSpelling;
       reportGlobal(diag::alignment_mismatch_details)
           << (e.alignmentBasis && !a.isDefinition ? "definition" : "most restrictive declaration")
-          << e.alignmentLine << e.alignmentFileName;
+          << e.alignmentLine << applyFileNameFlag(e.alignmentFileName, currentContext().flag(Flag::fn));
     }
   }
 }
@@ -201,7 +207,7 @@ void checkTagDefinitions(LintASTAnalyzer &analyzer, const clang::Decl *d, const 
     }
     identical = e.hasTypeHash && words[0] == e.typeHash[0] && words[1] == e.typeHash[1];
   }
-  std::string where = "line " + std::to_string(e.line) + ", file " + e.fileName;
+  std::string where = "line " + std::to_string(e.line) + ", file " + recordFileName(e);
   analyzer.diagAtLocation(tag->getLocation(),
                           identical ? diag::tag_defined_identically : diag::tag_defined_differently)
       << llvm::cast<clang::NamedDecl>(tag) << where;
@@ -238,7 +244,7 @@ void checkIdentifierClash(LintASTAnalyzer &analyzer, const clang::Decl *d, const
   const ExternalDeclRecord &r = *it->second;
   analyzer.diagAtLocation(named->getLocation(), diag::name_clash_wrapup)
       << "external vs external" << "external identifier" << name << "external identifier" << r.name
-      << ("line " + std::to_string(r.line) + ", file " + r.fileName);
+      << ("line " + std::to_string(r.line) + ", file " + recordFileName(r));
 }
 
 /// A variable initialised at run time from variables that are themselves initialised at
