@@ -230,6 +230,16 @@ void applyClangErrorNumbers(llvm::ArrayRef<ClangErrorNumber> table, llvm::raw_os
 llvm::ArrayRef<ClangErrorNumber> builtinClangErrorNumbers() { return kClangErrors; }
 llvm::ArrayRef<unsigned> retiredClangErrorNumbers() { return kRetiredNumbers; }
 
+unsigned frontEndCarrierOf(unsigned diagID) {
+  static constexpr std::pair<unsigned, unsigned> kCarriers[] = {
+#define TRVX_CARRIED_BY(Ours, Carrier) {Ours, Carrier},
+#include "diag/catalogue/FrontEndCarriers.def"
+  };
+  for (const auto &[ours, carrier] : kCarriers)
+    if (ours == diagID)
+      return carrier;
+  return 0;
+}
 } // namespace catalogue_detail
 
 void initializeCatalogue() {

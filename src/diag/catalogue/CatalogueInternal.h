@@ -28,4 +28,8 @@ llvm::ArrayRef<ClangErrorNumber> builtinClangErrorNumbers();
 /// Numbers of retired entries: no diagnostic carries them, and none may be given them.
 llvm::ArrayRef<unsigned> retiredClangErrorNumbers();
 
+/// The front-end diagnostic that issues the number of one of our records in its place
+/// (FrontEndCarriers.def); 0 for a record that is issued itself.
+unsigned frontEndCarrierOf(unsigned diagID);
+
 } // namespace tarvex::catalogue_detail

@@ -276,6 +276,32 @@ TEST_F(CatalogueTest, TableInvariants) {
   EXPECT_GE(typed, 961u + 395u - 2u + 2566u + 130u);
 }
 
+// A record the front end issues in our place shares its number and type with the
+// diagnostic that carries it; every other record is its own carrier.
+TEST_F(CatalogueTest, FrontEndCarriersShareNumberAndType) {
+  struct Case {
+    unsigned ours;
+    llvm::StringRef carrier;
+    unsigned number;
+  };
+  const Case cases[] = {
+      {diag::vt_return_of_auto, "warn_ret_stack_addr_ref", 604},
+      {diag::redundant_backslash, "backslash_newline", 798},
+      {diag::pragma_message, "warn_pragma_message", 2865},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(diagnosticNameOf(c.ours).str());
+    unsigned carrier = catalogue_detail::frontEndCarrierOf(c.ours);
+    ASSERT_NE(carrier, 0u);
+    EXPECT_EQ(diagnosticNameOf(carrier), c.carrier);
+    EXPECT_EQ(messageNumberOf(c.ours), c.number);
+    EXPECT_EQ(messageNumberOf(carrier), c.number);
+    EXPECT_EQ(messageTypeOf(carrier), messageTypeOf(c.ours));
+  }
+  EXPECT_EQ(catalogue_detail::frontEndCarrierOf(diag::name_clash_wrapup), 0u);
+  EXPECT_EQ(catalogue_detail::frontEndCarrierOf(diag::warn_pragma_message), 0u);
+}
+
 TEST_F(CatalogueTest, CompilerDiagnosticsAreClangsAndOursInClangsBlocks) {
   EXPECT_TRUE(isCompilerDiagnostic(clang::diag::err_expected));
   EXPECT_TRUE(isCompilerDiagnostic(diag::sizeof_in_pp));
