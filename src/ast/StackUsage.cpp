@@ -242,7 +242,8 @@ uint32_t StackReport::total(const std::string &name, const std::string &key) {
     extra.name = name;
     extra.key = key;
     extra.kind = 6;
-    extra.total = extra.autoUsage = uint32_t(std::max(0, it->second));
+    // The size given is the function's whole need: a total with no automatic storage.
+    extra.total = uint32_t(std::max(0, it->second));
     extra.done = true;
     extras.push_back(extra);
     return extra.total;
