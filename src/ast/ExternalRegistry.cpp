@@ -102,7 +102,8 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.registeredForExceptionSignal = info.exceptionSignalHandler;
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
     if (const LintASTAnalyzer *analyzer = currentAnalyzer())
-      r.analysedAsSignalHandler = analyzer->signalHandlersWithBody.count(f->getCanonicalDecl()) != 0;
+      r.analysedAsSignalHandler =
+          f->hasBody() && analyzer->signalHandlersWithBody.count(f->getCanonicalDecl()) != 0;
   if (info.referencingFunction && !info.referencedFromSeveralFunctions)
     if (const auto *f = llvm::dyn_cast<clang::NamedDecl>(info.referencingFunction))
       r.referencingFunction = f->getQualifiedNameAsString();

@@ -105,6 +105,15 @@ void RecordSignalHandler(LintASTAnalyzer &analyzer, const clang::CallExpr *call)
   }
 }
 
+void RecordDesignatedSignalHandler(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  // A function the user's semantics name a handler is one, registered or not; the
+  // analysis at the module's end needs its body, which another module may hold.
+  const FunctionSemantics *semantics = analyzer.semanticsOf(f);
+  if (!semantics || !semantics->signal_handler)
+    return;
+  analyzer.signalHandlersWithBody[f->getCanonicalDecl()] |= semantics->exception_signal_handler;
+}
+
 void reportRandomNumberUse() {
   uint8_t calls = randomNumberCalls.load();
   if ((calls & RandCalled) && !(calls & SrandCalled))
