@@ -172,6 +172,14 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversio
     from = std::min<uint32_t>(from, uint32_t(context.getIntWidth(computed)));
   if (to >= from || canRepresentPrecisionValue(*targetBits, *valueBits))
     return;
+  // A value that the tests around it keep within the target's range loses nothing.
+  if (!compound)
+    if (std::optional<uint64_t> bound = guardedUpperBound(analyzer, e)) {
+      uint64_t width = context.getIntWidth(target);
+      uint64_t largest = (uint64_t(1) << (target->isSignedIntegerOrEnumerationType() ? width - 1 : width)) - 1;
+      if (*bound <= largest)
+        return;
+    }
   analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_precision)
       << conversion.contextName << from << to;
   if (shouldShowBitPatterns(*valueBits, currentContext().flag(Flag::dbg_p) != 0))

@@ -7,6 +7,7 @@
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
+#include "clang/AST/StmtCXX.h"
 
 namespace tarvex {
 
@@ -48,6 +49,40 @@ bool anyPart(const clang::Expr *condition, bool holds, ConditionFact fact) {
   return fact(condition, holds);
 }
 
+/// Whether a `break` ends the loop whose body is `s` (one inside an inner loop or switch
+/// ends that one), or a `goto` leaves it.
+bool mayLeaveLoopBody(const clang::Stmt *s) {
+  if (!s)
+    return false;
+  if (llvm::isa<clang::BreakStmt, clang::GotoStmt, clang::IndirectGotoStmt>(s))
+    return true;
+  for (const clang::Stmt *child : s->children()) {
+    if (!child)
+      continue;
+    if (llvm::isa<clang::WhileStmt, clang::DoStmt, clang::ForStmt, clang::SwitchStmt, clang::CXXForRangeStmt>(child)) {
+      // Only a goto leaves the enclosing loop from there.
+      struct Gotos {
+        static bool in(const clang::Stmt *t) {
+          if (!t)
+            return false;
+          if (llvm::isa<clang::GotoStmt, clang::IndirectGotoStmt>(t))
+            return true;
+          for (const clang::Stmt *c : t->children())
+            if (in(c))
+              return true;
+          return false;
+        }
+      };
+      if (Gotos::in(child))
+        return true;
+      continue;
+    }
+    if (mayLeaveLoopBody(child))
+      return true;
+  }
+  return false;
+}
+
 const clang::ValueDecl *variableOf(const clang::Expr *e) {
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
   return ref ? ref->getDecl() : nullptr;
@@ -74,6 +109,11 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
         const auto *test = llvm::dyn_cast<clang::IfStmt>(earlier);
         if (test && test->getCond() && !test->getElse() && leavesBlock(test->getThen()) &&
             anyPart(test->getCond(), false, fact))
+          guarded = true;
+        // After a loop that only its condition ends, the condition has failed.
+        const auto *loop = llvm::dyn_cast<clang::WhileStmt>(earlier);
+        if (loop && loop->getCond() && !loop->getConditionVariable() &&
+            !mayLeaveLoopBody(loop->getBody()) && anyPart(loop->getCond(), false, fact))
           guarded = true;
       }
     }
@@ -117,6 +157,132 @@ bool isGuardedDifference(const LintASTAnalyzer &analyzer, const clang::BinaryOpe
       return c.kind == clang::BO_LE || c.kind == clang::BO_LT;
     return false;
   });
+}
+
+namespace {
+
+std::optional<uint64_t> checkedSum(uint64_t a, uint64_t b) {
+  uint64_t r;
+  if (__builtin_add_overflow(a, b, &r))
+    return std::nullopt;
+  return r;
+}
+
+std::optional<uint64_t> checkedProduct(uint64_t a, uint64_t b) {
+  uint64_t r;
+  if (__builtin_mul_overflow(a, b, &r))
+    return std::nullopt;
+  return r;
+}
+
+/// All bits up to the highest bit of `v`.
+uint64_t bitsUpTo(uint64_t v) {
+  uint64_t r = v;
+  for (unsigned shift = 1; shift < 64; shift <<= 1)
+    r |= r >> shift;
+  return r;
+}
+
+struct UpperBound {
+  const LintASTAnalyzer &analyzer;
+  const clang::ASTContext &context;
+  const clang::Expr *root; // the tests above it hold for all of its parts
+
+  std::optional<uint64_t> constant(const clang::Expr *e) const {
+    clang::Expr::EvalResult value;
+    if (e->isValueDependent() || !e->EvaluateAsInt(value, context))
+      return std::nullopt;
+    const llvm::APSInt &v = value.Val.getInt();
+    if (v.isNegative() || v.getActiveBits() > 64)
+      return std::nullopt;
+    return v.getZExtValue();
+  }
+
+  /// The bound of an unsigned variable: its type's largest value, or less where a test shows it.
+  std::optional<uint64_t> variable(const clang::ValueDecl *v) const {
+    clang::QualType type = v->getType();
+    if (type.isNull() || !type->isUnsignedIntegerType() || type->isBooleanType())
+      return std::nullopt;
+    uint64_t width = context.getIntWidth(type);
+    uint64_t bound = width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
+    isGuardedBy(analyzer, root, [&](const clang::Expr *condition, bool holds) {
+      Comparison c;
+      if (!comparisonOf(condition, holds, c))
+        return false;
+      std::optional<uint64_t> k;
+      bool strict = false;
+      if (variableOf(c.left) == v && (c.kind == clang::BO_LE || c.kind == clang::BO_LT)) {
+        k = constant(c.right);
+        strict = c.kind == clang::BO_LT;
+      } else if (variableOf(c.right) == v && (c.kind == clang::BO_GE || c.kind == clang::BO_GT)) {
+        k = constant(c.left);
+        strict = c.kind == clang::BO_GT;
+      }
+      if (!k || (strict && *k == 0))
+        return false;
+      bound = std::min(bound, strict ? *k - 1 : *k);
+      return true;
+    });
+    return bound;
+  }
+
+  std::optional<uint64_t> of(const clang::Expr *e) const {
+    e = e->IgnoreParens();
+    if (std::optional<uint64_t> k = constant(e))
+      return k;
+    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+      // Reads keep the value, and so does a conversion into a type that holds the bound.
+      const clang::Expr *operand = cast->getSubExpr();
+      if (cast->getCastKind() == clang::CK_LValueToRValue)
+        return of(operand);
+      if (cast->getCastKind() != clang::CK_IntegralCast || !cast->getType()->isIntegerType())
+        return std::nullopt;
+      std::optional<uint64_t> bound = of(operand);
+      uint64_t width = context.getIntWidth(cast->getType());
+      if (cast->getType()->isSignedIntegerOrEnumerationType())
+        --width;
+      if (bound && width < 64 && *bound > (uint64_t(1) << width) - 1)
+        return std::nullopt;
+      return bound;
+    }
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
+      return variable(ref->getDecl());
+    const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
+    if (!b || !b->getType()->isIntegerType())
+      return std::nullopt;
+    std::optional<uint64_t> l = of(b->getLHS()), r = of(b->getRHS());
+    if (b->getOpcode() == clang::BO_And) // a mask bounds the value whatever the other side
+      return l && r ? std::min(*l, *r) : l ? l : r;
+    if (!l || !r)
+      return std::nullopt;
+    switch (b->getOpcode()) {
+    case clang::BO_Add:
+      return checkedSum(*l, *r);
+    case clang::BO_Mul:
+      return checkedProduct(*l, *r);
+    case clang::BO_Or:
+    case clang::BO_Xor:
+      return bitsUpTo(*l | *r);
+    case clang::BO_Div:
+      return *l; // no larger than the dividend
+    case clang::BO_Rem:
+      return *r == 0 ? std::nullopt : std::optional<uint64_t>(std::min(*l, *r - 1));
+    case clang::BO_Shr:
+      return *l;
+    case clang::BO_Shl:
+      if (*r >= 64 || (*r > 0 && (*l >> (64 - *r)) != 0))
+        return std::nullopt;
+      return *l << *r;
+    default:
+      return std::nullopt;
+    }
+  }
+};
+
+} // namespace
+
+std::optional<uint64_t> guardedUpperBound(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  return UpperBound{analyzer, *analyzer.astContext, e}.of(e);
 }
 
 } // namespace tarvex
