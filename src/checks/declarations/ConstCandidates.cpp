@@ -409,6 +409,9 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, DeclSerial
     add(8, diag::parameter_could_be_reference_to_const);
 }
 
+/// The MISRA interpretation "permit unmodified non-const incomplete array parameters".
+constexpr int kIncompleteArrayParameters = 3;
+
 } // namespace
 
 void RecordConstCandidate(LintASTAnalyzer &, const clang::VarDecl *v) {
@@ -421,9 +424,15 @@ void RecordConstCandidate(LintASTAnalyzer &, const clang::VarDecl *v) {
   const auto *f = llvm::dyn_cast<clang::FunctionDecl>(p->getDeclContext());
   if (f && f->getIdentifier() && f->getName() == "main")
     c.couldBeConst = c.couldBePointerToConst = false;
+  // An unmodified `T p[]` may stay non-const where the MISRA C++ interpretation permits
+  // it; the pointer to const it could be is still worth saying.
+  const LintContext &context = currentContext();
+  if (p->getType()->isPointerType() && p->getOriginalType()->isIncompleteArrayType() &&
+      !context.isOn(Flag::sm) && context.misra.isOn(kIncompleteArrayParameters))
+    c.couldBeConst = false;
   // A type smaller than the parameter-size threshold (bits) is as cheap passed by value.
   clang::QualType type = p->getType();
-  const int32_t threshold = currentContext().sizeThresholds.other;
+  const int32_t threshold = context.sizeThresholds.other;
   if (threshold != 0 && !type->isDependentType() && !type->isIncompleteType() &&
       p->getASTContext().getTypeSize(type) < uint64_t(threshold) && type.isTriviallyCopyableType(p->getASTContext()))
     c.cheapToPassByValue = true;
