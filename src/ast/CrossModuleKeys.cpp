@@ -1,14 +1,19 @@
 #include "ast/CrossModuleKeys.h"
 
 #include "ast/DeclUsageInfo.h"
+#include "ast/LintASTAnalyzer.h"
+#include "contexts/LintContextManager.h"
 #include "core/DeclarationKeying.h"
 #include "core/InternalError.h"
+#include "core/ThreadState.h"
+#include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/GlobalDecl.h"
 #include "clang/AST/Mangle.h"
+#include "clang/AST/TypeLoc.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <memory>
@@ -54,6 +59,36 @@ std::string tagKey(const clang::TagDecl *tag) {
   return "TD@" + tag->getDeclName().getAsString();
 }
 } // namespace
+
+const std::set<const clang::Decl *> &lookupMangledName(const clang::Decl *decl) {
+  // Nothing is filed under the keys, so every lookup finds the empty set; only the trace
+  // needs the key.
+  static const std::set<const clang::Decl *> none;
+  if (currentContext().flag(Flag::dbg_m) > 0)
+    threadErrs() << "IM: looking up mangled name '" << usageInfo(decl).crossModuleKey << "'\n";
+  return none;
+}
+
+void addMangledTypeName(clang::QualType type, const clang::ASTContext &context) {
+  TRVX_CHECK(!type.isNull());
+  if (currentContext().flag(Flag::dbg_m) <= 0)
+    return;
+  if (type->isDependentType() || type->isVariablyModifiedType() || type->isFunctionNoProtoType())
+    return;
+  clang::QualType canonical = type.getCanonicalType();
+  if (canonical->isVariableArrayType() || canonical->isFunctionNoProtoType())
+    return;
+  std::string name;
+  if (context.getLangOpts().CPlusPlus) {
+    llvm::raw_string_ostream os(name);
+    if (!mangler || &mangler->getASTContext() != &context)
+      mangler.reset(const_cast<clang::ASTContext &>(context).createMangleContext());
+    mangler->mangleCanonicalTypeName(type, os);
+  } else {
+    name = type.getAsString();
+  }
+  threadErrs() << "IM: adding mangled name '" << name << "'\n";
+}
 
 void openCrossModuleKeys(clang::ASTContext &context) {
   mangler.reset(context.createMangleContext());
@@ -160,6 +195,23 @@ std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber)
   const auto *named = llvm::cast<clang::NamedDecl>(function);
   return named->getQualifiedNameAsString() + "#" + std::to_string(moduleNumber) + ":" +
          std::to_string(function->getCanonicalDecl()->getID());
+}
+
+void RecordMangledTypeName(LintASTAnalyzer &analyzer, const clang::TypeLoc *type) {
+  if (!type->getType().isNull())
+    addMangledTypeName(type->getType(), *analyzer.astContext);
+}
+
+void RecordMangledDeclarationType(LintASTAnalyzer &analyzer, const clang::Decl *decl) {
+  if (const auto *value = llvm::dyn_cast<clang::ValueDecl>(decl)) {
+    if (!value->getType().isNull())
+      addMangledTypeName(value->getType(), *analyzer.astContext);
+  } else if (const auto *type = llvm::dyn_cast<clang::TypeDecl>(decl);
+             type && !llvm::isa<clang::TemplateTypeParmDecl>(type) && !type->isInvalidDecl()) {
+    if (const auto *record = llvm::dyn_cast<clang::CXXRecordDecl>(type); record && record->isInjectedClassName())
+      return;
+    addMangledTypeName(analyzer.astContext->getTypeDeclType(type), *analyzer.astContext);
+  }
 }
 
 } // namespace tarvex

@@ -2,12 +2,14 @@
 // plain or qualified name with a prefix for tags, fields and enumerators. Keys are made
 // only for declarations with linkage, fields, tags and enumerators.
 #pragma once
+#include <set>
 #include <string>
 
 namespace clang {
 class ASTContext;
 class Decl;
 class FieldDecl;
+class QualType;
 } // namespace clang
 
 namespace tarvex {
@@ -30,6 +32,14 @@ std::string intermoduleKey(const clang::Decl *decl);
 
 /// "{position/count}" of a field among the fields of its record.
 std::string fieldPositionKey(const clang::FieldDecl *field);
+
+/// The declarations filed under the key that the usage record of `decl` carries (none are
+/// filed: every set is empty); under ^m the lookup is traced on the error stream.
+const std::set<const clang::Decl *> &lookupMangledName(const clang::Decl *decl);
+
+/// A type met by the walk, by its mangled name (C++) or its spelling (C). No reader asks
+/// for the types, so only the ^m trace shows them; without it nothing is done.
+void addMangledTypeName(clang::QualType type, const clang::ASTContext &context);
 
 /// The key of a function for the stack report: its cross-module key when it is visible
 /// from other modules, else its name with the module number and the declaration's serial.

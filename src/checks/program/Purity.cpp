@@ -4,6 +4,7 @@
 // chain deeper than a fixed bound counts as impure without being followed further.
 #include "checks/program/Purity.h"
 
+#include "ast/CrossModuleKeys.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
@@ -28,7 +29,12 @@ namespace {
 constexpr int kMaxCallDepth = 64;
 int callDepth = 0;
 
-PurityState &purity(const clang::FunctionDecl *f) { return usageInfo(f).purityState; }
+/// The function's purity state. The declarations filed under its cross-module key would
+/// share it; none are filed, so only the lookup's trace shows.
+PurityState &purity(const clang::FunctionDecl *f) {
+  lookupMangledName(f);
+  return usageInfo(f).purityState;
+}
 
 bool isVolatile(clang::QualType type) {
   return !type.isNull() && (type.isVolatileQualified() || type.getCanonicalType().isVolatileQualified());
