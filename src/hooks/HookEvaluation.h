@@ -4,6 +4,7 @@
 #pragma once
 #include "core/UniversalLocation.h"
 #include "diag/catalogue/Catalogue.h"
+#include "hooks/ValueTrackingView.h"
 
 #include "clang/AST/Type.h"
 
@@ -57,12 +58,6 @@ struct ExitHookRecord {
 struct VerbosityHookRecord {
   std::string text;
   std::string contextName;
-};
-
-/// The subject of vt_dbg_break: a statement step of a value-tracking walk.
-struct ValueTrackingStepRecord {
-  /// The scopes the walk has open around the statement.
-  unsigned scopes = 0;
 };
 
 /// The subject of macro_define and macro_undef.

@@ -111,6 +111,38 @@ std::string optionField(const OptionInvocation &option, int field, int64_t k) {
   }
 }
 
+/// The fields of a scope, a variable or a cell of a value-tracking walk.
+std::string valueTrackingField(int event, const ValueTrackingItem &item, int field) {
+  const ValueTrackingScopes &walk = *item.step->walk;
+  switch (event) {
+  case he::vt_dbg_scope:
+    switch (field) {
+    case hf::name: return walk.scopeName(item.scope);
+    case hf::storage_class: {
+      static const char *const kinds[] = {"static", "automatic", "temporary", "dynamic", "unknown", "none"};
+      unsigned kind = unsigned(walk.scopeKind(item.scope));
+      return kind < std::size(kinds) ? kinds[kind] : "invalid";
+    }
+    case hf::vt_dbg_num_allocs: return std::to_string(walk.numCells(item.scope));
+    case hf::vt_dbg_num_vars: return std::to_string(walk.numVariables(item.scope));
+    default: return std::string();
+    }
+  case he::vt_dbg_var: {
+    // A variable the walk holds no value for any more answers nothing.
+    std::string value = walk.variableValue(item.variable);
+    if (value.empty())
+      return value;
+    return field == hf::value ? value
+           : field == hf::name ? item.variable->getNameAsString()
+                               : std::string();
+  }
+  case he::vt_dbg_alloc:
+    return field == hf::value ? walk.cellValue(item.scope, item.index) : std::string();
+  default:
+    return std::string();
+  }
+}
+
 std::string macroField(const MacroHookRecord &record, int event, int field) {
   const clang::MacroInfo *info = record.info;
   switch (field) {
@@ -177,8 +209,10 @@ std::string subjectField(const HookFrame &frame, int field, int64_t k) {
     return std::string();
   case he::vt_dbg_break:
     return field == hf::vt_dbg_num_scopes
-               ? std::to_string(static_cast<const ValueTrackingStepRecord *>(subject)->scopes)
+               ? std::to_string(static_cast<const ValueTrackingStepRecord *>(subject)->walk->numScopes())
                : std::string();
+  case he::vt_dbg_scope: case he::vt_dbg_var: case he::vt_dbg_alloc:
+    return valueTrackingField(event, *static_cast<const ValueTrackingItem *>(subject), field);
   case kWalkedTypeEvent:
     return evaluateTypeField(subjectType(subject), field, frame);
   default:

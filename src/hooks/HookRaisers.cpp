@@ -164,11 +164,12 @@ void raiseStatementEndEvent(const clang::Stmt *stmt) {
     raiseHookEvent(manager, endEvent, stmt, unitLocation(stmt->getEndLoc()));
 }
 
-void raiseValueTrackingStepEvent(unsigned scopes, clang::SourceLocation at) {
+void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, clang::SourceLocation at) {
   LintHookManager &manager = hookManager();
   if (hooksIdle(manager))
     return;
-  ValueTrackingStepRecord record{scopes};
+  ValueTrackingStepRecord record;
+  record.walk = &walk;
   raiseHookEvent(manager, he::vt_dbg_break, &record, unitLocation(at));
 }
 

@@ -17,6 +17,7 @@ namespace tarvex {
 class OptionRegistry;
 struct MessageHookRecord;
 struct OptionInvocation;
+class ValueTrackingScopes;
 
 /// Whether the calling thread has an action for the message event, so that the
 /// diagnostic hook builds the message record only then.
@@ -34,8 +35,8 @@ void raiseHeaderOpenEvent(const std::string &path, const std::string &name, cons
 /// when an action rejected the line.
 bool raiseProgressEvent(const std::string &text, int kind);
 /// vt_dbg_break, at every statement step of a value-tracking walk (blocks excepted), with
-/// the number of scopes the walk has open there.
-void raiseValueTrackingStepEvent(unsigned scopes, clang::SourceLocation at);
+/// the scopes the walk has open there.
+void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, clang::SourceLocation at);
 /// shutdown, once per thread, when the orderly exit begins.
 void raiseShutdownEvent(int32_t fatalError, uint64_t exitCode);
 

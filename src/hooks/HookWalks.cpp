@@ -467,6 +467,40 @@ int messageWalk(Walker &w, const MessageHookRecord &record, int walk, int64_t k)
 
 } // namespace
 
+namespace {
+
+/// From a step of a value-tracking walk to one of its scopes, and from a scope to one of
+/// its variables or cells; the frames keep the location of the step.
+int valueTrackingWalk(Walker &w, const HookFrame &frame, int field, int64_t k) {
+  const ValueTrackingStepRecord *step = nullptr;
+  const ValueTrackingItem *scope = nullptr;
+  if (frame.event == he::vt_dbg_break)
+    step = static_cast<const ValueTrackingStepRecord *>(frame.subject);
+  else if (frame.event == he::vt_dbg_scope)
+    scope = static_cast<const ValueTrackingItem *>(frame.subject), step = scope->step;
+  if (!step)
+    return 0;
+  const ValueTrackingScopes &walk = *step->walk;
+  const uint64_t index = uint64_t(k);
+  ValueTrackingItem item{step, scope ? scope->scope : 0, unsigned(index), nullptr};
+  int event = -1;
+  if (!scope && field == hf::vt_dbg_walk_scope && index < walk.numScopes()) {
+    item.scope = unsigned(index);
+    event = he::vt_dbg_scope;
+  } else if (scope && field == hf::vt_dbg_walk_var && index < walk.numVariables(scope->scope)) {
+    item.variable = walk.variable(scope->scope, unsigned(index));
+    event = he::vt_dbg_var;
+  } else if (scope && field == hf::vt_dbg_walk_alloc && index < walk.numCells(scope->scope)) {
+    event = he::vt_dbg_alloc;
+  }
+  if (event < 0)
+    return 0;
+  step->items.push_back(item);
+  return w.push(event, &step->items.back(), frame.location);
+}
+
+} // namespace
+
 int evaluateHookWalk(LintHookManager &manager, int field, int64_t k) {
   if (manager.frames.empty())
     return 0;
@@ -507,6 +541,8 @@ int evaluateHookWalk(LintHookManager &manager, int field, int64_t k) {
     break;
   }
   switch (kind) {
+  case HookEventKind::ValueTracking:
+    return valueTrackingWalk(w, frame, field, k);
   case HookEventKind::Expression:
     return expressionWalk(w, static_cast<const clang::Expr *>(frame.subject), field, k);
   case HookEventKind::Statement:

@@ -19,6 +19,7 @@
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
 #include "diag/render/RenderEnvironment.h"
+#include "hooks/ValueTrackingView.h"
 #include "options/LintContext.h"
 #include "semantics/FunctionSemantics.h"
 #include "semantics/SemanticsRegistry.h"
@@ -51,6 +52,8 @@ namespace tarvex::vt::walk {
 /// Walks `function` once per call recorded for it in earlier passes (and takes the
 /// calls out of the run's data).
 void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+
+class WalkScopeView;
 
 class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
@@ -934,6 +937,18 @@ private:
   /// How many scopes (blocks, and statements that may declare variables) enclose the
   /// statement being walked.
   unsigned scopeDepth_ = 0;
+  /// The scopes open around the statement being walked, outermost first, as the hook
+  /// fields of a step show them: the statement that opened each (a block, or a statement
+  /// that may declare variables) or the function whose parameters it holds, its depth, and
+  /// the number of cells made before it opened.
+  struct OpenScope {
+    const clang::Stmt *opener = nullptr;
+    const clang::FunctionDecl *function = nullptr;
+    unsigned depth = 0;
+    size_t firstCell = 0;
+  };
+  std::vector<OpenScope> openScopes_;
+  friend class WalkScopeView;
   /// The scope depth and branch depth of each local variable's declaration.
   llvm::DenseMap<const clang::VarDecl *, std::pair<unsigned, unsigned>> localScopes_;
   /// The pointer variables (and their cells) declared in each block being walked, in the
@@ -949,6 +964,28 @@ private:
   bool abandoned_ = false;
   /// The expression of the expression statement being walked (its value is discarded).
   const clang::Expr *discardedAssignment_ = nullptr;
+};
+
+/// The walk's scopes as the hook fields of a step read them: "unknown storage", "static
+/// storage" and "dynamic storage" first (the walk keeps cells in the static one only: heap
+/// storage is a property of the pointers to it), then the scopes open around the step.
+class WalkScopeView final : public ValueTrackingScopes {
+public:
+  explicit WalkScopeView(const FunctionWalk &walk) : walk_(walk) {}
+  unsigned numScopes() const override;
+  std::string scopeName(unsigned scope) const override;
+  WalkScopeKind scopeKind(unsigned scope) const override;
+  unsigned numVariables(unsigned scope) const override;
+  const clang::ValueDecl *variable(unsigned scope, unsigned index) const override;
+  unsigned numCells(unsigned scope) const override;
+  std::string cellValue(unsigned scope, unsigned index) const override;
+  std::string variableValue(const clang::ValueDecl *variable) const override;
+
+private:
+  /// The cells of the scope, and the variables they belong to, in creation order.
+  std::vector<size_t> cellsOf(unsigned scope) const;
+  std::vector<const clang::VarDecl *> variablesOf(unsigned scope) const;
+  const FunctionWalk &walk_;
 };
 
 } // namespace tarvex::vt::walk

@@ -349,12 +349,14 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   instantiated_ = instantiated_ || definition->getTemplateInstantiationPattern() != nullptr;
   frames_.push_back(std::move(frame));
   ++scopeDepth_;
+  openScopes_.push_back({nullptr, definition, scopeDepth_, mark});
   const clang::Expr *discarded = discardedAssignment_;
   if (const auto *constructor = llvm::dyn_cast<clang::CXXConstructorDecl>(definition);
       constructor && object)
     walkConstructorInitializers(constructor, object);
   walkStmt(definition->getBody());
   discardedAssignment_ = discarded;
+  openScopes_.pop_back();
   --scopeDepth_;
   if (abandoned_ && !rewinding()) {
     // The callee held something the walk does not follow: what it can reach is unknown.

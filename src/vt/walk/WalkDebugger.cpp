@@ -57,3 +57,119 @@ void FunctionWalk::dumpReturnValues() {
 }
 
 } // namespace tarvex::vt::walk
+
+namespace tarvex::vt::walk {
+
+namespace {
+
+/// The scopes every walk has before those it opens.
+enum : unsigned { kUnknownStorage, kStaticStorage, kDynamicStorage, kPredefinedScopes };
+
+const char *openerName(const clang::Stmt *s) {
+  switch (s->getStmtClass()) {
+  case clang::Stmt::IfStmtClass: return "if statement";
+  case clang::Stmt::WhileStmtClass: return "while statement";
+  case clang::Stmt::ForStmtClass: return "for statement";
+  case clang::Stmt::SwitchStmtClass: return "switch statement";
+  case clang::Stmt::CXXForRangeStmtClass: return "ranged for statement";
+  default: return "compound statement";
+  }
+}
+
+} // namespace
+
+unsigned WalkScopeView::numScopes() const {
+  return kPredefinedScopes + unsigned(walk_.openScopes_.size());
+}
+
+std::string WalkScopeView::scopeName(unsigned scope) const {
+  switch (scope) {
+  case kUnknownStorage: return "unknown storage";
+  case kStaticStorage: return "static storage";
+  case kDynamicStorage: return "dynamic storage";
+  default: break;
+  }
+  const FunctionWalk::OpenScope &open = walk_.openScopes_[scope - kPredefinedScopes];
+  if (open.function)
+    return "function " + open.function->getNameAsString() + " parameters";
+  return openerName(open.opener);
+}
+
+WalkScopeKind WalkScopeView::scopeKind(unsigned scope) const {
+  switch (scope) {
+  case kUnknownStorage: return WalkScopeKind::Unknown;
+  case kStaticStorage: return WalkScopeKind::Static;
+  case kDynamicStorage: return WalkScopeKind::Dynamic;
+  default: return WalkScopeKind::Automatic;
+  }
+}
+
+std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
+  std::vector<size_t> cells;
+  const size_t count = std::min(walk_.state_.cells.size(), walk_.ownerOf_.size());
+  if (scope == kStaticStorage) {
+    for (size_t id = 0; id < count; ++id)
+      if (const clang::VarDecl *owner = walk_.ownerOf_[id]; owner && owner->hasGlobalStorage())
+        cells.push_back(id);
+    return cells;
+  }
+  if (scope < kPredefinedScopes || scope >= numScopes())
+    return cells;
+  // A local variable belongs to the innermost scope open at its depth when it was made;
+  // the parameters of a walked function to the function's own scope.
+  const FunctionWalk::OpenScope &open = walk_.openScopes_[scope - kPredefinedScopes];
+  for (size_t id = open.firstCell; id < count; ++id) {
+    const clang::VarDecl *owner = walk_.ownerOf_[id];
+    if (!owner || owner->hasGlobalStorage() ||
+        clang::isa<clang::ParmVarDecl>(owner) != (open.function != nullptr))
+      continue;
+    // A variable made again (a declaration walked once more) shows its newest cell.
+    if (walk_.declOf_[id] == owner && walk_.cellOf_.lookup(owner) != int(id))
+      continue;
+    auto local = walk_.localScopes_.find(owner);
+    if (local != walk_.localScopes_.end() && local->second.first == open.depth)
+      cells.push_back(id);
+  }
+  return cells;
+}
+
+std::vector<const clang::VarDecl *> WalkScopeView::variablesOf(unsigned scope) const {
+  std::vector<const clang::VarDecl *> variables;
+  llvm::SmallPtrSet<const clang::VarDecl *, 8> seen;
+  for (size_t id : cellsOf(scope))
+    if (seen.insert(walk_.ownerOf_[id]).second)
+      variables.push_back(walk_.ownerOf_[id]);
+  return variables;
+}
+
+unsigned WalkScopeView::numVariables(unsigned scope) const { return unsigned(variablesOf(scope).size()); }
+
+const clang::ValueDecl *WalkScopeView::variable(unsigned scope, unsigned index) const {
+  std::vector<const clang::VarDecl *> variables = variablesOf(scope);
+  return index < variables.size() ? variables[index] : nullptr;
+}
+
+unsigned WalkScopeView::numCells(unsigned scope) const { return unsigned(cellsOf(scope).size()); }
+
+std::string WalkScopeView::cellValue(unsigned scope, unsigned index) const {
+  std::vector<size_t> cells = cellsOf(scope);
+  if (index >= cells.size())
+    return std::string();
+  return FunctionWalk::argumentText(FunctionWalk::valueOf(walk_.state_.cells[cells[index]]), std::nullopt);
+}
+
+std::string WalkScopeView::variableValue(const clang::ValueDecl *variable) const {
+  auto own = walk_.cellOf_.find(variable);
+  if (own != walk_.cellOf_.end() && size_t(own->second) < walk_.state_.cells.size())
+    return FunctionWalk::argumentText(FunctionWalk::valueOf(walk_.state_.cells[own->second]), std::nullopt);
+  // A structure: the values of its members.
+  std::string text;
+  const size_t count = std::min(walk_.state_.cells.size(), walk_.ownerOf_.size());
+  for (size_t id = 0; id < count; ++id)
+    if (walk_.ownerOf_[id] == variable && walk_.declOf_[id] != variable)
+      text += (text.empty() ? "{" : ", ") + walk_.declOf_[id]->getNameAsString() + " = " +
+              FunctionWalk::argumentText(FunctionWalk::valueOf(walk_.state_.cells[id]), std::nullopt);
+  return text.empty() ? text : text + "}";
+}
+
+} // namespace tarvex::vt::walk

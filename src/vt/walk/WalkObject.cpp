@@ -37,6 +37,7 @@ void FunctionWalk::run() {
   custodyToCallees_ = context.isOn(Flag::fc);
   uninitializedUnknownAfterReport_ = context.isOn(Flag::uu);
   nullUnknownAfterReport_ = context.isOn(Flag::up);
+  openScopes_.assign(1, OpenScope{nullptr, function_, 1, state_.cells.size()});
   for (const clang::ParmVarDecl *p : function_->parameters()) {
     // Parameters live as long as the function's outermost block.
     localScopes_[p] = {1, 0};

@@ -13,7 +13,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     return;
   ++nodes_;
   if (!llvm::isa<clang::CompoundStmt>(s))
-    raiseValueTrackingStepEvent(scopeDepth_, s->getBeginLoc());
+    raiseValueTrackingStepEvent(WalkScopeView(*this), s->getBeginLoc());
   if (debugger_ && debugger_->mayStop()) {
     debugger_->onStatement(s, ast_, *this);
     if (debugger_->rewinding()) {
@@ -30,6 +30,16 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
                          clang::SwitchStmt, clang::CXXForRangeStmt>(s);
   scopeDepth_ += scope;
   DepthGuard scopeGuard{scopeDepth_, scope};
+  if (scope)
+    openScopes_.push_back({s, nullptr, scopeDepth_, state_.cells.size()});
+  struct OpenScopeGuard {
+    std::vector<OpenScope> &open;
+    bool opened;
+    ~OpenScopeGuard() {
+      if (opened)
+        open.pop_back();
+    }
+  } openScopeGuard{openScopes_, scope};
   if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
     // An assignment whose value is discarded: only its target can read it later.
     discardedAssignment_ = e->IgnoreParens();
