@@ -105,6 +105,7 @@ int countMacroLevels(unsigned number, const MessageParameters &params, bool libr
 } // namespace
 
 void setActiveSema(clang::Sema *sema) { activeSema = sema; }
+clang::Sema *currentSema() { return activeSema; }
 
 bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t count) {
   LintSuppressions &s = context.suppressions();

@@ -27,5 +27,6 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
 /// The semantic analysis of the module being parsed on this thread (null outside a parse):
 /// function patterns are matched against the function it is inside.
 void setActiveSema(clang::Sema *sema);
+clang::Sema *currentSema();
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 #include "hooks/HookEvaluation.h"
 
 #include "ast/StatementServices.h"
+#include "diag/IssueDecision.h"
 #include "hooks/HookTables.h"
 #include "hooks/LintHookManager.h"
 
@@ -12,6 +13,7 @@
 #include "clang/AST/StmtCXX.h"
 #include "llvm/ADT/StringExtras.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "clang/Sema/Sema.h"
 
 namespace tarvex {
 
@@ -396,8 +398,14 @@ std::string evaluateTypeField(clang::QualType t, int field, const HookFrame &fra
     const auto *s = type->getAs<clang::TemplateSpecializationType>();
     return hookBool(s && s->isTypeAlias());
   }
-  case hf::is_std_init_list:
-    return hookBool(false);
+  case hf::is_std_init_list: {
+    // The front end's semantic analysis knows which template is std::initializer_list.
+    clang::Sema *sema = currentSema();
+    if (!sema || !context || !context->getLangOpts().CPlusPlus || frame.location.isEmpty() ||
+        !frame.location.isValid())
+      return hookBool(false);
+    return hookBool(sema->isStdInitializerList(t, nullptr));
+  }
   default: return std::string();
   }
 }
