@@ -155,20 +155,20 @@ std::string WalkScopeView::cellValue(unsigned scope, unsigned index) const {
   std::vector<size_t> cells = cellsOf(scope);
   if (index >= cells.size())
     return std::string();
-  return FunctionWalk::argumentText(FunctionWalk::valueOf(walk_.state_.cells[cells[index]]), std::nullopt);
+  return walk_.argumentText(FunctionWalk::valueOf(walk_.state_.cells[cells[index]]), std::nullopt);
 }
 
 std::string WalkScopeView::variableValue(const clang::ValueDecl *variable) const {
   auto own = walk_.cellOf_.find(variable);
   if (own != walk_.cellOf_.end() && size_t(own->second) < walk_.state_.cells.size())
-    return FunctionWalk::argumentText(FunctionWalk::valueOf(walk_.state_.cells[own->second]), std::nullopt);
+    return walk_.argumentText(FunctionWalk::valueOf(walk_.state_.cells[own->second]), std::nullopt);
   // A structure: the values of its members.
   std::string text;
   const size_t count = std::min(walk_.state_.cells.size(), walk_.ownerOf_.size());
   for (size_t id = 0; id < count; ++id)
     if (walk_.ownerOf_[id] == variable && walk_.declOf_[id] != variable)
       text += (text.empty() ? "{" : ", ") + walk_.declOf_[id]->getNameAsString() + " = " +
-              FunctionWalk::argumentText(FunctionWalk::valueOf(walk_.state_.cells[id]), std::nullopt);
+              walk_.argumentText(FunctionWalk::valueOf(walk_.state_.cells[id]), std::nullopt);
   return text.empty() ? text : text + "}";
 }
 
