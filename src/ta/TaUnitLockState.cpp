@@ -136,7 +136,7 @@ void TaUnitLockState::unlock(UnitImp &unit, uint32_t index, bool shared, clang::
   if (locker)
     if (TaLocker *l = unit.lockerOfIndex(index))
       for (auto it = l->mutexes.rbegin(); it != l->mutexes.rend(); ++it)
-        if (findOwn(*it, 1) >= 0)
+        if (findOwn(*it, 1) >= 0 || findOwn(*it, 2) >= 0)
           unlock(unit, *it, shared, location);
   // An entry of unknown state (a lock whose result was not tested) is unlocked as well.
   int found = findOwn(index, 1);

@@ -345,6 +345,10 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
         unit_.noteLockState(state, loc);
       }
       break;
+    case ThreadKind_locker_owns:
+      if (locker)
+        noteOwnsResult(call, *locker, s->tryLockKind, state);
+      break;
     case ThreadKind_locker_unlock:
       if (locker) {
         if (state.isLocked(locker->index)) {
@@ -436,6 +440,23 @@ void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const 
     state.lock(unit_, locker.index, locker.shared, sequence, group, loc);
     unit_.noteLockState(state, loc);
   }
+}
+
+void FunctionThreads::noteOwnsResult(const clang::CallExpr *call, const TaLocker &locker, int32_t tryLockKind,
+                                     const TaUnitLockState &state) {
+  std::optional<int64_t> success = tryLockSuccessValue(tryLockKind);
+  if (!success)
+    return;
+  // A try-locked locker answers with the result of its try-lock; any other tells whether
+  // it holds its lock, which conditions on it settle.
+  TryLock result{0, *success, true, call, locker.index,
+                 int8_t(state.isLocked(locker.index) ? 1 : locker.known ? 0 : -1)};
+  for (const LockEntry &e : state.entries())
+    if (e.locker && e.index == locker.index && e.group != 0)
+      result = TryLock{e.group, *success, false, call};
+  tryLocks_[call] = result;
+  if (auto assigned = assignedCalls_.find(call); assigned != assignedCalls_.end())
+    tryLockVariables_[assigned->second] = result;
 }
 
 void FunctionThreads::destroyLocker(const clang::VarDecl *object, clang::SourceLocation at, TaUnitLockState &state) {
@@ -563,9 +584,10 @@ void FunctionThreads::discarded(const clang::Expr *statement, PathLocks &) {
     unit_.report(e->getExprLoc(), diag::returned_here);
 }
 
-void FunctionThreads::condition(const clang::Expr *cond, PathLocks &onTrue, PathLocks &onFalse) {
-  if (!tryLocks_.empty())
-    settleCondition(cond, &onTrue, &onFalse);
+std::optional<bool> FunctionThreads::condition(const clang::Expr *cond, PathLocks &onTrue, PathLocks &onFalse) {
+  if (tryLocks_.empty())
+    return std::nullopt;
+  return settleCondition(cond, &onTrue, &onFalse);
 }
 
 const FunctionThreads::TryLock *FunctionThreads::tryLockOf(const clang::Expr *e) const {
@@ -580,19 +602,24 @@ const FunctionThreads::TryLock *FunctionThreads::tryLockOf(const clang::Expr *e)
   return it == tryLocks_.end() ? nullptr : &it->second;
 }
 
-void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTrue, PathLocks *whenFalse) {
+std::optional<bool> FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTrue,
+                                                     PathLocks *whenFalse) {
   const clang::Expr *e = strip(cond);
-  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_LNot)
-    return settleCondition(u->getSubExpr(), whenFalse, whenTrue);
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_LNot) {
+    std::optional<bool> value = settleCondition(u->getSubExpr(), whenFalse, whenTrue);
+    return value ? std::optional<bool>(!*value) : std::nullopt;
+  }
   if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
     // Both operands of && hold on its true path, neither of || on its false path.
     if (b->getOpcode() == clang::BO_LAnd) {
       settleCondition(b->getLHS(), whenTrue, nullptr);
-      return settleCondition(b->getRHS(), whenTrue, nullptr);
+      settleCondition(b->getRHS(), whenTrue, nullptr);
+      return std::nullopt;
     }
     if (b->getOpcode() == clang::BO_LOr) {
       settleCondition(b->getLHS(), nullptr, whenFalse);
-      return settleCondition(b->getRHS(), nullptr, whenFalse);
+      settleCondition(b->getRHS(), nullptr, whenFalse);
+      return std::nullopt;
     }
   }
   // Which path acquired the lock: 1 the true path, 0 the false path.
@@ -611,7 +638,7 @@ void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTr
       tested_.insert(found->call);
     clang::Expr::EvalResult value;
     if (!found || r->isValueDependent() || !r->EvaluateAsInt(value, *analyzer_.astContext))
-      return;
+      return std::nullopt;
     bool equalsSuccess = value.Val.getInt().getSExtValue() == found->success;
     bool eq = b->getOpcode() == clang::BO_EQ;
     // x == success: acquired exactly on the true path; x != other: not known.
@@ -621,14 +648,30 @@ void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTr
       acquiredOnTrue = 0;
   }
   if (acquiredOnTrue < 0 || !found)
-    return;
+    return std::nullopt;
   uint32_t group = found->group;
   auto settle = [&](PathLocks *locks, bool acquired) {
     if (!locks)
       return;
     for (PathLocks::Arrival &a : locks->arrivals) {
+      // A locker that owns its lock holds it; one that does not holds nothing.
+      TaLocker *l = found->locker ? unit_.lockerOfIndex(found->locker) : nullptr;
+      if (acquired && l) {
+        if (!a.state.isLocked(l->index))
+          a.state.lock(unit_, l->index, l->shared, 0, 0, found->call->getExprLoc());
+        continue;
+      }
       if (acquired) {
         a.state.resolveTryLock(unit_, group, true);
+        continue;
+      }
+      if (found->locker) {
+        if (l)
+          for (uint32_t m : l->mutexes)
+            if (a.state.isLocked(m))
+              a.state.removeEntry(m);
+        if (a.state.isLocked(found->locker))
+          a.state.removeEntry(found->locker);
         continue;
       }
       // A failed try-lock holds nothing.
@@ -647,6 +690,9 @@ void FunctionThreads::settleCondition(const clang::Expr *cond, PathLocks *whenTr
   };
   settle(whenTrue, acquiredOnTrue == 1);
   settle(whenFalse, acquiredOnTrue == 0);
+  if (found->owned < 0)
+    return std::nullopt;
+  return found->owned == acquiredOnTrue;
 }
 
 // --- scopes and exits --------------------------------------------------------------------

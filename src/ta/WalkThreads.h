@@ -32,6 +32,7 @@ class LintASTAnalyzer;
 namespace tarvex::ta {
 
 class UnitImp;
+struct TaLocker;
 
 /// A lock function that waits for the mutex although its result is tested like a try-lock's.
 bool isBlockingLock(const clang::FunctionDecl *f);
@@ -65,6 +66,10 @@ public:
     int64_t success;
     bool blocking;
     const clang::Expr *call;
+    /// The locker whose ownership the result tells (0 for a lock call), and whether it
+    /// was known to hold its lock when asked (1 yes, 0 no, -1 not known).
+    uint32_t locker = 0;
+    int8_t owned = -1;
   };
 
   /// Null unless thread analysis follows this walk (enabled, first pass, the function
@@ -89,8 +94,10 @@ public:
   void initializing(const clang::VarDecl *variable);
   /// An expression statement: a try-lock result it discards.
   void discarded(const clang::Expr *statement, PathLocks &locks);
-  /// A condition was split: settles the try-locks it tests on both paths.
-  void condition(const clang::Expr *cond, PathLocks &onTrue, PathLocks &onFalse);
+  /// A condition was split: settles the try-locks it tests on both paths. Returns the
+  /// condition's value when the lock state decides it (a locker known to hold its lock, or
+  /// known not to, asked whether it does): the other path cannot be taken.
+  std::optional<bool> condition(const clang::Expr *cond, PathLocks &onTrue, PathLocks &onFalse);
 
   /// Scopes: lockers declared in a scope are destroyed at its end.
   void openScope();
@@ -119,6 +126,9 @@ private:
   enum class Use : uint8_t { None, Read, Write, ReadWrite };
   void scan(const clang::Stmt *s, Use use, PathLocks &locks);
   void destroyLocker(const clang::VarDecl *locker, clang::SourceLocation at, TaUnitLockState &state);
+  /// The result of asking a locker whether it owns its lock.
+  void noteOwnsResult(const clang::CallExpr *call, const TaLocker &locker, int32_t tryLockKind,
+                      const TaUnitLockState &state);
 
   UnitImp &unit_;
   LintASTAnalyzer &analyzer_;
@@ -140,7 +150,7 @@ private:
   llvm::DenseSet<const clang::Expr *> tested_, reportedUses_;
   /// Settles the try-locks a condition tests on the path where it holds and the path
   /// where it does not (either may be null: nothing is known there).
-  void settleCondition(const clang::Expr *cond, PathLocks *whenTrue, PathLocks *whenFalse);
+  std::optional<bool> settleCondition(const clang::Expr *cond, PathLocks *whenTrue, PathLocks *whenFalse);
   std::vector<std::vector<const clang::VarDecl *>> scopes_;
 
   // --- the operands of an interpreted call (mutexes, lockers, a mutex attribute) ---------

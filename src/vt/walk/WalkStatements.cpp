@@ -372,7 +372,10 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
         threads->fullExpression(s->getCond(), state_.locks);
       TriState known = splitBranchCondition(s->getCond(), onFalse);
       if (threads) {
-        threads->condition(s->getCond(), state_.locks, onFalse.locks);
+        // A locker known to hold its lock (or not to) answers its ownership test: the
+        // other branch cannot be taken.
+        if (std::optional<bool> decided = threads->condition(s->getCond(), state_.locks, onFalse.locks))
+          (*decided ? onFalse : state_) = deadState();
         onFalse.locks.arriveAt(s->getCond()->getBeginLoc());
       }
       if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported()) {
