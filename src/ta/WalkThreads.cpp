@@ -353,8 +353,10 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
       if (locker) {
         if (state.isLocked(locker->index)) {
           state.unlock(unit_, locker->index, locker->shared, loc);
-        } else if (auto b = unit_.report(shape.object ? shape.object->getExprLoc() : loc, diag::locker_not_locked)) {
-          *b << static_cast<const clang::NamedDecl *>(locker->declaration);
+        } else {
+          if (auto b = unit_.report(shape.object ? shape.object->getExprLoc() : loc, diag::locker_not_locked))
+            *b << static_cast<const clang::NamedDecl *>(locker->declaration);
+          unit_.reportHistory(locker->index, 1);
         }
       }
       break;
@@ -440,6 +442,7 @@ void FunctionThreads::construct(const clang::CXXConstructExpr *construct, const 
     state.lock(unit_, locker.index, locker.shared, sequence, group, loc);
     unit_.noteLockState(state, loc);
   }
+  unit_.noteLockerEventOfIndex(locker.index, 2, object->getLocation());
 }
 
 void FunctionThreads::noteOwnsResult(const clang::CallExpr *call, const TaLocker &locker, int32_t tryLockKind,
