@@ -267,11 +267,38 @@ SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node) {
   if (depth_ == 0)
     return query(node, -1);
   if (depth_ >= kMaxDepth)
-    return sideEffects(SideEffect_unknownEffect);
+    return cutShort();
   ++depth_;
   SideEffectSet result = compute(node);
   --depth_;
   return result;
+}
+
+SideEffectSet SideEffectAnalysis::cutShort() {
+  ++cuts_;
+  return sideEffects(SideEffect_unknownEffect);
+}
+
+void SideEffectAnalysis::computeLeftChain(const clang::BinaryOperator *top) {
+  // Chains shorter than this stay far from the depth bound.
+  constexpr size_t kShortChain = 64;
+  llvm::SmallVector<const clang::Expr *, kShortChain> chain;
+  const clang::Expr *e = top->getLHS();
+  while (!cache_.nodeEffects.count(e)) {
+    chain.push_back(e);
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e))
+      e = binary->getLHS();
+    else if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(e))
+      e = paren->getSubExpr();
+    else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+      e = cast->getSubExpr();
+    else
+      break;
+  }
+  if (chain.size() < kShortChain)
+    return;
+  for (auto it = chain.rbegin(); it != chain.rend() && !stopped_; ++it)
+    computeSideEffects(*it);
 }
 
 SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node, bool inAsm) {
@@ -329,6 +356,9 @@ SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
     return destructor ? combineSideEffects(r, ownObjectSideEffects(destructor)) : r;
   }
 
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(node))
+    computeLeftChain(binary);
+  const unsigned cutsBefore = cuts_;
   SideEffectSet result;
   if (const auto *expr = llvm::dyn_cast<clang::Expr>(node)) {
     result = expressionEffects(expr);
@@ -339,8 +369,8 @@ SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
   } else {
     result = statementEffects(node);
   }
-  // A walk stopped below leaves this result incomplete.
-  if (stopped_)
+  // A walk stopped below, or cut short by the depth bound, leaves this result incomplete.
+  if (stopped_ || cuts_ != cutsBefore)
     return result;
   // Leaves are answered at once; caching them would only cost memory.
   if (!result.has(SideEffect_recursiveDependency) && !node->children().empty())
@@ -631,7 +661,7 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
   if (findDesignatedVariable(expr, designated))
     return sideEffects(SideEffect_globalEffect);
   if (depth_ >= kMaxDepth)
-    return sideEffects(SideEffect_unknownEffect);
+    return cutShort();
   ++depth_;
   auto mod = [&](const Expr *e, bool d) { return modificationSideEffects(e, d); };
   SideEffectSet r = validSideEffects();
@@ -873,7 +903,7 @@ SideEffectSet SideEffectAnalysis::lookupCachedSideEffects(const clang::FunctionD
     return sideEffects(SideEffect_unknownEffect);
   }
   if (depth_ >= kMaxDepth)
-    return sideEffects(SideEffect_unknownEffect);
+    return cutShort();
 
   unsigned index = unsigned(frames_.size());
   frames_.push_back(Frame{key, index, {}});

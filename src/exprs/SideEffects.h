@@ -14,6 +14,7 @@
 namespace clang {
 class ASTContext;
 class AtomicExpr;
+class BinaryOperator;
 class CallExpr;
 class CXXConstructExpr;
 class Decl;
@@ -137,6 +138,11 @@ private:
   };
 
   SideEffectSet compute(const clang::Stmt *node);
+  /// Answers the left operands of a long chain of binary operators from the innermost
+  /// outwards, so that the chain costs the depth of one operator.
+  void computeLeftChain(const clang::BinaryOperator *top);
+  /// The depth bound cut a computation short: "unknown" in place of a real answer.
+  SideEffectSet cutShort();
   /// A query from outside; `inAsm` as for `rootInAsm_`.
   SideEffectSet query(const clang::Stmt *node, int8_t inAsm);
   SideEffectSet expressionEffects(const clang::Expr *expr);
@@ -171,6 +177,9 @@ private:
   const clang::Stmt *queryRoot_ = nullptr;
   int8_t rootInAsm_ = -1;
   unsigned depth_ = 0;
+  /// How many computations the depth bound has cut short; a result computed while this
+  /// grew is not cached, since a query from nearer the node would know more.
+  unsigned cuts_ = 0;
   /// While `hasAnySideEffect` walks: the flags that, in the set of the node being computed,
   /// reach its answer (a function summary drops some, a construction more); 0 otherwise.
   uint16_t stopMask_ = 0;
