@@ -23,6 +23,20 @@ void LintContext::restoreFrom(const LintContext &saved) {
   library.setInLibrary(inLibrary);
 }
 
+void LintContext::recordOptionText(const std::string &name, const std::vector<std::string> &arguments) {
+  std::string text = name + "(";
+  for (size_t i = 0; i < arguments.size(); ++i)
+    text += (i ? ", " : "") + arguments[i];
+  recordedOptions.push_back(text + ")");
+}
+
+std::string LintContext::printRecordedOptions() const {
+  std::string out;
+  for (size_t i = 0; i < recordedOptions.size(); ++i)
+    out += (i ? "\n" : "") + recordedOptions[i];
+  return out;
+}
+
 void pushVerbosityFile(LintVerbosityOptions &options, std::string name, int64_t number) {
   options.fileStack.push_back({std::move(name), number});
 }
@@ -79,7 +93,8 @@ std::string optionsText(const LintContext &context) {
         context.reservedWords.print(),
         context.appendTable.print(), printSuppressionOptions(context),
         context.valueTracking.print(), printStrongOptions(),
-        std::string(context.isLibraryRegion() ? "// in a library\n" : "// not in a library\n")})
+        std::string(context.isLibraryRegion() ? "// in a library\n" : "// not in a library\n"),
+        context.printRecordedOptions()})
     out += section + "\n";
   return out;
 }

@@ -120,6 +120,13 @@ public:
   SizeThresholds sizeThresholds;   // -size
   /// Whether a size_t flag (zl, zu) or a ptrdiff_t flag (dl) was written explicitly.
   bool sizeofFlagExplicit = false, ptrdiffFlagExplicit = false;
+  /// Options the dump cannot rebuild from the fields they change (+libclass, +libdir,
+  /// -libdir, +libh, -libh, +libm, -libm, +ppw, -ppw, --ppw, -ppw_asgn, -pch, +pch), as
+  /// "name(arg, arg)" in the order given; repeats are kept.
+  std::vector<std::string> recordedOptions;
+  void recordOptionText(const std::string &name, const std::vector<std::string> &arguments);
+  /// The recorded texts, one a line, with no line end after the last.
+  std::string printRecordedOptions() const;
   FormatSettings formatSettings; // -format family, -h, -width, +html, +xml, -limit
   /// +dump_queries, -dump_queries: whether compiled queries are dumped, and how.
   struct QueryDumpSettings {

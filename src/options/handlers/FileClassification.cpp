@@ -61,7 +61,9 @@ void libraryClassOption(OptionInvocation &invocation, OptionRegistry &, std::str
   library.clearLibraryClasses();
   for (const std::string &argument : invocation.arguments) {
     std::string word = trim(argument);
-    if (!library.setLibraryClass(word))
+    if (library.setLibraryClass(word))
+      currentContext().recordOptionText("+libclass", {word});
+    else
       reportBadOption(invocation, "invalid header class '" + word +
                                       "' (valid header classes are all, angle, ansi and foreign");
   }
@@ -76,6 +78,7 @@ void libraryPatternOption(OptionInvocation &invocation, OptionRegistry &, std::s
   for (const std::string &argument : invocation.arguments)
     patterns.push_back(trim(argument));
   pair.add(patterns, matchedName[0] == '+');
+  currentContext().recordOptionText(matchedName, patterns);
 }
 
 /// From the command line or an option file the next module is library code; in a lint

@@ -24,18 +24,29 @@ namespace tarvex {
 namespace {
 
 void enableWordsOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  for (const std::string &word : invocation.arguments)
-    currentContext().preprocessorWords.enablePreprocessorWord(trim(word));
+  LintContext &context = currentContext();
+  for (const std::string &argument : invocation.arguments) {
+    std::string word = trim(argument);
+    if (context.preprocessorWords.enablePreprocessorWord(word))
+      context.recordOptionText("+ppw", {word});
+  }
 }
 
-void removeWordsOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  for (const std::string &word : invocation.arguments)
-    currentContext().preprocessorWords.removePreprocessorWord(trim(word));
+/// -ppw and --ppw differ only in the text the dump shows.
+void removeWordsOption(OptionInvocation &invocation, OptionRegistry &, std::string matchedName) {
+  LintContext &context = currentContext();
+  for (const std::string &argument : invocation.arguments) {
+    std::string word = trim(argument);
+    context.preprocessorWords.removePreprocessorWord(word);
+    context.recordOptionText(matchedName, {word});
+  }
 }
 
 void assignWordOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
-  currentContext().preprocessorWords.assignPreprocessorWord(trim(invocation.arguments[0]),
-                                                            trim(invocation.arguments[1]));
+  LintContext &context = currentContext();
+  std::string word1 = trim(invocation.arguments[0]), word2 = trim(invocation.arguments[1]);
+  if (context.preprocessorWords.assignPreprocessorWord(word1, word2))
+    context.recordOptionText("-ppw_asgn", {word1, word2});
 }
 
 void sizeofOption(OptionInvocation &invocation, OptionRegistry &, std::string) {
@@ -126,6 +137,7 @@ void precompiledHeaderOption(OptionInvocation &invocation, OptionRegistry &, std
     reportAt(invocation.location, diag::no_intervening_module);
   pch.setHeader(header, matchedName, invocation.location);
   pch.requested = true;
+  currentContext().recordOptionText(matchedName, {header});
 }
 
 } // namespace
