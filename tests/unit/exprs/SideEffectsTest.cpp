@@ -350,12 +350,23 @@ TEST_F(SideEffectAnalysisTest, RecursionIsResolvedOnceTheOutermostFunctionIsDone
 }
 
 TEST_F(SideEffectAnalysisTest, DeepExpressionsAnswerUnknownBeyondTheLimit) {
+  std::string negations = "x";
+  for (int i = 0; i < 1500; ++i)
+    negations = "- " + negations;
+  build("void t() { int x = 0; x = " + negations + "; }");
+  EXPECT_EQ(lastStatementOfT(), "valid localModification unknownEffect");
+  // A left-nested chain of binary operators is answered from its innermost operator out,
+  // so however long it is, it stays within the limit and its answer is exact.
   std::string sum = "x";
   for (int i = 0; i < 4000; ++i)
     sum += " + 1";
   build("void t() { int x = 0; x = " + sum + "; }");
-  std::string result = lastStatementOfT();
-  EXPECT_EQ(result, "valid localModification unknownEffect");
+  EXPECT_EQ(lastStatementOfT(), "valid localModification");
+  std::string increments = "x++";
+  for (int i = 0; i < 4000; ++i)
+    increments += " + 1";
+  build("void t() { int x = 0; x = " + increments + "; }");
+  EXPECT_EQ(lastStatementOfT(), "valid localModification");
   std::string shallow = "x";
   for (int i = 0; i < 100; ++i)
     shallow += " + 1";
