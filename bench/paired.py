@@ -43,11 +43,13 @@ def run(cmd, cwd=None):
 
 
 def instructions(cmd, cwd=None):
-    """Instructions executed by a command (all threads), counted by callgrind."""
-    out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + cmd,
+    """Instructions executed by a command (all threads and all processes it starts: clang's
+    driver runs a front-end process per file when given several), counted by callgrind."""
+    out = subprocess.run(["valgrind", "--tool=callgrind", "--trace-children=yes",
+                          "--callgrind-out-file=/dev/null"] + cmd,
                          cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    m = re.search(r"Collected\s*:\s*(\d+)", out.stderr)
-    return int(m.group(1)) if m else None
+    counts = [int(n) for n in re.findall(r"Collected\s*:\s*(\d+)", out.stderr)]
+    return sum(counts) if counts else None
 
 
 def sqlite_source():
