@@ -981,10 +981,11 @@ public:
   std::string cellValue(unsigned scope, unsigned index) const override;
   std::string variableValue(const clang::ValueDecl *variable) const override;
 
-private:
   /// The cells of the scope, and the variables they belong to, in creation order.
   std::vector<size_t> cellsOf(unsigned scope) const;
   std::vector<const clang::VarDecl *> variablesOf(unsigned scope) const;
+
+private:
   const FunctionWalk &walk_;
 };
 

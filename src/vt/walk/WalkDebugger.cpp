@@ -17,34 +17,40 @@ std::vector<std::string> FunctionWalk::specificWalkTexts() const {
 
 void FunctionWalk::dumpVariables(llvm::StringRef name) {
   llvm::raw_ostream &err = threadErrs();
-  if (name.empty())
-    err << "### function " << function_->getNameAsString() << " ###\n";
-  for (size_t id = 0; id < state_.cells.size() && id < declOf_.size(); ++id) {
-    const clang::ValueDecl *d = declOf_[id];
-    if (!d || (!name.empty() && d->getName() != name))
-      continue;
-    err << d->getName() << " = " << argumentText(valueOf(state_.cells[id]), std::nullopt) << " $"
-        << id + 1 << (state_.cells[id].pendingAssignment ? " (=)" : "") << "\n";
-    if (!name.empty()) {
-      err << "history:\n";
-      err.flush();
-      reportHistory(state_.cells[id].history);
+  WalkScopeView view(*this);
+  for (unsigned scope = 0; scope < view.numScopes(); ++scope) {
+    if (name.empty())
+      err << "### " << view.scopeName(scope) << " ###\n";
+    for (size_t id : view.cellsOf(scope)) {
+      const clang::ValueDecl *d = declOf_[id];
+      if (!d || d != ownerOf_[id] || (!name.empty() && d->getName() != name))
+        continue;
+      err << d->getName() << " = " << argumentText(valueOf(state_.cells[id]), std::nullopt) << " $"
+          << id + 1 << (state_.cells[id].pendingAssignment ? " (=)" : "") << "\n";
+      if (!name.empty()) {
+        err << "scope: " << view.scopeName(scope) << "\nhistory:\n";
+        err.flush();
+        reportHistory(state_.cells[id].history);
+      }
     }
   }
 }
 
 void FunctionWalk::dumpCells(llvm::StringRef tag) {
   llvm::raw_ostream &err = threadErrs();
-  if (tag.empty())
-    err << "### function " << function_->getNameAsString() << " ###\n";
-  for (size_t id = 0; id < state_.cells.size(); ++id) {
-    if (!tag.empty() && tag != std::to_string(id + 1))
-      continue;
-    const Cell &c = state_.cells[id];
-    err << argumentText(valueOf(c), std::nullopt);
-    if (c.file)
-      err << " " << files_[c.file].toString(0);
-    err << " $" << id + 1 << "\n";
+  WalkScopeView view(*this);
+  for (unsigned scope = 0; scope < view.numScopes(); ++scope) {
+    if (tag.empty())
+      err << "### " << view.scopeName(scope) << " ###\n";
+    for (size_t id : view.cellsOf(scope)) {
+      if (!tag.empty() && tag != std::to_string(id + 1))
+        continue;
+      const Cell &c = state_.cells[id];
+      err << argumentText(valueOf(c), std::nullopt);
+      if (c.file)
+        err << " " << files_[c.file].toString(0);
+      err << " $" << id + 1 << "\n";
+    }
   }
 }
 
