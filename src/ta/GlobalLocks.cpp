@@ -4,6 +4,7 @@
 // at most one held mutex at a time ("m is held on entry"), so a function is entered once
 // per mutex that may be held on entry to it; relocks and lock orders are facts of these
 // entries, each with the first path that shows it.
+#include "ta/TaReport.h"
 #include "ta/ThreadWalk.h"
 
 #include "core/InternalError.h"
@@ -266,8 +267,9 @@ private:
 } // namespace
 
 void checkRecursiveLockOfNonRecursive(GlobalImp &model) {
-  // Also walked for the usage check of the mutex types, which counts these relocks.
-  if (!wholeProgramGateOpen(2457) && !wholeProgramGateOpen(2531))
+  // Also walked for the usage check of the mutex types and the mutexes report, which
+  // count these relocks.
+  if (!wholeProgramGateOpen(2457) && !wholeProgramGateOpen(2531) && !isLateReportRequested("mutexes"))
     return;
   if (model.nonRecursiveMutexes.isEmpty())
     return;

@@ -71,6 +71,13 @@ void addReport(std::unique_ptr<TaReport> report, bool early) {
   list.push_back(std::move(report));
 }
 
+bool isLateReportRequested(const std::string &type) {
+  for (const auto &report : requests().late)
+    if (report->name == type)
+      return true;
+  return false;
+}
+
 void produceRequestedReports(GlobalImp &model, bool early) {
   for (const auto &report : early ? requests().early : requests().late)
     report->produceReport(model);

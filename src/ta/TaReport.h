@@ -70,6 +70,9 @@ std::unique_ptr<TaReport> createReport(const std::string &type);
 /// Keeps the request for the phase: before the whole-program checks when `early`. A
 /// request equal to one already in the same list is dropped.
 void addReport(std::unique_ptr<TaReport> report, bool early);
+/// A report of the type is to be written after the whole-program checks (it shows their
+/// marks).
+bool isLateReportRequested(const std::string &type);
 /// Writes the requested reports of one list, in the order of the requests.
 void produceRequestedReports(GlobalImp &model, bool early);
 /// Writes the field and filter information of the four report types; message 76 when
