@@ -97,6 +97,16 @@ void mergeInto(State &target, const State &source) {
   // Cell numbers are never reused; a cell made on one path only keeps that path's value
   // (its variable is out of scope where the paths meet).
   size_t n = std::min(target.cells.size(), source.cells.size());
+  if (traceWalk)
+    for (size_t i = 0; i < n; ++i) {
+      CellKind a = target.cells[i].kind, b = source.cells[i].kind;
+      auto initialized = [](CellKind k) {
+        return k != CellKind::Uninitialized && k != CellKind::PossiblyUninitialized;
+      };
+      if ((a == CellKind::Uninitialized && initialized(b)) ||
+          (b == CellKind::Uninitialized && initialized(a)))
+        threadErrs() << "changing uninit to maybe for tag " << i << "\n";
+    }
   for (size_t i = 0; i < n; ++i)
     mergeCell(target.cells[i], source.cells[i]);
   for (size_t i = n; i < source.cells.size(); ++i)

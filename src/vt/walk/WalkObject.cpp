@@ -7,11 +7,14 @@
 
 #include <clang/Basic/SourceManager.h>
 
+#include <chrono>
+
 namespace tarvex::vt::walk {
 
 thread_local History *currentHistory = nullptr;
 thread_local FileValuePool *currentFiles = nullptr;
 thread_local unsigned branchDepth = 0;
+thread_local bool traceWalk = false;
 
 void FunctionWalk::run() {
   static const unsigned historyMessage[] = {831};
@@ -27,6 +30,7 @@ void FunctionWalk::run() {
   depthLimit_ = context.valueTracking.depth;
   budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
   verbose_ = context.isOn(Flag::dbg_v);
+  traceWalk = verbose_;
   initializedByCalls_ = context.isOn(Flag::ai);
   advancedInference_ = context.isOn(Flag::zi);
   inferencesOff_ = context.isOn(Flag::ii);
@@ -108,6 +112,9 @@ void FunctionWalk::addStaticCells(const clang::Stmt *body) {
       cellOf_[v] = id;
       forget(id);
       state_.cells[id].escaped = true;
+      if (verbose_)
+        threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
+                     << "' was allocated with tag " << id << "\n";
     }
     for (const clang::Stmt *child : s->children())
       stack.push_back(child);
@@ -496,6 +503,7 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
   // The walks of the thread are numbered from 1; -stop-at-walk stops the debugger in one.
   static thread_local int32_t walkCounter = 0;
   const LintContext &context = currentContext();
+  auto start = std::chrono::steady_clock::now();
   vt::Debugger debugger(++walkCounter == context.valueTracking.stopAtWalk);
   debugger.setMayStop(context.isOn(Flag::vd) || steppingInLintComments());
   for (;;) {
@@ -507,6 +515,13 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
       break;
     // A rewind: the walk runs again from the beginning up to the step before.
     debugger.beginReplay();
+  }
+  // Flag ^H: the function's name, the walk's time in microseconds and its number.
+  if (currentContext().isOn(Flag::dbg_H)) {
+    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    threadErrs() << function->getNameAsString() << "," << elapsed.count() << "," << walkCounter
+                 << "\n";
   }
 }
 

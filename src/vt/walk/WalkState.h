@@ -175,6 +175,9 @@ private:
 /// The history pool of the walk running on this thread.
 extern thread_local History *currentHistory;
 
+/// Flag ^v in the walk running on this thread: the walk writes its debug traces.
+extern thread_local bool traceWalk;
+
 /// The stream states of the walk running on this thread.
 extern thread_local FileValuePool *currentFiles;
 
