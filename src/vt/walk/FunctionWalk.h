@@ -447,6 +447,14 @@ private:
 
   TriState splitComparison(const clang::BinaryOperator *b, State &onFalse);
 
+  /// A comparison of an operand that may hold any value of its type with a value known
+  /// only through tracking, decided by the operand's type alone (696); the other operand
+  /// written as a constant is the compiler's to judge.
+  /// The operand's value is every value of its type (before promotion): a comparison
+  /// with it is decided by the type, not by tracking.
+  bool typeDecides(const clang::Expr *x, const ExprValue &xv) const;
+  bool checkComparisonRange(const clang::BinaryOperator *b, const clang::Expr *x,
+                            const ExprValue &xv, const clang::Expr *other, const ExprValue &k);
   TriState compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r);
 
   /// Narrows the variable behind `side` (if any) in `state_` by `side op other` holding

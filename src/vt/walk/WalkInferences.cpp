@@ -412,6 +412,19 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   onFalse = state_;
   if (state_.dead || abandoned_)
     return TriState::Possibly;
+  // A comparison whose result the values decide; one of written constants (sizeof tests,
+  // configuration macros) is meant to be known.
+  bool outOfRange = known != TriState::Possibly && conditionsReported() && !reportingOff_ &&
+                    (checkComparisonRange(b, b->getLHS(), l, b->getRHS(), r) ||
+                     checkComparisonRange(b, b->getRHS(), r, b->getLHS(), l));
+  if (known != TriState::Possibly && conditionsReported() && !reportingOff_ && !outOfRange &&
+      !b->isValueDependent() && !b->isIntegerConstantExpr(ast_) &&
+      !typeDecides(b->getLHS(), l) && !typeDecides(b->getRHS(), r)) {
+    report(b->getOperatorLoc(), b, diag::eq_rel_operator_always_evals_to)
+        << b->getOpcodeStr() << (known == TriState::Yes ? "true" : "false");
+    reportHistory(l.history);
+    reportHistory(r.history);
+  }
   narrowByComparison(b->getOpcode(), b->getLHS(), r, true);
   narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
                      l, true);
@@ -431,6 +444,39 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   else if (known == TriState::No)
     state_.dead = true;
   return known;
+}
+
+bool FunctionWalk::typeDecides(const clang::Expr *x, const ExprValue &xv) const {
+  const clang::Expr *core = x->IgnoreParenImpCasts();
+  clang::QualType t = core->getType();
+  if (xv.kind != CellKind::Integer || !isIntegerLike(t))
+    return false;
+  return convertInterval(APSIntInterval::wholeRange(ast_.getIntWidth(t),
+                                                    t->isUnsignedIntegerOrEnumerationType()),
+                         xv.interval->getBitWidth(), xv.interval->isUnsigned()) == *xv.interval;
+}
+
+bool FunctionWalk::checkComparisonRange(const clang::BinaryOperator *b, const clang::Expr *x,
+                                        const ExprValue &xv, const clang::Expr *other,
+                                        const ExprValue &k) {
+  // X holds nothing beyond what its type allows: every value of its type, promoted.
+  if (!typeDecides(x, xv) || k.kind != CellKind::Integer || k.vague ||
+      k.interval->isWholeRange() || other->isValueDependent() ||
+      other->IgnoreParenImpCasts()->isIntegerConstantExpr(ast_))
+    return false;
+  bool left = x == b->getLHS();
+  TriState t2 = left ? compare(b->getOpcode(), xv, k) : compare(b->getOpcode(), k, xv);
+  if (t2 == TriState::Possibly)
+    return false;
+  if (k.interval->isSingleValue())
+    report(b->getOperatorLoc(), b, diag::value_out_of_range)
+        << boundToString(k.interval->min, false) << b->getOpcodeStr();
+  else
+    report(b->getOperatorLoc(), b, diag::range_out_of_range)
+        << boundToString(k.interval->min, false) << boundToString(k.interval->max, false)
+        << b->getOpcodeStr();
+  reportHistory(k.history);
+  return true;
 }
 
 TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r) {
