@@ -134,6 +134,15 @@ void CheckNonBitToBool(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr 
 
 // --- C-style and functional casts in C++ --------------------------------------------------
 
+/// The type of the value a cast converts: its operand as written, a function or an array
+/// decayed to the pointer that is converted.
+static clang::QualType castOperandType(clang::ASTContext &context, const clang::CastExpr *cast) {
+  clang::QualType type = cast->getSubExprAsWritten()->getType();
+  if (!type.isNull() && (type->isFunctionType() || type->isArrayType()))
+    type = context.getDecayedType(type);
+  return type;
+}
+
 void CheckCStyleCast(LintASTAnalyzer &analyzer, const clang::CStyleCastExpr *cast) {
   if (!analyzer.astContext->getLangOpts().CPlusPlus)
     return;
@@ -141,7 +150,7 @@ void CheckCStyleCast(LintASTAnalyzer &analyzer, const clang::CStyleCastExpr *cas
   bool toVoid = !type.isNull() && type->isVoidType();
   analyzer.diag(cast->getLParenLoc(), cast,
                 toVoid ? diag::cstyle_cast_to_void : diag::cstyle_cast_existence)
-      << cast->getSubExprAsWritten()->getType() << type;
+      << castOperandType(*analyzer.astContext, cast) << type;
 }
 
 void CheckFunctionalCast(LintASTAnalyzer &analyzer, const clang::CXXFunctionalCastExpr *cast) {

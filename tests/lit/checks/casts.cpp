@@ -56,3 +56,12 @@ bool booleans(int x)
 // Inside an instantiation a functional cast is the template's, not the writer's.
 template <typename T> T convert(int v) { return T(v); }
 int use() { return convert<int>(1); }
+
+// The operand's type is the one the cast converts: a function named as an operand has
+// decayed to its pointer.
+long addresses()
+{
+    return (long)&use + (long)use;
+// CHECK: {{^}}casts.cpp:[[@LINE-1]]:11: note 1924: use of c-style cast ('int (*)()' to 'long'){{$}}
+// CHECK: {{^}}casts.cpp:[[@LINE-2]]:24: note 1924: use of c-style cast ('int (*)()' to 'long'){{$}}
+}
