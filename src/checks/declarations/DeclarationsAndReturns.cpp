@@ -33,14 +33,13 @@ bool isPureDeclaration(const clang::VarDecl *v) {
          v->getFriendObjectKind() == clang::Decl::FOK_None;
 }
 
-/// Reports 9004 at `d` when it is a pure declaration and, counting it, at least two
-/// pure declarations written in the source declare its entity.
+/// Reports 9004 at `d` when it is a pure declaration and a pure declaration written in the
+/// source declares its entity before it.
 template <class D> void reportRepeatedPureDeclaration(LintASTAnalyzer &analyzer, const D *d) {
   if (d->isFirstDecl() || d->isImplicit() || !isPureDeclaration(d))
     return;
-  unsigned pure = 0;
-  for (const D *r : d->redecls())
-    if (!r->isImplicit() && isPureDeclaration(r) && ++pure >= 2) {
+  for (const D *r = d->getPreviousDecl(); r; r = r->getPreviousDecl())
+    if (!r->isImplicit() && isPureDeclaration(r)) {
       analyzer.diagAtLocation(d->getLocation(), diag::object_function_previously_declared) << d;
       return;
     }

@@ -63,6 +63,8 @@ struct Friendly {
     friend void befriended();
 };
 void befriended();
+void befriended();        /* the friend before the first is not one of the declarations counted */
+// CHECK: {{^}}declarations-returns.cpp:[[@LINE-1]]:5: note 9004: object/function 'befriended(void)' previously declared{{$}}
 template <class T> void generic(T);
 template <class T> void generic(T);
 int Il;
