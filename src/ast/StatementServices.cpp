@@ -423,6 +423,16 @@ public:
         collect(left, LoopBound::None, false);
         collect(right, bound, truth);
         return;
+      case clang::BO_Add:
+        // A sum is bounded as each of its terms; a difference as its left operand and
+        // the other way round as its right.
+        collect(left, bound, false);
+        collect(right, bound, false);
+        return;
+      case clang::BO_Sub:
+        collect(left, bound, false);
+        collect(right, swapped(bound), false);
+        return;
       default:
         collect(left, LoopBound::None, false);
         collect(right, LoopBound::None, false);

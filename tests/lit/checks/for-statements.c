@@ -17,9 +17,15 @@ void directions(int n, int m)
 // CHECK: {{^}}for-statements.c:[[@LINE-1]]:4: warning 442: for statement condition and increment directions are inconsistent for variable 'i'{{$}}
     for (i = n; -i < -m; i++) { use(i); }
 // CHECK: {{^}}for-statements.c:[[@LINE-1]]:4: warning 442: for statement condition and increment directions are inconsistent for variable 'i'{{$}}
+    for (i = 0; n - i > 0; i--) { use(i); }
+// CHECK: {{^}}for-statements.c:[[@LINE-1]]:4: warning 442: for statement condition and increment directions are inconsistent for variable 'i'{{$}}
+    for (i = 0; i + 1 < n; i--) { use(i); }
+// CHECK: {{^}}for-statements.c:[[@LINE-1]]:4: warning 442: for statement condition and increment directions are inconsistent for variable 'i'{{$}}
     // Consistent directions, no direction (!=), and a variable bounded on both sides.
     for (i = 0; i < n; i++) { use(i); }
     for (i = 0; n > i; i++) { use(i); }
+    for (i = 0; n - i > 0; i++) { use(i); }
+    for (i = n; i - 1 >= m; i--) { use(i); }
     for (i = n; i >= 0; i--) { use(i); }
     for (i = n; i > 0; i -= 2) { use(i); }
     for (i = 0; i != n; i++) { use(i); }
