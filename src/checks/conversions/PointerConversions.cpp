@@ -5,10 +5,13 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "checks/declarations/Initializers.h"
+#include "contexts/LintContextManager.h"
+#include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
+#include "llvm/ADT/SmallPtrSet.h"
 
 namespace tarvex {
 
@@ -64,16 +67,19 @@ void CheckConversionFromIntegerToPointer(LintASTAnalyzer &analyzer, const clang:
       << operandType << cast->getType();
 }
 
-void CheckImplicitZeroToPointer(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
-  if (cast->getCastKind() != clang::CK_NullToPointer || !llvm::isa<clang::IntegerLiteral>(cast->getSubExpr()))
-    return;
-  const clang::Stmt *parent = firstParentStatement(analyzer, cast);
-  if (llvm::isa_and_nonnull<clang::ExplicitCastExpr>(parent))
-    return;
-  analyzer.diag(cast->getSubExpr()->getBeginLoc(), cast, diag::implicit_zero_to_pointer);
+namespace {
+
+/// 910 for a literal 0 made a pointer without a cast.
+void reportImplicitZeroToPointer(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+  if (cast->getCastKind() == clang::CK_NullToPointer &&
+      llvm::isa<clang::IntegerLiteral>(cast->getSubExpr()))
+    analyzer.diag(cast->getSubExpr()->getBeginLoc(), cast, diag::implicit_zero_to_pointer);
 }
 
-void CheckNullPointerConstantNotNULL(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+/// 9080 for an integer null pointer constant not written as NULL; `list` is the braced
+/// list that holds it, if any: the zero that fills an array of pointers is left alone.
+void reportNullPointerConstantNotNULL(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast,
+                                      const clang::InitListExpr *list) {
   if (isDependent(cast) || cast->getCastKind() != clang::CK_NullToPointer)
     return;
   const clang::Expr *operand = cast->getSubExpr();
@@ -82,14 +88,51 @@ void CheckNullPointerConstantNotNULL(LintASTAnalyzer &analyzer, const clang::Imp
   clang::SourceLocation begin = operand->IgnoreParens()->getBeginLoc();
   if (begin.isMacroID() && isInExpansionOfMacro(begin, "NULL", *analyzer.astContext))
     return;
+  if (list && list->getType()->isArrayType() && isZeroInitializer(list))
+    return;
+  analyzer.diag(operand->getBeginLoc(), cast, diag::null_pointer_constant_not_NULL);
+}
+
+} // namespace
+
+void CheckImplicitZeroToPointer(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+  if (cast->getCastKind() != clang::CK_NullToPointer || !llvm::isa<clang::IntegerLiteral>(cast->getSubExpr()))
+    return;
+  const clang::Stmt *parent = firstParentStatement(analyzer, cast);
+  if (llvm::isa_and_nonnull<clang::ExplicitCastExpr>(parent))
+    return;
+  reportImplicitZeroToPointer(analyzer, cast);
+}
+
+void CheckNullPointerConstantNotNULL(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+  if (isDependent(cast) || cast->getCastKind() != clang::CK_NullToPointer)
+    return;
   const clang::InitListExpr *list = nullptr;
   visitWalkAncestors(analyzer, cast, [&](const clang::Stmt *parent, const clang::Stmt *) {
     list = llvm::dyn_cast<clang::InitListExpr>(parent);
     return list != nullptr;
   });
-  if (list && list->getType()->isArrayType() && isZeroInitializer(list))
+  reportNullPointerConstantNotNULL(analyzer, cast, list);
+}
+
+void CheckNullPointerConstantsInBracedList(LintASTAnalyzer &analyzer, const clang::InitListExpr *list) {
+  // The walk meets a list as written. Where the front end built a form of its own (C++
+  // aggregates, elided braces), the conversions of the elements exist only there.
+  const clang::InitListExpr *semantic = list->isSemanticForm() ? nullptr : list->getSemanticForm();
+  if (!semantic || semantic == list)
     return;
-  analyzer.diag(operand->getBeginLoc(), cast, diag::null_pointer_constant_not_NULL);
+  unsigned zero = 910, notNull = 9080;
+  const bool reportZero = canIssueAnyMessage(currentContext(), &zero, 1);
+  const bool reportNotNull = canIssueAnyMessage(currentContext(), &notNull, 1);
+  // A conversion that the written list holds itself is met by the walk.
+  llvm::SmallPtrSet<const clang::Expr *, 16> written(list->inits().begin(), list->inits().end());
+  for (const clang::Expr *init : semantic->inits())
+    if (const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(init); cast && !written.count(cast)) {
+      if (reportZero)
+        reportImplicitZeroToPointer(analyzer, cast);
+      if (reportNotNull)
+        reportNullPointerConstantNotNULL(analyzer, cast, semantic);
+    }
 }
 
 void CheckPointerAddition(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
