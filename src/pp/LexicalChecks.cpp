@@ -28,6 +28,19 @@ namespace {
 
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
+/// The length of the line splice at `k` of `text` (a backslash, blanks and a line end), 0
+/// when there is none.
+size_t spliceAt(llvm::StringRef text, size_t k) {
+  if (k >= text.size() || text[k] != '\\')
+    return 0;
+  size_t j = k + 1;
+  while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
+    ++j;
+  if (j < text.size() && text[j] == '\r')
+    return j + 1 < text.size() && text[j + 1] == '\n' ? j + 2 - k : j + 1 - k;
+  return j < text.size() && text[j] == '\n' ? j + 1 - k : 0;
+}
+
 } // namespace
 
 void checkNumericSuffix(llvm::StringRef text, bool microsoft, const std::function<void(LiteralFinding)> &report) {
@@ -316,11 +329,33 @@ private:
   void checkLiteral(const clang::Token &token, clang::SourceLocation spelling) {
     if (!checkedLiterals_.insert(spelling.getRawEncoding()).second)
       return;
-    llvm::StringRef text = originalSpelling(spelling, token);
-    if (text.empty())
+    llvm::StringRef raw = originalSpelling(spelling, token);
+    if (raw.empty())
       return;
+    // The checks read the literal without its line splices; each finding is reported at
+    // its character's own place.
+    std::string joined;
+    std::vector<unsigned> places;
+    llvm::StringRef text = raw;
+    if (raw.contains('\\')) {
+      for (size_t k = 0; k < raw.size(); ++k) {
+        if (size_t splice = spliceAt(raw, k)) {
+          k += splice - 1;
+          continue;
+        }
+        joined += raw[k];
+        places.push_back(unsigned(k));
+      }
+      if (joined.size() != raw.size())
+        text = joined;
+      else
+        places.clear();
+    }
+    auto place = [&](size_t offset) {
+      return places.empty() ? unsigned(offset) : places[std::min(offset, places.size() - 1)];
+    };
     auto report = [&](const LiteralFinding &f) {
-      LintDiagBuilder b = at(spelling.getLocWithOffset(int(f.offset))).report(f.diagID);
+      LintDiagBuilder b = at(spelling.getLocWithOffset(int(place(f.offset)))).report(f.diagID);
       if (!f.first.empty() || f.diagID == diag::non_standard_literal_suffix)
         b << f.first;
       if (!f.second.empty())
@@ -331,7 +366,7 @@ private:
       return;
     }
     if (clang::tok::isStringLiteral(token.getKind()))
-      checkUnusualCharacters(text, spelling);
+      checkUnusualCharacters(text, [&](size_t i) { return spelling.getLocWithOffset(int(place(i))); });
     checkEscapes(text, report);
   }
 
@@ -378,11 +413,23 @@ private:
       return {};
     llvm::StringRef rest = scan->text.substr(offset);
     if (token.is(clang::tok::numeric_constant)) {
-      // A preprocessing number: digits, letters, '.', digit separators, exponent signs.
+      // A preprocessing number: digits, letters, '.', digit separators, exponent signs,
+      // and the line splices between them.
       size_t k = 1;
-      while (k < rest.size() && (clang::isAsciiIdentifierContinue(rest[k]) || rest[k] == '.' || rest[k] == '\'' ||
-                                 ((rest[k] == '+' || rest[k] == '-') && std::strchr("eEpP", rest[k - 1]))))
-        ++k;
+      for (;;) {
+        size_t splice = spliceAt(rest, k);
+        if (splice && k + splice < rest.size() &&
+            (clang::isAsciiIdentifierContinue(rest[k + splice]) || rest[k + splice] == '.')) {
+          k += splice;
+          continue;
+        }
+        if (k < rest.size() && (clang::isAsciiIdentifierContinue(rest[k]) || rest[k] == '.' || rest[k] == '\'' ||
+                                ((rest[k] == '+' || rest[k] == '-') && std::strchr("eEpP", rest[k - 1])))) {
+          ++k;
+          continue;
+        }
+        break;
+      }
       return rest.take_front(k);
     }
     return rest.take_front(std::min<size_t>(token.getLength(), rest.size()));
@@ -390,7 +437,8 @@ private:
 
   /// 972 for each byte outside the usual characters of a string literal (raw strings
   /// are not examined).
-  void checkUnusualCharacters(llvm::StringRef text, clang::SourceLocation spelling) {
+  void checkUnusualCharacters(llvm::StringRef text,
+                              const std::function<clang::SourceLocation(size_t)> &locationOf) {
     size_t open = text.find('"');
     if (open == llvm::StringRef::npos || (open > 0 && text[open - 1] == 'R'))
       return;
@@ -402,7 +450,7 @@ private:
         continue;
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%x", unsigned(c));
-      at(spelling.getLocWithOffset(int(i))).report(diag::unusual_char_in_literal) << 1 << hex;
+      at(locationOf(i)).report(diag::unusual_char_in_literal) << 1 << hex;
     }
   }
 
