@@ -936,7 +936,9 @@ private:
       return;
     std::optional<uint64_t> value = evaluateConditionText(pp_, condition);
     if (value && *value > 1)
-      at(condition.getBegin().getLocWithOffset(1)).report(diag::if_directive_needs_0_or_1) << directive;
+      at(pp_.getSourceManager().getExpansionLoc(condition.getBegin()).getLocWithOffset(1))
+          .report(diag::if_directive_needs_0_or_1)
+          << directive;
   }
 
   /// A macro of a C module whose name, cut to the significant length, equals that of

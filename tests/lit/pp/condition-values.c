@@ -1,6 +1,7 @@
 // An #if or #elif condition whose value is neither 0 nor 1 is worth a note; the value is
-// taken after macro expansion, and an #elif counts only where it is evaluated.
-// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w1 +e9037 condition-values.c | FileCheck --implicit-check-not=9037 %s
+// taken after macro expansion (the note stands at the condition as written, with no macro
+// backtrace), and an #elif counts only where it is evaluated.
+// RUN: cd %S && not %tarvex -b -v -h1 '-width(0)' -w1 +e9037 condition-values.c | FileCheck --implicit-check-not=9037 --implicit-check-not=supplemental %s
 #define TWO 2
 #define ID(x) x
 // CHECK: condition-values.c  [[#@LINE+1]]  note 9037: conditional of #if does not evaluate to 0 or 1
