@@ -400,7 +400,8 @@ void LockerClassCheck::correct() {
         if (s->argumentFlags(0) & Arg_mutex_is_shared)
           continue;
         bool silent;
-        addSharedToObject(changing(m, silent), silent);
+        FunctionSemantics &own = changing(m, silent);
+        addSharedToObject(own, silent);
       }
   if (swap_) {
     std::string name = class_->getName().str();
