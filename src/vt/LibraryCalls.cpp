@@ -171,6 +171,29 @@ void checkNull(const clang::FunctionDecl *callee, const ArgumentFacts &a, unsign
 
 } // namespace
 
+namespace {
+
+/// A size whose upper bound is the limit (or one below it) of an integer type of 32 bits
+/// or more: only the type bounds it (an unknown value converted, or wrapped by a step), and
+/// a size that may exceed a buffer by that alone says nothing of the call.
+bool boundedByTypeLimits(const APSIntInterval &size) {
+  const llvm::APSInt &top = size.max;
+  if (top.isSigned() && top.isNegative())
+    return false;
+  for (unsigned width : {32u, 64u})
+    for (bool isSigned : {false, true}) {
+      llvm::APInt limit = isSigned ? llvm::APInt::getSignedMaxValue(width) : llvm::APInt::getMaxValue(width);
+      if (top.getActiveBits() > width)
+        continue;
+      llvm::APInt value = top.zextOrTrunc(width);
+      if (value == limit || value + 1 == limit)
+        return true;
+    }
+  return false;
+}
+
+} // namespace
+
 void checkBufferSemantics(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,
                           const std::vector<ArgumentFacts> &arguments, clang::SourceLocation at,
                           std::vector<CallFinding> &findings) {
@@ -206,7 +229,7 @@ void checkBufferSemantics(const clang::FunctionDecl *callee, const FunctionSeman
     if (found == SizeFinding::None)
       continue;
     bool apparent = found == SizeFinding::Apparent;
-    if (!apparent && (size->vague || count->vague || buffer->vague ||
+    if (!apparent && (size->vague || count->vague || buffer->vague || boundedByTypeLimits(*used) ||
                       (check.kind == BufferCheck::SizeAgainstBuffer &&
                        (!buffer->bufferSize || !buffer->bufferSize->isSingleValue()))))
       continue;
