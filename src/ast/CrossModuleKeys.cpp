@@ -192,9 +192,9 @@ std::string intermoduleKey(const clang::Decl *decl) {
 std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber) {
   if (hasCrossModuleKey(function))
     return intermoduleKey(function);
-  const auto *named = llvm::cast<clang::NamedDecl>(function);
-  return named->getQualifiedNameAsString() + "#" + std::to_string(moduleNumber) + ":" +
-         std::to_string(function->getCanonicalDecl()->getID());
+  // The module's number and the declaration's own number in its unit: unique in the run,
+  // and the same in every run.
+  return std::to_string(moduleNumber) + "_" + std::to_string(function->getCanonicalDecl()->getID());
 }
 
 void RecordMangledTypeName(LintASTAnalyzer &analyzer, const clang::TypeLoc *type) {

@@ -42,7 +42,7 @@ const std::set<const clang::Decl *> &lookupMangledName(const clang::Decl *decl);
 void addMangledTypeName(clang::QualType type, const clang::ASTContext &context);
 
 /// The key of a function for the stack report: its cross-module key when it is visible
-/// from other modules, else its name with the module number and the declaration's serial.
+/// from other modules, else the module number, "_" and the declaration's number in its unit.
 std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber);
 
 } // namespace tarvex
