@@ -14,6 +14,7 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/Basic/SourceManager.h"
+#include "llvm/ADT/SmallVector.h"
 
 #include <algorithm>
 #include <optional>
@@ -83,17 +84,30 @@ public:
     return info && info->bodyCanComplete;
   }
 
+  /// Every statement below `s`, in source order. A return inside a lambda returns from
+  /// the lambda, not from the handler.
   void walk(const clang::Stmt *s) {
-    forEachStatementBelow(s, [this](const clang::Stmt *current) { visit(current); });
+    llvm::SmallVector<std::pair<const clang::Stmt *, bool>, 32> work{{s, false}};
+    while (!work.empty()) {
+      auto [current, inLambda] = work.pop_back_val();
+      if (!current)
+        continue;
+      visit(current, inLambda);
+      const bool below = inLambda || llvm::isa<clang::LambdaExpr>(current);
+      size_t mark = work.size();
+      for (const clang::Stmt *child : current->children())
+        work.push_back({child, below});
+      std::reverse(work.begin() + mark, work.end());
+    }
   }
 
 private:
-  void visit(const clang::Stmt *s) {
+  void visit(const clang::Stmt *s, bool inLambda) {
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s))
       reference(ref);
     else if (const auto *call = llvm::dyn_cast<clang::CallExpr>(s))
       callOf(call);
-    else if (const auto *r = llvm::dyn_cast<clang::ReturnStmt>(s); r && exceptionSignal_)
+    else if (const auto *r = llvm::dyn_cast<clang::ReturnStmt>(s); r && exceptionSignal_ && !inLambda)
       analyzer_.diag(r->getReturnLoc(), r, diag::return_from_exception_signal_handler) << handler_;
   }
 
