@@ -225,8 +225,13 @@ void CheckCtorInitializerLacksMember(LintASTAnalyzer &analyzer, const clang::CXX
     if (field->isAnonymousStructOrUnion())
       if (const clang::RecordDecl *r = field->getType()->getAsRecordDecl(); r && initializedUnions.count(r))
         continue;
-    analyzer.diag(ctor->getLocation(), ctor, diag::ctor_initializer_lacks_member)
-        << static_cast<const clang::NamedDecl *>(field);
+    // An anonymous structure or union member is named by its type, which carries the
+    // class's name already.
+    const clang::NamedDecl *named = field;
+    if (field->isAnonymousStructOrUnion())
+      if (const clang::RecordDecl *r = field->getType()->getAsRecordDecl())
+        named = r;
+    analyzer.diag(ctor->getLocation(), ctor, diag::ctor_initializer_lacks_member) << named;
   }
 }
 

@@ -29,7 +29,7 @@ struct Dl { int a; Dl() : Dl(0) {} Dl(int) {} Dl(long) : a(1) {} Dl(char) : Dl(1
 // CHECK: {{^}}constructor-members.cpp:[[@LINE-2]]:35: note 1927: data member 'Dl::a' absent from initializer list for constructor{{$}}
 struct Cy { int a; Cy() : Cy(0) {} Cy(int) : Cy() {} };
 struct Un { union { int i; float f; }; struct { int p; int q; }; int z; Un() : i(1), p(2), z(3) {} };
-// CHECK: {{^}}constructor-members.cpp:[[@LINE-1]]:72: note 1927: data member 'Un::Un::(anonymous struct at constructor-members.cpp:[[@LINE-1]]:40)' absent from initializer list for constructor{{$}}
+// CHECK: {{^}}constructor-members.cpp:[[@LINE-1]]:72: note 1927: data member 'Un::(anonymous struct at constructor-members.cpp:[[@LINE-1]]:40)' absent from initializer list for constructor{{$}}
 union U { int a; U() {} };
 struct Def { int a; Def() = default; };
 struct Out { int a; Out(); };
