@@ -13,6 +13,47 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
   return r;
 }
 
+namespace {
+
+bool sameBuffer(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
+  if (!a || !b)
+    return !a && !b;
+  return a->size == b->size && a->elementSize == b->elementSize && a->single == b->single && a->offset == b->offset;
+}
+
+bool sameInterval(const std::optional<APSIntInterval> &a, const std::optional<APSIntInterval> &b) {
+  if (!a || !b)
+    return !a && !b;
+  return *a == *b;
+}
+
+bool isUninitializedKind(CellKind k) { return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized; }
+
+/// The merge of a cell with a cell that is the same (`sameCell`).
+void mergeSameCell(Cell &target) {
+  if (target.zeroTested)
+    target.zeroDepth = branchDepth;
+  if (isUninitializedKind(target.kind))
+    target.interval.reset();
+}
+
+} // namespace
+
+// A field added to Cell is compared here too, and the size below follows.
+static_assert(sizeof(Cell) == 176, "sameCell compares every field of Cell");
+
+bool sameCell(const Cell &a, const Cell &b) {
+  return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
+         a.zeroTested == b.zeroTested && a.allocator == b.allocator && a.otherAllocator == b.otherAllocator &&
+         a.custody == b.custody && a.life == b.life && a.handedOver == b.handedOver &&
+         a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall &&
+         a.nullDepth == b.nullDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
+         a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
+         a.allocation == b.allocation && a.deallocation == b.deallocation &&
+         a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth && a.file == b.file &&
+         sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
+}
+
 void mergeCell(Cell &target, const Cell &source) {
   if (target.file != source.file)
     target.file = currentFiles ? currentFiles->merge(target.file, source.file) : 0;
@@ -52,10 +93,7 @@ void mergeCell(Cell &target, const Cell &source) {
   target.handedOver |= source.handedOver;
   if (target.fixedStorage != source.fixedStorage)
     target.fixedStorage = FixedStorage::None;
-  auto uninit = [](CellKind k) {
-    return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized;
-  };
-  if (uninit(target.kind) || uninit(source.kind)) {
+  if (isUninitializedKind(target.kind) || isUninitializedKind(source.kind)) {
     target.kind = target.kind == CellKind::Uninitialized && source.kind == CellKind::Uninitialized
                       ? CellKind::Uninitialized
                       : CellKind::PossiblyUninitialized;
@@ -107,8 +145,12 @@ void mergeInto(State &target, const State &source) {
           (b == CellKind::Uninitialized && initialized(a)))
         threadErrs() << "changing uninit to maybe for tag " << i << "\n";
     }
-  for (size_t i = 0; i < n; ++i)
-    mergeCell(target.cells[i], source.cells[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (sameCell(target.cells[i], source.cells[i]))
+      mergeSameCell(target.cells[i]);
+    else
+      mergeCell(target.cells[i], source.cells[i]);
+  }
   for (size_t i = n; i < source.cells.size(); ++i)
     target.cells.push_back(source.cells[i]);
 }

@@ -228,6 +228,11 @@ extern thread_local unsigned branchDepth;
 
 void mergeCell(Cell &target, const Cell &source);
 
+/// Whether two cells hold the same in every field (what mergeCell reads). Most cells are
+/// unchanged between the paths that meet: for those the merge leaves all but the depths
+/// of a zero test and the interval of an uninitialized value as they are.
+bool sameCell(const Cell &a, const Cell &b);
+
 void mergeInto(State &target, const State &source);
 
 /// The same for a source that is not needed after: a dead target takes its cells.

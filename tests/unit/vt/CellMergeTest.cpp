@@ -1,0 +1,115 @@
+// Where paths meet: a cell the same on both paths merges as mergeCell would merge it.
+#include "vt/walk/WalkState.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tarvex;
+using namespace tarvex::vt::walk;
+
+namespace {
+
+APSIntInterval range(int64_t lo, int64_t hi, unsigned width = 32) {
+  return APSIntInterval(llvm::APSInt(llvm::APInt(width, lo, true), false),
+                        llvm::APSInt(llvm::APInt(width, hi, true), false));
+}
+
+Cell integer(int64_t lo, int64_t hi) {
+  Cell c;
+  c.kind = CellKind::Integer;
+  c.interval = range(lo, hi);
+  return c;
+}
+
+TEST(CellMerge, SameCellsMergeAsMergeCellDoes) {
+  Cell zeroTested = integer(0, 9);
+  zeroTested.zeroTested = true;
+  zeroTested.zeroDepth = 1;
+  Cell uninitialized;
+  uninitialized.kind = CellKind::Uninitialized;
+  uninitialized.interval = range(1, 1); // left by an earlier assignment on the path
+  Cell pointer;
+  pointer.kind = CellKind::MaybeNull;
+  pointer.buffer = Buffer{16, 1, range(2, 5, 64), false};
+  pointer.allocator = Allocator::Malloc;
+  pointer.custody = 1;
+  pointer.file = 3;
+  pointer.history = 7;
+  const struct {
+    const char *name;
+    Cell cell;
+  } cases[] = {
+      {"an integer", integer(-4, 12)},
+      {"an integer tested against zero: the depth of the meeting", zeroTested},
+      {"uninitialized: no interval", uninitialized},
+      {"a pointer with its buffer, stream and history", pointer},
+      {"unknown", Cell()},
+  };
+  branchDepth = 3;
+  for (const auto &c : cases) {
+    Cell expected = c.cell;
+    mergeCell(expected, c.cell);
+    State target, source;
+    target.cells = {c.cell};
+    source.cells = {c.cell};
+    mergeInto(target, source);
+    EXPECT_TRUE(sameCell(target.cells[0], expected)) << c.name;
+  }
+  EXPECT_EQ(zeroTested.zeroDepth, 1u);
+  State target, source;
+  target.cells = {zeroTested, uninitialized};
+  source.cells = {zeroTested, uninitialized};
+  mergeInto(target, source);
+  EXPECT_EQ(target.cells[0].zeroDepth, 3u);
+  EXPECT_FALSE(target.cells[1].interval.has_value());
+  branchDepth = 0;
+}
+
+TEST(CellMerge, EveryFieldTellsCellsApart) {
+  const struct {
+    const char *field;
+    std::function<void(Cell &)> change;
+  } cases[] = {
+      {"kind", [](Cell &c) { c.kind = CellKind::Unknown; }},
+      {"vague", [](Cell &c) { c.vague = true; }},
+      {"escaped", [](Cell &c) { c.escaped = true; }},
+      {"tested", [](Cell &c) { c.tested = true; }},
+      {"zeroTested", [](Cell &c) { c.zeroTested = true; }},
+      {"allocator", [](Cell &c) { c.allocator = Allocator::New; }},
+      {"otherAllocator", [](Cell &c) { c.otherAllocator = Allocator::NewArray; }},
+      {"custody", [](Cell &c) { c.custody = 2; }},
+      {"life", [](Cell &c) { c.life = 1; }},
+      {"handedOver", [](Cell &c) { c.handedOver = true; }},
+      {"fixedStorage", [](Cell &c) { c.fixedStorage = FixedStorage::Static; }},
+      {"uninitializedBeforeCall", [](Cell &c) { c.uninitializedBeforeCall = true; }},
+      {"nullDepth", [](Cell &c) { c.nullDepth = 2; }},
+      {"lifeDepth", [](Cell &c) { c.lifeDepth = 2; }},
+      {"zeroDepth", [](Cell &c) { c.zeroDepth = 2; }},
+      {"loopUninitDepth", [](Cell &c) { c.loopUninitDepth = 2; }},
+      {"history", [](Cell &c) { c.history = 4; }},
+      {"interval bounds", [](Cell &c) { c.interval = range(0, 8); }},
+      {"interval width", [](Cell &c) { c.interval = range(0, 7, 64); }},
+      {"no interval", [](Cell &c) { c.interval.reset(); }},
+      {"buffer", [](Cell &c) { c.buffer = Buffer{8, 1, range(0, 0, 64), true}; }},
+      {"buffer offset", [](Cell &c) { c.buffer->offset = range(1, 1, 64); }},
+      {"no buffer", [](Cell &c) { c.buffer.reset(); }},
+      {"pointee", [](Cell &c) { c.pointee = reinterpret_cast<const clang::VarDecl *>(&c); }},
+      {"allocation", [](Cell &c) { c.allocation = reinterpret_cast<const clang::Expr *>(&c); }},
+      {"deallocation", [](Cell &c) { c.deallocation = reinterpret_cast<const clang::Expr *>(&c); }},
+      {"pendingAssignment", [](Cell &c) { c.pendingAssignment = reinterpret_cast<const clang::Expr *>(&c); }},
+      {"pendingDepth", [](Cell &c) { c.pendingDepth = 2; }},
+      {"file", [](Cell &c) { c.file = 2; }},
+  };
+  Cell base = integer(0, 7);
+  base.buffer = Buffer{8, 1, range(0, 0, 64), false};
+  ASSERT_TRUE(sameCell(base, base));
+  for (const auto &c : cases) {
+    Cell changed = base;
+    c.change(changed);
+    EXPECT_FALSE(sameCell(base, changed)) << c.field;
+    EXPECT_FALSE(sameCell(changed, base)) << c.field;
+  }
+}
+
+} // namespace
