@@ -345,6 +345,14 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
         unit_.noteLockState(state, loc);
       }
       break;
+    case ThreadKind_locker_release:
+      // The locker gives up its mutexes without unlocking them: they stay locked and its
+      // destruction no longer unlocks them.
+      if (locker && (state.isLocked(locker->index) || state.isStateUnknown(locker->index))) {
+        state.removeEntry(locker->index);
+        unit_.noteLockerEventOfIndex(locker->index, 13, loc);
+      }
+      break;
     case ThreadKind_locker_owns:
       if (locker)
         noteOwnsResult(call, *locker, s->tryLockKind, state);
