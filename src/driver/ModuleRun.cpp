@@ -501,6 +501,7 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   // The module's own text is library code after -library or a matching +libm; the mark
   // of -library is spent on this module.
   LintContext &current = currentContext();
+  const LintContextManager::Position moduleStart = lint.contextManager().position();
   pushLibraryState(current.library.isLibraryModule(fileName, current.isOn(Flag::ff)));
   current.library.moduleIsLibrary = false;
   // A preprocessed module is not analysed: only its fatal messages are written.
@@ -513,6 +514,9 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
     threadErrs() << kept->err;
   }
   lint.quietMode = quietBefore;
+  // A unit kept for the wrap-up leaves one of its regions in force; the module's library
+  // state is taken back from the context the module started in, not from that region.
+  lint.contextManager().switchToPosition(moduleStart);
   popLibraryState();
   writeBuiltinFunctionList(ci, firstRun && interfaceName.empty() && !currentContext().preprocessOnly);
   config.insideModule = false;
