@@ -13,6 +13,26 @@
 
 using namespace tarvex;
 
+namespace {
+
+/// A walk of two scopes, the second with one variable-less cell: enough for every
+/// value-tracking walk and field to find something or fail at its bounds.
+class TwoScopes final : public ValueTrackingScopes {
+public:
+  unsigned numScopes() const override { return 2; }
+  std::string scopeName(unsigned scope) const override { return scope ? "compound statement" : "static storage"; }
+  WalkScopeKind scopeKind(unsigned scope) const override {
+    return scope ? WalkScopeKind::Automatic : WalkScopeKind::Static;
+  }
+  unsigned numVariables(unsigned) const override { return 0; }
+  const clang::ValueDecl *variable(unsigned, unsigned) const override { return nullptr; }
+  unsigned numCells(unsigned scope) const override { return scope; }
+  std::string cellValue(unsigned, unsigned) const override { return "0:7"; }
+  std::string variableValue(const clang::ValueDecl *) const override { return std::string(); }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string text = fuzz::inputText(data, size);
   LintHookManager manager;
@@ -38,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   manager.frames.push_back(HookFrame{he::message, UniversalLocation(), &message});
   std::string result = expandHookText(manager, text, sink);
   if (manager.frames.size() != 2)
+    abort();
+  TwoScopes walk;
+  ValueTrackingStepRecord step;
+  step.walk = &walk;
+  manager.frames.push_back(HookFrame{he::vt_dbg_break, UniversalLocation(), &step});
+  (void)expandHookText(manager, text, sink);
+  if (manager.frames.size() != 3)
     abort();
   (void)applyHookFieldFormat(parseHookFieldFormat(text), result);
   return 0;
