@@ -9,5 +9,8 @@ namespace tarvex {
 void holdDiagnostics(bool hold);
 /// Issues the held messages, in order, unless holding is still in force.
 void issueHeldDiagnostics();
+/// How many held messages are being issued one inside another: 0 outside, 1 while a
+/// message that a message's hook issued is decided, and so on.
+unsigned heldMessageNesting();
 
 } // namespace tarvex

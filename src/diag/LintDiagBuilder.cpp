@@ -16,7 +16,10 @@ thread_local llvm::SmallVector<std::pair<const void *, DiagnosticSubject>, 4> em
 // Messages held while a message is being decided, and how deep the holding goes.
 thread_local int holdNesting = 0;
 thread_local std::vector<LintDiagBuilder> *heldMessages = nullptr;
+thread_local unsigned issuingHeld = 0;
 } // namespace
+
+unsigned heldMessageNesting() { return issuingHeld; }
 
 void holdDiagnostics(bool hold) { holdNesting += hold ? 1 : -1; }
 
@@ -26,8 +29,10 @@ void issueHeldDiagnostics() {
   // Each is issued as it goes; messages they cause are issued at once.
   std::unique_ptr<std::vector<LintDiagBuilder>> held(heldMessages);
   heldMessages = nullptr;
+  ++issuingHeld;
   for (LintDiagBuilder &message : *held)
     LintDiagBuilder(std::move(message)).emit();
+  --issuingHeld;
 }
 
 const void *currentDiagnosticAnchor() {

@@ -6,10 +6,12 @@
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "diag/DiagnosticHook.h"
+#include "diag/HeldDiagnostics.h"
 #include "diag/catalogue/Catalogue.h"
 #include "hooks/CommandPipes.h"
 #include "hooks/HookEvaluation.h"
 #include "hooks/LintHookManager.h"
+#include "options/OptionMessages.h"
 #include "options/OptionRegistry.h"
 
 #include "clang/AST/ASTContext.h"
@@ -249,6 +251,18 @@ bool raiseMessageEvent(const MessageHookRecord &record) {
   const HookFrame *innermost = manager.innermost();
   if (innermost && innermost->event == he::message)
     return false;
+  // A message that an action of the message event issued (held until the message that
+  // raised the event was done) raises the event again only under flag re, and not past
+  // the hook depth: each level is one message issued by the level before.
+  if (unsigned nesting = heldMessageNesting()) {
+    if (!currentContext().isOn(Flag::re))
+      return false;
+    if (int64_t(nesting) >= manager.maxDepth) {
+      if (int64_t(nesting) == manager.maxDepth)
+        reportAt(record.location, diag::hook_recurse_limit) << int64_t(manager.maxDepth);
+      return false;
+    }
+  }
   return raiseHookEvent(manager, he::message, &record, record.location);
 }
 
