@@ -898,6 +898,18 @@ private:
   bool rewinding() const { return debugger_ && debugger_->rewinding(); }
 
   mutable FileValuePool files_;
+  FloatPool floats_;
+
+  // --- floating values ----------------------------------------------------------------
+  /// A floating value of one interval.
+  ExprValue floatValue(FloatInterval interval);
+  /// The interval of a floating value of type `t`, when it has one of t's format.
+  const FloatInterval *floatOf(const ExprValue &v, clang::QualType t) const;
+  /// A floating value converted to the floating type `t` (rounded to nearest).
+  ExprValue convertFloat(const ExprValue &v, clang::QualType t);
+  /// + - * / of two floating values of the result's type, else unknown.
+  std::optional<ExprValue> floatArithmetic(clang::BinaryOperatorKind op, const ExprValue &l,
+                                           const ExprValue &r, clang::QualType t);
   const RecordedCall *replay_ = nullptr;
   std::vector<std::string> replayPath_;
   Debugger *debugger_ = nullptr;

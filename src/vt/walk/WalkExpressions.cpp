@@ -227,12 +227,15 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
       return intValue(c->getAPValueResult().getInt());
     return walkExpr(c->getSubExpr());
   }
+  case clang::Stmt::FloatingLiteralClass:
+    if (e->getType()->isRealFloatingType() && !e->isValueDependent())
+      return floatValue(FloatInterval(llvm::cast<clang::FloatingLiteral>(e)->getValue()));
+    return {};
   case clang::Stmt::CXXNoexceptExprClass:
   case clang::Stmt::CXXTypeidExprClass:
   case clang::Stmt::OffsetOfExprClass:
   case clang::Stmt::TypeTraitExprClass:
   case clang::Stmt::CXXBoolLiteralExprClass:
-  case clang::Stmt::FloatingLiteralClass:
   case clang::Stmt::ImaginaryLiteralClass:
   case clang::Stmt::GNUNullExprClass:
   case clang::Stmt::CXXNullPtrLiteralExprClass:
@@ -347,6 +350,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.otherAllocator = c.otherAllocator;
   r.fixedStorage = c.fixedStorage;
   r.file = c.file;
+  r.real = c.real;
   r.life = c.life;
   r.deallocation = c.deallocation;
   r.vague = c.vague;
@@ -505,11 +509,68 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       r.source = v.source;
     return r;
   }
+  case clang::CK_FloatingCast:
+    return convertFloat(walkExpr(sub), c->getType());
+  case clang::CK_IntegralToFloating: {
+    ExprValue v = walkExpr(sub);
+    if (v.kind != CellKind::Integer || v.interval->isWholeRange() || !c->getType()->isRealFloatingType())
+      return unknownOf(c->getType());
+    const llvm::fltSemantics &format = ast_.getFloatTypeSemantics(c->getType());
+    auto bound = [&](const llvm::APSInt &n) {
+      llvm::APFloat f(format);
+      f.convertFromAPInt(n, n.isSigned(), llvm::APFloat::rmNearestTiesToEven);
+      return f;
+    };
+    return floatValue(FloatInterval(bound(v.interval->min), bound(v.interval->max)));
+  }
   default:
     // A pointer converted to an integer (kept as a handle) or otherwise: its storage
     // may be kept where the walk does not follow.
     handOver(walkExpr(sub));
     return unknownOf(c->getType());
+  }
+}
+
+ExprValue FunctionWalk::floatValue(FloatInterval interval) {
+  ExprValue r;
+  r.real = floats_.add(std::move(interval));
+  return r;
+}
+
+const FloatInterval *FunctionWalk::floatOf(const ExprValue &v, clang::QualType t) const {
+  if (!v.real || t.isNull() || !t->isRealFloatingType() || t->isDependentType())
+    return nullptr;
+  const FloatInterval &f = floats_[v.real];
+  return &f.min.getSemantics() == &ast_.getFloatTypeSemantics(t) ? &f : nullptr;
+}
+
+ExprValue FunctionWalk::convertFloat(const ExprValue &v, clang::QualType t) {
+  if (!v.real || !t->isRealFloatingType() || t->isDependentType())
+    return unknownOf(t);
+  const llvm::fltSemantics &format = ast_.getFloatTypeSemantics(t);
+  FloatInterval f = floats_[v.real];
+  bool lost = false;
+  f.min.convert(format, llvm::APFloat::rmNearestTiesToEven, &lost);
+  f.max.convert(format, llvm::APFloat::rmNearestTiesToEven, &lost);
+  ExprValue r = floatValue(std::move(f));
+  r.history = v.history;
+  return r;
+}
+
+std::optional<ExprValue> FunctionWalk::floatArithmetic(clang::BinaryOperatorKind op,
+                                                       const ExprValue &l, const ExprValue &r,
+                                                       clang::QualType t) {
+  if (!t->isRealFloatingType())
+    return std::nullopt;
+  const FloatInterval *a = floatOf(l, t), *b = floatOf(r, t);
+  if (!a || !b)
+    return unknownOf(t);
+  switch (op) {
+  case clang::BO_Add: return floatValue(a->add(*b));
+  case clang::BO_Sub: return floatValue(a->subtract(*b));
+  case clang::BO_Mul: return floatValue(a->multiply(*b));
+  case clang::BO_Div: return floatValue(a->divide(*b));
+  default: return unknownOf(t);
   }
 }
 
@@ -549,6 +610,8 @@ std::string FunctionWalk::valueText(const ExprValue &v, const std::string &point
 }
 
 std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
+  if (v.real)
+    return floats_[v.real].toString();
   ExprValue shown = v;
   // A value read from a pointer variable: the variable holds the custody.
   if (v.source >= 0 && v.source < int(state_.cells.size()) && shown.custody == Custody::None)
@@ -635,7 +698,8 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
     return constantElement(a);
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
-  if (!v || v->hasLocalStorage() || !isIntegerLike(e->getType()))
+  bool real = e->getType()->isRealFloatingType();
+  if (!v || v->hasLocalStorage() || (!isIntegerLike(e->getType()) && !real))
     return std::nullopt;
   clang::QualType t = v->getType();
   if (!t.isConstQualified() || t.isVolatileQualified() || t->isDependentType())
@@ -646,6 +710,13 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
   const clang::Expr *init = definition->getInit();
   if (!init || init->isValueDependent() || (instantiated_ && insideInstantiation(v)))
     return std::nullopt;
+  if (real) {
+    llvm::APFloat f(0.0);
+    if (!init->EvaluateAsFloat(f, ast_))
+      return std::nullopt;
+    ExprValue converted = convertFloat(floatValue(FloatInterval(f)), e->getType());
+    return converted.real ? std::optional<ExprValue>(converted) : std::nullopt;
+  }
   clang::Expr::EvalResult r;
   if (!init->EvaluateAsInt(r, ast_) || !r.Val.isInt())
     return std::nullopt;

@@ -9,9 +9,12 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
     return;
   Cell &c = s.cells[id];
   c.history = history_.add(text, loc, node, c.kind, c.interval, from, c.history);
-  if (!c.history || (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull))
+  if (!c.history)
     return;
   History::Record &r = history_.back();
+  r.real = c.real;
+  if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull)
+    return;
   r.buffer = c.buffer;
   r.custody = c.custody;
   if (int pointee = cellOfPointee(c); pointee >= 0 && pointee < int(s.cells.size())) {
@@ -40,11 +43,14 @@ void FunctionWalk::reportHistory(uint32_t newest) {
       v.interval = r.interval;
       v.buffer = r.buffer;
       v.custody = r.custody;
+      v.real = r.real;
       ExprValue pointee;
       pointee.kind = r.pointeeKind;
       pointee.interval = r.pointeeInterval;
       report(r.loc, r.node, diag::vt_history_entry)
-          << r.text << valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown");
+          << r.text
+          << (v.real ? floats_[v.real].toString()
+                     : valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown"));
       ++lines;
     }
     for (uint32_t link : r.links)

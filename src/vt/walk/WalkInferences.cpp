@@ -479,20 +479,29 @@ bool FunctionWalk::checkComparisonRange(const clang::BinaryOperator *b, const cl
   return true;
 }
 
+/// A comparison of two integer or two floating intervals.
+template <class Interval>
+static TriState compareIntervals(clang::BinaryOperatorKind op, const Interval &a, const Interval &b) {
+  switch (op) {
+  case clang::BO_LT: return a.less(b);
+  case clang::BO_GT: return a.greater(b);
+  case clang::BO_LE: return a.lessEqual(b);
+  case clang::BO_GE: return a.greaterEqual(b);
+  case clang::BO_EQ: return a.equal(b);
+  case clang::BO_NE: return a.notEqual(b);
+  default: return TriState::Possibly;
+  }
+}
+
 TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r) {
+  if (l.real && r.real &&
+      &floats_[l.real].min.getSemantics() == &floats_[r.real].min.getSemantics()) {
+    return compareIntervals(op, floats_[l.real], floats_[r.real]);
+  }
   if (l.kind == CellKind::Integer && r.kind == CellKind::Integer &&
       l.interval->getBitWidth() == r.interval->getBitWidth() &&
       l.interval->isUnsigned() == r.interval->isUnsigned()) {
-    const APSIntInterval &a = *l.interval, &b = *r.interval;
-    switch (op) {
-    case clang::BO_LT: return a.less(b);
-    case clang::BO_GT: return a.greater(b);
-    case clang::BO_LE: return a.lessEqual(b);
-    case clang::BO_GE: return a.greaterEqual(b);
-    case clang::BO_EQ: return a.equal(b);
-    case clang::BO_NE: return a.notEqual(b);
-    default: return TriState::Possibly;
-    }
+    return compareIntervals(op, *l.interval, *r.interval);
   }
   bool eq = op == clang::BO_EQ, ne = op == clang::BO_NE;
   if ((eq || ne) && l.kind == CellKind::Null && r.kind == CellKind::Null)

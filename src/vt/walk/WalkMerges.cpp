@@ -40,7 +40,7 @@ void mergeSameCell(Cell &target) {
 } // namespace
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 176, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 184, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
@@ -51,12 +51,14 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.allocation == b.allocation && a.deallocation == b.deallocation &&
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth && a.file == b.file &&
-         sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
+         a.real == b.real && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
 
 void mergeCell(Cell &target, const Cell &source) {
   if (target.file != source.file)
     target.file = currentFiles ? currentFiles->merge(target.file, source.file) : 0;
+  if (target.real != source.real)
+    target.real = currentFloats ? currentFloats->merge(target.real, source.real) : 0;
   target.escaped |= source.escaped;
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
@@ -172,6 +174,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.file = a.file, cb.file = b.file;
+  ca.real = a.real, cb.real = b.real;
   ca.life = a.life, cb.life = b.life;
   ca.deallocation = a.deallocation, cb.deallocation = b.deallocation;
   mergeCell(ca, cb);
@@ -180,6 +183,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.interval = ca.interval;
   r.buffer = ca.buffer;
   r.pointee = ca.pointee;
+  r.real = ca.real;
   r.allocation = ca.allocation;
   r.allocator = ca.allocator;
   r.otherAllocator = ca.otherAllocator;

@@ -13,6 +13,7 @@ namespace tarvex::vt::walk {
 
 thread_local History *currentHistory = nullptr;
 thread_local FileValuePool *currentFiles = nullptr;
+thread_local FloatPool *currentFloats = nullptr;
 thread_local unsigned branchDepth = 0;
 thread_local bool traceWalk = false;
 
@@ -21,6 +22,7 @@ void FunctionWalk::run() {
   history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
   currentHistory = &history_;
   currentFiles = &files_;
+  currentFloats = &floats_;
   struct SourceGuard {
     SpecificWalkSource *previous = threadSpecificWalkSource();
     ~SourceGuard() { threadSpecificWalkSource() = previous; }
@@ -356,6 +358,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.handedOver = false;
   c.fixedStorage = FixedStorage::None;
   c.file = 0;
+  c.real = 0;
   c.life = Life::Alive;
   c.deallocation = nullptr;
   c.zeroTested = false;

@@ -77,6 +77,9 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
   case clang::UO_Not:
   case clang::UO_LNot: {
     ExprValue v = walkExpr(sub);
+    if (u->getOpcode() == clang::UO_Minus)
+      if (const FloatInterval *f = floatOf(v, u->getType()))
+        return floatValue(f->negate());
     if (u->getOpcode() == clang::UO_Minus && reachesMostNegative(v, u->getType())) {
       report(u->getExprLoc(), u, diag::vt_negate_most_negative_number);
       reportHistory(v.history);
@@ -245,6 +248,8 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
 
 ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r,
                      clang::QualType t, const clang::BinaryOperator *e) {
+  if (std::optional<ExprValue> f = floatArithmetic(op, l, r, t))
+    return *f;
   if (l.kind != CellKind::Integer || r.kind != CellKind::Integer || !isIntegerLike(t))
     return unknownOf(t);
   const APSIntInterval &a = *l.interval, &b = *r.interval;
@@ -469,6 +474,8 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
     res = movePointer(l, r, op == clang::BO_Add, b);
   } else {
     res = arithmetic(op, l, r, rt, b);
+    if (res.real && b->getType()->isRealFloatingType())
+      res = convertFloat(res, b->getType());
     if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))
       res.interval = convertInterval(*res.interval, ast_.getIntWidth(b->getType()),
                                      b->getType()->isUnsignedIntegerOrEnumerationType());

@@ -5,6 +5,7 @@
 #include "ta/WalkThreads.h"
 #include "vt/APSIntInterval.h"
 #include "vt/FileValue.h"
+#include "vt/FloatInterval.h"
 
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
@@ -117,6 +118,8 @@ struct Cell {
   unsigned pendingDepth = 0;
   /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
   uint32_t file = 0;
+  /// The interval of a floating value (see `FloatPool`); 0 for none.
+  uint32_t real = 0;
 };
 
 /// Where values came from, for the supplemental messages 831 that follow a finding. Records
@@ -139,6 +142,8 @@ public:
     bool hasPointee = false;
     CellKind pointeeKind = CellKind::Unknown;
     std::optional<APSIntInterval> pointeeInterval;
+    /// A floating value's interval (see `FloatPool`).
+    uint32_t real = 0;
   };
 
   bool enabled = false;
@@ -174,6 +179,32 @@ private:
 
 /// The history pool of the walk running on this thread.
 extern thread_local History *currentHistory;
+
+/// The intervals of the floating values of one walk, numbered from 1; cells and values
+/// name them by number, so that copies of a path's cells stay cheap.
+class FloatPool {
+public:
+  uint32_t add(FloatInterval interval) {
+    intervals_.push_back(std::move(interval));
+    return static_cast<uint32_t>(intervals_.size());
+  }
+  const FloatInterval &operator[](uint32_t id) const { return intervals_[id - 1]; }
+  /// Where two paths meet: the hull of two intervals of one format, else none.
+  uint32_t merge(uint32_t a, uint32_t b) {
+    if (a == b || !a || !b)
+      return a == b ? a : 0;
+    const FloatInterval &x = (*this)[a], &y = (*this)[b];
+    if (&x.min.getSemantics() != &y.min.getSemantics())
+      return 0;
+    return add(x.hull(y));
+  }
+
+private:
+  std::vector<FloatInterval> intervals_;
+};
+
+/// The floating intervals of the walk running on this thread.
+extern thread_local FloatPool *currentFloats;
 
 /// Flag ^v in the walk running on this thread: the walk writes its debug traces.
 extern thread_local bool traceWalk;
@@ -216,6 +247,8 @@ struct ExprValue {
   FixedStorage fixedStorage = FixedStorage::None;
   /// The stream a FILE pointer designates.
   uint32_t file = 0;
+  /// A floating value's interval (see `FloatPool`).
+  uint32_t real = 0;
 };
 
 inline bool isIntegerLike(clang::QualType t) {

@@ -345,6 +345,8 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.otherAllocator = value.otherAllocator,
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
     c.life = value.life, c.deallocation = value.deallocation;
+  else if (floatOf(value, declOf_[id]->getType()))
+    c.real = value.real;
   if (memberKey_[id])
     writeUnionMember(id);
 }
