@@ -87,8 +87,12 @@ void TaUnitLockState::lock(UnitImp &unit, uint32_t index, bool shared, uint32_t 
     }
     entries_.push_back({location, index, sequence, group, true, shared, uint8_t(group == 0 ? 1 : 2)});
     if (TaLocker *locker = unit.lockerOfIndex(index))
-      for (uint32_t m : locker->mutexes)
+      for (uint32_t m : locker->mutexes) {
+        size_t before = entries_.size();
         lock(unit, m, shared, sequence, group, location, tryEvent);
+        if (entries_.size() > before)
+          entries_.back().viaLocker = true;
+      }
     return;
   }
   if (found >= 0) {
@@ -215,7 +219,7 @@ bool TaUnitLockState::isUnlocked(uint32_t index) const {
 
 namespace {
 bool skipped(const LockEntry &e, unsigned filter) {
-  if ((filter & 1) && e.locker)
+  if ((filter & 1) && (e.locker || e.viaLocker))
     return true;
   if ((filter & 2) && e.state == 0)
     return true;

@@ -28,6 +28,8 @@ struct LockEntry {
   bool shared = false;
   /// 0 not locked, 1 locked, 2 unknown (a try-lock not yet decided).
   uint8_t state = 1;
+  /// A mutex held through a locker, which its destruction unlocks.
+  bool viaLocker = false;
 };
 
 class TaUnitLockState {
@@ -60,8 +62,8 @@ public:
   /// The mutexes held in any mode (read kinds) or exclusively (write kinds).
   const BitSet &heldSet(AccessKind kind);
 
-  /// Equal entry lists; filter bit 1 skips lockers, bit 2 entries in state 0 (and, with
-  /// bit 4, in state 2), bit 4 alone entries in state 2.
+  /// Equal entry lists; filter bit 1 skips lockers and the mutexes they hold, bit 2
+  /// entries in state 0 (and, with bit 4, in state 2), bit 4 alone entries in state 2.
   static bool sameLockState(const TaUnitLockState &a, const TaUnitLockState &b, unsigned filter);
   /// The order of held-only states.
   bool operator<(const TaUnitLockState &other) const;
