@@ -280,7 +280,7 @@ void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::Function
   auto &calls = threadGlobalData().recordedCalls[intermoduleKey(callee)];
   if (calls.size() >= kMaxRecordedCallsPerCallee) {
     if (verbose_)
-      llvm::errs() << "call of '" << callee->getNameAsString()
+      threadErrs() << "call of '" << callee->getNameAsString()
                    << "' not recorded: the calls recorded for it are at their limit\n";
     return;
   }
