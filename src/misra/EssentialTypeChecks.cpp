@@ -1,6 +1,7 @@
 // Checks on essential types: operands of operators (9027, 9028, 9029), conversions of
 // values (9034, 9031), casts (9030, 9033), composite operands (9032) and the expansion
 // of a full expression's essential types (9903). All of them are silent in C++ units.
+#include "misra/OperandRanges.h"
 #include "misra/EssentialTypeChecks.h"
 
 #include "ast/ExpressionServices.h"
@@ -196,10 +197,10 @@ void CheckBinaryOperandEssentialTypes(LintASTAnalyzer &analyzer, const clang::Bi
   bool rightExempt = shift && right.is(Cat::Signed) && nonNegativeConstant(op->getRHS(), context);
   if (inSet(rule.left, left))
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_operator_essential_type)
-        << left.selector() << 0 << op->getOpcodeStr() << op->getLHS()->getSourceRange();
+        << left.selector() << 0 << op->getOpcodeStr() << operandRange(analyzer, op->getLHS());
   if (inSet(rule.right, right) && !rightExempt)
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_operator_essential_type)
-        << right.selector() << 1 << op->getOpcodeStr() << op->getRHS()->getSourceRange();
+        << right.selector() << 1 << op->getOpcodeStr() << operandRange(analyzer, op->getRHS());
 }
 
 void CheckUnaryOperandEssentialType(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
@@ -273,7 +274,7 @@ void CheckCharacterOperandEssentialTypes(LintASTAnalyzer &analyzer,
   auto report = [&] {
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_operator_essential_type_char)
         << static_cast<int>(Cat::Character) << 2 << op->getOpcodeStr()
-        << op->getLHS()->getSourceRange() << op->getRHS()->getSourceRange();
+        << operandRange(analyzer, op->getLHS()) << operandRange(analyzer, op->getRHS());
   };
   if (kind == clang::BO_Add) {
     if (left.is(Cat::Character) && !isSignedOrUnsigned(right))
@@ -312,8 +313,8 @@ void checkCombination(LintASTAnalyzer &analyzer, const void *node, clang::Source
   int second = left.is(Cat::Enum) && right.is(Cat::Enum) ? static_cast<int>(Cat::UnrelatedEnum)
                                                           : right.selector();
   analyzer.diag(where, node, diag::misra_operator_essential_type_combo)
-      << left.selector() << second << spelling << leftOperand->getSourceRange()
-      << rightOperand->getSourceRange();
+      << left.selector() << second << spelling << operandRange(analyzer, leftOperand)
+      << operandRange(analyzer, rightOperand);
 }
 
 } // namespace
@@ -362,11 +363,11 @@ void CheckCompositeOperandShorter(LintASTAnalyzer &analyzer, const clang::Binary
   if (left.width < right.width && isCompositeExpression(op->getLHS(), context))
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_composite_operand_shorter)
         << 0 << op->getOpcodeStr() << essentialTypeName(left) << 1 << essentialTypeName(right)
-        << op->getLHS()->getSourceRange();
+        << operandRange(analyzer, op->getLHS());
   else if (right.width < left.width && isCompositeExpression(op->getRHS(), context))
     analyzer.diag(op->getOperatorLoc(), op, diag::misra_composite_operand_shorter)
         << 1 << op->getOpcodeStr() << essentialTypeName(right) << 0 << essentialTypeName(left)
-        << op->getRHS()->getSourceRange();
+        << operandRange(analyzer, op->getRHS());
 }
 
 namespace {

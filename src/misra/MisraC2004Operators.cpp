@@ -6,6 +6,7 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
+#include "misra/OperandRanges.h"
 #include "misra/UnderlyingTypes.h"
 
 #include "clang/AST/ASTContext.h"
@@ -56,7 +57,7 @@ void CheckMisraC2Rule12_6Binary(LintASTAnalyzer &analyzer, const clang::BinaryOp
       analyzer.diag(op->getOperatorLoc(), op,
                     expected ? diag::misra_c2_rule_12_6_expected_boolean
                              : diag::misra_c2_rule_12_6_unexpected_boolean)
-          << op->getOpcodeStr() << operand->getSourceRange();
+          << op->getOpcodeStr() << operandRange(analyzer, operand);
 }
 
 void CheckMisraC2Rule12_7Unary(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
@@ -88,7 +89,7 @@ void CheckMisraC2Rule12_7Binary(LintASTAnalyzer &analyzer, const clang::BinaryOp
   for (auto [operand, type] : {std::pair{op->getLHS(), left}, std::pair{op->getRHS(), right}})
     if (isSignedType(type))
       analyzer.diag(operand->getExprLoc(), operand, diag::misra_c2_rule_12_7)
-          << op->getOpcodeStr() << operand->getSourceRange();
+          << op->getOpcodeStr() << operandRange(analyzer, operand);
 }
 
 void CheckMisraC2Rule12_8(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {

@@ -108,7 +108,12 @@ void CheckMisraCppRule5_0_20(LintASTAnalyzer &analyzer, const clang::BinaryOpera
   if (!isBitwiseOperator(e->getOpcode()) || e->isTypeDependent() || e->isValueDependent())
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  if (e->getLHS()->isIntegerConstantExpr(context) || e->getRHS()->isIntegerConstantExpr(context))
+  // An operand that first reads a variable is no constant: asked so, a chain of operators
+  // costs its length.
+  auto constant = [&](const clang::Expr *x) {
+    return !analyzer.readsVariableFirst(x) && x->isIntegerConstantExpr(context);
+  };
+  if (constant(e->getLHS()) || constant(e->getRHS()))
     return;
   clang::QualType left = misraCppUnderlyingType(e->getLHS(), context);
   clang::QualType right = misraCppUnderlyingType(e->getRHS(), context);
