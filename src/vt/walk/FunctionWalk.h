@@ -899,6 +899,13 @@ private:
 
   mutable FileValuePool files_;
   FloatPool floats_;
+  /// Static local variables whose initializers are being walked, and those reported as
+  /// initialized re-entrantly.
+  llvm::SmallVector<const clang::VarDecl *, 2> staticInits_;
+  llvm::SmallPtrSet<const clang::VarDecl *, 2> reentered_;
+  /// A call of `callee` (canonical) that enters a function again while the initializer of
+  /// one of its static local variables runs (2410).
+  void checkReentrantInit(const clang::FunctionDecl *callee);
 
   // --- floating values ----------------------------------------------------------------
   /// A floating value of one interval.

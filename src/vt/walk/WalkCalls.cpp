@@ -242,6 +242,15 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::
   }
 }
 
+void FunctionWalk::checkReentrantInit(const clang::FunctionDecl *callee) {
+  for (const clang::VarDecl *v : staticInits_) {
+    const auto *owner = llvm::dyn_cast_or_null<clang::FunctionDecl>(v->getParentFunctionOrMethod());
+    if (owner && owner->getCanonicalDecl() == callee && reentered_.insert(v).second)
+      report(v->getLocation(), v, diag::reentrant_static_local_initializer)
+          << static_cast<const clang::NamedDecl *>(v);
+  }
+}
+
 bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
              const clang::FunctionDecl *&definition) {
   if (!callee->hasBody(definition) || !definition || !definition->getBody() ||
@@ -254,10 +263,10 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
     return false;
   const clang::FunctionDecl *canonical = definition->getCanonicalDecl();
   if (canonical == function_->getCanonicalDecl())
-    return false;
+    return checkReentrantInit(canonical), false;
   for (const std::unique_ptr<CallFrame> &f : frames_)
     if (f->callee->getCanonicalDecl() == canonical)
-      return false;
+      return checkReentrantInit(canonical), false;
   if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition)) {
     if (m->getParent()->isLambda())
       return false;

@@ -476,6 +476,14 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
          v.kind == CellKind::MaybeNull)) {
       // Another element type: the offset stays, steps and accesses change size.
       // To void (moved byte by byte as a GNU extension): still the same place.
+      // An object larger than the whole array cannot fit in it (a pointer to one variable
+      // is the variable's, whatever its type says).
+      if (int64_t element = elementSize(c->getType());
+          v.buffer && !v.buffer->single && !isVoidPointer(c->getType()) && element > v.buffer->size &&
+          element < INT32_MAX && generalWalk() && !state_.dead)
+        report(c->getExprLoc(), c, diag::allocated_area_not_large_enough_for_pointer)
+            << static_cast<int>(element)
+            << APSIntInterval(llvm::APSInt(llvm::APInt(64, v.buffer->size, true), false)).toString();
       if (v.buffer && elementSize(c->getType()) != v.buffer->elementSize) {
         if (isVoidPointer(c->getType()) && !v.buffer->single)
           v.buffer->elementSize = 1;
@@ -504,6 +512,15 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   case clang::CK_Dynamic: {
     // A pointer to another class of the same object: still the variable's storage.
     ExprValue v = walkExpr(sub);
+    // An array of derived objects seen as base objects: steps go by the base's size.
+    const auto *address = llvm::dyn_cast<clang::UnaryOperator>(sub->IgnoreParenImpCasts());
+    bool element = address && address->getOpcode() == clang::UO_AddrOf &&
+                   llvm::isa<clang::ArraySubscriptExpr>(address->getSubExpr()->IgnoreParenImpCasts());
+    if (c->getCastKind() != clang::CK_BaseToDerived && c->getCastKind() != clang::CK_Dynamic &&
+        c->isPRValue() && v.buffer && !v.buffer->single && !element &&
+        v.buffer->size > v.buffer->elementSize && generalWalk() && !state_.dead)
+      report(c->getExprLoc(), c, diag::converting_array_of_derived_to_ptr_to_base)
+          << sub->getSourceRange();
     ExprValue r = unknownOf(c->getType());
     if (c->getType()->isPointerType())
       r.source = v.source;

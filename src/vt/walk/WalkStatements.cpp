@@ -229,6 +229,18 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
         t->construct(construct, v, walk.state_.locks);
     }
   } threadConstruct{*this, v};
+  // A static local's initializer runs once; a call back into its function while it runs
+  // is reported.
+  struct StaticInit {
+    llvm::SmallVectorImpl<const clang::VarDecl *> &running;
+    bool pushed;
+    ~StaticInit() {
+      if (pushed)
+        running.pop_back();
+    }
+  } staticInit{staticInits_, init && v->isStaticLocal()};
+  if (staticInit.pushed)
+    staticInits_.push_back(v);
   if (init && constructWalked(v, init))
     return;
   ExprValue value;
