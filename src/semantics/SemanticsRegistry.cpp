@@ -23,10 +23,29 @@ bool validateSemantics(const std::string &function, const FunctionSemantics &rec
   return !validator || validator(function, record, option, where);
 }
 
-SemanticsRegistry::SemanticsRegistry() { addBuiltinSemantics(*this); }
+namespace {
+std::atomic<uint64_t> lastGeneration{0};
+uint64_t newGeneration() { return ++lastGeneration; }
+} // namespace
+
+SemanticsRegistry::SemanticsRegistry() : generation_(newGeneration()) { addBuiltinSemantics(*this); }
+
+SemanticsRegistry::SemanticsRegistry(const SemanticsRegistry &other)
+    : functionSemantics_(other.functionSemantics_), classMemberNames_(other.classMemberNames_),
+      generation_(newGeneration()) {}
+
+SemanticsRegistry &SemanticsRegistry::operator=(const SemanticsRegistry &other) {
+  functionSemantics_ = other.functionSemantics_;
+  classMemberNames_ = other.classMemberNames_;
+  generation_ = newGeneration();
+  return *this;
+}
 
 FunctionSemantics &SemanticsRegistry::getOrCreateSemantics(const std::string &name) {
-  return functionSemantics_[name];
+  auto [it, added] = functionSemantics_.try_emplace(name);
+  if (added)
+    generation_ = newGeneration();
+  return it->second;
 }
 
 bool SemanticsRegistry::hasSemanticsNamed(const std::string &name) const {
@@ -38,7 +57,10 @@ const FunctionSemantics *SemanticsRegistry::findSemanticsNamed(const std::string
   return it == functionSemantics_.end() ? nullptr : &it->second;
 }
 
-void SemanticsRegistry::eraseSemantics(const std::string &name) { functionSemantics_.erase(name); }
+void SemanticsRegistry::eraseSemantics(const std::string &name) {
+  if (functionSemantics_.erase(name))
+    generation_ = newGeneration();
+}
 
 FunctionSemantics &SemanticsRegistry::getOrCreateMemberSemantics(const std::string &className,
                                                                  const std::string &member) {
@@ -99,6 +121,18 @@ const FunctionSemantics *SemanticsRegistry::lookupSemantics(const clang::Functio
     if (const FunctionSemantics *found = findSemanticsNamed(keys.templateMoniker))
       return found;
   return findSemanticsNamed(keys.name);
+}
+
+const FunctionSemantics *SemanticsLookupCache::lookup(const SemanticsRegistry &registry,
+                                                      const clang::FunctionDecl &decl) {
+  if (registry.generation() != generation_) {
+    found_.clear();
+    generation_ = registry.generation();
+  }
+  auto [it, fresh] = found_.try_emplace(&decl, nullptr);
+  if (fresh)
+    it->second = registry.lookupSemantics(decl);
+  return it->second;
 }
 
 FunctionSemantics &SemanticsRegistry::findSemantics(const clang::FunctionDecl &decl) {

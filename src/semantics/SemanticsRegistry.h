@@ -3,6 +3,7 @@
 #pragma once
 #include "semantics/FunctionSemantics.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -34,6 +35,14 @@ class SemanticsRegistry {
 public:
   /// Filled with the built-in semantics.
   SemanticsRegistry();
+  /// A copy is a registry of its own: it takes a generation no other registry had.
+  SemanticsRegistry(const SemanticsRegistry &other);
+  SemanticsRegistry &operator=(const SemanticsRegistry &other);
+
+  /// Changes whenever a record is added or erased (which record applies to a declaration
+  /// may change then), never otherwise; unique over the process, so that the generation
+  /// alone tells apart the states of every registry.
+  uint64_t generation() const { return generation_; }
 
   FunctionSemantics &getOrCreateSemantics(const std::string &name);
   bool hasSemanticsNamed(const std::string &name) const;
@@ -64,6 +73,18 @@ public:
 private:
   std::map<std::string, FunctionSemantics> functionSemantics_;
   std::map<std::string, std::set<std::string>> classMemberNames_;
+  uint64_t generation_;
+};
+
+/// The records that apply to the declarations of one unit, as `lookupSemantics` finds them,
+/// kept until the registry's generation changes.
+class SemanticsLookupCache {
+public:
+  const FunctionSemantics *lookup(const SemanticsRegistry &registry, const clang::FunctionDecl &decl);
+
+private:
+  uint64_t generation_ = 0;
+  std::map<const clang::FunctionDecl *, const FunctionSemantics *> found_;
 };
 
 /// Fills a registry with the built-in semantics; returns the number of names that carry

@@ -91,9 +91,9 @@ const FunctionSemantics *UnitImp::getCallSemantics(const clang::FunctionDecl *fu
     const clang::CXXRecordDecl *c = method->getParent()->getCanonicalDecl();
     if (checkedLockerClasses_.insert(c).second && checkLockerClass(c, loc))
       sharedLockerClasses_.insert(c);
-    return registry.lookupSemantics(*d);
+    return semanticsLookups_.lookup(registry, *d);
   }
-  const FunctionSemantics *s = registry.lookupSemantics(*d);
+  const FunctionSemantics *s = semanticsLookups_.lookup(registry, *d);
   if (!s || !checkedFunctions_.insert(d).second)
     return s;
   std::vector<const char *> problems = argumentProblems(*d, *s);

@@ -1,6 +1,11 @@
 #include "core/TextServices.h"
 #include "semantics/SemanticsRegistry.h"
 
+#include "clang/AST/ASTContext.h"
+#include "clang/AST/Decl.h"
+#include "clang/Frontend/ASTUnit.h"
+#include "clang/Tooling/Tooling.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarvex;
@@ -135,6 +140,53 @@ TEST(TextServices, EscapeLatexAndRegex) {
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(matchRegex("(", "abc", &error, nullptr));
   EXPECT_EQ(error.rfind("error in pattern '(': ", 0), 0u) << error;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SemanticsLookupCache, FollowsEveryAddedOrErasedRecord) {
+  auto ast = clang::tooling::buildASTFromCode("int f(int); int g(int); int fopen_like(char *);", "t.c");
+  auto function = [&](const char *name) -> const clang::FunctionDecl & {
+    for (clang::Decl *d : ast->getASTContext().getTranslationUnitDecl()->decls())
+      if (auto *fn = llvm::dyn_cast<clang::FunctionDecl>(d); fn && fn->getName() == name)
+        return *fn;
+    ADD_FAILURE() << name;
+    return *llvm::cast<clang::FunctionDecl>(*ast->getASTContext().getTranslationUnitDecl()->decls_begin());
+  };
+  const clang::FunctionDecl &f = function("f"), &g = function("g");
+  SemanticsRegistry registry;
+  SemanticsLookupCache cache;
+  const uint64_t start = registry.generation();
+  EXPECT_EQ(cache.lookup(registry, f), nullptr);
+  EXPECT_EQ(cache.lookup(registry, f), nullptr);
+  // Lookups and a record that exists already change nothing.
+  EXPECT_EQ(registry.generation(), start);
+  FunctionSemantics &forF = registry.getOrCreateSemantics(SemanticsRegistry::buildSemanticsKeys(f).name);
+  const uint64_t added = registry.generation();
+  EXPECT_NE(added, start);
+  registry.getOrCreateSemantics(SemanticsRegistry::buildSemanticsKeys(f).name);
+  EXPECT_EQ(registry.generation(), added);
+  EXPECT_EQ(cache.lookup(registry, f), &forF);
+  EXPECT_EQ(cache.lookup(registry, g), nullptr);
+  // A record under the signature is preferred to the one under the name once it exists.
+  FunctionSemantics &bySignature = registry.getOrCreateSignatureSemantics(f);
+  EXPECT_EQ(cache.lookup(registry, f), &bySignature);
+  EXPECT_EQ(cache.lookup(registry, f), registry.lookupSemantics(f));
+  registry.eraseSemantics(SemanticsRegistry::buildSemanticsKeys(f).signature);
+  EXPECT_EQ(cache.lookup(registry, f), &forF);
+  registry.eraseSemantics("no such name");
+  EXPECT_EQ(cache.lookup(registry, f), &forF);
+  // A copy is a registry of its own: its records, not those of the original.
+  SemanticsRegistry copy = registry;
+  EXPECT_NE(copy.generation(), registry.generation());
+  EXPECT_EQ(cache.lookup(copy, f), copy.lookupSemantics(f));
+  EXPECT_NE(cache.lookup(copy, f), &forF);
+  EXPECT_EQ(cache.lookup(registry, f), &forF);
+  SemanticsRegistry assigned;
+  assigned = registry;
+  EXPECT_NE(assigned.generation(), registry.generation());
 }
 
 } // namespace
