@@ -133,6 +133,13 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     else if (callee && memberOperatorCall(call, callee))
       reaches[i] = llvm::cast<clang::CXXMethodDecl>(callee)->isConst() ? 1 : 2;
     uint64_t flags = semantics ? semantics->argumentFlags(int32_t(i + 1)) : 0;
+    // An argument the function's semantics say must not point to automatic storage.
+    if ((flags & Arg_no_ptr_to_auto) && callee && !state_.dead &&
+        (values[i].kind == CellKind::NonNull || values[i].kind == CellKind::MaybeNull) &&
+        values[i].pointee && values[i].pointee->hasLocalStorage())
+      report(call->getExprLoc(), call, diag::passing_address_of_auto_to_sem_no_ptr_to_auto)
+          << static_cast<const clang::NamedDecl *>(values[i].pointee) << static_cast<int>(i + 1)
+          << static_cast<const clang::NamedDecl *>(callee);
     applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
                         (flags & Arg_inout) != 0);
     if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
