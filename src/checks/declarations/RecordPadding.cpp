@@ -34,13 +34,52 @@ uint64_t charUnitBits() {
   return uint64_t(std::max(1, sizes.sb)) * uint64_t(std::max(1, sizes.sc));
 }
 
-/// Width and alignment in bits of a field's type; an incomplete array has no size and
-/// the alignment of its element.
-clang::TypeInfo fieldTypeInfo(const clang::FieldDecl *field, clang::ASTContext &context) {
-  clang::QualType type = field->getType();
-  if (const clang::ArrayType *array = context.getAsIncompleteArrayType(type))
-    return clang::TypeInfo(0, context.getTypeAlign(array->getElementType()), clang::AlignRequirementKind::None);
-  return context.getTypeInfo(type);
+/// Size and alignment of a type in units of char. The front end's char is 8 bits whatever
+/// -sb says, so a type of no more bits than that is one unit, an array counts its
+/// elements, and under a wider unit a member structure is laid out nominally itself;
+/// every other type holds the bits its size options gave it.
+struct NominalLayout {
+  uint64_t size = 0, align = 0;
+};
+
+NominalLayout nominalLayout(clang::QualType type, clang::ASTContext &context, uint64_t unit, unsigned depth = 0);
+
+NominalLayout nominalRecordLayout(const clang::RecordDecl *record, clang::ASTContext &context, uint64_t unit,
+                                  unsigned depth) {
+  NominalLayout layout;
+  for (const clang::FieldDecl *field : record->fields()) {
+    NominalLayout member = nominalLayout(field->getType(), context, unit, depth + 1);
+    if (member.align > 0 && layout.size % member.align != 0 && !record->isUnion())
+      layout.size += member.align - layout.size % member.align;
+    layout.size = record->isUnion() ? std::max(layout.size, member.size) : layout.size + member.size;
+    layout.align = std::max(layout.align, member.align);
+  }
+  if (layout.align > 0 && layout.size % layout.align != 0)
+    layout.size += layout.align - layout.size % layout.align;
+  return layout;
+}
+
+NominalLayout nominalLayout(clang::QualType type, clang::ASTContext &context, uint64_t unit, unsigned depth) {
+  clang::QualType canonical = type.getCanonicalType();
+  if (const clang::ArrayType *array = context.getAsArrayType(canonical)) {
+    NominalLayout element = nominalLayout(array->getElementType(), context, unit, depth);
+    if (const auto *constant = llvm::dyn_cast<clang::ConstantArrayType>(array))
+      element.size *= constant->getSize().getZExtValue();
+    else
+      element.size = 0;
+    return element;
+  }
+  // A member structure holds the bytes the front end gave it, unless its chars are not
+  // the unit's.
+  if (const auto *recordType = canonical->getAs<clang::RecordType>(); recordType && unit != context.getCharWidth()) {
+    const clang::RecordDecl *record = recordType->getDecl()->getDefinition();
+    if (record && depth < 32 && !record->isInvalidDecl())
+      return nominalRecordLayout(record, context, unit, depth);
+  }
+  if (canonical->isIncompleteType())
+    return {};
+  clang::TypeInfo info = context.getTypeInfo(canonical);
+  return {std::max<uint64_t>(1, info.Width / unit), std::max<uint64_t>(1, info.Align / unit)};
 }
 
 } // namespace
@@ -52,19 +91,16 @@ void CheckPaddingNeeded(LintASTAnalyzer &analyzer, const clang::RecordDecl *reco
   uint64_t unit = charUnitBits();
   uint64_t offset = 0, maxAlign = 0;
   for (const clang::FieldDecl *field : record->fields()) {
-    clang::TypeInfo info = fieldTypeInfo(field, context);
-    uint64_t size = info.Width / unit, align = info.Align;
-    if (align >= unit) {
-      uint64_t a = align / unit;
-      if (offset % a != 0) {
-        uint64_t pad = a - offset % a;
-        analyzer.diag(field->getLocation(), field, diag::padding_needed)
-            << static_cast<unsigned long long>(pad) << "member" << static_cast<unsigned long long>(a);
-        offset += pad;
-      }
+    NominalLayout member = nominalLayout(field->getType(), context, unit);
+    uint64_t a = member.align;
+    if (a > 0 && offset % a != 0) {
+      uint64_t pad = a - offset % a;
+      analyzer.diag(field->getLocation(), field, diag::padding_needed)
+          << static_cast<unsigned long long>(pad) << "member" << static_cast<unsigned long long>(a);
+      offset += pad;
     }
-    maxAlign = std::max(maxAlign, align / unit);
-    offset += size;
+    maxAlign = std::max(maxAlign, a);
+    offset += member.size;
   }
   if (maxAlign == 0 || offset % maxAlign == 0)
     return;
@@ -78,10 +114,13 @@ void CheckStructSizeNotMultipleOfAlignment(LintASTAnalyzer &analyzer, const clan
     return;
   clang::ASTContext &context = *analyzer.astContext;
   uint64_t unit = charUnitBits();
-  uint64_t alignment = context.getTypeAlign(context.getRecordType(record)) / unit;
-  uint64_t size = 0;
-  for (const clang::FieldDecl *field : record->fields())
-    size += fieldTypeInfo(field, context).Width / unit;
+  // The record's own alignment (an attribute may raise it) or its members' largest.
+  uint64_t alignment = context.getTypeAlign(context.getRecordType(record)) / unit, size = 0;
+  for (const clang::FieldDecl *field : record->fields()) {
+    NominalLayout member = nominalLayout(field->getType(), context, unit);
+    size += member.size;
+    alignment = std::max(alignment, member.align);
+  }
   if (alignment == 0 || size % alignment == 0)
     return;
   analyzer.diag(record->getLocation(), record, diag::struct_size_not_multiple_of_alignment)

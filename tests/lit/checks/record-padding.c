@@ -1,6 +1,7 @@
-// Padding in the nominal layout of structures, under the default sizes and with a 2-byte
-// int.
+// Padding in the nominal layout of structures, under the default sizes, with a 2-byte
+// int, and in 16-bit units of char (-sb16), where the sizes in units are the default's.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e958 record-padding.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 958:' --check-prefix=FOUR %s
+// RUN: cd %S && not %tarvex -h1 '-width(0)' -sb16 '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e958 record-padding.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 958:' --check-prefix=FOUR %s
 // RUN: cd %S && not %tarvex -h1 '-width(0)' -si2 '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e958 record-padding.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 958:' --check-prefix=TWO %s
 
 struct S { char c; int i; };
