@@ -67,7 +67,8 @@ struct MacroHookRecord {
 };
 
 /// The text of field `field` for the innermost frame; empty when it has no value there
-/// (or when no frame exists). `k` is the zero-based index of the reference.
+/// (or when no frame exists). `k` is the zero-based index of the reference; for
+/// msg_count it is the message number as written (0: the total).
 std::string evaluateHookField(LintHookManager &manager, int field, int64_t k);
 /// Pushes a frame for the node that walk `field` reaches from the innermost frame and
 /// answers 1, or answers 0 and pushes nothing.

@@ -60,6 +60,7 @@ public:
           return false;
         ++pos_;
         index_ = n >= 1 ? int64_t(n - 1) : 0;
+        number_ = int64_t(n);
       } else if (c == '{') {
         defaultText_.clear();
         while (text_[pos_] != '\0' && text_[pos_] != '}')
@@ -80,6 +81,7 @@ public:
           return skipRest(value);
         name_.clear();
         index_ = 0;
+        number_ = 0;
       } else if (c == ']') {
         value = finalValue();
         return true;
@@ -100,7 +102,9 @@ private:
       walkFrames_ += pushed;
       return pushed == 0 ? defaultText_ : std::string();
     }
-    std::string value = evaluateHookField(manager_, id, index_);
+    // A message count names its message by number: "(n)" counts message n, no number
+    // (or "(0)") gives the total.
+    std::string value = evaluateHookField(manager_, id, id == hf::msg_count ? number_ : index_);
     if (value.empty())
       return (flags & HookFieldBoolean) ? std::string("false") : defaultText_;
     return value;
@@ -123,6 +127,7 @@ private:
   std::string name_;
   std::string defaultText_;
   int64_t index_ = 0;
+  int64_t number_ = 0;
   int walkFrames_ = 0;
 };
 
