@@ -291,6 +291,8 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
   if (definition->isConstexpr() || definition->isConsteval() ||
       definition->getLiteralIdentifier())
     ++limit;
+  if (llvm::isa<clang::CXXConstructorDecl>(definition))
+    ++limit;
   bool predicate = definition->getReturnType()->isBooleanType();
   if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition); m && m->isConst() && predicate)
     limit += advancedInference_ ? 3 : 1;
