@@ -833,6 +833,9 @@ private:
   bool advancedInference_ = false;
   /// Flag ii: conditions narrow no value.
   bool inferencesOff_ = false;
+  /// Flag ^v at 2 or more: each inference a condition applies is traced.
+  bool traceInferences_ = false;
+  void traceInference(int id, const char *target, const char *kind) const;
   /// Flag iz: a zero assigned counts as an ordinary write for the unused-write checks.
   bool zeroIsWrite_ = false;
   /// Flag iw: an initialization counts as a write for the unused-write checks.

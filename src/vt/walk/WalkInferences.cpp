@@ -267,6 +267,11 @@ TriState FunctionWalk::truth(const ExprValue &v) {
   }
 }
 
+void FunctionWalk::traceInference(int id, const char *target, const char *kind) const {
+  threadErrs() << "Applying inference '" << declOf_[id]->getName() << "' $" << id << " {\n"
+               << "\tTarget kind: " << target << "\n\tInference kind: " << kind << "\n}\n";
+}
+
 void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
   if (s.dead || inferencesOff_)
     return;
@@ -275,6 +280,8 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
   if (t->isPointerType() || t->isNullPtrType()) {
     if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
       return;
+    if (traceInferences_)
+      traceInference(id, "pointer", holds ? "non-null" : "null");
     CellKind narrowed = holds ? CellKind::NonNull : CellKind::Null;
     CellKind opposite = holds ? CellKind::Null : CellKind::NonNull;
     s.dead = c.kind == opposite;
@@ -295,6 +302,16 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
 void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, const APSIntInterval &bound) {
   if (inferencesOff_)
     return;
+  if (traceInferences_) {
+    const char *kind = op == clang::BO_LT   ? "less"
+                       : op == clang::BO_GT ? "greater"
+                       : op == clang::BO_LE ? "less equal"
+                       : op == clang::BO_GE ? "greater equal"
+                       : op == clang::BO_EQ ? "equal"
+                       : op == clang::BO_NE ? "not equal"
+                                            : "invalid";
+    traceInference(id, "integer", kind);
+  }
   Cell &c = s.cells[id];
   APSIntInterval &i = *c.interval;
   if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())

@@ -36,6 +36,7 @@ void FunctionWalk::run() {
   initializedByCalls_ = context.isOn(Flag::ai);
   advancedInference_ = context.isOn(Flag::zi);
   inferencesOff_ = context.isOn(Flag::ii);
+  traceInferences_ = context.flag(Flag::dbg_v) >= 2;
   zeroIsWrite_ = context.isOn(Flag::iz);
   initializationIsWrite_ = context.isOn(Flag::iw);
   integerNullness_ = context.isOn(Flag::nz);
