@@ -7,8 +7,7 @@
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
-#include "clang/ASTMatchers/ASTMatchFinder.h"
-#include "clang/ASTMatchers/ASTMatchers.h"
+#include "clang/AST/DeclTemplate.h"
 #include "clang/Tooling/Tooling.h"
 
 #include <gtest/gtest.h>

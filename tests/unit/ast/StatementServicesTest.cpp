@@ -4,12 +4,12 @@
 #include "ast/SearchHelpers.h"
 #include "ast/StatementServices.h"
 
+#include "AstMatch.h"
+
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
-#include "clang/ASTMatchers/ASTMatchFinder.h"
-#include "clang/ASTMatchers/ASTMatchers.h"
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
 #include "llvm/ADT/StringExtras.h"
@@ -21,7 +21,6 @@
 #include <vector>
 
 using namespace tarvex;
-using namespace clang::ast_matchers;
 
 namespace {
 
@@ -32,18 +31,19 @@ struct Snippet {
     EXPECT_TRUE(unit);
   }
   clang::ASTContext &context() { return unit->getASTContext(); }
-  template <typename Node, typename Matcher> const Node *first(Matcher m) {
-    auto found = match(m.bind("n"), context());
-    return found.empty() ? nullptr : found.front().template getNodeAs<Node>("n");
+  /// The first node that `matcher` (a matcher as text, see AstMatch.h) matches, when it is a `Node`.
+  template <typename Node> const Node *first(const std::string &matcher) {
+    std::vector<clang::DynTypedNode> found = tarvex::test::matchNodes(matcher, context());
+    return found.empty() ? nullptr : found.front().get<Node>();
   }
   /// The first statement of the body of function `name`.
   const clang::Stmt *firstStatement(const char *name) {
-    const auto *f = first<clang::FunctionDecl>(functionDecl(hasName(name), isDefinition()));
+    const auto *f = first<clang::FunctionDecl>(R"m(functionDecl(hasName(")m" + std::string(name) + R"m("), isDefinition()))m");
     return f ? *llvm::cast<clang::CompoundStmt>(f->getBody())->body_begin() : nullptr;
   }
   /// The initializer of variable `name`.
   const clang::Expr *init(const char *name) {
-    const auto *v = first<clang::VarDecl>(varDecl(hasName(name)));
+    const auto *v = first<clang::VarDecl>(R"m(varDecl(hasName(")m" + std::string(name) + R"m(")))m");
     return v ? v->getInit() : nullptr;
   }
 };
@@ -67,7 +67,7 @@ TEST(StatementServices, LiteralBoolValues) {
   EXPECT_TRUE(isLiteralBoolValue(wide.init("v"), true));
   // A value-dependent literal is never a Boolean literal.
   Snippet dependent("template <int N> bool f() { return N; }", "t.cpp");
-  const auto *ret = dependent.first<clang::ReturnStmt>(returnStmt());
+  const auto *ret = dependent.first<clang::ReturnStmt>(R"m(returnStmt())m");
   ASSERT_TRUE(ret);
   EXPECT_FALSE(isLiteralBoolValue(ret->getRetValue(), true));
   EXPECT_FALSE(isLiteralBoolValue(nullptr, true));
@@ -89,14 +89,14 @@ TEST(StatementServices, EffectivelyBooleanExpressions) {
   Snippet spaceship("#include <compare>\nstruct P { int x; auto operator<=>(const P &) const = default; };"
                     "P p, q; bool v = p < q;",
                     "t.cpp", {"-std=c++20"});
-  const auto *rewritten = spaceship.first<clang::CXXRewrittenBinaryOperator>(cxxRewrittenBinaryOperator());
+  const auto *rewritten = spaceship.first<clang::CXXRewrittenBinaryOperator>(R"m(cxxRewrittenBinaryOperator())m");
   if (rewritten) // the standard header may be absent from the test environment
     EXPECT_TRUE(isEffectivelyBooleanExpr(rewritten));
 }
 
 TEST(StatementServices, SwitchLabelsInSourceOrder) {
   Snippet s("void f(int x) { switch (x) { case 2: break; default: break; case 1: case 3: break; } }", "t.c");
-  const auto *sw = s.first<clang::SwitchStmt>(switchStmt());
+  const auto *sw = s.first<clang::SwitchStmt>(R"m(switchStmt())m");
   ASSERT_TRUE(sw);
   llvm::SmallVector<const clang::SwitchCase *, 8> labels;
   sortedSwitchCases(sw, s.context().getSourceManager(), labels);
@@ -171,7 +171,7 @@ TEST(StatementServices, MacroNameAndFirstToken) {
   Snippet s("#define BUMP(v) v++\n#define RETURN_ZERO return 0\n#define ARG(x) (x)\n"
             "int f(int a) { BUMP(a); a--; ARG(a); RETURN_ZERO; }\n",
             "t.c");
-  const auto *f = s.first<clang::FunctionDecl>(functionDecl(hasName("f"), isDefinition()));
+  const auto *f = s.first<clang::FunctionDecl>(R"m(functionDecl(hasName("f"), isDefinition()))m");
   ASSERT_TRUE(f);
   std::vector<const clang::Stmt *> body(llvm::cast<clang::CompoundStmt>(f->getBody())->body_begin(),
                                         llvm::cast<clang::CompoundStmt>(f->getBody())->body_end());
@@ -220,11 +220,11 @@ TEST(StatementServices, TypeSignatureTexts) {
   Snippet c("struct P { int a; const char *b; };\nenum E { A = -1, B };\nstruct Fwd;\n"
             "typedef int myint;\nstruct Q { myint a; const char *b; };\nstruct R { int z; const char *b; };\n",
             "t.c");
-  const auto *p = c.first<clang::RecordDecl>(recordDecl(hasName("P")));
-  const auto *e = c.first<clang::EnumDecl>(enumDecl(hasName("E")));
-  const auto *fwd = c.first<clang::RecordDecl>(recordDecl(hasName("Fwd")));
-  const auto *q = c.first<clang::RecordDecl>(recordDecl(hasName("Q")));
-  const auto *r = c.first<clang::RecordDecl>(recordDecl(hasName("R")));
+  const auto *p = c.first<clang::RecordDecl>(R"m(recordDecl(hasName("P")))m");
+  const auto *e = c.first<clang::EnumDecl>(R"m(enumDecl(hasName("E")))m");
+  const auto *fwd = c.first<clang::RecordDecl>(R"m(recordDecl(hasName("Fwd")))m");
+  const auto *q = c.first<clang::RecordDecl>(R"m(recordDecl(hasName("Q")))m");
+  const auto *r = c.first<clang::RecordDecl>(R"m(recordDecl(hasName("R")))m");
   EXPECT_EQ(typeSignatureText(p).value_or("none"), "S{0:a[int],1:b[const char *]}");
   EXPECT_EQ(typeSignatureText(e).value_or("none"), "E(int){0:A[-1],1:B[0]}");
   EXPECT_FALSE(typeSignatureText(fwd));
@@ -240,13 +240,13 @@ TEST(StatementServices, TypeSignatureTexts) {
               "union V { int i; float f; };\n"
               "struct Outer { struct In { int q; }; In in; };\n",
               "t.cpp");
-  const auto *k = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("K"), isDefinition()));
+  const auto *k = cpp.first<clang::CXXRecordDecl>(R"m(cxxRecordDecl(hasName("K"), isDefinition()))m");
   EXPECT_EQ(typeSignatureText(k).value_or("none"),
             "C{0:public0:x[int],1:y[int],2:private,2:s[const int],3:m[void (int)]}");
-  const auto *v = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("V"), isDefinition()));
+  const auto *v = cpp.first<clang::CXXRecordDecl>(R"m(cxxRecordDecl(hasName("V"), isDefinition()))m");
   EXPECT_EQ(typeSignatureText(v).value_or("none"), "U{0:i[int],1:f[float]}");
-  const auto *in = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("In"), isDefinition()));
-  const auto *outer = cpp.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName("Outer"), isDefinition()));
+  const auto *in = cpp.first<clang::CXXRecordDecl>(R"m(cxxRecordDecl(hasName("In"), isDefinition()))m");
+  const auto *outer = cpp.first<clang::CXXRecordDecl>(R"m(cxxRecordDecl(hasName("Outer"), isDefinition()))m");
   ASSERT_TRUE(typeSignature(in));
   EXPECT_EQ(typeSignatureText(outer).value_or("none"),
             "S{#" + llvm::toHex(*typeSignature(in), true) + "0:in[struct Outer::In]}");
@@ -255,9 +255,9 @@ TEST(StatementServices, TypeSignatureTexts) {
 TEST(StatementServices, CaseLabelValuesAndParents) {
   Snippet s("int g(int);\nvoid f(int x) { switch (x) { case (1 + 2): g(x); break; case 4 ... 6: break; } }",
             "t.c");
-  const auto *plus = s.first<clang::BinaryOperator>(binaryOperator(hasOperatorName("+")));
-  const auto *call = s.first<clang::CallExpr>(callExpr());
-  const auto *six = s.first<clang::IntegerLiteral>(integerLiteral(equals(6)));
+  const auto *plus = s.first<clang::BinaryOperator>(R"m(binaryOperator(hasOperatorName("+")))m");
+  const auto *call = s.first<clang::CallExpr>(R"m(callExpr())m");
+  const auto *six = s.first<clang::IntegerLiteral>(R"m(integerLiteral(equals(6)))m");
   ASSERT_TRUE(plus && call && six);
   clang::ASTContext &context = s.context();
   const clang::CaseStmt *label = isCaseLabelExpression(context, clang::DynTypedNode::create(*plus));
@@ -272,7 +272,7 @@ TEST(StatementServices, CaseLabelValuesAndParents) {
   EXPECT_TRUE(llvm::isa_and_nonnull<clang::ParenExpr>(
       firstParentStatement(context, clang::DynTypedNode::create(*plus))));
   // The body of a function has no statement parent.
-  const auto *f = s.first<clang::FunctionDecl>(functionDecl(hasName("f"), isDefinition()));
+  const auto *f = s.first<clang::FunctionDecl>(R"m(functionDecl(hasName("f"), isDefinition()))m");
   EXPECT_EQ(firstParentStatement(context, clang::DynTypedNode::create(*f->getBody())), nullptr);
 }
 
@@ -290,7 +290,7 @@ TEST(StatementServices, EmptyStatementsAndClauseEnds) {
             "  switch (x) { case 1: break; case 2: { x++; break; } case 3: { } case 4: x++; }\n"
             "}\n",
             "t.c");
-  const auto *f = s.first<clang::FunctionDecl>(functionDecl(hasName("f"), isDefinition()));
+  const auto *f = s.first<clang::FunctionDecl>(R"m(functionDecl(hasName("f"), isDefinition()))m");
   ASSERT_TRUE(f);
   std::vector<const clang::Stmt *> body(llvm::cast<clang::CompoundStmt>(f->getBody())->body_begin(),
                                         llvm::cast<clang::CompoundStmt>(f->getBody())->body_end());
@@ -378,7 +378,7 @@ TEST(StatementServices, ForInitVariables) {
   };
   for (const Case &c : cases) {
     Snippet s(std::string("int f(int); int i, j; void g(void) { for (") + c.init + ";;) break; }", "t.c");
-    const auto *loop = s.first<clang::ForStmt>(forStmt());
+    const auto *loop = s.first<clang::ForStmt>(R"m(forStmt())m");
     ASSERT_TRUE(loop) << c.init;
     std::vector<std::string> names;
     for (const clang::VarDecl *var : collectForInitVariables(loop->getInit()))
@@ -392,14 +392,14 @@ TEST(StatementServices, ForInitVariables) {
 // base-class callback that finds a virtual destructor.
 TEST(SearchHelpers, ParentStatementOfDeclaration) {
   Snippet s("int global = 1; void f(void) { int local = 2; int v = ({ int t = 3; t; }); }", "t.c");
-  const auto *local = s.first<clang::VarDecl>(varDecl(hasName("local")));
+  const auto *local = s.first<clang::VarDecl>(R"m(varDecl(hasName("local")))m");
   ASSERT_TRUE(local);
   EXPECT_TRUE(llvm::isa_and_nonnull<clang::DeclStmt>(firstParentStatementOfDeclaration(s.context(), local)));
-  EXPECT_EQ(firstParentStatementOfDeclaration(s.context(), s.first<clang::VarDecl>(varDecl(hasName("global")))),
+  EXPECT_EQ(firstParentStatementOfDeclaration(s.context(), s.first<clang::VarDecl>(R"m(varDecl(hasName("global")))m")),
             nullptr);
   EXPECT_EQ(firstParentStatementOfDeclaration(s.context(), nullptr), nullptr);
   // The block of a statement expression has it as its parent; the block's statements do not.
-  const auto *statementExpression = s.first<clang::StmtExpr>(stmtExpr());
+  const auto *statementExpression = s.first<clang::StmtExpr>(R"m(stmtExpr())m");
   ASSERT_TRUE(statementExpression);
   const clang::CompoundStmt *block = statementExpression->getSubStmt();
   EXPECT_EQ(findParentStatementExpression(s.context(), block), statementExpression);
@@ -411,7 +411,7 @@ TEST(SearchHelpers, AncestorsThroughConstantWrappers) {
   // The index of an array designator: its wrapper's parent is the designated initializer;
   // an operand of the index has the operator in between.
   Snippet c("int a[4] = { [1 + 1] = 5 };", "t.c");
-  const auto *designated = c.first<clang::DesignatedInitExpr>(designatedInitExpr());
+  const auto *designated = c.first<clang::DesignatedInitExpr>(R"m(designatedInitExpr())m");
   ASSERT_TRUE(designated);
   const clang::Expr *index = designated->getArrayIndex(*designated->getDesignator(0));
   ASSERT_TRUE(index);
@@ -430,8 +430,8 @@ TEST(SearchHelpers, AncestorsThroughConstantWrappers) {
             "template <int N> struct S { using V = int __attribute__((aligned(N))); };\n",
             "t.cpp");
   size_t expressions = 0;
-  for (const auto &found : match(expr().bind("e"), t.context())) {
-    const auto *e = found.getNodeAs<clang::Expr>("e");
+  for (const clang::Stmt *found : tarvex::test::matchStmts("expr()", t.context())) {
+    const auto *e = llvm::cast<clang::Expr>(found);
     ++expressions;
     EXPECT_EQ(findAncestorTypedef(t.context(), e), nullptr) << e->getStmtClassName();
     EXPECT_EQ(findAncestorTypeAlias(t.context(), e), nullptr) << e->getStmtClassName();
@@ -443,10 +443,10 @@ TEST(SearchHelpers, AncestorsThroughConstantWrappers) {
 
 TEST(SearchHelpers, SubstitutedTemplateParameter) {
   Snippet s("template <int N> int f() { return N + 1; } int x = f<3>();", "t.cpp");
-  const auto *substituted = s.first<clang::SubstNonTypeTemplateParmExpr>(substNonTypeTemplateParmExpr());
+  const auto *substituted = s.first<clang::SubstNonTypeTemplateParmExpr>(R"m(substNonTypeTemplateParmExpr())m");
   ASSERT_TRUE(substituted);
   EXPECT_EQ(findAncestorSubstNonTypeTemplateParm(s.context(), substituted->getReplacement()), substituted);
-  const auto *one = s.first<clang::IntegerLiteral>(integerLiteral(equals(1)));
+  const auto *one = s.first<clang::IntegerLiteral>(R"m(integerLiteral(equals(1)))m");
   ASSERT_TRUE(one);
   EXPECT_EQ(findAncestorSubstNonTypeTemplateParm(s.context(), one), nullptr);
 }
@@ -483,7 +483,7 @@ TEST(SearchHelpers, ReferencedVariables) {
                           "  (void)(") +
                   c.expression + "); }",
               "t.cpp");
-    const auto *discard = s.first<clang::CStyleCastExpr>(cStyleCastExpr(hasDestinationType(voidType())));
+    const auto *discard = s.first<clang::CStyleCastExpr>(R"m(cStyleCastExpr(hasDestinationType(voidType())))m");
     ASSERT_TRUE(discard) << c.expression;
     const clang::Expr *e = discard->getSubExpr();
     const clang::ValueDecl *found = nullptr;
@@ -539,7 +539,7 @@ TEST(SearchHelpers, VirtualDestructorBase) {
             "struct C : B, A {}; struct D : B {}; struct E : B, I {};",
             "t.cpp");
   auto firstVirtualBase = [&](const char *name) -> std::string {
-    const auto *record = s.first<clang::CXXRecordDecl>(cxxRecordDecl(hasName(name), isDefinition()));
+    const auto *record = s.first<clang::CXXRecordDecl>(R"m(cxxRecordDecl(hasName(")m" + std::string(name) + R"m("), isDefinition()))m");
     if (!record)
       return "?";
     const clang::CXXRecordDecl *found = nullptr;

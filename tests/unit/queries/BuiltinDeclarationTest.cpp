@@ -2,6 +2,8 @@
 // query, value) per family.
 #include "BuiltinTestSupport.h"
 
+#include "clang/AST/DeclTemplate.h"
+
 using namespace tarvex;
 using namespace tarvex::test;
 

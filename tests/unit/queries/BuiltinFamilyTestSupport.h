@@ -4,9 +4,9 @@
 #pragma once
 #include "QueryTestSupport.h"
 
+#include "AstMatch.h"
+
 #include "clang/AST/ASTContext.h"
-#include "clang/ASTMatchers/ASTMatchFinder.h"
-#include "clang/ASTMatchers/ASTMatchers.h"
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
 
@@ -31,19 +31,17 @@ struct BuiltinSnippet {
   }
   clang::ASTContext &ast() { return unit->getASTContext(); }
 
-  /// The first node the matcher binds as "n".
-  template <class Matcher> QueryValue node(Matcher matcher) {
-    auto found = clang::ast_matchers::match(matcher.bind("n"), ast());
+  /// The first node that `matcher` (a matcher as text, see AstMatch.h) matches.
+  QueryValue node(const std::string &matcher) {
+    std::vector<clang::DynTypedNode> found = matchNodes(matcher, ast());
     EXPECT_FALSE(found.empty()) << "no node matched";
     if (found.empty())
       return QueryValue::none();
-    if (const auto *d = found.front().template getNodeAs<clang::Decl>("n"))
+    if (const auto *d = found.front().get<clang::Decl>())
       return QueryValue::ofDecl(d);
-    return QueryValue::ofStmt(found.front().template getNodeAs<clang::Stmt>("n"));
+    return QueryValue::ofStmt(found.front().get<clang::Stmt>());
   }
-  QueryValue named(const std::string &name) {
-    return node(clang::ast_matchers::namedDecl(clang::ast_matchers::hasName(name)));
-  }
+  QueryValue named(const std::string &name) { return node("namedDecl(hasName(\"" + name + "\"))"); }
 
   /// The value of `text` evaluated at `current` (no value when it does not parse);
   /// `withContext` false evaluates with no ASTContext (a message query outside a unit).

@@ -267,29 +267,26 @@ A<int> ai;
 using namespace std;
 namespace std { int s; }
 )");
-  namespace am = clang::ast_matchers;
-  auto all = [&](auto matcher) {
-    std::vector<const clang::Decl *> out;
-    for (const auto &b : am::match(matcher.bind("d"), unit.context()))
-      out.push_back(b.template getNodeAs<clang::Decl>("d"));
+  auto all = [&](const char *matcher) {
+    std::vector<const clang::Decl *> out = matchDecls(matcher, unit.context());
     std::sort(out.begin(), out.end(), [&](const clang::Decl *a, const clang::Decl *b) {
       return unit.context().getSourceManager().isBeforeInTranslationUnit(a->getLocation(), b->getLocation());
     });
     return out;
   };
-  auto links = all(am::linkageSpecDecl());
+  auto links = all("linkageSpecDecl()");
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(unit.eval(links[0], "isCLanguageLinkage(currentnode)"), "true");
   EXPECT_EQ(unit.eval(links[0], "isCXXLanguageLinkage(currentnode)"), "false");
   EXPECT_EQ(unit.eval(links[0], "hasBraces(currentnode)"), "true");
   EXPECT_EQ(unit.eval(links[1], "hasBraces(currentnode)"), "false");
-  auto asserts = all(am::staticAssertDecl());
+  auto asserts = all("staticAssertDecl()");
   ASSERT_EQ(asserts.size(), 2u);
   EXPECT_EQ(unit.eval(asserts[0], "getMessage(currentnode)"), "<None>");
   EXPECT_EQ(unit.eval(asserts[1], "getMessage(currentnode)"), "<StringLiteral>");
   EXPECT_EQ(unit.eval(asserts[1], "isFailed(currentnode)"), "false");
   // The member of A<int> keeps its default argument uninstantiated until a call uses it.
-  auto members = all(am::cxxMethodDecl(am::hasName("f")));
+  auto members = all(R"m(cxxMethodDecl(hasName("f")))m");
   ASSERT_EQ(members.size(), 2u);
   const clang::Decl *instantiated = members[0] == unit.decl("f") ? members[1] : members[0];
   EXPECT_EQ(unit.eval(instantiated, "hasDefaultArg(getParamDecl(currentnode 1))"), "true");

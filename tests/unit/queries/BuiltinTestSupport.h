@@ -3,14 +3,10 @@
 #pragma once
 #include "QueryTestSupport.h"
 
+#include "AstMatch.h"
+
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
-// GCC sees a null `this` in an inlined path of the matcher headers that cannot be taken.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnonnull"
-#include "clang/ASTMatchers/ASTMatchFinder.h"
-#include "clang/ASTMatchers/ASTMatchers.h"
-#pragma GCC diagnostic pop
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
 
@@ -35,11 +31,7 @@ public:
 
   /// The n-th declaration (from 0, in the unit's order) named `name`.
   const clang::Decl *decl(const std::string &name, unsigned n = 0) {
-    namespace am = clang::ast_matchers;
-    auto found = am::match(am::namedDecl(am::hasName(name)).bind("d"), context());
-    std::vector<const clang::Decl *> decls;
-    for (const auto &b : found)
-      decls.push_back(b.getNodeAs<clang::Decl>("d"));
+    std::vector<const clang::Decl *> decls = matchDecls("namedDecl(hasName(\"" + name + "\"))", context());
     std::sort(decls.begin(), decls.end(), [&](const clang::Decl *a, const clang::Decl *b) {
       return context().getSourceManager().isBeforeInTranslationUnit(a->getLocation(), b->getLocation());
     });

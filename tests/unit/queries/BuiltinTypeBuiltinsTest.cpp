@@ -60,7 +60,7 @@ TEST(BuiltinTypeBuiltins, TypesWidthsAndSizes) {
       {"getTypeSizeInBits(getFunctionReturnType(getType()))", "<None>"},
       {"getTypeSizeInChars(getFunctionReturnType(getType()))", "<None>"},
   });
-  expectCases(s, s.node(clang::ast_matchers::parmVarDecl(clang::ast_matchers::hasName("t"))), {
+  expectCases(s, s.node(R"m(parmVarDecl(hasName("t")))m"), {
       {"getTypeSizeInBits(getType())", "<None>"},
       {"isDependentType(getType())", "true"},
   });

@@ -9,13 +9,12 @@
 
 using namespace tarvex;
 using namespace tarvex::test;
-using namespace clang::ast_matchers;
 
 namespace {
 
 /// The initializer of the variable `name`.
 QueryValue initOf(BuiltinSnippet &s, const std::string &name) {
-  return s.node(expr(hasParent(varDecl(hasName(name)))));
+  return s.node(R"m(expr(hasParent(varDecl(hasName(")m" + std::string(name) + R"m(")))))m");
 }
 
 TEST(ExpressionBuiltins, ConstantEvaluation) {
@@ -88,7 +87,7 @@ int t = 1;
 
 TEST(ExpressionBuiltins, LongDoubleRoundsToNearestDouble) {
   BuiltinSnippet s("long double o = 0.1L;\n", "t.c");
-  QueryValue init = s.node(expr(hasParent(varDecl(hasName("o")))));
+  QueryValue init = s.node(R"m(expr(hasParent(varDecl(hasName("o")))))m");
   QueryValue v = s.value("evaluateAsFloat()", init);
   ASSERT_TRUE(v.hasPayload);
   EXPECT_EQ(v.floating, 0.1);
@@ -97,7 +96,7 @@ TEST(ExpressionBuiltins, LongDoubleRoundsToNearestDouble) {
 TEST(ExpressionBuiltins, ValueDependentExpressionsAreNotEvaluated) {
   for (const char *standard : {"-std=c++98", "-std=c++17"}) {
     BuiltinSnippet s("template <int N> int f() { return N + 1; }\n", "t.cpp", {standard});
-    QueryValue sum = s.node(binaryOperator());
+    QueryValue sum = s.node(R"m(binaryOperator())m");
     expectCases(s, sum, {
         {"isValueDependent()", "true"},
         {"evaluateAsInt()", "<None>"},
@@ -125,7 +124,7 @@ int use(B &b) {
 }
 )cpp",
                    "t.cpp", {"-std=c++17"});
-  QueryValue paren = s.node(implicitCastExpr(hasParent(varDecl(hasName("y")))));
+  QueryValue paren = s.node(R"m(implicitCastExpr(hasParent(varDecl(hasName("y")))))m");
   expectCases(s, paren, {
       {"ignoreParenImpCasts()", "<DeclRefExpr>"},
       {"ignoreParens()", "<ImplicitCastExpr>"},
@@ -134,23 +133,23 @@ int use(B &b) {
       {"isLValue()", "false"},
       {"getType()", "int"},
   });
-  expectCases(s, s.node(declRefExpr(to(varDecl(hasName("x"))), hasParent(parenExpr()))), {
+  expectCases(s, s.node(R"m(declRefExpr(to(varDecl(hasName("x"))), hasParent(parenExpr())))m"), {
       {"isLValue()", "true"},
       {"isRValue()", "false"},
       {"isGLValue()", "true"},
   });
-  QueryValue bitField = s.node(memberExpr(member(hasName("bits"))));
+  QueryValue bitField = s.node(R"m(memberExpr(member(hasName("bits"))))m");
   expectCases(s, bitField, {
       {"refersToBitField()", "true"},
       {"getSourceBitField()", "B::bits"},
       {"isOrdinaryOrBitFieldObject()", "true"},
   });
-  expectCases(s, s.node(callExpr(callee(functionDecl(hasName("move"))))), {
+  expectCases(s, s.node(R"m(callExpr(callee(functionDecl(hasName("move")))))m"), {
       {"isXValue()", "true"},
       {"isGLValue()", "true"},
       {"getReferencedDeclOfCallee(getCallee())", "std::move"},
   });
-  expectCases(s, s.node(binaryOperator(hasRHS(ignoringImpCasts(declRefExpr(to(varDecl(hasName("z")))))))), {
+  expectCases(s, s.node(R"m(binaryOperator(hasRHS(ignoringImpCasts(declRefExpr(to(varDecl(hasName("z"))))))))m"), {
       {"str(getSpellingLineNumber(getExprLoc()) \":\" getSpellingColumnNumber(getExprLoc()))", "9:16"},
   });
 }
@@ -168,24 +167,24 @@ TEST(ExpressionBuiltins, ChainsEvaluatedDuringAWalk) {
   code += ";\n}\n";
   BuiltinSnippet s(code, "t.c");
   setCurrentASTContextSlot(&s.ast());
-  auto chain = match(binaryOperator(hasAncestor(varDecl(hasName("y")))).bind("n"), s.ast());
+  auto chain = matchStmts(R"m(binaryOperator(hasAncestor(varDecl(hasName("y")))))m", s.ast());
   ASSERT_EQ(chain.size(), 3000u);
   size_t empty = 0;
   for (const auto &n : chain)
-    empty += s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))) == "<None>";
+    empty += s.eval("evaluateAsInt()", QueryValue::ofStmt(n)) == "<None>";
   EXPECT_EQ(empty, 3000u);
   // A chain of constants: each node is computed from the one below it, 3001 down to 2.
-  auto constants = match(binaryOperator(hasAncestor(varDecl(hasName("c")))).bind("n"), s.ast());
+  auto constants = matchStmts(R"m(binaryOperator(hasAncestor(varDecl(hasName("c")))))m", s.ast());
   ASSERT_EQ(constants.size(), 3000u);
   size_t right = 0;
   for (size_t i = 0; i < constants.size(); ++i)
-    right += s.eval("evaluateAsInt()", QueryValue::ofStmt(constants[i].getNodeAs<clang::Stmt>("n"))) ==
+    right += s.eval("evaluateAsInt()", QueryValue::ofStmt(constants[i])) ==
              std::to_string(3001 - i);
   EXPECT_EQ(right, 3000u);
   for (const char *name : {"j", "k"}) {
     std::vector<std::string> values;
-    for (const auto &n : match(binaryOperator(hasAncestor(varDecl(hasName(name)))).bind("n"), s.ast()))
-      values.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+    for (const clang::Stmt *n : matchStmts(R"m(binaryOperator(hasAncestor(varDecl(hasName(")m" + std::string(name) + R"m(")))))m", s.ast()))
+      values.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n)));
     EXPECT_EQ(values, (std::string(name) == "j" ? std::vector<std::string>{"<None>", "<None>", "3"}
                                                 : std::vector<std::string>{"6", "3"}))
         << name;
@@ -225,21 +224,21 @@ void t(void) {
 }
 )c";
   BuiltinSnippet s(code, "t.c");
-  auto all = match(expr(hasAncestor(functionDecl(hasName("t")))).bind("n"), s.ast());
+  auto all = matchStmts(R"m(expr(hasAncestor(functionDecl(hasName("t")))))m", s.ast());
   std::vector<std::string> walked, alone;
   setCurrentASTContextSlot(&s.ast());
   for (const auto &n : all)
-    walked.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+    walked.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n)));
   setCurrentASTContextSlot(nullptr);
   for (const auto &n : all)
-    alone.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+    alone.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n)));
   ASSERT_GT(all.size(), 140u);
   EXPECT_EQ(walked, alone);
   // Bottom-up as well: the innermost nodes asked first.
   std::vector<std::string> upward;
   setCurrentASTContextSlot(&s.ast());
   for (auto n = all.rbegin(); n != all.rend(); ++n)
-    upward.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(n->getNodeAs<clang::Stmt>("n"))));
+    upward.push_back(s.eval("evaluateAsInt()", QueryValue::ofStmt(*n)));
   setCurrentASTContextSlot(nullptr);
   std::reverse(upward.begin(), upward.end());
   EXPECT_EQ(upward, alone);

@@ -4,7 +4,6 @@
 
 using namespace tarvex;
 using namespace tarvex::test;
-using namespace clang::ast_matchers;
 
 namespace {
 
@@ -43,14 +42,14 @@ struct M { int mem; int get() { return mem; } int getThis() { return this->mem; 
 
 TEST(OperatorBuiltins, OperatorsAndSubscripts) {
   BuiltinSnippet s(kCxx, "t.cpp", {"-std=c++20"});
-  expectCases(s, s.node(binaryOperator(hasOperatorName("<"))), {
+  expectCases(s, s.node(R"m(binaryOperator(hasOperatorName("<")))m"), {
       {"getOpcodeStr()", "<"},
       {"isComparisonOp()", "true"},
       {"isRelationalOp()", "true"},
       {"isEqualityOp()", "false"},
       {"getLHS()", "<ImplicitCastExpr>"},
   });
-  expectCases(s, s.node(unaryOperator(hasOperatorName("++"), hasAncestor(varDecl(hasName("post"))))), {
+  expectCases(s, s.node(R"m(unaryOperator(hasOperatorName("++"), hasAncestor(varDecl(hasName("post")))))m"), {
       {"getOpcodeStr()", "++"},
       {"isPostfix()", "true"},
       {"isPrefix()", "false"},
@@ -58,7 +57,7 @@ TEST(OperatorBuiltins, OperatorsAndSubscripts) {
       {"isDecrementOp()", "false"},
       {"isArithmeticOp()", "false"},
   });
-  expectCases(s, s.node(unaryOperator(hasOperatorName("++"), hasAncestor(varDecl(hasName("pre"))))), {
+  expectCases(s, s.node(R"m(unaryOperator(hasOperatorName("++"), hasAncestor(varDecl(hasName("pre")))))m"), {
       {"getOpcodeStr()", "++"},
       {"isPostfix()", "false"},
       {"isPrefix()", "true"},
@@ -68,11 +67,11 @@ TEST(OperatorBuiltins, OperatorsAndSubscripts) {
     return "getDecl(DeclRefExpr(ignoreParenImpCasts(" + query + ")))";
   };
   for (const char *name : {"s1", "s2"}) {
-    QueryValue subscript = s.node(arraySubscriptExpr(hasAncestor(varDecl(hasName(name)))));
+    QueryValue subscript = s.node(R"m(arraySubscriptExpr(hasAncestor(varDecl(hasName(")m" + std::string(name) + R"m(")))))m");
     EXPECT_EQ(s.eval("str(" + names("getBase()") + " \" \" " + names("getIdx()") + ")", subscript), "arr i") << name;
     EXPECT_EQ(s.eval(names("getLHS()"), subscript), std::string(name) == "s1" ? "arr" : "i") << name;
   }
-  expectCases(s, s.node(implicitCastExpr(hasParent(varDecl(hasName("decayed"))))), {
+  expectCases(s, s.node(R"m(implicitCastExpr(hasParent(varDecl(hasName("decayed")))))m"), {
       {"getCastKindName()", "ArrayToPointerDecay"},
       {"getSubExpr()", "<DeclRefExpr>"},
       {"getConversionFunction()", "<None>"},
@@ -81,7 +80,7 @@ TEST(OperatorBuiltins, OperatorsAndSubscripts) {
 
 TEST(OperatorBuiltins, CallsConstructionsAndMembers) {
   BuiltinSnippet s(kCxx, "t.cpp", {"-std=c++20"});
-  QueryValue call = s.node(callExpr(callee(functionDecl(hasName("f")))));
+  QueryValue call = s.node(R"m(callExpr(callee(functionDecl(hasName("f")))))m");
   expectCases(s, call, {
       {"getNumArgs()", "2"},
       {"getArg(0)", "<None>"},
@@ -95,7 +94,7 @@ TEST(OperatorBuiltins, CallsConstructionsAndMembers) {
       {"isCallToStdMove()", "false"},
   });
   expectCases(s, call, {{"getCallReturnType()", "<None>"}, {"hasUnusedResultAttr()", "false"}}, false);
-  QueryValue made = s.node(cxxConstructExpr(hasParent(varDecl(hasName("made")))));
+  QueryValue made = s.node(R"m(cxxConstructExpr(hasParent(varDecl(hasName("made")))))m");
   expectCases(s, made, {
       {"getNumArgs()", "2"},
       {"getArg(2)", "<CXXDefaultArgExpr>"},
@@ -103,45 +102,45 @@ TEST(OperatorBuiltins, CallsConstructionsAndMembers) {
       {"getConstructor()", "P::P"},
       {"isListInitialization()", "false"},
   });
-  expectCases(s, s.node(memberExpr(member(hasName("v")), hasAncestor(varDecl(hasName("m"))))), {
+  expectCases(s, s.node(R"m(memberExpr(member(hasName("v")), hasAncestor(varDecl(hasName("m")))))m"), {
       {"isArrow()", "true"},
       {"getMemberDecl()", "P::v"},
       {"hasQualifier()", "false"},
       {"isImplicitAccess()", "false"},
   });
-  expectCases(s, s.node(memberExpr(hasAncestor(varDecl(hasName("viaVirt"))))), {
+  expectCases(s, s.node(R"m(memberExpr(hasAncestor(varDecl(hasName("viaVirt")))))m"), {
       {"performsVirtualDispatch()", "true"},
   });
-  expectCases(s, s.node(memberExpr(hasAncestor(varDecl(hasName("viaQual"))))), {
+  expectCases(s, s.node(R"m(memberExpr(hasAncestor(varDecl(hasName("viaQual")))))m"), {
       {"performsVirtualDispatch()", "false"},
       {"hasQualifier()", "true"},
   });
-  expectCases(s, s.node(memberExpr(hasAncestor(varDecl(hasName("viaVirt"))))), {{"performsVirtualDispatch()", "<None>"}},
+  expectCases(s, s.node(R"m(memberExpr(hasAncestor(varDecl(hasName("viaVirt")))))m"), {{"performsVirtualDispatch()", "<None>"}},
               false);
   // m standing for this->m is an implicit access; this->mem written out is not.
-  expectCases(s, s.node(memberExpr(member(hasName("mem")), hasAncestor(cxxMethodDecl(hasName("get"))))),
+  expectCases(s, s.node(R"m(memberExpr(member(hasName("mem")), hasAncestor(cxxMethodDecl(hasName("get")))))m"),
               {{"isImplicitAccess()", "true"}});
-  expectCases(s, s.node(memberExpr(member(hasName("mem")), hasAncestor(cxxMethodDecl(hasName("getThis"))))),
+  expectCases(s, s.node(R"m(memberExpr(member(hasName("mem")), hasAncestor(cxxMethodDecl(hasName("getThis")))))m"),
               {{"isImplicitAccess()", "false"}});
 }
 
 TEST(OperatorBuiltins, LiteralsAndLambdas) {
   BuiltinSnippet s(kCxx, "t.cpp", {"-std=c++20"});
-  expectCases(s, s.node(integerLiteral(hasParent(varDecl(hasName("big"))))), {{"getValue()", "-1"}});
-  expectCases(s, s.node(integerLiteral(hasParent(varDecl(hasName("half"))))), {{"getValue()", "-9223372036854775808"}});
-  QueryValue tenth = s.node(floatLiteral(hasParent(varDecl(hasName("tenth")))));
+  expectCases(s, s.node(R"m(integerLiteral(hasParent(varDecl(hasName("big")))))m"), {{"getValue()", "-1"}});
+  expectCases(s, s.node(R"m(integerLiteral(hasParent(varDecl(hasName("half")))))m"), {{"getValue()", "-9223372036854775808"}});
+  QueryValue tenth = s.node(R"m(floatLiteral(hasParent(varDecl(hasName("tenth")))))m");
   expectCases(s, tenth, {{"isExact()", "false"}});
-  expectCases(s, s.node(characterLiteral(hasParent(varDecl(hasName("wide"))))), {
+  expectCases(s, s.node(R"m(characterLiteral(hasParent(varDecl(hasName("wide")))))m"), {
       {"getValue()", "65"},
       {"isWide()", "true"},
       {"isAscii()", "false"},
   });
-  expectCases(s, s.node(characterLiteral(hasAncestor(varDecl(hasName("high"))))), {
+  expectCases(s, s.node(R"m(characterLiteral(hasAncestor(varDecl(hasName("high")))))m"), {
       {"getValue()", "4294967295"},
       {"isAscii()", "true"},
   });
-  expectCases(s, s.node(cxxBoolLiteral(hasParent(varDecl(hasName("yes"))))), {{"getValue()", "true"}});
-  expectCases(s, s.node(lambdaExpr(hasAncestor(varDecl(hasName("none"))))), {
+  expectCases(s, s.node(R"m(cxxBoolLiteral(hasParent(varDecl(hasName("yes")))))m"), {{"getValue()", "true"}});
+  expectCases(s, s.node(R"m(lambdaExpr(hasAncestor(varDecl(hasName("none")))))m"), {
       {"hasDefaultCapture()", "false"},
       {"hasDefaultCaptureByCopy()", "false"},
       {"hasDefaultCaptureByReference()", "false"},
@@ -150,18 +149,18 @@ TEST(OperatorBuiltins, LiteralsAndLambdas) {
       {"hasExplicitParameters()", "true"},
       {"isMutable()", "false"},
   });
-  expectCases(s, s.node(lambdaExpr(hasAncestor(varDecl(hasName("byCopy"))))), {
+  expectCases(s, s.node(R"m(lambdaExpr(hasAncestor(varDecl(hasName("byCopy")))))m"), {
       {"hasDefaultCapture()", "true"},
       {"hasDefaultCaptureByCopy()", "true"},
       {"hasDefaultCaptureByReference()", "false"},
       {"hasExplicitParameters()", "false"},
   });
-  expectCases(s, s.node(lambdaExpr(hasAncestor(varDecl(hasName("byRef"))))), {
+  expectCases(s, s.node(R"m(lambdaExpr(hasAncestor(varDecl(hasName("byRef")))))m"), {
       {"hasDefaultCapture()", "true"},
       {"hasDefaultCaptureByCopy()", "false"},
       {"hasDefaultCaptureByReference()", "true"},
   });
-  expectCases(s, s.node(lambdaExpr(hasAncestor(varDecl(hasName("generic"))))), {
+  expectCases(s, s.node(R"m(lambdaExpr(hasAncestor(varDecl(hasName("generic")))))m"), {
       {"isGenericLambda()", "true"},
       {"getDependentCallOperator()", "use(int, int, P *)::(anonymous class)::operator()"},
   });
@@ -169,7 +168,7 @@ TEST(OperatorBuiltins, LiteralsAndLambdas) {
 
 TEST(OperatorBuiltins, FloatLiteralKeepsItsPrecision) {
   BuiltinSnippet s(kCxx, "t.cpp", {"-std=c++20"});
-  QueryValue tenth = s.node(floatLiteral(hasParent(varDecl(hasName("tenth")))));
+  QueryValue tenth = s.node(R"m(floatLiteral(hasParent(varDecl(hasName("tenth")))))m");
   QueryValue v = s.value("getValue()", tenth);
   ASSERT_TRUE(v.hasPayload);
   EXPECT_EQ(v.floating, double(0.1f));

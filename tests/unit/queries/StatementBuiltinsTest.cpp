@@ -3,7 +3,6 @@
 
 using namespace tarvex;
 using namespace tarvex::test;
-using namespace clang::ast_matchers;
 
 namespace {
 
@@ -33,11 +32,11 @@ void k() { return; }
 
 TEST(StatementBuiltins, BlocksAndSwitches) {
   BuiltinSnippet s(kCxx, "t.cpp", {"-std=c++20"});
-  auto blocks = match(compoundStmt(hasParent(compoundStmt(hasParent(functionDecl(hasName("g")))))).bind("n"), s.ast());
+  auto blocks = matchStmts(R"m(compoundStmt(hasParent(compoundStmt(hasParent(functionDecl(hasName("g")))))))m", s.ast());
   ASSERT_GE(blocks.size(), 3u);
-  QueryValue xBlock = QueryValue::ofStmt(blocks[0].getNodeAs<clang::Stmt>("n"));
-  QueryValue nullBlock = QueryValue::ofStmt(blocks[1].getNodeAs<clang::Stmt>("n"));
-  QueryValue emptyBlock = QueryValue::ofStmt(blocks[2].getNodeAs<clang::Stmt>("n"));
+  QueryValue xBlock = QueryValue::ofStmt(blocks[0]);
+  QueryValue nullBlock = QueryValue::ofStmt(blocks[1]);
+  QueryValue emptyBlock = QueryValue::ofStmt(blocks[2]);
   expectCases(s, xBlock, {
       {"getNumStmts()", "2"},
       {"getStmt(0)", "<None>"},
@@ -50,7 +49,7 @@ TEST(StatementBuiltins, BlocksAndSwitches) {
   expectCases(s, emptyBlock, {{"getStmtExprResult()", "<None>"}, {"getStmt(1)", "<None>"}});
 
   // The list of cases runs from the last label written to the first.
-  QueryValue sw = s.node(switchStmt(has(compoundStmt(has(defaultStmt())))));
+  QueryValue sw = s.node(R"m(switchStmt(has(compoundStmt(has(defaultStmt())))))m");
   expectCases(s, sw, {
       {"getFirstSwitchCase()", "<DefaultStmt>"},
       {"getSpellingColumnNumber(getBeginLoc(getFirstSwitchCase()))", "46"},
@@ -60,19 +59,19 @@ TEST(StatementBuiltins, BlocksAndSwitches) {
       {"getConditionVariable()", "<None>"},
       {"getStmtClassName()", "SwitchStmt"},
   });
-  QueryValue labelled = s.node(labelStmt());
+  QueryValue labelled = s.node(R"m(labelStmt())m");
   expectCases(s, labelled, {
       {"getName()", "L2"},
       {"getStmtClassName(stripLabelLikeStatements())", "CallExpr"},
       {"getStmtClassName(getSubStmt())", "CaseStmt"},
       {"getStmtClassName()", "LabelStmt"},
   });
-  expectCases(s, s.node(gotoStmt()), {{"getLabel()", "L2"}, {"stripLabelLikeStatements()", "<GotoStmt>"}});
+  expectCases(s, s.node(R"m(gotoStmt())m"), {{"getLabel()", "L2"}, {"stripLabelLikeStatements()", "<GotoStmt>"}});
 }
 
 TEST(StatementBuiltins, IfTryAndLoops) {
   BuiltinSnippet s(kCxx, "t.cpp", {"-std=c++20"});
-  expectCases(s, s.node(ifStmt(hasConditionVariableStatement(declStmt()))), {
+  expectCases(s, s.node(R"m(ifStmt(hasConditionVariableStatement(declStmt())))m"), {
       {"getConditionVariable()", "v"},
       {"getConditionVariableDeclStmt()", "<DeclStmt>"},
       {"getElse()", "<None>"},
@@ -80,15 +79,15 @@ TEST(StatementBuiltins, IfTryAndLoops) {
       {"isConstexpr()", "false"},
       {"getNondiscardedCase()", "<None>"},
   });
-  auto constexprIfs = match(ifStmt(isConstexpr()).bind("n"), s.ast());
+  auto constexprIfs = matchStmts(R"m(ifStmt(isConstexpr()))m", s.ast());
   ASSERT_EQ(constexprIfs.size(), 3u);
   std::vector<std::string> kept;
   for (const auto &n : constexprIfs)
-    kept.push_back(s.eval("str(getNondiscardedCase())", QueryValue::ofStmt(n.getNodeAs<clang::Stmt>("n"))));
+    kept.push_back(s.eval("str(getNondiscardedCase())", QueryValue::ofStmt(n)));
   EXPECT_EQ(kept, (std::vector<std::string>{"<None>", "<BinaryOperator>", "<BinaryOperator>"}));
-  expectCases(s, QueryValue::ofStmt(constexprIfs[1].getNodeAs<clang::Stmt>("n")), {{"getNondiscardedCase()", "<None>"}},
+  expectCases(s, QueryValue::ofStmt(constexprIfs[1]), {{"getNondiscardedCase()", "<None>"}},
               false);
-  QueryValue tryStatement = s.node(cxxTryStmt());
+  QueryValue tryStatement = s.node(R"m(cxxTryStmt())m");
   expectCases(s, tryStatement, {
       {"getNumHandlers()", "2"},
       {"getCaughtType(getHandler(1))", "int"},
@@ -99,23 +98,23 @@ TEST(StatementBuiltins, IfTryAndLoops) {
       {"getHandler(0)", "<None>"},
       {"getTryBlock()", "<CompoundStmt>"},
   });
-  expectCases(s, s.node(forStmt(hasLoopInit(declStmt()))), {
+  expectCases(s, s.node(R"m(forStmt(hasLoopInit(declStmt())))m"), {
       {"getInit()", "<DeclStmt>"},
       {"getCond()", "<BinaryOperator>"},
       {"getInc()", "<UnaryOperator>"},
       {"getStmtClassName()", "ForStmt"},
   });
-  expectCases(s, s.node(forStmt(unless(hasLoopInit(anything())))), {
+  expectCases(s, s.node(R"m(forStmt(unless(hasLoopInit(anything()))))m"), {
       {"getInit()", "<None>"},
       {"getCond()", "<None>"},
       {"getInc()", "<None>"},
       {"getBody()", "<CompoundStmt>"},
   });
-  expectCases(s, s.node(whileStmt()), {{"getCond()", "<ImplicitCastExpr>"}, {"getConditionVariable()", "<None>"}});
-  expectCases(s, s.node(doStmt()), {{"getCond()", "<ImplicitCastExpr>"}});
-  expectCases(s, s.node(returnStmt(hasAncestor(functionDecl(hasName("h"))))), {{"getRetValue()", "<IntegerLiteral>"}});
-  expectCases(s, s.node(returnStmt(hasAncestor(functionDecl(hasName("k"))))), {{"getRetValue()", "<None>"}});
-  expectCases(s, s.node(returnStmt(hasAncestor(functionDecl(hasName("k"))))), {
+  expectCases(s, s.node(R"m(whileStmt())m"), {{"getCond()", "<ImplicitCastExpr>"}, {"getConditionVariable()", "<None>"}});
+  expectCases(s, s.node(R"m(doStmt())m"), {{"getCond()", "<ImplicitCastExpr>"}});
+  expectCases(s, s.node(R"m(returnStmt(hasAncestor(functionDecl(hasName("h")))))m"), {{"getRetValue()", "<IntegerLiteral>"}});
+  expectCases(s, s.node(R"m(returnStmt(hasAncestor(functionDecl(hasName("k")))))m"), {{"getRetValue()", "<None>"}});
+  expectCases(s, s.node(R"m(returnStmt(hasAncestor(functionDecl(hasName("k")))))m"), {
       {"dump()", "<None>"},
       {"getStmtClassName()", "ReturnStmt"},
   }, false);
@@ -123,12 +122,12 @@ TEST(StatementBuiltins, IfTryAndLoops) {
 
 TEST(StatementBuiltins, IfConstevalIsNoConstexprIf) {
   BuiltinSnippet s("constexpr int z() { if consteval { return 1; } else { return 2; } }\n", "t.cpp", {"-std=c++2b"});
-  expectCases(s, s.node(ifStmt()), {{"isConstexpr()", "false"}, {"getNondiscardedCase()", "<None>"}});
+  expectCases(s, s.node(R"m(ifStmt())m"), {{"isConstexpr()", "false"}, {"getNondiscardedCase()", "<None>"}});
 }
 
 TEST(StatementBuiltins, DumpAndLocations) {
   BuiltinSnippet s("void k(void) { return; }\n", "t.c");
-  QueryValue ret = s.node(returnStmt());
+  QueryValue ret = s.node(R"m(returnStmt())m");
   EXPECT_EQ(s.eval("dump()", ret).substr(0, 11), "ReturnStmt ");
   expectCases(s, ret, {
       {"str(getSpellingLineNumber(getBeginLoc()) \":\" getSpellingColumnNumber(getBeginLoc()))", "1:16"},

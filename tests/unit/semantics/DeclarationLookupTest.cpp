@@ -3,21 +3,16 @@
 // the registry tries them (signature, then template, then name).
 #include "semantics/SemanticsRegistry.h"
 
+#include "AstMatch.h"
+
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
-// GCC sees a null `this` in an inlined path of the matcher headers that cannot be taken.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnonnull"
-#include "clang/ASTMatchers/ASTMatchFinder.h"
-#include "clang/ASTMatchers/ASTMatchers.h"
-#pragma GCC diagnostic pop
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
 
 #include <gtest/gtest.h>
 
 using namespace tarvex;
-namespace am = clang::ast_matchers;
 
 namespace {
 
@@ -78,21 +73,22 @@ protected:
   static const clang::FunctionDecl &decl(const std::string &qualified, unsigned params,
                                          const std::string &firstParam = "") {
     std::string last = qualified.substr(qualified.rfind(':') == std::string::npos ? 0 : qualified.rfind(':') + 1);
-    auto named = am::functionDecl(am::hasName(last), am::parameterCountIs(params)).bind("f");
+    std::string named =
+        "functionDecl(hasName(\"" + last + "\"), parameterCountIs(" + std::to_string(params) + ")).bind(\"f\")";
     clang::ASTContext &context = ast->getASTContext();
-    auto matches = am::match(am::callExpr(am::callee(named)), context);
-    for (auto &&found : {am::match(am::cxxConstructExpr(am::hasDeclaration(named)), context),
-                         am::match(named, context)})
-      matches.append(found.begin(), found.end());
+    std::vector<const clang::Decl *> matches = tarvex::test::matchDecls("callExpr(callee(" + named + "))", context, "f");
+    for (auto &&found : {tarvex::test::matchDecls("cxxConstructExpr(hasDeclaration(" + named + "))", context, "f"),
+                         tarvex::test::matchDecls(named, context, "f")})
+      matches.insert(matches.end(), found.begin(), found.end());
     std::string wanted = qualified.rfind("::", 0) == 0 ? qualified.substr(2) : qualified;
-    for (const auto &match : matches) {
-      const auto *f = match.getNodeAs<clang::FunctionDecl>("f");
+    for (const clang::Decl *match : matches) {
+      const auto *f = llvm::cast<clang::FunctionDecl>(match);
       if (withoutArguments(f->getQualifiedNameAsString()) == wanted &&
           (firstParam.empty() || f->getParamDecl(0)->getType().getAsString() == firstParam))
         return *f;
     }
     ADD_FAILURE() << qualified << "/" << params << " " << firstParam;
-    return *matches.front().getNodeAs<clang::FunctionDecl>("f");
+    return *llvm::cast<clang::FunctionDecl>(matches.front());
   }
   static const clang::FunctionDecl &destructorOf(const clang::FunctionDecl &constructor) {
     return *llvm::cast<clang::CXXRecordDecl>(constructor.getDeclContext())->getDestructor();
