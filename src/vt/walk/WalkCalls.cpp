@@ -373,6 +373,13 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
       constructor && object)
     walkConstructorInitializers(constructor, object);
   walkStmt(definition->getBody());
+  // A main that runs off its end returns 0.
+  if (!state_.dead && definition->hasImplicitReturnZero() &&
+      definition->getReturnType()->isIntegerType()) {
+    CallFrame &f = *frames_.back();
+    ExprValue zero = intValue(ast_.MakeIntValue(0, definition->getReturnType()));
+    f.result = f.result ? mergeValues(*f.result, zero) : zero;
+  }
   discardedAssignment_ = discarded;
   openScopes_.pop_back();
   --scopeDepth_;
