@@ -142,12 +142,32 @@ static void onCrashSignal(int signalNumber) {
   _exit(crashExitStatus(signalNumber));
 }
 
+namespace {
+/// The alternate signal stack the thread had before it took its own.
+thread_local stack_t previousAltStack{};
+thread_local bool altStackReplaced = false;
+} // namespace
+
 void setUpAlternateSignalStack() {
   stack_t ss{};
   ss.ss_sp = altStackBuffer;
   ss.ss_size = kAltStackSize;
   ss.ss_flags = 0;
-  sigaltstack(&ss, nullptr);
+  altStackReplaced = sigaltstack(&ss, &previousAltStack) == 0;
+}
+
+void restoreAlternateSignalStack() {
+  if (!altStackReplaced)
+    return;
+  altStackReplaced = false;
+  // What the thread had: none (disabled), or the one its runtime gave it and frees itself.
+  if (previousAltStack.ss_flags & SS_DISABLE) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+  } else {
+    sigaltstack(&previousAltStack, nullptr);
+  }
 }
 
 void installCrashHandler() {

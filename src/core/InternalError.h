@@ -27,8 +27,11 @@ std::string formatInternalErrorReport(uint32_t code, int diagInfoCode, const cha
 /// Prepares the main thread: alternate signal stack, SIGCHLD, SIGSEGV handler unless
 /// TRVX_EXCLUDE_EXCEPTION_HANDLER is set, version variables, the optional status line.
 void installCrashHandler();
-/// Gives the calling thread its own alternate signal stack.
+/// Gives the calling thread its own alternate signal stack (in its thread-local storage).
 void setUpAlternateSignalStack();
+/// Puts back the alternate signal stack the thread had before; a thread that set up its
+/// own calls it before it ends, since its storage goes with the thread.
+void restoreAlternateSignalStack();
 /// Exit status of a crash: distinct from every status a normal run can end with.
 int crashExitStatus(int signalNumber);
 

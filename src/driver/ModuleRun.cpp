@@ -294,6 +294,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
   for (std::function<void()> &callback : exitCallbacks)
     callback();
   ts.threadExitCallbacks = nullptr;
+  restoreAlternateSignalStack();
 }
 
 void *moduleThreadEntry(void *raw) {

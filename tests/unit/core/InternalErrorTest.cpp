@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 
 using namespace tarvex;
 
@@ -69,4 +70,34 @@ TEST(InternalErrorDeathTest, CrashHasItsOwnExitStatus) {
       testing::ExitedWithCode(crashExitStatus(SIGSEGV)), "");
   EXPECT_NE(crashExitStatus(SIGSEGV), 0);
   EXPECT_GT(crashExitStatus(SIGSEGV), 128);
+}
+
+// A thread's own alternate signal stack lives in its thread-local storage: the thread puts
+// back what it had before it ends, whether that was none or a stack its runtime gave it.
+TEST(InternalError, AlternateSignalStackIsPutBack) {
+  auto current = [] {
+    stack_t ss{};
+    sigaltstack(nullptr, &ss);
+    return ss;
+  };
+  std::thread([&] {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    sigaltstack(&off, nullptr);
+    setUpAlternateSignalStack();
+    EXPECT_FALSE(current().ss_flags & SS_DISABLE);
+    restoreAlternateSignalStack();
+    EXPECT_TRUE(current().ss_flags & SS_DISABLE);
+    // A stack the thread was given before is the one it gets back.
+    static char given[0x8000];
+    stack_t own{};
+    own.ss_sp = given;
+    own.ss_size = sizeof given;
+    sigaltstack(&own, nullptr);
+    setUpAlternateSignalStack();
+    EXPECT_NE(current().ss_sp, static_cast<void *>(given));
+    restoreAlternateSignalStack();
+    EXPECT_EQ(current().ss_sp, static_cast<void *>(given));
+    sigaltstack(&off, nullptr);
+  }).join();
 }
