@@ -56,6 +56,8 @@ int shifts(int a, int b, int c, int hi, int lo) {
 // CHECK: {{^}}expression-statements.c:[[@LINE-1]]:12: warning 504: unusual shift operation (unusually formed right argument){{$}}
   r += a << (b | c);
 // CHECK: {{^}}expression-statements.c:[[@LINE-1]]:12: warning 504: unusual shift operation (unusually formed right argument){{$}}
+  r += a >> (unsigned)(-b);
+// CHECK: {{^}}expression-statements.c:[[@LINE-1]]:12: warning 504: unusual shift operation (unusually formed right argument){{$}}
   r += a << (b + c);
   r += hi << 8 + lo;
 // CHECK: {{^}}expression-statements.c:[[@LINE-1]]:15: warning 504: unusual shift operation (right side unparenthesized){{$}}

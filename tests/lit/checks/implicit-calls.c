@@ -9,6 +9,8 @@ void paint(int c);
 void f(enum color col) {
   paint(col);
 // CHECK: {{^}}implicit-calls.c:[[@LINE-1]]:8: warning 641: implicit conversion of enum 'color' to integral type 'int'{{$}}
+  paint(GREEN);
+// CHECK: {{^}}implicit-calls.c:[[@LINE-1]]:8: warning 641: implicit conversion of enum 'color' to integral type 'int'{{$}}
   if (col == RED) { }
 }
 // Uses that stay within the enumeration, or decide nothing as a number, are left alone:
