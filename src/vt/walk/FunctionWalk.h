@@ -602,6 +602,12 @@ private:
   /// semantic forbids it, the call is no virtual dispatch, the nesting stays within
   /// -vt_depth (with bonuses for constant expressions and predicates) and the walk's budget
   /// of nodes is not spent.
+  /// The callee is the walked function or one of the calls being followed.
+  bool isRecursiveCall(const clang::FunctionDecl *definition) const;
+  /// A call of virtual method `m` at `site` that the dynamic type of its object decides.
+  bool isVirtualDispatch(const clang::CXXMethodDecl *m, const clang::Expr *site) const;
+  /// A recursive call whose arguments a later pass can replay.
+  bool recordableRecursion(const clang::FunctionDecl *definition, const clang::Expr *site) const;
   bool mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
                const clang::FunctionDecl *&definition);
 

@@ -116,7 +116,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (semantics)
     checkCallSemantics(call, callee, *semantics, values, skip);
   bool walk = callee && mayWalk(callee, call, n - skip, definition);
-  if (!walk && callee && !definition && !(semantics && semantics->no_specific_walk))
+  // A call that is not followed is recorded for the replays of later passes when the
+  // callee's body is elsewhere, or when it is a recursive call (not a virtual dispatch):
+  // its arguments then reach the callee's body in a walk of its own.
+  if (!walk && callee && !(semantics && semantics->no_specific_walk) &&
+      (!definition || recordableRecursion(definition, call)))
     recordCall(call, callee, values, skip);
   // An object whose member function is not walked: a non-const one may change it.
   if (object && !walk && !llvm::cast<clang::CXXMethodDecl>(callee)->isConst())
@@ -250,12 +254,41 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::
 }
 
 void FunctionWalk::checkReentrantInit(const clang::FunctionDecl *callee) {
+  // The function's own walk reported it; a replay of a recorded call walks it again.
+  if (!replayPath_.empty())
+    return;
   for (const clang::VarDecl *v : staticInits_) {
     const auto *owner = llvm::dyn_cast_or_null<clang::FunctionDecl>(v->getParentFunctionOrMethod());
     if (owner && owner->getCanonicalDecl() == callee && reentered_.insert(v).second)
       report(v->getLocation(), v, diag::reentrant_static_local_initializer)
           << static_cast<const clang::NamedDecl *>(v);
   }
+}
+
+bool FunctionWalk::isRecursiveCall(const clang::FunctionDecl *definition) const {
+  const clang::FunctionDecl *canonical = definition->getCanonicalDecl();
+  if (canonical == function_->getCanonicalDecl())
+    return true;
+  for (const std::unique_ptr<CallFrame> &f : frames_)
+    if (f->callee->getCanonicalDecl() == canonical)
+      return true;
+  return false;
+}
+
+bool FunctionWalk::recordableRecursion(const clang::FunctionDecl *definition,
+                                       const clang::Expr *site) const {
+  const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition);
+  return isRecursiveCall(definition) &&
+         !(m && (m->getParent()->isLambda() || isVirtualDispatch(m, site)));
+}
+
+bool FunctionWalk::isVirtualDispatch(const clang::CXXMethodDecl *m, const clang::Expr *site) const {
+  bool qualified = false;
+  if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(site))
+    if (const auto *me = llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()))
+      qualified = me->hasQualifier();
+  return m->isVirtual() && !m->hasAttr<clang::FinalAttr>() &&
+         !m->getParent()->hasAttr<clang::FinalAttr>() && !qualified;
 }
 
 bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
@@ -268,21 +301,10 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
   if (const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
       semantics && semantics->no_specific_walk)
     return false;
-  const clang::FunctionDecl *canonical = definition->getCanonicalDecl();
-  if (canonical == function_->getCanonicalDecl())
-    return checkReentrantInit(canonical), false;
-  for (const std::unique_ptr<CallFrame> &f : frames_)
-    if (f->callee->getCanonicalDecl() == canonical)
-      return checkReentrantInit(canonical), false;
+  if (isRecursiveCall(definition))
+    return checkReentrantInit(definition->getCanonicalDecl()), false;
   if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition)) {
-    if (m->getParent()->isLambda())
-      return false;
-    bool qualified = false;
-    if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(site))
-      if (const auto *me = llvm::dyn_cast<clang::MemberExpr>(mc->getCallee()->IgnoreParens()))
-        qualified = me->hasQualifier();
-    if (m->isVirtual() && !m->hasAttr<clang::FinalAttr>() &&
-        !m->getParent()->hasAttr<clang::FinalAttr>() && !qualified)
+    if (m->getParent()->isLambda() || isVirtualDispatch(m, site))
       return false;
   }
   if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(definition))
