@@ -169,6 +169,10 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (walk) {
     result = walkBody(callee, definition, call, {call->getArgs(), n}, skip, values, ownCall,
                       object);
+    // Under so a declared possibly-null result outranks what the walk of the body found.
+    if (semantics && semantics->r_null && call->getType()->isPointerType() &&
+        currentContext().isOn(Flag::so))
+      result.kind = CellKind::MaybeNull;
     // A variable the callee sets on some of its paths only becomes unknown: which paths
     // return which result is not kept, and callers test the result before they read.
     for (unsigned i = 0; i < n; ++i)
