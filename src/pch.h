@@ -1,5 +1,8 @@
 // Precompiled header of the core library: the heavy, stable clang/LLVM headers
-// that most translation units of the analyser include anyway.
+// that most translation units of the analyser include anyway. Every translation unit
+// loads all of it, so headers that few units include (the front end's CompilerInstance
+// and Preprocessor, about one unit in seven) stay out: in the header they cost every
+// other unit more than they save the few.
 #pragma once
 #ifdef __cplusplus
 #include <algorithm>
@@ -31,6 +34,4 @@
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/DiagnosticIDs.h"
 #include "clang/Basic/SourceManager.h"
-#include "clang/Frontend/CompilerInstance.h"
-#include "clang/Lex/Preprocessor.h"
 #endif
