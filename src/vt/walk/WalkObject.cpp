@@ -14,7 +14,7 @@ namespace tarvex::vt::walk {
 thread_local History *currentHistory = nullptr;
 thread_local FileValuePool *currentFiles = nullptr;
 thread_local FloatPool *currentFloats = nullptr;
-thread_local unsigned branchDepth = 0;
+constinit thread_local unsigned branchDepth = 0;
 thread_local bool traceWalk = false;
 
 void FunctionWalk::run() {

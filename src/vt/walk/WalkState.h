@@ -256,8 +256,9 @@ inline bool isIntegerLike(clang::QualType t) {
 }
 
 /// How many branches (if, loop, switch bodies, operands evaluated conditionally) enclose
-/// the point the walk of the calling thread has reached.
-extern thread_local unsigned branchDepth;
+/// the point the walk of the calling thread has reached. Constant-initialized, so that every
+/// use reads the thread's own storage directly, with no initialization wrapper.
+extern constinit thread_local unsigned branchDepth;
 
 void mergeCell(Cell &target, const Cell &source);
 
