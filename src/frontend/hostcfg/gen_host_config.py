@@ -133,7 +133,10 @@ def macro_header(c_sets, cxx_sets):
     common = common_part(all_sets)
 
     # No comments: the header is read in every module, in C and C++, and a block comment
-    # there would draw the user's comment messages (1904) on the build's own file.
+    # there would draw the user's comment messages (1904) on the build's own file. Nor
+    # any `defined` or #elif: the selection is written with the directives of the K&R
+    # preprocessor alone (#ifdef, #ifndef, #if, #else, #endif), so that +fkp finds nothing
+    # (517, 555) in it either.
     out = []
     out += [l for k, v in common.items() for l in guarded(k, v)]
     for cond, variants, key in (("#ifdef __cplusplus", cxx_sets, "__cplusplus"),
@@ -141,19 +144,27 @@ def macro_header(c_sets, cxx_sets):
         out.append(cond)
         shared = common_part([m for _, m in variants])
         out += [l for k, v in shared.items() if k not in common for l in guarded(k, v)]
-        chain = []
         ordered = sorted(variants, key=lambda v: int(v[1].get(key, "0").rstrip("L")))
-        for i, (_, m) in enumerate(ordered):
-            if i + 1 < len(ordered):
+        blocks = [[l for k, v in m.items() if k not in shared for l in guarded(k, v)]
+                  for _, m in ordered]
+        # A chain "#if T1 / B1 / #else / #if T2 / B2 / #else / ... / Bn" closed by one
+        # #endif for each #if; it selects what an #elif chain would.
+        chain = []
+        opened = 0
+        for i, block in enumerate(blocks):
+            if i + 1 < len(blocks):
                 bound = ordered[i + 1][1][key]
-                test = f"{key} < {bound}"
-                if key == "__STDC_VERSION__":
-                    test = f"!defined(__STDC_VERSION__) || {test}"
-                chain.append(f"#{'if' if i == 0 else 'elif'} {test}")
+                if i == 0 and key == "__STDC_VERSION__":
+                    # The oldest C standard defines no __STDC_VERSION__: its block holds
+                    # both when the macro is absent and when it is below the next bound.
+                    chain += ["#ifndef __STDC_VERSION__"] + block + ["#else"]
+                    opened += 1
+                chain += [f"#if {key} < {bound}"] + block + ["#else"]
+                opened += 1
             else:
-                chain.append("#else" if i else "#if 1")
-            chain += [l for k, v in m.items() if k not in shared for l in guarded(k, v)]
-        out += chain + ["#endif"]
+                chain += block if opened else ["#if 1"] + block
+                opened = opened or 1
+        out += chain + ["#endif"] * opened
     out.append("#endif")
     return "\n".join(out) + "\n"
 
