@@ -595,19 +595,26 @@ private:
     const char c = t[i];
     const bool first = lineStart;
     lineStart = false;
-    if (c == '\\') {
-      if (size_t splice = r.spliceAfter(i + 1)) {
+    // A backslash, written or as the trigraph "??/" (when trigraphs are on): its width.
+    const size_t slash =
+        c == '\\' ? 1 : c == '?' && r.trigraphs && r.at(i + 1) == '?' && r.at(i + 2) == '/' ? 3 : 0;
+    if (slash) {
+      if (size_t splice = r.spliceAfter(i + slash)) {
         // A splice that makes the first token of a line, outside directives; the splice
-        // is read through, elsewhere and also when blanks stand before its newline.
-        if (first && splice == r.newlineSize(i + 1) &&
-            !(i >= 2 && t[i - 1] == '\n' && t[i - 2] == '\\')) {
+        // is read through, elsewhere and also when blanks stand before its newline. The
+        // message names the backslash, whichever way it is written.
+        const bool afterSplice = i >= 2 && t[i - 1] == '\n' &&
+                                 (t[i - 2] == '\\' || (r.trigraphs && i >= 4 && t.substr(i - 4, 3) == "??/"));
+        if (first && splice == r.newlineSize(i + slash) && !afterSplice) {
           at(loc(i)).report(diag::backslash_newline) << "\\";
           lineStart = true;
         } else {
           lineStart = first;
         }
-        return i + 1 + splice;
+        return i + slash + splice;
       }
+    }
+    if (c == '\\') {
       if (i < defineEnd && !r.beginsUniversalCharacterName(i))
         at(loc(i)).report(diag::questionable_backslash);
       return i + 1;
