@@ -139,7 +139,12 @@ GlobalImp::~GlobalImp() = default;
 
 GlobalImp &globalModel() {
   static GlobalImp model;
-  globalThreadAnalysis() = &model;
+  // Registered once, by whichever module thread builds the model first.
+  static const bool registered = [] {
+    globalThreadAnalysis() = &model;
+    return true;
+  }();
+  (void)registered;
   return model;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 /// How deep the analysis follows calls into callees not yet analysed.
 constexpr int kMaxCallDepth = 64;
-int callDepth = 0;
+thread_local constinit int callDepth = 0;  // per module thread: modules walk in parallel
 
 /// The function's purity state. The declarations filed under its cross-module key would
 /// share it; none are filed, so only the lookup's trace shows.
