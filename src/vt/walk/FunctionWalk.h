@@ -308,7 +308,7 @@ private:
 
   /// The end of a loop: the paths that break out join `state_`; values assigned in the
   /// loop may be read by a later iteration, and what the loop changes is forgotten.
-  void finishLoop(const clang::Stmt *loop);
+  void finishLoop(const clang::Stmt *loop, bool once = false);
 
   /// A try statement: a handler may start wherever the try block may throw, so it sees
   /// the state before the block with everything the block changes forgotten. Inside the
@@ -804,6 +804,12 @@ private:
   /// Variables of a block whose last value assigned was never read (438), where the
   /// block ends.
   void checkWritesAtBlockEnd(const clang::CompoundStmt *block);
+  /// The same for the blocks a return statement leaves, at the return.
+  void checkWritesAtReturn(const clang::ReturnStmt *ret);
+  /// The locals of a block that the unread-write check considers, in declaration order.
+  const llvm::SmallVector<const clang::VarDecl *, 4> &blockLocals(const clang::CompoundStmt *block);
+  /// The write still waiting to be read in the cell of `v`, if any.
+  const clang::Expr *unreadWrite(const clang::VarDecl *v) const;
 
   ExprValue walkAssignment(const clang::BinaryOperator *b);
 
@@ -984,6 +990,10 @@ private:
     size_t firstCell = 0;
   };
   std::vector<OpenScope> openScopes_;
+  llvm::DenseMap<const clang::CompoundStmt *, llvm::SmallVector<const clang::VarDecl *, 4>>
+      blockLocals_;
+  /// Writes that some path has read: a return on another path does not report them.
+  llvm::DenseSet<const clang::Expr *> readWrites_;
   friend class WalkScopeView;
   /// The scope depth and branch depth of each local variable's declaration.
   llvm::DenseMap<const clang::VarDecl *, std::pair<unsigned, unsigned>> localScopes_;

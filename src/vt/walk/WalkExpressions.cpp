@@ -62,6 +62,8 @@ void FunctionWalk::escapeMembers(const clang::Decl *object) {
 void FunctionWalk::escapeCell(int id) {
   Cell &c = state_.cells[id];
   c.escaped = true;
+  if (c.pendingAssignment)
+    readWrites_.insert(c.pendingAssignment);
   c.pendingAssignment = nullptr;
   if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
     setUnknown(id), c.vague = true;

@@ -62,6 +62,8 @@ void FunctionWalk::reportHistory(uint32_t newest) {
 void FunctionWalk::readCell(int id, const clang::Expr *at) {
   hooks_.threads.noteAccess(at, ownerOf_[id], vt::ThreadAccess::Read);
   Cell &c = state_.cells[id];
+  if (c.pendingAssignment)
+    readWrites_.insert(c.pendingAssignment);
   c.pendingAssignment = nullptr;
   if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
     return;

@@ -1,6 +1,8 @@
 // Loops: while, do, for and range-based for statements and their conditions.
 #include "vt/walk/FunctionWalk.h"
 
+#include "ast/StatementServices.h"
+
 namespace tarvex::vt::walk {
 
 bool FunctionWalk::mayRevive(const clang::Stmt *s) {
@@ -105,12 +107,12 @@ bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
   return false;
 }
 
-void FunctionWalk::finishLoop(const clang::Stmt *loop) {
+void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
   for (Cell &c : state_.cells)
     c.pendingAssignment = nullptr;
-  if (!state_.dead)
+  if (!state_.dead && !once)
     forgetChangedIn(loop);
 }
 
@@ -293,8 +295,9 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       reportKnownCondition(cond, loop->getBeginLoc(), keyword, "false");
       reportHistory(conditionHistory_);
       report(loop->getBeginLoc(), loop, diag::vt_loop_not_entered);
-    } else if (known == TriState::Yes && llvm::isa<clang::ForStmt>(loop) &&
-               cond->isIntegerConstantExpr(ast_)) {
+    } else if (known == TriState::Yes && cond->isIntegerConstantExpr(ast_) &&
+               (llvm::isa<clang::ForStmt>(loop) || !isLiteralBoolValue(cond, true))) {
+      // `while (1)` and `while (true)` are the idiom; `while (2)` is not.
       reportKnownCondition(cond, loop->getBeginLoc(), keyword, "true");
     }
   }
@@ -355,7 +358,14 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
     walkFullExpr(inc);
   loopVariant_.resize(variantMark);
   --branchDepth;
-  if (bodyFirst && cond) {
+  // `do { ... } while (0)` runs its body once: what the body assigns keeps its value.
+  bool once = false;
+  if (bodyFirst && cond && !cond->isValueDependent())
+    if (std::optional<llvm::APSInt> v = cond->getIntegerConstantExpr(ast_))
+      once = v->isZero();
+  if (once) {
+    // The condition is not walked.
+  } else if (bodyFirst && cond) {
     // The condition ends the loop after some pass, with what the passes changed.
     if (!state_.dead)
       forgetChangedIn(loop);
@@ -374,7 +384,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
     mergeInto(state_, std::move(onFalse));
   }
-  finishLoop(loop);
+  finishLoop(loop, once);
   settleLoopLocks(lockEntry, loop);
 }
 

@@ -2,6 +2,8 @@
 // pointers.
 #include "vt/walk/FunctionWalk.h"
 
+#include "clang/Basic/SourceManager.h"
+
 namespace tarvex::vt::walk {
 
 ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
@@ -508,29 +510,84 @@ void FunctionWalk::notePendingWrite(int id, const clang::Expr *write) {
   c.pendingDepth = branchDepth;
 }
 
+const llvm::SmallVector<const clang::VarDecl *, 4> &
+FunctionWalk::blockLocals(const clang::CompoundStmt *block) {
+  auto [it, inserted] = blockLocals_.try_emplace(block);
+  if (inserted)
+    for (const clang::Stmt *s : block->body())
+      if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s))
+        for (const clang::Decl *d : ds->decls())
+          if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+              v && v->hasLocalStorage() && !v->getType().isVolatileQualified() &&
+              !v->getType().isConstQualified() && !v->getType()->isReferenceType() &&
+              !v->getType()->isRecordType())
+            it->second.push_back(v);
+  return it->second;
+}
+
+const clang::Expr *FunctionWalk::unreadWrite(const clang::VarDecl *v) const {
+  auto it = cellOf_.find(v);
+  if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+    return nullptr;
+  const Cell &c = state_.cells[it->second];
+  return c.escaped ? nullptr : c.pendingAssignment;
+}
+
 void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
   if (state_.dead || !generalWalk() || abandoned_)
     return;
-  for (const clang::Stmt *s : block->body()) {
-    const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s);
-    if (!ds)
-      continue;
-    for (const clang::Decl *d : ds->decls()) {
-      const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-      if (!v || !v->hasLocalStorage() || v->getType().isVolatileQualified() ||
-          v->getType()->isReferenceType() || v->getType()->isRecordType())
-        continue;
-      auto it = cellOf_.find(v);
-      if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
-        continue;
-      const Cell &c = state_.cells[it->second];
-      if (!c.pendingAssignment || c.escaped)
-        continue;
+  for (const clang::VarDecl *v : blockLocals(block))
+    if (const clang::Expr *write = unreadWrite(v)) {
       report(block->getRBracLoc(), block, diag::exit_after_assignment_without_read)
           << static_cast<const clang::NamedDecl *>(v);
-      report(c.pendingAssignment->getExprLoc(), c.pendingAssignment,
-             diag::note_previous_assignment);
+      report(write->getExprLoc(), write, diag::note_previous_assignment);
     }
+}
+
+void FunctionWalk::checkWritesAtReturn(const clang::ReturnStmt *ret) {
+  if (state_.dead || !generalWalk() || abandoned_)
+    return;
+  const clang::SourceManager &sm = ast_.getSourceManager();
+  clang::SourceLocation at = ret->getBeginLoc();
+  auto before = [&sm](clang::SourceLocation a, clang::SourceLocation b) {
+    return sm.isBeforeInTranslationUnit(sm.getExpansionLoc(a), sm.getExpansionLoc(b));
+  };
+  // Only a write made on the way to the return, after the innermost statement that holds
+  // it began (after its condition), and read on no path walked so far: a value that other
+  // paths read (an assignment before an error check, a value a returning branch read) is
+  // not reported where one path leaves.
+  clang::SourceLocation from;
+  for (auto scope = openScopes_.rbegin(); scope != openScopes_.rend() && from.isInvalid();
+       ++scope) {
+    const clang::Stmt *s = scope->opener;
+    if (!s)
+      continue;
+    if (const auto *i = llvm::dyn_cast<clang::IfStmt>(s))
+      from = i->getCond()->getEndLoc();
+    else if (const auto *w = llvm::dyn_cast<clang::WhileStmt>(s))
+      from = w->getCond()->getEndLoc();
+    else if (const auto *f = llvm::dyn_cast<clang::ForStmt>(s))
+      from = f->getRParenLoc();
+    else if (const auto *sw = llvm::dyn_cast<clang::SwitchStmt>(s))
+      from = sw->getCond()->getEndLoc();
+    else
+      from = s->getBeginLoc();
+  }
+  if (from.isInvalid())
+    return;
+  // The blocks the return leaves, innermost first; only locals declared before it.
+  for (auto scope = openScopes_.rbegin(); scope != openScopes_.rend(); ++scope) {
+    const auto *block = llvm::dyn_cast_or_null<clang::CompoundStmt>(scope->opener);
+    if (!block)
+      continue;
+    for (const clang::VarDecl *v : blockLocals(block))
+      if (before(v->getLocation(), at))
+        if (const clang::Expr *write = unreadWrite(v);
+            write && !readWrites_.contains(write) && before(from, write->getExprLoc())) {
+          report(at, ret, diag::exit_after_assignment_without_read)
+              << static_cast<const clang::NamedDecl *>(v);
+          report(write->getExprLoc(), write, diag::note_previous_assignment);
+        }
   }
 }
 

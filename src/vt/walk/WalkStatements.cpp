@@ -133,6 +133,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       handOverDerived(v);
       value.source = -1;
     }
+    checkWritesAtReturn(llvm::cast<clang::ReturnStmt>(s));
     noteCustodyAtExit();
     if (ta::FunctionThreads *t = threadsHere())
       t->atReturn(s->getBeginLoc(), state_.locks);
