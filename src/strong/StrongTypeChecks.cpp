@@ -170,7 +170,7 @@ void checkAssignmentMismatch(LintASTAnalyzer &analyzer, StrongType *source, Stro
   StrongFactorSuggestion suggestion = suggestStrongFactor(*source, *target);
   if (suggestion.factor)
     analyzer.diagAtLocation(clang::SourceLocation(), diag::strong_did_you_mean)
-        << (suggestion.divide ? 1 : 0) << suggestion.factor->name;
+        << (suggestion.divide ? 1 : 0) << suggestion.factor->name();
 }
 
 void checkExtraction(LintASTAnalyzer &analyzer, StrongType *source, StrongType *target,
@@ -434,7 +434,7 @@ void PrintStrongTypeHierarchy(LintASTAnalyzer &, const clang::TranslationUnitDec
 
 void printStrongTypeHierarchy() {
   const LintContext &context = currentContext();
-  if (strongTypes().types().empty() || !context.verbosity.hierarchy)
+  if (!strongTypes().hasTypes() || !context.verbosity.hierarchy)
     return;
   reportRunProgress(writeStrongTypeHierarchy(context.verbosity.hierarchyBrief), 0,
                     ProgressKind::StrongTypeHierarchy);

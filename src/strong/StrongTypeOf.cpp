@@ -87,7 +87,7 @@ StrongType *binaryStrongType(const clang::BinaryOperator *op) {
 } // namespace
 
 const char *strongTypeName(const StrongType *type) {
-  return type ? type->name.c_str() : "<non-strong>";
+  return type ? type->name().c_str() : "<non-strong>";
 }
 
 bool isEffectivelyBooleanType(clang::QualType type) {

@@ -35,22 +35,31 @@ StrongTypes &StrongTypes::operator=(const StrongTypes &other) {
     return *this;
   noteStrongTypesChanged();
   types_.clear();
+  products_.clear();
   enumerations.clear();
   defaultFlags = other.defaultFlags;
+  std::map<const StrongType *, StrongType *> copies;
   for (const auto &[name, type] : other.types_)
-    types_[name] = std::make_unique<StrongType>(*type);
-  auto mapped = [&](StrongType *type) -> StrongType * {
-    return type ? types_.at(type->name).get() : nullptr;
-  };
-  for (auto &[name, type] : types_) {
-    for (StrongType *&factor : type->numerator)
-      factor = mapped(factor);
-    for (StrongType *&factor : type->denominator)
-      factor = mapped(factor);
-    for (StrongType *&child : type->children)
+    copies[type.get()] = (types_[name] = std::make_unique<StrongType>(*type)).get();
+  std::vector<StrongType *> products;
+  for (const auto &[dimension, type] : other.products_) {
+    products.push_back(new StrongType(*type));
+    copies[type.get()] = products.back();
+  }
+  auto mapped = [&](StrongType *type) -> StrongType * { return type ? copies.at(type) : nullptr; };
+  auto remap = [&](StrongType &type) {
+    for (StrongFactor &factor : type.dimension)
+      factor.first = mapped(factor.first);
+    for (StrongType *&child : type.children)
       child = mapped(child);
-    type->indexType = mapped(type->indexType);
-    type->parent = mapped(type->parent);
+    type.indexType = mapped(type.indexType);
+    type.parent = mapped(type.parent);
+  };
+  for (auto &[name, type] : types_)
+    remap(*type);
+  for (StrongType *product : products) {
+    remap(*product);
+    products_[product->dimension].reset(product);
   }
   booleanType = mapped(other.booleanType);
   return *this;
@@ -60,10 +69,34 @@ StrongType &StrongTypes::getOrCreate(llvm::StringRef name) {
   std::unique_ptr<StrongType> &slot = types_[name.str()];
   if (!slot) {
     slot = std::make_unique<StrongType>();
-    slot->name = name.str();
-    slot->numerator.push_back(slot.get());
+    slot->setName(name.str());
+    slot->dimension.emplace_back(slot.get(), 1);
   }
   return *slot;
+}
+
+StrongType &StrongTypes::getOrCreateProduct(std::vector<StrongFactor> dimension, bool compound) {
+  std::unique_ptr<StrongType> &slot = products_[dimension];
+  if (!slot) {
+    slot = std::make_unique<StrongType>();
+    slot->dimension = std::move(dimension);
+    if (compound)
+      slot->flags = defaultFlags | StrongFlag::Compound;
+  }
+  return *slot;
+}
+
+std::vector<const StrongType *> StrongTypes::typesByName() const {
+  std::vector<const StrongType *> all;
+  for (const auto &[name, type] : types_)
+    all.push_back(type.get());
+  if (products_.empty())
+    return all;
+  for (const auto &[dimension, type] : products_)
+    all.push_back(type.get());
+  std::stable_sort(all.begin(), all.end(),
+                   [](const StrongType *a, const StrongType *b) { return a->name() < b->name(); });
+  return all;
 }
 
 StrongType *StrongTypes::find(llvm::StringRef name) const {
@@ -226,12 +259,12 @@ void linkStrongTypeParent(StrongType &child, StrongType &parent, bool strict,
     return;
   if (StrongType *old = current->parent) {
     reportAt(where, diag::strong_parent_index_reassign)
-        << 0 << current->name << old->name << parent.name;
+        << 0 << current->name() << old->name() << parent.name();
     llvm::erase(old->children, current);
     current->parent = nullptr;
   }
   if (current == &parent || isStrongAncestor(current, &parent)) {
-    reportAt(where, diag::strong_type_loop) << current->name << parent.name;
+    reportAt(where, diag::strong_type_loop) << current->name() << parent.name();
     return;
   }
   current->parent = &parent;
@@ -246,7 +279,7 @@ void linkStrongIndexType(StrongType &type, StrongType &indexType, uint8_t indexF
     return;
   if (type.indexType)
     reportAt(where, diag::strong_parent_index_reassign)
-        << 1 << type.name << type.indexType->name << indexType.name;
+        << 1 << type.name() << type.indexType->name() << indexType.name();
   type.indexType = &indexType;
   type.indexFlags = indexFlags;
 }
@@ -255,115 +288,102 @@ void linkStrongIndexType(StrongType &type, StrongType &indexType, uint8_t indexF
 
 namespace {
 
-bool compareStrongTypeNames(const StrongType *a, const StrongType *b) { return a->name < b->name; }
+bool compareStrongTypeNames(const StrongType *a, const StrongType *b) {
+  return a->name() < b->name();
+}
 
-std::string joinFactorNames(const std::vector<StrongType *> &factors) {
+/// The factors with positive exponents (`sign` 1) or negative ones (-1), each base as often
+/// as its exponent says, joined by '*'; `count` receives how many there are.
+std::string joinFactorNames(const std::vector<StrongFactor> &dimension, int sign, size_t &count) {
   std::string text;
-  for (const StrongType *factor : factors) {
-    if (!text.empty())
-      text += "*";
-    text += factor->name;
-  }
+  count = 0;
+  for (const auto &[base, exponent] : dimension)
+    for (int i = 0; i < exponent * sign; ++i, ++count) {
+      if (!text.empty())
+        text += "*";
+      text += base->name();
+    }
   return text;
 }
 
-std::string dimensionName(const std::vector<StrongType *> &numerator,
-                          const std::vector<StrongType *> &denominator) {
-  auto part = [](const std::vector<StrongType *> &factors) {
-    std::string text = joinFactorNames(factors);
-    return factors.size() > 1 ? "(" + text + ")" : text;
+std::string dimensionName(const std::vector<StrongFactor> &dimension) {
+  size_t up = 0, down = 0;
+  std::string numerator = joinFactorNames(dimension, 1, up);
+  std::string denominator = joinFactorNames(dimension, -1, down);
+  auto part = [](const std::string &text, size_t count) {
+    return count > 1 ? "(" + text + ")" : text;
   };
-  if (denominator.empty())
-    return joinFactorNames(numerator);
-  if (numerator.empty())
-    return "1/" + part(denominator);
-  return part(numerator) + "/" + part(denominator);
+  if (down == 0)
+    return numerator;
+  if (up == 0)
+    return "1/" + part(denominator, down);
+  return part(numerator, up) + "/" + part(denominator, down);
 }
 
-/// A factor whose parent is a compound stands for that compound's factors.
-void expandDimensionAliases(std::vector<StrongType *> &numerator,
-                            std::vector<StrongType *> &denominator) {
+/// The factors of a type raised to `power` (1 or -1), with a factor whose parent is a
+/// compound standing for that compound's factors; `up` and `down` count the factors that
+/// multiply and divide, before any cancels.
+void addFactors(const StrongType &type, int power, std::vector<StrongFactor> &out, size_t &up,
+                size_t &down) {
   StrongTypes &registry = strongTypes();
-  std::vector<StrongType *> n, d;
-  auto expand = [&](const std::vector<StrongType *> &factors, std::vector<StrongType *> &same,
-                    std::vector<StrongType *> &other) {
-    for (StrongType *factor : factors) {
-      StrongType *alias = factor->parent;
-      if (alias && (registry.effectiveFlags(*alias) & StrongFlag::Compound)) {
-        same.insert(same.end(), alias->numerator.begin(), alias->numerator.end());
-        other.insert(other.end(), alias->denominator.begin(), alias->denominator.end());
-      } else {
-        same.push_back(factor);
-      }
+  for (const auto &[base, exponent] : type.dimension) {
+    StrongType *alias = base->parent;
+    const bool expand = alias && (registry.effectiveFlags(*alias) & StrongFlag::Compound);
+    for (const auto &[factor, times] : expand ? alias->dimension : std::vector<StrongFactor>{{base, 1}}) {
+      int e = times * exponent * power;
+      out.emplace_back(factor, e);
+      (e > 0 ? up : down) += size_t(e > 0 ? e : -e);
     }
-  };
-  expand(numerator, n, d);
-  expand(denominator, d, n);
-  numerator = std::move(n);
-  denominator = std::move(d);
+  }
 }
 
-StrongType *combineFactors(const std::vector<StrongType *> &n1, const std::vector<StrongType *> &d1,
-                           const std::vector<StrongType *> &n2,
-                           const std::vector<StrongType *> &d2) {
-  std::vector<StrongType *> numerator(n1), denominator(d1);
-  numerator.insert(numerator.end(), n2.begin(), n2.end());
-  denominator.insert(denominator.end(), d2.begin(), d2.end());
-  return makeDimensionalStrongType(std::move(numerator), std::move(denominator));
+StrongType *productOf(std::vector<StrongFactor> factors, size_t up, size_t down) {
+  // Each base once, by name, without the ones that cancel.
+  std::stable_sort(factors.begin(), factors.end(),
+                   [](const StrongFactor &a, const StrongFactor &b) {
+                     return compareStrongTypeNames(a.first, b.first);
+                   });
+  std::vector<StrongFactor> dimension;
+  for (const StrongFactor &factor : factors) {
+    if (!dimension.empty() && dimension.back().first == factor.first)
+      dimension.back().second += factor.second;
+    else
+      dimension.push_back(factor);
+    if (dimension.back().second == 0)
+      dimension.pop_back();
+  }
+  if (dimension.empty())
+    return nullptr;
+  if (dimension.size() == 1 && dimension.front().second == 1)
+    return dimension.front().first;
+  return &strongTypes().getOrCreateProduct(std::move(dimension), up >= 2 || down > 0);
+}
+
+StrongType *combineFactors(const StrongType &a, const StrongType &b, int power) {
+  std::vector<StrongFactor> factors;
+  size_t up = 0, down = 0;
+  addFactors(a, 1, factors, up, down);
+  addFactors(b, power, factors, up, down);
+  return productOf(std::move(factors), up, down);
 }
 
 } // namespace
 
-StrongType *makeDimensionalStrongType(std::vector<StrongType *> numerator,
-                                      std::vector<StrongType *> denominator) {
-  expandDimensionAliases(numerator, denominator);
-  bool compound = numerator.size() >= 2 || !denominator.empty();
-  std::vector<std::pair<StrongType *, int>> counts;
-  auto count = [&](StrongType *type, int step) {
-    for (auto &[known, k] : counts)
-      if (known == type) {
-        k += step;
-        return;
-      }
-    counts.emplace_back(type, step);
-  };
-  for (StrongType *factor : numerator)
-    count(factor, 1);
-  for (StrongType *factor : denominator)
-    count(factor, -1);
-  std::vector<StrongType *> n, d;
-  for (auto &[type, k] : counts) {
-    for (int i = 0; i < k; ++i)
-      n.push_back(type);
-    for (int i = 0; i < -k; ++i)
-      d.push_back(type);
-  }
-  if (n.empty() && d.empty())
-    return nullptr;
-  std::stable_sort(n.begin(), n.end(), compareStrongTypeNames);
-  std::stable_sort(d.begin(), d.end(), compareStrongTypeNames);
-  StrongTypes &registry = strongTypes();
-  std::string name = dimensionName(n, d);
-  if (StrongType *known = registry.find(name))
-    return known;
-  StrongType &created = registry.getOrCreate(name);
-  created.numerator = std::move(n);
-  created.denominator = std::move(d);
-  if (compound)
-    created.flags = registry.defaultFlags | StrongFlag::Compound;
-  return &created;
+const std::string &StrongType::name() const {
+  if (name_.empty() && !(dimension.size() == 1 && dimension.front().first == this))
+    name_ = dimensionName(dimension);
+  return name_;
 }
 
-StrongType *multiplyStrongTypes(StrongType &a, StrongType &b) {
-  return combineFactors(a.numerator, a.denominator, b.numerator, b.denominator);
-}
+StrongType *multiplyStrongTypes(StrongType &a, StrongType &b) { return combineFactors(a, b, 1); }
 
-StrongType *divideStrongTypes(StrongType &a, StrongType &b) {
-  return combineFactors(a.numerator, a.denominator, b.denominator, b.numerator);
-}
+StrongType *divideStrongTypes(StrongType &a, StrongType &b) { return combineFactors(a, b, -1); }
 
 StrongType *invertStrongType(StrongType &a) {
-  return makeDimensionalStrongType(a.denominator, a.numerator);
+  std::vector<StrongFactor> factors;
+  size_t up = 0, down = 0;
+  addFactors(a, -1, factors, up, down);
+  return productOf(std::move(factors), up, down);
 }
 
 bool isDimensionalStrongType(const StrongType *type) {
@@ -584,14 +604,15 @@ void linkStrongTypeHierarchy(llvm::StringRef parentText, const std::vector<std::
 std::string printStrongOptions() {
   const StrongTypes &registry = strongTypes();
   std::string text = "/* Strong options */\n";
-  for (const auto &[name, type] : registry.types()) {
+  for (const StrongType *type : registry.typesByName()) {
+    const std::string &name = type->name();
     text += "-strong(" + strongFlagLetters(registry.effectiveFlags(*type)) + ", " + name + ")\n";
     if (type->parent)
-      text += std::string(type->strictLink ? "-father" : "-parent") + "(" + type->parent->name +
+      text += std::string(type->strictLink ? "-father" : "-parent") + "(" + type->parent->name() +
               ", " + name + ")\n";
     if (type->indexType)
       text += std::string("-index(") + ((type->indexFlags & 0x01) ? "c" : "") + ", " +
-              type->indexType->name + ", " + name + ")\n";
+              type->indexType->name() + ", " + name + ")\n";
   }
   std::string defaults = strongFlagLetters(registry.defaultFlags);
   if (!defaults.empty())
@@ -602,7 +623,7 @@ std::string printStrongOptions() {
 namespace {
 
 void printStrongType(TreePrinter &printer, const StrongType &type, bool isLast) {
-  printer.beginNode(isLast) << type.name << "\n";
+  printer.beginNode(isLast) << type.name() << "\n";
   printer.pushLevel();
   for (size_t i = 0; i < type.children.size(); ++i)
     printStrongType(printer, *type.children[i], i + 1 == type.children.size());
@@ -615,7 +636,7 @@ std::string writeStrongTypeHierarchy(bool compact) {
   std::string text;
   llvm::raw_string_ostream out(text);
   TreePrinter printer(compact, out);
-  for (const auto &[name, type] : strongTypes().types()) {
+  for (const StrongType *type : strongTypes().typesByName()) {
     if (type->parent)
       continue;
     printStrongType(printer, *type, true);

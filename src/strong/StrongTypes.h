@@ -49,11 +49,18 @@ enum : uint32_t {
 };
 } // namespace StrongFlag
 
+struct StrongType;
+/// A base type and its exponent in a product or quotient.
+using StrongFactor = std::pair<StrongType *, int>;
+
 struct StrongType {
-  /// Factors multiplied; a base type has itself as its only factor.
-  std::vector<StrongType *> numerator;
-  std::vector<StrongType *> denominator;
-  std::string name;
+  /// The base types multiplied (positive exponents) and divided (negative ones), by name;
+  /// a base type has itself with exponent 1 as its only factor.
+  std::vector<StrongFactor> dimension;
+  /// The name; a product's or quotient's is spelled from its factors when first asked for,
+  /// so that building one costs the number of its distinct factors, not its length.
+  const std::string &name() const;
+  void setName(std::string text) { name_ = std::move(text); }
   /// Absent: the registry's default word stands in.
   std::optional<uint32_t> flags;
   /// 0x01: a constant without strong type is an acceptable index.
@@ -65,6 +72,9 @@ struct StrongType {
   std::vector<StrongType *> children;
   /// Named or produced by an option (only these are suggested as factors).
   bool declaredByOption = false;
+
+private:
+  mutable std::string name_;
 };
 
 class StrongTypes {
@@ -87,8 +97,12 @@ public:
   bool has(const StrongType *type, uint32_t bits) const {
     return type && (effectiveFlags(*type) & bits) != 0;
   }
-  /// The registered types by name.
-  const std::map<std::string, std::unique_ptr<StrongType>> &types() const { return types_; }
+  /// The registered types by name: the named ones and the products and quotients.
+  std::vector<const StrongType *> typesByName() const;
+  bool hasTypes() const { return !types_.empty() || !products_.empty(); }
+  /// The product or quotient of the factors, made when first asked for; `compound` marks
+  /// a new one as a compound.
+  StrongType &getOrCreateProduct(std::vector<StrongFactor> dimension, bool compound);
 
   uint32_t defaultFlags = 0;
   StrongType *booleanType = nullptr;
@@ -97,6 +111,8 @@ public:
 
 private:
   std::map<std::string, std::unique_ptr<StrongType>> types_;
+  /// Products and quotients of two or more factors, by their factors.
+  std::map<std::vector<StrongFactor>, std::unique_ptr<StrongType>> products_;
 };
 
 /// The registry of the calling thread.
@@ -127,8 +143,6 @@ StrongType *parseStrongTypeExpression(llvm::StringRef text, const UniversalLocat
 StrongType *multiplyStrongTypes(StrongType &a, StrongType &b);
 StrongType *divideStrongTypes(StrongType &a, StrongType &b);
 StrongType *invertStrongType(StrongType &a);
-StrongType *makeDimensionalStrongType(std::vector<StrongType *> numerator,
-                                      std::vector<StrongType *> denominator);
 bool isDimensionalStrongType(const StrongType *type);
 /// A declared type F with source*F == target (multiply) or source/F == target (divide).
 struct StrongFactorSuggestion {

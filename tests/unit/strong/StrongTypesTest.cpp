@@ -16,7 +16,7 @@ protected:
   StrongType *parse(const char *text) { return parseStrongTypeExpression(text, UniversalLocation()); }
   std::string nameOf(const char *text) {
     StrongType *type = parse(text);
-    return type ? type->name : "<none>";
+    return type ? type->name() : "<none>";
   }
 };
 
@@ -72,16 +72,77 @@ TEST_F(StrongTypesTest, AliasesOfCompoundsStandForTheirFactors) {
   StrongType &velocity = *registry.find("Velocity");
   StrongType &seconds = *registry.find("Seconds"), &meters = *registry.find("Meters");
   EXPECT_EQ(multiplyStrongTypes(velocity, seconds), &meters);
-  EXPECT_EQ(divideStrongTypes(velocity, meters)->name, "1/Seconds");
+  EXPECT_EQ(divideStrongTypes(velocity, meters)->name(), "1/Seconds");
   StrongFactorSuggestion multiply = suggestStrongFactor(seconds, meters);
   ASSERT_TRUE(multiply.factor);
-  EXPECT_EQ(multiply.factor->name, "Velocity");
+  EXPECT_EQ(multiply.factor->name(), "Velocity");
   EXPECT_FALSE(multiply.divide);
   StrongFactorSuggestion divide = suggestStrongFactor(meters, seconds);
   ASSERT_TRUE(divide.factor);
-  EXPECT_EQ(divide.factor->name, "Velocity");
+  EXPECT_EQ(divide.factor->name(), "Velocity");
   EXPECT_TRUE(divide.divide);
   EXPECT_FALSE(suggestStrongFactor(meters, registry.getOrCreate("Grams")).factor);
+}
+
+TEST_F(StrongTypesTest, LongProductsHoldEachFactorOnce) {
+  // A chain of products a * a * ... keeps one factor and its exponent: each step costs
+  // the same, and the name is spelled out only when asked for.
+  StrongTypes &registry = strongTypes();
+  StrongType &meters = registry.getOrCreate("Meters"), &seconds = registry.getOrCreate("Seconds");
+  StrongType *product = &meters;
+  const int length = 20000;
+  for (int i = 1; i < length; ++i)
+    product = multiplyStrongTypes(*product, meters);
+  ASSERT_EQ(product->dimension.size(), 1u);
+  EXPECT_EQ(product->dimension.front(), StrongFactor(&meters, length));
+  EXPECT_EQ(product->name().size(), length * std::string("Meters*").size() - 1);
+  StrongType *quotient = divideStrongTypes(*product, seconds);
+  ASSERT_EQ(quotient->dimension.size(), 2u);
+  EXPECT_EQ(quotient->dimension.back(), StrongFactor(&seconds, -1));
+  for (int i = 1; i < length; ++i)
+    product = divideStrongTypes(*product, meters);
+  EXPECT_EQ(product, &meters);
+  EXPECT_EQ(divideStrongTypes(*product, meters), nullptr);
+  struct Case {
+    int up, down;
+    const char *name;
+  } cases[] = {{3, 0, "Meters*Meters*Meters"}, {2, 1, "(Meters*Meters)/Seconds"},
+               {0, 2, "1/(Seconds*Seconds)"},   {1, 2, "Meters/(Seconds*Seconds)"}};
+  for (const Case &c : cases) {
+    StrongType *type = nullptr;
+    for (int i = 0; i < c.up; ++i)
+      type = type ? multiplyStrongTypes(*type, meters) : &meters;
+    for (int i = 0; i < c.down; ++i)
+      type = type ? divideStrongTypes(*type, seconds) : invertStrongType(seconds);
+    ASSERT_TRUE(type) << c.name;
+    EXPECT_EQ(type->name(), c.name);
+    EXPECT_EQ(parse(c.name), type) << c.name;
+  }
+}
+
+TEST_F(StrongTypesTest, CopiesKeepProductsAndTheirLinks) {
+  handleStrongOption("AJd", {"Meters", "Seconds", "Velocity = Meters/Seconds"},
+                     UniversalLocation());
+  StrongType *area = parse("Meters*Meters");
+  ASSERT_TRUE(area);
+  StrongTypes copy(strongTypes());
+  strongTypes() = copy;
+  StrongTypes &registry = strongTypes();
+  StrongType &meters = *registry.find("Meters");
+  StrongType *copied = multiplyStrongTypes(meters, meters);
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->dimension.front().first, &meters);
+  EXPECT_EQ(copied->name(), "Meters*Meters");
+  StrongType &velocity = *registry.find("Velocity");
+  ASSERT_TRUE(velocity.parent);
+  EXPECT_EQ(velocity.parent, parse("Meters/Seconds"));
+  EXPECT_EQ(velocity.parent->children.front(), &velocity);
+  EXPECT_EQ(multiplyStrongTypes(velocity, *registry.find("Seconds")), &meters);
+  std::vector<std::string> names;
+  for (const StrongType *type : registry.typesByName())
+    names.push_back(type->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Meters", "Meters*Meters", "Meters/Seconds",
+                                             "Seconds", "Velocity"}));
 }
 
 TEST_F(StrongTypesTest, HierarchyLinksAndSubtypes) {
