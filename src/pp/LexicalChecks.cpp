@@ -602,11 +602,12 @@ private:
       if (size_t splice = r.spliceAfter(i + slash)) {
         // A splice that makes the first token of a line, outside directives; the splice
         // is read through, elsewhere and also when blanks stand before its newline. The
-        // message names the backslash, whichever way it is written.
+        // message names the backslash, whichever way it is written, and stands at the
+        // "/" of a "??/".
         const bool afterSplice = i >= 2 && t[i - 1] == '\n' &&
                                  (t[i - 2] == '\\' || (r.trigraphs && i >= 4 && t.substr(i - 4, 3) == "??/"));
         if (first && splice == r.newlineSize(i + slash) && !afterSplice) {
-          at(loc(i)).report(diag::backslash_newline) << "\\";
+          at(loc(i + slash - 1)).report(diag::backslash_newline) << "\\";
           lineStart = true;
         } else {
           lineStart = first;
