@@ -265,8 +265,10 @@ public:
 
   void onToken(const clang::Token &token) {
     clang::SourceLocation loc = token.getLocation();
+    // Through the token's own text, so that what it holds is reported before what the
+    // front end reports after lexing it.
     if (loc.isFileID())
-      scanUpTo(loc);
+      scanUpTo(token.isAnnotation() ? loc : loc.getLocWithOffset(int(token.getLength())));
     const bool stringToken = clang::tok::isStringLiteral(token.getKind());
     if (!stringToken && !stringRun_.empty())
       finishStringRun();
