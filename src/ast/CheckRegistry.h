@@ -83,6 +83,12 @@ enum class Hook : uint16_t {
   /// in the option context of its location (node: the function). The walk passes over
   /// instantiations; a check that must see their code reads the body from here.
   InstantiatedFunction,
+  /// After the unit was walked (first pass), once per field of each instantiated class
+  /// (class template specializations and the classes nested in them), in the option
+  /// context of its location (node: the field). The walk passes over instantiated
+  /// classes, so the field slots never see these fields; only a check whose verdict can
+  /// change with the template arguments attaches here.
+  InstantiatedField,
   Count
 };
 
@@ -107,6 +113,7 @@ template <> struct HookNode<Hook::FunctionBegin> { using type = const clang::Fun
 template <> struct HookNode<Hook::FunctionEnd> { using type = const clang::FunctionDecl *; };
 template <> struct HookNode<Hook::LoopEnd> { using type = const clang::Stmt *; };
 template <> struct HookNode<Hook::InstantiatedFunction> { using type = const clang::FunctionDecl *; };
+template <> struct HookNode<Hook::InstantiatedField> { using type = const clang::FieldDecl *; };
 template <Hook H> using HookNodeT = typename HookNode<H>::type;
 
 /// How a slot takes part in the walk.

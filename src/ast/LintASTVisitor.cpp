@@ -112,7 +112,8 @@ public:
   /// code is the template's, walked once), so every instantiated function with a body is
   /// walked here, once, after the unit, in the option context of its location: the
   /// specializations of each function template and the members of each class template
-  /// specialization, nested classes and member templates included.
+  /// specialization, nested classes and member templates included. The fields of those
+  /// classes reach the slots of the instantiated-field event here, once per class.
   void walkInstantiations() {
     llvm::SmallPtrSet<const clang::Decl *, 32> seen;
     std::vector<const clang::Decl *> work(templates_.rbegin(), templates_.rend());
@@ -132,10 +133,14 @@ public:
         const clang::CXXRecordDecl *definition = r->getDefinition();
         if (!definition)
           continue;
+        bool instantiatedClass = definition->getTemplateInstantiationPattern() != nullptr;
         for (const clang::Decl *member : definition->decls()) {
           if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(member))
             walkInstantiatedFunction(f);
-          else if (llvm::isa<clang::FunctionTemplateDecl, clang::ClassTemplateDecl>(member))
+          else if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(member)) {
+            if (instantiatedClass)
+              walkInstantiatedField(definition, field);
+          } else if (llvm::isa<clang::FunctionTemplateDecl, clang::ClassTemplateDecl>(member))
             work.push_back(member);
           else if (const auto *nested = llvm::dyn_cast<clang::CXXRecordDecl>(member);
                    nested && !nested->isInjectedClassName())
@@ -144,6 +149,15 @@ public:
       }
     }
     templates_.clear();
+  }
+
+  void walkInstantiatedField(const clang::CXXRecordDecl *owner, const clang::FieldDecl *field) {
+    if (!registry_.hasSlots(Hook::InstantiatedField))
+      return;
+    selectContext(field->getLocation());
+    analyzer.instantiationStack.push_back(owner);
+    dispatch<Hook::InstantiatedField>(field);
+    analyzer.instantiationStack.pop_back();
   }
 
   void walkInstantiatedFunction(const clang::FunctionDecl *f) {

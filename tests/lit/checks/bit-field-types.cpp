@@ -2,7 +2,8 @@
 // an explicitly signed or unsigned int (9212), an enumeration wider than its bit-field
 // (678), signed single-bit bit-fields, named (9088) or not (9288); data members of plain
 // int or unsigned int outside unions (935). A class template's fields are judged in the
-// template only.
+// template; a field of type T is judged for 9420 in the instantiation as well
+// (bit-field-instantiations.cpp).
 // RUN: cd %S && not %tarvex -w0 -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e9420 +e9149 +e9212 +e678 +e9088 +e9288 +e935 bit-field-types.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9420:' --implicit-check-not=' 9149:' --implicit-check-not=' 9212:' --implicit-check-not=' 678:' --implicit-check-not=' 9088:' --implicit-check-not=' 9288:' --implicit-check-not=' 935:' %s
 enum E { a, b, c };
 enum class EU : unsigned { x, y };
@@ -69,3 +70,4 @@ template <class T> struct Tm { T t : 2; int k : 2; };
 // CHECK: {{^}}bit-field-types.cpp:[[@LINE-2]]:44: note 9149: bit field must be explicitly signed integer, unsigned integer, or bool{{$}}
 // CHECK: {{^}}bit-field-types.cpp:[[@LINE-3]]:44: note 9212: bit field type 'int' is not explicitly signed int or unsigned int{{$}}
 Tm<int> ti;
+// CHECK: {{^}}bit-field-types.cpp:[[@LINE-5]]:33: note 9420: bitfield 'Tm<int>::t' does not have unsigned integer or explicitly unsigned enumeration type{{$}}
