@@ -735,8 +735,30 @@ private:
   ExprValue movePointer(const ExprValue &p, const ExprValue &n, bool forward,
                         const clang::Expr *at);
 
-  /// Message 415 or 661: an access through `p` that ends beyond its buffer.
+  /// Message 415 or 661: an access through `p` that ends beyond its buffer; 448: a read
+  /// inside the buffer but past the end of the string it holds.
   void checkAccessBounds(const ExprValue &p, const clang::Expr *at);
+
+  // --- the ends of strings (WalkStrings.cpp) ---------------------------------------------
+  /// The target of the plain assignment being walked (a write, not a read, when the
+  /// subscript or dereference walker meets it), and whether that write lies past the
+  /// terminator of its buffer's string, which it therefore leaves in place.
+  const clang::Expr *writeTarget_ = nullptr;
+  bool writeAfterEnd_ = false;
+  /// A write through a pointer or a call that may write through its arguments: the
+  /// string ends that copies left before their buffers' ends are no longer certain.
+  void forgetEarlyEnds();
+  /// A write to `target` that is not a tracked cell: unless it names a variable, it may
+  /// move a terminator.
+  void writeThrough(const clang::Expr *target);
+  /// The same for a call, unless nothing it is given may be written through.
+  void forgetEarlyEndsAtCall(const clang::CallExpr *call);
+  /// A string copy: the destination's buffer now holds a string that ends where the
+  /// source's did (offsets taken into account). `result` is the call's value.
+  void copyStringEnd(const std::vector<ExprValue> &values, const clang::CallExpr *call,
+                     ExprValue &result);
+  /// The end a string copy left in local array `v`, or -1.
+  int32_t arrayStringEnd(const clang::VarDecl *v) const;
 
   /// Message 676 (or `certain` when the offset is negative on every path): an offset
   /// into buffer `b` that may lie before its beginning. A possibly negative offset further

@@ -156,6 +156,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
              !(semantics && semantics->functionKind == FunctionKind_free))
       handOver(values[i], targets[i]), handOver(derived);
   }
+  forgetEarlyEndsAtCall(call);
   if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
     if (!checkDeallocated(call->getArg(0), values[0], call))
       checkDeallocation(values[0], 2, call);
@@ -203,6 +204,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     applyReturnSemantic(call, callee, *semantics, values, skip, result);
   if (!walk && initializedByCalls_)
     forgetStreamStates(call, callee, semantics, values, skip);
+  if (!walk && semantics && semantics->functionKind == FunctionKind_strcpy)
+    copyStringEnd(values, call, result);
   releaseThroughMemberCall(call);
   if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
     state_.dead = true;

@@ -461,12 +461,17 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         r.buffer = arrayBuffer(sub->getType(), c->getType());
         r.pointee = localObject(sub);
         r.fixedStorage = staticStorage(sub);
+        if (r.buffer && r.pointee && !state_.arrayEnds.empty())
+          r.buffer->nul = arrayStringEnd(r.pointee);
         return r;
       }
     if (llvm::isa<clang::StringLiteral>(sub->IgnoreParens())) {
       ExprValue r = nonNull();
       r.buffer = arrayBuffer(sub->getType(), c->getType());
       r.fixedStorage = FixedStorage::Static;
+      // A literal's string ends with its last element.
+      if (r.buffer && r.buffer->size >= r.buffer->elementSize && r.buffer->size <= INT32_MAX)
+        r.buffer->nul = int32_t(r.buffer->size - r.buffer->elementSize);
       return r;
     }
     return {};
@@ -621,6 +626,8 @@ std::string FunctionWalk::valueText(const ExprValue &v, const std::string &point
       text += " C";
     else if (v.custody == Custody::Possible)
       text += " c?";
+    if (v.buffer && !v.buffer->single && v.buffer->nul >= 0)
+      text += " NUL@" + std::to_string(v.buffer->nul);
     return text;
   }
   default:

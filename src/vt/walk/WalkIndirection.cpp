@@ -159,8 +159,27 @@ void FunctionWalk::checkAccessBounds(const ExprValue &p, const clang::Expr *at) 
   APSIntInterval end = b.offset.add(int128(b.elementSize));
   APSIntInterval size = int128(b.size);
   TriState beyond = end.greater(size);
-  if (beyond == TriState::No)
+  bool write = at == writeTarget_;
+  if (write)
+    writeAfterEnd_ = b.nul >= 0 && !b.single && b.offset.min > int128(b.nul).min;
+  if (beyond == TriState::No) {
+    // A read inside the buffer, past the terminator of its string: from the start of the
+    // access to the terminator. Reading the terminator itself is fine; a write there or
+    // beyond ends or extends the string.
+    if (write || !b.endsEarly())
+      return;
+    APSIntInterval terminator = int128(b.nul);
+    if (end.greater(terminator) == TriState::No)
+      return;
+    APSIntInterval distance = end.subtract(terminator).subtract(int128(b.elementSize));
+    if (distance.min.isNegative())
+      distance = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), distance.max);
+    if (distance.isZero() == TriState::Yes)
+      return;
+    report(at->getExprLoc(), at, diag::vt_possible_access_beyond_null_term)
+        << distance.toString() << (llvm::isa<clang::ArraySubscriptExpr>(at) ? "[]" : "*");
     return;
+  }
   if (reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
                    diag::vt_potentially_pointer_access_oob, at))
     reportHistory(p.history);

@@ -10,6 +10,9 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
   Buffer r = *a;
   r.offset = APSIntInterval(a->offset.min < b->offset.min ? a->offset.min : b->offset.min,
                             a->offset.max > b->offset.max ? a->offset.max : b->offset.max);
+  // Strings that end at different places on the two paths: no end is certain.
+  if (a->nul != b->nul)
+    r.nul = -1;
   return r;
 }
 
@@ -18,7 +21,8 @@ namespace {
 bool sameBuffer(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
   if (!a || !b)
     return !a && !b;
-  return a->size == b->size && a->elementSize == b->elementSize && a->single == b->single && a->offset == b->offset;
+  return a->size == b->size && a->elementSize == b->elementSize && a->single == b->single &&
+         a->nul == b->nul && a->offset == b->offset;
 }
 
 bool sameInterval(const std::optional<APSIntInterval> &a, const std::optional<APSIntInterval> &b) {
@@ -35,6 +39,16 @@ void mergeSameCell(Cell &target) {
     target.zeroDepth = branchDepth;
   if (isUninitializedKind(target.kind))
     target.interval.reset();
+}
+
+/// The array terminators both paths agree on.
+void mergeArrayEnds(State &target, const State &source) {
+  target.earlyEnds |= source.earlyEnds;
+  if (target.arrayEnds.empty())
+    return;
+  std::erase_if(target.arrayEnds, [&](const std::pair<const clang::VarDecl *, int32_t> &end) {
+    return std::find(source.arrayEnds.begin(), source.arrayEnds.end(), end) == source.arrayEnds.end();
+  });
 }
 
 } // namespace
@@ -134,6 +148,7 @@ void mergeInto(State &target, const State &source) {
     return;
   }
   target.locks.join(source.locks);
+  mergeArrayEnds(target, source);
   // Cell numbers are never reused; a cell made on one path only keeps that path's value
   // (its variable is out of scope where the paths meet).
   size_t n = std::min(target.cells.size(), source.cells.size());

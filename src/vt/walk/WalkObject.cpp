@@ -389,6 +389,7 @@ void FunctionWalk::revive() {
 }
 
 void FunctionWalk::forgetAll() {
+  forgetEarlyEnds();
   size_t from = frames_.empty() ? 0 : frames_.back()->cellMark;
   for (size_t i = 0; i < state_.cells.size(); ++i)
     if (i >= from || state_.cells[i].escaped)

@@ -41,6 +41,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     int id = cellIndex(sub);
     if (id < 0) {
       walkLValue(sub);
+      writeThrough(sub);
       writeThroughUnknown();
       return unknownOf(u->getType());
     }
@@ -415,11 +416,18 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
 ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   int id = cellIndex(b->getLHS());
   if (id < 0) {
+    const clang::Expr *outerTarget = writeTarget_;
+    writeTarget_ = b->getLHS()->IgnoreParens();
+    writeAfterEnd_ = false;
     walkLValue(b->getLHS());
+    bool afterEnd = writeAfterEnd_;
+    writeTarget_ = outerTarget;
     ExprValue v = walkExpr(b->getRHS());
     checkAddressEscape(b, v);
     if (b->getType()->isPointerType())
       takeCustody(v), handOverDerived(b->getRHS());
+    if (!afterEnd)
+      writeThrough(b->getLHS());
     writeThroughUnknown();
     return v;
   }
@@ -455,6 +463,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
     walkLValue(b->getLHS());
     if (b->getOpcode() == clang::BO_DivAssign || b->getOpcode() == clang::BO_RemAssign)
       checkDivision(b, r);
+    writeThrough(b->getLHS());
     writeThroughUnknown();
     return unknownOf(b->getType());
   }

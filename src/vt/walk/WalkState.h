@@ -39,6 +39,12 @@ struct Buffer {
   /// The pointer points to a single variable, not into an array: any step away from it
   /// is suspect.
   bool single = false;
+  /// Where the string the buffer holds ends: the byte offset of its null terminator from
+  /// the buffer's start, or -1 when that is not known.
+  int32_t nul = -1;
+  /// A terminator before the buffer's last element: an access between the two reads
+  /// past the end of the string.
+  bool endsEarly() const { return !single && nul >= 0 && nul < size - elementSize; }
 };
 
 /// The buffer of two merged pointer values: the hull of the offsets into the same kind of
@@ -222,6 +228,11 @@ struct IntegerType {
 struct State {
   std::vector<Cell> cells;
   bool dead = false;
+  /// A string copy left a terminator before the end of its buffer somewhere on the path:
+  /// writes that may move it must forget it (see `FunctionWalk::forgetEarlyEnds`).
+  bool earlyEnds = false;
+  /// The terminators string copies left in local arrays: the array and the offset.
+  std::vector<std::pair<const clang::VarDecl *, int32_t>> arrayEnds;
   /// The locks held on the path (thread analysis).
   ta::PathLocks locks;
 };

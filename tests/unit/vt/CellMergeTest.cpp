@@ -93,6 +93,7 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
       {"no interval", [](Cell &c) { c.interval.reset(); }},
       {"buffer", [](Cell &c) { c.buffer = Buffer{8, 1, range(0, 0, 64), true}; }},
       {"buffer offset", [](Cell &c) { c.buffer->offset = range(1, 1, 64); }},
+      {"buffer string end", [](Cell &c) { c.buffer->nul = 3; }},
       {"no buffer", [](Cell &c) { c.buffer.reset(); }},
       {"pointee", [](Cell &c) { c.pointee = reinterpret_cast<const clang::VarDecl *>(&c); }},
       {"allocation", [](Cell &c) { c.allocation = reinterpret_cast<const clang::Expr *>(&c); }},
@@ -110,6 +111,38 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
     EXPECT_FALSE(sameCell(base, changed)) << c.field;
     EXPECT_FALSE(sameCell(changed, base)) << c.field;
   }
+}
+
+TEST(CellMerge, StringEndsSurviveOnlyWhereThePathsAgree) {
+  Buffer ending{10, 1, range(0, 0, 64), false};
+  ending.nul = 3;
+  Buffer later = ending, unknown = ending;
+  later.nul = 6;
+  unknown.nul = -1;
+  EXPECT_EQ(mergeBuffers(ending, ending)->nul, 3);
+  EXPECT_EQ(mergeBuffers(ending, later)->nul, -1);
+  EXPECT_EQ(mergeBuffers(ending, unknown)->nul, -1);
+  EXPECT_EQ(mergeBuffers(unknown, ending)->nul, -1);
+  EXPECT_TRUE(ending.endsEarly());
+  Buffer atEnd = ending;
+  atEnd.nul = 9; // a literal's terminator, in its last element
+  EXPECT_FALSE(atEnd.endsEarly());
+
+  // The ends left in local arrays: kept where both paths have the same one.
+  const auto *a = reinterpret_cast<const clang::VarDecl *>(&ending);
+  const auto *b = reinterpret_cast<const clang::VarDecl *>(&later);
+  State target, source;
+  target.arrayEnds = {{a, 3}, {b, 4}};
+  target.earlyEnds = true;
+  source.arrayEnds = {{a, 3}, {b, 5}};
+  mergeInto(target, source);
+  ASSERT_EQ(target.arrayEnds.size(), 1u);
+  EXPECT_EQ(target.arrayEnds[0].first, a);
+  EXPECT_TRUE(target.earlyEnds);
+  State dead = deadState(), live;
+  live.arrayEnds = {{a, 3}};
+  mergeInto(dead, live);
+  EXPECT_EQ(dead.arrayEnds.size(), 1u);
 }
 
 } // namespace
