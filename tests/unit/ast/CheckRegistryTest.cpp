@@ -72,6 +72,20 @@ TEST(CheckRegistry, ProgramTablesRegisterTheUsageChecksInOrder) {
   EXPECT_EQ(r.slots()[decomposition].kind, SlotKind::Recorder);
 }
 
+TEST(CheckRegistry, InstantiatedFieldsReachOnlyTheSignednessOfBitfields) {
+  // The fields of instantiated classes are walked apart from the traversal; only the check
+  // whose verdict depends on the template arguments runs there, so no other field check
+  // judges one field twice.
+  const CheckRegistry &r = CheckRegistry::instance();
+  ASSERT_EQ(r.endSlot(Hook::InstantiatedField) - r.firstSlot(Hook::InstantiatedField), 1u);
+  const CheckSlot &s = r.slots()[r.firstSlot(Hook::InstantiatedField)];
+  EXPECT_STREQ(s.name, "CheckBitfieldNotUnsigned");
+  EXPECT_EQ(s.kind, SlotKind::Gated);
+  EXPECT_EQ(std::vector<unsigned>(s.messages, s.messages + s.messageCount),
+            (std::vector<unsigned>{9420}));
+  EXPECT_GE(r.find(Hook::FieldDecl, "CheckBitfieldNotUnsigned"), 0);
+}
+
 TEST(CheckRegistry, GateOnlySlotsOfClassesAndTemplates) {
   // 1577 and 1795 have no diagnostic: their slots only ask the gate, on every class and on
   // every class, function, variable and alias template.
