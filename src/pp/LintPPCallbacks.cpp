@@ -173,6 +173,7 @@ public:
     if (logs(range.getBegin()))
       directiveLog().recordSkippedRange(range);
     checkSkippedDirectives(range);
+    elifsReported_.clear();
   }
 
   void If(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind) override {
@@ -183,8 +184,12 @@ public:
   void Elif(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind value,
             clang::SourceLocation) override {
     directiveRead(loc, "elif");
-    if (currentContext().isOn(Flag::kp))
+    if (currentContext().isOn(Flag::kp)) {
       at(loc).report(diag::elif_not_K_and_R);
+      // The front end also tells of an #elif it evaluates while it skips; the region
+      // skipped then holds it as well, and it is not reported again there.
+      elifsReported_.insert(loc.getRawEncoding());
+    }
     if (value == CVK_NotEvaluated)
       return;
     reportSizeofUses(loc);
@@ -833,7 +838,7 @@ private:
         ++depth;
       else if (word == "endif")
         --depth;
-      else if (word == "elif" && depth == 0 && kernighanRitchie)
+      else if (word == "elif" && depth == 0 && kernighanRitchie && !elifsReported_.contains(loc.getRawEncoding()))
         at(loc).report(diag::elif_not_K_and_R);
       if (!isPreprocessorWord(word))
         at(loc).report(diag::unknown_directive_in_excluded_region) << word;
@@ -1091,6 +1096,8 @@ private:
   llvm::DenseMap<clang::FileID, Relock> pendingRelocks_;
   std::vector<OptionDirective> optionDirectives_;
   llvm::DenseSet<const clang::MacroDirective *> withdrawn_, settlers_;
+  /// The #elif directives given 555 at their callback since the last skipped region.
+  llvm::DenseSet<unsigned> elifsReported_;
   llvm::DenseMap<const clang::MacroDirective *, const clang::MacroDirective *> lockCopies_;
   MacroClashTable clashes_;
   bool secureReported_ = false;
