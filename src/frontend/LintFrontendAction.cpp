@@ -82,12 +82,13 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   addHeaderIncludes(ci);
   applyReservedWords(pp, currentContext().reservedWords);
   addedPredefines = pp.getPredefines().substr(predefinedBefore);
+  std::unique_ptr<clang::PPCallbacks> lexicalChecks = makeLexicalChecks(ci);
   installLintCommentHandler(ci);
   // Added before the library classifier, so that it sees each file after the classifier.
   installMetricFileCallbacks(ci);
   installLibraryClassifier(ci);
   installLintPPCallbacks(ci);
-  installLexicalChecks(ci);
+  installLexicalChecks(ci, std::move(lexicalChecks));
   installMacroDefinitionChecks(ci);
   installIncludeProgress(ci);
   installServedNotices(ci);

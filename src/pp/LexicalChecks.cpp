@@ -256,12 +256,20 @@ struct FileScan {
   size_t position = 0;
   /// The location of the file's first character.
   clang::SourceLocation start;
+  /// Where the last scan stopped, and whether the next token there is still its line's
+  /// first (after a comment that begins a line): a scan resumed elsewhere starts afresh.
+  size_t stoppedAt = 0;
+  bool stoppedAtLineStart = true;
+  /// The end of the #define line last scanned.
+  size_t defineEnd = 0;
 };
 
 class LexicalChecks : public clang::PPCallbacks {
 public:
   explicit LexicalChecks(clang::CompilerInstance &ci)
-      : pp_(ci.getPreprocessor()), sm_(ci.getSourceManager()), lang_(ci.getLangOpts()) {}
+      : pp_(ci.getPreprocessor()), sm_(ci.getSourceManager()), lang_(ci.getLangOpts()), commentScan_(*this) {}
+
+  clang::CommentHandler *commentScan() { return &commentScan_; }
 
   void onToken(const clang::Token &token) {
     clang::SourceLocation loc = token.getLocation();
@@ -534,8 +542,8 @@ private:
     size_t i = scan.position;
     if (i >= n)
       return std::max(i, limit);
-    bool lineStart = i == 0 || t[i - 1] == '\n';
-    size_t defineEnd = 0; // the end of the #define line being scanned
+    bool lineStart = i == scan.stoppedAt ? scan.stoppedAtLineStart : i == 0 || t[i - 1] == '\n';
+    size_t &defineEnd = scan.defineEnd;
     const size_t end = std::min(limit, n);
     while (i < end) {
       switch (kCharClasses[uint8_t(t[i])]) {
@@ -571,6 +579,8 @@ private:
         continue;
       }
     }
+    scan.stoppedAt = i;
+    scan.stoppedAtLineStart = lineStart;
     return std::max(i, limit);
   }
 
@@ -661,6 +671,9 @@ private:
         }
         if (cplusplus)
           at(loc(i)).report(diag::block_comment);
+        // The token after a block comment at the start of a line is still the line's
+        // first, also when the comment runs over several lines.
+        lineStart = first;
         return scanBlockComment(r, second.next, {currentContext().isOn(Flag::nc), false}, report);
       }
       return i + 1;
@@ -770,9 +783,25 @@ private:
     return word == "R" || word == "LR" || word == "uR" || word == "UR" || word == "u8R";
   }
 
+  /// Scans through each comment the lexer skips before the handlers after it read the
+  /// comment: a lint comment's own messages come before those of its options.
+  class CommentScan : public clang::CommentHandler {
+  public:
+    explicit CommentScan(LexicalChecks &checks) : checks_(checks) {}
+    bool HandleComment(clang::Preprocessor &, clang::SourceRange range) override {
+      if (range.getEnd().isFileID())
+        checks_.scanUpTo(range.getEnd());
+      return false; // no token was pushed
+    }
+
+  private:
+    LexicalChecks &checks_;
+  };
+
   clang::Preprocessor &pp_;
   clang::SourceManager &sm_;
   const clang::LangOptions &lang_;
+  CommentScan commentScan_;
   llvm::DenseMap<clang::FileID, std::unique_ptr<FileScan>> scans_;
   FileScan *lastScan_ = nullptr;
   unsigned lastBase_ = 0, lastSpan_ = 0;
@@ -782,9 +811,14 @@ private:
 
 } // namespace
 
-void installLexicalChecks(clang::CompilerInstance &ci) {
+std::unique_ptr<clang::PPCallbacks> makeLexicalChecks(clang::CompilerInstance &ci) {
   auto checks = std::make_unique<LexicalChecks>(ci);
-  LexicalChecks *watcher = checks.get();
+  ci.getPreprocessor().addCommentHandler(checks->commentScan());
+  return checks;
+}
+
+void installLexicalChecks(clang::CompilerInstance &ci, std::unique_ptr<clang::PPCallbacks> checks) {
+  auto *watcher = static_cast<LexicalChecks *>(checks.get());
   ci.getPreprocessor().addPPCallbacks(std::move(checks));
   addTokenWatcher(ci.getPreprocessor(), watcher);
 }

@@ -9,14 +9,22 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 namespace clang {
 class CompilerInstance;
-}
+class PPCallbacks;
+} // namespace clang
 
 namespace tarvex {
 
-/// Adds the checks to the preprocessor of `ci`.
-void installLexicalChecks(clang::CompilerInstance &ci);
+/// Makes the checks of `ci`'s unit and adds their comment handler to its preprocessor.
+/// Made before the lint comment handler is added: a comment's text is scanned before its
+/// options are read, so that what the text draws comes first.
+std::unique_ptr<clang::PPCallbacks> makeLexicalChecks(clang::CompilerInstance &ci);
+
+/// Adds the checks that `makeLexicalChecks` made to the preprocessor of `ci`.
+void installLexicalChecks(clang::CompilerInstance &ci, std::unique_ptr<clang::PPCallbacks> checks);
 
 /// What the checks of one literal report, by offset in its spelling (tests and the hooks
 /// share these).
