@@ -289,14 +289,38 @@ public:
   }
 
   /// The literals of an #if or #elif condition, as written.
-  void If(clang::SourceLocation directive, clang::SourceRange, ConditionValueKind) override {
+  void If(clang::SourceLocation directive, clang::SourceRange, ConditionValueKind value) override {
     checkDirectiveLiterals(directive);
+    skipping_ = value != CVK_True;
   }
   void Elif(clang::SourceLocation directive, clang::SourceRange, ConditionValueKind value,
             clang::SourceLocation) override {
     if (value != CVK_NotEvaluated)
       checkDirectiveLiterals(directive);
+    skipping_ = value != CVK_True;
   }
+
+  // Whether the front end skips a conditional's text, from the directives it reads: it
+  // reads some at the end of a skipped block (the comments on their lines included)
+  // before it tells where the block ends, and the scan must not run through the block
+  // then.
+  void Ifdef(clang::SourceLocation, const clang::Token &, const clang::MacroDefinition &md) override {
+    skipping_ = !md;
+  }
+  void Ifndef(clang::SourceLocation, const clang::Token &, const clang::MacroDefinition &md) override {
+    skipping_ = bool(md);
+  }
+  void Elifdef(clang::SourceLocation, const clang::Token &, const clang::MacroDefinition &md) override {
+    skipping_ = !md;
+  }
+  void Elifdef(clang::SourceLocation, clang::SourceRange, clang::SourceLocation) override { skipping_ = true; }
+  void Elifndef(clang::SourceLocation, const clang::Token &, const clang::MacroDefinition &md) override {
+    skipping_ = bool(md);
+  }
+  void Elifndef(clang::SourceLocation, clang::SourceRange, clang::SourceLocation) override { skipping_ = true; }
+  /// After a branch taken the #else begins a skipped block; inside one it ends it.
+  void Else(clang::SourceLocation, clang::SourceLocation) override { skipping_ = !skipping_; }
+  void Endif(clang::SourceLocation, clang::SourceLocation) override { skipping_ = false; }
   /// The literals of a #pragma's arguments, as written.
   void PragmaDirective(clang::SourceLocation loc, clang::PragmaIntroducerKind introducer) override {
     if (introducer == clang::PIK_HashPragma)
@@ -304,13 +328,27 @@ public:
   }
 
   void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation) override {
+    skipping_ = false;
     clang::SourceLocation begin = range.getBegin(), end = range.getEnd();
     if (!begin.isFileID() || !end.isFileID())
       return;
     scanUpTo(begin);
     std::pair<clang::FileID, unsigned> e = sm_.getDecomposedLoc(end);
-    if (FileScan *scan = scanOf(e.first))
+    if (FileScan *scan = scanOf(e.first)) {
       scan->position = std::max<size_t>(scan->position, e.second);
+      // The comments the front end read on the directive lines in the block (its own
+      // lexer was not in raw mode there) are scanned on their own.
+      for (clang::SourceRange comment : commentsWhileSkipping_) {
+        std::pair<clang::FileID, unsigned> b = sm_.getDecomposedLoc(comment.getBegin());
+        if (b.first != e.first || b.second >= scan->position)
+          continue;
+        const size_t resume = scan->position;
+        scan->position = b.second;
+        rescan(*scan, sm_.getFileOffset(comment.getEnd()));
+        scan->position = resume;
+      }
+    }
+    commentsWhileSkipping_.clear();
   }
 
   void LexedFileChanged(clang::FileID, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
@@ -511,6 +549,8 @@ private:
   /// Scans up to a location in a file. Tokens come mostly from the file of the one
   /// before: its range of locations is kept, so that no lookup is needed then.
   void scanUpTo(clang::SourceLocation loc) {
+    if (skipping_)
+      return; // the scan goes on once the skipped block's end is known
     const unsigned raw = loc.getRawEncoding();
     if (!lastScan_ || raw < lastBase_ || raw - lastBase_ > lastSpan_) {
       std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(loc);
@@ -789,7 +829,11 @@ private:
   public:
     explicit CommentScan(LexicalChecks &checks) : checks_(checks) {}
     bool HandleComment(clang::Preprocessor &, clang::SourceRange range) override {
-      if (range.getEnd().isFileID())
+      if (!range.getEnd().isFileID())
+        return false;
+      if (checks_.skipping_)
+        checks_.commentsWhileSkipping_.push_back(range);
+      else
         checks_.scanUpTo(range.getEnd());
       return false; // no token was pushed
     }
@@ -802,6 +846,10 @@ private:
   clang::SourceManager &sm_;
   const clang::LangOptions &lang_;
   CommentScan commentScan_;
+  /// Whether the front end is skipping a conditional's text, and the comments it read
+  /// meanwhile.
+  bool skipping_ = false;
+  llvm::SmallVector<clang::SourceRange, 2> commentsWhileSkipping_;
   llvm::DenseMap<clang::FileID, std::unique_ptr<FileScan>> scans_;
   FileScan *lastScan_ = nullptr;
   unsigned lastBase_ = 0, lastSpan_ = 0;
