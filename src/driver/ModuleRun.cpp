@@ -27,6 +27,7 @@
 #include "llvm/Support/raw_ostream.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -36,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <pthread.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarvex {
@@ -111,7 +113,7 @@ void countDown() {
 // skips the parse and has the waiting thread run the wrap-up checks over the kept unit,
 // taking their output in its own place. When the runs are over the waiting threads end;
 // if no run follows, without taking their units apart, which the program's exit does at
-// no cost. A unit is kept while the program's heap stays within a budget
+// no cost. A unit is kept while the program's resident memory stays within a budget
 // (TARVEX_WRAPUP_KEEP_MB, default 512; 0 keeps none); the wrap-up parses the other
 // modules again.
 
@@ -149,8 +151,23 @@ size_t keptUnitBudget() {
   return budget;
 }
 
-/// The bytes the program's heap holds, all threads together.
-size_t heapInUse() {
+/// The bytes of memory the program holds resident that no file backs (its heaps and the
+/// stacks' touched pages), all threads together. Read from /proc/self/statm, one small
+/// read; mallinfo2, the fallback, walks every free chunk of every arena while it holds
+/// the arena's lock, which stalls the other module threads' allocations.
+size_t unbackedMemoryInUse() {
+  int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    char text[128];
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long size = 0, resident = 0, shared = 0;
+    if (n > 0) {
+      text[n] = '\0';
+      if (std::sscanf(text, "%llu %llu %llu", &size, &resident, &shared) == 3 && resident >= shared)
+        return size_t(resident - shared) * size_t(::sysconf(_SC_PAGESIZE));
+    }
+  }
   struct mallinfo2 info = mallinfo2();
   return info.uordblks + info.hblkhd;
 }
@@ -183,7 +200,7 @@ void checkKeptUnit(KeptModule &kept, CapturedOutput *capture) {
 bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
   if (!unitKeptForWrapUp() || threadInstances.size() != 1 || runStopped())
     return false;
-  if (heapInUse() > keptUnitBudget()) {
+  if (unbackedMemoryInUse() > keptUnitBudget()) {
     clearUnitKeyMap();
     keepUnitForWrapUp(false);
     return false;
