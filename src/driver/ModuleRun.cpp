@@ -292,7 +292,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
   // The module's command-pipe helpers end with it.
   shutdownModuleCommandPipes();
   // A module whose parse did not reach its end still takes its turn, for the later ones.
-  compareModuleMacroDefinitions(nullptr);
+  endModuleMacroComparisons();
   bool kept = keepUnitUntilWrapUp(args.fileName, capture.get());
 
   threadInstances.clear();

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,23 @@ void reportDifference(clang::SourceManager &sm, llvm::StringRef name, clang::Sou
 std::condition_variable turnCondition;
 unsigned nextTurn = 1;       // the turn the next module started gets; main thread only
 unsigned comparedTurns = 0;  // every turn up to this one has compared; under tableMutex
+/// Turns past `comparedTurns + 1` whose module ended with no definition to compare: they
+/// did not wait for the turns before them, and count as compared once those have.
+std::set<unsigned> turnsEndedAhead; // under tableMutex
+
+/// Counts `turn` as compared (under tableMutex) and wakes the modules waiting for it.
+void markTurnCompared(unsigned turn) {
+  if (turn > comparedTurns + 1) {
+    turnsEndedAhead.insert(turn);
+    return;
+  }
+  comparedTurns = std::max(comparedTurns, turn);
+  while (!turnsEndedAhead.empty() && *turnsEndedAhead.begin() <= comparedTurns + 1) {
+    comparedTurns = std::max(comparedTurns, *turnsEndedAhead.begin());
+    turnsEndedAhead.erase(turnsEndedAhead.begin());
+  }
+  turnCondition.notify_all();
+}
 
 struct PendingDefinition {
   std::string name;
@@ -194,8 +212,7 @@ void compareModuleMacroDefinitions(clang::SourceManager *sm) {
     pendingDefinitions.clear();
     if (threadTurn != 0 && !turnCompared) {
       turnCompared = true;
-      comparedTurns = std::max(comparedTurns, threadTurn);
-      turnCondition.notify_all();
+      markTurnCompared(threadTurn);
     }
   }
   // Each message is decided in the option context of its place; a unit whose source
@@ -210,6 +227,18 @@ void compareModuleMacroDefinitions(clang::SourceManager *sm) {
   // The context in force again is the one the unit starts in, as after its parse.
   if (reported)
     currentLint().contextManager().selectContextOfLocation(sm->getLocForStartOfFile(sm->getMainFileID()), *sm);
+}
+
+void endModuleMacroComparisons() {
+  if (threadTurn != 0 && !turnCompared && pendingDefinitions.empty()) {
+    // Nothing to enter: the table is the same whenever this turn counts, so the thread
+    // need not wait for the modules started before it.
+    std::lock_guard<std::mutex> lock(tableMutex);
+    turnCompared = true;
+    markTurnCompared(threadTurn);
+    return;
+  }
+  compareModuleMacroDefinitions(nullptr);
 }
 
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,

@@ -29,7 +29,11 @@ void beginMacroComparisonTurn(unsigned turn);
 /// Waits for the thread's turn and compares the definitions its module made so far,
 /// reporting them through `sm` when they were read with it (none: a module whose parse
 /// ended early compares without reporting); later definitions are compared as they come.
-/// Every module thread calls it at least once, at its end.
+/// Every module thread calls it, or `endModuleMacroComparisons`, at its end.
 void compareModuleMacroDefinitions(clang::SourceManager *sm);
+/// At the end of a module thread: compares what is still waiting as
+/// `compareModuleMacroDefinitions(nullptr)` does; a module with nothing waiting (one that
+/// parsed nothing, or compared already) does not wait for its turn.
+void endModuleMacroComparisons();
 
 } // namespace tarvex
