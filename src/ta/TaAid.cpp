@@ -10,6 +10,7 @@
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
+#include "llvm/ADT/StringSwitch.h"
 
 namespace tarvex::ta {
 
@@ -128,6 +129,45 @@ bool isSharedVariableCandidate(const clang::VarDecl *variable) {
   if (c->getTLSKind() != clang::VarDecl::TLS_None)
     return false;
   return !c->hasLocalStorage();
+}
+
+namespace {
+bool isSynchronizedStream(llvm::StringRef name) {
+  return llvm::StringSwitch<bool>(name)
+#define TRVX_SYNCHRONIZED_OBJECT(name) .Case(name, true)
+#include "ta/SynchronizedObjects.def"
+      .Default(false);
+}
+bool isSynchronizedClass(llvm::StringRef name) {
+  return llvm::StringSwitch<bool>(name)
+#define TRVX_SYNCHRONIZED_CLASS(name) .Case(name, true)
+#include "ta/SynchronizedObjects.def"
+      .Default(false);
+}
+bool isSynchronizedTypedef(llvm::StringRef name) {
+  return llvm::StringSwitch<bool>(name)
+#define TRVX_SYNCHRONIZED_TYPEDEF(name) .Case(name, true)
+#include "ta/SynchronizedObjects.def"
+      .Default(false);
+}
+} // namespace
+
+bool isSynchronizedObject(const clang::VarDecl *variable) {
+  if (variable->getIdentifier() && variable->isInStdNamespace() && isSynchronizedStream(variable->getName()))
+    return true;
+  clang::QualType type = variable->getType();
+  while (const clang::ArrayType *array = type->getAsArrayTypeUnsafe())
+    type = array->getElementType();
+  // A C library type is known by its typedef at file scope, through any typedef of it.
+  for (clang::QualType t = type; const auto *typedefType = t->getAs<clang::TypedefType>();
+       t = typedefType->desugar()) {
+    const clang::TypedefNameDecl *name = typedefType->getDecl();
+    if (name->getIdentifier() && name->getDeclContext()->getRedeclContext()->isTranslationUnit() &&
+        isSynchronizedTypedef(name->getName()))
+      return true;
+  }
+  const clang::CXXRecordDecl *r = type->getAsCXXRecordDecl();
+  return r && r->getIdentifier() && r->isInStdNamespace() && isSynchronizedClass(r->getName());
 }
 
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function) {

@@ -35,6 +35,9 @@ bool isTrackedDecl(const clang::Decl *declaration);
 bool isTrackableType(clang::QualType type);
 bool isAtomicType(clang::QualType type);
 bool isSharedVariableCandidate(const clang::VarDecl *variable);
+/// A standard library object made for concurrent use (a synchronized standard stream, a
+/// condition variable, ...): its accesses cannot race.
+bool isSynchronizedObject(const clang::VarDecl *variable);
 /// The registry's record for the function (its canonical declaration), or null.
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function);
 /// A thread-semantic kind, thread_lock or thread_unlock.

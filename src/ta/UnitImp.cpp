@@ -194,7 +194,7 @@ void UnitImp::recordCall(const clang::FunctionDecl *callee, TaUnitLockState &sta
 }
 
 void UnitImp::recordVariableAccess(const clang::VarDecl *variable, TaUnitLockState &state, AccessKind kind,
-                                   clang::SourceLocation loc) {
+                                   clang::SourceLocation loc, const BitSet *extra) {
   if (!current_ || current_->done || !isTrackedDecl(variable))
     return;
   const clang::VarDecl *c = variable->getCanonicalDecl();
@@ -204,10 +204,15 @@ void UnitImp::recordVariableAccess(const clang::VarDecl *variable, TaUnitLockSta
     variables_.push_back({c, sharedVariableKey(c), entityName(c), location(c->getLocation()),
                           definition ? location(definition->getLocation()) : TaLocation()});
   }
-  const BitSet &held = state.heldSet(kind);
+  const BitSet *held = &state.heldSet(kind);
+  BitSet joined;
+  if (extra) {
+    joined = *held;
+    held = &joined.unionWith(*extra);
+  }
   std::vector<bool> bits;
-  for (uint32_t i = 0; i < held.size(); ++i)
-    bits.push_back(held.testBit(i));
+  for (uint32_t i = 0; i < held->size(); ++i)
+    bits.push_back(held->testBit(i));
   while (!bits.empty() && !bits.back())
     bits.pop_back();
   auto [it, inserted] = current_->accessIndex.try_emplace({c, uint8_t(kind), bits}, current_->accesses.size());

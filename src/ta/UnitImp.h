@@ -127,8 +127,10 @@ public:
 
   // --- records of the current function ---------------------------------------------------
   void recordCall(const clang::FunctionDecl *callee, TaUnitLockState &state, clang::SourceLocation loc);
+  /// `extra`: mutexes held besides the state's (those a called function holds while it
+  /// accesses the variable through its argument), or null.
   void recordVariableAccess(const clang::VarDecl *variable, TaUnitLockState &state, AccessKind kind,
-                            clang::SourceLocation loc);
+                            clang::SourceLocation loc, const BitSet *extra = nullptr);
   void noteLockState(const TaUnitLockState &state, clang::SourceLocation loc);
   void noteRecursiveLock(uint32_t index);
   void markThreadRoot(const clang::FunctionDecl *function);

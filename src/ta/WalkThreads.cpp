@@ -209,6 +209,7 @@ bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
   locks.collapse();
   clang::SourceLocation loc = call->getExprLoc();
   const FunctionSemantics *s = unit_.getCallSemantics(shape.callee, loc);
+  callAccesses(shape.callee, s, call, shape.object, shape.arguments, locks);
   for (PathLocks::Arrival &a : locks.arrivals) {
     TaUnitLockState &state = a.state;
     if (s && s->thread_lock) {
@@ -486,7 +487,8 @@ void FunctionThreads::destroyLocker(const clang::VarDecl *object, clang::SourceL
 
 void FunctionThreads::access(const clang::VarDecl *variable, bool write, clang::SourceLocation loc,
                              PathLocks &locks) {
-  if (!isSharedVariableCandidate(variable) || !isTrackableType(variable->getType()))
+  if (!isSharedVariableCandidate(variable) || !isTrackableType(variable->getType()) ||
+      isSynchronizedObject(variable))
     return;
   bool atomic = isAtomicType(variable->getType());
   AccessKind kind = write ? (atomic ? AtomicWrite : Write) : (atomic ? AtomicRead : Read);
@@ -572,6 +574,10 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
       scan(argument, llvm::isa<clang::CXXOperatorCallExpr>(call) ? Use::None : Use::Read, locks);
     return;
   }
+  case clang::Stmt::CXXConstructExprClass:
+  case clang::Stmt::CXXTemporaryObjectExprClass:
+    constructAccesses(llvm::cast<clang::CXXConstructExpr>(s), locks);
+    break;
   case clang::Stmt::LambdaExprClass:
   case clang::Stmt::UnaryExprOrTypeTraitExprClass:
   case clang::Stmt::CXXTypeidExprClass:

@@ -26,8 +26,10 @@ class VarDecl;
 } // namespace clang
 
 namespace tarvex {
+class BitSet;
+class FunctionSemantics;
 class LintASTAnalyzer;
-}
+} // namespace tarvex
 
 namespace tarvex::ta {
 
@@ -125,6 +127,23 @@ private:
                  llvm::ArrayRef<PathLocks::Arrival> arrivals);
   enum class Use : uint8_t { None, Read, Write, ReadWrite };
   void scan(const clang::Stmt *s, Use use, PathLocks &locks);
+
+  // --- what a call may access through its object and its arguments ----------------------
+  /// The held sets a call adds to its argument accesses: the mutexes the callee holds
+  /// throughout (a thread_protected function's own mutex), or null.
+  struct CalleeHeld {
+    const BitSet *held = nullptr, *exclusive = nullptr;
+  };
+  CalleeHeld calleeHeld(const clang::FunctionDecl *callee, const FunctionSemantics *s);
+  /// The object (position -1) or argument (from 0) of a call or construction: a variable it
+  /// designates by reference, or points to, is read or written as the parameter allows.
+  void argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s, int32_t position,
+                      const clang::Expr *argument, clang::SourceLocation loc, const CalleeHeld &held,
+                      PathLocks &locks);
+  /// The accesses of a call's object and arguments (none for thread_lock and thread_unlock).
+  void callAccesses(const clang::FunctionDecl *callee, const FunctionSemantics *s, const clang::Expr *call,
+                    const clang::Expr *object, llvm::ArrayRef<const clang::Expr *> arguments, PathLocks &locks);
+  void constructAccesses(const clang::CXXConstructExpr *construct, PathLocks &locks);
   void destroyLocker(const clang::VarDecl *locker, clang::SourceLocation at, TaUnitLockState &state);
   /// The result of asking a locker whether it owns its lock.
   void noteOwnsResult(const clang::CallExpr *call, const TaLocker &locker, int32_t tryLockKind,

@@ -318,6 +318,9 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
   const clang::FunctionDecl *definition = nullptr;
   if (!mayWalk(constructor, construct, n, definition))
     return false;
+  // The thread analysis sees the construction as the full expression it is.
+  if (ta::FunctionThreads *t = threadsHere())
+    t->fullExpression(init, state_.locks);
   std::vector<ExprValue> values(n);
   std::vector<ArgumentTarget> targets(n);
   std::vector<std::vector<Cell>> before(n);

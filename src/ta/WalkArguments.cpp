@@ -1,0 +1,189 @@
+// What a call may do to shared variables through its object and its arguments: a variable
+// passed by reference, or whose address is passed, is read or written as the parameter's
+// type allows (a pointer or reference to const reads it), the object of a member function
+// is written unless the function is const, and a variadic argument is presumed written.
+#include "ast/LintASTAnalyzer.h"
+#include "diag/catalogue/Catalogue.h"
+#include "semantics/FunctionSemantics.h"
+#include "ta/TaAid.h"
+#include "ta/UnitImp.h"
+#include "ta/WalkThreads.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
+#include "clang/AST/Expr.h"
+#include "clang/AST/ExprCXX.h"
+
+namespace tarvex::ta {
+
+namespace {
+
+/// Conversions after which an expression still designates (or points to) the same object.
+bool keepsObject(clang::CastKind kind) {
+  switch (kind) {
+  case clang::CK_NoOp:
+  case clang::CK_BitCast:
+  case clang::CK_LValueBitCast:
+  case clang::CK_DerivedToBase:
+  case clang::CK_UncheckedDerivedToBase:
+  case clang::CK_BaseToDerived:
+  case clang::CK_AddressSpaceConversion:
+    return true;
+  default:
+    return false;
+  }
+}
+
+/// The whole variable an argument designates (`pointer` false: it is passed by reference or
+/// is the object of the call) or points to (`pointer` true), or null when the call cannot
+/// be seen to reach one.
+const clang::VarDecl *designatedVariable(const clang::Expr *e, bool pointer) {
+  for (;;) {
+    e = e->IgnoreParens();
+    if (const auto *c = llvm::dyn_cast<clang::CastExpr>(e)) {
+      if (keepsObject(c->getCastKind())) {
+        e = c->getSubExpr();
+        continue;
+      }
+      if (!pointer || c->getCastKind() != clang::CK_ArrayToPointerDecay)
+        return nullptr;
+      pointer = false;
+      e = c->getSubExpr();
+      continue;
+    }
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && pointer && u->getOpcode() == clang::UO_AddrOf) {
+      pointer = false;
+      e = u->getSubExpr();
+      continue;
+    }
+    break;
+  }
+  if (pointer)
+    return nullptr;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  return v && !v->getType()->isReferenceType() ? v : nullptr;
+}
+
+bool isAtomicVariable(const clang::VarDecl *v) {
+  return v && v->getCanonicalDecl() && isTrackedDecl(v->getCanonicalDecl()) &&
+         isAtomicType(v->getCanonicalDecl()->getType());
+}
+
+bool isConstType(clang::QualType t) { return t.isConstQualified() || t.getCanonicalType().isConstQualified(); }
+
+/// The position (from 1) from which a call's arguments are handed to the thread it creates
+/// (its thread_args argument and the ones after it, a pack of a template), or 0.
+int32_t firstThreadArgument(const FunctionSemantics *s, int32_t count) {
+  if (!s)
+    return 0;
+  for (int32_t n = 1; n <= count; ++n)
+    if (s->argumentFlags(n) & Arg_thread_args)
+      return n;
+  return 0;
+}
+
+} // namespace
+
+FunctionThreads::CalleeHeld FunctionThreads::calleeHeld(const clang::FunctionDecl *callee,
+                                                        const FunctionSemantics *s) {
+  // Only a thread_protected function holds a mutex from its start; the record of any other
+  // is left to be made where the call is recorded.
+  if (!s || !s->thread_protected || s->isThreadRelevantSemantic() || !isTrackedDecl(callee))
+    return {};
+  TaUnitLockState &state = unit_.lockStateOf(callee);
+  return {&state.heldSet(Read), &state.heldSet(Write)};
+}
+
+void FunctionThreads::callAccesses(const clang::FunctionDecl *callee, const FunctionSemantics *s,
+                                   const clang::Expr *call, const clang::Expr *object,
+                                   llvm::ArrayRef<const clang::Expr *> arguments, PathLocks &locks) {
+  if (s && (s->thread_lock || s->thread_unlock))
+    return;
+  CalleeHeld held = calleeHeld(callee, s);
+  if (object)
+    argumentAccess(callee, s, -1, object, call->getExprLoc(), held, locks);
+  int32_t handedOver = firstThreadArgument(s, int32_t(arguments.size()));
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    // What a thread-creating call passes on is the new thread's to use.
+    if (handedOver && int32_t(i + 1) >= handedOver)
+      break;
+    if (!llvm::isa<clang::CXXDefaultArgExpr>(arguments[i]))
+      argumentAccess(callee, s, int32_t(i), arguments[i], arguments[i]->getBeginLoc(), held, locks);
+  }
+}
+
+void FunctionThreads::constructAccesses(const clang::CXXConstructExpr *construct, PathLocks &locks) {
+  const clang::CXXConstructorDecl *ctor = construct->getConstructor();
+  if (!ctor || construct->getNumArgs() == 0)
+    return;
+  const FunctionSemantics *s = unit_.getCallSemantics(ctor, construct->getExprLoc());
+  llvm::SmallVector<const clang::Expr *, 4> arguments(construct->arguments());
+  callAccesses(ctor, s, construct, nullptr, arguments, locks);
+}
+
+void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s,
+                                     int32_t position, const clang::Expr *argument, clang::SourceLocation loc,
+                                     const CalleeHeld &held, PathLocks &locks) {
+  bool atomic = false, declared = false;
+  if (s) {
+    if (s->isMutexArgument(position + 1))
+      return;
+    atomic = s->isThreadAtomicArgument(position + 1);
+    declared = atomic || s->isThreadNonAtomicArgument(position + 1);
+  }
+  bool write = false, late = false, pointer = false, object = position < 0;
+  if (position >= 0 && unsigned(position) >= callee->getNumParams()) {
+    // An extra argument: the callee may write what it points to, unless it only formats it.
+    if (!argument->getType()->isPointerType())
+      return;
+    pointer = true;
+    late = true;
+    write = !(s && s->printfFormatArgument != 0);
+  } else if (position >= 0) {
+    clang::QualType type = callee->getParamDecl(unsigned(position))->getType(), target;
+    if (const auto *r = type->getAs<clang::LValueReferenceType>()) {
+      target = r->getPointeeType();
+    } else if (const auto *p = type->getAs<clang::PointerType>()) {
+      target = p->getPointeeType();
+      pointer = true;
+    } else {
+      return;
+    }
+    if (!declared)
+      atomic = isAtomicType(target);
+    write = !isConstType(target);
+  } else {
+    const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(callee);
+    if (!method || !method->isInstance())
+      return;
+    write = !method->isConst();
+    pointer = argument->getType()->isPointerType();
+  }
+  // A try-lock result handed to a function that may change it no longer tells the outcome.
+  if (write && !pointer)
+    if (std::optional<TryLock> result = untestedTryLock(argument)) {
+      reportTryLockUse(argument, diag::try_lock_return_was_modified, *result);
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(argument->IgnoreParenImpCasts()))
+        tryLockVariables_.erase(ref->getDecl());
+    }
+  const clang::VarDecl *variable = designatedVariable(argument, pointer);
+  if (!isSharedVariableCandidate(variable))
+    return;
+  if (!declared) {
+    // Unless the semantics say otherwise, using an object made for concurrent use is no
+    // access that could race.
+    if (isSynchronizedObject(variable))
+      return;
+    if (late)
+      atomic = isAtomicVariable(variable);
+    else if (object)
+      atomic = isAtomicType(variable->getType());
+  }
+  AccessKind kind = AccessKind((write ? 2 : 0) | (atomic ? 0 : 1));
+  const BitSet *extra = write ? held.exclusive : held.held;
+  for (PathLocks::Arrival &a : locks.arrivals)
+    unit_.recordVariableAccess(variable, a.state, kind, loc, extra);
+}
+
+} // namespace tarvex::ta
