@@ -113,7 +113,8 @@ public:
   /// walked here, once, after the unit, in the option context of its location: the
   /// specializations of each function template and the members of each class template
   /// specialization, nested classes and member templates included. The fields of those
-  /// classes reach the slots of the instantiated-field event here, once per class.
+  /// classes, and of the classes that instantiated functions declare locally, reach the
+  /// slots of the instantiated-field event here, once per class.
   void walkInstantiations() {
     llvm::SmallPtrSet<const clang::Decl *, 32> seen;
     std::vector<const clang::Decl *> work(templates_.rbegin(), templates_.rend());
@@ -169,8 +170,24 @@ public:
     analyzer.enterFunction(f);
     dispatch<Hook::InstantiatedFunction>(f);
     runValueTracking(analyzer, f);
+    walkLocalClassFields(f);
     analyzer.leaveFunction();
     analyzer.instantiationStack.pop_back();
+  }
+
+  /// The fields of the classes an instantiated function declares locally, nested classes
+  /// included: they were instantiated with the body, which the traversal passes over.
+  /// Their member functions are not walked (the template's own are, once).
+  void walkLocalClassFields(const clang::DeclContext *context) {
+    for (const clang::Decl *d : context->decls()) {
+      const auto *local = llvm::dyn_cast<clang::CXXRecordDecl>(d);
+      if (!local || local->isInjectedClassName() || !local->isThisDeclarationADefinition() ||
+          local->isLambda() || !local->getTemplateInstantiationPattern())
+        continue;
+      for (const clang::FieldDecl *field : local->fields())
+        walkInstantiatedField(local, field);
+      walkLocalClassFields(local);
+    }
   }
 
   /// The module wrap-up: the unit's end-of-module checks.
