@@ -190,6 +190,17 @@ private:
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member
   /// function), or null.
   const void *objectKey(const clang::Expr *e) const;
+  /// The number by which cells name the field a pointer to member designates (from 1),
+  /// and the fields by number.
+  uint32_t memberLocator(const clang::FieldDecl *f);
+  std::vector<const clang::FieldDecl *> memberLocators_;
+  llvm::DenseMap<const clang::FieldDecl *, uint32_t> memberLocatorOf_;
+  /// The member cell `object.*pm` designates, when pm is a variable known to designate a
+  /// field; -1 otherwise.
+  int memberPointerCell(const clang::BinaryOperator *b) const;
+  /// A write to a cell reached through a pointer (`*p`) or a pointer to member
+  /// (`obj.*pm`) reads that pointer's variable.
+  void readDesignator(const clang::Expr *target);
 
   /// A write to a member of a union: the other members (those of nested records in it
   /// included) share its storage and become unknown.
@@ -695,6 +706,8 @@ private:
   /// variable declared in it still holds storage on every path that leaves it (429) or on
   /// some (593), nothing having freed, returned, stored or handed the storage over.
   void checkPointersAtBlockEnd(const clang::CompoundStmt *block);
+  /// The same for the pointers of the innermost scope, which ends at `end`.
+  void checkPointersAtScopeEnd(clang::SourceLocation end, const clang::Stmt *scope);
 
   /// Flag fc: a function that is not library code takes custody of what a pointer to
   /// non-const hands it.

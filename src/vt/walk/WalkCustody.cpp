@@ -156,6 +156,10 @@ void FunctionWalk::noteCustodyAtExit() {
 }
 
 void FunctionWalk::checkPointersAtBlockEnd(const clang::CompoundStmt *block) {
+  checkPointersAtScopeEnd(block->getRBracLoc(), block);
+}
+
+void FunctionWalk::checkPointersAtScopeEnd(clang::SourceLocation end, const clang::Stmt *scope) {
   for (auto [v, id] : blocks_.back()) {
     if (id >= static_cast<int>(state_.cells.size()))
       continue;
@@ -168,7 +172,7 @@ void FunctionWalk::checkPointersAtBlockEnd(const clang::CompoundStmt *block) {
     exitCustody_.erase(it);
     if (custody == Custody::None || abandoned_)
       continue;
-    report(block->getRBracLoc(), block,
+    report(end, scope,
            custody == Custody::Held ? diag::custodial_pointer_destroyed
                                     : diag::custodial_pointer_possibly_destroyed)
         << static_cast<const clang::NamedDecl *>(v) << (state_.cells[id].file ? 1u : 0u);

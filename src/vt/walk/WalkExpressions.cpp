@@ -353,6 +353,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.fixedStorage = c.fixedStorage;
   r.file = c.file;
   r.real = c.real;
+  r.member = c.member;
   r.life = c.life;
   r.deallocation = c.deallocation;
   r.vague = c.vague;
@@ -373,7 +374,16 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   if (llvm::isa<clang::CStyleCastExpr>(c))
     if (const auto *td = c->getType()->getAs<clang::TypedefType>())
       if (td->getDecl()->getName() == "__vt_alert") {
-        ExprValue v = walkExpr(sub);
+        // In C++ a variable converted to void is not read: the probe reads it as C does.
+        int id = sub->isGLValue() ? cellIndex(sub) : -1;
+        ExprValue v;
+        if (id >= 0) {
+          readCell(id, sub);
+          v = valueOf(state_.cells[id]);
+          v.source = id;
+        } else {
+          v = walkExpr(sub);
+        }
         report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << describe(v);
         return {};
       } else if (td->getDecl()->getName() == "__vt_assert") {

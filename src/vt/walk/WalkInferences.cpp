@@ -423,6 +423,21 @@ void FunctionWalk::noteInference(int id, const clang::Expr *cond, State &onFalse
 }
 
 TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &onFalse) {
+  // A condition compared equal to 1 holds where the condition holds: what it says of its
+  // operands stays known. (Compared with 0, or by another operator, it says nothing of them.)
+  if (b->getOpcode() == clang::BO_EQ)
+    for (auto [side, other] : {std::pair{b->getLHS(), b->getRHS()}, std::pair{b->getRHS(), b->getLHS()}}) {
+      const clang::Expr *inner = side->IgnoreParenImpCasts();
+      const auto *test = llvm::dyn_cast<clang::BinaryOperator>(inner);
+      const auto *negation = llvm::dyn_cast<clang::UnaryOperator>(inner);
+      if (!(test && (isTruthComparison(test) || test->isLogicalOp())) &&
+          !(negation && negation->getOpcode() == clang::UO_LNot))
+        continue;
+      clang::Expr::EvalResult one;
+      if (other->isValueDependent() || !other->EvaluateAsInt(one, ast_) || one.Val.getInt() != 1)
+        continue;
+      return splitCondition(inner, onFalse);
+    }
   ExprValue l = walkExpr(b->getLHS());
   ExprValue r = walkExpr(b->getRHS());
   TriState known = compare(b->getOpcode(), l, r);

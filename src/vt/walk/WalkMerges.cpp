@@ -65,7 +65,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.allocation == b.allocation && a.deallocation == b.deallocation &&
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth && a.file == b.file &&
-         a.real == b.real && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
+         a.real == b.real && a.member == b.member && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
 
 void mergeCell(Cell &target, const Cell &source) {
@@ -74,6 +74,8 @@ void mergeCell(Cell &target, const Cell &source) {
   if (target.real != source.real)
     target.real = currentFloats ? currentFloats->merge(target.real, source.real) : 0;
   target.escaped |= source.escaped;
+  if (target.member != source.member)
+    target.member = 0;
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
   if (target.allocation != source.allocation) {
@@ -190,6 +192,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.file = a.file, cb.file = b.file;
   ca.real = a.real, cb.real = b.real;
+  ca.member = a.member, cb.member = b.member;
   ca.life = a.life, cb.life = b.life;
   ca.deallocation = a.deallocation, cb.deallocation = b.deallocation;
   mergeCell(ca, cb);
@@ -199,6 +202,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.buffer = ca.buffer;
   r.pointee = ca.pointee;
   r.real = ca.real;
+  r.member = ca.member;
   r.allocation = ca.allocation;
   r.allocator = ca.allocator;
   r.otherAllocator = ca.otherAllocator;

@@ -310,6 +310,9 @@ int FunctionWalk::cellIndex(const clang::Expr *e) const {
   } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
              u && u->getOpcode() == clang::UO_Deref) {
     id = pointeeCell(u->getSubExpr());
+  } else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
+             b && b->getOpcode() == clang::BO_PtrMemD) {
+    id = memberPointerCell(b);
   }
   return id < static_cast<int>(state_.cells.size()) ? id : -1;
 }
@@ -360,6 +363,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.fixedStorage = FixedStorage::None;
   c.file = 0;
   c.real = 0;
+  c.member = 0;
   c.life = Life::Alive;
   c.deallocation = nullptr;
   c.zeroTested = false;

@@ -20,6 +20,16 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
         return {};
       return movePointer(base, index, true, a);
     }
+    // A pointer to a field: which field it designates.
+    if (u->getType()->isMemberPointerType()) {
+      const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens());
+      const auto *field = ref ? llvm::dyn_cast<clang::FieldDecl>(ref->getDecl()) : nullptr;
+      if (!field)
+        return {};
+      ExprValue r = nonNull();
+      r.member = memberLocator(field);
+      return r;
+    }
     walkLValue(sub);
     escape(sub);
     ExprValue r = nonNull();
@@ -45,6 +55,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
       writeThroughUnknown();
       return unknownOf(u->getType());
     }
+    readDesignator(sub);
     readCell(id, sub);
     Cell &c = state_.cells[id];
     ExprValue before = valueOf(c);
@@ -413,6 +424,20 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   reportHistory(divisor.history);
 }
 
+void FunctionWalk::readDesignator(const clang::Expr *target) {
+  const clang::Expr *designator = nullptr;
+  target = target->IgnoreParens();
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(target); u && u->getOpcode() == clang::UO_Deref)
+    designator = u->getSubExpr();
+  else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(target); b && b->getOpcode() == clang::BO_PtrMemD)
+    designator = b->getRHS();
+  const auto *read = designator ? llvm::dyn_cast<clang::ImplicitCastExpr>(designator->IgnoreParens()) : nullptr;
+  if (!read || read->getCastKind() != clang::CK_LValueToRValue)
+    return;
+  if (int id = cellIndex(read->getSubExpr()); id >= 0)
+    readCell(id, read->getSubExpr());
+}
+
 ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   int id = cellIndex(b->getLHS());
   if (id < 0) {
@@ -434,6 +459,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   ExprValue v = walkExpr(b->getRHS());
   if (state_.dead)
     return v;
+  readDesignator(b->getLHS());
   checkAddressEscape(b, v);
   hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
   Cell &c = state_.cells[id];
@@ -467,6 +493,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
     writeThroughUnknown();
     return unknownOf(b->getType());
   }
+  readDesignator(b->getLHS());
   readCell(id, b->getLHS());
   Cell &c = state_.cells[id];
   ExprValue l = valueOf(c);

@@ -273,4 +273,30 @@ void FunctionWalk::releaseThroughMemberCall(const clang::CallExpr *call) {
     state_.cells[id].custody = Custody::None;
 }
 
+uint32_t FunctionWalk::memberLocator(const clang::FieldDecl *f) {
+  auto [it, inserted] = memberLocatorOf_.try_emplace(f, uint32_t(memberLocators_.size() + 1));
+  if (inserted)
+    memberLocators_.push_back(f);
+  return it->second;
+}
+
+int FunctionWalk::memberPointerCell(const clang::BinaryOperator *b) const {
+  // The pointer to member read from a variable that holds a known field.
+  const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(b->getRHS()->IgnoreParens());
+  if (!read || read->getCastKind() != clang::CK_LValueToRValue)
+    return -1;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(read->getSubExpr()->IgnoreParens());
+  auto pm = ref ? cellOf_.find(ref->getDecl()) : cellOf_.end();
+  if (pm == cellOf_.end() || pm->second >= int(state_.cells.size()))
+    return -1;
+  const Cell &locator = state_.cells[pm->second];
+  if (locator.kind != CellKind::NonNull || !locator.member)
+    return -1;
+  const void *object = objectKey(b->getLHS()->IgnoreParenBaseCasts());
+  if (!object)
+    return -1;
+  auto it = memberCellOf_.find({object, memberLocators_[locator.member - 1]});
+  return it == memberCellOf_.end() ? -1 : it->second;
+}
+
 } // namespace tarvex::vt::walk

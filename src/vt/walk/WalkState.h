@@ -126,6 +126,9 @@ struct Cell {
   uint32_t file = 0;
   /// The interval of a floating value (see `FloatPool`); 0 for none.
   uint32_t real = 0;
+  /// The field a pointer to member designates (see `FunctionWalk::memberLocator`); 0 for
+  /// none.
+  uint32_t member = 0;
 };
 
 /// Where values came from, for the supplemental messages 831 that follow a finding. Records
@@ -260,6 +263,8 @@ struct ExprValue {
   uint32_t file = 0;
   /// A floating value's interval (see `FloatPool`).
   uint32_t real = 0;
+  /// The field a pointer to member designates.
+  uint32_t member = 0;
 };
 
 inline bool isIntegerLike(clang::QualType t) {

@@ -86,8 +86,18 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   }
   case clang::Stmt::ForStmtClass: {
     const auto *f = llvm::cast<clang::ForStmt>(s);
+    // Flag fb: the variables a for statement declares end with it, not with the
+    // enclosing block.
+    bool ownBlock = !blocks_.empty() && currentContext().isOn(Flag::fb);
+    if (ownBlock)
+      blocks_.emplace_back();
     walkLoop(f, f->getInit(), f->getConditionVariableDeclStmt(), f->getCond(), f->getBody(),
              f->getInc(), false, "for");
+    if (ownBlock) {
+      checkPointersAtScopeEnd(f->getEndLoc(), f);
+      trackedPointers_ -= blocks_.back().size();
+      blocks_.pop_back();
+    }
     return;
   }
   case clang::Stmt::SwitchStmtClass:
@@ -360,7 +370,7 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.allocation = value.allocation, c.allocator = value.allocator,
     c.otherAllocator = value.otherAllocator,
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
-    c.life = value.life, c.deallocation = value.deallocation;
+    c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;
   else if (floatOf(value, declOf_[id]->getType()))
     c.real = value.real;
   if (memberKey_[id])

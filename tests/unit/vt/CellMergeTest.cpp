@@ -101,6 +101,7 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
       {"pendingAssignment", [](Cell &c) { c.pendingAssignment = reinterpret_cast<const clang::Expr *>(&c); }},
       {"pendingDepth", [](Cell &c) { c.pendingDepth = 2; }},
       {"file", [](Cell &c) { c.file = 2; }},
+      {"member", [](Cell &c) { c.member = 1; }},
   };
   Cell base = integer(0, 7);
   base.buffer = Buffer{8, 1, range(0, 0, 64), false};
