@@ -472,6 +472,10 @@ private:
   /// (`holds`) or not.
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
+  /// Under flag zi, `side` a sum or difference of a variable and a known amount: narrows
+  /// the variable by the bound moved by that amount and answers true.
+  bool narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
+                           const ExprValue &other);
 
   // --- expressions -----------------------------------------------------------------------
   ExprValue walkFullExpr(const clang::Expr *e);

@@ -550,6 +550,8 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
     return;
   if (!holds)
     op = negateComparison(op);
+  if (advancedInference_ && narrowThroughAmount(op, side, other))
+    return;
   const clang::Expr *core = stripReads(side);
   // An integer conversion (an enumeration compared as unsigned int): the check of the
   // operand type below keeps only conversions that hold every value of the variable.
@@ -621,6 +623,46 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   narrowCell(state_, id, op, bound);
   if (other.vague || other.interval->isWholeRange())
     c.vague = true;
+}
+
+bool FunctionWalk::narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
+                                       const ExprValue &other) {
+  // Flag zi: x + k and k + x, x - k compared with a bound: x compared with the bound less
+  // (more) the known amount. Only where the sum cannot wrap (a signed type: an overflow
+  // there is undefined), so that every value of x keeps its place in the order.
+  const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(side->IgnoreParens());
+  if (!sum || (sum->getOpcode() != clang::BO_Add && sum->getOpcode() != clang::BO_Sub) ||
+      !isIntegerLike(sum->getType()) || !sum->getType()->isSignedIntegerType() ||
+      other.kind != CellKind::Integer || sum->isValueDependent())
+    return false;
+  auto amount = [&](const clang::Expr *e) -> std::optional<llvm::APSInt> {
+    clang::Expr::EvalResult r;
+    if (e->isValueDependent() || !e->EvaluateAsInt(r, ast_) || !r.Val.isInt())
+      return std::nullopt;
+    return r.Val.getInt();
+  };
+  const clang::Expr *variable = sum->getLHS();
+  std::optional<llvm::APSInt> k = amount(sum->getRHS());
+  if (!k && sum->getOpcode() == clang::BO_Add) {
+    variable = sum->getRHS();
+    k = amount(sum->getLHS());
+  }
+  if (!k || amount(variable))
+    return false;
+  unsigned width = other.interval->getBitWidth();
+  APSIntInterval shift = toInt128Interval(APSIntInterval(*k));
+  APSIntInterval bound = toInt128Interval(*other.interval);
+  bound = sum->getOpcode() == clang::BO_Add ? bound.subtract(shift) : bound.add(shift);
+  // A bound moved beyond the type's range: nothing is learnt of x.
+  APSIntInterval range = toInt128Interval(APSIntInterval(width, other.interval->isUnsigned()));
+  if (bound.min < range.min || bound.max > range.max)
+    return true;
+  ExprValue mapped = other;
+  mapped.interval = APSIntInterval(
+      llvm::APSInt(bound.min.trunc(width), other.interval->isUnsigned()),
+      llvm::APSInt(bound.max.trunc(width), other.interval->isUnsigned()));
+  narrowByComparison(op, variable, mapped, true);
+  return true;
 }
 
 bool FunctionWalk::reportLogicalOperand(const clang::BinaryOperator *b, bool right, TriState t,
