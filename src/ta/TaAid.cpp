@@ -170,6 +170,25 @@ bool isSynchronizedObject(const clang::VarDecl *variable) {
   return r && r->getIdentifier() && r->isInStdNamespace() && isSynchronizedClass(r->getName());
 }
 
+bool isContainerRead(const clang::CXXMethodDecl *method) {
+  const clang::CXXRecordDecl *r = method->getParent();
+  if (!r->getIdentifier() || !r->isInStdNamespace())
+    return false;
+  int container = llvm::StringSwitch<int>(r->getName())
+#define TRVX_SEQUENCE_CONTAINER(name) .Case(name, 1)
+#define TRVX_ASSOCIATIVE_CONTAINER(name) .Case(name, 2)
+#include "ta/ContainerReads.def"
+                      .Default(0);
+  if (container == 0)
+    return false;
+  int member = llvm::StringSwitch<int>(method->getNameAsString())
+#define TRVX_CONTAINER_READ(name) .Case(name, 2)
+#define TRVX_SEQUENCE_READ(name) .Case(name, 1)
+#include "ta/ContainerReads.def"
+                   .Default(0);
+  return member >= container;
+}
+
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function) {
   if (!function)
     return nullptr;

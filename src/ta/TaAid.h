@@ -10,6 +10,7 @@ namespace clang {
 class Decl;
 class FunctionDecl;
 class NamedDecl;
+class CXXMethodDecl;
 class ValueDecl;
 class VarDecl;
 } // namespace clang
@@ -38,6 +39,9 @@ bool isSharedVariableCandidate(const clang::VarDecl *variable);
 /// A standard library object made for concurrent use (a synchronized standard stream, a
 /// condition variable, ...): its accesses cannot race.
 bool isSynchronizedObject(const clang::VarDecl *variable);
+/// A non-const member of a standard container that the standard counts as const for data
+/// races (begin, find, operator[] of a sequence, ...).
+bool isContainerRead(const clang::CXXMethodDecl *method);
 /// The registry's record for the function (its canonical declaration), or null.
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function);
 /// A thread-semantic kind, thread_lock or thread_unlock.

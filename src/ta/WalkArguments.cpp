@@ -157,7 +157,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
     const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(callee);
     if (!method || !method->isInstance())
       return;
-    write = !method->isConst();
+    write = !method->isConst() && !isContainerRead(method);
     pointer = argument->getType()->isPointerType();
   }
   // A try-lock result handed to a function that may change it no longer tells the outcome.
