@@ -189,6 +189,20 @@ bool isContainerRead(const clang::CXXMethodDecl *method) {
   return member >= container;
 }
 
+bool isAtomicBuiltin(const clang::FunctionDecl *function) {
+  if (!function->getBuiltinID() || !function->getIdentifier())
+    return false;
+  llvm::StringRef name = function->getName();
+  for (llvm::StringRef prefix : {
+#define TRVX_ATOMIC_BUILTIN(prefix) llvm::StringRef(prefix),
+#include "ta/AtomicBuiltins.def"
+#undef TRVX_ATOMIC_BUILTIN
+       })
+    if (name.starts_with(prefix))
+      return true;
+  return false;
+}
+
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function) {
   if (!function)
     return nullptr;

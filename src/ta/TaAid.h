@@ -42,6 +42,8 @@ bool isSynchronizedObject(const clang::VarDecl *variable);
 /// A non-const member of a standard container that the standard counts as const for data
 /// races (begin, find, operator[] of a sequence, ...).
 bool isContainerRead(const clang::CXXMethodDecl *method);
+/// A compiler built-in that accesses what its arguments point to atomically (__sync_fetch_and_add).
+bool isAtomicBuiltin(const clang::FunctionDecl *function);
 /// The registry's record for the function (its canonical declaration), or null.
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function);
 /// A thread-semantic kind, thread_lock or thread_unlock.

@@ -179,6 +179,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
       atomic = isAtomicVariable(variable);
     else if (object)
       atomic = isAtomicType(variable->getType());
+    atomic = atomic || isAtomicBuiltin(callee);
   }
   AccessKind kind = AccessKind((write ? 2 : 0) | (atomic ? 0 : 1));
   const BitSet *extra = write ? held.exclusive : held.held;
