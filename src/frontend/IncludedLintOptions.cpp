@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <optional>
 
 namespace tarvex {
 
@@ -39,6 +41,30 @@ struct HeaderCache {
 };
 
 thread_local HeaderCache cache;
+
+/// What every module thread finds alike for one list of include directories: where a name
+/// leads, and the settled answers of `reachesLint`. Both depend only on the files and the
+/// directories, never on a module's options, so the threads share them.
+struct SharedAnswers {
+  /// (the directory a quoted name is looked for in first, empty for an angled name; the
+  /// name) to the real path of the header found, empty when none is.
+  std::map<std::pair<std::string, std::string>, std::string> found;
+  std::map<std::string, bool> reach;
+};
+
+struct SharedHeaderAnswers {
+  std::mutex mutex;
+  std::map<std::vector<std::string>, SharedAnswers> byDirectories;
+};
+
+/// Never destroyed: a module thread may still ask while the program's exit runs.
+SharedHeaderAnswers &sharedAnswers() {
+  static auto *answers = new SharedHeaderAnswers;
+  return *answers;
+}
+
+/// The shared answers for the directories of the thread's cache; under the mutex.
+SharedAnswers &answersForCache() { return sharedAnswers().byDirectories[cache.directories]; }
 
 std::vector<std::string> searchDirectories() {
   const IncludeOptions &includes = currentContext().includes;
@@ -74,6 +100,40 @@ std::string realHeaderPath(std::string path) {
   return path;
 }
 
+/// The real path of the header `name` included from `includer` (empty when none is found),
+/// looked up once for all threads.
+std::string findRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
+                           const std::vector<std::string> &dirs) {
+  std::pair<std::string, std::string> key(
+      angled || llvm::sys::path::is_absolute(name) ? std::string() : llvm::sys::path::parent_path(includer).str(),
+      name.str());
+  SharedHeaderAnswers &shared = sharedAnswers();
+  {
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    SharedAnswers &answers = answersForCache();
+    auto it = answers.found.find(key);
+    if (it != answers.found.end())
+      return it->second;
+  }
+  std::string found = findHeader(includer, name, angled, dirs);
+  if (!found.empty())
+    found = realHeaderPath(std::move(found));
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  answersForCache().found.emplace(std::move(key), found);
+  return found;
+}
+
+/// The settled answer of `reachesLint` for `path` that any thread found, if one did.
+std::optional<bool> sharedReach(const std::string &path) {
+  SharedHeaderAnswers &shared = sharedAnswers();
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  SharedAnswers &answers = answersForCache();
+  auto it = answers.reach.find(path);
+  if (it == answers.reach.end())
+    return std::nullopt;
+  return it->second;
+}
+
 /// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint".
 bool holdsLintComment(llvm::StringRef text) { return text.contains("/*lint") || text.contains("//lint"); }
 
@@ -88,6 +148,10 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
       low = std::min(low, entry.low);
     return entry.state == Reach::Yes;
   }
+  if (std::optional<bool> known = sharedReach(path)) {
+    entry.state = *known ? Reach::Yes : Reach::No;
+    return *known;
+  }
   entry.low = depth;
   const size_t waitingMark = cache.waiting.size();
   llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = llvm::MemoryBuffer::getFile(path);
@@ -98,9 +162,9 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
     forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
       if (yes)
         return;
-      std::string found = findHeader(path, name, angled, dirs);
+      std::string found = findRealHeader(path, name, angled, dirs);
       if (!found.empty())
-        yes = reachesLint(realHeaderPath(std::move(found)), dirs, depth + 1, ownLow);
+        yes = reachesLint(found, dirs, depth + 1, ownLow);
     });
   if (!yes && ownLow < depth) {
     // Waits for a header above: settled when that one is.
@@ -112,8 +176,16 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
   // Those that waited below this header share its answer: they reach it and it them
   // (or, with a "yes", the answer holds for everything that reaches this header).
   const Reach::State settled = yes ? Reach::Yes : Reach::No;
-  for (size_t k = waitingMark; k < cache.waiting.size(); ++k)
-    cache.reach[cache.waiting[k]].state = settled;
+  {
+    SharedHeaderAnswers &shared = sharedAnswers();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    std::map<std::string, bool> &answers = answersForCache().reach;
+    for (size_t k = waitingMark; k < cache.waiting.size(); ++k) {
+      cache.reach[cache.waiting[k]].state = settled;
+      answers.emplace(cache.waiting[k], yes);
+    }
+    answers.emplace(path, yes);
+  }
   cache.waiting.resize(waitingMark);
   entry.state = settled;
   return yes;
@@ -141,10 +213,9 @@ const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &
                                                              bool angled, const SourceRewriteTables &tables) {
   std::vector<std::string> dirs = searchDirectories();
   useDirectories(dirs);
-  std::string path = findHeader(includer, name, angled, dirs);
+  std::string path = findRealHeader(includer, name, angled, dirs);
   if (path.empty())
     return nullptr;
-  path = realHeaderPath(std::move(path));
   auto [it, fresh] = cache.byPath.try_emplace(path);
   HeaderOptions &entry = it->second;
   if (fresh) {

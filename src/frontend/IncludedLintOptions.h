@@ -9,13 +9,15 @@ namespace tarvex {
 /// The served-text options that the header `name`, included from the file `includer`,
 /// brings with it; null when it brings none or cannot be found. Headers are found as the
 /// front end finds them (a quoted name first beside the includer, then the include
-/// directories of the context in force) and each is read once per thread.
+/// directories of the context in force) and each is read once per thread; where a name
+/// leads is looked up once for all threads.
 const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &includer, llvm::StringRef name,
                                                              bool angled, const SourceRewriteTables &tables);
 
 /// Whether a lint comment ("/*lint" or "//lint") may stand in the text of the header at
 /// `path` or of a header it may include (found as above, in the context in force): when it does not, the header brings nothing.
-/// The answers are kept per thread like the headers' options.
+/// The answers depend only on the files and the include directories: the threads share
+/// them.
 bool headerMayHoldLintComments(const std::string &path);
 
 } // namespace tarvex

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,60 @@ TEST_F(IncludedLintOptions, AnswersOfACycleAreSharedByItsHeaders) {
   EXPECT_TRUE(headerMayHoldLintComments(b));
   EXPECT_FALSE(headerMayHoldLintComments(e));
   EXPECT_FALSE(headerMayHoldLintComments(d));
+}
+
+TEST_F(IncludedLintOptions, AnswersDependOnTheDirectoriesAndTheIncluder) {
+  // <x.h> leads to inc/x.h or to other/x.h as the directories say; "a.h" leads to the one
+  // beside the header that names it. The answers are shared, so each is asked twice.
+  write("inc/x.h", "/*lint -ppw(q) */\n");
+  write("other/x.h", "int x;\n");
+  std::string top = write("top/top.h", "#include <x.h>\n");
+  std::string p = write("p/top.h", "#include \"a.h\"\n");
+  std::string q = write("q/top.h", "#include \"a.h\"\n");
+  write("p/a.h", "//lint +rw(w)\n");
+  write("q/a.h", "int a;\n");
+  std::vector<std::string> &dirs = currentContext().includes.includeDirectories;
+  const std::vector<std::string> withLint = dirs;
+  for (int round = 0; round < 2; ++round) {
+    dirs = withLint;
+    EXPECT_TRUE(headerMayHoldLintComments(top)) << round;
+    EXPECT_TRUE(headerMayHoldLintComments(p)) << round;
+    EXPECT_FALSE(headerMayHoldLintComments(q)) << round;
+    dirs = {std::string(dir_) + "/other"};
+    EXPECT_FALSE(headerMayHoldLintComments(top)) << round;
+    EXPECT_TRUE(headerMayHoldLintComments(p)) << round;
+    EXPECT_FALSE(headerMayHoldLintComments(q)) << round;
+  }
+}
+
+TEST_F(IncludedLintOptions, ThreadsShareTheAnswers) {
+  // Module threads ask about the same headers at once, each with its own cache, and get
+  // the answers one thread alone gets.
+  std::vector<std::string> tops;
+  for (int k = 0; k < 6; ++k) {
+    std::string sub = "inc/t" + std::to_string(k) + "/";
+    write(sub + "a.h", "#include \"b.h\"\n#include <t" + std::to_string((k + 1) % 6) + "/a.h>\n");
+    write(sub + "b.h", k == 3 ? "/*lint -ppw(x) */\n" : "#include \"a.h\"\n");
+    tops.push_back(write(sub + "top.h", "#include \"b.h\"\n"));
+  }
+  std::string alone = write("inc/alone/top.h", "#include \"b.h\"\n");
+  write("inc/alone/b.h", "int b;\n");
+  tops.push_back(alone);
+  const std::vector<std::string> dirs = currentContext().includes.includeDirectories;
+  std::vector<std::vector<bool>> answers(4);
+  std::vector<std::thread> threads;
+  for (std::vector<bool> &mine : answers)
+    threads.emplace_back([&dirs, &tops, &mine] {
+      currentContext().includes.includeDirectories = dirs;
+      for (const std::string &top : tops)
+        mine.push_back(headerMayHoldLintComments(top));
+      destroyCurrentLint();
+    });
+  for (std::thread &t : threads)
+    t.join();
+  const std::vector<bool> expected = {true, true, true, true, true, true, false};
+  for (const std::vector<bool> &mine : answers)
+    EXPECT_EQ(mine, expected);
 }
 
 } // namespace
