@@ -43,9 +43,11 @@ UniversalLocation regionEndFor(const UniversalLocation &at) {
 LintContextManager::LintContextManager()
     : base_(std::make_unique<LintContext>()), current_(base_.get()) {}
 
-LintContextManager::LintContextManager(const LintContextManager &other) : LintContextManager() {
-  copyFrom(other);
-}
+// A copy starts in a copy of the other's context in force, with no units, and takes its
+// environments; the context is copied once, not made and then replaced.
+LintContextManager::LintContextManager(const LintContextManager &other)
+    : base_(std::make_unique<LintContext>(*other.current_)), current_(base_.get()),
+      environmentStack_(other.environmentStack_), savedEnvironments_(other.savedEnvironments_) {}
 
 LintContextManager &LintContextManager::operator=(const LintContextManager &other) {
   if (this != &other)

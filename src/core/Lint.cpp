@@ -15,10 +15,13 @@ Lint::Lint() : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<Opti
   createOptionFileInstance();
 }
 
-Lint::Lint(const Lint &other) : Lint() {
+// The contexts are copied as the members are made: making them empty first and then
+// assigning cost a module thread as much again.
+Lint::Lint(const Lint &other)
+    : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<OptionRegistry>()),
+      contextManager_(other.contextManager_), globalContext_(other.globalContext_) {
+  createOptionFileInstance();
   copyHookState(*this, other);
-  contextManager_ = other.contextManager_;
-  globalContext_ = other.globalContext_;
   quietMode = other.quietMode;
   wrapUpRun = other.wrapUpRun;
   exitStarted = other.exitStarted;

@@ -23,6 +23,15 @@ Lint &detail::createCurrentLint() {
   return *ts.currentLint;
 }
 
+Lint &copyCurrentLintFrom(const Lint &from) {
+  LintThreadState &ts = threadState();
+  if (ts.currentLint)
+    *ts.currentLint = from;
+  else
+    ts.currentLint = new Lint(from);
+  return *ts.currentLint;
+}
+
 void destroyCurrentLint() {
   LintThreadState &ts = threadState();
   delete ts.currentLint;

@@ -52,6 +52,9 @@ inline Lint &currentLint() {
   Lint *lint = detail::threadStateStorage.currentLint;
   return lint ? *lint : detail::createCurrentLint();
 }
+/// Makes the thread's Lint a copy of `from`: copy-constructed when the thread has none yet
+/// (a new module thread), assigned otherwise.
+Lint &copyCurrentLintFrom(const Lint &from);
 /// Destroys the thread's Lint (end of a worker thread).
 void destroyCurrentLint();
 

@@ -281,7 +281,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
     ts.errorOverride = &capture->errStream;
     threadCapture = capture.get();
   }
-  currentLint() = args.lint;
+  copyCurrentLintFrom(args.lint);
 
   const std::string &interfaceName = args.interfaceName;
   if (!interfaceName.empty())
