@@ -203,6 +203,16 @@ bool isAtomicBuiltin(const clang::FunctionDecl *function) {
   return false;
 }
 
+bool isReferenceOnly(const clang::FunctionDecl *function) {
+  if (!function->getIdentifier() || !function->isInStdNamespace() || llvm::isa<clang::CXXMethodDecl>(function))
+    return false;
+  return llvm::StringSwitch<bool>(function->getName())
+#define TRVX_REFERENCE_ONLY(name) .Case(name, true)
+#include "ta/ReferenceOnly.def"
+#undef TRVX_REFERENCE_ONLY
+      .Default(false);
+}
+
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function) {
   if (!function)
     return nullptr;

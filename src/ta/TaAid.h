@@ -44,6 +44,8 @@ bool isSynchronizedObject(const clang::VarDecl *variable);
 bool isContainerRead(const clang::CXXMethodDecl *method);
 /// A compiler built-in that accesses what its arguments point to atomically (__sync_fetch_and_add).
 bool isAtomicBuiltin(const clang::FunctionDecl *function);
+/// A function of namespace std that only refers to its argument (std::ref, std::begin).
+bool isReferenceOnly(const clang::FunctionDecl *function);
 /// The registry's record for the function (its canonical declaration), or null.
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function);
 /// A thread-semantic kind, thread_lock or thread_unlock.

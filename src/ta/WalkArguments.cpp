@@ -98,7 +98,7 @@ FunctionThreads::CalleeHeld FunctionThreads::calleeHeld(const clang::FunctionDec
 void FunctionThreads::callAccesses(const clang::FunctionDecl *callee, const FunctionSemantics *s,
                                    const clang::Expr *call, const clang::Expr *object,
                                    llvm::ArrayRef<const clang::Expr *> arguments, PathLocks &locks) {
-  if (s && (s->thread_lock || s->thread_unlock))
+  if ((s && (s->thread_lock || s->thread_unlock)) || isReferenceOnly(callee))
     return;
   CalleeHeld held = calleeHeld(callee, s);
   if (object)
