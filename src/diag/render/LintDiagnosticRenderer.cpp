@@ -471,8 +471,10 @@ void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
   }
   // Printed from the last level found to the first.
   std::reverse(levels.begin(), levels.end());
+  // A message without ranges has none to map into the definitions: the front end's
+  // renderer is not asked.
   std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
-  if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental)
+  if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental && !m.ranges.empty())
     ranges = macroNoteRanges(m.loc, m.ranges, levels, langOpts_);
   auto emitLevel = [&](size_t i) {
     emitMacroExpansionNote(m, clang::FullSourceLoc(levels[i], sm), ranges.empty() ? llvm::ArrayRef<clang::CharSourceRange>()
