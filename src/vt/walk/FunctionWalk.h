@@ -849,6 +849,9 @@ private:
   const llvm::SmallVector<const clang::VarDecl *, 4> &blockLocals(const clang::CompoundStmt *block);
   /// The write still waiting to be read in the cell of `v`, if any.
   const clang::Expr *unreadWrite(const clang::VarDecl *v) const;
+  /// Where a write happened in the walked function: for a write made by a called body
+  /// (flag cw), the call.
+  clang::SourceLocation writeLocation(const clang::Expr *write) const;
 
   ExprValue walkAssignment(const clang::BinaryOperator *b);
 
@@ -882,6 +885,10 @@ private:
   bool initializedByCalls_ = false;
   /// Flag zi.
   bool advancedInference_ = false;
+  /// Flag cw: a value a called body writes into a variable of the walked function is the
+  /// walked function's to read (438). Such writes, and the call that made each.
+  bool calleeWritesOwned_ = false;
+  llvm::DenseMap<const clang::Expr *, clang::SourceLocation> calleeWriteCalls_;
   /// Flag ii: conditions narrow no value.
   bool inferencesOff_ = false;
   /// Flag ^v at 2 or more: each inference a condition applies is traced.

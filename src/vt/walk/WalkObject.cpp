@@ -35,6 +35,7 @@ void FunctionWalk::run() {
   traceWalk = verbose_;
   initializedByCalls_ = context.isOn(Flag::ai);
   advancedInference_ = context.isOn(Flag::zi);
+  calleeWritesOwned_ = context.isOn(Flag::cw);
   inferencesOff_ = context.isOn(Flag::ii);
   traceInferences_ = context.flag(Flag::dbg_v) >= 2;
   zeroIsWrite_ = context.isOn(Flag::iz);

@@ -540,8 +540,20 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
 
 void FunctionWalk::notePendingWrite(int id, const clang::Expr *write) {
   Cell &c = state_.cells[id];
-  if (state_.dead || c.escaped || insideTry_ || write != discardedAssignment_)
+  if (state_.dead || insideTry_ || write != discardedAssignment_)
     return;
+  // A called body writing a variable of the walked function (through a pointer or a
+  // reference it was given, which made the variable escaped): the write is the walked
+  // function's to read only under flag cw.
+  if (!frames_.empty() && size_t(id) < frames_.front()->cellMark && llvm::isa<clang::VarDecl>(declOf_[id])) {
+    if (!calleeWritesOwned_) {
+      c.pendingAssignment = nullptr;
+      return;
+    }
+    calleeWriteCalls_.try_emplace(write, frames_.front()->location);
+  } else if (c.escaped) {
+    return;
+  }
   c.pendingAssignment = write;
   c.pendingDepth = branchDepth;
 }
@@ -566,7 +578,7 @@ const clang::Expr *FunctionWalk::unreadWrite(const clang::VarDecl *v) const {
   if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
     return nullptr;
   const Cell &c = state_.cells[it->second];
-  return c.escaped ? nullptr : c.pendingAssignment;
+  return c.escaped && !calleeWriteCalls_.contains(c.pendingAssignment) ? nullptr : c.pendingAssignment;
 }
 
 void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
@@ -578,6 +590,11 @@ void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
           << static_cast<const clang::NamedDecl *>(v);
       report(write->getExprLoc(), write, diag::note_previous_assignment);
     }
+}
+
+clang::SourceLocation FunctionWalk::writeLocation(const clang::Expr *write) const {
+  auto it = calleeWriteCalls_.find(write);
+  return it == calleeWriteCalls_.end() ? write->getExprLoc() : it->second;
 }
 
 void FunctionWalk::checkWritesAtReturn(const clang::ReturnStmt *ret) {
@@ -619,7 +636,7 @@ void FunctionWalk::checkWritesAtReturn(const clang::ReturnStmt *ret) {
     for (const clang::VarDecl *v : blockLocals(block))
       if (before(v->getLocation(), at))
         if (const clang::Expr *write = unreadWrite(v);
-            write && !readWrites_.contains(write) && before(from, write->getExprLoc())) {
+            write && !readWrites_.contains(write) && before(from, writeLocation(write))) {
           report(at, ret, diag::exit_after_assignment_without_read)
               << static_cast<const clang::NamedDecl *>(v);
           report(write->getExprLoc(), write, diag::note_previous_assignment);
