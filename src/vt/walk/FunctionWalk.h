@@ -198,8 +198,8 @@ private:
   /// The member cell `object.*pm` designates, when pm is a variable known to designate a
   /// field; -1 otherwise.
   int memberPointerCell(const clang::BinaryOperator *b) const;
-  /// A write to a cell reached through a pointer (`*p`) or a pointer to member
-  /// (`obj.*pm`) reads that pointer's variable.
+  /// A cell reached through a pointer (`*p`) or a pointer to member (`obj.*pm`), read or
+  /// written: that pointer's variable is read.
   void readDesignator(const clang::Expr *target);
 
   /// A write to a member of a union: the other members (those of nested records in it

@@ -378,6 +378,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         int id = sub->isGLValue() ? cellIndex(sub) : -1;
         ExprValue v;
         if (id >= 0) {
+          readDesignator(sub);
           readCell(id, sub);
           v = valueOf(state_.cells[id]);
           v.source = id;
@@ -402,6 +403,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         return *v;
       return unknownOf(c->getType());
     }
+    readDesignator(sub);
     readCell(id, sub);
     ExprValue r = valueOf(state_.cells[id]);
     r.source = id;
