@@ -24,6 +24,12 @@ public:
   APSIntInterval(llvm::APSInt min, llvm::APSInt max);
   /// The single value [value, value].
   explicit APSIntInterval(const llvm::APSInt &value);
+  /// Moving a bound never allocates, so containers of intervals (and of the cells and
+  /// values that hold them) relocate their elements by moving rather than copying.
+  APSIntInterval(const APSIntInterval &) = default;
+  APSIntInterval(APSIntInterval &&) noexcept = default;
+  APSIntInterval &operator=(const APSIntInterval &) = default;
+  APSIntInterval &operator=(APSIntInterval &&) noexcept = default;
 
   static APSIntInterval wholeRange(unsigned width, bool isUnsigned) {
     return APSIntInterval(width, isUnsigned);

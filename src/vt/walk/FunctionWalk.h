@@ -226,7 +226,7 @@ private:
   void setUnknown(int id) {
     if (!products_.empty())
       dropProducts(id);
-    setUnknown(state_.cells[id], integerOf_[id]);
+    setUnknown(state_.cells.write(id), integerOf_[id]);
   }
   /// Notes that the cell `id` was just assigned `value`: a product of two variables is
   /// remembered (see `products_`).
@@ -238,6 +238,8 @@ private:
 
   /// Forgets a cell: unknown, vague, no pending assignment.
   void forget(int id);
+  /// Whether `forget` would leave the cell as it is.
+  static bool isForgotten(const Cell &c, IntegerType integer);
   /// What calls and writes through pointers may change: the escaped cells.
   void forgetEscaped();
   /// Everything the code being walked can reach: in a called body its own cells, what

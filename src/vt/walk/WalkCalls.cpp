@@ -501,7 +501,7 @@ void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTar
     return;
   for (size_t k = 0; k < target.cells.size(); ++k) {
     int id = target.cells[k];
-    Cell &c = state_.cells[id];
+    Cell &c = state_.cells.write(id);
     bool forgotten = c.vague && !before[k].vague;
     bool escapedBefore = before[k].escaped;
     c = before[k];
@@ -561,7 +561,7 @@ void FunctionWalk::passCustody(const ExprValue &v, const ArgumentTarget &target)
   takeCustody(v);
   if (!target.record && !target.address && target.cells.size() == 1 &&
       isPointerKind(state_.cells[target.cells[0]].kind))
-    state_.cells[target.cells[0]].custody = Custody::None;
+    state_.cells.write(target.cells[0]).custody = Custody::None;
 }
 
 } // namespace tarvex::vt::walk

@@ -56,7 +56,7 @@ bool FunctionWalk::isPointerKind(CellKind k) {
 int FunctionWalk::takeCustody(const ExprValue &v) {
   if (v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) || state_.dead)
     return -1;
-  Cell &c = state_.cells[v.source];
+  Cell &c = state_.cells.write(v.source);
   if (!isPointerKind(c.kind))
     return -1;
   c.custody = Custody::None;
@@ -65,7 +65,7 @@ int FunctionWalk::takeCustody(const ExprValue &v) {
 
 void FunctionWalk::releaseCustody(const ExprValue &v) {
   if (v.source >= 0 && v.source < static_cast<int>(state_.cells.size()) && !state_.dead)
-    state_.cells[v.source].custody = Custody::None;
+    state_.cells.write(v.source).custody = Custody::None;
 }
 
 void FunctionWalk::handOver(const ExprValue &v, const ArgumentTarget &target) {
@@ -125,7 +125,7 @@ int FunctionWalk::pointerVariable(const clang::Expr *e) const {
 void FunctionWalk::handOver(int id) {
   if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
     return;
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   if (isPointerKind(c.kind) && c.custody != Custody::None)
     c.handedOver = true;
 }

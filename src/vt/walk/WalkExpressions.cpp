@@ -60,7 +60,7 @@ void FunctionWalk::escapeMembers(const clang::Decl *object) {
 }
 
 void FunctionWalk::escapeCell(int id) {
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   c.escaped = true;
   if (c.pendingAssignment)
     readWrites_.insert(c.pendingAssignment);

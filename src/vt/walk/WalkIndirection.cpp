@@ -7,7 +7,7 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
                  const clang::Stmt *node, uint32_t from) {
   if (!history_.enabled || s.dead)
     return;
-  Cell &c = s.cells[id];
+  Cell &c = s.cells.write(id);
   c.history = history_.add(text, loc, node, c.kind, c.interval, from, c.history);
   if (!c.history)
     return;
@@ -61,10 +61,12 @@ void FunctionWalk::reportHistory(uint32_t newest) {
 
 void FunctionWalk::readCell(int id, const clang::Expr *at) {
   hooks_.threads.noteAccess(at, ownerOf_[id], vt::ThreadAccess::Read);
-  Cell &c = state_.cells[id];
-  if (c.pendingAssignment)
+  // Read through the const state: only a pending assignment is written.
+  const Cell &c = std::as_const(state_.cells)[id];
+  if (c.pendingAssignment) {
     readWrites_.insert(c.pendingAssignment);
-  c.pendingAssignment = nullptr;
+    state_.cells.write(id).pendingAssignment = nullptr;
+  }
   if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
     return;
   if (c.loopUninitDepth && branchDepth > c.loopUninitDepth)
@@ -108,12 +110,13 @@ void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at
     c.deallocation = at;
   };
   if (value.source >= 0 && value.source < static_cast<int>(state_.cells.size()))
-    mark(state_.cells[value.source]);
+    mark(state_.cells.write(value.source));
   // Other pointers to the same allocation.
   if (value.allocation)
-    for (Cell &c : state_.cells)
-      if (c.allocation == value.allocation && isPointerKind(c.kind))
-        mark(c);
+    for (size_t i = 0; i < state_.cells.size(); ++i)
+      if (const Cell &c = std::as_const(state_.cells)[i];
+          c.allocation == value.allocation && isPointerKind(c.kind))
+        mark(state_.cells.write(i));
 }
 
 void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue &value,
@@ -140,7 +143,7 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
         << static_cast<const clang::NamedDecl *>(declOf_[id]);
     reportHistory(value.history);
     if (nullUnknownAfterReport_)
-      state_.cells[id].kind = CellKind::NonNull;
+      state_.cells.write(id).kind = CellKind::NonNull;
   } else {
     report(at->getExprLoc(), at,
                    likely ? diag::vt_always_null : diag::vt_potentially_null);

@@ -275,7 +275,7 @@ void FunctionWalk::traceInference(int id, const char *target, const char *kind) 
 void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
   if (s.dead || inferencesOff_)
     return;
-  Cell &c = s.cells[id];
+  Cell &c = s.cells.write(id);
   clang::QualType t = declOf_[id]->getType();
   if (t->isPointerType() || t->isNullPtrType()) {
     if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
@@ -312,7 +312,7 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
                                             : "invalid";
     traceInference(id, "integer", kind);
   }
-  Cell &c = s.cells[id];
+  Cell &c = s.cells.write(id);
   APSIntInterval &i = *c.interval;
   if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())
     return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
@@ -563,7 +563,7 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   int id = cellIndex(core);
   if (id < 0)
     return;
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   clang::QualType t = declOf_[id]->getType();
   if (t->isPointerType()) {
     if (other.kind == CellKind::Null && (op == clang::BO_EQ || op == clang::BO_NE))

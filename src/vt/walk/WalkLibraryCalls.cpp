@@ -109,7 +109,7 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
     int32_t number = int32_t(i - skip + 1);
     if (semantics.isStreamArgument(number) && v.source >= 0 &&
         v.source < static_cast<int>(state_.cells.size())) {
-      Cell &c = state_.cells[v.source];
+      Cell &c = state_.cells.write(v.source);
       if (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull ||
           c.kind == CellKind::Unknown) {
         // A stream met first here is one of which nothing is known.
@@ -233,7 +233,7 @@ void FunctionWalk::reopenStream(const FunctionSemantics &semantics, const std::v
     return;
   // The stream variable now stands for the reopened stream; without a file name the
   // same file is opened again.
-  Cell &c = state_.cells[s.source];
+  Cell &c = state_.cells.write(s.source);
   if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull && c.kind != CellKind::Null) {
     c.kind = CellKind::NonNull;
   } else if (c.file && name >= 1 && unsigned(name) <= values.size() &&
@@ -260,7 +260,7 @@ void FunctionWalk::forgetStreamStates(const clang::CallExpr *call, const clang::
     // Only where the callee may write the stream.
     if (const clang::ParmVarDecl *param = parameterOf(callee, call, i); param && reach(param->getType()) != 2)
       continue;
-    Cell &c = state_.cells[v.source];
+    Cell &c = state_.cells.write(v.source);
     c.file = files_.copy(c.file);
     files_[c.file].setUnknownState();
   }
@@ -346,7 +346,7 @@ void FunctionWalk::installReplayArguments() {
     auto it = cellOf_.find(function_->getParamDecl(i));
     if (it == cellOf_.end())
       continue;
-    Cell &c = state_.cells[it->second];
+    Cell &c = state_.cells.write(it->second);
     const ValueSummary &s = replay_->arguments[i];
     if (s.interval && c.kind == CellKind::Integer && c.interval &&
         c.interval->getBitWidth() == s.interval->getBitWidth() &&

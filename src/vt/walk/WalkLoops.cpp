@@ -110,8 +110,7 @@ bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
 void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
-  for (Cell &c : state_.cells)
-    c.pendingAssignment = nullptr;
+  clearPendingAssignments(state_);
   if (!state_.dead && !once)
     forgetChangedIn(loop);
 }
@@ -203,10 +202,9 @@ std::vector<int> FunctionWalk::changedCells(const clang::Stmt *loop) {
 
 void FunctionWalk::enterLoopBody(const std::vector<int> &changed) {
   // An assignment before the loop may be read by any iteration.
-  for (Cell &c : state_.cells)
-    c.pendingAssignment = nullptr;
+  clearPendingAssignments(state_);
   for (int id : changed) {
-    Cell &c = state_.cells[id];
+    Cell &c = state_.cells.write(id);
     if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized ||
         c.kind == CellKind::Null || c.kind == CellKind::MaybeNull)
       c.loopUninitDepth = branchDepth + 1;
@@ -248,7 +246,7 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
   int id = cellIndex(stripReads(var));
   if (id < 0 || id != cellIndex(target->IgnoreParenImpCasts()))
     return;
-  Cell &cell = state_.cells[id];
+  Cell &cell = state_.cells.write(id);
   if (cell.kind != CellKind::Integer)
     return;
   for (const auto &[startId, start] : starts) {

@@ -33,7 +33,12 @@ bool sameInterval(const std::optional<APSIntInterval> &a, const std::optional<AP
 
 bool isUninitializedKind(CellKind k) { return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized; }
 
-/// The merge of a cell with a cell that is the same (`sameCell`).
+/// What the merge of a cell with a cell that is the same (`sameCell`) changes.
+bool sameCellMergeChanges(const Cell &c) {
+  return (c.zeroTested && c.zeroDepth != branchDepth) || (isUninitializedKind(c.kind) && c.interval);
+}
+
+/// The merge of a cell with a cell that is the same.
 void mergeSameCell(Cell &target) {
   if (target.zeroTested)
     target.zeroDepth = branchDepth;
@@ -156,7 +161,7 @@ void mergeInto(State &target, const State &source) {
   size_t n = std::min(target.cells.size(), source.cells.size());
   if (traceWalk)
     for (size_t i = 0; i < n; ++i) {
-      CellKind a = target.cells[i].kind, b = source.cells[i].kind;
+      CellKind a = std::as_const(target.cells)[i].kind, b = source.cells[i].kind;
       auto initialized = [](CellKind k) {
         return k != CellKind::Uninitialized && k != CellKind::PossiblyUninitialized;
       };
@@ -164,11 +169,22 @@ void mergeInto(State &target, const State &source) {
           (b == CellKind::Uninitialized && initialized(a)))
         threadErrs() << "changing uninit to maybe for tag " << i << "\n";
     }
-  for (size_t i = 0; i < n; ++i) {
-    if (sameCell(target.cells[i], source.cells[i]))
-      mergeSameCell(target.cells[i]);
-    else
-      mergeCell(target.cells[i], source.cells[i]);
+  // Cells are written only where the merge changes them, so that chunks the paths still
+  // share stay shared; a chunk both hold is the same on both.
+  const SharedChunks<Cell> &before = target.cells;
+  constexpr size_t chunk = SharedChunks<Cell>::kChunk;
+  for (size_t k = 0; k * chunk < n; ++k) {
+    size_t end = std::min(n, (k + 1) * chunk);
+    bool shared = before.sharesChunk(k, source.cells);
+    for (size_t i = k * chunk; i < end; ++i) {
+      const Cell &t = before[i];
+      if (shared || sameCell(t, source.cells[i])) {
+        if (sameCellMergeChanges(t))
+          mergeSameCell(target.cells.write(i));
+      } else {
+        mergeCell(target.cells.write(i), source.cells[i]);
+      }
+    }
   }
   for (size_t i = n; i < source.cells.size(); ++i)
     target.cells.push_back(source.cells[i]);

@@ -58,7 +58,7 @@ void FunctionWalk::run() {
     setUnknown(id);
     // Flag pn: a pointer parameter may be null.
     if (context.isOn(Flag::pn) && p->getType()->isPointerType())
-      state_.cells[id].kind = CellKind::MaybeNull;
+      state_.cells.write(id).kind = CellKind::MaybeNull;
   }
   if (replay_) {
     replayPath_ = replay_->callPath;
@@ -115,7 +115,7 @@ void FunctionWalk::addStaticCells(const clang::Stmt *body) {
       int id = newCell(v, v);
       cellOf_[v] = id;
       forget(id);
-      state_.cells[id].escaped = true;
+      state_.cells.write(id).escaped = true;
       if (verbose_)
         threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
                      << "' was allocated with tag " << id << "\n";
@@ -132,7 +132,7 @@ int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner
   integerOf_.push_back(integerTypeOf(d->getType()));
   memberKey_.push_back(nullptr);
   state_.cells.resize(declOf_.size());
-  state_.cells[id] = Cell();
+  state_.cells.write(id) = Cell();
   return id;
 }
 
@@ -228,7 +228,7 @@ void FunctionWalk::addMemberCells(const clang::VarDecl *v, bool initialized) {
     if (initialized || m.field->getParent()->isUnion())
       forget(id);
     else
-      state_.cells[id].kind = CellKind::Uninitialized;
+      state_.cells.write(id).kind = CellKind::Uninitialized;
   }
 }
 
@@ -349,6 +349,7 @@ IntegerType FunctionWalk::integerTypeOf(clang::QualType t) const {
 }
 
 void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
+  // `isForgotten` tests what this leaves.
   c.kind = CellKind::Unknown;
   c.interval.reset();
   c.buffer.reset();
@@ -376,13 +377,37 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
 }
 
 void FunctionWalk::forget(int id) {
-  setUnknown(id);
-  state_.cells[id].vague = true;
+  if (!products_.empty())
+    dropProducts(id);
+  // A cell forgotten before is left alone, so that paths may go on sharing it.
+  if (isForgotten(state_.cells[id], integerOf_[id]))
+    return;
+  Cell &c = state_.cells.write(id);
+  setUnknown(c, integerOf_[id]);
+  c.vague = true;
+}
+
+bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
+  // What `setUnknown` leaves, and vague.
+  if (!c.vague || c.buffer || c.pointee || c.allocation || c.allocator != Allocator::None ||
+      c.otherAllocator != Allocator::None || c.uninitializedBeforeCall || c.history ||
+      c.pendingAssignment || c.custody != Custody::None || c.handedOver ||
+      c.fixedStorage != FixedStorage::None || c.file || c.real || c.life != Life::Alive ||
+      c.deallocation || c.zeroTested || c.loopUninitDepth)
+    return false;
+  if (!integer.width)
+    return c.kind == CellKind::Unknown && !c.interval;
+  if (c.kind != CellKind::Integer || !c.interval || c.interval->getBitWidth() != integer.width ||
+      c.interval->isUnsigned() != integer.isUnsigned)
+    return false;
+  const llvm::APSInt &lo = c.interval->min, &hi = c.interval->max;
+  return integer.isUnsigned ? lo.isZero() && hi.isMaxValue()
+                            : lo.isMinSignedValue() && hi.isMaxSignedValue();
 }
 
 void FunctionWalk::forgetEscaped() {
   for (size_t i = 0; i < state_.cells.size(); ++i)
-    if (state_.cells[i].escaped)
+    if (std::as_const(state_.cells)[i].escaped)
       forget(static_cast<int>(i));
 }
 
@@ -397,7 +422,7 @@ void FunctionWalk::forgetAll() {
   forgetEarlyEnds();
   size_t from = frames_.empty() ? 0 : frames_.back()->cellMark;
   for (size_t i = 0; i < state_.cells.size(); ++i)
-    if (i >= from || state_.cells[i].escaped)
+    if (i >= from || std::as_const(state_.cells)[i].escaped)
       forget(static_cast<int>(i));
   for (const std::unique_ptr<CallFrame> &f : frames_)
     for (int id : f->referenceCells)

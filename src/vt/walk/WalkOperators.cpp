@@ -57,7 +57,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     }
     readDesignator(sub);
     readCell(id, sub);
-    Cell &c = state_.cells[id];
+    Cell &c = state_.cells.write(id);
     ExprValue before = valueOf(c);
     if (c.kind == CellKind::Integer && !declOf_[id]->getType()->isBooleanType()) {
       if (u->isIncrementOp())
@@ -69,7 +69,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     } else if (c.buffer) {
       ExprValue one = intValue(llvm::APSInt(llvm::APInt(32, 1), false));
       ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
-      state_.cells[id].buffer = moved.buffer;
+      state_.cells.write(id).buffer = moved.buffer;
     } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
       setUnknown(id);
     }
@@ -462,7 +462,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   readDesignator(b->getLHS());
   checkAddressEscape(b, v);
   hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   // Overwritten on every path from the earlier assignment (not in a branch entered since).
   if (c.pendingAssignment && !c.escaped && generalWalk() && branchDepth <= c.pendingDepth &&
       llvm::isa<clang::VarDecl>(declOf_[id])) {
@@ -495,7 +495,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   }
   readDesignator(b->getLHS());
   readCell(id, b->getLHS());
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   ExprValue l = valueOf(c);
   clang::QualType ct = b->getComputationLHSType();
   if (l.kind == CellKind::Integer && isIntegerLike(ct))
@@ -520,7 +520,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   }
   uint32_t previous = c.history;
   assignValue(id, res);
-  state_.cells[id].history = previous;
+  state_.cells.write(id).history = previous;
   noteHistory(state_, id, "compound assignment", b->getOperatorLoc(), b, r.history);
   // Inside a loop or switch the next pass or label may read it.
   if (jumpTargets_.empty())
@@ -539,9 +539,9 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
 }
 
 void FunctionWalk::notePendingWrite(int id, const clang::Expr *write) {
-  Cell &c = state_.cells[id];
   if (state_.dead || insideTry_ || write != discardedAssignment_)
     return;
+  Cell &c = state_.cells.write(id);
   // A called body writing a variable of the walked function (through a pointer or a
   // reference it was given, which made the variable escaped): the write is the walked
   // function's to read only under flag cw.

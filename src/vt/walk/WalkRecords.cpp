@@ -37,10 +37,10 @@ void FunctionWalk::addOwnMemberCells(const clang::CXXRecordDecl *record) {
     int id = newCell(f, nullptr);
     if (releasing) {
       forget(id);
-      state_.cells[id].vague = false;
-      state_.cells[id].custody = Custody::Held;
+      state_.cells.write(id).vague = false;
+      state_.cells.write(id).custody = Custody::Held;
     } else {
-      state_.cells[id].kind = CellKind::Uninitialized;
+      state_.cells.write(id).kind = CellKind::Uninitialized;
     }
     ownMemberCells_.push_back({f, id});
     thisCellOf_[f] = id;
@@ -154,16 +154,16 @@ void FunctionWalk::forgetCellsOf(const void *key) {
 
 void FunctionWalk::forgetOwnMembers(bool beforeCall) {
   for (auto [field, id] : ownMemberCells_) {
-    Cell &c = state_.cells[id];
+    Cell &c = state_.cells.write(id);
     bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
     bool marked = c.uninitializedBeforeCall;
     // A member still presumed to own its storage keeps that presumption: the call may
     // have released it, and message 1579 says so.
     bool held = beforeCall && c.kind == CellKind::Unknown && c.custody == Custody::Held;
     forget(id);
-    state_.cells[id].uninitializedBeforeCall = marked || (beforeCall && uninit);
+    state_.cells.write(id).uninitializedBeforeCall = marked || (beforeCall && uninit);
     if (held)
-      state_.cells[id].custody = Custody::Held;
+      state_.cells.write(id).custody = Custody::Held;
   }
 }
 
@@ -270,7 +270,7 @@ void FunctionWalk::releaseThroughMemberCall(const clang::CallExpr *call) {
     return;
   int id = cellIndex(stripReads(me->getBase()));
   if (id >= 0)
-    state_.cells[id].custody = Custody::None;
+    state_.cells.write(id).custody = Custody::None;
 }
 
 uint32_t FunctionWalk::memberLocator(const clang::FieldDecl *f) {

@@ -6,6 +6,7 @@
 #include "vt/APSIntInterval.h"
 #include "vt/FileValue.h"
 #include "vt/FloatInterval.h"
+#include "vt/walk/SharedChunks.h"
 
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
@@ -13,6 +14,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tarvex::vt::walk {
@@ -227,9 +230,11 @@ struct IntegerType {
   bool isUnsigned = false;
 };
 
-/// The values of every cell on one path; a dead state stands for no path.
+/// The values of every cell on one path; a dead state stands for no path. Copies of a
+/// state share the chunks of cells neither has written since (see `SharedChunks`): a cell
+/// is read with `cells[id]` and written through `cells.write(id)`.
 struct State {
-  std::vector<Cell> cells;
+  SharedChunks<Cell> cells;
   bool dead = false;
   /// A string copy left a terminator before the end of its buffer somewhere on the path:
   /// writes that may move it must forget it (see `FunctionWalk::forgetEarlyEnds`).
@@ -267,6 +272,11 @@ struct ExprValue {
   uint32_t member = 0;
 };
 
+// Vectors of cells, values and history records grow by moving their elements.
+static_assert(std::is_nothrow_move_constructible_v<Cell> &&
+              std::is_nothrow_move_constructible_v<ExprValue> &&
+              std::is_nothrow_move_constructible_v<History::Record>);
+
 inline bool isIntegerLike(clang::QualType t) {
   return t->isIntegerType() && !t->isBitIntType();
 }
@@ -287,6 +297,13 @@ void mergeInto(State &target, const State &source);
 
 /// The same for a source that is not needed after: a dead target takes its cells.
 void mergeInto(State &target, State &&source);
+
+/// Forgets every pending assignment of `s`, writing only the cells that hold one.
+inline void clearPendingAssignments(State &s) {
+  for (size_t i = 0; i < s.cells.size(); ++i)
+    if (std::as_const(s.cells)[i].pendingAssignment)
+      s.cells.write(i).pendingAssignment = nullptr;
+}
 
 inline State deadState() {
   State s;

@@ -215,8 +215,7 @@ void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
   }
   --branchDepth;
   state_ = std::move(exits);
-  for (Cell &c : state_.cells)
-    c.pendingAssignment = nullptr;
+  clearPendingAssignments(state_);
 }
 
 void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
@@ -275,7 +274,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   }
   if (generalWalk() && !blocks_.empty() && v->getType()->isPointerType())
     blocks_.back().push_back({v, id}), ++trackedPointers_;
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   if (!init) {
     c.kind = CellKind::Uninitialized;
     // A test convention: an integer named __vt_range_<first>_<second> starts with that
@@ -307,7 +306,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   // Flag iw: the value initialized is a write that should be read.
   if (initializationIsWrite_ && !isZeroConstant(init) && !c.escaped && !insideTry_ &&
       !state_.dead) {
-    Cell &written = state_.cells[id];
+    Cell &written = state_.cells.write(id);
     written.pendingAssignment = init;
     written.pendingDepth = branchDepth;
   }
@@ -354,7 +353,7 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
 }
 
 void FunctionWalk::assignValue(int id, const ExprValue &value) {
-  Cell &c = state_.cells[id];
+  Cell &c = state_.cells.write(id);
   bool escaped = c.escaped;
   setUnknown(id);
   c.escaped = escaped;
@@ -442,9 +441,9 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
   // A branch that ended its paths (return, noreturn call) may have ended exactly the
   // paths where a pointer was null: such pointers are no longer suspect.
   if (branchEnded)
-    for (Cell &c : state_.cells)
-      if (c.kind == CellKind::MaybeNull)
-        c.kind = CellKind::Unknown;
+    for (size_t i = 0; i < state_.cells.size(); ++i)
+      if (std::as_const(state_.cells)[i].kind == CellKind::MaybeNull)
+        state_.cells.write(i).kind = CellKind::Unknown;
 }
 
 } // namespace tarvex::vt::walk

@@ -39,9 +39,9 @@ void FunctionWalk::forgetEarlyEnds() {
     return;
   state_.earlyEnds = false;
   state_.arrayEnds.clear();
-  for (Cell &c : state_.cells)
-    if (c.buffer && c.buffer->endsEarly())
-      c.buffer->nul = -1;
+  for (size_t i = 0; i < state_.cells.size(); ++i)
+    if (const Cell &c = state_.cells[i]; c.buffer && c.buffer->endsEarly())
+      state_.cells.write(i).buffer->nul = -1;
 }
 
 void FunctionWalk::writeThrough(const clang::Expr *target) {
@@ -91,7 +91,7 @@ void FunctionWalk::copyStringEnd(const std::vector<ExprValue> &values, const cla
   }
   if (target.source >= 0 && target.source < int(state_.cells.size()) &&
       state_.cells[target.source].buffer)
-    state_.cells[target.source].buffer->nul = copied.nul;
+    state_.cells.write(target.source).buffer->nul = copied.nul;
   // The copy returns its destination.
   if (call->getType()->isPointerType() && result.kind == CellKind::Unknown) {
     result = target;

@@ -1,0 +1,214 @@
+// A sequence whose elements live in fixed-size chunks that copies of the sequence share
+// until one of them writes: the paths of a function walk copy their cells at every branch
+// and change few of them before they meet again.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "llvm/ADT/SmallVector.h"
+
+namespace tarvex::vt::walk {
+
+/// Copying costs a pointer per chunk. Reading (`operator[]`) never copies; the first
+/// `write` to a chunk another copy still holds copies that chunk alone, so the reference
+/// it gives belongs to this sequence only (a reference read before it may still show the
+/// shared chunk). Chunks are counted without atomics: a sequence and its copies stay on one
+/// thread.
+template <typename T, unsigned Shift = 4> class SharedChunks {
+public:
+  static constexpr size_t kChunk = size_t(1) << Shift;
+
+  SharedChunks() = default;
+  SharedChunks(std::initializer_list<T> items) { assign(items); }
+  SharedChunks(const SharedChunks &other) : chunks_(other.chunks_), size_(other.size_) {
+    for (Chunk *c : chunks_)
+      ++c->refs;
+  }
+  SharedChunks(SharedChunks &&other) noexcept
+      : chunks_(std::move(other.chunks_)), size_(other.size_) {
+    other.chunks_.clear();
+    other.size_ = 0;
+  }
+  SharedChunks &operator=(const SharedChunks &other) {
+    if (this == &other)
+      return *this;
+    for (Chunk *c : other.chunks_)
+      ++c->refs;
+    release();
+    chunks_ = other.chunks_;
+    size_ = other.size_;
+    return *this;
+  }
+  SharedChunks &operator=(SharedChunks &&other) noexcept {
+    if (this == &other)
+      return *this;
+    release();
+    chunks_ = std::move(other.chunks_);
+    size_ = other.size_;
+    other.chunks_.clear();
+    other.size_ = 0;
+    return *this;
+  }
+  SharedChunks &operator=(std::initializer_list<T> items) {
+    assign(items);
+    return *this;
+  }
+  ~SharedChunks() { release(); }
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  const T &operator[](size_t i) const { return chunks_[i >> Shift]->items[i & kMask]; }
+  T &write(size_t i) { return own(i >> Shift).items[i & kMask]; }
+
+  void push_back(const T &item) {
+    resize(size_ + 1);
+    write(size_ - 1) = item;
+  }
+
+  /// New elements are value-initialized, as in a vector.
+  void resize(size_t n) {
+    if (n <= size_) {
+      size_t keep = (n + kChunk - 1) >> Shift;
+      while (chunks_.size() > keep) {
+        unref(chunks_.back());
+        chunks_.pop_back();
+      }
+      size_ = n;
+      return;
+    }
+    while (size_ < n) {
+      size_t k = size_ >> Shift;
+      if (k == chunks_.size()) {
+        // A new chunk holds value-initialized elements only.
+        chunks_.push_back(newChunk());
+        size_ = std::min(n, (k + 1) << Shift);
+        continue;
+      }
+      // Slots left behind by a shrink hold old elements.
+      own(k).items[size_ & kMask] = T();
+      ++size_;
+    }
+  }
+
+  /// How many chunks hold the elements; element i lies in chunk i >> Shift.
+  size_t chunkCount() const { return chunks_.size(); }
+  /// Whether chunk k is one and the same in both sequences (then so are its elements).
+  bool sharesChunk(size_t k, const SharedChunks &other) const {
+    return k < chunks_.size() && k < other.chunks_.size() && chunks_[k] == other.chunks_[k];
+  }
+
+  class Iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using reference = const T &;
+    using pointer = const T *;
+    Iterator() = default;
+    Iterator(const SharedChunks *owner, size_t index) : owner_(owner), index_(index) {}
+    reference operator*() const { return (*owner_)[index_]; }
+    pointer operator->() const { return &(*owner_)[index_]; }
+    Iterator &operator++() {
+      ++index_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++index_;
+      return before;
+    }
+    bool operator==(const Iterator &other) const { return index_ == other.index_; }
+    bool operator!=(const Iterator &other) const { return index_ != other.index_; }
+
+  private:
+    const SharedChunks *owner_ = nullptr;
+    size_t index_ = 0;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size_}; }
+
+private:
+  static constexpr size_t kMask = kChunk - 1;
+  struct Chunk {
+    uint32_t refs = 1;
+    std::array<T, kChunk> items{};
+  };
+
+  /// Chunks released on this thread, kept for the next ones: a walk makes and drops
+  /// chunks at every branch.
+  struct Pool {
+    std::vector<Chunk *> free;
+    ~Pool() {
+      for (Chunk *c : free)
+        delete c;
+    }
+  };
+  static constexpr size_t kPoolLimit = 256;
+  static Pool &pool() {
+    static thread_local Pool p;
+    return p;
+  }
+  static Chunk *newChunk() {
+    Pool &p = pool();
+    if (p.free.empty())
+      return new Chunk();
+    Chunk *c = p.free.back();
+    p.free.pop_back();
+    c->refs = 1;
+    c->items.fill(T());
+    return c;
+  }
+  static Chunk *copyChunk(const Chunk &from) {
+    Pool &p = pool();
+    if (p.free.empty())
+      return new Chunk{1, from.items};
+    Chunk *c = p.free.back();
+    p.free.pop_back();
+    c->refs = 1;
+    c->items = from.items;
+    return c;
+  }
+
+  Chunk &own(size_t k) {
+    Chunk *&c = chunks_[k];
+    if (c->refs > 1) {
+      Chunk *copy = copyChunk(*c);
+      --c->refs;
+      c = copy;
+    }
+    return *c;
+  }
+  static void unref(Chunk *c) {
+    if (--c->refs != 0)
+      return;
+    Pool &p = pool();
+    if (p.free.size() < kPoolLimit)
+      p.free.push_back(c);
+    else
+      delete c;
+  }
+  void release() {
+    for (Chunk *c : chunks_)
+      unref(c);
+    chunks_.clear();
+    size_ = 0;
+  }
+  void assign(std::initializer_list<T> items) {
+    release();
+    for (const T &item : items)
+      push_back(item);
+  }
+
+  /// A few chunks live in the sequence itself.
+  llvm::SmallVector<Chunk *, 4> chunks_;
+  size_t size_ = 0;
+};
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,99 @@
+// Copies of a path's cells share chunks until one writes: a write never shows in another
+// copy, and the merge of states that share chunks gives what the merge of copies gives.
+#include "vt/walk/SharedChunks.h"
+#include "vt/walk/WalkState.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::vt::walk;
+
+namespace {
+
+using Ints = SharedChunks<int, 2>; // chunks of 4
+
+std::vector<int> items(const Ints &s) { return std::vector<int>(s.begin(), s.end()); }
+
+TEST(SharedChunks, AWriteShowsInItsOwnCopyOnly) {
+  Ints a = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_EQ(a.chunkCount(), 3u);
+  Ints b = a;
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_TRUE(a.sharesChunk(k, b)) << k;
+  b.write(5) = 50;
+  EXPECT_EQ(items(a), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(items(b), (std::vector<int>{0, 1, 2, 3, 4, 50, 6, 7, 8}));
+  // Only the chunk written was copied.
+  EXPECT_TRUE(a.sharesChunk(0, b));
+  EXPECT_FALSE(a.sharesChunk(1, b));
+  EXPECT_TRUE(a.sharesChunk(2, b));
+  // A second write to that chunk copies nothing more, and a copy of the copy sees it.
+  b.write(4) = 40;
+  Ints c = b;
+  a = Ints{};
+  EXPECT_EQ(items(c), (std::vector<int>{0, 1, 2, 3, 40, 50, 6, 7, 8}));
+  c.write(0) = -1;
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(c[0], -1);
+}
+
+TEST(SharedChunks, ResizeAndPushBackBehaveAsAVectorDoes) {
+  Ints a = {1, 2, 3, 4, 5, 6};
+  Ints kept = a;
+  a.resize(2); // shrinks into the first chunk
+  EXPECT_EQ(a.chunkCount(), 1u);
+  a.resize(7); // the slots left behind come back value-initialized
+  EXPECT_EQ(items(a), (std::vector<int>{1, 2, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(items(kept), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  a.push_back(9);
+  EXPECT_EQ(a.size(), 8u);
+  EXPECT_EQ(a[7], 9);
+  a.resize(0);
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.chunkCount(), 0u);
+  Ints moved = std::move(kept);
+  EXPECT_TRUE(kept.empty());
+  EXPECT_EQ(moved.size(), 6u);
+}
+
+Cell integer(int64_t lo, int64_t hi) {
+  Cell c;
+  c.kind = CellKind::Integer;
+  c.interval = APSIntInterval(llvm::APSInt(llvm::APInt(32, lo, true), false),
+                              llvm::APSInt(llvm::APInt(32, hi, true), false));
+  return c;
+}
+
+TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
+  // Forty cells: three chunks of cells. The second path changes one cell in the middle
+  // chunk; the zero-tested cell in a chunk both paths share still takes the meeting's depth.
+  State entry;
+  for (int i = 0; i < 40; ++i)
+    entry.cells.push_back(integer(i, i));
+  Cell tested = integer(0, 5);
+  tested.zeroTested = true;
+  tested.zeroDepth = 1;
+  entry.cells.write(2) = tested;
+  State onTrue = entry, onFalse = entry;
+  onFalse.cells.write(20) = integer(100, 100);
+  State separate;
+  for (const Cell &c : entry.cells)
+    separate.cells.push_back(c); // no chunk shared with anything
+  State separateFalse;
+  for (const Cell &c : onFalse.cells)
+    separateFalse.cells.push_back(c);
+  branchDepth = 4;
+  mergeInto(onTrue, onFalse);
+  mergeInto(separate, separateFalse);
+  branchDepth = 0;
+  ASSERT_EQ(onTrue.cells.size(), separate.cells.size());
+  for (size_t i = 0; i < separate.cells.size(); ++i)
+    EXPECT_TRUE(sameCell(onTrue.cells[i], separate.cells[i])) << i;
+  EXPECT_EQ(onTrue.cells[2].zeroDepth, 4u);
+  EXPECT_EQ(onTrue.cells[20].interval->toString(), "20:100");
+  // The entry state is untouched by the merge of its copies.
+  EXPECT_EQ(entry.cells[2].zeroDepth, 1u);
+  EXPECT_EQ(entry.cells[20].interval->toString(), "20");
+}
+
+} // namespace
