@@ -206,6 +206,8 @@ void endProcess(Lint &lint, bool final, int status) {
     lint.quietMode = false;
     closeMarkupOutput();
   }
+  if (!fatal)
+    writeHeldOutput();
   threadOuts().flush();
   threadErrs().flush();
   llvm::outs().flush();

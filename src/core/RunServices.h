@@ -43,8 +43,10 @@ bool isModuleThread();
 void writeCapturedOutput(bool lockHeld);
 /// Counts the current module thread out of the running modules (once).
 void countDownCurrentModuleThread();
-/// Waits until no module thread runs.
+/// Waits until no module thread runs; the modules' text is then all written, in order.
 void waitForModules();
+/// On the main thread at the end of the process: writes the text still kept for its place.
+void writeHeldOutput();
 /// True once a fatal message stopped the run.
 bool runStopped();
 

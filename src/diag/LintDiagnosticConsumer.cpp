@@ -28,14 +28,15 @@ frontEndErrorLocations() {
 }
 
 LintDiagnosticConsumer::LintDiagnosticConsumer()
-    : os_(threadOuts()), diagOpts_(new clang::DiagnosticOptions()) {}
+    : os_(&threadOuts()), diagOpts_(new clang::DiagnosticOptions()) {}
 
 LintDiagnosticConsumer::~LintDiagnosticConsumer() = default;
 
 void LintDiagnosticConsumer::BeginSourceFile(const clang::LangOptions &langOpts, const clang::Preprocessor *) {
   langOpts_ = std::make_unique<clang::LangOptions>(langOpts);
   errorLocations.clear();
-  renderer_ = std::make_unique<LintDiagnosticRenderer>(os_, *langOpts_, diagOpts_.get());
+  os_ = &threadOuts();
+  renderer_ = std::make_unique<LintDiagnosticRenderer>(*os_, *langOpts_, diagOpts_.get());
 }
 
 void LintDiagnosticConsumer::EndSourceFile() { renderer_.reset(); }
@@ -92,7 +93,7 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
                             info.getFixItHints(), &info, &params, params.appended);
   if (ownRenderer)
     EndSourceFile();
-  os_.flush();
+  os_->flush();
   return true;
 }
 

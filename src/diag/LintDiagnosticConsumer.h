@@ -46,7 +46,9 @@ public:
   DiagnosticRewriter *rewriter() const { return rewriter_.get(); }
 
 private:
-  llvm::raw_ostream &os_;
+  /// The thread's output stream, found again at each source file and each message without
+  /// one (the main thread's text is captured while module threads run).
+  llvm::raw_ostream *os_;
   llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
   std::unique_ptr<clang::LangOptions> langOpts_;
   std::unique_ptr<LintDiagnosticRenderer> renderer_;

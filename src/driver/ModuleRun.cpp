@@ -67,6 +67,7 @@ struct ModuleThreadArguments {
   std::string fileName;
   std::string interfaceName;
   unsigned macroComparisonTurn = 0;
+  uint64_t outputPlace = 0;
 };
 
 /// Captured output of a module thread that may run beside others.
@@ -90,6 +91,91 @@ void writeAll(int fd, const std::string &text) {
 }
 
 thread_local CapturedOutput *threadCapture = nullptr;
+thread_local uint64_t threadOutputPlace = 0;
+
+// --- output in the order of the modules -------------------------------------------------
+// With several module threads, a module's text is kept until the module ends and written
+// once every module started before it has written its own: the output comes in the order
+// the modules were named, whatever the number of threads and however long each takes. The
+// main thread's own text between two module starts takes a place of its own in that order.
+// Places are handed out by the main thread; the rest is guarded by the output mutex.
+struct OrderedOutput {
+  uint64_t issued = 0; // places handed out
+  uint64_t next = 0;   // the place written next
+  std::map<uint64_t, std::pair<std::string, std::string>> held;
+  CapturedOutput mainText; // the main thread's text while module places are open
+  bool mainCaptured = false;
+};
+
+OrderedOutput &orderedOutput() {
+  static OrderedOutput ordered;
+  return ordered;
+}
+
+std::mutex &outputMutexInstance() {
+  static std::mutex m;
+  return m;
+}
+
+uint64_t takeOutputPlace() { return orderedOutput().issued++; }
+
+/// Writes the text of place `place`, or keeps it until the places before it are written.
+/// Called with the output mutex held.
+void depositOutput(uint64_t place, std::string &out, std::string &err) {
+  OrderedOutput &ordered = orderedOutput();
+  if (place != ordered.next) {
+    auto &slot = ordered.held[place];
+    slot.first = std::move(out);
+    slot.second = std::move(err);
+    return;
+  }
+  writeAll(STDOUT_FILENO, out);
+  writeAll(STDERR_FILENO, err);
+  ++ordered.next;
+  for (auto it = ordered.held.begin(); it != ordered.held.end() && it->first == ordered.next;
+       it = ordered.held.erase(it)) {
+    writeAll(STDOUT_FILENO, it->second.first);
+    writeAll(STDERR_FILENO, it->second.second);
+    ++ordered.next;
+  }
+}
+
+/// The main thread's text written since the last module start goes into its place.
+void depositMainText() {
+  OrderedOutput &ordered = orderedOutput();
+  if (!ordered.mainCaptured)
+    return;
+  threadOuts().flush();
+  threadErrs().flush();
+  std::lock_guard<std::mutex> guard(outputMutexInstance());
+  depositOutput(takeOutputPlace(), ordered.mainText.out, ordered.mainText.err);
+  ordered.mainText.out.clear();
+  ordered.mainText.err.clear();
+}
+
+/// While module places are open, the main thread's text is captured to keep its place.
+void captureMainText(bool on) {
+  OrderedOutput &ordered = orderedOutput();
+  LintThreadState &ts = threadState();
+  if (on == ordered.mainCaptured)
+    return;
+  threadOuts().flush();
+  threadErrs().flush();
+  ordered.mainCaptured = on;
+  ts.outputOverride = on ? &ordered.mainText.outStream : nullptr;
+  ts.errorOverride = on ? &ordered.mainText.errStream : nullptr;
+}
+
+/// Writes whatever is still kept, in place order (a place never filled is skipped).
+void drainHeldOutput() {
+  OrderedOutput &ordered = orderedOutput();
+  for (auto &[place, text] : ordered.held) {
+    writeAll(STDOUT_FILENO, text.first);
+    writeAll(STDERR_FILENO, text.second);
+  }
+  ordered.held.clear();
+  ordered.next = ordered.issued;
+}
 thread_local bool moduleThread = false;
 thread_local bool countedDown = false;
 
@@ -280,6 +366,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
     ts.outputOverride = &capture->outStream;
     ts.errorOverride = &capture->errStream;
     threadCapture = capture.get();
+    threadOutputPlace = args.outputPlace;
   }
   copyCurrentLintFrom(args.lint);
 
@@ -332,10 +419,7 @@ std::vector<std::string> moduleNames() {
   return moduleNameList();
 }
 
-std::mutex &outputMutex() {
-  static std::mutex m;
-  return m;
-}
+std::mutex &outputMutex() { return outputMutexInstance(); }
 
 void writeCapturedOutput(bool lockHeld) {
   LintThreadState &ts = threadState();
@@ -349,8 +433,7 @@ void writeCapturedOutput(bool lockHeld) {
     guard.lock();
   ts.outputOverride = nullptr;
   ts.errorOverride = nullptr;
-  writeAll(STDOUT_FILENO, threadCapture->out);
-  writeAll(STDERR_FILENO, threadCapture->err);
+  depositOutput(threadOutputPlace, threadCapture->out, threadCapture->err);
   threadCapture->out.clear();
   threadCapture->err.clear();
   threadCapture = nullptr;
@@ -401,6 +484,11 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   args->lint.moduleNumber = unsigned(lint.moduleThreadCount) + 1;
   config.moduleInterfaceRequest.clear();
   args->macroComparisonTurn = takeMacroComparisonTurn();
+  if (config.maxThreads != 1) {
+    // The main thread's text so far keeps its place before the module's.
+    depositMainText();
+    args->outputPlace = takeOutputPlace();
+  }
   pthread_t thread;
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -410,6 +498,11 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
     rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
   pthread_attr_destroy(&attributes);
   if (rc != 0) {
+    if (config.maxThreads != 1) {
+      std::string none;
+      std::lock_guard<std::mutex> output(outputMutexInstance());
+      depositOutput(args->outputPlace, none, none);
+    }
     delete args;
     guard.unlock();
     llvm::errs() << "thread constructor failed: " << strerror(rc) << "\n";
@@ -417,6 +510,8 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
     exitLint(lint, true);
   }
   pthread_detach(thread);
+  if (config.maxThreads != 1)
+    captureMainText(true);
 
   if (lint.wrapUpRun || passCounter() != 0) {
     ++lint.moduleThreadCount;
@@ -444,6 +539,17 @@ void waitForModules() {
   RunningModules &rm = runningModules();
   std::unique_lock<std::mutex> guard(rm.mutex);
   rm.condition.wait(guard, [&] { return rm.running.load() == 0; });
+  guard.unlock();
+  writeHeldOutput();
+}
+
+void writeHeldOutput() {
+  if (!threadState().isMainThread || !orderedOutput().mainCaptured)
+    return;
+  depositMainText();
+  captureMainText(false);
+  std::lock_guard<std::mutex> output(outputMutexInstance());
+  drainHeldOutput();
 }
 
 std::vector<clang::CompilerInstance *> currentModuleInstances() {
