@@ -314,11 +314,12 @@ bool leftChainIsNotConstant(const clang::BinaryOperator *top, clang::ASTContext 
     }
     const clang::BinaryOperator *op = asChainOperator(e);
     if (!op) {
-      // The leaf at the bottom of the chain.
-      // Only an integer leaf decides: a floating or pointer one may still compare to a
-      // constant.
+      // The leaf at the bottom of the chain: an integer one that is no integer constant,
+      // or another (a floating or pointer one may still compare to a constant) that the
+      // evaluator cannot fold.
       notConstant = chain.size() >= 2 && !isDependent(e) && !e->containsErrors() &&
-                    isIntegerLike(e->getType()) && !integerConstant(e, context);
+                    (isIntegerLike(e->getType()) ? !integerConstant(e, context)
+                                                 : !e->isEvaluatable(context, clang::Expr::SE_AllowSideEffects));
       break;
     }
     chain.push_back(op);
@@ -345,6 +346,10 @@ unsigned unitGeneration(const clang::ASTContext &context) {
 
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
+    return std::nullopt;
+  // Only an expression of integer or enumeration type has an integer value (the evaluator
+  // refuses the others too, after it has gone through their operands).
+  if (!e->getType()->isIntegralOrEnumerationType())
     return std::nullopt;
   // A literal, the commonest case, is read as the evaluator would give it: its value, signed
   // as its type.
