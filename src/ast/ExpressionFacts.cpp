@@ -10,34 +10,69 @@
 
 namespace tarvex {
 
+namespace {
+
+/// Follows `next` from `s` down a chain to the first node it gives none for, or whose
+/// location `known` holds already; that node's location (`leaf`) is kept for every node
+/// passed.
+template <class Next, class Leaf>
+clang::SourceLocation alongChain(llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> &known,
+                                 const clang::Stmt *s, Next next, Leaf leaf) {
+  llvm::SmallVector<const clang::Stmt *, 16> chain;
+  clang::SourceLocation found;
+  for (const clang::Stmt *e = s;;) {
+    if (auto it = known.find(e); it != known.end()) {
+      found = it->second;
+      break;
+    }
+    const clang::Stmt *link = next(e);
+    if (!link) {
+      found = leaf(e);
+      break;
+    }
+    chain.push_back(e);
+    e = link;
+  }
+  for (const clang::Stmt *link : chain)
+    known[link] = found;
+  return found;
+}
+
+} // namespace
+
 clang::SourceLocation LintASTAnalyzer::beginOf(const clang::Stmt *s) {
   // An operator starts where its left operand does, and the front end finds that by
   // descending the left operands.
   if (!llvm::isa<clang::BinaryOperator>(s))
     return s->getBeginLoc();
-  llvm::SmallVector<const clang::Stmt *, 16> chain;
-  clang::SourceLocation begin;
-  const clang::Stmt *e = s;
-  for (;;) {
-    if (auto it = chainBegins_.find(e); it != chainBegins_.end()) {
-      begin = it->second;
-      break;
-    }
-    const clang::Stmt *left = nullptr;
-    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
-      left = op->getLHS();
-    else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
-      left = cast->getSubExpr();
-    if (!left) {
-      begin = e->getBeginLoc();
-      break;
-    }
-    chain.push_back(e);
-    e = left;
-  }
-  for (const clang::Stmt *link : chain)
-    chainBegins_[link] = begin;
-  return begin;
+  return alongChain(
+      chainBegins_, s,
+      [](const clang::Stmt *e) -> const clang::Stmt * {
+        if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
+          return op->getLHS();
+        if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+          return cast->getSubExpr();
+        return nullptr;
+      },
+      [](const clang::Stmt *e) { return e->getBeginLoc(); });
+}
+
+clang::SourceLocation LintASTAnalyzer::endOf(const clang::Stmt *s) {
+  // An operator ends where its last operand does; a conditional where its third.
+  if (!llvm::isa<clang::BinaryOperator, clang::ConditionalOperator>(s))
+    return s->getEndLoc();
+  return alongChain(
+      chainEnds_, s,
+      [](const clang::Stmt *e) -> const clang::Stmt * {
+        if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e))
+          return op->getRHS();
+        if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(e))
+          return conditional->getFalseExpr();
+        if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+          return cast->getSubExpr();
+        return nullptr;
+      },
+      [](const clang::Stmt *e) { return e->getEndLoc(); });
 }
 
 namespace {

@@ -115,6 +115,11 @@ public:
   // below it, so that the chain costs n and not n squared.
   /// The start of `s`.
   clang::SourceLocation beginOf(const clang::Stmt *s);
+  /// The end of `s`: a chain nested through its last operands (`a ? b : c ? d : ...`,
+  /// `a = b = ...`) ends as deep as it is long.
+  clang::SourceLocation endOf(const clang::Stmt *s);
+  /// The range of `s`, from beginOf to endOf.
+  clang::SourceRange rangeOf(const clang::Stmt *s) { return {beginOf(s), endOf(s)}; }
   /// Whether evaluating `e` reads, before anything else, a variable whose value is no
   /// constant: then `e` is no constant expression, and nothing more need be asked.
   bool readsVariableFirst(const clang::Expr *e);
@@ -208,7 +213,7 @@ public:
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;
-  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_;
+  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_, chainEnds_;
   llvm::DenseMap<const clang::Expr *, bool> readsVariableFirst_;
   llvm::DenseMap<const clang::Stmt *, const clang::BinaryOperator *> firstAssignments_;
 };

@@ -173,7 +173,7 @@ void checkOperands(LintASTAnalyzer &analyzer, const clang::Expr *node, int code,
       codes.push_back(innerCode);
   }
   if (codes.size() > 1)
-    analyzer.diag(node->getExprLoc(), node, diag::misra_cxx_rule_5_0_2) << node->getSourceRange();
+    analyzer.diag(node->getExprLoc(), node, diag::misra_cxx_rule_5_0_2) << analyzer.rangeOf(node);
 }
 
 } // namespace
@@ -186,7 +186,7 @@ void CheckMisraCppRule5_0_2Binary(LintASTAnalyzer &analyzer, const clang::Binary
   // A chained assignment: the right operand is itself an assignment.
   const auto *right = llvm::dyn_cast<clang::BinaryOperator>(op->getRHS()->IgnoreImplicit());
   if (right && right->isAssignmentOp())
-    analyzer.diag(op->getOperatorLoc(), op, diag::misra_cxx_rule_5_0_2) << right->getSourceRange();
+    analyzer.diag(op->getOperatorLoc(), op, diag::misra_cxx_rule_5_0_2) << analyzer.rangeOf(right);
 }
 
 void CheckMisraCppRule5_0_2Conditional(LintASTAnalyzer &analyzer,

@@ -1,6 +1,6 @@
-// The source range of an operand for a message's highlight. The start of a chain of
-// operators lies as deep as the chain is long; the analyzer keeps it per node, so that
-// the messages of a chain cost its length.
+// The source range of an operand for a message's highlight. The start and end of a chain
+// of operators lie as deep as the chain is long; the analyzer keeps them per node, so
+// that the messages of a chain cost its length.
 #pragma once
 #include "ast/LintASTAnalyzer.h"
 
@@ -9,7 +9,7 @@
 namespace tarvex {
 
 inline clang::SourceRange operandRange(LintASTAnalyzer &analyzer, const clang::Expr *e) {
-  return clang::SourceRange(analyzer.beginOf(e), e->getEndLoc());
+  return analyzer.rangeOf(e);
 }
 
 } // namespace tarvex

@@ -105,7 +105,7 @@ bool hasEffect(LintASTAnalyzer &analyzer, const clang::Expr *e) {
 void CheckFloatEquality(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
   if (isFloatingEquality(op))
     analyzer.diag(op->getOperatorLoc(), op, diag::float_equality)
-        << op->getLHS()->getSourceRange() << op->getRHS()->getSourceRange();
+        << analyzer.rangeOf(op->getLHS()) << analyzer.rangeOf(op->getRHS());
 }
 
 void CheckFloatEqualityTest(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
@@ -115,7 +115,7 @@ void CheckFloatEqualityTest(LintASTAnalyzer &analyzer, const clang::BinaryOperat
   auto exact = [&](const clang::Expr *e) { return !e->isValueDependent() && isExactFloatConstant(e, context); };
   bool exactOperand = exact(op->getLHS()) || exact(op->getRHS());
   analyzer.diag(op->getOperatorLoc(), op, exactOperand ? diag::float_equality_test_exact : diag::float_equality_test)
-      << op->getLHS()->getSourceRange() << op->getRHS()->getSourceRange();
+      << analyzer.rangeOf(op->getLHS()) << analyzer.rangeOf(op->getRHS());
 }
 
 void CheckConfusingAssociativity(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
@@ -127,7 +127,7 @@ void CheckConfusingAssociativity(LintASTAnalyzer &analyzer, const clang::BinaryO
                    (in == clang::BO_Sub && (out == clang::BO_Add || out == clang::BO_Sub));
   if (confusing)
     analyzer.diag(op->getOperatorLoc(), op, diag::confusing_associativity)
-        << inner->getOpcodeStr() << op->getOpcodeStr() << inner->getSourceRange();
+        << inner->getOpcodeStr() << op->getOpcodeStr() << analyzer.rangeOf(inner);
 }
 
 void CheckUnusualSizeofArg(LintASTAnalyzer &analyzer, const clang::UnaryExprOrTypeTraitExpr *e) {

@@ -111,7 +111,7 @@ bool reportSuspiciousDynamicAlloc(LintASTAnalyzer &analyzer, const clang::Expr *
   const clang::Expr *one = isOne(binary->getLHS()) ? binary->getLHS() : binary->getRHS();
   if (!isOne(one))
     return false;
-  analyzer.diag(binary->getOperatorLoc(), binary, diag::suspicious_dynamic_alloc) << one->getSourceRange();
+  analyzer.diag(binary->getOperatorLoc(), binary, diag::suspicious_dynamic_alloc) << analyzer.rangeOf(one);
   return true;
 }
 
@@ -206,15 +206,15 @@ void checkZeroConstantOperation(LintASTAnalyzer &analyzer, const clang::Expr *e)
   if (binary) {
     if (isZeroConstant(binary->getLHS(), context) || isZeroConstant(binary->getRHS(), context))
       analyzer.diag(binary->getOperatorLoc(), binary, diag::const_expr_zero_operand_eval_zero)
-          << binary->getOpcodeStr() << binary->getSourceRange();
+          << binary->getOpcodeStr() << analyzer.rangeOf(binary);
     else if (!findEnclosingStaticAssert(analyzer))
       analyzer.diag(binary->getOperatorLoc(), binary, diag::const_expr_eval_zero)
-          << "binary" << binary->getOpcodeStr() << binary->getSourceRange();
+          << "binary" << binary->getOpcodeStr() << analyzer.rangeOf(binary);
     return;
   }
   if (!findEnclosingStaticAssert(analyzer))
     analyzer.diag(unary->getOperatorLoc(), unary, diag::const_expr_eval_zero)
-        << "unary" << "-" << unary->getSourceRange();
+        << "unary" << "-" << analyzer.rangeOf(unary);
 }
 
 } // namespace
@@ -237,14 +237,14 @@ void CheckUnusualShiftOperation(LintASTAnalyzer &analyzer, const clang::BinaryOp
   if (const auto *l = llvm::dyn_cast<clang::BinaryOperator>(left))
     if (isArithmeticOrShiftOperator(l->getOpcode()))
       analyzer.diag(l->getOperatorLoc(), b, diag::unusual_shift_operation)
-          << "left side unparenthesized" << l->getSourceRange();
+          << "left side unparenthesized" << analyzer.rangeOf(l);
   if (const auto *r = llvm::dyn_cast<clang::BinaryOperator>(right)) {
     if ((op == clang::BO_Shl || op == clang::BO_Shr) && isArithmeticOrShiftOperator(r->getOpcode()))
       analyzer.diag(r->getOperatorLoc(), b, diag::unusual_shift_operation)
-          << "right side unparenthesized" << r->getSourceRange();
+          << "right side unparenthesized" << analyzer.rangeOf(r);
   } else if (isUnusualShiftOperand(right)) {
-    analyzer.diag(right->getBeginLoc(), b, diag::unusual_shift_operation)
-        << "unusually formed right argument" << right->getSourceRange();
+    analyzer.diag(analyzer.beginOf(right), b, diag::unusual_shift_operation)
+        << "unusually formed right argument" << analyzer.rangeOf(right);
   }
 }
 

@@ -138,7 +138,7 @@ void CheckShiftingAtLeastUnderlyingTypePrecision(LintASTAnalyzer &analyzer,
   if (underlying.isNull() || underlying->isIncompleteType() || underlying->isDependentType())
     return;
   if (*count >= int64_t(analyzer.astContext->getTypeSize(underlying)))
-    analyzer.diag(op->getLHS()->getBeginLoc(), op, diag::shifting_at_least_underlying_type_precision);
+    analyzer.diag(analyzer.beginOf(op->getLHS()), op, diag::shifting_at_least_underlying_type_precision);
 }
 
 void CheckMisraC3Rule12_2(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
@@ -149,10 +149,10 @@ void CheckMisraC3Rule12_2(LintASTAnalyzer &analyzer, const clang::BinaryOperator
   if (!type.widthKnown || type.is(EssentialTypeCategory::Enum))
     return;
   if (*count >= int64_t(type.width))
-    analyzer.diag(op->getLHS()->getBeginLoc(), op, diag::misra_c3_rule_12_2)
+    analyzer.diag(analyzer.beginOf(op->getLHS()), op, diag::misra_c3_rule_12_2)
         << "at least the precision of the essential type of the left hand side";
   else if (*count < 0)
-    analyzer.diag(op->getLHS()->getBeginLoc(), op, diag::misra_c3_rule_12_2) << "negative";
+    analyzer.diag(analyzer.beginOf(op->getLHS()), op, diag::misra_c3_rule_12_2) << "negative";
 }
 
 void CheckExcessivePrecisionBasedShifting(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
@@ -175,7 +175,7 @@ void CheckExcessivePrecisionBasedShifting(LintASTAnalyzer &analyzer, const clang
     shown = precisionBits(*left, true, 0);
   else
     return;
-  analyzer.diag(op->getLHS()->getBeginLoc(), op, diag::excessive_precision_based_shifting)
+  analyzer.diag(analyzer.beginOf(op->getLHS()), op, diag::excessive_precision_based_shifting)
       << shown << unsigned(uint32_t(d));
 }
 
@@ -215,14 +215,14 @@ void CheckShiftOfSignedInt(LintASTAnalyzer &analyzer, const clang::BinaryOperato
     return;
   bool narrow = context.getTypeSize(type) <= context.getTypeSize(context.IntTy);
   if (!isRightShift(op->getOpcode())) {
-    analyzer.diag(left->getBeginLoc(), op, narrow ? diag::shift_left_signed_int : diag::shift_left_signed_long)
+    analyzer.diag(analyzer.beginOf(left), op, narrow ? diag::shift_left_signed_int : diag::shift_left_signed_long)
         << type.getAsString(context.getPrintingPolicy());
     return;
   }
   if (std::optional<llvm::APSInt> value = integerConstant(left->IgnoreParenImpCasts(), context))
     if (value->isUnsigned() || !value->isNegative())
       return;
-  analyzer.diag(left->getBeginLoc(), op, narrow ? diag::shift_right_signed_int : diag::shift_right_signed_long)
+  analyzer.diag(analyzer.beginOf(left), op, narrow ? diag::shift_right_signed_int : diag::shift_right_signed_long)
       << type.getAsString(context.getPrintingPolicy());
 }
 
