@@ -109,15 +109,58 @@ private:
   BitPrecisionCache::Entry entry(const clang::Expr *expr) {
     if (!expr || expr->isValueDependent())
       return {unknownPrecision, false};
-    if (auto found = cache_.results_.find(expr); found != cache_.results_.end())
-      return found->second;
-    if (depth_ >= maximumDepth)
+    if (const BitPrecisionCache::Entry *known = find(expr))
+      return *known;
+    if (depth_ >= maximumDepth) {
+      cutOff_ = true;
       return {unknownPrecision, false};
+    }
+    leftOperandsFirst(expr);
+    const bool cutOffBefore = cutOff_;
+    cutOff_ = false;
     ++depth_;
     BitPrecisionCache::Entry result = compute(expr);
     --depth_;
-    cache_.results_[expr] = result;
+    // A result that met the nesting cut-off depends on where the question began: it
+    // serves this question only.
+    (cutOff_ ? partial_ : cache_.results_)[expr] = result;
+    cutOff_ = cutOff_ || cutOffBefore;
     return result;
+  }
+
+  const BitPrecisionCache::Entry *find(const clang::Expr *expr) const {
+    if (auto found = cache_.results_.find(expr); found != cache_.results_.end())
+      return &found->second;
+    if (!partial_.empty())
+      if (auto found = partial_.find(expr); found != partial_.end())
+        return &found->second;
+    return nullptr;
+  }
+
+  /// Along a chain of left operands (`x << a << b ...`, each operator the left operand of
+  /// the next) the operands are found from the deepest up, so that no chain is cut off by
+  /// the nesting limit and each link is found once. Not through the operators that are
+  /// folded whatever their operands are (short-circuit and comma operators): each fold
+  /// reads the whole chain below, and the cut-off bounds that.
+  void leftOperandsFirst(const clang::Expr *expr) {
+    llvm::SmallVector<const clang::Expr *, 16> chain;
+    for (const clang::Expr *e = expr;;) {
+      const clang::Expr *left = nullptr;
+      if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e); op && !op->isLogicalOp() && !op->isCommaOp())
+        left = op->getLHS();
+      else if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(e))
+        left = paren->getSubExpr();
+      else if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+        left = cast->getSubExpr();
+      if (!left || left->isValueDependent() || find(left))
+        break;
+      chain.push_back(left);
+      e = left;
+    }
+    if (chain.size() < 2)
+      return;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link)
+      entry(*link);
   }
 
   /// Whether folding the whole node is worth trying: every operand folded, or the node
@@ -452,14 +495,42 @@ private:
   clang::ASTContext &context_;
   const PrecisionFlags &flags_;
   BitPrecisionCache &cache_;
+  /// The results that met the cut-off, for the current question only.
+  llvm::DenseMap<const clang::Expr *, BitPrecisionCache::Entry> partial_;
   unsigned depth_ = 0;
+  /// Whether the result being found met the nesting cut-off.
+  bool cutOff_ = false;
 };
+
+namespace {
+
+/// The results of the unit's questions, while the flags they were found with stay: the
+/// checks ask about each operator of a chain, and each question needs all below it.
+struct UnitPrecisionResults {
+  unsigned generation = ~0u;
+  PrecisionFlags flags;
+  BitPrecisionCache cache;
+};
+thread_local UnitPrecisionResults unitPrecisionResults;
+
+BitPrecisionCache &unitCache(clang::ASTContext &context, const PrecisionFlags &flags) {
+  UnitPrecisionResults &results = unitPrecisionResults;
+  const unsigned generation = unitGeneration(context);
+  if (results.generation != generation || results.flags.pm != flags.pm || results.flags.po != flags.po ||
+      results.flags.pe != flags.pe) {
+    results.cache.clear();
+    results.generation = generation;
+    results.flags = flags;
+  }
+  return results.cache;
+}
+
+} // namespace
 
 BitPrecision expressionPrecision(const clang::Expr *expr, clang::ASTContext &context,
                                  bool applyShiftLimits, const PrecisionFlags &flags,
                                  BitPrecisionCache *cache) {
-  BitPrecisionCache local;
-  BitPrecisionEvaluator evaluator(context, flags, cache ? *cache : local);
+  BitPrecisionEvaluator evaluator(context, flags, cache ? *cache : unitCache(context, flags));
   return evaluator.top(expr, applyShiftLimits);
 }
 
