@@ -138,36 +138,73 @@ bool isSynchronizedStream(llvm::StringRef name) {
 #include "ta/SynchronizedObjects.def"
       .Default(false);
 }
-bool isSynchronizedClass(llvm::StringRef name) {
-  return llvm::StringSwitch<bool>(name)
-#define TRVX_SYNCHRONIZED_CLASS(name) .Case(name, true)
+/// 0: no synchronized class or typedef; 1: one made for concurrent use; 2: a mutex.
+int synchronizedClassKind(llvm::StringRef name) {
+  return llvm::StringSwitch<int>(name)
+#define TRVX_SYNCHRONIZED_CLASS(name, lock) .Case(name, (lock) ? 2 : 1)
 #include "ta/SynchronizedObjects.def"
-      .Default(false);
+      .Default(0);
 }
-bool isSynchronizedTypedef(llvm::StringRef name) {
-  return llvm::StringSwitch<bool>(name)
-#define TRVX_SYNCHRONIZED_TYPEDEF(name) .Case(name, true)
+int synchronizedTypedefKind(llvm::StringRef name) {
+  return llvm::StringSwitch<int>(name)
+#define TRVX_SYNCHRONIZED_TYPEDEF(name, lock) .Case(name, (lock) ? 2 : 1)
 #include "ta/SynchronizedObjects.def"
-      .Default(false);
+      .Default(0);
+}
+
+clang::QualType elementType(clang::QualType type) {
+  while (const clang::ArrayType *array = type->getAsArrayTypeUnsafe())
+    type = array->getElementType();
+  return type;
+}
+
+/// The kind (as above) of a type, arrays of it included.
+int synchronizedKind(clang::QualType type) {
+  type = elementType(type);
+  // A C library type is known by its typedef at file scope, through any typedef of it.
+  for (clang::QualType t = type; const auto *typedefType = t->getAs<clang::TypedefType>();
+       t = typedefType->desugar()) {
+    const clang::TypedefNameDecl *name = typedefType->getDecl();
+    if (name->getIdentifier() && name->getDeclContext()->getRedeclContext()->isTranslationUnit())
+      if (int kind = synchronizedTypedefKind(name->getName()))
+        return kind;
+  }
+  const clang::CXXRecordDecl *r = type->getAsCXXRecordDecl();
+  if (!r || !r->getIdentifier() || !r->isInStdNamespace())
+    return 0;
+  return synchronizedClassKind(r->getName());
+}
+
+/// Nesting of members and bases looked through for a mutex.
+constexpr unsigned kGuardDepth = 4;
+
+bool holdsMutex(clang::QualType type, unsigned depth) {
+  type = elementType(type);
+  if (synchronizedKind(type) == 2)
+    return true;
+  const clang::RecordDecl *r = type->getAsRecordDecl();
+  if (!r || depth == 0 || !(r = r->getDefinition()))
+    return false;
+  for (const clang::FieldDecl *field : r->fields())
+    if (holdsMutex(field->getType(), depth - 1))
+      return true;
+  if (const auto *c = llvm::dyn_cast<clang::CXXRecordDecl>(r))
+    for (const clang::CXXBaseSpecifier &base : c->bases())
+      if (holdsMutex(base.getType(), depth - 1))
+        return true;
+  return false;
 }
 } // namespace
 
 bool isSynchronizedObject(const clang::VarDecl *variable) {
   if (variable->getIdentifier() && variable->isInStdNamespace() && isSynchronizedStream(variable->getName()))
     return true;
-  clang::QualType type = variable->getType();
-  while (const clang::ArrayType *array = type->getAsArrayTypeUnsafe())
-    type = array->getElementType();
-  // A C library type is known by its typedef at file scope, through any typedef of it.
-  for (clang::QualType t = type; const auto *typedefType = t->getAs<clang::TypedefType>();
-       t = typedefType->desugar()) {
-    const clang::TypedefNameDecl *name = typedefType->getDecl();
-    if (name->getIdentifier() && name->getDeclContext()->getRedeclContext()->isTranslationUnit() &&
-        isSynchronizedTypedef(name->getName()))
-      return true;
-  }
-  const clang::CXXRecordDecl *r = type->getAsCXXRecordDecl();
-  return r && r->getIdentifier() && r->isInStdNamespace() && isSynchronizedClass(r->getName());
+  return synchronizedKind(variable->getType()) != 0;
+}
+
+bool guardsItself(const clang::VarDecl *variable) {
+  clang::QualType type = elementType(variable->getType());
+  return type->isRecordType() && synchronizedKind(type) == 0 && holdsMutex(type, kGuardDepth);
 }
 
 bool isContainerRead(const clang::CXXMethodDecl *method) {

@@ -39,6 +39,10 @@ bool isSharedVariableCandidate(const clang::VarDecl *variable);
 /// A standard library object made for concurrent use (a synchronized standard stream, a
 /// condition variable, ...): its accesses cannot race.
 bool isSynchronizedObject(const clang::VarDecl *variable);
+/// A structure or class object with a mutex among its members (or those of its bases and
+/// member objects): the functions it is handed to, its own members among them, are taken
+/// to lock it where they change it.
+bool guardsItself(const clang::VarDecl *variable);
 /// A non-const member of a standard container that the standard counts as const for data
 /// races (begin, find, operator[] of a sequence, ...).
 bool isContainerRead(const clang::CXXMethodDecl *method);

@@ -171,9 +171,9 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
   if (!isSharedVariableCandidate(variable))
     return;
   if (!declared) {
-    // Unless the semantics say otherwise, using an object made for concurrent use is no
-    // access that could race.
-    if (isSynchronizedObject(variable))
+    // Unless the semantics say otherwise, using an object made for concurrent use, or one
+    // that carries its own mutex, is no access that could race.
+    if (isSynchronizedObject(variable) || guardsItself(variable))
       return;
     if (late)
       atomic = isAtomicVariable(variable);
