@@ -425,6 +425,14 @@ private:
   /// way in a later pass: when it reads a cell an enclosing loop changes, the side that
   /// is dead in this pass is the side of a state where the loop's cells are unknown.
   TriState splitBranchCondition(const clang::Expr *cond, State &onFalse);
+  /// Flag zi: a call of a function returning bool that is itself a condition. Its walked
+  /// body keeps the states of the returns of true and of false apart; the condition
+  /// then holds where the body returned true.
+  const clang::CallExpr *conditionCall_ = nullptr;
+  std::optional<std::pair<State, State>> conditionCallStates_;
+  /// A return of a value in a body walked for `conditionCall_`: the value is split as
+  /// a condition; answers its value.
+  ExprValue splitReturnedCondition(const clang::Expr *value);
   /// Whether `e` reads a cell that an enclosing loop changes.
   bool readsLoopVariant(const clang::Expr *e);
 
@@ -565,6 +573,11 @@ private:
     /// name.
     size_t cellMark = 0;
     std::vector<int> referenceCells;
+    /// The body is walked for a call that is a condition (flag zi): the states of its
+    /// returns of true and of false.
+    bool splitsReturns = false;
+    State returnsTrue = deadState();
+    State returnsFalse = deadState();
   };
 
   /// The text of an argument value in a call text: an integer's interval, "nullptr", a

@@ -352,6 +352,8 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   frame->thisObject = object;
   frame->entryBranchDepth = branchDepth;
   frame->location = call->getExprLoc();
+  frame->splitsReturns = call == conditionCall_ && definition->getReturnType()->isBooleanType();
+  conditionCall_ = nullptr;
   for (unsigned i = skip; i < values.size(); ++i) {
     frame->arguments.push_back(values[i]);
     std::optional<ExprValue> pointee;
@@ -412,14 +414,30 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   discardedAssignment_ = discarded;
   openScopes_.pop_back();
   --scopeDepth_;
+  // A path that ran off the body's end returned neither value.
+  bool splitLost = !state_.dead;
   if (abandoned_ && !rewinding()) {
     // The callee held something the walk does not follow: what it can reach is unknown.
     abandoned_ = false;
     revive();
+    splitLost = true;
   }
   frame = std::move(frames_.back());
   frames_.pop_back();
   instantiated_ = wasInstantiated;
+  // The returns of true and of false.
+  if (frame->splitsReturns && !splitLost) {
+    State *sides[] = {&frame->returnsTrue, &frame->returnsFalse};
+    bool whole = true;
+    for (State *side : sides) {
+      if (!side->dead && side->cells.size() < mark)
+        whole = false;
+      else if (side->cells.size() > mark)
+        side->cells.resize(mark);
+    }
+    if (whole)
+      conditionCallStates_.emplace(std::move(frame->returnsTrue), std::move(frame->returnsFalse));
+  }
   mergeInto(state_, std::move(frame->returns));
   ExprValue result = frame->result ? *frame->result : unknownOf(call->getType());
   if (call->isGLValue() || !frame->result)

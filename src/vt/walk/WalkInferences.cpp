@@ -197,9 +197,29 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     }
   }
   // A plain value tested against zero.
+  const auto *call = advancedInference_ ? llvm::dyn_cast<clang::CallExpr>(e) : nullptr;
+  const clang::CallExpr *outerCall = conditionCall_;
+  if (call) {
+    conditionCall_ = call;
+    conditionCallStates_.reset();
+  }
   ExprValue v = walkExpr(e);
   TriState known = truth(v);
   onFalse = state_;
+  if (call) {
+    conditionCall_ = outerCall;
+    // A walked body that returned a condition: the paths that returned true and false.
+    if (conditionCallStates_ && !state_.dead) {
+      auto &[holds, fails] = *conditionCallStates_;
+      for (auto [side, from] : {std::pair{&state_, &holds}, std::pair{&onFalse, &fails}}) {
+        if (from->dead)
+          side->dead = true;
+        else
+          side->cells = std::move(from->cells);
+      }
+    }
+    conditionCallStates_.reset();
+  }
   conditionHistory_ = v.history;
   int id = cellIndex(stripReads(e));
   if (id >= 0) {
@@ -211,6 +231,29 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
   else if (known == TriState::No)
     state_.dead = true;
   return known;
+}
+
+ExprValue FunctionWalk::splitReturnedCondition(const clang::Expr *value) {
+  if (ta::FunctionThreads *t = threadsHere())
+    t->fullExpression(value, state_.locks);
+  if (value->containsErrors()) {
+    abandoned_ = true;
+    return {};
+  }
+  State onFalse = deadState();
+  TriState t = splitCondition(value, onFalse);
+  CallFrame &frame = *frames_.back();
+  mergeInto(frame.returnsTrue, state_);
+  mergeInto(frame.returnsFalse, onFalse);
+  mergeInto(state_, std::move(onFalse));
+  clang::QualType type = value->getType();
+  if (!isIntegerLike(type))
+    return {};
+  ExprValue r;
+  r.kind = CellKind::Integer;
+  r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(type),
+                               type->isUnsignedIntegerOrEnumerationType());
+  return r;
 }
 
 bool FunctionWalk::isTruthComparison(const clang::BinaryOperator *b) {

@@ -136,7 +136,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::ReturnStmtClass: {
     ExprValue value;
     if (const clang::Expr *v = llvm::cast<clang::ReturnStmt>(s)->getRetValue()) {
-      value = walkFullExpr(v);
+      value = !frames_.empty() && frames_.back()->splitsReturns ? splitReturnedCondition(v)
+                                                                : walkFullExpr(v);
       checkReturnedAddress(v, value);
       // The storage a returned pointer variable holds passes to the caller.
       takeCustody(value);
