@@ -489,6 +489,9 @@ private:
 
   // --- expressions -----------------------------------------------------------------------
   ExprValue walkFullExpr(const clang::Expr *e);
+  /// What every full expression begins with: thread analysis sees it; one the front end
+  /// could not make sense of abandons the walk (answers false).
+  bool beginFullExpr(const clang::Expr *e);
 
   ExprValue intValue(const llvm::APSInt &v);
 

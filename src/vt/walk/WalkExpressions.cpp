@@ -3,14 +3,18 @@
 
 namespace tarvex::vt::walk {
 
-ExprValue FunctionWalk::walkFullExpr(const clang::Expr *e) {
+bool FunctionWalk::beginFullExpr(const clang::Expr *e) {
   if (ta::FunctionThreads *t = threadsHere())
     t->fullExpression(e, state_.locks);
   if (e->containsErrors()) {
     abandoned_ = true;
-    return {};
+    return false;
   }
-  return walkExpr(e);
+  return true;
+}
+
+ExprValue FunctionWalk::walkFullExpr(const clang::Expr *e) {
+  return beginFullExpr(e) ? walkExpr(e) : ExprValue{};
 }
 
 ExprValue FunctionWalk::intValue(const llvm::APSInt &v) {

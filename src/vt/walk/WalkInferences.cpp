@@ -234,12 +234,8 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
 }
 
 ExprValue FunctionWalk::splitReturnedCondition(const clang::Expr *value) {
-  if (ta::FunctionThreads *t = threadsHere())
-    t->fullExpression(value, state_.locks);
-  if (value->containsErrors()) {
-    abandoned_ = true;
+  if (!beginFullExpr(value))
     return {};
-  }
   State onFalse = deadState();
   TriState t = splitCondition(value, onFalse);
   CallFrame &frame = *frames_.back();
