@@ -17,10 +17,11 @@ Lint::Lint() : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<Opti
 
 // The contexts are copied as the members are made: making them empty first and then
 // assigning cost a module thread as much again.
-Lint::Lint(const Lint &other)
+Lint::Lint(const Lint &other) : Lint(other, CarrierCopy{}) { createOptionFileInstance(); }
+
+Lint::Lint(const Lint &other, CarrierCopy)
     : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<OptionRegistry>()),
       contextManager_(other.contextManager_), globalContext_(other.globalContext_) {
-  createOptionFileInstance();
   copyHookState(*this, other);
   quietMode = other.quietMode;
   wrapUpRun = other.wrapUpRun;

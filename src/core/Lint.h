@@ -28,6 +28,11 @@ public:
   ~Lint();
   Lint(const Lint &other);
   Lint &operator=(const Lint &other);
+  /// A copy that only carries `other`'s state to a new module thread, which copies it
+  /// again: it has no option-file compiler instance, which costs a diagnostics engine
+  /// with the whole message catalogue registered in it.
+  struct CarrierCopy {};
+  Lint(const Lint &other, CarrierCopy);
 
   OptionRegistry &optionRegistry() { return *registry_; }
   /// The option contexts of this thread (copied from the parent's).

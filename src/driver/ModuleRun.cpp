@@ -480,7 +480,7 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   RunningModules &rm = runningModules();
   std::unique_lock<std::mutex> guard(rm.mutex);
   config.moduleInterfaceRequest = interfaceName;
-  auto *args = new ModuleThreadArguments{lint, config, fileName, interfaceName};
+  auto *args = new ModuleThreadArguments{Lint(lint, Lint::CarrierCopy{}), config, fileName, interfaceName};
   args->lint.moduleNumber = unsigned(lint.moduleThreadCount) + 1;
   config.moduleInterfaceRequest.clear();
   args->macroComparisonTurn = takeMacroComparisonTurn();

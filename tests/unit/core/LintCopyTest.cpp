@@ -44,9 +44,13 @@ TEST(LintCopy, ModuleThreadTakesAFullCopy) {
   assigned = parent;
   expectCopyOf(assigned, parent);
 
-  // A new thread's own Lint is made as a copy; a thread that has one gets it assigned.
+  // A new thread's own Lint is made as a copy of the one carried to it (which has no
+  // option-file instance of its own); a thread that has one gets it assigned.
+  Lint carried(parent, Lint::CarrierCopy{});
+  EXPECT_EQ(carried.contextManager().current().tabWidth, 5);
+  EXPECT_EQ(carried.moduleNumber, 7u);
   std::thread fresh([&] {
-    Lint &mine = copyCurrentLintFrom(parent);
+    Lint &mine = copyCurrentLintFrom(carried);
     EXPECT_EQ(&mine, &currentLint());
     expectCopyOf(mine, parent);
     destroyCurrentLint();
