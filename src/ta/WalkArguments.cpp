@@ -73,10 +73,13 @@ bool isAtomicVariable(const clang::VarDecl *v) {
 bool isConstType(clang::QualType t) { return t.isConstQualified() || t.getCanonicalType().isConstQualified(); }
 
 /// The position (from 1) from which a call's arguments are handed to the thread it creates
-/// (its thread_args argument and the ones after it, a pack of a template), or 0.
+/// (its thread_args argument and the ones after it, a pack of a template; every argument of
+/// std::async), or 0.
 int32_t firstThreadArgument(const FunctionSemantics *s, int32_t count) {
   if (!s)
     return 0;
+  if (s->threadSemanticKind == ThreadKind_async)
+    return 1;
   for (int32_t n = 1; n <= count; ++n)
     if (s->argumentFlags(n) & Arg_thread_args)
       return n;
