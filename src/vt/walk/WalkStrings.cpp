@@ -45,7 +45,11 @@ void FunctionWalk::forgetEarlyEnds() {
 }
 
 void FunctionWalk::writeThrough(const clang::Expr *target) {
-  if (state_.earlyEnds && !llvm::isa<clang::DeclRefExpr>(target->IgnoreParenImpCasts()))
+  if (!state_.earlyEnds)
+    return;
+  // A variable itself is no string's storage; a reference may be.
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParenImpCasts());
+  if (!ref || ref->getDecl()->getType()->isReferenceType())
     forgetEarlyEnds();
 }
 
