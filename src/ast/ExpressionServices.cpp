@@ -4,6 +4,7 @@
 #include "options/LintContext.h"
 
 #include "clang/Lex/Lexer.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallString.h"
 #include "clang/Basic/SourceManager.h"
@@ -330,6 +331,104 @@ bool leftChainIsNotConstant(const clang::BinaryOperator *top, clang::ASTContext 
   return notConstant;
 }
 
+/// An operator whose value follows from its operands' values alone, in its own type: an
+/// addition, subtraction, multiplication or bitwise operator whose operands are written
+/// in the type of the result (no conversion between them and it).
+const clang::BinaryOperator *plainLink(const clang::Expr *e) {
+  const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens());
+  if (!op)
+    return nullptr;
+  switch (op->getOpcode()) {
+  case clang::BO_Add:
+  case clang::BO_Sub:
+  case clang::BO_Mul:
+  case clang::BO_And:
+  case clang::BO_Or:
+  case clang::BO_Xor:
+    break;
+  default:
+    return nullptr;
+  }
+  const clang::QualType type = op->getType().getCanonicalType().getUnqualifiedType();
+  if (!type->isIntegerType() || type->isBooleanType())
+    return nullptr;
+  for (const clang::Expr *operand : {op->getLHS(), op->getRHS()})
+    if (operand->IgnoreParens()->getType().getCanonicalType().getUnqualifiedType() != type)
+      return nullptr;
+  return op;
+}
+
+/// The values of the unit's plain operators that were asked for.
+struct PlainLinkValues {
+  unsigned generation = ~0u;
+  llvm::DenseMap<const clang::Expr *, std::optional<llvm::APSInt>> values;
+};
+thread_local PlainLinkValues plainLinkValues;
+
+/// The value found for a plain operator already, if any.
+const std::optional<llvm::APSInt> *knownPlainLinkValue(const clang::BinaryOperator *op, clang::ASTContext &context) {
+  PlainLinkValues &cache = plainLinkValues;
+  if (const unsigned generation = unitGeneration(context); cache.generation != generation) {
+    cache.values.clear();
+    cache.generation = generation;
+  }
+  auto it = cache.values.find(op);
+  return it == cache.values.end() ? nullptr : &it->second;
+}
+
+/// The value of `op` from those of its operands; the evaluator's where the operator
+/// overflows.
+std::optional<llvm::APSInt> combine(const clang::BinaryOperator *op, clang::ASTContext &context) {
+  std::optional<llvm::APSInt> l = integerConstant(op->getLHS(), context);
+  if (!l)
+    return std::nullopt;
+  std::optional<llvm::APSInt> r = integerConstant(op->getRHS(), context);
+  if (!r || l->getBitWidth() != r->getBitWidth())
+    return std::nullopt;
+  const bool isUnsigned = op->getType()->isUnsignedIntegerOrEnumerationType();
+  bool overflow = false;
+  llvm::APInt v;
+  switch (op->getOpcode()) {
+  case clang::BO_Add:
+    v = isUnsigned ? *l + *r : l->sadd_ov(*r, overflow);
+    break;
+  case clang::BO_Sub:
+    v = isUnsigned ? *l - *r : l->ssub_ov(*r, overflow);
+    break;
+  case clang::BO_Mul:
+    v = isUnsigned ? *l * *r : l->smul_ov(*r, overflow);
+    break;
+  case clang::BO_And:
+    v = *l & *r;
+    break;
+  case clang::BO_Or:
+    v = *l | *r;
+    break;
+  default:
+    v = *l ^ *r;
+    break;
+  }
+  if (overflow)
+    return op->getIntegerConstantExpr(context);
+  return llvm::APSInt(v, isUnsigned);
+}
+
+/// The value of a plain operator. Along a chain of them (`2 * 3 * 4 ...`) the evaluator
+/// would read the whole chain below each one: the values are found once, from the
+/// deepest up, each from the one below and its other operand.
+std::optional<llvm::APSInt> plainLinkValue(const clang::BinaryOperator *top, clang::ASTContext &context) {
+  PlainLinkValues &cache = plainLinkValues;
+  llvm::SmallVector<const clang::BinaryOperator *, 16> chain;
+  for (const clang::BinaryOperator *link = top; link && !cache.values.count(link);
+       link = plainLink(link->getLHS()))
+    chain.push_back(link);
+  for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+    std::optional<llvm::APSInt> value = combine(*link, context);
+    cache.values[*link] = std::move(value);
+  }
+  return cache.values.find(top)->second;
+}
+
 } // namespace
 
 void beginUnitExpressionCaches() { ++unitGenerationCounter; }
@@ -355,6 +454,11 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   // as its type.
   if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens()))
     return llvm::APSInt(literal->getValue(), literal->getType()->isUnsignedIntegerOrEnumerationType());
+  if (const clang::BinaryOperator *link = plainLink(e)) {
+    if (const std::optional<llvm::APSInt> *known = knownPlainLinkValue(link, context))
+      return *known;
+    return plainLinkValue(link, context);
+  }
   if (const clang::BinaryOperator *op = asChainOperator(e); op && leftChainIsNotConstant(op, context))
     return std::nullopt;
   return e->getIntegerConstantExpr(context);

@@ -92,6 +92,42 @@ TEST(PlainCharExpression, OperandsDecide) {
   }
 }
 
+TEST(IntegerConstant, AgreesWithTheEvaluator) {
+  // Chains of additions, subtractions, products and bitwise operators are found link by
+  // link; whatever the way, the value (or its absence) is the evaluator's.
+  const char *const expressions[] = {
+      "1 * 2 * 3 * 4 * 5",        "2147483647 + 1",        "46341 * 46341",
+      "-2147483647 - 1 - 1",      "4000000000u * 2u + 1u",  "0u - 1u - 1u",
+      "(1 + 2) * 3 - 4 & 7 | 8 ^ 5", "1 * 2 * x * 0",       "x + 1 + 2",
+      "1 + 2 + x",                "3 * (4 + 5) * 6",       "(long long)1 * 4 * 1000000000",
+      "RED + 1 + 1",              "'a' + 1 + 1",           "uc + 1 + 1",
+      "1 << 3 * 2",               "5 / 0 + 1",             "(1 ? 2 : 3) * 4 * 5",
+      "2147483647 * 2 * 0",       "1u + 1u + 1u + 1u",
+  };
+  for (const char *expression : expressions) {
+    ExpressionSnippet s = snippet(expression);
+    ASSERT_TRUE(s.expression) << expression;
+    const auto *e = llvm::cast<clang::Expr>(s.expression);
+    std::optional<llvm::APSInt> expected = e->getIntegerConstantExpr(s.context());
+    // Asked of every operator of the chain first, from the top, as the checks ask.
+    std::vector<const clang::Expr *> links;
+    for (const clang::Expr *link = e; const auto *op = llvm::dyn_cast<clang::BinaryOperator>(link->IgnoreParens());
+         link = op->getLHS())
+      links.push_back(link);
+    for (const clang::Expr *link : links) {
+      std::optional<llvm::APSInt> got = tarvex::integerConstant(link, s.context());
+      std::optional<llvm::APSInt> want = link->getIntegerConstantExpr(s.context());
+      ASSERT_EQ(got.has_value(), want.has_value()) << expression;
+      if (got)
+        EXPECT_EQ(tarvex::decimalText(*got), tarvex::decimalText(*want)) << expression;
+    }
+    std::optional<llvm::APSInt> again = tarvex::integerConstant(e, s.context());
+    ASSERT_EQ(again.has_value(), expected.has_value()) << expression;
+    if (again)
+      EXPECT_EQ(tarvex::decimalText(*again), tarvex::decimalText(*expected)) << expression;
+  }
+}
+
 TEST(DecimalText, SignFollowsTheValue) {
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), false)), "-5");
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
