@@ -73,6 +73,32 @@ llvm::StringRef sourceLineOf(const clang::SourceManager &sm, clang::SourceLocati
   return buffer.slice(start, end == llvm::StringRef::npos ? buffer.size() : end);
 }
 
+/// Whether the file of `loc` holds "!e" anywhere, found once per file of a unit: a line
+/// with many messages (a long expression) is then not read again for each of them.
+bool fileMayHoldLineSuppressions(const LintContextManager &contexts, const clang::SourceManager &sm,
+                                 clang::SourceLocation loc) {
+  struct Files {
+    uint64_t unit = ~uint64_t(0);
+    llvm::DenseMap<clang::FileID, bool> holdsSuppression;
+  };
+  thread_local Files files;
+  const uint64_t unit = contexts.unitOf(sm);
+  if (unit == 0)
+    return true; // no unit to keep the answer for
+  if (unit != files.unit) {
+    files.holdsSuppression.clear();
+    files.unit = unit;
+  }
+  const clang::FileID fid = sm.getFileID(sm.getSpellingLoc(loc));
+  auto [it, added] = files.holdsSuppression.try_emplace(fid, true);
+  if (added) {
+    bool invalid = false;
+    llvm::StringRef buffer = sm.getBufferData(fid, &invalid);
+    it->second = invalid || buffer.contains("!e");
+  }
+  return it->second;
+}
+
 } // namespace
 
 bool &threadBuildsModuleInterface() {
@@ -301,8 +327,8 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   // answer for them.
   if (issue && !unsuppressible && !frozen && info.hasSourceManager() && info.getLocation().isValid() &&
       !contexts.resolvedSpecialSuppressions(info.getSourceManager())) {
-    llvm::StringRef line = sourceLineOf(info.getSourceManager(), info.getLocation());
-    if (lineSuppressesMessage(line, number) ||
+    if ((fileMayHoldLineSuppressions(contexts, info.getSourceManager(), info.getLocation()) &&
+         lineSuppressesMessage(sourceLineOf(info.getSourceManager(), info.getLocation()), number)) ||
         contexts.pendingSpecialSuppressionCovers(info.getSourceManager(), number, info.getLocation()))
       issue = false;
   }
