@@ -528,9 +528,29 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   return valueOf(state_.cells[id]);
 }
 
+/// Whether `e` plainly cannot be a constant: a read of a variable that is neither const nor
+/// constexpr, or a call of a function that is neither constexpr nor built in (a null
+/// pointer constant of type nullptr_t aside). The evaluator would fail on either; asking
+/// it costs far more.
+static bool plainlyNoConstant(const clang::Expr *e) {
+  if (e->getType()->isNullPtrType())
+    return false;
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
+    const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+    return var && !var->isConstexpr() && !var->getType().isConstQualified() &&
+           !var->getType()->isReferenceType() && !var->getType()->isDependentType();
+  }
+  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
+    const clang::FunctionDecl *callee = call->getDirectCallee();
+    return callee && !callee->isConstexpr() && !callee->getBuiltinID() &&
+           !llvm::isa<clang::CXXMethodDecl>(callee);
+  }
+  return false;
+}
+
 bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
   e = e->IgnoreParenCasts();
-  if (zeroIsWrite_ || e->isValueDependent())
+  if (zeroIsWrite_ || e->isValueDependent() || plainlyNoConstant(e))
     return false;
   if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
     return true;
