@@ -152,7 +152,8 @@ private:
   /// not thread-local, of a tracked type): each starts unknown and escaped, so that a
   /// value assigned is seen by later reads until a call or a write through a pointer
   /// may have changed it. Other variables of static storage keep no cell.
-  void addStaticCells(const clang::Stmt *body);
+  /// Returns the number of statements and expressions of `body` (see `countNodes`).
+  uint64_t addStaticCells(const clang::Stmt *body);
 
   int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner);
 
@@ -883,6 +884,7 @@ private:
   static constexpr unsigned kDepthReserve = 100;
   /// The size of a function's body, counted once per translation unit.
   uint64_t bodySize(const clang::FunctionDecl *f) const;
+  llvm::DenseMap<const clang::FunctionDecl *, uint64_t> &bodySizes() const;
   static uint64_t countNodes(const clang::Stmt *body);
 
   std::vector<std::unique_ptr<CallFrame>> frames_;

@@ -30,7 +30,11 @@ void FunctionWalk::run() {
   threadSpecificWalkSource() = this;
   const LintContext &context = currentContext();
   depthLimit_ = context.valueTracking.depth;
-  budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
+  // The body's size is counted as its global writes are gathered (`addStaticCells`) unless
+  // it is known already, or a constructor's initializers may walk calls before that.
+  const bool sizeKnown = bodySizes().count(function_) || llvm::isa<clang::CXXConstructorDecl>(function_);
+  if (sizeKnown)
+    budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
   verbose_ = context.isOn(Flag::dbg_v);
   traceWalk = verbose_;
   initializedByCalls_ = context.isOn(Flag::ai);
@@ -73,7 +77,11 @@ void FunctionWalk::run() {
   threads_ = ta::FunctionThreads::begin(analyzer_, function_);
   if (threads_)
     state_.locks.current() = threads_->entryState();
-  addStaticCells(function_->getBody());
+  uint64_t size = addStaticCells(function_->getBody());
+  if (!sizeKnown) {
+    bodySizes()[function_] = size;
+    budget_ = kBudgetPerNode * size + kBudgetBase;
+  }
   walkStmt(function_->getBody());
   if (ta::FunctionThreads *t = threadsHere())
     t->atReturn(function_->getBody()->getEndLoc(), state_.locks);
@@ -95,12 +103,14 @@ int FunctionWalk::addCell(const clang::VarDecl *v) {
   return id;
 }
 
-void FunctionWalk::addStaticCells(const clang::Stmt *body) {
+uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
+  uint64_t count = 0;
   llvm::SmallVector<const clang::Stmt *, 64> stack{body};
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
     if (!s)
       continue;
+    ++count;
     const clang::Expr *target = nullptr;
     if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s); b && b->isAssignmentOp())
       target = b->getLHS();
@@ -123,6 +133,7 @@ void FunctionWalk::addStaticCells(const clang::Stmt *body) {
     for (const clang::Stmt *child : s->children())
       stack.push_back(child);
   }
+  return count;
 }
 
 int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {
@@ -470,14 +481,18 @@ void FunctionWalk::noteLocal(const clang::VarDecl *v) {
     localScopes_[v] = {scopeDepth_, branchDepth};
 }
 
-uint64_t FunctionWalk::bodySize(const clang::FunctionDecl *f) const {
+llvm::DenseMap<const clang::FunctionDecl *, uint64_t> &FunctionWalk::bodySizes() const {
   static thread_local const clang::ASTContext *owner = nullptr;
   static thread_local llvm::DenseMap<const clang::FunctionDecl *, uint64_t> sizes;
   if (owner != &ast_) {
     sizes.clear();
     owner = &ast_;
   }
-  auto [it, inserted] = sizes.try_emplace(f, 0);
+  return sizes;
+}
+
+uint64_t FunctionWalk::bodySize(const clang::FunctionDecl *f) const {
+  auto [it, inserted] = bodySizes().try_emplace(f, 0);
   if (inserted)
     it->second = countNodes(f->getBody());
   return it->second;
