@@ -89,10 +89,15 @@ struct WalkPosition {
 WalkPosition locate(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
   WalkPosition where;
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  // A braced list's syntactic and semantic forms stand in the same place: the walk holds
+  // one of them, and a check may be handed the other.
+  const clang::Stmt *twin = nullptr;
+  if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(node))
+    twin = list->isSemanticForm() ? list->getSyntacticForm() : list->getSemanticForm();
   for (size_t i = path.size(); i-- > 0;) {
     if (!path[i])
       break; // a declaration boundary: farther entries are not the node's statement
-    if (path[i] == node) {
+    if (path[i] == node || (twin && path[i] == twin)) {
       where.kind = WalkPosition::OnPath;
       where.index = i;
       return where;

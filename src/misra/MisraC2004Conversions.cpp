@@ -125,9 +125,9 @@ void CheckMisraC2Rule10_2(LintASTAnalyzer &analyzer, const clang::ImplicitCastEx
     report(diag::misra_c2_rule_10_2_not_wider) << e->getSourceRange();
   if (isComplexExpression(e, context))
     report(diag::misra_c2_rule_10_2_bad_context) << "a complex expression" << e->getSourceRange();
-  if (isCallArgument(cast, context))
+  if (isCallArgument(cast, analyzer))
     report(diag::misra_c2_rule_10_2_bad_context) << "a function argument" << e->getSourceRange();
-  if (isReturnValue(cast, context))
+  if (isReturnValue(cast, analyzer))
     report(diag::misra_c2_rule_10_2_bad_context) << "a return value" << e->getSourceRange();
 }
 

@@ -28,9 +28,9 @@ const clang::CastExpr *performedConversion(const clang::ExplicitCastExpr *cast) 
   return cast;
 }
 
-bool isCvalueCast(const clang::ExplicitCastExpr *cast, clang::ASTContext &context) {
+bool isCvalueCast(const clang::ExplicitCastExpr *cast, const LintASTAnalyzer &analyzer) {
   return !isDependentNode(cast) &&
-         isCvalueExpression(performedConversion(cast)->getSubExpr(), context);
+         isCvalueExpression(performedConversion(cast)->getSubExpr(), analyzer);
 }
 
 /// unsigned short, unsigned char, and plain char where it is unsigned.
@@ -43,7 +43,7 @@ bool isSmallUnsigned(clang::QualType type) {
 } // namespace
 
 void CheckMisraCppRule5_0_7(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr *cast) {
-  if (!isCvalueCast(cast, *analyzer.astContext))
+  if (!isCvalueCast(cast, analyzer))
     return;
   clang::CastKind kind = performedConversion(cast)->getCastKind();
   if (kind == clang::CK_FloatingToIntegral)
@@ -54,7 +54,7 @@ void CheckMisraCppRule5_0_7(LintASTAnalyzer &analyzer, const clang::ExplicitCast
 
 void CheckMisraCppRule5_0_8(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr *cast) {
   clang::ASTContext &context = *analyzer.astContext;
-  if (!isCvalueCast(cast, context) || cast->getType()->isIncompleteType())
+  if (!isCvalueCast(cast, analyzer) || cast->getType()->isIncompleteType())
     return;
   clang::QualType underlying = misraCppUnderlyingType(cast->getSubExpr(), context);
   if (underlying.isNull() || underlying->isIncompleteType() ||
@@ -68,7 +68,7 @@ void CheckMisraCppRule5_0_8(LintASTAnalyzer &analyzer, const clang::ExplicitCast
 
 void CheckMisraCppRule5_0_9(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr *cast) {
   clang::ASTContext &context = *analyzer.astContext;
-  if (!isCvalueCast(cast, context))
+  if (!isCvalueCast(cast, analyzer))
     return;
   clang::QualType underlying = misraCppUnderlyingType(cast->getSubExpr(), context);
   if (underlying.isNull() || !underlying->isIntegerType() || !cast->getType()->isIntegerType() ||

@@ -79,7 +79,7 @@ void CheckMisraCppRule5_0_3(LintASTAnalyzer &analyzer, const ConversionContext &
     return;
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *source = conversion.source;
-  if (!source || isCompoundAssignment(conversion.node) || !isCvalueExpression(source, context))
+  if (!source || isCompoundAssignment(conversion.node) || !isCvalueExpression(source, analyzer))
     return;
   clang::QualType target = conversion.targetType.getNonReferenceType();
   clang::QualType underlying = misraCppUnderlyingType(source, context);
@@ -118,10 +118,10 @@ void CheckMisraCppRule5_0_3Operands(LintASTAnalyzer &analyzer, const clang::Bina
   if (op->isCompoundAssignmentOp() && !sameType(context, e, g))
     if (unsigned message = cvalueMessage(left))
       analyzer.diag(op->getOperatorLoc(), op, message) << g << e << left->getSourceRange();
-  if (!sameType(context, e, g) && isCvalueExpression(left, context))
+  if (!sameType(context, e, g) && isCvalueExpression(left, analyzer))
     if (unsigned message = cvalueMessage(left))
       analyzer.diag(op->getOperatorLoc(), op, message) << e << g << left->getSourceRange();
-  if (!sameType(context, f, g) && isCvalueExpression(right, context))
+  if (!sameType(context, f, g) && isCvalueExpression(right, analyzer))
     if (unsigned message = cvalueMessage(right))
       analyzer.diag(op->getOperatorLoc(), op, message) << f << g << right->getSourceRange();
 }

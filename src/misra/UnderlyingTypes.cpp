@@ -1,6 +1,8 @@
 #include "misra/UnderlyingTypes.h"
 
+#include "ast/AncestorSearch.h"
 #include "ast/ExpressionServices.h"
+#include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 #include "strong/StrongTypeOf.h"
@@ -323,31 +325,61 @@ clang::QualType largerUnderlyingType(const clang::Expr *a, const clang::Expr *b,
   return context.getTypeSize(ta) > context.getTypeSize(tb) ? ta : tb;
 }
 
-const clang::CallExpr *parentCallExpr(const clang::Stmt *node, clang::ASTContext &context) {
-  for (const clang::DynTypedNode &parent : context.getParents(*node))
-    if (const auto *call = parent.get<clang::CallExpr>())
-      return call;
+namespace {
+/// The parent of `node` when it is a `T`: read from the walk's path when there is a walk
+/// that knows the node, else from any of the node's parents in the parent map.
+template <typename T>
+const T *parentOfKind(const clang::Stmt *node, clang::ASTContext &context, const LintASTAnalyzer *analyzer) {
+  const clang::Stmt *parent = nullptr;
+  if (analyzer && visitWalkAncestors(*analyzer, node, [&](const clang::Stmt *p, const clang::Stmt *) {
+        parent = p;
+        return true;
+      }))
+    return llvm::dyn_cast_or_null<T>(parent);
+  for (const clang::DynTypedNode &p : context.getParents(*node))
+    if (const auto *found = p.get<T>())
+      return found;
   return nullptr;
 }
 
-const clang::ReturnStmt *parentReturnStatement(const clang::Stmt *node,
-                                               clang::ASTContext &context) {
-  for (const clang::DynTypedNode &parent : context.getParents(*node))
-    if (const auto *ret = parent.get<clang::ReturnStmt>())
-      return ret;
-  return nullptr;
-}
-
-bool isCallArgument(const clang::Expr *node, clang::ASTContext &context) {
-  const clang::CallExpr *call = parentCallExpr(node, context);
+bool isCallArgument(const clang::Expr *node, clang::ASTContext &context, const LintASTAnalyzer *analyzer) {
+  const clang::CallExpr *call = parentOfKind<clang::CallExpr>(node, context, analyzer);
   return call && call->getCallee() != node;
 }
 
-bool isReturnValue(const clang::Expr *node, clang::ASTContext &context) {
-  return parentReturnStatement(node, context) != nullptr;
+bool isReturnValue(const clang::Expr *node, clang::ASTContext &context, const LintASTAnalyzer *analyzer) {
+  return parentOfKind<clang::ReturnStmt>(node, context, analyzer) != nullptr;
+}
+
+bool isCvalueExpression(const clang::Expr *e, clang::ASTContext &context, const LintASTAnalyzer *analyzer);
+} // namespace
+
+const clang::CallExpr *parentCallExpr(const clang::Stmt *node, const LintASTAnalyzer &analyzer) {
+  return parentOfKind<clang::CallExpr>(node, *analyzer.astContext, &analyzer);
+}
+
+const clang::ReturnStmt *parentReturnStatement(const clang::Stmt *node, const LintASTAnalyzer &analyzer) {
+  return parentOfKind<clang::ReturnStmt>(node, *analyzer.astContext, &analyzer);
+}
+
+bool isCallArgument(const clang::Expr *node, const LintASTAnalyzer &analyzer) {
+  return isCallArgument(node, *analyzer.astContext, &analyzer);
+}
+
+bool isReturnValue(const clang::Expr *node, const LintASTAnalyzer &analyzer) {
+  return isReturnValue(node, *analyzer.astContext, &analyzer);
 }
 
 bool isCvalueExpression(const clang::Expr *e, clang::ASTContext &context) {
+  return isCvalueExpression(e, context, nullptr);
+}
+
+bool isCvalueExpression(const clang::Expr *e, const LintASTAnalyzer &analyzer) {
+  return isCvalueExpression(e, *analyzer.astContext, &analyzer);
+}
+
+namespace {
+bool isCvalueExpression(const clang::Expr *e, clang::ASTContext &context, const LintASTAnalyzer *analyzer) {
   if (isDependentExpr(e) || e->containsErrors())
     return false;
   const clang::Expr *s = strip(e);
@@ -367,7 +399,8 @@ bool isCvalueExpression(const clang::Expr *e, clang::ASTContext &context) {
       return true;
   if (llvm::isa<clang::ConditionalOperator>(s))
     return true;
-  return isReturnValue(s, context) || isCallArgument(s, context);
+  return isReturnValue(s, context, analyzer) || isCallArgument(s, context, analyzer);
 }
+} // namespace
 
 } // namespace tarvex

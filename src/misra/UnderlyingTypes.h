@@ -7,6 +7,8 @@
 
 namespace tarvex {
 
+class LintASTAnalyzer;
+
 // --- C:2004 ------------------------------------------------------------------------------
 clang::QualType underlyingType(const clang::Expr *e, clang::ASTContext &context);
 clang::QualType largerC2004UnderlyingType(const clang::Expr *a, const clang::Expr *b,
@@ -23,11 +25,14 @@ clang::QualType misraCppUnderlyingType(const clang::Expr *e, clang::ASTContext &
 clang::QualType largerUnderlyingType(const clang::Expr *a, const clang::Expr *b,
                                      clang::ASTContext &context);
 bool isConstVariableExpression(const clang::Expr *e, clang::ASTContext &context);
-/// An operation, or a value that a return statement returns or a call receives directly.
+/// An operation, or a value that a return statement returns or a call receives directly:
+/// the parent is read from the walk's path where the walk knows the node (the second form),
+/// else from the unit's parent map.
 bool isCvalueExpression(const clang::Expr *e, clang::ASTContext &context);
-const clang::CallExpr *parentCallExpr(const clang::Stmt *node, clang::ASTContext &context);
-const clang::ReturnStmt *parentReturnStatement(const clang::Stmt *node, clang::ASTContext &context);
-bool isCallArgument(const clang::Expr *node, clang::ASTContext &context);
-bool isReturnValue(const clang::Expr *node, clang::ASTContext &context);
+bool isCvalueExpression(const clang::Expr *e, const LintASTAnalyzer &analyzer);
+const clang::CallExpr *parentCallExpr(const clang::Stmt *node, const LintASTAnalyzer &analyzer);
+const clang::ReturnStmt *parentReturnStatement(const clang::Stmt *node, const LintASTAnalyzer &analyzer);
+bool isCallArgument(const clang::Expr *node, const LintASTAnalyzer &analyzer);
+bool isReturnValue(const clang::Expr *node, const LintASTAnalyzer &analyzer);
 
 } // namespace tarvex
