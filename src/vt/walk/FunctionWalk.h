@@ -933,6 +933,9 @@ private:
   /// The thread analysis of the walked body; null when it does not follow this walk.
   std::unique_ptr<ta::FunctionThreads> threads_;
   /// The thread analysis where the walked function's own body is walked on a live path.
+  /// Exchanges the walk's state with `other`. Without thread analysis every path holds the
+  /// same (empty) locks, and they stay where they are.
+  void exchangeState(State &other);
   ta::FunctionThreads *threadsHere() const {
     return threads_ && frames_.empty() && !state_.dead && !abandoned_ ? threads_.get() : nullptr;
   }

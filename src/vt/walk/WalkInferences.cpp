@@ -120,7 +120,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     State onTrue = deadState();
     TriState t = splitCondition(u->getSubExpr(), onTrue);
     // The operand's false state is where the negation holds.
-    std::swap(state_, onTrue);
+    exchangeState(onTrue);
     onFalse = std::move(onTrue);
     return invert(t);
   }
@@ -499,11 +499,11 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   narrowByComparison(b->getOpcode(), b->getLHS(), r, true);
   narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
                      l, true);
-  std::swap(state_, onFalse);
+  exchangeState(onFalse);
   narrowByComparison(b->getOpcode(), b->getLHS(), r, false);
   narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
                      l, false);
-  std::swap(state_, onFalse);
+  exchangeState(onFalse);
   conditionHistory_ = history_.join(l.history, r.history);
   for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
     int id = cellIndex(stripReads(side));

@@ -283,12 +283,12 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   if (!bodyFirst && cond && !state_.dead && !condVar && !cond->containsErrors() &&
       conditionsReported()) {
     State probe = state_;
-    std::swap(probe, state_);
+    exchangeState(probe);
     State onFalse = deadState();
     reportingOff_++;
     TriState known = splitCondition(cond, onFalse);
     reportingOff_--;
-    std::swap(probe, state_);
+    exchangeState(probe);
     if (known == TriState::No) {
       reportKnownCondition(cond, loop->getBeginLoc(), keyword, "false");
       reportHistory(conditionHistory_);

@@ -198,6 +198,18 @@ void mergeInto(State &target, State &&source) {
   mergeInto(target, static_cast<const State &>(source));
 }
 
+// A field added to State is exchanged below too, and the size follows.
+static_assert(sizeof(State) == 216, "exchangeState exchanges every field of State");
+
+void FunctionWalk::exchangeState(State &other) {
+  std::swap(state_.cells, other.cells);
+  std::swap(state_.dead, other.dead);
+  std::swap(state_.earlyEnds, other.earlyEnds);
+  state_.arrayEnds.swap(other.arrayEnds);
+  if (threads_)
+    std::swap(state_.locks, other.locks);
+}
+
 ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   Cell ca, cb;
   ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer, ca.pointee = a.pointee;
