@@ -125,7 +125,15 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
     return;
   if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
     return;
-  int id = cellIndex(pointer->IgnoreParenImpCasts());
+  // The variable behind casts between pointer types is the one used.
+  const clang::Expr *named = pointer->IgnoreParenImpCasts();
+  while (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(named)) {
+    const clang::Expr *inner = cast->getSubExpr()->IgnoreParenImpCasts();
+    if (!inner->getType()->isPointerType())
+      break;
+    named = inner;
+  }
+  int id = cellIndex(named);
   // Null when the loop was entered, used in a branch of its body: an earlier pass may
   // have set it.
   if (id >= 0 && state_.cells[id].loopUninitDepth && branchDepth > state_.cells[id].loopUninitDepth)

@@ -264,6 +264,13 @@ ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue
                      clang::QualType t, const clang::BinaryOperator *e) {
   if (std::optional<ExprValue> f = floatArithmetic(op, l, r, t))
     return *f;
+  // 0 divided by anything the walk may know nothing of is 0.
+  if (op == clang::BO_Div && l.kind == CellKind::Integer && isIntegerLike(t) &&
+      sameType(*l.interval, t) && l.interval->isZero() == TriState::Yes) {
+    ExprValue res = l;
+    res.history = history_.join(l.history, r.history);
+    return res;
+  }
   if (l.kind != CellKind::Integer || r.kind != CellKind::Integer || !isIntegerLike(t))
     return unknownOf(t);
   const APSIntInterval &a = *l.interval, &b = *r.interval;
