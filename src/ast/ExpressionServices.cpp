@@ -461,6 +461,11 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   }
   if (const clang::BinaryOperator *op = asChainOperator(e); op && leftChainIsNotConstant(op, context))
     return std::nullopt;
+  // Before C++11 a comma operator makes no integer constant expression (in C99 and later
+  // only one that is not evaluated): a chain of them is not read through for each.
+  if (!context.getLangOpts().CPlusPlus11)
+    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens()); op && op->isCommaOp())
+      return std::nullopt;
   return e->getIntegerConstantExpr(context);
 }
 

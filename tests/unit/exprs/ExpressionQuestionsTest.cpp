@@ -102,7 +102,8 @@ TEST(IntegerConstant, AgreesWithTheEvaluator) {
       "1 + 2 + x",                "3 * (4 + 5) * 6",       "(long long)1 * 4 * 1000000000",
       "RED + 1 + 1",              "'a' + 1 + 1",           "uc + 1 + 1",
       "1 << 3 * 2",               "5 / 0 + 1",             "(1 ? 2 : 3) * 4 * 5",
-      "2147483647 * 2 * 0",       "1u + 1u + 1u + 1u",
+      "2147483647 * 2 * 0",       "1u + 1u + 1u + 1u",     "(1, 2)",
+      "(x, 1, 2)",                "(1, 2) + 3",
   };
   for (const char *expression : expressions) {
     ExpressionSnippet s = snippet(expression);
