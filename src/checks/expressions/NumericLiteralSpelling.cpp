@@ -4,6 +4,7 @@
 // (9001) and a lower-case 'l' after 'u' (9057). Each check reads the literal's first token
 // as written.
 #include "ast/AncestorSearch.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
@@ -18,6 +19,23 @@
 namespace tarvex {
 
 namespace {
+
+/// The literal's first token as written. The checks of one literal run one after another,
+/// so the last literal's spelling is kept for the next check that asks.
+const std::string &literalSpelling(LintASTAnalyzer &analyzer, const clang::Expr *literal) {
+  thread_local struct {
+    unsigned generation = 0;
+    const clang::Expr *literal = nullptr;
+    std::string spelling;
+  } last;
+  unsigned generation = unitGeneration(*analyzer.astContext);
+  if (last.literal != literal || last.generation != generation) {
+    last.spelling = firstTokenSpelling(literal, *analyzer.astContext);
+    last.literal = literal;
+    last.generation = generation;
+  }
+  return last.spelling;
+}
 
 bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -37,7 +55,7 @@ bool isOperandOfUnaryMinus(LintASTAnalyzer &analyzer, const clang::Expr *e) {
 }
 
 void checkNeedsU(LintASTAnalyzer &analyzer, const clang::IntegerLiteral *literal, bool hex) {
-  std::string spelling = firstTokenSpelling(literal, *analyzer.astContext);
+  const std::string &spelling = literalSpelling(analyzer, literal);
   llvm::StringRef s(spelling);
   if (s.size() < 2 || s[0] != '0')
     return;
@@ -179,7 +197,7 @@ void checkDigitSeparators(LintASTAnalyzer &analyzer, const clang::Expr *literal,
                           bool floating) {
   if (!analyzer.instantiationStack.empty())
     return;
-  std::string spelling = firstTokenSpelling(literal, *analyzer.astContext);
+  const std::string &spelling = literalSpelling(analyzer, literal);
   llvm::StringRef s(spelling);
   if (s.size() < 2 || !s.contains('\''))
     return;
@@ -196,7 +214,7 @@ void checkDigitSeparators(LintASTAnalyzer &analyzer, const clang::Expr *literal,
 
 void checkHexCase(LintASTAnalyzer &analyzer, const clang::Expr *literal, clang::SourceLocation loc,
                   bool floating) {
-  std::string spelling = firstTokenSpelling(literal, *analyzer.astContext);
+  const std::string &spelling = literalSpelling(analyzer, literal);
   llvm::StringRef s(spelling);
   if (s.size() < 3 || !isHexPrefixed(s))
     return;
@@ -213,13 +231,13 @@ void checkHexCase(LintASTAnalyzer &analyzer, const clang::Expr *literal, clang::
 } // namespace
 
 void CheckLowercaseLongSuffix(LintASTAnalyzer &analyzer, const clang::IntegerLiteral *literal) {
-  std::string s = firstTokenSpelling(literal, *analyzer.astContext);
+  const std::string &s = literalSpelling(analyzer, literal);
   if (s.size() >= 3 && s.back() == 'l' && (s[s.size() - 2] == 'u' || s[s.size() - 2] == 'U'))
     analyzer.diag(literal->getLocation(), literal, diag::ul_integer_suffix);
 }
 
 void CheckOctalConstant(LintASTAnalyzer &analyzer, const clang::IntegerLiteral *literal) {
-  std::string s = firstTokenSpelling(literal, *analyzer.astContext);
+  const std::string &s = literalSpelling(analyzer, literal);
   if (s.size() >= 2 && s[0] == '0' && (isDecimalDigit(s[1]) || s[1] == '\''))
     analyzer.diag(literal->getLocation(), literal, diag::octal) << s;
 }
@@ -254,7 +272,7 @@ void CheckUnsignedLiteralNeedsU(LintASTAnalyzer &analyzer, const clang::IntegerL
   if (llvm::isa_and_nonnull<clang::UserDefinedLiteral>(firstParentStatement(analyzer, literal)) ||
       standsForTemplateArgument(analyzer, literal))
     return;
-  std::string s = firstTokenSpelling(literal, *analyzer.astContext);
+  const std::string &s = literalSpelling(analyzer, literal);
   if (s.find_first_of("uU") == std::string::npos)
     analyzer.diag(literal->getLocation(), literal, diag::unsigned_literal_needs_u);
 }
