@@ -738,7 +738,39 @@ private:
     if (deprecations.empty())
       return;
     if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, word.str()))
-      at(loc).report(diag::deprecated_name) << "preprocessor directive" << word << e->commentary;
+      at(directiveWordAt(loc, word)).report(diag::deprecated_name) << "preprocessor directive" << word
+                                                                   << e->commentary;
+  }
+
+  /// Where `word` stands after the '#' of the directive on the line of `loc` (the
+  /// front end tells of some directives at their '#' or at the name after the word);
+  /// `loc` itself when the line does not read so.
+  clang::SourceLocation directiveWordAt(clang::SourceLocation loc, llvm::StringRef word) const {
+    if (!loc.isFileID())
+      return loc;
+    auto [file, offset] = sm_.getDecomposedLoc(loc);
+    bool invalid = false;
+    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+    if (invalid || offset > buffer.size())
+      return loc;
+    // StringRef::find_last_of searches the characters before its `From` index.
+    size_t p = buffer.find_last_of("\r\n", offset);
+    p = p == llvm::StringRef::npos ? 0 : p + 1;
+    auto blanks = [&] {
+      while (p < buffer.size() && (buffer[p] == ' ' || buffer[p] == '\t'))
+        ++p;
+    };
+    blanks();
+    if (buffer.substr(p).starts_with("#"))
+      p += 1;
+    else if (buffer.substr(p).starts_with("%:"))
+      p += 2;
+    else
+      return loc;
+    blanks();
+    if (!buffer.substr(p).starts_with(word) || p > offset + word.size())
+      return loc;
+    return sm_.getLocForStartOfFile(file).getLocWithOffset(int(p));
   }
 
   /// 586 for an expansion of a macro that the user deprecated (-deprecate(macro, ...)).
