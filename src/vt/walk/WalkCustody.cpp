@@ -10,7 +10,8 @@ void FunctionWalk::checkDeallocation(const ExprValue &v, unsigned how, const cla
   // The descriptions of the message's second selection.
   enum : unsigned { Automatic = 3, Subobject = 4, Offset = 5, ConstantAddress = 6, Static = 7 };
   unsigned description = 0;
-  if (v.buffer && !v.buffer->single && v.buffer->offset.isZero() == TriState::No)
+  if ((v.buffer && !v.buffer->single && v.buffer->offset.isZero() == TriState::No) ||
+      v.fixedStorage == FixedStorage::Offset)
     description = Offset;
   else if (v.fixedStorage == FixedStorage::ConstantAddress)
     description = ConstantAddress;

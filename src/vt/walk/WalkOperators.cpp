@@ -64,12 +64,17 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
         c.interval->increment();
       else
         c.interval->decrement();
-    } else if (c.kind == CellKind::Null || c.kind == CellKind::MaybeNull) {
-      checkDereference(sub, before, u);
-    } else if (c.buffer) {
+    } else if (c.kind == CellKind::Null || c.kind == CellKind::MaybeNull ||
+               (c.kind == CellKind::NonNull && (c.buffer || c.allocation))) {
+      if (c.kind != CellKind::NonNull)
+        checkDereference(sub, before, u);
       ExprValue one = intValue(llvm::APSInt(llvm::APInt(32, 1), false));
       ExprValue moved = movePointer(before, one, u->isIncrementOp(), u);
-      state_.cells.write(id).buffer = moved.buffer;
+      if (moved.kind == CellKind::NonNull) {
+        Cell &w = state_.cells.write(id);
+        w.buffer = moved.buffer;
+        w.fixedStorage = moved.fixedStorage;
+      }
     } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
       setUnknown(id);
     }
@@ -220,12 +225,26 @@ bool FunctionWalk::knownAmount(const ExprValue &n) {
 
 ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool forward,
                       const clang::Expr *at) {
-  if (p.kind != CellKind::NonNull)
+  // Allocated storage not yet tested for null moves as when it is not null (its null
+  // case is the null check's).
+  bool allocated = p.kind == CellKind::MaybeNull && p.allocation;
+  if (p.kind != CellKind::NonNull && !allocated)
     return {};
   ExprValue r = nonNull();
   r.history = history_.join(p.history, n.history);
   r.pointee = p.pointee;
   r.fixedStorage = p.fixedStorage;
+  if (!p.buffer && (p.fixedStorage == FixedStorage::Offset ||
+                    (p.allocation && p.fixedStorage == FixedStorage::None))) {
+    // Allocated storage of unknown size: moved forward from its beginning, the pointer
+    // stays past it; moved otherwise, where it points is not known.
+    bool ahead = knownAmount(n) && n.interval->isZero() == TriState::No &&
+                 n.interval->isNegative() == TriState::No && forward;
+    r.fixedStorage = ahead ? FixedStorage::Offset : FixedStorage::None;
+    if (ahead)
+      r.allocation = p.allocation;
+    return r;
+  }
   if (!p.buffer || !knownAmount(n))
     return r;
   if (p.buffer->single) {
@@ -235,6 +254,7 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
       reportSingleObjectStep(p, n, at);
     return r;
   }
+  r.allocation = p.allocation;
   Buffer b = *p.buffer;
   APSIntInterval step = toInt128Interval(*n.interval).multiply(int128(b.elementSize));
   b.offset = forward ? b.offset.add(step) : b.offset.subtract(step);

@@ -58,8 +58,9 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
 /// message 424).
 enum class Allocator : uint8_t { None, New, NewArray, Malloc };
 
-/// Storage a pointer points to that no deallocation fits, whatever allocated it.
-enum class FixedStorage : uint8_t { None, Static, ConstantAddress, Subobject };
+/// Storage a pointer points to that no deallocation fits, whatever allocated it. Offset:
+/// past the beginning of allocated storage whose size the walk does not know.
+enum class FixedStorage : uint8_t { None, Static, ConstantAddress, Subobject, Offset };
 
 /// The custody of a pointer: whether it holds allocated storage that must be released
 /// through it. Paths that differ make it possible.
