@@ -121,7 +121,7 @@ void checkDomainOf(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
   if (!bounds)
     return;
   std::optional<DomainFinding> d = checkDomain(flags, *bounds);
-  if (!d || (!d->apparent && (a.vague || (a.integer && a.integer->isWholeRange()))))
+  if (!d || (!d->apparent && (a.vague || a.lowerBoundUnknown || (a.integer && a.integer->isWholeRange()))))
     return;
   CallFinding f = finding(d->apparent ? diag::apparent_domain_error : diag::possible_domain_error,
                           a.expr->getExprLoc());
@@ -145,7 +145,7 @@ void checkNegative(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
   // Nothing known of the value (the whole range of its type) is no reason to suspect it.
   if (negative == TriState::No ||
       (negative == TriState::Possibly &&
-       (a.vague || (a.integer && a.integer->isWholeRange() &&
+       (a.vague || a.lowerBoundUnknown || (a.integer && a.integer->isWholeRange() &&
                     (!a.convertedFrom || a.convertedFrom->isWholeRange())))))
     return;
   CallFinding f = finding(negative == TriState::Yes ? diag::negative_value_semantic

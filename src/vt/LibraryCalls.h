@@ -48,6 +48,10 @@ struct ArgumentFacts {
   FileValue *file = nullptr;
   /// The value came from a state the walk forgot: too vague for "possible" findings.
   bool vague = false;
+  /// An integer variable's value, converted, whose lower bound is only its type's limit
+  /// (the walk learned an upper bound alone): too vague for "possible" findings of a
+  /// negative or small value.
+  bool lowerBoundUnknown = false;
 };
 
 using FindingArgument = std::variant<std::string, int64_t, unsigned, const clang::NamedDecl *>;

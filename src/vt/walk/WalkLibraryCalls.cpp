@@ -50,6 +50,22 @@ std::optional<llvm::APFloat> constantFloatArgument(const clang::Expr *e, clang::
   return value;
 }
 
+/// The interval's lower bound is the least value of its type.
+bool atTypeMinimum(const APSIntInterval &v) {
+  return !v.isUnsigned() && v.min == llvm::APSInt::getMinValue(v.getBitWidth(), false);
+}
+
+/// The floating interval's lower bound is at or below the least value of the signed
+/// integer type, `width` bits wide, it was converted from.
+bool atTypeMinimum(const FloatInterval &v, bool fromSigned, unsigned width) {
+  if (!fromSigned)
+    return false;
+  llvm::APFloat least(v.min.getSemantics());
+  least.convertFromAPInt(llvm::APInt::getSignedMinValue(width), /*IsSigned=*/true,
+                         llvm::APFloat::rmNearestTiesToEven);
+  return v.min.compare(least) != llvm::APFloat::cmpGreaterThan;
+}
+
 } // namespace
 
 int FunctionWalk::argumentNullness(const ExprValue &v) const {
@@ -98,14 +114,36 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
       // The operand of an integral conversion, when constant: what the caller wrote.
       clang::Expr::EvalResult operand;
       if (cast->getCastKind() == clang::CK_IntegralCast && a.integer &&
-          cast->getSubExpr()->getType()->isIntegerType() &&
-          cast->getSubExpr()->EvaluateAsInt(operand, ast_))
-        a.convertedFrom = APSIntInterval(operand.Val.getInt());
+          cast->getSubExpr()->getType()->isIntegerType()) {
+        if (cast->getSubExpr()->EvaluateAsInt(operand, ast_)) {
+          a.convertedFrom = APSIntInterval(operand.Val.getInt());
+        } else if (int id = cellIndex(stripReads(cast->getSubExpr()));
+                   id >= 0 && id < static_cast<int>(state_.cells.size())) {
+          // A variable converted: the value the walk keeps for it.
+          ExprValue operandValue = valueOf(state_.cells[id]);
+          if (operandValue.kind == CellKind::Integer && operandValue.interval && !operandValue.vague) {
+            a.convertedFrom = *operandValue.interval;
+            a.lowerBoundUnknown = atTypeMinimum(*a.convertedFrom);
+          }
+        }
+      }
     }
     if (!a.integer && a.expr->getType()->isRealFloatingType() &&
-        semantics.argumentFlags(int32_t(i - skip + 1)) & (Arg_dom_1 | Arg_dom_lt1 | Arg_dom_lt0 | Arg_dom_ltn1 | Arg_chneg))
-      if (std::optional<llvm::APFloat> value = constantFloatArgument(a.expr, ast_))
+        semantics.argumentFlags(int32_t(i - skip + 1)) & (Arg_dom_1 | Arg_dom_lt1 | Arg_dom_lt0 | Arg_dom_ltn1 | Arg_chneg)) {
+      // An integer converted to floating: the interval the walk keeps for the integer
+      // (conditions narrow it), else the constant the argument is. Comparisons do not
+      // narrow floating values, so other tracked intervals are not used.
+      const auto *conversion = llvm::dyn_cast<clang::CastExpr>(a.expr->IgnoreParens());
+      const FloatInterval *tracked = floatOf(v, a.expr->getType());
+      if (conversion && conversion->getCastKind() == clang::CK_IntegralToFloating && tracked) {
+        a.real = *tracked;
+        clang::QualType from = conversion->getSubExpr()->getType();
+        a.lowerBoundUnknown = atTypeMinimum(*tracked, from->isSignedIntegerOrEnumerationType(),
+                                            unsigned(ast_.getIntWidth(from)));
+      }
+      else if (std::optional<llvm::APFloat> value = constantFloatArgument(a.expr, ast_))
         a.real = FloatInterval(*value);
+    }
     int32_t number = int32_t(i - skip + 1);
     if (semantics.isStreamArgument(number) && v.source >= 0 &&
         v.source < static_cast<int>(state_.cells.size())) {
