@@ -1,7 +1,9 @@
 // What a call may do to shared variables through its object and its arguments: a variable
-// passed by reference, or whose address is passed, is read or written as the parameter's
-// type allows (a pointer or reference to const reads it), the object of a member function
-// is written unless the function is const, and a variadic argument is presumed written.
+// passed by reference, or that a pointer argument points to, is read or written as the
+// parameter's type allows (a pointer or reference to const reads it), the object of a
+// member function is written unless the function is const, and a variadic argument is
+// presumed written. Where a pointer points is what value tracking holds in its value (so a
+// pointer variable assigned `&x` reaches x), or else the address or array the argument is.
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -100,19 +102,21 @@ FunctionThreads::CalleeHeld FunctionThreads::calleeHeld(const clang::FunctionDec
 
 void FunctionThreads::callAccesses(const clang::FunctionDecl *callee, const FunctionSemantics *s,
                                    const clang::Expr *call, const clang::Expr *object,
-                                   llvm::ArrayRef<const clang::Expr *> arguments, PathLocks &locks) {
+                                   const clang::VarDecl *objectPointee, llvm::ArrayRef<const clang::Expr *> arguments,
+                                   llvm::ArrayRef<const clang::VarDecl *> pointees, PathLocks &locks) {
   if ((s && (s->thread_lock || s->thread_unlock)) || isReferenceOnly(callee))
     return;
   CalleeHeld held = calleeHeld(callee, s);
   if (object)
-    argumentAccess(callee, s, -1, object, call->getExprLoc(), held, locks);
+    argumentAccess(callee, s, -1, object, objectPointee, call->getExprLoc(), held, locks);
   int32_t handedOver = firstThreadArgument(s, int32_t(arguments.size()));
   for (size_t i = 0; i < arguments.size(); ++i) {
     // What a thread-creating call passes on is the new thread's to use.
     if (handedOver && int32_t(i + 1) >= handedOver)
       break;
     if (!llvm::isa<clang::CXXDefaultArgExpr>(arguments[i]))
-      argumentAccess(callee, s, int32_t(i), arguments[i], arguments[i]->getBeginLoc(), held, locks);
+      argumentAccess(callee, s, int32_t(i), arguments[i], i < pointees.size() ? pointees[i] : nullptr,
+                     arguments[i]->getBeginLoc(), held, locks);
   }
 }
 
@@ -122,12 +126,12 @@ void FunctionThreads::constructAccesses(const clang::CXXConstructExpr *construct
     return;
   const FunctionSemantics *s = unit_.getCallSemantics(ctor, construct->getExprLoc());
   llvm::SmallVector<const clang::Expr *, 4> arguments(construct->arguments());
-  callAccesses(ctor, s, construct, nullptr, arguments, locks);
+  callAccesses(ctor, s, construct, nullptr, nullptr, arguments, {}, locks);
 }
 
 void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s,
-                                     int32_t position, const clang::Expr *argument, clang::SourceLocation loc,
-                                     const CalleeHeld &held, PathLocks &locks) {
+                                     int32_t position, const clang::Expr *argument, const clang::VarDecl *pointee,
+                                     clang::SourceLocation loc, const CalleeHeld &held, PathLocks &locks) {
   bool atomic = false, declared = false;
   if (s) {
     if (s->isMutexArgument(position + 1))
@@ -170,7 +174,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
       if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(argument->IgnoreParenImpCasts()))
         tryLockVariables_.erase(ref->getDecl());
     }
-  const clang::VarDecl *variable = designatedVariable(argument, pointer);
+  const clang::VarDecl *variable = pointer && pointee ? pointee : designatedVariable(argument, pointer);
   if (!isSharedVariableCandidate(variable))
     return;
   if (!declared) {

@@ -202,14 +202,18 @@ void FunctionThreads::mutexArgument(Operands &ops, const clang::FunctionDecl *ca
     *b << "mutex";
 }
 
-bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks) {
+bool FunctionThreads::call(const clang::CallExpr *call, PathLocks &locks, const CallPointees *pointees) {
   CallShape shape = shapeOf(call);
   if (!shape.callee)
     return false;
   locks.collapse();
   clang::SourceLocation loc = call->getExprLoc();
   const FunctionSemantics *s = unit_.getCallSemantics(shape.callee, loc);
-  callAccesses(shape.callee, s, call, shape.object, shape.arguments, locks);
+  llvm::ArrayRef<const clang::VarDecl *> argumentPointees;
+  if (pointees && pointees->arguments.size() == call->getNumArgs())
+    argumentPointees = llvm::ArrayRef(pointees->arguments).take_back(shape.arguments.size());
+  callAccesses(shape.callee, s, call, shape.object, pointees ? pointees->object : nullptr, shape.arguments,
+               argumentPointees, locks);
   for (PathLocks::Arrival &a : locks.arrivals) {
     TaUnitLockState &state = a.state;
     if (s && s->thread_lock) {

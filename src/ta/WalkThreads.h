@@ -59,6 +59,15 @@ struct PathLocks {
   void collapse();
 };
 
+/// What value tracking knows of a call's pointer arguments: for each argument of the call,
+/// the variable of static storage its value points to (null: none known, or paths that
+/// met pointing to different ones), and the same for the pointer to the object of a member
+/// call.
+struct CallPointees {
+  llvm::SmallVector<const clang::VarDecl *, 4> arguments;
+  const clang::VarDecl *object = nullptr;
+};
+
 /// The statement kinds whose meeting points compare lock states ("if", "iteration", ...).
 class FunctionThreads {
 public:
@@ -84,7 +93,8 @@ public:
 
   /// A call of the walked body (not of a called body the walk follows); true when the
   /// call has thread semantics and was interpreted.
-  bool call(const clang::CallExpr *call, PathLocks &locks);
+  /// `pointees`, when given, tells where its pointer arguments point.
+  bool call(const clang::CallExpr *call, PathLocks &locks, const CallPointees *pointees = nullptr);
   /// The construction of a local variable (a locker) or of a temporary.
   void construct(const clang::CXXConstructExpr *construct, const clang::VarDecl *object, PathLocks &locks);
   /// A read or write of a variable by the walked body.
@@ -137,12 +147,17 @@ private:
   CalleeHeld calleeHeld(const clang::FunctionDecl *callee, const FunctionSemantics *s);
   /// The object (position -1) or argument (from 0) of a call or construction: a variable it
   /// designates by reference, or points to, is read or written as the parameter allows.
+  /// A pointer points to `pointee` when value tracking knows it, else to the variable whose
+  /// address or array the argument itself is.
   void argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s, int32_t position,
-                      const clang::Expr *argument, clang::SourceLocation loc, const CalleeHeld &held,
-                      PathLocks &locks);
-  /// The accesses of a call's object and arguments (none for thread_lock and thread_unlock).
+                      const clang::Expr *argument, const clang::VarDecl *pointee, clang::SourceLocation loc,
+                      const CalleeHeld &held, PathLocks &locks);
+  /// The accesses of a call's object and arguments (none for thread_lock and thread_unlock);
+  /// `pointees` is empty or has one entry per element of `arguments`.
   void callAccesses(const clang::FunctionDecl *callee, const FunctionSemantics *s, const clang::Expr *call,
-                    const clang::Expr *object, llvm::ArrayRef<const clang::Expr *> arguments, PathLocks &locks);
+                    const clang::Expr *object, const clang::VarDecl *objectPointee,
+                    llvm::ArrayRef<const clang::Expr *> arguments, llvm::ArrayRef<const clang::VarDecl *> pointees,
+                    PathLocks &locks);
   void constructAccesses(const clang::CXXConstructExpr *construct, PathLocks &locks);
   void destroyLocker(const clang::VarDecl *locker, clang::SourceLocation at, TaUnitLockState &state);
   /// The result of asking a locker whether it owns its lock.

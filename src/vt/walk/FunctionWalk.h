@@ -626,6 +626,10 @@ private:
   const clang::Decl *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                                  bool &walked);
 
+  /// The variables of static storage a call's pointer arguments (and the pointer to its
+  /// object) are known to point to, for the thread analysis.
+  ta::CallPointees callPointees(const clang::CallExpr *call, const std::vector<ExprValue> &values) const;
+
   /// Walks the arguments of a call in order: their values, what each names and the state
   /// of those cells before the argument was walked.
   void walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
@@ -836,6 +840,9 @@ private:
   /// A member of an object an lvalue names (not one at the start of an object a pointer
   /// designates: in C its address is the object's).
   bool isSubobject(const clang::Expr *e) const;
+
+  /// The variable of static storage (not a reference) an lvalue names.
+  static const clang::VarDecl *staticObject(const clang::Expr *e);
 
   /// The local variable (automatic storage, not a reference) an lvalue names.
   static const clang::VarDecl *localObject(const clang::Expr *e);

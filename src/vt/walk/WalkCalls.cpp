@@ -80,15 +80,17 @@ unsigned FunctionWalk::reach(clang::QualType t) {
 }
 
 ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
-  // The thread analysis sees the call once its arguments are evaluated.
+  // The thread analysis sees the call once its arguments are evaluated, with the variables
+  // of static storage their pointer values point to.
   struct ThreadCall {
     FunctionWalk &walk;
     const clang::CallExpr *call;
+    std::optional<ta::CallPointees> pointees;
     ~ThreadCall() {
       if (ta::FunctionThreads *t = walk.threadsHere())
-        t->call(call, walk.state_.locks);
+        t->call(call, walk.state_.locks, pointees ? &*pointees : nullptr);
     }
-  } threadCall{*this, call};
+  } threadCall{*this, call, std::nullopt};
   if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
     return unknownOf(call->getType());
   const clang::FunctionDecl *callee = call->getDirectCallee();
@@ -107,6 +109,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   walkArguments({call->getArgs(), n}, values, targets, before);
   if (state_.dead)
     return unknownOf(call->getType());
+  if (threadsHere())
+    threadCall.pointees = callPointees(call, values);
   if (!ast_.getLangOpts().CPlusPlus)
     for (unsigned i = 0; i < n; ++i)
       if (const clang::ParmVarDecl *param = parameterOf(callee, call, i))
@@ -248,6 +252,20 @@ const clang::Decl *FunctionWalk::boundObject(const clang::CallExpr *call, const 
   if (!pt || !ast_.hasSameUnqualifiedType(pt->getPointeeType(), pointer.pointee->getType()))
     return nullptr;
   return pointer.pointee;
+}
+
+ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const std::vector<ExprValue> &values) const {
+  ta::CallPointees r;
+  for (const ExprValue &v : values)
+    r.arguments.push_back(v.staticPointee);
+  // The object of `p->f()`, as the pointer's cell holds it now.
+  if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))
+    if (const clang::Expr *object = mc->getImplicitObjectArgument(); object && object->getType()->isPointerType())
+      if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(object->IgnoreParens());
+          read && read->getCastKind() == clang::CK_LValueToRValue)
+        if (int id = cellIndex(read->getSubExpr()); id >= 0)
+          r.object = state_.cells[id].staticPointee;
+  return r;
 }
 
 void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,

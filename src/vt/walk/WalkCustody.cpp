@@ -215,6 +215,12 @@ bool FunctionWalk::isSubobject(const clang::Expr *e) const {
   return !m->isArrow() || ast_.getFieldOffset(f) != 0;
 }
 
+const clang::VarDecl *FunctionWalk::staticObject(const clang::Expr *e) {
+  return staticStorage(e) == FixedStorage::Static
+             ? llvm::cast<clang::VarDecl>(llvm::cast<clang::DeclRefExpr>(e->IgnoreParens())->getDecl())
+             : nullptr;
+}
+
 const clang::VarDecl *FunctionWalk::localObject(const clang::Expr *e) {
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;

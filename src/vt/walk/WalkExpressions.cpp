@@ -355,6 +355,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.allocator = c.allocator;
   r.otherAllocator = c.otherAllocator;
   r.fixedStorage = c.fixedStorage;
+  r.staticPointee = c.staticPointee;
   r.file = c.file;
   r.real = c.real;
   r.member = c.member;
@@ -477,6 +478,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         r.buffer = arrayBuffer(sub->getType(), c->getType());
         r.pointee = localObject(sub);
         r.fixedStorage = staticStorage(sub);
+        r.staticPointee = staticObject(sub);
         if (r.buffer && r.pointee && !state_.arrayEnds.empty())
           r.buffer->nul = arrayStringEnd(r.pointee);
         return r;
@@ -546,7 +548,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
           << sub->getSourceRange();
     ExprValue r = unknownOf(c->getType());
     if (c->getType()->isPointerType())
-      r.source = v.source;
+      r.source = v.source, r.staticPointee = v.staticPointee;
     return r;
   }
   case clang::CK_FloatingCast:

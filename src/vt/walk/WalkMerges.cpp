@@ -59,7 +59,7 @@ void mergeArrayEnds(State &target, const State &source) {
 } // namespace
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 184, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 192, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
@@ -68,6 +68,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall &&
          a.nullDepth == b.nullDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
+         a.staticPointee == b.staticPointee &&
          a.allocation == b.allocation && a.deallocation == b.deallocation &&
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth && a.file == b.file &&
          a.real == b.real && a.member == b.member && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
@@ -83,6 +84,8 @@ void mergeCell(Cell &target, const Cell &source) {
     target.member = 0;
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
+  if (target.staticPointee != source.staticPointee)
+    target.staticPointee = nullptr;
   if (target.allocation != source.allocation) {
     // Storage allocated in two ways on two paths: either may reach a deallocation.
     if (target.allocation && source.allocation && target.allocator != source.allocator &&
@@ -218,6 +221,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
   ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
+  ca.staticPointee = a.staticPointee, cb.staticPointee = b.staticPointee;
   ca.file = a.file, cb.file = b.file;
   ca.real = a.real, cb.real = b.real;
   ca.member = a.member, cb.member = b.member;
@@ -236,6 +240,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.otherAllocator = ca.otherAllocator;
   r.custody = ca.custody;
   r.fixedStorage = ca.fixedStorage;
+  r.staticPointee = ca.staticPointee;
   r.file = ca.file;
   r.life = ca.life;
   r.deallocation = ca.deallocation;

@@ -374,6 +374,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.custody = Custody::None;
   c.handedOver = false;
   c.fixedStorage = FixedStorage::None;
+  c.staticPointee = nullptr;
   c.file = 0;
   c.real = 0;
   c.member = 0;
@@ -403,7 +404,7 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
   if (!c.vague || c.buffer || c.pointee || c.allocation || c.allocator != Allocator::None ||
       c.otherAllocator != Allocator::None || c.uninitializedBeforeCall || c.history ||
       c.pendingAssignment || c.custody != Custody::None || c.handedOver ||
-      c.fixedStorage != FixedStorage::None || c.file || c.real || c.life != Life::Alive ||
+      c.fixedStorage != FixedStorage::None || c.staticPointee || c.file || c.real || c.life != Life::Alive ||
       c.deallocation || c.zeroTested || c.loopUninitDepth)
     return false;
   if (!integer.width)

@@ -36,6 +36,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     r.buffer = singleVariableBuffer(sub, u->getType());
     r.pointee = localObject(sub);
     r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : staticStorage(sub);
+    r.staticPointee = staticObject(sub);
     return r;
   }
   case clang::UO_Deref: {
@@ -234,6 +235,7 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
   r.history = history_.join(p.history, n.history);
   r.pointee = p.pointee;
   r.fixedStorage = p.fixedStorage;
+  r.staticPointee = p.staticPointee;
   if (!p.buffer && (p.fixedStorage == FixedStorage::Offset ||
                     (p.allocation && p.fixedStorage == FixedStorage::None))) {
     // Allocated storage of unknown size: moved forward from its beginning, the pointer

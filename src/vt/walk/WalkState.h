@@ -117,6 +117,9 @@ struct Cell {
   std::optional<Buffer> buffer;
   /// The local variable a non-null pointer points to (its address, or into it).
   const clang::VarDecl *pointee = nullptr;
+  /// The variable of static storage a pointer points to (its address, or into it
+  /// as an array); the thread analysis asks which shared variable a pointer argument reaches.
+  const clang::VarDecl *staticPointee = nullptr;
   /// Where the storage a pointer points to the beginning of was allocated.
   const clang::Expr *allocation = nullptr;
   /// Where the storage the pointer points to was deallocated.
@@ -252,6 +255,7 @@ struct ExprValue {
   std::optional<APSIntInterval> interval;
   std::optional<Buffer> buffer;
   const clang::VarDecl *pointee = nullptr;
+  const clang::VarDecl *staticPointee = nullptr;
   const clang::Expr *allocation = nullptr;
   Allocator allocator = Allocator::None;
   Allocator otherAllocator = Allocator::None;

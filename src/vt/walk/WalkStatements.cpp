@@ -373,6 +373,8 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;
   else if (floatOf(value, declOf_[id]->getType()))
     c.real = value.real;
+  // Kept for a pointer of unknown value too (one converted to a base class).
+  c.staticPointee = value.staticPointee;
   if (memberKey_[id])
     writeUnionMember(id);
 }
