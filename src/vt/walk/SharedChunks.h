@@ -20,7 +20,7 @@ namespace tarvex::vt::walk {
 /// it gives belongs to this sequence only (a reference read before it may still show the
 /// shared chunk). Chunks are counted without atomics: a sequence and its copies stay on one
 /// thread.
-template <typename T, unsigned Shift = 4> class SharedChunks {
+template <typename T, unsigned Shift = 2> class SharedChunks {
 public:
   static constexpr size_t kChunk = size_t(1) << Shift;
 

@@ -65,8 +65,8 @@ Cell integer(int64_t lo, int64_t hi) {
 }
 
 TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
-  // Forty cells: three chunks of cells. The second path changes one cell in the middle
-  // chunk; the zero-tested cell in a chunk both paths share still takes the meeting's depth.
+  // Forty cells in several chunks. The second path changes one cell; the zero-tested cell
+  // in a chunk both paths share still takes the meeting's depth.
   State entry;
   for (int i = 0; i < 40; ++i)
     entry.cells.push_back(integer(i, i));
