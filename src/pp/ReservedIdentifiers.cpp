@@ -66,13 +66,19 @@ bool matchesWidthPattern(llvm::StringRef name) {
   // The format macros of <inttypes.h>: PRId8, SCNxFAST16, PRIuLEAST32, ...
   static const std::pair<llvm::StringLiteral, llvm::StringLiteral> formats[] = {{"PRI", "diouxX"},
                                                                                {"SCN", "dioux"}};
-  for (const auto &[head, conversions] : formats)
-    for (char conversion : conversions) {
-      std::string base = head.str() + conversion;
-      for (llvm::StringRef width : {"", "FAST", "LEAST"})
-        if (matches(base + width.str(), ""))
-          return true;
+  for (const auto &[head, conversions] : formats) {
+    if (name.size() <= head.size() || !name.starts_with(head) ||
+        !conversions.contains(name[head.size()]))
+      continue;
+    llvm::StringRef rest = name.drop_front(head.size() + 1);
+    for (llvm::StringRef width : {"", "FAST", "LEAST"}) {
+      if (!rest.starts_with(width))
+        continue;
+      llvm::StringRef digits = rest.drop_front(width.size());
+      if (!digits.empty() && isDigit(digits.front()) && digits.drop_while(isDigit).empty())
+        return true;
     }
+  }
   return false;
 }
 

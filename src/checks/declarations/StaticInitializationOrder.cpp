@@ -28,6 +28,13 @@ bool isStaticLocal(const clang::VarDecl *v) {
 } // namespace
 
 void CheckConstructorAccessesGlobalData(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e) {
+  // Only a reference inside a constructor can be reported: that is asked first, since the
+  // initializer test below walks the whole initializer of the variable at every reference.
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
+  const clang::CXXConstructorDecl *ctor = findEnclosingConstructor(analyzer, e);
+  if (!ctor)
+    return;
   const auto *d = llvm::dyn_cast<clang::VarDecl>(e->getDecl());
   if (!d || (!llvm::isa<clang::ParmVarDecl>(d) && d->isConstexpr()) || d->hasLocalStorage() ||
       isStaticLocal(d))
@@ -40,8 +47,7 @@ void CheckConstructorAccessesGlobalData(LintASTAnalyzer &analyzer, const clang::
   }
   if (e->isNonOdrUse() == clang::NOUR_Unevaluated)
     return;
-  if (const clang::CXXConstructorDecl *ctor = findEnclosingConstructor(analyzer, e))
-    analyzer.diag(e->getLocation(), e, diag::constructor_accesses_global_data) << ctor;
+  analyzer.diag(e->getLocation(), e, diag::constructor_accesses_global_data) << ctor;
 }
 
 void CheckStaticLocalInitialized(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e) {
