@@ -99,6 +99,15 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       e = ic->getSubExpr()->IgnoreParens();
       continue;
     }
+    // A cast written to bool tests what it converts (glibc's assert in C++ is
+    // static_cast<bool>(e) ? void(0) : __assert_fail(...)).
+    if (const auto *ec = llvm::dyn_cast<clang::ExplicitCastExpr>(e);
+        ec && ec->getType()->isBooleanType() &&
+        (ec->getCastKind() == clang::CK_IntegralToBoolean ||
+         ec->getCastKind() == clang::CK_PointerToBoolean || ec->getCastKind() == clang::CK_NoOp)) {
+      e = ec->getSubExpr()->IgnoreParens();
+      continue;
+    }
     // A widening integer conversion keeps a value zero or not zero (the comparison in
     // __builtin_expect(p != 0, 1) is converted to long).
     if (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
