@@ -186,6 +186,11 @@ private:
   /// unknown (whichever member was written, a read finds a value). A nested record
   /// member gets a key of its own, under which its members' cells are found.
   void addMemberCells(const clang::VarDecl *v, bool initialized);
+  /// The members of the object `key` (of record `r`) that a braced list gives constants:
+  /// integers, null pointers and the zeros of elements left out. Other members keep what
+  /// they hold.
+  void initializeMembers(const void *key, const clang::RecordDecl *r,
+                         const clang::InitListExpr *list);
 
   /// The key under which the members of the object an expression names are found: a
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member

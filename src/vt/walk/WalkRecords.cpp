@@ -25,6 +25,55 @@ bool FunctionWalk::releasesOwnObject() const {
   return ownObject_ == OwnObject::Destructor || ownObject_ == OwnObject::Cleanup;
 }
 
+void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r,
+                                     const clang::InitListExpr *list) {
+  // The list of a union names one member; that of a class with bases starts with them.
+  if (r->isUnion() || list->isValueDependent() || list->getNumInits() == 0)
+    return;
+  if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r); cxx && cxx->getNumBases())
+    return;
+  // The front end's list holds one element per named field, in order.
+  unsigned i = 0;
+  for (const clang::FieldDecl *f : r->fields()) {
+    if (f->isUnnamedBitField())
+      continue;
+    if (i >= list->getNumInits())
+      return;
+    const clang::Expr *e = list->getInit(i++);
+    if (!e)
+      continue;
+    if (const auto *nested = llvm::dyn_cast<clang::InitListExpr>(e)) {
+      auto object = nestedObjectOf_.find({key, f});
+      if (const auto *rt = f->getType()->getAs<clang::RecordType>();
+          rt && object != nestedObjectOf_.end())
+        initializeMembers(object->second, rt->getDecl(), nested);
+      continue;
+    }
+    auto cell = memberCellOf_.find({key, f});
+    if (cell == memberCellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()))
+      continue;
+    int id = cell->second;
+    ExprValue value;
+    clang::QualType t = f->getType();
+    clang::Expr::EvalResult result;
+    if (t->isPointerType()) {
+      if (!llvm::isa<clang::ImplicitValueInitExpr>(e) &&
+          !e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
+        continue;
+      value.kind = CellKind::Null;
+    } else if (integerOf_[id].width && !e->isValueDependent() && e->EvaluateAsInt(result, ast_) &&
+               result.Val.isInt()) {
+      llvm::APSInt n = result.Val.getInt().extOrTrunc(integerOf_[id].width);
+      n.setIsUnsigned(integerOf_[id].isUnsigned);
+      value = intValue(n);
+    } else {
+      continue;
+    }
+    assignValue(id, value);
+    noteHistory(state_, id, "initialization", e->getExprLoc(), e, 0);
+  }
+}
+
 void FunctionWalk::addOwnMemberCells(const clang::CXXRecordDecl *record) {
   for (const clang::FieldDecl *f : record->fields()) {
     if (f->isBitField() || !f->getDeclName().isIdentifier() || !trackedType(f->getType()))

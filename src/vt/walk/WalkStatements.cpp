@@ -271,6 +271,10 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     bool trivial = construct && construct->getConstructor()->isTrivial() &&
                    construct->getNumArgs() == 0;
     addMemberCells(v, init && !trivial);
+    const auto *list = llvm::dyn_cast_or_null<clang::InitListExpr>(init);
+    if (const auto *rt = v->getType()->getAs<clang::RecordType>();
+        list && rt && !state_.dead && v->hasLocalStorage())
+      initializeMembers(v, rt->getDecl(), list);
     return;
   }
   if (generalWalk() && !blocks_.empty() && v->getType()->isPointerType())
