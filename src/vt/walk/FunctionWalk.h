@@ -930,6 +930,11 @@ private:
   bool zeroIsWrite_ = false;
   /// Flag iw: an initialization counts as a write for the unused-write checks.
   bool initializationIsWrite_ = false;
+  /// Flag ls: calls the walk does not enter may change the function's static locals.
+  /// Without it, the static locals only ever read, assigned or stepped by name (their
+  /// cells) keep their values across such calls and writes through pointers.
+  bool callsReachStaticLocals_ = false;
+  llvm::DenseSet<int> keptStatics_;
   /// Flag nz: an integer known to be zero (or not) converts to a null (or non-null) pointer.
   bool integerNullness_ = false;
   /// Flag nr: pointers returned by functions the walk does not enter may be null.

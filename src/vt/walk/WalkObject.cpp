@@ -45,6 +45,7 @@ void FunctionWalk::run() {
   zeroIsWrite_ = context.isOn(Flag::iz);
   initializationIsWrite_ = context.isOn(Flag::iw);
   integerNullness_ = context.isOn(Flag::nz);
+  callsReachStaticLocals_ = context.isOn(Flag::ls);
   nullableResults_ = context.isOn(Flag::nr);
   custodyToCallees_ = context.isOn(Flag::fc);
   uninitializedUnknownAfterReport_ = context.isOn(Flag::uu);
@@ -106,6 +107,10 @@ int FunctionWalk::addCell(const clang::VarDecl *v) {
 uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
   uint64_t count = 0;
   llvm::SmallVector<const clang::Stmt *, 64> stack{body};
+  // Static locals the body uses other than by reading, assigning or stepping them by
+  // name: what a call or a write through a pointer may reach.
+  llvm::SmallPtrSet<const clang::VarDecl *, 8> referred;
+  llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 8> locals;
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
     if (!s)
@@ -117,6 +122,13 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
     else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s);
              u && u->isIncrementDecrementOp())
       target = u->getSubExpr();
+    const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(s);
+    bool plain = target || (read && read->getCastKind() == clang::CK_LValueToRValue);
+    for (const clang::Stmt *child : s->children())
+      if (const auto *use = llvm::dyn_cast_or_null<clang::DeclRefExpr>(child))
+        if (const auto *local = llvm::dyn_cast<clang::VarDecl>(use->getDecl());
+            local && local->isStaticLocal() && (!plain || (target && target != use && !read)))
+          referred.insert(local);
     const auto *ref = target ? llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens()) : nullptr;
     const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
     if (v && v->hasGlobalStorage() && v->getTLSKind() == clang::VarDecl::TLS_None &&
@@ -126,6 +138,8 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
       cellOf_[v] = id;
       forget(id);
       state_.cells.write(id).escaped = true;
+      if (v->isStaticLocal() && !callsReachStaticLocals_)
+        locals.push_back({v, id});
       if (verbose_)
         threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
                      << "' was allocated with tag " << id << "\n";
@@ -133,6 +147,9 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
     for (const clang::Stmt *child : s->children())
       stack.push_back(child);
   }
+  for (auto [v, id] : locals)
+    if (!referred.contains(v))
+      keptStatics_.insert(id);
   return count;
 }
 
@@ -419,7 +436,7 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
 
 void FunctionWalk::forgetEscaped() {
   for (size_t i = 0; i < state_.cells.size(); ++i)
-    if (std::as_const(state_.cells)[i].escaped)
+    if (std::as_const(state_.cells)[i].escaped && !keptStatics_.contains(static_cast<int>(i)))
       forget(static_cast<int>(i));
 }
 
