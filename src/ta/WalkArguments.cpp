@@ -3,7 +3,8 @@
 // parameter's type allows (a pointer or reference to const reads it), the object of a
 // member function is written unless the function is const, and a variadic argument is
 // presumed written. Where a pointer points is what value tracking holds in its value (so a
-// pointer variable assigned `&x` reaches x), or else the address or array the argument is.
+// pointer variable assigned `&x` reaches x, and `*p` designates x), or else the address or
+// array the argument is.
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -174,7 +175,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
       if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(argument->IgnoreParenImpCasts()))
         tryLockVariables_.erase(ref->getDecl());
     }
-  const clang::VarDecl *variable = pointer && pointee ? pointee : designatedVariable(argument, pointer);
+  const clang::VarDecl *variable = pointee ? pointee : designatedVariable(argument, pointer);
   if (!isSharedVariableCandidate(variable))
     return;
   if (!declared) {

@@ -60,9 +60,9 @@ struct PathLocks {
 };
 
 /// What value tracking knows of a call's pointer arguments: for each argument of the call,
-/// the variable of static storage its value points to (null: none known, or paths that
-/// met pointing to different ones), and the same for the pointer to the object of a member
-/// call.
+/// the variable of static storage its value points to, or an lvalue `*p` designates (null:
+/// none known, or paths that met pointing to different ones), and the same for the object
+/// of a member call (`p->f()`, `(*p).f()`).
 struct CallPointees {
   llvm::SmallVector<const clang::VarDecl *, 4> arguments;
   const clang::VarDecl *object = nullptr;
@@ -147,8 +147,8 @@ private:
   CalleeHeld calleeHeld(const clang::FunctionDecl *callee, const FunctionSemantics *s);
   /// The object (position -1) or argument (from 0) of a call or construction: a variable it
   /// designates by reference, or points to, is read or written as the parameter allows.
-  /// A pointer points to `pointee` when value tracking knows it, else to the variable whose
-  /// address or array the argument itself is.
+  /// The argument reaches `pointee` when value tracking knows it, else the variable it
+  /// names or whose address or array it is.
   void argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s, int32_t position,
                       const clang::Expr *argument, const clang::VarDecl *pointee, clang::SourceLocation loc,
                       const CalleeHeld &held, PathLocks &locks);

@@ -631,9 +631,12 @@ private:
   const clang::Decl *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                                  bool &walked);
 
-  /// The variables of static storage a call's pointer arguments (and the pointer to its
-  /// object) are known to point to, for the thread analysis.
+  /// The variables of static storage a call's pointer arguments, its arguments of the form
+  /// `*p` and its object (`p->f()`, `(*p).f()`) are known to reach, for the thread analysis.
   ta::CallPointees callPointees(const clang::CallExpr *call, const std::vector<ExprValue> &values) const;
+  /// The variable of static storage a pointer expression (a variable read, an address)
+  /// points to, as the walk holds it now.
+  const clang::VarDecl *heldStaticPointee(const clang::Expr *pointer) const;
 
   /// Walks the arguments of a call in order: their values, what each names and the state
   /// of those cells before the argument was walked.

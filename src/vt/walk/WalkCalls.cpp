@@ -254,17 +254,51 @@ const clang::Decl *FunctionWalk::boundObject(const clang::CallExpr *call, const 
   return pointer.pointee;
 }
 
+namespace {
+
+/// An expression without the conversions that keep the object it designates or points to
+/// (qualifiers, a base class, another pointer type).
+const clang::Expr *sameObject(const clang::Expr *e) {
+  e = e->IgnoreParens();
+  while (const auto *c = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+    clang::CastKind kind = c->getCastKind();
+    if (kind != clang::CK_NoOp && kind != clang::CK_BitCast && kind != clang::CK_DerivedToBase &&
+        kind != clang::CK_UncheckedDerivedToBase)
+      break;
+    e = c->getSubExpr()->IgnoreParens();
+  }
+  return e;
+}
+
+} // namespace
+
+const clang::VarDecl *FunctionWalk::heldStaticPointee(const clang::Expr *pointer) const {
+  pointer = sameObject(pointer);
+  if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(pointer);
+      read && read->getCastKind() == clang::CK_LValueToRValue) {
+    int id = cellIndex(read->getSubExpr());
+    return id >= 0 ? state_.cells[id].staticPointee : nullptr;
+  }
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(pointer); u && u->getOpcode() == clang::UO_AddrOf)
+    return staticObject(u->getSubExpr());
+  return nullptr;
+}
+
 ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const std::vector<ExprValue> &values) const {
+  // An lvalue `*p` designates what p points to.
+  auto designated = [this](const clang::Expr *e) -> const clang::VarDecl * {
+    const auto *u = llvm::dyn_cast<clang::UnaryOperator>(sameObject(e));
+    return u && u->getOpcode() == clang::UO_Deref ? heldStaticPointee(u->getSubExpr()) : nullptr;
+  };
   ta::CallPointees r;
-  for (const ExprValue &v : values)
-    r.arguments.push_back(v.staticPointee);
-  // The object of `p->f()`, as the pointer's cell holds it now.
-  if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))
-    if (const clang::Expr *object = mc->getImplicitObjectArgument(); object && object->getType()->isPointerType())
-      if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(object->IgnoreParens());
-          read && read->getCastKind() == clang::CK_LValueToRValue)
-        if (int id = cellIndex(read->getSubExpr()); id >= 0)
-          r.object = state_.cells[id].staticPointee;
+  for (unsigned i = 0; i < values.size(); ++i)
+    r.arguments.push_back(call->getArg(i)->isGLValue() ? designated(call->getArg(i)) : values[i].staticPointee);
+  if (const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
+    if (const clang::Expr *object = mc->getImplicitObjectArgument())
+      r.object = object->getType()->isPointerType() ? heldStaticPointee(object) : designated(object);
+  } else if (llvm::isa<clang::CXXOperatorCallExpr>(call) && !r.arguments.empty()) {
+    r.object = r.arguments.front();
+  }
   return r;
 }
 
