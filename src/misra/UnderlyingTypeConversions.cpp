@@ -150,16 +150,17 @@ void CheckMisraCppRule5_0_6(LintASTAnalyzer &analyzer, const clang::ImplicitCast
     return;
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *operand = cast->getSubExpr();
-  clang::QualType underlying = misraCppUnderlyingType(operand, context);
-  if (underlying.isNull())
-    return;
+  // The types of the conversion itself rule out most casts before the operand's
+  // underlying type is worked out.
   clang::QualType to = cast->getType().getCanonicalType();
   if (to->isPointerType() || to->isRecordType() ||
       operand->getType().getCanonicalType()->isRecordType())
     return;
   bool integer = operand->getType()->isIntegerType();
-  if ((!integer && !operand->getType()->isFloatingType()) || to->isIncompleteType() ||
-      context.getTypeSize(cast->getType()) >= context.getTypeSize(underlying))
+  if ((!integer && !operand->getType()->isFloatingType()) || to->isIncompleteType())
+    return;
+  clang::QualType underlying = misraCppUnderlyingType(operand, context);
+  if (underlying.isNull() || context.getTypeSize(cast->getType()) >= context.getTypeSize(underlying))
     return;
   analyzer.diag(cast->getExprLoc(), cast,
                 integer ? diag::misra_cxx_rule_5_0_6_int : diag::misra_cxx_rule_5_0_6_float)
