@@ -589,6 +589,12 @@ TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l,
   if ((eq || ne) && ((l.kind == CellKind::Null && r.kind == CellKind::NonNull) ||
                      (l.kind == CellKind::NonNull && r.kind == CellKind::Null)))
     return eq ? TriState::No : TriState::Yes;
+  // Two pointers to the same variable (not into an array, where they may differ by an
+  // offset).
+  if ((eq || ne) && l.kind == CellKind::NonNull && r.kind == CellKind::NonNull && l.pointee &&
+      l.pointee == r.pointee && (!l.buffer || l.buffer->single) &&
+      (!r.buffer || r.buffer->single))
+    return eq ? TriState::Yes : TriState::No;
   return TriState::Possibly;
 }
 

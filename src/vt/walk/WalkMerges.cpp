@@ -139,7 +139,11 @@ void mergeCell(Cell &target, const Cell &source) {
   auto pointer = [](CellKind k) {
     return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
   };
-  if (pointer(target.kind) && pointer(source.kind)) {
+  // Null on one path and a pointer the walk knows nothing of on the other: the pointer may
+  // be null.
+  bool nullOrUnknown = (target.kind == CellKind::Null && source.kind == CellKind::Unknown) ||
+                       (target.kind == CellKind::Unknown && source.kind == CellKind::Null);
+  if ((pointer(target.kind) && pointer(source.kind)) || nullOrUnknown) {
     // Tested and null on one path: the test says the pointer may be null.
     target.kind = CellKind::MaybeNull;
     target.nullDepth = branchDepth;
