@@ -144,8 +144,8 @@ struct MessageListEntry {
 llvm::StringRef defaultCategoryWord(MessageType type);
 
 /// All (number, ID) pairs of the catalogue's numbered records, sorted by number, then
-/// representative first, then by ID.
-std::vector<std::pair<unsigned, unsigned>> numberedDiagnostics();
+/// representative first, then by ID; built once.
+const std::vector<std::pair<unsigned, unsigned>> &numberedDiagnostics();
 
 /// One entry per message number in ascending order, from the representative record of
 /// each number. Numbers 4000-6999 (clang's errors) only when `includeFrontEndErrors`.

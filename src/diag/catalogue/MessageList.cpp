@@ -24,7 +24,9 @@ llvm::StringRef defaultCategoryWord(MessageType type) {
   return "???";
 }
 
-std::vector<std::pair<unsigned, unsigned>> numberedDiagnostics() {
+namespace {
+
+std::vector<std::pair<unsigned, unsigned>> sortNumberedDiagnostics() {
   std::vector<std::pair<unsigned, unsigned>> pairs;
   for (unsigned id = 1; id < diagnosticIdLimit(); ++id) {
     if (diagnosticClassOf(id) == DiagnosticClass::Remark)
@@ -45,6 +47,15 @@ std::vector<std::pair<unsigned, unsigned>> numberedDiagnostics() {
       return compilerA;
     return a.second < b.second;
   });
+  return pairs;
+}
+
+} // namespace
+
+const std::vector<std::pair<unsigned, unsigned>> &numberedDiagnostics() {
+  // The catalogue does not change once it is built: the pairs are sorted once.
+  initializeCatalogue();
+  static const std::vector<std::pair<unsigned, unsigned>> pairs = sortNumberedDiagnostics();
   return pairs;
 }
 
