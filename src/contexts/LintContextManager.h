@@ -48,6 +48,8 @@ public:
   /// source's context in force; the environments are copied.
   LintContextManager(const LintContextManager &other);
   LintContextManager &operator=(const LintContextManager &other);
+  /// Takes the other's contexts, units and environments; the other is only destroyed.
+  LintContextManager(LintContextManager &&other) = default;
   ~LintContextManager();
 
   /// The context in force.

@@ -19,9 +19,20 @@ Lint::Lint() : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<Opti
 // assigning cost a module thread as much again.
 Lint::Lint(const Lint &other) : Lint(other, CarrierCopy{}) { createOptionFileInstance(); }
 
+Lint::Lint(Lint &&carrier, FromCarrier)
+    : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<OptionRegistry>()),
+      contextManager_(std::move(carrier.contextManager_)), globalContext_(std::move(carrier.globalContext_)) {
+  createOptionFileInstance();
+  copyRunState(carrier);
+}
+
 Lint::Lint(const Lint &other, CarrierCopy)
     : timekeeper_(&threadTimekeeper()), registry_(std::make_unique<OptionRegistry>()),
       contextManager_(other.contextManager_), globalContext_(other.globalContext_) {
+  copyRunState(other);
+}
+
+void Lint::copyRunState(const Lint &other) {
   copyHookState(*this, other);
   quietMode = other.quietMode;
   wrapUpRun = other.wrapUpRun;

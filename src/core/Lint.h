@@ -33,6 +33,10 @@ public:
   /// with the whole message catalogue registered in it.
   struct CarrierCopy {};
   Lint(const Lint &other, CarrierCopy);
+  /// The module thread's own Lint made from the carrier copy, taking its contexts instead
+  /// of copying them again; the carrier is left to be destroyed.
+  struct FromCarrier {};
+  Lint(Lint &&carrier, FromCarrier);
 
   OptionRegistry &optionRegistry() { return *registry_; }
   /// The option contexts of this thread (copied from the parent's).
@@ -72,6 +76,8 @@ public:
 
 private:
   void createOptionFileInstance();
+  /// A copy's hook state, run flags and module counters (not its tables of one module).
+  void copyRunState(const Lint &other);
 
   Timekeeper *timekeeper_;
   std::unique_ptr<OptionRegistry> registry_;

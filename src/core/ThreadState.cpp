@@ -23,12 +23,12 @@ Lint &detail::createCurrentLint() {
   return *ts.currentLint;
 }
 
-Lint &copyCurrentLintFrom(const Lint &from) {
+Lint &adoptCurrentLint(Lint &&carrier) {
   LintThreadState &ts = threadState();
   if (ts.currentLint)
-    *ts.currentLint = from;
+    *ts.currentLint = carrier;
   else
-    ts.currentLint = new Lint(from);
+    ts.currentLint = new Lint(std::move(carrier), Lint::FromCarrier{});
   return *ts.currentLint;
 }
 

@@ -52,9 +52,10 @@ inline Lint &currentLint() {
   Lint *lint = detail::threadStateStorage.currentLint;
   return lint ? *lint : detail::createCurrentLint();
 }
-/// Makes the thread's Lint a copy of `from`: copy-constructed when the thread has none yet
-/// (a new module thread), assigned otherwise.
-Lint &copyCurrentLintFrom(const Lint &from);
+/// Makes the thread's Lint from the carrier copy handed to a new module thread
+/// (`Lint::CarrierCopy`): a thread that has none yet takes the carrier's contexts; one
+/// that has a Lint gets the carrier assigned.
+Lint &adoptCurrentLint(Lint &&carrier);
 /// Destroys the thread's Lint (end of a worker thread).
 void destroyCurrentLint();
 

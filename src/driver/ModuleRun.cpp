@@ -368,7 +368,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
     threadCapture = capture.get();
     threadOutputPlace = args.outputPlace;
   }
-  copyCurrentLintFrom(args.lint);
+  adoptCurrentLint(std::move(args.lint));
 
   const std::string &interfaceName = args.interfaceName;
   if (!interfaceName.empty())

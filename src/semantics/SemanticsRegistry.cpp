@@ -34,6 +34,10 @@ SemanticsRegistry::SemanticsRegistry(const SemanticsRegistry &other)
     : functionSemantics_(other.functionSemantics_), classMemberNames_(other.classMemberNames_),
       generation_(newGeneration()) {}
 
+SemanticsRegistry::SemanticsRegistry(SemanticsRegistry &&other)
+    : functionSemantics_(std::move(other.functionSemantics_)),
+      classMemberNames_(std::move(other.classMemberNames_)), generation_(newGeneration()) {}
+
 SemanticsRegistry &SemanticsRegistry::operator=(const SemanticsRegistry &other) {
   functionSemantics_ = other.functionSemantics_;
   classMemberNames_ = other.classMemberNames_;

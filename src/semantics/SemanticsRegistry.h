@@ -38,6 +38,9 @@ public:
   /// A copy is a registry of its own: it takes a generation no other registry had.
   SemanticsRegistry(const SemanticsRegistry &other);
   SemanticsRegistry &operator=(const SemanticsRegistry &other);
+  /// Takes the other's records, under a generation no registry had; the other is only
+  /// destroyed.
+  SemanticsRegistry(SemanticsRegistry &&other);
 
   /// Changes whenever a record is added or erased (which record applies to a declaration
   /// may change then), never otherwise; unique over the process, so that the generation

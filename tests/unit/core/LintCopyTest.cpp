@@ -49,8 +49,9 @@ TEST(LintCopy, ModuleThreadTakesAFullCopy) {
   Lint carried(parent, Lint::CarrierCopy{});
   EXPECT_EQ(carried.contextManager().current().tabWidth, 5);
   EXPECT_EQ(carried.moduleNumber, 7u);
+  Lint carriedAgain(parent, Lint::CarrierCopy{});
   std::thread fresh([&] {
-    Lint &mine = copyCurrentLintFrom(carried);
+    Lint &mine = adoptCurrentLint(std::move(carried));
     EXPECT_EQ(&mine, &currentLint());
     expectCopyOf(mine, parent);
     destroyCurrentLint();
@@ -58,7 +59,7 @@ TEST(LintCopy, ModuleThreadTakesAFullCopy) {
   fresh.join();
   std::thread existing([&] {
     Lint *before = &currentLint();
-    Lint &mine = copyCurrentLintFrom(parent);
+    Lint &mine = adoptCurrentLint(std::move(carriedAgain));
     EXPECT_EQ(&mine, before);
     expectCopyOf(mine, parent);
     destroyCurrentLint();
