@@ -2,6 +2,7 @@
 // members, looking up the cell of an expression, forgetting values, and reporting.
 #include "vt/walk/FunctionWalk.h"
 
+#include "ast/ExpressionServices.h"
 #include "diag/LintDiagnosticConsumer.h"
 #include "options/SteppingRequests.h"
 
@@ -500,11 +501,13 @@ void FunctionWalk::noteLocal(const clang::VarDecl *v) {
 }
 
 llvm::DenseMap<const clang::FunctionDecl *, uint64_t> &FunctionWalk::bodySizes() const {
-  static thread_local const clang::ASTContext *owner = nullptr;
+  // Kept for the unit's syntax tree: its generation ends when the tree is destroyed, so a
+  // later unit's declarations at the same addresses never find these sizes.
+  static thread_local unsigned generation = 0;
   static thread_local llvm::DenseMap<const clang::FunctionDecl *, uint64_t> sizes;
-  if (owner != &ast_) {
+  if (const unsigned current = unitGeneration(ast_); current != generation) {
     sizes.clear();
-    owner = &ast_;
+    generation = current;
   }
   return sizes;
 }
