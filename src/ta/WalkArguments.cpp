@@ -68,6 +68,20 @@ const clang::VarDecl *designatedVariable(const clang::Expr *e, bool pointer) {
   return v && !v->getType()->isReferenceType() ? v : nullptr;
 }
 
+/// The pointer an lvalue `*p` reads through (the conversions that keep the object aside), or
+/// null for any other lvalue.
+const clang::Expr *dereferenced(const clang::Expr *e) {
+  for (;;) {
+    e = e->IgnoreParens();
+    const auto *c = llvm::dyn_cast<clang::CastExpr>(e);
+    if (!c || !keepsObject(c->getCastKind()))
+      break;
+    e = c->getSubExpr();
+  }
+  const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+  return u && u->getOpcode() == clang::UO_Deref ? u->getSubExpr() : nullptr;
+}
+
 bool isAtomicVariable(const clang::VarDecl *v) {
   return v && v->getCanonicalDecl() && isTrackedDecl(v->getCanonicalDecl()) &&
          isAtomicType(v->getCanonicalDecl()->getType());
@@ -127,7 +141,15 @@ void FunctionThreads::constructAccesses(const clang::CXXConstructExpr *construct
     return;
   const FunctionSemantics *s = unit_.getCallSemantics(ctor, construct->getExprLoc());
   llvm::SmallVector<const clang::Expr *, 4> arguments(construct->arguments());
-  callAccesses(ctor, s, construct, nullptr, nullptr, arguments, {}, locks);
+  // A pointer argument, or an argument *p, reaches where the pointer points when the full
+  // expression starts.
+  llvm::SmallVector<const clang::VarDecl *, 4> pointees;
+  if (pointeeQuery_)
+    for (const clang::Expr *a : arguments) {
+      const clang::Expr *pointer = a->isGLValue() ? dereferenced(a) : a;
+      pointees.push_back(pointer ? pointeeQuery_(pointer) : nullptr);
+    }
+  callAccesses(ctor, s, construct, nullptr, nullptr, arguments, pointees, locks);
 }
 
 void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s,

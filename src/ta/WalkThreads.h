@@ -11,6 +11,7 @@
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,6 +89,12 @@ public:
   static std::unique_ptr<FunctionThreads> begin(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
   ~FunctionThreads();
 
+  /// Value tracking's answer to where a pointer expression (a variable read, an address)
+  /// points now: the variable of static storage, or null. Asked for the arguments of a
+  /// construction, whose accesses are recorded where its full expression starts.
+  using PointeeQuery = std::function<const clang::VarDecl *(const clang::Expr *)>;
+  void setPointeeQuery(PointeeQuery query) { pointeeQuery_ = std::move(query); }
+
   /// The lock state the walk starts with.
   const TaUnitLockState &entryState() const { return entry_; }
 
@@ -164,6 +171,7 @@ private:
   void noteOwnsResult(const clang::CallExpr *call, const TaLocker &locker, int32_t tryLockKind,
                       const TaUnitLockState &state);
 
+  PointeeQuery pointeeQuery_;
   UnitImp &unit_;
   LintASTAnalyzer &analyzer_;
   const clang::FunctionDecl *function_;

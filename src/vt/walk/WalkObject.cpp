@@ -77,8 +77,10 @@ void FunctionWalk::run() {
       walkConstructorInitializers(constructor);
   }
   threads_ = ta::FunctionThreads::begin(analyzer_, function_);
-  if (threads_)
+  if (threads_) {
     state_.locks.current() = threads_->entryState();
+    threads_->setPointeeQuery([this](const clang::Expr *e) { return heldStaticPointee(e); });
+  }
   uint64_t size = addStaticCells(function_->getBody());
   if (!sizeKnown) {
     bodySizes()[function_] = size;
