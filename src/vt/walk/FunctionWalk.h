@@ -945,7 +945,7 @@ private:
   /// Flags uu and up: a value reported as uninitialized, or a pointer reported as null,
   /// is unknown (not null) afterwards; without them every use is reported.
   bool uninitializedUnknownAfterReport_ = false;
-  bool nullUnknownAfterReport_ = false;
+  int nullAfterReport_ = 0;
   /// Flag fc: functions that are not library code take custody of pointers to non-const.
   bool custodyToCallees_ = false;
   History history_;

@@ -146,12 +146,24 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
     return;
   bool likely = value.kind == CellKind::Null;
   if (id >= 0) {
+    // Flag up at 1: the value was reported once.
+    if (nullAfterReport_ == 1 && state_.cells[id].nullReported)
+      return;
     report(at->getExprLoc(), at,
                    likely ? diag::vt_always_null_sym : diag::vt_potentially_null_sym)
         << static_cast<const clang::NamedDecl *>(declOf_[id]);
     reportHistory(value.history);
-    if (nullUnknownAfterReport_)
+    // Flag up: 2 or more, the pointer is unknown after the report; 1, its value is not
+    // reported again; below 0, it is assumed not null.
+    if (nullAfterReport_ >= 2) {
+      setUnknown(id);
+    } else if (nullAfterReport_ == 1) {
+      state_.cells.write(id).nullReported = true;
+    } else if (nullAfterReport_ < 0) {
       state_.cells.write(id).kind = CellKind::NonNull;
+      noteHistory(state_, id, "assumption that pointer is non-null after attempted use (-fup --fup)",
+                  at->getExprLoc(), at, 0);
+    }
   } else {
     report(at->getExprLoc(), at,
                    likely ? diag::vt_always_null : diag::vt_potentially_null);

@@ -65,7 +65,7 @@ bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
          a.zeroTested == b.zeroTested && a.allocator == b.allocator && a.otherAllocator == b.otherAllocator &&
          a.custody == b.custody && a.life == b.life && a.handedOver == b.handedOver &&
-         a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall &&
+         a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall && a.nullReported == b.nullReported &&
          a.nullDepth == b.nullDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.staticPointee == b.staticPointee &&
@@ -80,6 +80,7 @@ void mergeCell(Cell &target, const Cell &source) {
   if (target.real != source.real)
     target.real = currentFloats ? currentFloats->merge(target.real, source.real) : 0;
   target.escaped |= source.escaped;
+  target.nullReported = target.nullReported && source.nullReported;
   if (target.member != source.member)
     target.member = 0;
   if (target.pointee != source.pointee)

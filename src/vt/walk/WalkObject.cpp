@@ -50,7 +50,7 @@ void FunctionWalk::run() {
   nullableResults_ = context.isOn(Flag::nr);
   custodyToCallees_ = context.isOn(Flag::fc);
   uninitializedUnknownAfterReport_ = context.isOn(Flag::uu);
-  nullUnknownAfterReport_ = context.isOn(Flag::up);
+  nullAfterReport_ = context.flag(Flag::up);
   openScopes_.assign(1, OpenScope{nullptr, function_, 1, state_.cells.size()});
   for (const clang::ParmVarDecl *p : function_->parameters()) {
     // Parameters live as long as the function's outermost block.
@@ -389,6 +389,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.allocator = Allocator::None;
   c.otherAllocator = Allocator::None;
   c.uninitializedBeforeCall = false;
+  c.nullReported = false;
   c.history = 0;
   c.pendingAssignment = nullptr;
   c.custody = Custody::None;

@@ -101,7 +101,9 @@ struct Cell {
   FixedStorage fixedStorage = FixedStorage::None;
   /// A member of a constructor's object that was uninitialized before a call of a member
   /// function that may have initialized it.
-  bool uninitializedBeforeCall = false;
+  bool uninitializedBeforeCall : 1 = false;
+  /// A use of the null pointer the cell holds was reported (flag up at 1: not again).
+  bool nullReported : 1 = false;
   /// For a pointer null on some paths: how deeply branched the walk was where the paths
   /// met. A use inside a branch entered later may be guarded by a related test.
   unsigned nullDepth = 0;
