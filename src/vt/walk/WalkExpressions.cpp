@@ -262,8 +262,33 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     return nonNull();
   case clang::Stmt::CXXNewExprClass: {
     const auto *n = llvm::cast<clang::CXXNewExpr>(e);
-    walkChildren(e);
+    // The standard placement new constructs in the storage it is given and yields it.
+    const clang::FunctionDecl *allocator = n->getOperatorNew();
+    const clang::Expr *place = n->getNumPlacementArgs() == 1 && allocator &&
+                                       allocator->isReservedGlobalPlacementOperator()
+                                   ? n->getPlacementArg(0)
+                                   : nullptr;
+    ExprValue placed;
+    for (const clang::Stmt *child : e->children())
+      if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child)) {
+        ExprValue v = walkExpr(ce);
+        if (ce == place)
+          placed = v;
+        else
+          handOver(v), handOverDerived(ce);
+      } else if (child) {
+        walkStmt(child);
+      }
     forgetEscaped();
+    if (place && !state_.dead && isPointerKind(placed.kind)) {
+      // The storage is the object's now: the pointer given no longer holds custody of it.
+      releaseCustody(placed);
+      placed.custody = Custody::None;
+      placed.source = -1;
+      if (placed.buffer && placed.buffer->elementSize != elementSize(n->getType()))
+        placed.buffer.reset();
+      return placed;
+    }
     // A placement new makes no allocation; a non-throwing allocation function does.
     if ((n->getNumPlacementArgs() != 0 && !n->shouldNullCheckAllocation()) || state_.dead)
       return {};
