@@ -191,6 +191,19 @@ private:
   /// they hold.
   void initializeMembers(const void *key, const clang::RecordDecl *r,
                          const clang::InitListExpr *list);
+  /// A structure copied from `from` (a C assignment or initialization, or a trivial copy in
+  /// C++): the members of `from` and their values, taken before the operands are walked
+  /// (which may forget them), go to the member cells `to` of the copy afterwards. The copy
+  /// holds no custody of what a pointer member points to.
+  struct MemberValues {
+    const std::vector<int> *cells = nullptr;
+    std::vector<ExprValue> values;
+  };
+  MemberValues memberValues(const clang::Expr *from) const;
+  void copyMembers(const std::vector<int> *to, const MemberValues &from, const clang::Stmt *at);
+  /// The object an initializer or assigned value copies: an lvalue read in C, the argument
+  /// of a trivial copy or move construction in C++.
+  static const clang::Expr *copiedRecord(const clang::Expr *e);
 
   /// The key under which the members of the object an expression names are found: a
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member

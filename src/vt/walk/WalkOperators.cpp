@@ -470,6 +470,7 @@ void FunctionWalk::readDesignator(const clang::Expr *target) {
 ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   int id = cellIndex(b->getLHS());
   if (id < 0) {
+    MemberValues copied = memberValues(copiedRecord(b->getRHS()));
     const clang::Expr *outerTarget = writeTarget_;
     writeTarget_ = b->getLHS()->IgnoreParens();
     writeAfterEnd_ = false;
@@ -483,6 +484,8 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
     if (!afterEnd)
       writeThrough(b->getLHS());
     writeThroughUnknown();
+    if (copied.cells)
+      copyMembers(memberCells(b->getLHS()), copied, b);
     return v;
   }
   ExprValue v = walkExpr(b->getRHS());

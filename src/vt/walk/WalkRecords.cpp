@@ -74,6 +74,57 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
   }
 }
 
+const clang::Expr *FunctionWalk::copiedRecord(const clang::Expr *e) {
+  if (!e || !e->getType()->isRecordType())
+    return nullptr;
+  e = e->IgnoreParens();
+  if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e)) {
+    const clang::CXXConstructorDecl *c = construct->getConstructor();
+    if (!c->isTrivial() || !c->isCopyOrMoveConstructor() || construct->getNumArgs() != 1)
+      return nullptr;
+    e = construct->getArg(0)->IgnoreParens();
+  }
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+      cast && (cast->getCastKind() == clang::CK_LValueToRValue || cast->getCastKind() == clang::CK_NoOp))
+    e = cast->getSubExpr()->IgnoreParens();
+  if (const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e))
+    e = m->getSubExpr()->IgnoreParenImpCasts();
+  return e->isGLValue() && (llvm::isa<clang::DeclRefExpr>(e) || llvm::isa<clang::MemberExpr>(e))
+             ? e
+             : nullptr;
+}
+
+FunctionWalk::MemberValues FunctionWalk::memberValues(const clang::Expr *from) const {
+  MemberValues m;
+  m.cells = from ? memberCells(from) : nullptr;
+  if (!m.cells)
+    return m;
+  for (int id : *m.cells) {
+    if (id >= static_cast<int>(state_.cells.size()))
+      return MemberValues();
+    m.values.push_back(valueOf(state_.cells[id]));
+  }
+  return m;
+}
+
+void FunctionWalk::copyMembers(const std::vector<int> *to, const MemberValues &from,
+                               const clang::Stmt *at) {
+  const std::vector<int> *source = from.cells;
+  if (!to || !source || to == source || to->size() != from.values.size() || state_.dead)
+    return;
+  // The same members in the same order: the two objects are of one type.
+  for (size_t i = 0; i < to->size(); ++i)
+    if ((*to)[i] >= static_cast<int>(state_.cells.size()) || declOf_[(*to)[i]] != declOf_[(*source)[i]])
+      return;
+  for (size_t i = 0; i < to->size(); ++i) {
+    ExprValue v = from.values[i];
+    v.custody = Custody::None;
+    v.source = -1;
+    assignValue((*to)[i], v);
+    noteHistory(state_, (*to)[i], "assignment", at->getBeginLoc(), at, v.history);
+  }
+}
+
 void FunctionWalk::addOwnMemberCells(const clang::CXXRecordDecl *record) {
   for (const clang::FieldDecl *f : record->fields()) {
     if (f->isBitField() || !f->getDeclName().isIdentifier() || !trackedType(f->getType()))

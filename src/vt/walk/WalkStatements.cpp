@@ -257,6 +257,9 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   ExprValue value;
   if (ta::FunctionThreads *t = threadsHere(); t && init)
     t->initializing(v);
+  // A structure copied from another: its members, before the walk of the initializer may
+  // forget them.
+  MemberValues copied = v->hasLocalStorage() ? memberValues(copiedRecord(init)) : MemberValues();
   if (init)
     value = walkFullExpr(init);
   if (abandoned_)
@@ -275,6 +278,8 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     if (const auto *rt = v->getType()->getAs<clang::RecordType>();
         list && rt && !state_.dead && v->hasLocalStorage())
       initializeMembers(v, rt->getDecl(), list);
+    else if (auto it = memberCellsOf_.find(v); copied.cells && it != memberCellsOf_.end())
+      copyMembers(&it->second, copied, init);
     return;
   }
   if (generalWalk() && !blocks_.empty() && v->getType()->isPointerType())
