@@ -115,11 +115,36 @@ const clang::Expr *firstEvaluatedOperand(const clang::Expr *e) {
 
 } // namespace
 
-bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
+namespace {
+
+/// Whether the constant evaluator can read `var` at all: not when it is neither const nor
+/// constexpr, nor a reference (which may be bound to a constant), in C as in C++.
+bool evaluatorCannotRead(const clang::VarDecl *var, const clang::ASTContext &context) {
+  clang::QualType type = var->getType();
+  return !var->isConstexpr() && !type->isReferenceType() && !type.isConstant(context) &&
+         !type->isDependentType();
+}
+
+/// The operand whose failure to fold makes `e` fail to fold too, even where the evaluator
+/// folds what it can (`x && 0` folds, as does a discarded value): null where none is known.
+const clang::Expr *firstFoldedOperand(const clang::Expr *e) {
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e); cast && cast->getCastKind() == clang::CK_ToVoid)
+    return nullptr;
+  if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e); op && op->isLogicalOp())
+    return nullptr;
+  return firstEvaluatedOperand(e);
+}
+
+/// Follows `next` from `e` to the read of a variable that is evaluated first and answers
+/// `unreadable` of it (false where no read is reached); the answer is kept in `known` for
+/// every node passed.
+template <class Next, class Unreadable>
+bool readsFirst(llvm::DenseMap<const clang::Expr *, bool> &known, const clang::Expr *e, Next next,
+                Unreadable unreadable) {
   llvm::SmallVector<const clang::Expr *, 16> chain;
   bool answer = false;
   for (const clang::Expr *x = e; x;) {
-    if (auto it = readsVariableFirst_.find(x); it != readsVariableFirst_.end()) {
+    if (auto it = known.find(x); it != known.end()) {
       answer = it->second;
       break;
     }
@@ -128,14 +153,26 @@ bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
         cast && cast->getCastKind() == clang::CK_LValueToRValue) {
       if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens()))
         if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
-          answer = readIsNoConstant(var, *astContext);
+          answer = unreadable(var);
       break;
     }
-    x = firstEvaluatedOperand(x);
+    x = next(x);
   }
   for (const clang::Expr *link : chain)
-    readsVariableFirst_[link] = answer;
+    known[link] = answer;
   return answer;
+}
+
+} // namespace
+
+bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
+  return readsFirst(readsVariableFirst_, e, firstEvaluatedOperand,
+                    [&](const clang::VarDecl *var) { return readIsNoConstant(var, *astContext); });
+}
+
+bool LintASTAnalyzer::foldsToNoValue(const clang::Expr *e) {
+  return readsFirst(foldsToNoValue_, e, firstFoldedOperand,
+                    [&](const clang::VarDecl *var) { return evaluatorCannotRead(var, *astContext); });
 }
 
 const clang::BinaryOperator *LintASTAnalyzer::firstAssignmentIn(const clang::Stmt *s) {

@@ -123,6 +123,10 @@ public:
   /// Whether evaluating `e` reads, before anything else, a variable whose value is no
   /// constant: then `e` is no constant expression, and nothing more need be asked.
   bool readsVariableFirst(const clang::Expr *e);
+  /// Whether evaluating `e` reads, before anything else, a variable the constant evaluator
+  /// cannot read (neither const nor constexpr, nor a reference): then the evaluator folds
+  /// `e` to no value, and need not be asked.
+  bool foldsToNoValue(const clang::Expr *e);
   /// The first assignment `s` holds (itself included), its children searched last to first.
   const clang::BinaryOperator *firstAssignmentIn(const clang::Stmt *s);
 
@@ -214,7 +218,7 @@ public:
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;
   llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_, chainEnds_;
-  llvm::DenseMap<const clang::Expr *, bool> readsVariableFirst_;
+  llvm::DenseMap<const clang::Expr *, bool> readsVariableFirst_, foldsToNoValue_;
   llvm::DenseMap<const clang::Stmt *, const clang::BinaryOperator *> firstAssignments_;
 };
 

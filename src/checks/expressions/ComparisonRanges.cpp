@@ -31,9 +31,11 @@ bool showPatterns(const PrecisionValue &value) {
   return shouldShowBitPatterns(value, currentContext().flag(Flag::dbg_p) != 0);
 }
 
-bool evaluatesToConstant(const clang::Expr *e, clang::ASTContext &context) {
+// The evaluator is asked only when the operand's first read leaves it a chance: the left
+// operand of an operator in a chain holds the rest of the chain.
+bool evaluatesToConstant(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   clang::Expr::EvalResult result;
-  return !isDependent(e) && e->EvaluateAsRValue(result, context);
+  return !isDependent(e) && !analyzer.foldsToNoValue(e) && e->EvaluateAsRValue(result, *analyzer.astContext);
 }
 
 /// 650 or 2650 when the constant `k` lies outside what `x` can take, `op` read with the
@@ -48,7 +50,7 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
   clang::ASTContext &context = *analyzer.astContext;
   // The cheap test first: most operands are not constants.
   std::optional<llvm::APSInt> value = integerConstant(constant, context);
-  if (!value || evaluatesToConstant(other, context))
+  if (!value || evaluatesToConstant(analyzer, other))
     return;
   std::optional<PrecisionValue> pk = evaluatePrecisionValue(constant, context);
   if (!pk)
@@ -144,9 +146,9 @@ void checkPredicateAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *x,
         << spelling << outcome << x->getSourceRange() << c->getSourceRange();
 }
 
-bool isZeroConstant(const clang::Expr *e, clang::ASTContext &context, bool &constant) {
+bool isZeroConstant(LintASTAnalyzer &analyzer, const clang::Expr *e, bool &constant) {
   clang::Expr::EvalResult result;
-  constant = !isDependent(e) && e->EvaluateAsRValue(result, context);
+  constant = !isDependent(e) && !analyzer.foldsToNoValue(e) && e->EvaluateAsRValue(result, *analyzer.astContext);
   return constant && result.Val.isInt() &&
          llvm::APSInt::compareValues(result.Val.getInt(), llvm::APSInt::get(0)) == 0;
 }
@@ -169,8 +171,8 @@ void CheckCannotBeNegative(LintASTAnalyzer &analyzer, const clang::BinaryOperato
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *left = op->getLHS(), *right = op->getRHS();
   bool constantLeft = false, constantRight = false;
-  bool zeroLeft = isZeroConstant(left, context, constantLeft);
-  bool zeroRight = isZeroConstant(right, context, constantRight);
+  bool zeroLeft = isZeroConstant(analyzer, left, constantLeft);
+  bool zeroRight = isZeroConstant(analyzer, right, constantRight);
   if (constantLeft == constantRight || zeroLeft == zeroRight)
     return;
   auto negative = [&](const clang::Expr *e) {
@@ -204,7 +206,8 @@ void CheckPredicateIsAlways(LintASTAnalyzer &analyzer, const clang::BinaryOperat
   if (!left->getType()->isIntegerType() || !right->getType()->isIntegerType())
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  if (left->isEvaluatable(context) && right->isEvaluatable(context))
+  auto evaluatable = [&](const clang::Expr *e) { return !analyzer.foldsToNoValue(e) && e->isEvaluatable(context); };
+  if (evaluatable(left) && evaluatable(right))
     return;
   checkPredicateAgainstRange(analyzer, left, right, op->getOpcode(), op->getOperatorLoc());
   checkPredicateAgainstRange(analyzer, right, left,
