@@ -28,6 +28,7 @@
 #include "clang/Basic/TargetInfo.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
+#include "clang/Lex/PreprocessorLexer.h"
 #include "clang/Lex/LiteralSupport.h"
 #include "clang/Lex/MacroArgs.h"
 #include "clang/Lex/MacroInfo.h"
@@ -35,6 +36,7 @@
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/FunctionExtras.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/MemoryBuffer.h"
@@ -173,6 +175,7 @@ public:
     if (logs(range.getBegin()))
       directiveLog().recordSkippedRange(range);
     checkSkippedDirectives(range);
+    releaseHeldReports(clang::SourceLocation());
     elifsReported_.clear();
   }
 
@@ -184,16 +187,19 @@ public:
   void Elif(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind value,
             clang::SourceLocation) override {
     directiveRead(loc, "elif");
-    if (currentContext().isOn(Flag::kp)) {
-      at(loc).report(diag::elif_not_K_and_R);
-      // The front end also tells of an #elif it evaluates while it skips; the region
-      // skipped then holds it as well, and it is not reported again there.
+    const bool kernighanRitchie = currentContext().isOn(Flag::kp);
+    // The front end also tells of an #elif it evaluates while it skips; the region
+    // skipped then holds it as well, and it is not reported again there.
+    if (kernighanRitchie)
       elifsReported_.insert(loc.getRawEncoding());
-    }
-    if (value == CVK_NotEvaluated)
-      return;
-    reportSizeofUses(loc);
-    checkConditionValue(condition, "#elif");
+    atDirective(loc, [this, loc, condition, value, kernighanRitchie] {
+      if (kernighanRitchie)
+        at(loc).report(diag::elif_not_K_and_R);
+      if (value == CVK_NotEvaluated)
+        return;
+      reportSizeofUses(loc);
+      checkConditionValue(condition, "#elif");
+    });
   }
 
   void MacroDefined(const clang::Token &name, const clang::MacroDirective *md) override {
@@ -738,8 +744,41 @@ private:
     if (deprecations.empty())
       return;
     if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, word.str()))
-      at(directiveWordAt(loc, word)).report(diag::deprecated_name) << "preprocessor directive" << word
-                                                                   << e->commentary;
+      atDirective(loc, [this, loc, word, commentary = e->commentary] {
+        at(directiveWordAt(loc, word)).report(diag::deprecated_name) << "preprocessor directive" << word
+                                                                     << commentary;
+      });
+  }
+
+  /// Whether the front end is skipping a conditional's text: it then tells of an #elif,
+  /// #else or #endif that continues or ends the skipped block before it tells of the block.
+  bool whileSkipping() const {
+    const clang::PreprocessorLexer *lexer = pp_.getCurrentLexer();
+    return lexer && lexer->isLexingRawMode();
+  }
+
+  /// Runs the reports about the directive at `loc` now, or, while the front end skips,
+  /// when the skipped block is examined: so they come in the order of the text, after
+  /// those of the directives inside the block.
+  void atDirective(clang::SourceLocation loc, llvm::unique_function<void()> reports) {
+    if (whileSkipping())
+      heldReports_.push_back({loc, std::move(reports)});
+    else
+      reports();
+  }
+
+  /// Runs the held reports of the directives before `loc`, all of them when `loc` is invalid.
+  void releaseHeldReports(clang::SourceLocation loc) {
+    size_t n = 0;
+    while (n < heldReports_.size() && (loc.isInvalid() || sm_.isBeforeInTranslationUnit(heldReports_[n].first, loc)))
+      ++n;
+    if (n == 0)
+      return;
+    std::vector<std::pair<clang::SourceLocation, llvm::unique_function<void()>>> due(
+        std::make_move_iterator(heldReports_.begin()), std::make_move_iterator(heldReports_.begin() + n));
+    heldReports_.erase(heldReports_.begin(), heldReports_.begin() + n);
+    for (auto &entry : due)
+      entry.second();
   }
 
   /// Where `word` stands after the '#' of the directive on the line of `loc` (the
@@ -866,6 +905,7 @@ private:
     int depth = 0;
     for (size_t i = 1; i + 1 < directives.size(); ++i) {
       const auto &[loc, word] = directives[i];
+      releaseHeldReports(loc);
       if (word == "if" || word == "ifdef" || word == "ifndef")
         ++depth;
       else if (word == "endif")
@@ -1130,6 +1170,9 @@ private:
   llvm::DenseSet<const clang::MacroDirective *> withdrawn_, settlers_;
   /// The #elif directives given 555 at their callback since the last skipped region.
   llvm::DenseSet<unsigned> elifsReported_;
+  /// Reports about the directives that the front end told of while it skipped, in the
+  /// order it told of them, until the skipped block is examined.
+  std::vector<std::pair<clang::SourceLocation, llvm::unique_function<void()>>> heldReports_;
   llvm::DenseMap<const clang::MacroDirective *, const clang::MacroDirective *> lockCopies_;
   MacroClashTable clashes_;
   bool secureReported_ = false;
