@@ -811,6 +811,22 @@ void FunctionThreads::settle(PathLocks &locks, const TaUnitLockState &entry, con
   arrivals.push_back({std::move(chosen), clang::SourceLocation()});
 }
 
+void FunctionThreads::fallIntoCase(clang::SourceLocation label, PathLocks &locks, const PathLocks &entry) {
+  const TaUnitLockState &start = entry.arrivals.front().state;
+  const TaUnitLockState &here = locks.arrivals.front().state;
+  if (!TaUnitLockState::sameLockState(start, here, 0)) {
+    if (auto b = unit_.report(label, diag::combining_different_mutex_lock_states))
+      *b << "case";
+    const TaUnitLockState &longer = start.entries().size() < here.entries().size() ? here : start;
+    size_t common = std::min(start.entries().size(), here.entries().size());
+    for (size_t i = common; i < longer.entries().size(); ++i)
+      unit_.report(longer.entries()[i].location, diag::difference_here);
+  }
+  locks = entry;
+  for (PathLocks::Arrival &a : locks.arrivals)
+    a.at = clang::SourceLocation();
+}
+
 void FunctionThreads::checkIteration(const TaUnitLockState &entry, const PathLocks &bodyEnd, clang::SourceLocation at) {
   for (const PathLocks::Arrival &a : bodyEnd.arrivals)
     if (!TaUnitLockState::sameLockState(entry, a.state, 1)) {

@@ -135,6 +135,10 @@ public:
   /// entered with).
   void settle(PathLocks &locks, const TaUnitLockState &entry, const char *construct, clang::SourceLocation at,
               LockStateStatement rule);
+  /// A path that falls through into a further label of a switch: message 456 with "case"
+  /// when it holds other locks than the switch was entered with, noting each lock one of
+  /// the two holds beyond the other. The path then goes on with the entry state.
+  void fallIntoCase(clang::SourceLocation label, PathLocks &locks, const PathLocks &entry);
   /// The states of the loop's next iteration (entry and end of body) compared.
   void checkIteration(const TaUnitLockState &entry, const PathLocks &bodyEnd, clang::SourceLocation at);
 

@@ -326,6 +326,8 @@ struct JumpTarget {
   /// The state on entry of a switch statement (cases start from it).
   const State *switchEntry = nullptr;
   bool sawDefault = false;
+  /// A label of the switch was reached (the next one may be fallen into).
+  bool sawLabel = false;
   /// The value of a switch statement's condition, when the walk knows it; and whether a
   /// case label certainly matches it (then no other label is selected).
   std::optional<APSIntInterval> switchValue{};

@@ -113,8 +113,14 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::DefaultStmtClass: {
     const auto *sc = llvm::cast<clang::SwitchCase>(s);
     if (JumpTarget *t = innermostSwitch()) {
-      if (mayBeSelected(*t, sc))
+      if (mayBeSelected(*t, sc)) {
+        // A path falling into the label goes on with the locks the switch began with.
+        ta::FunctionThreads *threads = t->sawLabel ? threadsHere() : nullptr;
         mergeInto(state_, *t->switchEntry);
+        if (threads)
+          threads->fallIntoCase(sc->getBeginLoc(), state_.locks, t->switchEntry->locks);
+      }
+      t->sawLabel = true;
       if (llvm::isa<clang::DefaultStmt>(s))
         t->sawDefault = true;
     } else {
