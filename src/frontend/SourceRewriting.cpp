@@ -780,7 +780,7 @@ private:
       return after;
     }
     if (text_[open] != '(')
-      return after;
+      return singleTokenOperand(word, open, to);
     std::vector<std::string> arguments;
     size_t close = argumentList(std::string_view(text_.data(), to), open, arguments);
     if (close == std::string_view::npos && !text_.substr(word, to - word).contains('\n')) {
@@ -817,17 +817,35 @@ private:
       collected += inside[k];
     }
     use.operand = collected;
-    auto it = sizeofValues_->find(trim(collected));
+    return writeSizeof(std::move(use), word, close);
+  }
+
+  /// `sizeof` before a word or a number without parentheses: that token is the operand.
+  size_t singleTokenOperand(size_t word, size_t operand, size_t to) {
+    size_t end = operand;
+    while (end < to && isIdentifierChar(text_[end]))
+      ++end;
+    if (end == operand)
+      return operand;
+    SizeofUse use;
+    use.offset = uint32_t(word);
+    use.operand = std::string(text_.substr(operand, end - operand));
+    return writeSizeof(std::move(use), word, end);
+  }
+
+  /// The operand's value from the -pp_sizeof table, written over [word, end).
+  size_t writeSizeof(SizeofUse use, size_t word, size_t end) {
+    auto it = sizeofValues_->find(trim(use.operand));
     use.known = it != sizeofValues_->end();
     // A size is unsigned, as the value of sizeof is.
     std::string value = std::to_string(use.known ? it->second : 0);
-    if (value.size() + 1 <= close - word)
+    if (value.size() + 1 <= end - word)
       value += 'u';
-    if (value.size() > close - word)
-      return close;
-    writeOver(word, close, value);
+    if (value.size() > end - word)
+      return end;
+    writeOver(word, end, value);
     uses_.push_back(std::move(use));
-    return close;
+    return end;
   }
 
   /// The lint comments of an included header act on the text after the #include, as
