@@ -67,6 +67,7 @@ struct ModuleThreadArguments {
   std::string fileName;
   std::string interfaceName;
   unsigned macroComparisonTurn = 0;
+  bool comparesMacros = true;
   uint64_t outputPlace = 0;
 };
 
@@ -373,7 +374,7 @@ void lintModuleThread(ModuleThreadArguments &args) {
   const std::string &interfaceName = args.interfaceName;
   if (!interfaceName.empty())
     moduleInterfaceBuildStarted(interfaceName);
-  beginMacroComparisonTurn(args.macroComparisonTurn);
+  beginMacroComparisonTurn(args.macroComparisonTurn, args.comparesMacros);
   ModuleWork work = moduleWork.load();
   (work ? work : &lintModule)(currentLint(), args.fileName, interfaceName);
   // The module's command-pipe helpers end with it.
@@ -483,7 +484,10 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   auto *args = new ModuleThreadArguments{Lint(lint, Lint::CarrierCopy{}), config, fileName, interfaceName};
   args->lint.moduleNumber = unsigned(lint.moduleThreadCount) + 1;
   config.moduleInterfaceRequest.clear();
-  args->macroComparisonTurn = takeMacroComparisonTurn();
+  // Macro definitions are compared across modules in the first run only.
+  args->comparesMacros = !lint.wrapUpRun && passCounter() == 0;
+  if (args->comparesMacros)
+    args->macroComparisonTurn = takeMacroComparisonTurn();
   if (config.maxThreads != 1) {
     // The main thread's text so far keeps its place before the module's.
     depositMainText();

@@ -182,15 +182,17 @@ struct PendingDefinition {
 /// it has compared, and the definitions waiting for it.
 thread_local unsigned threadTurn = 0;
 thread_local bool turnCompared = false;
+thread_local bool threadCompares = true;
 thread_local std::vector<PendingDefinition> pendingDefinitions;
 
 } // namespace
 
 unsigned takeMacroComparisonTurn() { return nextTurn++; }
 
-void beginMacroComparisonTurn(unsigned turn) {
+void beginMacroComparisonTurn(unsigned turn, bool compares) {
   threadTurn = turn;
   turnCompared = false;
+  threadCompares = compares;
   pendingDefinitions.clear();
 }
 
@@ -243,6 +245,8 @@ void endModuleMacroComparisons() {
 
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,
                              clang::SourceLocation at, unsigned long long unit) {
+  if (!threadCompares)
+    return;
   DefinitionCopy mine = copyDefinition(pp, mi, at, unit);
   clang::SourceManager &sm = pp.getSourceManager();
   if (threadTurn != 0 && !turnCompared) {

@@ -24,8 +24,10 @@ void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi
 
 /// The comparison turn of the next module started (main thread, in start order).
 unsigned takeMacroComparisonTurn();
-/// Gives the module thread its turn.
-void beginMacroComparisonTurn(unsigned turn);
+/// Gives the module thread its turn. A module of a run after the first (the wrap-up run,
+/// the extra passes) compares nothing (`compares` false): those runs are quiet, so their
+/// comparisons would report nothing, and no run after them reports one either.
+void beginMacroComparisonTurn(unsigned turn, bool compares = true);
 /// Waits for the thread's turn and compares the definitions its module made so far,
 /// reporting them through `sm` when they were read with it (none: a module whose parse
 /// ended early compares without reporting); later definitions are compared as they come.
