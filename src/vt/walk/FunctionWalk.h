@@ -559,6 +559,8 @@ private:
   /// "&(" the text of what it points to ")" or "[size]@offset/element size" for a pointer
   /// (then "?" when possibly null, " C" or " c?" for custody), "unknown".
   static std::string valueText(const ExprValue &v, const std::string &pointee);
+  /// The text of a buffer's size: "10", or "0:36" for a size known within bounds.
+  static std::string sizeText(const ByteSize &size);
   /// The same for a value of the walk: what a pointer points to (nested values at the
   /// print-depth limit are "<...>") and the custody of the variable it was read from are
   /// looked up.
@@ -780,11 +782,19 @@ private:
 
   /// The buffer of an array of known size decayed to `pointer`.
   std::optional<Buffer> arrayBuffer(clang::QualType array, clang::QualType pointer) const;
+  /// Allocated storage of `count` times `each` bytes, both integers the walk knows within
+  /// bounds (new T[n], malloc, calloc); none when the count is unknown or too vague, or
+  /// the size may not fit in 63 bits. A negative count allocates nothing: the size starts
+  /// at 0.
+  static std::optional<Buffer> allocatedBuffer(const ExprValue &count, const APSIntInterval &each,
+                                               int64_t elementSize);
 
   /// The buffer of the address of a single scalar variable (`&x`, with x's own type).
   std::optional<Buffer> singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const;
 
   static APSIntInterval int128(int64_t v);
+  /// A buffer's size as a 128-bit signed interval.
+  static APSIntInterval int128(const ByteSize &size);
 
   /// An integer known well enough to move a pointer by: not forgotten, and bounded on the
   /// side its type would leave open.
@@ -834,7 +844,7 @@ private:
   /// Reports how many bytes lie beyond a buffer of `size` bytes (the likely message when
   /// every value does). A possible excess larger than the buffer itself comes from an
   /// amount only bounded by its type, not by the code: no message.
-  bool reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
+  bool reportExcess(APSIntInterval excess, TriState beyond, const ByteSize &size, unsigned likely,
                     unsigned possibly, const clang::Expr *at);
 
   /// Whether `v`, of the signed type `t`, may be the most negative value of its width

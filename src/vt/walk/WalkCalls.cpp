@@ -548,7 +548,7 @@ void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprVa
   bool insufficient = v.kind == CellKind::Null && !isLibraryDecl(param);
   if (v.kind == CellKind::NonNull && v.buffer) {
     if (v.buffer->single)
-      insufficient = count != 1 && v.buffer->size < length;
+      insufficient = count != 1 && v.buffer->size.max < length;
     else
       insufficient = int128(v.buffer->size).subtract(v.buffer->offset).greater(
                          int128(length - 1)) == TriState::No;

@@ -268,12 +268,15 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
                                        allocator->isReservedGlobalPlacementOperator()
                                    ? n->getPlacementArg(0)
                                    : nullptr;
-    ExprValue placed;
+    ExprValue placed, count;
+    const clang::Expr *countExpr = n->getArraySize().value_or(nullptr);
     for (const clang::Stmt *child : e->children())
       if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child)) {
         ExprValue v = walkExpr(ce);
         if (ce == place)
           placed = v;
+        else if (ce == countExpr)
+          count = v;
         else
           handOver(v), handOverDerived(ce);
       } else if (child) {
@@ -295,17 +298,11 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     ExprValue r = nonNull();
     r.allocation = n;
     r.allocator = n->isArray() ? Allocator::NewArray : Allocator::New;
-    // An array of a constant number of elements is a buffer of known size.
-    if (std::optional<const clang::Expr *> size = n->getArraySize(); size && *size)
-      if (std::optional<llvm::APSInt> count = (*size)->getIntegerConstantExpr(ast_);
-          count && !count->isNegative() && count->getActiveBits() < 32)
-        if (int64_t element = elementSize(n->getType()); element > 0) {
-          Buffer b;
-          b.size = count->getZExtValue() * element;
-          b.elementSize = element;
-          b.offset = int128(0);
-          r.buffer = b;
-        }
+    // An array of a number of elements the walk knows, exactly or within bounds, is a
+    // buffer of that many times the element's size.
+    if (countExpr)
+      if (int64_t element = elementSize(n->getType()); element > 0)
+        r.buffer = allocatedBuffer(count, int128(element), element);
     r.custody = Custody::Held;
     // Flag nn: new may return null; at its default a non-throwing allocation may too.
     if (int nn = currentContext().flag(Flag::nn); nn > 0 || (nn == 0 && n->shouldNullCheckAllocation()))
@@ -513,8 +510,8 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       r.buffer = arrayBuffer(sub->getType(), c->getType());
       r.fixedStorage = FixedStorage::Static;
       // A literal's string ends with its last element.
-      if (r.buffer && r.buffer->size >= r.buffer->elementSize && r.buffer->size <= INT32_MAX)
-        r.buffer->nul = int32_t(r.buffer->size - r.buffer->elementSize);
+      if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
+        r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);
       return r;
     }
     return {};
@@ -529,14 +526,15 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       // An object larger than the whole array cannot fit in it (a pointer to one variable
       // is the variable's, whatever its type says).
       if (int64_t element = elementSize(c->getType());
-          v.buffer && !v.buffer->single && !isVoidPointer(c->getType()) && element > v.buffer->size &&
+          v.buffer && !v.buffer->single && !isVoidPointer(c->getType()) && element > v.buffer->size.max &&
           element < INT32_MAX && generalWalk() && !state_.dead)
         report(c->getExprLoc(), c, diag::allocated_area_not_large_enough_for_pointer)
-            << static_cast<int>(element)
-            << APSIntInterval(llvm::APSInt(llvm::APInt(64, v.buffer->size, true), false)).toString();
-      if (v.buffer && elementSize(c->getType()) != v.buffer->elementSize) {
-        if (isVoidPointer(c->getType()) && !v.buffer->single)
-          v.buffer->elementSize = 1;
+            << static_cast<int>(element) << sizeText(v.buffer->size);
+      // Storage seen as elements of another type keeps its size and offset in bytes.
+      if (int64_t element = isVoidPointer(c->getType()) ? 1 : elementSize(c->getType());
+          v.buffer && element != v.buffer->elementSize) {
+        if (!v.buffer->single && element > 0)
+          v.buffer->elementSize = element;
         else
           v.buffer.reset();
       }
@@ -568,7 +566,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
                    llvm::isa<clang::ArraySubscriptExpr>(address->getSubExpr()->IgnoreParenImpCasts());
     if (c->getCastKind() != clang::CK_BaseToDerived && c->getCastKind() != clang::CK_Dynamic &&
         c->isPRValue() && v.buffer && !v.buffer->single && !element &&
-        v.buffer->size > v.buffer->elementSize && generalWalk() && !state_.dead)
+        v.buffer->size.min > v.buffer->elementSize && generalWalk() && !state_.dead)
       report(c->getExprLoc(), c, diag::converting_array_of_derived_to_ptr_to_base)
           << sub->getSourceRange();
     ExprValue r = unknownOf(c->getType());
@@ -641,6 +639,11 @@ std::optional<ExprValue> FunctionWalk::floatArithmetic(clang::BinaryOperatorKind
   }
 }
 
+std::string FunctionWalk::sizeText(const ByteSize &size) {
+  auto bytes = [](int64_t n) { return llvm::APSInt(llvm::APInt(64, n, true), false); };
+  return APSIntInterval(bytes(size.min), bytes(size.max)).toString();
+}
+
 std::string FunctionWalk::valueText(const ExprValue &v, const std::string &pointee) {
   switch (v.kind) {
   case CellKind::Integer:
@@ -655,10 +658,7 @@ std::string FunctionWalk::valueText(const ExprValue &v, const std::string &point
   case CellKind::MaybeNull: {
     std::string text;
     if (v.buffer && !v.buffer->single) {
-      auto bytes = [](int64_t n) {
-        return boundToString(llvm::APSInt(llvm::APInt(64, n, true), false));
-      };
-      text = "[" + bytes(v.buffer->size) + "]@" + v.buffer->offset.toString() + "/" +
+      text = "[" + sizeText(v.buffer->size) + "]@" + v.buffer->offset.toString() + "/" +
              std::to_string(v.buffer->elementSize);
     } else {
       text = "&(" + pointee + ")";

@@ -203,6 +203,13 @@ void FunctionWalk::checkAccessBounds(const ExprValue &p, const clang::Expr *at) 
         << distance.toString() << (llvm::isa<clang::ArraySubscriptExpr>(at) ? "[]" : "*");
     return;
   }
+  // Storage whose size is known only within bounds (new T[n]) may well hold the element a
+  // computed index reaches: only a constant index is judged against the smallest size.
+  if (beyond == TriState::Possibly && !b.size.single()) {
+    const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(at);
+    if (!subscript || !llvm::isa<clang::IntegerLiteral>(subscript->getIdx()->IgnoreParenImpCasts()))
+      return;
+  }
   if (reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,
                    diag::vt_potentially_pointer_access_oob, at))
     reportHistory(p.history);
@@ -212,7 +219,7 @@ bool FunctionWalk::reportBeforeBeginning(const Buffer &b, unsigned certain, cons
   TriState before = b.offset.isNegative();
   if (before == TriState::No || state_.dead)
     return false;
-  if (before == TriState::Possibly && b.offset.min < int128(-b.size).min)
+  if (before == TriState::Possibly && b.offset.min < int128(-b.size.max).min)
     return false;
   report(at->getExprLoc(), at,
          before == TriState::Yes ? certain : unsigned(diag::possible_negative_subscript));
@@ -227,9 +234,9 @@ void FunctionWalk::reportSingleObjectStep(const ExprValue &p, const ExprValue &n
   reportHistory(n.history);
 }
 
-bool FunctionWalk::reportExcess(APSIntInterval excess, TriState beyond, int64_t size, unsigned likely,
+bool FunctionWalk::reportExcess(APSIntInterval excess, TriState beyond, const ByteSize &size, unsigned likely,
                   unsigned possibly, const clang::Expr *at) {
-  if (beyond != TriState::Yes && excess.max > int128(size).max)
+  if (beyond != TriState::Yes && excess.max > int128(size.max).max)
     return false;
   if (excess.min.isNegative())
     excess = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), excess.max);

@@ -19,6 +19,10 @@ APSIntInterval int128Of(int64_t v) {
   return APSIntInterval(llvm::APSInt(llvm::APInt(128, uint64_t(v), true), false));
 }
 
+APSIntInterval int128Of(const ByteSize &size) {
+  return APSIntInterval(int128Of(size.min).min, int128Of(size.max).min);
+}
+
 /// The size in bytes of the string literal an argument is, through parentheses and
 /// conversions.
 std::optional<int64_t> stringLiteralSize(const clang::Expr *e) {
@@ -231,17 +235,17 @@ void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
                                         const FunctionSemantics &semantics,
                                         const std::vector<ExprValue> &values, ExprValue &result) {
   int32_t kind = semantics.functionKind;
-  if (kind == FunctionKind_malloc && !values.empty() && values[0].kind == CellKind::Integer &&
-      values[0].interval->isSingleValue() && result.kind != CellKind::Null) {
-    // Storage of a known size: what a copy into it may write.
-    const llvm::APSInt &size = values[0].interval->min;
-    if (size.getSignificantBits() <= 63 && (size.isUnsigned() || !size.isNegative())) {
-      Buffer b;
-      b.size = size.getExtValue();
-      b.elementSize = 1;
-      b.offset = int128Of(0);
-      result.buffer = b;
-    }
+  // Storage of a size known exactly or within bounds: what a copy into it may write, and
+  // how far an access may reach. malloc takes the size, realloc the new size, calloc a
+  // count and the size of each element.
+  if (result.kind != CellKind::Null) {
+    if (kind == FunctionKind_malloc && !values.empty())
+      result.buffer = allocatedBuffer(values[0], int128Of(1), 1);
+    else if (kind == FunctionKind_realloc && values.size() >= 2)
+      result.buffer = allocatedBuffer(values[1], int128Of(1), 1);
+    else if (kind == FunctionKind_calloc && values.size() >= 2 && values[1].kind == CellKind::Integer &&
+             !values[1].vague && values[0].interval && values[0].interval->isUnsigned() == values[1].interval->isUnsigned())
+      result.buffer = allocatedBuffer(values[0], *values[1].interval, 1);
   }
   if ((kind == FunctionKind_fopen || kind == FunctionKind_freopen) &&
       call->getType()->isPointerType()) {
@@ -395,9 +399,10 @@ void FunctionWalk::installReplayArguments() {
       const ValueSummary::Detail &d = *s.detail;
       c.kind = d.nullness == 1 ? CellKind::Null : d.nullness == 0 ? CellKind::NonNull : CellKind::MaybeNull;
       c.vague = false;
-      if (d.bounds && d.bounds->first.isSingleValue() && d.bounds->first.min.getSignificantBits() <= 63) {
+      if (d.bounds && d.bounds->first.min.getSignificantBits() <= 63 &&
+          d.bounds->first.max.getSignificantBits() <= 63 && !d.bounds->first.min.isNegative()) {
         Buffer b;
-        b.size = d.bounds->first.min.getExtValue();
+        b.size = ByteSize(d.bounds->first.min.getExtValue(), d.bounds->first.max.getExtValue());
         b.elementSize = int64_t(d.bounds->elementSize.getZExtValue());
         b.offset = d.bounds->second;
         c.buffer = b;

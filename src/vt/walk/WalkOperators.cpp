@@ -1,6 +1,7 @@
 // Unary and binary operators, assignments, and their arithmetic on integers and
 // pointers.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/Int128Interval.h"
 
 #include "clang/Basic/SourceManager.h"
 
@@ -195,6 +196,24 @@ std::optional<Buffer> FunctionWalk::arrayBuffer(clang::QualType array, clang::Qu
   return b;
 }
 
+std::optional<Buffer> FunctionWalk::allocatedBuffer(const ExprValue &count, const APSIntInterval &each,
+                                                   int64_t elementSize) {
+  if (count.kind != CellKind::Integer || (count.vague && !count.interval->isSingleValue()) ||
+      count.interval->isWholeRange() ||
+      each.isWholeRange() || elementSize <= 0)
+    return std::nullopt;
+  Int128Interval bytes = Int128Interval::fromInterval(*count.interval)
+                             .multiply(Int128Interval::fromInterval(each));
+  constexpr Int128Interval::Bound kLimit = INT64_MAX;
+  if (bytes.max < 0 || bytes.max > kLimit || bytes.min < -kLimit)
+    return std::nullopt;
+  Buffer b;
+  b.size = ByteSize(bytes.min < 0 ? 0 : int64_t(bytes.min), int64_t(bytes.max));
+  b.elementSize = elementSize;
+  b.offset = int128(0);
+  return b;
+}
+
 std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const {
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens());
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
@@ -214,6 +233,10 @@ std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub,
 
 APSIntInterval FunctionWalk::int128(int64_t v) {
   return APSIntInterval(llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false));
+}
+
+APSIntInterval FunctionWalk::int128(const ByteSize &size) {
+  return APSIntInterval(int128(size.min).min, int128(size.max).min);
 }
 
 bool FunctionWalk::knownAmount(const ExprValue &n) {
@@ -265,6 +288,9 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
     return r;
   APSIntInterval size = int128(b.size);
   TriState beyond = b.offset.greater(size);
+  // Storage whose size is known only within bounds may well reach that far.
+  if (beyond == TriState::Possibly && !b.size.single())
+    return r;
   if (beyond == TriState::No) {
     if (reportBeforeBeginning(b, diag::possible_negative_subscript, at)) {
       reportHistory(p.history);

@@ -33,10 +33,22 @@ enum class CellKind : uint8_t {
   MaybeNull,   ///< null on one path, not null on another
 };
 
+/// The size in bytes of storage whose element count the walk knows within bounds
+/// (new int[n] with n in 0:9 holds 0:36 bytes); a single value for arrays.
+struct ByteSize {
+  int64_t min = 0;
+  int64_t max = 0;
+  ByteSize() = default;
+  ByteSize(int64_t exact) : min(exact), max(exact) {}
+  ByteSize(int64_t lo, int64_t hi) : min(lo), max(hi) {}
+  bool single() const { return min == max; }
+  bool operator==(const ByteSize &) const = default;
+};
+
 /// Where a non-null pointer points inside an object of known size (an array): sizes and
 /// the offset in bytes, the offset as a 128-bit signed interval.
 struct Buffer {
-  int64_t size = 0;
+  ByteSize size;
   int64_t elementSize = 0;
   APSIntInterval offset{128, false};
   /// The pointer points to a single variable, not into an array: any step away from it
@@ -47,7 +59,7 @@ struct Buffer {
   int32_t nul = -1;
   /// A terminator before the buffer's last element: an access between the two reads
   /// past the end of the string.
-  bool endsEarly() const { return !single && nul >= 0 && nul < size - elementSize; }
+  bool endsEarly() const { return !single && nul >= 0 && nul < size.min - elementSize; }
 };
 
 /// The buffer of two merged pointer values: the hull of the offsets into the same kind of

@@ -78,7 +78,7 @@ void FunctionWalk::copyStringEnd(const std::vector<ExprValue> &values, const cla
     return;
   // The copy ends with its terminator; one that does not fit is the buffer checks' finding.
   int64_t end = *to + (source.buffer->nul - *from);
-  if (end < 0 || end >= target.buffer->size || end > INT32_MAX)
+  if (end < 0 || end >= target.buffer->size.min || end > INT32_MAX)
     return;
   Buffer copied = *target.buffer;
   copied.nul = int32_t(end);
