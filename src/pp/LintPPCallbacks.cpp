@@ -171,10 +171,10 @@ public:
   }
   void Ident(clang::SourceLocation loc, llvm::StringRef) override { directiveRead(loc, "ident"); }
 
-  void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation) override {
+  void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation endifLoc) override {
     if (logs(range.getBegin()))
       directiveLog().recordSkippedRange(range);
-    checkSkippedDirectives(range);
+    checkSkippedDirectives(range, endifLoc);
     releaseHeldReports(clang::SourceLocation());
     elifsReported_.clear();
   }
@@ -860,7 +860,7 @@ private:
   /// The directives of a region that a conditional excludes (the range runs from the
   /// directive that starts the exclusion to the one that ends it, both read): 9160 for
   /// each whose word is no preprocessor word, 886 for each the user deprecated.
-  void checkSkippedDirectives(clang::SourceRange range) {
+  void checkSkippedDirectives(clang::SourceRange range, clang::SourceLocation endifLoc) {
     static const unsigned numbers[] = {9160, 886, 555};
     const DeprecationTable &deprecations = currentContext().deprecations;
     if (!canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
@@ -899,11 +899,15 @@ private:
       if (word.is(clang::tok::raw_identifier) && !word.isAtStartOfLine())
         directives.push_back({word.getLocation(), word.getRawIdentifier()});
     }
-    // The first and the last directive are the ones that open and close the region. An
-    // #elif of the region's own conditional inside it follows a branch already taken:
-    // the front end reads no more of it, yet it is no K&R directive either.
+    // The first and the last directive are the ones that open and close the region; a
+    // region that the end of the file cuts short (the front end then tells of the end of
+    // the file in place of a closing directive) has no closing one. An #elif of the
+    // region's own conditional inside it follows a branch already taken: the front end
+    // reads no more of it, yet it is no K&R directive either.
+    const bool closed = !endifLoc.isFileID() || sm_.getFileID(endifLoc) != file ||
+                        sm_.getFileOffset(endifLoc) < endOffset;
     int depth = 0;
-    for (size_t i = 1; i + 1 < directives.size(); ++i) {
+    for (size_t i = 1; i + (closed ? 1 : 0) < directives.size(); ++i) {
       const auto &[loc, word] = directives[i];
       releaseHeldReports(loc);
       if (word == "if" || word == "ifdef" || word == "ifndef")
