@@ -25,6 +25,12 @@ using Kind = clang::DiagnosticsEngine::ArgumentKind;
 
 void removeAnnotations(llvm::StringRef d, llvm::SmallVectorImpl<char> &out) {
   out.clear();
+  // A description without annotations is copied as it stands.
+  if (!d.contains("$(")) {
+    d = d.take_front(kMaxDescriptionLength);
+    out.append(d.begin(), d.end());
+    return;
+  }
   for (size_t i = 0; i < d.size() && out.size() < kMaxDescriptionLength; ++i) {
     if (d[i] == '$' && i + 1 < d.size() && d[i + 1] == '(') {
       if (!out.empty() && out.back() == ' ')

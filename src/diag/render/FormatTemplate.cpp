@@ -89,10 +89,10 @@ std::string expand(llvm::StringRef tmpl, FormatValues &values, const std::vector
             out += "%(";
             pos = x + 1;
           } else {
-            if (conditional != 0) {
-              FormatValues copy = values;
-              out += expand(tmpl.slice(x + 1, close), copy, rows, 1);
-            }
+            // The group sees the same values: expanding it adds only the '%' entry,
+            // which is already there.
+            if (conditional != 0)
+              out += expand(tmpl.slice(x + 1, close), values, rows, 1);
             pos = close + 2;
           }
         } else if (c == '{') {

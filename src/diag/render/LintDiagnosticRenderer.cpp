@@ -41,6 +41,8 @@ int categoryIndex(unsigned type) {
 
 /// Every run of two or more blanks becomes one blank.
 std::string collapseBlankRuns(llvm::StringRef text) {
+  if (!text.contains("  "))
+    return text.str();
   std::string out;
   out.reserve(text.size());
   for (char c : text)
@@ -236,10 +238,16 @@ void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues
   std::string word = messageCategoryName(m.type, flags_.supplementalAsInfo, flags_.capitalizeCategories);
   int index = categoryIndex(m.type);
   llvm::StringRef categoryTemplate = index >= 0 ? llvm::StringRef(format.categoryTemplates[index]) : word;
-  FormatValues categoryValues;
-  categoryValues.set('c', word);
-  categoryValues.set('(', "");
-  std::string category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
+  // The usual template "%c" is the word itself.
+  std::string category;
+  if (categoryTemplate == "%c") {
+    category = word;
+  } else {
+    FormatValues categoryValues;
+    categoryValues.set('c', word);
+    categoryValues.set('(', "");
+    category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
+  }
 
   std::string text = m.number == kUserMessageNumber ? std::string(m.text) : collapseBlankRuns(m.text);
   if (!m.appended.empty()) {

@@ -9,6 +9,8 @@
 #include "llvm/Support/ConvertUTF.h"
 #include "llvm/Support/Locale.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 namespace {
@@ -92,7 +94,13 @@ llvm::SmallString<16> printableTextAt(llvm::StringRef line, size_t &i, unsigned 
   return out;
 }
 
-ColumnMap::ColumnMap(llvm::StringRef line, unsigned tabStop) {
+ColumnMap::ColumnMap(llvm::StringRef line, unsigned tabStop) : bytes_(line.size()) {
+  identity_ = std::all_of(line.begin(), line.end(), [](char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    return c >= 0x20 && c < 0x7F;
+  });
+  if (identity_)
+    return;
   byteToColumn_.assign(line.size() + 1, -1);
   int column = 0;
   size_t i = 0;
@@ -121,6 +129,8 @@ ColumnMap::ColumnMap(llvm::StringRef line, unsigned tabStop) {
 
 int ColumnMap::containingColumn(size_t byte) const {
   byte = std::min(byte, bytes());
+  if (identity_)
+    return int(byte);
   while (byte > 0 && byteToColumn_[byte] == -1)
     --byte;
   return byteToColumn_[byte];
@@ -129,6 +139,8 @@ int ColumnMap::containingColumn(size_t byte) const {
 size_t ColumnMap::startOfNextColumn(size_t byte) const {
   if (byte >= bytes())
     return bytes();
+  if (identity_)
+    return byte + 1;
   ++byte;
   while (byte < bytes() && byteToColumn_[byte] == -1)
     ++byte;
@@ -138,6 +150,8 @@ size_t ColumnMap::startOfNextColumn(size_t byte) const {
 size_t ColumnMap::startOfPreviousColumn(size_t byte) const {
   if (byte == 0)
     return 0;
+  if (identity_)
+    return byte - 1;
   --byte;
   while (byte > 0 && byteToColumn_[byte] == -1)
     --byte;

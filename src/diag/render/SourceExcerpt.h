@@ -17,20 +17,24 @@ namespace tarvex {
 /// which.
 llvm::SmallString<16> printableTextAt(llvm::StringRef line, size_t &i, unsigned tabStop, bool &printable);
 
-/// Display columns of the bytes of one source line, and the bytes of its columns.
+/// Display columns of the bytes of one source line, and the bytes of its columns. A line
+/// of printable ASCII characters only (most lines) has each byte in its own column: its
+/// map is the identity and holds no tables.
 class ColumnMap {
 public:
   ColumnMap(llvm::StringRef line, unsigned tabStop);
-  int byteToColumn(size_t byte) const { return byteToColumn_[byte]; }
-  int columnToByte(size_t column) const { return columnToByte_[column]; }
-  int columns() const { return byteToColumn_.back(); }
-  size_t bytes() const { return byteToColumn_.size() - 1; }
+  int byteToColumn(size_t byte) const { return identity_ ? int(byte) : byteToColumn_[byte]; }
+  int columnToByte(size_t column) const { return identity_ ? int(column) : columnToByte_[column]; }
+  int columns() const { return identity_ ? int(bytes_) : byteToColumn_.back(); }
+  size_t bytes() const { return bytes_; }
   /// The column of the character that holds `byte` (clamped to the line's end).
   int containingColumn(size_t byte) const;
   size_t startOfNextColumn(size_t byte) const;
   size_t startOfPreviousColumn(size_t byte) const;
 
 private:
+  size_t bytes_ = 0;
+  bool identity_ = false;
   llvm::SmallVector<int, 200> byteToColumn_;
   llvm::SmallVector<int, 200> columnToByte_;
 };

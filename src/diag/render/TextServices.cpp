@@ -52,6 +52,9 @@ std::string messageCategoryName(unsigned messageType, bool supplementalAsInfo, i
 std::string expandTabMarkers(llvm::StringRef text, int tabWidth) {
   if (tabWidth <= 0)
     tabWidth = 1;
+  // Most texts hold no marker: they come back as they are.
+  if (!text.contains(kTabMarker))
+    return text.str();
   std::string out;
   out.reserve(text.size());
   unsigned column = 0;

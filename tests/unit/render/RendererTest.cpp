@@ -291,4 +291,28 @@ TEST(ColumnMap, WideAndMultiByteCharacters) {
   EXPECT_EQ(map.startOfPreviousColumn(4), 2u);
 }
 
+// A line of printable ASCII characters maps each byte to its own column, and answers as
+// the same line followed by a character that needs the full tables.
+TEST(ColumnMap, PrintableAsciiLineIsTheIdentity) {
+  const std::string ascii = "int x = a[1];";
+  ColumnMap plain(ascii, 8);
+  ColumnMap tabled(ascii + "\xc3\xa9", 8);
+  EXPECT_EQ(plain.bytes(), ascii.size());
+  EXPECT_EQ(plain.columns(), int(ascii.size()));
+  for (size_t i = 0; i <= ascii.size(); ++i) {
+    EXPECT_EQ(plain.byteToColumn(i), int(i));
+    EXPECT_EQ(plain.columnToByte(i), int(i));
+    EXPECT_EQ(plain.byteToColumn(i), tabled.byteToColumn(i)) << i;
+    EXPECT_EQ(plain.containingColumn(i), tabled.containingColumn(i)) << i;
+    EXPECT_EQ(plain.startOfPreviousColumn(i), tabled.startOfPreviousColumn(i)) << i;
+    if (i < ascii.size())
+      EXPECT_EQ(plain.startOfNextColumn(i), tabled.startOfNextColumn(i)) << i;
+  }
+  EXPECT_EQ(plain.startOfNextColumn(ascii.size()), ascii.size());
+  EXPECT_EQ(plain.containingColumn(ascii.size() + 5), int(ascii.size()));
+  ColumnMap empty("", 8);
+  EXPECT_EQ(empty.columns(), 0);
+  EXPECT_EQ(empty.startOfPreviousColumn(0), 0u);
+}
+
 } // namespace
