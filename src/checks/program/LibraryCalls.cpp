@@ -86,8 +86,12 @@ void RecordSignalHandler(LintASTAnalyzer &analyzer, const clang::CallExpr *call)
     handler = unary->getSubExpr()->IgnoreParenCasts();
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(handler);
   const auto *function = ref ? llvm::dyn_cast<clang::FunctionDecl>(ref->getDecl()) : nullptr;
-  if (!function)
-    return;
+  if (function)
+    registerSignalHandler(analyzer, call, n, function);
+}
+
+void registerSignalHandler(LintASTAnalyzer &analyzer, const clang::CallExpr *call, unsigned n,
+                           const clang::FunctionDecl *function) {
   bool exception = false;
   if (n > 1) {
     const clang::Expr *signal = call->getArg(n - 2);

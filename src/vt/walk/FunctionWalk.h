@@ -209,11 +209,19 @@ private:
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member
   /// function), or null.
   const void *objectKey(const clang::Expr *e) const;
-  /// The number by which cells name the field a pointer to member designates (from 1),
-  /// and the fields by number.
-  uint32_t memberLocator(const clang::FieldDecl *f);
-  std::vector<const clang::FieldDecl *> memberLocators_;
-  llvm::DenseMap<const clang::FieldDecl *, uint32_t> memberLocatorOf_;
+  /// The number by which cells name the field a pointer to member designates, or the
+  /// function a function pointer designates (from 1), and the declarations by number.
+  uint32_t memberLocator(const clang::ValueDecl *d);
+  std::vector<const clang::ValueDecl *> memberLocators_;
+  llvm::DenseMap<const clang::ValueDecl *, uint32_t> memberLocatorOf_;
+  /// The function a function pointer value designates, when the walk knows it.
+  const clang::FunctionDecl *designatedFunction(CellKind kind, uint32_t member) const;
+  /// The signal handler a call of a signal registration function installs: a function
+  /// pointer argument's function, or the one a function pointer member of the structure a
+  /// pointer argument points to holds (as `sigaction` takes it). Recorded as a handler,
+  /// and as one of an exception signal when the signal number before it names one.
+  void recordSignalHandler(const clang::CallExpr *call, const FunctionSemantics &semantics,
+                           const std::vector<ExprValue> &values, unsigned skip);
   /// The member cell `object.*pm` designates, when pm is a variable known to designate a
   /// field; -1 otherwise.
   int memberPointerCell(const clang::BinaryOperator *b) const;

@@ -117,8 +117,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
         checkSizedArrayParameter(call->getArg(i), values[i], param);
   const clang::FunctionDecl *definition = nullptr;
   const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
-  if (semantics)
+  if (semantics) {
     checkCallSemantics(call, callee, *semantics, values, skip);
+    if (semantics->signalRegisterArgument > 0)
+      recordSignalHandler(call, *semantics, values, skip);
+  }
   bool walk = callee && mayWalk(callee, call, n - skip, definition);
   // A call that is not followed is recorded for the replays of later passes when the
   // callee's body is elsewhere, or when it is a recursive call (not a virtual dispatch):

@@ -503,6 +503,8 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         r.staticPointee = staticObject(sub);
         if (r.buffer && r.pointee && !state_.arrayEnds.empty())
           r.buffer->nul = arrayStringEnd(r.pointee);
+        if (c->getCastKind() == clang::CK_FunctionToPointerDecay)
+          r.member = memberLocator(ref->getDecl());
         return r;
       }
     if (llvm::isa<clang::StringLiteral>(sub->IgnoreParens())) {

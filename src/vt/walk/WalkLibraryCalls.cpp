@@ -3,6 +3,7 @@
 // returns; streams passed where their fate is unknown; calls of external functions
 // recorded for later passes and the walks that replay them.
 #include "vt/walk/FunctionWalk.h"
+#include "checks/program/LibraryCalls.h"
 
 #include "ast/CrossModuleKeys.h"
 #include "ast/GlobalData.h"
@@ -411,6 +412,31 @@ void FunctionWalk::installReplayArguments() {
         c.file = files_.add(FileValue(static_cast<const FileValue &>(*d.file)));
     }
   }
+}
+
+void FunctionWalk::recordSignalHandler(const clang::CallExpr *call, const FunctionSemantics &semantics,
+                                       const std::vector<ExprValue> &values, unsigned skip) {
+  // A replay walks a body whose module has been examined already.
+  unsigned n = unsigned(semantics.signalRegisterArgument);
+  if (replay_ || skip != 0 || n > values.size())
+    return;
+  const ExprValue &v = values[n - 1];
+  const clang::FunctionDecl *handler = designatedFunction(v.kind, v.member);
+  if (!handler && v.kind == CellKind::NonNull && v.pointee)
+    if (auto it = memberCellsOf_.find(v.pointee); it != memberCellsOf_.end())
+      for (int id : it->second) {
+        const auto *field = llvm::dyn_cast<clang::FieldDecl>(declOf_[id]);
+        if (id >= static_cast<int>(state_.cells.size()) || !field ||
+            !field->getType()->isFunctionPointerType())
+          continue;
+        const Cell &c = state_.cells[id];
+        if (const clang::FunctionDecl *f = designatedFunction(c.kind, c.member); f && f->getNumParams() > 0) {
+          handler = f;
+          break;
+        }
+      }
+  if (handler && handler->getNumParams() > 0)
+    registerSignalHandler(analyzer_, call, n, handler);
 }
 
 void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {

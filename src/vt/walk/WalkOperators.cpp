@@ -34,6 +34,9 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     walkLValue(sub);
     escape(sub);
     ExprValue r = nonNull();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens());
+        ref && llvm::isa<clang::FunctionDecl>(ref->getDecl()))
+      r.member = memberLocator(ref->getDecl());
     r.buffer = singleVariableBuffer(sub, u->getType());
     r.pointee = localObject(sub);
     r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : staticStorage(sub);

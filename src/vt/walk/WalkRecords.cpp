@@ -373,11 +373,17 @@ void FunctionWalk::releaseThroughMemberCall(const clang::CallExpr *call) {
     state_.cells.write(id).custody = Custody::None;
 }
 
-uint32_t FunctionWalk::memberLocator(const clang::FieldDecl *f) {
-  auto [it, inserted] = memberLocatorOf_.try_emplace(f, uint32_t(memberLocators_.size() + 1));
+uint32_t FunctionWalk::memberLocator(const clang::ValueDecl *d) {
+  auto [it, inserted] = memberLocatorOf_.try_emplace(d, uint32_t(memberLocators_.size() + 1));
   if (inserted)
-    memberLocators_.push_back(f);
+    memberLocators_.push_back(d);
   return it->second;
+}
+
+const clang::FunctionDecl *FunctionWalk::designatedFunction(CellKind kind, uint32_t member) const {
+  if (kind != CellKind::NonNull || !member || member > memberLocators_.size())
+    return nullptr;
+  return llvm::dyn_cast<clang::FunctionDecl>(memberLocators_[member - 1]);
 }
 
 int FunctionWalk::memberPointerCell(const clang::BinaryOperator *b) const {
@@ -395,7 +401,8 @@ int FunctionWalk::memberPointerCell(const clang::BinaryOperator *b) const {
   const void *object = objectKey(b->getLHS()->IgnoreParenBaseCasts());
   if (!object)
     return -1;
-  auto it = memberCellOf_.find({object, memberLocators_[locator.member - 1]});
+  const auto *field = llvm::dyn_cast<clang::FieldDecl>(memberLocators_[locator.member - 1]);
+  auto it = field ? memberCellOf_.find({object, field}) : memberCellOf_.end();
   return it == memberCellOf_.end() ? -1 : it->second;
 }
 

@@ -147,8 +147,8 @@ struct Cell {
   uint32_t file = 0;
   /// The interval of a floating value (see `FloatPool`); 0 for none.
   uint32_t real = 0;
-  /// The field a pointer to member designates (see `FunctionWalk::memberLocator`); 0 for
-  /// none.
+  /// The field a pointer to member designates, or the function a function pointer
+  /// designates (see `FunctionWalk::memberLocator`); 0 for none.
   uint32_t member = 0;
 };
 
