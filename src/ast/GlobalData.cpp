@@ -173,4 +173,17 @@ std::mutex &recordedCallsMutex() {
   return mutex;
 }
 
+void passRecordedCallsOn(LintGlobalData &module) {
+  if (module.recordedCalls.empty())
+    return;
+  std::lock_guard<std::mutex> calls(recordedCallsMutex());
+  mergeRecordedCalls(sharedGlobalData().nextPassCalls, module.recordedCalls);
+}
+
+void beginPassOfRecordedCalls() {
+  std::lock_guard<std::mutex> calls(recordedCallsMutex());
+  LintGlobalData &shared = sharedGlobalData();
+  mergeRecordedCalls(shared.recordedCalls, shared.nextPassCalls);
+}
+
 } // namespace tarvex

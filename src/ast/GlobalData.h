@@ -130,10 +130,20 @@ struct LintGlobalData {
   /// with the recorded arguments. In the run's data, taken out under
   /// `recordedCallsMutex` by the pass that replays them.
   RecordedCallTable recordedCalls;
+  /// In the run's data: the calls the replays of the wrap-up or of a later pass recorded,
+  /// replayed in the pass after it (so that no replay depends on the order in which the
+  /// modules of one pass end).
+  RecordedCallTable nextPassCalls;
 };
 
-/// Guards the run's table of recorded calls while a replay takes a callee's calls out.
+/// Guards the run's tables of recorded calls while a replay takes a callee's calls out.
 std::mutex &recordedCallsMutex();
+
+/// At the end of a module in the wrap-up or in a later pass: the calls its replays
+/// recorded wait in the run's data for the next pass.
+void passRecordedCallsOn(LintGlobalData &module);
+/// At the start of a later pass: the calls the run before it recorded are replayed in it.
+void beginPassOfRecordedCalls();
 
 /// Enters a macro defined outside the main file of module `moduleNumber`: the lowest
 /// module number is kept, the used and library states are ORed.

@@ -8,6 +8,7 @@
 #include "ast/DeclUsageInfo.h"
 #include "ast/ExpressionServices.h"
 #include "ast/ExternalRegistry.h"
+#include "ast/GlobalData.h"
 #include "ast/InitializerCycles.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
@@ -522,6 +523,8 @@ public:
       }
       if (lint.wrapUpRun)
         runWrapUpChecks(visitor.analyzer);
+      if (!firstPass)
+        passRecordedCallsOn(threadGlobalData());
     }
     endIntermoduleUnit();
     setCurrentASTContextSlot(nullptr);

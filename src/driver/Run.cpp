@@ -1,5 +1,6 @@
 #include "driver/Run.h"
 
+#include "ast/GlobalData.h"
 #include "ast/StackUsage.h"
 #include "checks/program/LibraryCalls.h"
 #include "diag/catalogue/Catalogue.h"
@@ -186,6 +187,7 @@ void runLint(int argc, char **argv) {
       reportRunProgress("/// Start of Pass " + std::to_string(passCounter()) + "///\n", 0,
                         ProgressKind::StartOfPass);
       resetForNextRun(lint);
+      beginPassOfRecordedCalls();
       startRun(lint, arguments, /*wrapUp=*/false);
       finishRun(lint);
     }
