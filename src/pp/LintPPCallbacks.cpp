@@ -176,7 +176,7 @@ public:
       directiveLog().recordSkippedRange(range);
     checkSkippedDirectives(range, endifLoc);
     releaseHeldReports(clang::SourceLocation());
-    elifsReported_.clear();
+    readWhileSkipping_.clear();
   }
 
   void If(clang::SourceLocation loc, clang::SourceRange condition, ConditionValueKind) override {
@@ -188,10 +188,6 @@ public:
             clang::SourceLocation) override {
     directiveRead(loc, "elif");
     const bool kernighanRitchie = currentContext().isOn(Flag::kp);
-    // The front end also tells of an #elif it evaluates while it skips; the region
-    // skipped then holds it as well, and it is not reported again there.
-    if (kernighanRitchie)
-      elifsReported_.insert(loc.getRawEncoding());
     atDirective(loc, [this, loc, condition, value, kernighanRitchie] {
       if (kernighanRitchie)
         at(loc).report(diag::elif_not_K_and_R);
@@ -738,6 +734,7 @@ private:
   /// A directive of an active region: the directive log, and 586 when the user deprecated
   /// its word (-deprecate(ppw, ...)).
   void directiveRead(clang::SourceLocation loc, llvm::StringRef word) {
+    noteReadWhileSkipping(loc);
     if (logs(loc))
       directiveLog().recordDirective(sm_, loc, word);
     const DeprecationTable &deprecations = currentContext().deprecations;
@@ -765,6 +762,14 @@ private:
       heldReports_.push_back({loc, std::move(reports)});
     else
       reports();
+  }
+
+  /// A directive that the front end reads while it skips (an #elif and its kin whose
+  /// condition it evaluates) lies between two excluded regions, in neither of them: the
+  /// examination of the skipped text leaves it to the directive's own reports.
+  void noteReadWhileSkipping(clang::SourceLocation loc) {
+    if (whileSkipping())
+      readWhileSkipping_.insert(loc.getRawEncoding());
   }
 
   /// Runs the held reports of the directives before `loc`, all of them when `loc` is invalid.
@@ -910,11 +915,13 @@ private:
     for (size_t i = 1; i + (closed ? 1 : 0) < directives.size(); ++i) {
       const auto &[loc, word] = directives[i];
       releaseHeldReports(loc);
+      if (readWhileSkipping_.contains(loc.getRawEncoding()))
+        continue;
       if (word == "if" || word == "ifdef" || word == "ifndef")
         ++depth;
       else if (word == "endif")
         --depth;
-      else if (word == "elif" && depth == 0 && kernighanRitchie && !elifsReported_.contains(loc.getRawEncoding()))
+      else if (word == "elif" && depth == 0 && kernighanRitchie)
         at(loc).report(diag::elif_not_K_and_R);
       if (!isPreprocessorWord(word))
         at(loc).report(diag::unknown_directive_in_excluded_region) << word;
@@ -1172,8 +1179,8 @@ private:
   llvm::DenseMap<clang::FileID, Relock> pendingRelocks_;
   std::vector<OptionDirective> optionDirectives_;
   llvm::DenseSet<const clang::MacroDirective *> withdrawn_, settlers_;
-  /// The #elif directives given 555 at their callback since the last skipped region.
-  llvm::DenseSet<unsigned> elifsReported_;
+  /// The directives the front end read while it skipped, since the last skipped region.
+  llvm::DenseSet<unsigned> readWhileSkipping_;
   /// Reports about the directives that the front end told of while it skipped, in the
   /// order it told of them, until the skipped block is examined.
   std::vector<std::pair<clang::SourceLocation, llvm::unique_function<void()>>> heldReports_;
