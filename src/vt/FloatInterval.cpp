@@ -92,7 +92,10 @@ TriState FloatInterval::greater(const FloatInterval &b) const {
 }
 
 TriState FloatInterval::equal(const FloatInterval &b) const {
-  bool same = compare(min, b.min) == APFloat::cmpEqual && compare(max, b.max) == APFloat::cmpEqual;
+  // Two values from one interval need not be the same value: only single values are
+  // certainly equal, as for integer intervals.
+  bool same = compare(min, max) == APFloat::cmpEqual && compare(b.min, b.max) == APFloat::cmpEqual &&
+              compare(min, b.min) == APFloat::cmpEqual;
   bool disjoint = compare(min, b.max) == APFloat::cmpGreaterThan ||
                   compare(b.min, max) == APFloat::cmpGreaterThan;
   return decide(same, disjoint);

@@ -191,6 +191,11 @@ private:
   /// they hold.
   void initializeMembers(const void *key, const clang::RecordDecl *r,
                          const clang::InitListExpr *list);
+  /// The members of the object `key` (of record `r`, its bases' and nested records'
+  /// members included) after zero-initialization, as `T()` does for a class without a
+  /// user-provided constructor: integers 0, pointers null; the others are initialized
+  /// to values the walk does not follow.
+  void zeroMembers(const void *key, const clang::RecordDecl *r);
   /// A structure copied from `from` (a C assignment or initialization, or a trivial copy in
   /// C++): the members of `from` and their values, taken before the operands are walked
   /// (which may forget them), go to the member cells `to` of the copy afterwards. The copy

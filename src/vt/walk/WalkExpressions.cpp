@@ -585,10 +585,35 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     const llvm::fltSemantics &format = ast_.getFloatTypeSemantics(c->getType());
     auto bound = [&](const llvm::APSInt &n) {
       llvm::APFloat f(format);
-      f.convertFromAPInt(n, n.isSigned(), llvm::APFloat::rmNearestTiesToEven);
+      f.convertFromAPInt(n, n.isSigned(), llvm::APFloat::rmTowardZero);
       return f;
     };
     return floatValue(FloatInterval(bound(v.interval->min), bound(v.interval->max)));
+  }
+  case clang::CK_FloatingToIntegral: {
+    // Each bound truncated toward zero; one beyond the type's range becomes its nearest
+    // limit, a NaN 0. The bounds are not reordered.
+    ExprValue v = walkExpr(sub);
+    const FloatInterval *f = floatOf(v, sub->getType());
+    if (!f || !isIntegerLike(c->getType()))
+      return unknownOf(c->getType());
+    unsigned width = ast_.getIntWidth(c->getType());
+    bool isUnsigned = c->getType()->isUnsignedIntegerOrEnumerationType();
+    auto bound = [&](const llvm::APFloat &x) {
+      llvm::APSInt n(width, isUnsigned);
+      if (x.isNaN())
+        return makeZero(width, isUnsigned);
+      bool exact = false;
+      if (x.convertToInteger(n, llvm::APFloat::rmTowardZero, &exact) & llvm::APFloat::opInvalidOp)
+        n = x.isNegative() ? llvm::APSInt::getMinValue(width, isUnsigned)
+                           : llvm::APSInt::getMaxValue(width, isUnsigned);
+      return n;
+    };
+    ExprValue r;
+    r.kind = CellKind::Integer;
+    r.interval = APSIntInterval(bound(f->min), bound(f->max));
+    r.history = v.history;
+    return r;
   }
   default:
     // A pointer converted to an integer (kept as a handle) or otherwise: its storage

@@ -74,6 +74,34 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
   }
 }
 
+void FunctionWalk::zeroMembers(const void *key, const clang::RecordDecl *r) {
+  if (r->isUnion())
+    return;
+  if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r))
+    for (const clang::CXXBaseSpecifier &base : cxx->bases())
+      if (const clang::CXXRecordDecl *b = base.getType()->getAsCXXRecordDecl(); b && b->hasDefinition())
+        zeroMembers(key, b->getDefinition());
+  for (const clang::FieldDecl *f : r->fields()) {
+    if (auto object = nestedObjectOf_.find({key, f}); object != nestedObjectOf_.end()) {
+      if (const auto *rt = f->getType()->getAs<clang::RecordType>())
+        zeroMembers(object->second, rt->getDecl());
+      continue;
+    }
+    auto cell = memberCellOf_.find({key, f});
+    if (cell == memberCellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()))
+      continue;
+    int id = cell->second;
+    ExprValue value;
+    if (f->getType()->isPointerType())
+      value.kind = CellKind::Null;
+    else if (integerOf_[id].width)
+      value = intValue(makeZero(integerOf_[id].width, integerOf_[id].isUnsigned));
+    else
+      continue;
+    assignValue(id, value);
+  }
+}
+
 const clang::Expr *FunctionWalk::copiedRecord(const clang::Expr *e) {
   if (!e || !e->getType()->isRecordType())
     return nullptr;

@@ -275,11 +275,16 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     takeCustody(value), handOverDerived(init);
   int id = addCell(v);
   if (id < 0) {
-    // A trivial default construction leaves the members as uninitialized as C does.
+    // A trivial default construction leaves the members as uninitialized as C does;
+    // T() zero-initializes them first.
     const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(init);
+    bool zeroed = construct && construct->requiresZeroInitialization();
     bool trivial = construct && construct->getConstructor()->isTrivial() &&
-                   construct->getNumArgs() == 0;
+                   construct->getNumArgs() == 0 && !zeroed;
     addMemberCells(v, init && !trivial);
+    if (const auto *rt = v->getType()->getAs<clang::RecordType>();
+        zeroed && rt && !state_.dead && v->hasLocalStorage() && construct->getConstructor()->isTrivial())
+      zeroMembers(v, rt->getDecl());
     const auto *list = llvm::dyn_cast_or_null<clang::InitListExpr>(init);
     if (const auto *rt = v->getType()->getAs<clang::RecordType>();
         list && rt && !state_.dead && v->hasLocalStorage())

@@ -42,7 +42,9 @@ TEST(FloatInterval, Comparisons) {
       {fr(1, 2), fr(3, 4), T::Yes, T::No, T::No, T::Yes},
       {fr(1, 3), fr(3, 4), T::Possibly, T::No, T::Possibly, T::Possibly},
       {fr(3, 4), fr(1, 3), T::No, T::Possibly, T::Possibly, T::Possibly},
-      {fr(1, 2), fr(1, 2), T::Possibly, T::Possibly, T::Yes, T::Yes},
+      // The same interval twice holds two values that may differ.
+      {fr(1, 2), fr(1, 2), T::Possibly, T::Possibly, T::Possibly, T::Possibly},
+      {fr(2, 2), fr(2, 2), T::No, T::No, T::Yes, T::Yes},
       {fr(1, 2), fr(1.5, 3), T::Possibly, T::Possibly, T::Possibly, T::Possibly},
       {fr(1, 2), fr(2, 3), T::Possibly, T::No, T::Possibly, T::Possibly},
       {FloatInterval(nan()), fr(1, 2), T::Possibly, T::Possibly, T::Possibly, T::Possibly},
