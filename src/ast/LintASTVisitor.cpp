@@ -526,6 +526,7 @@ public:
       if (!firstPass)
         passRecordedCallsOn(threadGlobalData());
     }
+    finishModuleMacroComparisons();
     endIntermoduleUnit();
     setCurrentASTContextSlot(nullptr);
     endUnit();

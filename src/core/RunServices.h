@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct RunningModules {
   std::condition_variable condition;
   std::atomic<int> running{0};
   std::atomic<int> waitingModuleBuilds{0};
+  /// Running module threads that wait for other modules without holding a thread slot.
+  std::atomic<int> waitingOutsideSlots{0};
   std::atomic<int> highWater{0};
 };
 RunningModules &runningModules();
@@ -41,6 +44,20 @@ std::mutex &outputMutex();
 bool isModuleThread();
 /// Writes the thread's captured output (if any) to the real streams.
 void writeCapturedOutput(bool lockHeld);
+/// The current module thread waits for other modules without holding its thread slot, so
+/// that another module may start meanwhile; after `endWaitOutsideSlot` it runs again, and
+/// no module starts until the threads running are within the limit.
+void beginWaitOutsideSlot();
+void endWaitOutsideSlot();
+/// The lengths of the text the current module thread has captured so far.
+struct CapturedTextMark {
+  size_t out = 0, err = 0;
+};
+/// None when the thread's text is not captured.
+std::optional<CapturedTextMark> markCapturedText();
+/// Moves the text captured after `since` back to `at`, ahead of the text captured between
+/// the two marks.
+void moveCapturedTextBack(const CapturedTextMark &at, const CapturedTextMark &since);
 /// Counts the current module thread out of the running modules (once).
 void countDownCurrentModuleThread();
 /// Waits until no module thread runs; the modules' text is then all written, in order.

@@ -26,6 +26,7 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -374,7 +375,10 @@ void lintModuleThread(ModuleThreadArguments &args) {
   const std::string &interfaceName = args.interfaceName;
   if (!interfaceName.empty())
     moduleInterfaceBuildStarted(interfaceName);
-  beginMacroComparisonTurn(args.macroComparisonTurn, args.comparesMacros);
+  // With its text captured, a module whose turn to compare macro definitions has not
+  // come when its parse ends goes on with its walk and compares after it.
+  beginMacroComparisonTurn(args.macroComparisonTurn, args.comparesMacros,
+                           capture != nullptr && interfaceName.empty());
   ModuleWork work = moduleWork.load();
   (work ? work : &lintModule)(currentLint(), args.fileName, interfaceName);
   // The module's command-pipe helpers end with it.
@@ -441,6 +445,42 @@ void writeCapturedOutput(bool lockHeld) {
 }
 
 void countDownCurrentModuleThread() { countDown(); }
+
+void beginWaitOutsideSlot() {
+  RunningModules &rm = runningModules();
+  {
+    std::lock_guard<std::mutex> guard(rm.mutex);
+    ++rm.waitingOutsideSlots;
+  }
+  rm.condition.notify_all();
+}
+
+void endWaitOutsideSlot() {
+  RunningModules &rm = runningModules();
+  std::lock_guard<std::mutex> guard(rm.mutex);
+  --rm.waitingOutsideSlots;
+}
+
+std::optional<CapturedTextMark> markCapturedText() {
+  if (!threadCapture)
+    return std::nullopt;
+  threadOuts().flush();
+  threadErrs().flush();
+  return CapturedTextMark{threadCapture->out.size(), threadCapture->err.size()};
+}
+
+void moveCapturedTextBack(const CapturedTextMark &at, const CapturedTextMark &since) {
+  if (!threadCapture)
+    return;
+  threadOuts().flush();
+  threadErrs().flush();
+  auto move = [](std::string &text, size_t to, size_t from) {
+    if (to <= from && from <= text.size())
+      std::rotate(text.begin() + std::ptrdiff_t(to), text.begin() + std::ptrdiff_t(from), text.end());
+  };
+  move(threadCapture->out, at.out, since.out);
+  move(threadCapture->err, at.err, since.err);
+}
 
 void releaseKeptUnits(bool endOfRuns) {
   std::map<unsigned, KeptModule *> kept;
@@ -533,7 +573,8 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
     if (rm.waitingModuleBuilds.load() > 0 && config.maxThreads > 1)
       ++limit;
     TRVX_CHECK(config.maxThreads > 1 || limit == 1);
-    if (rm.running.load() < limit)
+    // A module waiting for others outside its slot leaves the slot to a new module.
+    if (rm.running.load() - rm.waitingOutsideSlots.load() < limit)
       break;
     rm.condition.wait(guard);
   }

@@ -2,6 +2,7 @@
 
 #include "contexts/LintContextManager.h"
 #include "core/Lint.h"
+#include "core/RunServices.h"
 #include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
 #include "diag/LintDiagBuilder.h"
@@ -183,20 +184,84 @@ struct PendingDefinition {
 thread_local unsigned threadTurn = 0;
 thread_local bool turnCompared = false;
 thread_local bool threadCompares = true;
+/// Whether the thread's comparisons may wait until its walk is over (its text is captured
+/// and kept in its place), and the unit and place of its text they were put off from.
+thread_local bool mayPutOff = false;
+thread_local clang::SourceManager *putOffUnit = nullptr;
+thread_local CapturedTextMark putOffMark;
+
+/// Waits, under `lock`, until every turn before the thread's own has compared; a thread
+/// whose text is captured waits without holding its thread slot.
+void waitForTurn(std::unique_lock<std::mutex> &lock) {
+  auto ready = [] { return comparedTurns + 1 >= threadTurn; };
+  if (ready())
+    return;
+  if (!mayPutOff) {
+    turnCondition.wait(lock, ready);
+    return;
+  }
+  lock.unlock();
+  beginWaitOutsideSlot();
+  lock.lock();
+  turnCondition.wait(lock, ready);
+  lock.unlock();
+  endWaitOutsideSlot();
+  lock.lock();
+}
 thread_local std::vector<PendingDefinition> pendingDefinitions;
+
+void compareNow(clang::SourceManager *sm);
 
 } // namespace
 
 unsigned takeMacroComparisonTurn() { return nextTurn++; }
 
-void beginMacroComparisonTurn(unsigned turn, bool compares) {
+void beginMacroComparisonTurn(unsigned turn, bool compares, bool mayWaitForWalk) {
   threadTurn = turn;
   turnCompared = false;
   threadCompares = compares;
+  mayPutOff = mayWaitForWalk && compares && turn != 0;
+  putOffUnit = nullptr;
   pendingDefinitions.clear();
 }
 
 void compareModuleMacroDefinitions(clang::SourceManager *sm) {
+  if (putOffUnit)
+    return;
+  if (mayPutOff && sm && threadTurn != 0 && !turnCompared) {
+    // When a module named before this one has yet to compare, the comparisons wait for
+    // the end of the walk, and their messages are then moved back to this place.
+    std::lock_guard<std::mutex> lock(tableMutex);
+    if (comparedTurns + 1 < threadTurn) {
+      if (std::optional<CapturedTextMark> mark = markCapturedText()) {
+        putOffUnit = sm;
+        putOffMark = *mark;
+        return;
+      }
+    }
+  }
+  compareNow(sm);
+}
+
+void finishModuleMacroComparisons() {
+  clang::SourceManager *sm = putOffUnit;
+  if (!sm)
+    return;
+  putOffUnit = nullptr;
+  // Decided as at the end of the parse: each message in the context of its place; then
+  // the walk's context is in force again.
+  LintContextManager &contexts = currentLint().contextManager();
+  const LintContextManager::Position walkContext = contexts.position();
+  std::optional<CapturedTextMark> since = markCapturedText();
+  compareNow(sm);
+  contexts.switchToPosition(walkContext);
+  if (since)
+    moveCapturedTextBack(putOffMark, *since);
+}
+
+namespace {
+
+void compareNow(clang::SourceManager *sm) {
   struct Difference {
     std::string name;
     clang::SourceLocation at;
@@ -207,7 +272,7 @@ void compareModuleMacroDefinitions(clang::SourceManager *sm) {
   {
     std::unique_lock<std::mutex> lock(tableMutex);
     if (threadTurn != 0 && !turnCompared)
-      turnCondition.wait(lock, [] { return comparedTurns + 1 >= threadTurn; });
+      waitForTurn(lock);
     for (PendingDefinition &p : pendingDefinitions)
       if (std::optional<DefinitionCopy> other = enterDefinition(p.name, std::move(p.copy)))
         differences.push_back({std::move(p.name), p.at, std::move(*other), p.reportable ? p.sm : nullptr});
@@ -231,7 +296,11 @@ void compareModuleMacroDefinitions(clang::SourceManager *sm) {
     currentLint().contextManager().selectContextOfLocation(sm->getLocForStartOfFile(sm->getMainFileID()), *sm);
 }
 
+} // namespace
+
 void endModuleMacroComparisons() {
+  // Comparisons put off for a walk that did not end report nothing.
+  putOffUnit = nullptr;
   if (threadTurn != 0 && !turnCompared && pendingDefinitions.empty()) {
     // Nothing to enter: the table is the same whenever this turn counts, so the thread
     // need not wait for the modules started before it.
@@ -240,7 +309,7 @@ void endModuleMacroComparisons() {
     markTurnCompared(threadTurn);
     return;
   }
-  compareModuleMacroDefinitions(nullptr);
+  compareNow(nullptr);
 }
 
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,

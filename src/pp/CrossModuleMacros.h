@@ -27,12 +27,18 @@ unsigned takeMacroComparisonTurn();
 /// Gives the module thread its turn. A module of a run after the first (the wrap-up run,
 /// the extra passes) compares nothing (`compares` false): those runs are quiet, so their
 /// comparisons would report nothing, and no run after them reports one either.
-void beginMacroComparisonTurn(unsigned turn, bool compares = true);
+/// With `mayWaitForWalk`, a module whose turn has not come when its parse ends compares
+/// after its walk instead (`finishModuleMacroComparisons`), its messages moved back to the
+/// place in its captured text where the parse ended.
+void beginMacroComparisonTurn(unsigned turn, bool compares = true, bool mayWaitForWalk = false);
 /// Waits for the thread's turn and compares the definitions its module made so far,
 /// reporting them through `sm` when they were read with it (none: a module whose parse
 /// ended early compares without reporting); later definitions are compared as they come.
 /// Every module thread calls it, or `endModuleMacroComparisons`, at its end.
 void compareModuleMacroDefinitions(clang::SourceManager *sm);
+/// After the walk of the unit whose comparisons `compareModuleMacroDefinitions` put off:
+/// waits for the turn and compares them.
+void finishModuleMacroComparisons();
 /// At the end of a module thread: compares what is still waiting as
 /// `compareModuleMacroDefinitions(nullptr)` does; a module with nothing waiting (one that
 /// parsed nothing, or compared already) does not wait for its turn.
