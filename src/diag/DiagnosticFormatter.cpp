@@ -25,24 +25,24 @@ using Kind = clang::DiagnosticsEngine::ArgumentKind;
 
 void removeAnnotations(llvm::StringRef d, llvm::SmallVectorImpl<char> &out) {
   out.clear();
-  // A description without annotations is copied as it stands.
-  if (!d.contains("$(")) {
-    d = d.take_front(kMaxDescriptionLength);
-    out.append(d.begin(), d.end());
-    return;
-  }
-  for (size_t i = 0; i < d.size() && out.size() < kMaxDescriptionLength; ++i) {
-    if (d[i] == '$' && i + 1 < d.size() && d[i + 1] == '(') {
-      if (!out.empty() && out.back() == ' ')
-        out.pop_back();
-      size_t close = d.find(")$", i + 2);
-      // An unterminated annotation swallows the text up to the last character.
-      i = close == llvm::StringRef::npos ? d.size() - 1 : close + 1;
-      if (close == llvm::StringRef::npos)
-        out.push_back(d.back());
-      continue;
+  // The text between annotations is copied a run at a time.
+  size_t i = 0;
+  while (i < d.size() && out.size() < kMaxDescriptionLength) {
+    size_t open = d.find("$(", i);
+    size_t runEnd = open == llvm::StringRef::npos ? d.size() : open;
+    size_t take = std::min(runEnd - i, kMaxDescriptionLength - out.size());
+    out.append(d.begin() + i, d.begin() + i + take);
+    if (open == llvm::StringRef::npos || i + take < runEnd || out.size() >= kMaxDescriptionLength)
+      return;
+    if (!out.empty() && out.back() == ' ')
+      out.pop_back();
+    size_t close = d.find(")$", open + 2);
+    // An unterminated annotation swallows the text up to the last character.
+    if (close == llvm::StringRef::npos) {
+      out.push_back(d.back());
+      return;
     }
-    out.push_back(d[i]);
+    i = close + 2;
   }
 }
 

@@ -47,16 +47,23 @@ void appendPadded(std::string &out, const std::string &value, long long width) {
     out.append(padding, ' ');
 }
 
-std::string expand(llvm::StringRef tmpl, FormatValues &values, const std::vector<FormatValues> &rows,
-                   int conditional) {
+/// The first backslash or '%' of `tmpl` at or after `pos`.
+size_t nextSpecial(llvm::StringRef tmpl, size_t pos) {
+  for (size_t i = pos; i < tmpl.size(); ++i)
+    if (tmpl[i] == '\\' || tmpl[i] == '%')
+      return i;
+  return llvm::StringRef::npos;
+}
+
+/// Appends the expansion to `out`; groups append theirs in place.
+void expandInto(std::string &out, llvm::StringRef tmpl, FormatValues &values, const std::vector<FormatValues> &rows,
+                int conditional) {
   values.set('%', "%");
-  std::string out;
-  out.reserve(tmpl.size() + 32);
   size_t rowCursor = 0;
   size_t pos = 0;
   const size_t n = tmpl.size();
   while (pos < n) {
-    size_t special = tmpl.find_first_of("\\%", pos);
+    size_t special = nextSpecial(tmpl, pos);
     if (special == llvm::StringRef::npos) {
       out.append(tmpl.data() + pos, n - pos);
       break;
@@ -92,7 +99,7 @@ std::string expand(llvm::StringRef tmpl, FormatValues &values, const std::vector
             // The group sees the same values: expanding it adds only the '%' entry,
             // which is already there.
             if (conditional != 0)
-              out += expand(tmpl.slice(x + 1, close), values, rows, 1);
+              expandInto(out, tmpl.slice(x + 1, close), values, rows, 1);
             pos = close + 2;
           }
         } else if (c == '{') {
@@ -107,7 +114,7 @@ std::string expand(llvm::StringRef tmpl, FormatValues &values, const std::vector
               for (const auto &entry : values.entries())
                 if (!row.has(entry.first))
                   row.set(entry.first, entry.second);
-              out += expand(tmpl.slice(x + 1, close), row, noRows, conditional);
+              expandInto(out, tmpl.slice(x + 1, close), row, noRows, conditional);
             }
             pos = close + 2;
           }
@@ -142,14 +149,19 @@ std::string expand(llvm::StringRef tmpl, FormatValues &values, const std::vector
     if (stop)
       break;
   }
-  return out;
 }
 
 } // namespace
 
 std::string expandFormatTemplate(llvm::StringRef tmpl, FormatValues &values,
                                  const std::vector<FormatValues> &rows, int conditional) {
-  return expand(tmpl, values, rows, conditional);
+  size_t valueBytes = 0;
+  for (const auto &entry : values.entries())
+    valueBytes += entry.second.size();
+  std::string out;
+  out.reserve(tmpl.size() + valueBytes + 8);
+  expandInto(out, tmpl, values, rows, conditional);
+  return out;
 }
 
 std::string escapeControlCharacters(llvm::StringRef text) {

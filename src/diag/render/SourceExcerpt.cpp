@@ -396,7 +396,9 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   if (invalid || colNo == 0 || colNo > kMaxExcerptColumn || offset + 1 < colNo)
     return;
   size_t lineStart = offset - (colNo - 1);
-  size_t lineEnd = std::min(buffer.find_first_of(llvm::StringRef("\0\n\r", 3), offset), buffer.size());
+  size_t lineEnd = offset;
+  while (lineEnd < buffer.size() && buffer[lineEnd] != '\0' && buffer[lineEnd] != '\n' && buffer[lineEnd] != '\r')
+    ++lineEnd;
   if (lineEnd - lineStart > kMaxExcerptLine)
     return;
   llvm::StringRef line = buffer.slice(lineStart, lineEnd);

@@ -88,6 +88,12 @@ TEST(Formatter, LongDescriptionIsCut) {
   Engine e;
   std::string longText(3000, 'x');
   EXPECT_EQ(formatWith(e.diags, e.probe, longText, [](LintDiagBuilder &) {}).size(), kMaxDescriptionLength);
+  // The cut counts the text that is kept: an annotation near the end takes no room, and
+  // the blank before it goes with it.
+  std::string nearEnd = std::string(2040, 'x') + " $(a)$" + std::string(10, 'y');
+  EXPECT_EQ(formatWith(e.diags, e.probe, nearEnd, [](LintDiagBuilder &) {}),
+            std::string(2040, 'x') + std::string(7, 'y'));
+  EXPECT_EQ(formatWith(e.diags, e.probe, "ab $(", [](LintDiagBuilder &) {}), "ab(");
 }
 
 TEST(Formatter, NamedDeclarationsAndTypes) {

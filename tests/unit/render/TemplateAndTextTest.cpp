@@ -127,6 +127,7 @@ TEST(TextServices, TabMarkers) {
   EXPECT_EQ(expandTabMarkers("\x11x", 4), "    x");
   EXPECT_EQ(expandTabMarkers("a\x11\x11", 0), "a  ");
   EXPECT_EQ(expandTabMarkers("x\ny\x11", 3), "x\ny  ");
+  EXPECT_EQ(expandTabMarkers("no marker\there", 4), "no marker\there");
 }
 
 std::string wrap(llvm::StringRef text, WrapSettings s) {
