@@ -434,6 +434,9 @@ private:
   /// An at sign outside directives: it goes with the address after it, reported; an at
   /// sign before a keyword goes alone under @m.
   size_t atSign(size_t at) {
+    // A second address after the first is no address: the front end rejects its at sign.
+    if (at == secondAtSign_)
+      return at + 1;
     auto next = nextToken(at + 1);
     if (next && isIdentifierStart(text_[next->first]) &&
         isKeyword(text_.substr(next->first, next->second - next->first))) {
@@ -450,6 +453,8 @@ private:
     blank(at, at + 1);
     size_t end = castExpression(at + 1);
     blank(at + 1, end);
+    if (auto after = nextToken(end); after && text_[after->first] == '@')
+      secondAtSign_ = after->first;
     return end;
   }
 
@@ -944,6 +949,8 @@ private:
   bool nestedComments_ = false;
   bool cLanguage_ = false;
   bool atSignSpecifier_ = false;
+  /// The at sign that follows an address directly, left for the front end to reject.
+  size_t secondAtSign_ = std::string_view::npos;
   IncludedOptionsLookup includedOptions_;
   std::vector<ServedTextOption> *appliedOptions_ = nullptr;
   int braceDepth_ = 0;
