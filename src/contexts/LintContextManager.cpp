@@ -143,6 +143,18 @@ size_t LintContextManager::regionCount(uint64_t unitId) const {
   return u ? u->regions.size() : 0;
 }
 
+bool LintContextManager::everyContextOfUnit(const clang::SourceManager &sm,
+                                            llvm::function_ref<bool(const LintContext &)> holds) const {
+  const Unit *u = findUnit(sm);
+  if (!u || !u->specialSuppressions.pending.empty() || !u->specialSuppressions.suppressions.empty() ||
+      !holds(*u->initial))
+    return false;
+  for (const Region &r : u->regions)
+    if (!holds(*r.context))
+      return false;
+  return true;
+}
+
 void LintContextManager::selectUnitStart(uint64_t unitId) {
   if (Unit *u = findUnitById(unitId))
     makeCurrent(u, -1, *u->initial);

@@ -12,6 +12,7 @@
 #include "contexts/SpecialSuppressions.h"
 #include "frontend/MacroOptions.h"
 #include "options/LintContext.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 
 #include <atomic>
 #include <cstdint>
@@ -87,6 +88,11 @@ public:
   void clearInjectedContexts();
   /// Number of regions of a unit (for tests and the debug dumps).
   size_t regionCount(uint64_t unitId) const;
+  /// Whether `holds` answers true for every context of the unit read through `sm` (the
+  /// one before its first region and those of its regions) and the unit files no special
+  /// suppression; false when no unit is open for `sm`.
+  bool everyContextOfUnit(const clang::SourceManager &sm,
+                          llvm::function_ref<bool(const LintContext &)> holds) const;
 
   /// Where the manager stands: saved before a temporary selection and restored after it
   /// (the diagnostic hook decides every message in the context of its own location).

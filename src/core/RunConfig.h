@@ -22,6 +22,13 @@ struct RunConfig {
   /// pass the library tests although its declaration may stand in a library header.
   bool wrapUpNonLibrary = false;
   bool insideModule = false;
+  /// While the command line is read: how many of its words follow the one being run (-1
+  /// while another option source runs).
+  int commandLineWordsLeft = -1;
+  /// Set in the copy of the thread of a module that is the run's only one: it came from
+  /// the last word of the command line, no module came before it and the word named one
+  /// file. Nothing but its own units can then take part in its walks.
+  bool soleModule = false;
   /// The target whose predefined types the front end starts from (the host's when clang
   /// does not know this one); the size options then override its widths.
   std::string targetTriple = "lint-ostrel-LintOS-LintEnv";

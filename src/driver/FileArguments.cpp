@@ -8,6 +8,7 @@
 #include "core/Lint.h"
 #include "driver/ModuleRun.h"
 #include "core/RunConfig.h"
+#include "core/RunServices.h"
 #include "core/ThreadState.h"
 
 #include <atomic>
@@ -121,7 +122,11 @@ void processFileArgument(Lint &lint, const std::string &word, int mode,
     }
     if (runStopped())
       exitLint(lint, true);
+    config.soleModule = files.size() == 1 && config.commandLineWordsLeft == 0 &&
+                        config.optionFileDepth == 0 && lint.firstRunModuleCount == 0 &&
+                        passCounter() == 0 && !lint.wrapUpRun && mode != FileArgumentModuleInterface;
     startModule(lint, file, mode == FileArgumentModuleInterface ? interfaceName : std::string());
+    config.soleModule = false;
   }
 }
 

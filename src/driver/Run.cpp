@@ -26,6 +26,7 @@
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -96,9 +97,12 @@ void processLintEnvironmentVariable(Lint &lint) {
 
 void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {
   clang::SourceManager &sm = lint.optionFileCompilerInstance().getSourceManager();
-  for (const std::string &arg : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string &arg = arguments[i];
     if (arg.empty())
       continue;
+    runConfig().commandLineWordsLeft = int(std::count_if(
+        arguments.begin() + long(i) + 1, arguments.end(), [](const std::string &a) { return !a.empty(); }));
     std::string text = expandEnvironmentReferences(arg);
     clang::SourceLocation start = namedScratchBuffer(lint, text, "<command line>");
     OptionInvocation option;
@@ -107,6 +111,7 @@ void processCommandLine(Lint &lint, const std::vector<std::string> &arguments) {
       continue;
     dispatchOption(lint.optionRegistry(), option);
   }
+  runConfig().commandLineWordsLeft = -1;
 }
 
 void startRun(Lint &lint, const std::vector<std::string> &arguments, bool wrapUp) {

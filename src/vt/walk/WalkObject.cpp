@@ -3,6 +3,8 @@
 #include "vt/walk/FunctionWalk.h"
 
 #include "ast/ExpressionServices.h"
+#include "contexts/QuietUnits.h"
+#include "core/RunConfig.h"
 #include "diag/LintDiagnosticConsumer.h"
 #include "options/SteppingRequests.h"
 
@@ -541,6 +543,25 @@ uint64_t FunctionWalk::countNodes(const clang::Stmt *body) {
 
 namespace tarvex {
 
+namespace {
+
+/// The run's only module, whose unit leaves its walks nothing to show: no walk is made
+/// (they would issue nothing, print nothing and record no call for another module).
+/// Decided once per syntax tree, after the parse.
+bool walksShowNothing(const clang::ASTContext &ast) {
+  if (!runConfig().soleModule)
+    return false;
+  static thread_local unsigned generation = 0;
+  static thread_local bool nothing = false;
+  if (const unsigned current = unitGeneration(ast); current != generation) {
+    generation = current;
+    nothing = valueTrackingShowsNothingInUnit(ast.getSourceManager());
+  }
+  return nothing;
+}
+
+} // namespace
+
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   if (!currentContext().isOn(Flag::dbg_t))
     return;
@@ -558,6 +579,8 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
   if (!function->getBody() || function->isInvalidDecl() || function->isDependentContext())
     return;
   if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(function))
+    return;
+  if (walksShowNothing(*analyzer.astContext))
     return;
   // After a front-end error in the body the tree holds only what the front end could
   // make of it: the user sees the error, not what the walk would read from the rest.

@@ -3,6 +3,7 @@
 #include "contexts/LibraryRegions.h"
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
+#include "contexts/QuietUnits.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -383,6 +384,63 @@ TEST_F(Contexts, SpecialSuppressionsOutsideLintCommentsAreRefused) {
     dispatchOption(registry, invocation);
     EXPECT_FALSE(manager().pendingSpecial) << word;
   }
+}
+
+// A unit leaves its value-tracking walks nothing to show only while every one of its
+// contexts does: one region that lets a leveled message through, traces a walk or files
+// a special suppression, or a '+' pattern anywhere, is enough to say no.
+TEST_F(Contexts, QuietUnitsNeedEveryContextQuiet) {
+  OptionRegistry &registry = currentLint().optionRegistry();
+  auto run = [&](const char *word) {
+    OptionInvocation invocation;
+    ASSERT_GT(parseOptionString(registry, word, invocation, OriginCommandLine, UniversalLocation()), 0u);
+    dispatchOption(registry, invocation);
+  };
+  run("-w0");
+  run("-debug");
+  const LintContext quiet = manager().current();
+  EXPECT_TRUE(contextIssuesNoLeveledMessage(quiet));
+  SourceFixture other("int a;");
+  EXPECT_FALSE(valueTrackingShowsNothingInUnit(other.sm)); // no unit open for it
+
+  struct Case {
+    const char *regionOption; // run in a region of the unit; null: no region
+    bool nothing;
+  } cases[] = {{nullptr, true}, {"-w0", true},   {"-e123", true}, {"+e613", false},
+               {"-w2", false},  {"+ftc", false}, {"+fvd", false}, {"-vm", true},
+               {"-vw", false},  {"+f^v", false}, {"-passes(2)", false}};
+  for (const Case &c : cases) {
+    SourceFixture src(std::string(40, ' '));
+    manager().setCurrent(quiet);
+    uint64_t unit = manager().beginUnit(src.sm);
+    if (c.regionOption) {
+      manager().injectContextBreak(src.at(20));
+      run(c.regionOption);
+    }
+    EXPECT_EQ(valueTrackingShowsNothingInUnit(src.sm), c.nothing) << (c.regionOption ? c.regionOption : "");
+    manager().endUnit(unit);
+  }
+
+  // A special suppression of a lint comment: it may count a message in.
+  std::string text = "int a; /*lint !e550 */\n";
+  SourceFixture commented(text);
+  manager().setCurrent(quiet);
+  uint64_t unit = manager().beginUnit(commented.sm);
+  EXPECT_TRUE(valueTrackingShowsNothingInUnit(commented.sm));
+  unsigned at = unsigned(text.find("/*lint"));
+  manager().processLintComment(" !e550 ", commented.sm, commented.range(at, at + 15));
+  EXPECT_FALSE(valueTrackingShowsNothingInUnit(commented.sm));
+  manager().endUnit(unit);
+
+  // A '+' parameter pattern, given anywhere, may let any of its messages through.
+  SourceFixture patterned("int a;");
+  manager().setCurrent(quiet);
+  unit = manager().beginUnit(patterned.sm);
+  run("+esym(613,p)");
+  run("-w0");
+  EXPECT_FALSE(contextIssuesNoLeveledMessage(manager().current()));
+  EXPECT_FALSE(valueTrackingShowsNothingInUnit(patterned.sm));
+  manager().endUnit(unit);
 }
 
 TEST(SpecialSuppressionLookup, CoversBothEndsOfEachRange) {

@@ -1,0 +1,63 @@
+#include "contexts/QuietUnits.h"
+
+#include "contexts/LintContextManager.h"
+#include "core/Lint.h"
+#include "core/MessageNumberSet.h"
+#include "core/ThreadState.h"
+#include "diag/ParameterSuppressions.h"
+#include "hooks/LintHookManager.h"
+#include "options/LintContext.h"
+#include "options/LintSuppressions.h"
+
+namespace tarvex {
+
+namespace {
+
+/// The numbers of warning levels 1 to 4, built once per thread as the level sets are.
+const MessageNumberSet &leveledMessages() {
+  thread_local MessageNumberSet set = [] {
+    MessageNumberSet s;
+    for (int level = 1; level <= 4; ++level)
+      addWarningLevelMessages(s, level);
+    return s;
+  }();
+  return set;
+}
+
+/// Whether a '+' parameter pattern was ever given: the history then holds an entry
+/// (environment records alone enable nothing).
+bool anyEnablingPattern() {
+  const auto &history = currentLint().globalContext().parameterPatterns.enablePatternHistory;
+  for (size_t i = 0; i < history.size(); ++i)
+    if (history[i].type == HistoryEntry || history[i].type == HistoryAlways)
+      return true;
+  return false;
+}
+
+/// The settings under which a walk prints or hands on what it does, messages aside.
+bool walkTracedIn(const LintContext &c) {
+  return c.flagValues()[Flag::tc] > 0 || c.isOn(Flag::vd) || c.isOn(Flag::dbg_H) ||
+         c.isOn(Flag::dbg_v) || c.isOn(Flag::dbg_u) || c.isOn(Flag::dbg_k) ||
+         c.valueTracking.stopAtWalk != 0 || c.valueTracking.passes > 1 ||
+         c.verbosity.specificWalks;
+}
+
+} // namespace
+
+bool contextIssuesNoLeveledMessage(const LintContext &context) {
+  if (anyEnablingPattern())
+    return false;
+  MessageNumberSet open = leveledMessages();
+  open.eraseAll(context.suppressions().top().suppressed);
+  return open.empty();
+}
+
+bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm) {
+  if (hookManager().hasActions())
+    return false;
+  return currentLint().contextManager().everyContextOfUnit(sm, [](const LintContext &c) {
+    return !walkTracedIn(c) && contextIssuesNoLeveledMessage(c);
+  });
+}
+
+} // namespace tarvex

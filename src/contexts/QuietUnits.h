@@ -1,0 +1,27 @@
+// Whether a unit's option contexts leave a walk nothing to show: every numbered message
+// of the warning levels suppressed everywhere in the unit, and none of the debugging,
+// stepping and tracing settings that print what a walk does.
+#pragma once
+
+namespace clang {
+class SourceManager;
+}
+
+namespace tarvex {
+
+class LintContext;
+
+/// Whether no message of warning levels 1 to 4 can be issued in `context`: each is
+/// suppressed there and no '+' parameter pattern (+esym, +elib, +efunc, ...) was given
+/// anywhere in the run so far.
+bool contextIssuesNoLeveledMessage(const LintContext &context);
+
+/// Whether a value-tracking walk of the unit read through `sm` can show nothing: in every
+/// context of the unit no leveled message can be issued, the unit files no special
+/// suppression, thread analysis, the debugger, walk timing, verbose walk output and the
+/// progress lines of specific walks are off, no hook action is defined, and the walks
+/// would record no call for later passes. Asked after the unit is parsed, when every lint
+/// comment of the unit and its headers has run.
+bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm);
+
+} // namespace tarvex
