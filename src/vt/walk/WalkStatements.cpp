@@ -258,8 +258,30 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   } staticInit{staticInits_, init && v->isStaticLocal()};
   if (staticInit.pushed)
     staticInits_.push_back(v);
+  // The sizes of a variable-length array are evaluated where it is declared, outermost
+  // dimension first.
+  for (clang::QualType t = v->getType(); const clang::VariableArrayType *vla = ast_.getAsVariableArrayType(t);
+       t = vla->getElementType())
+    if (const clang::Expr *size = vla->getSizeExpr()) {
+      walkFullExpr(size);
+      if (abandoned_)
+        return;
+    }
   if (init && constructWalked(v, init))
     return;
+  // A local reference bound to a local variable designates the variable's own cell.
+  if (const auto *ref = init && v->getType()->isLValueReferenceType() && frames_.empty()
+                            ? llvm::dyn_cast<clang::DeclRefExpr>(init->IgnoreParens())
+                            : nullptr) {
+    const auto *target = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+    if (auto it = target && target->hasLocalStorage() && !target->getType()->isReferenceType()
+                      ? cellOf_.find(target)
+                      : cellOf_.end();
+        it != cellOf_.end()) {
+      cellOf_[v] = it->second;
+      return;
+    }
+  }
   ExprValue value;
   if (ta::FunctionThreads *t = threadsHere(); t && init)
     t->initializing(v);
