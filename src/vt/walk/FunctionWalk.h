@@ -217,6 +217,9 @@ private:
   /// The number by which cells name the field a pointer to member designates, or the
   /// function a function pointer designates (from 1), and the declarations by number.
   uint32_t memberLocator(const clang::ValueDecl *d);
+  /// An explicit cast whose written operand is a pointer to a complete type smaller than
+  /// the one the cast points to (the casts' own check reports 826 for it).
+  bool smallerPointeeWritten(const clang::CastExpr *c) const;
   std::vector<const clang::ValueDecl *> memberLocators_;
   llvm::DenseMap<const clang::ValueDecl *, uint32_t> memberLocatorOf_;
   /// The function a function pointer value designates, when the walk knows it.

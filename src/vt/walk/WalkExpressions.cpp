@@ -389,6 +389,20 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   return r;
 }
 
+bool FunctionWalk::smallerPointeeWritten(const clang::CastExpr *c) const {
+  if (!llvm::isa<clang::ExplicitCastExpr>(c))
+    return false;
+  clang::QualType target = c->getType().getCanonicalType();
+  clang::QualType source = c->getSubExpr()->IgnoreParenImpCasts()->getType().getCanonicalType();
+  if (!target->isPointerType() || !source->isPointerType())
+    return false;
+  clang::QualType pt = target->getPointeeType(), ps = source->getPointeeType();
+  if (pt->isIncompleteType() || ps->isIncompleteType() || pt->isFunctionType() || ps->isFunctionType() ||
+      pt->isDependentType() || ps->isDependentType())
+    return false;
+  return ast_.getTypeSize(ps) < ast_.getTypeSize(pt);
+}
+
 ExprValue FunctionWalk::nonNull() {
   ExprValue r;
   r.kind = CellKind::NonNull;
@@ -530,8 +544,15 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       if (int64_t element = elementSize(c->getType());
           v.buffer && !v.buffer->single && !isVoidPointer(c->getType()) && element > v.buffer->size.max &&
           element < INT32_MAX && generalWalk() && !state_.dead)
+      {
         report(c->getExprLoc(), c, diag::allocated_area_not_large_enough_for_pointer)
             << static_cast<int>(element) << sizeText(v.buffer->size);
+        // A conversion from a pointer: the area it points to is too small. The check of
+        // explicit casts gives 826 already where the written operand points to a smaller
+        // type.
+        if (sub->getType()->isPointerType() && !smallerPointeeWritten(c))
+          report(c->getExprLoc(), c, diag::pointee_source_too_small);
+      }
       // Storage seen as elements of another type keeps its size and offset in bytes.
       if (int64_t element = isVoidPointer(c->getType()) ? 1 : elementSize(c->getType());
           v.buffer && element != v.buffer->elementSize) {
