@@ -441,6 +441,7 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
 }
 
 void FunctionWalk::forgetEscaped() {
+  CellSweep sweep(Sweep::ForgetEscaped);
   for (size_t i = 0; i < state_.cells.size(); ++i)
     if (std::as_const(state_.cells)[i].escaped && !keptStatics_.contains(static_cast<int>(i)))
       forget(static_cast<int>(i));
@@ -454,6 +455,7 @@ void FunctionWalk::revive() {
 }
 
 void FunctionWalk::forgetAll() {
+  CellSweep sweep(Sweep::ForgetAll);
   forgetEarlyEnds();
   size_t from = frames_.empty() ? 0 : frames_.back()->cellMark;
   for (size_t i = 0; i < state_.cells.size(); ++i)
@@ -467,6 +469,8 @@ void FunctionWalk::forgetAll() {
 
 FunctionWalk::Report FunctionWalk::report(clang::SourceLocation loc, const void *node, unsigned id) {
   Report r;
+  if (!reportingOff_ && !memoRecordings_.empty())
+    spoilKeptWalks();
   if (reportingOff_ || rewinding() || !firstInInstantiations(loc, id))
     return r;
   r.builder.emplace(analyzer_.diag(loc, node, id));
@@ -485,6 +489,7 @@ bool FunctionWalk::firstInInstantiations(clang::SourceLocation loc, unsigned id)
 }
 
 bool FunctionWalk::enter(const clang::Stmt *s) {
+  maxDepthSeen_ = std::max(maxDepthSeen_, depth_ + 1);
   if (++depth_ > kMaxDepth && !abandoned_)
     unexpected(s, TRVX_CONDITION_CODE); // nesting too deep
   return !abandoned_;
