@@ -24,6 +24,7 @@
 #include "pp/CrossModuleMacros.h"
 
 #include "clang/Frontend/CompilerInstance.h"
+#include "llvm/Support/FileSystem.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <algorithm>
@@ -504,6 +505,103 @@ void setModuleWorkForTesting(ModuleWork work) { moduleWork.store(work); }
 
 bool runStopped() { return fatalMessageNumber() != 0; }
 
+namespace {
+
+/// Modules named but not started yet (main thread only). With several threads a free slot
+/// goes to the longest module waiting, by the size of its file, so that a long module named
+/// late does not run alone at the end; each keeps the number, the place of its text and
+/// the turn it was given when it was named. The main thread reads the run's words on, and
+/// the modules start once they are read, or while more modules wait than a bound.
+struct PendingModule {
+  ModuleThreadArguments *args;
+  uint64_t size;
+};
+std::vector<PendingModule> pendingModules;
+constexpr size_t kPendingModulesPerThread = 8;
+
+uint64_t moduleSizeEstimate(const std::string &fileName) {
+  uint64_t size = 0;
+  if (llvm::sys::fs::file_size(fileName, size))
+    return 0;
+  return size;
+}
+
+/// Whether another module may start: the running threads, less those that wait for other
+/// modules outside their slot, are within the limit. Called with the running mutex held.
+bool threadSlotFree() {
+  RunningModules &rm = runningModules();
+  const RunConfig &config = runConfig();
+  int limit = config.maxThreads;
+  if (rm.waitingModuleBuilds.load() > 0 && config.maxThreads > 1)
+    ++limit;
+  TRVX_CHECK(config.maxThreads > 1 || limit == 1);
+  return rm.running.load() - rm.waitingOutsideSlots.load() < limit;
+}
+
+/// Starts the thread of a module, counted among the running modules; a thread that cannot
+/// be made ends the run. Called with the running mutex held (`guard`).
+void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_lock<std::mutex> &guard) {
+  RunningModules &rm = runningModules();
+  pthread_t thread;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kModuleThreadStackSize);
+  int rc = pthread_create(&thread, &attributes, moduleThreadEntry, args);
+  if (rc != 0) // a smaller address space than the stack wants: the system's default
+    rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
+  pthread_attr_destroy(&attributes);
+  if (rc != 0) {
+    if (runConfig().maxThreads != 1) {
+      std::string none;
+      std::lock_guard<std::mutex> output(outputMutexInstance());
+      depositOutput(args->outputPlace, none, none);
+    }
+    delete args;
+    guard.unlock();
+    llvm::errs() << "thread constructor failed: " << strerror(rc) << "\n";
+    noteFatalMessage(-1);
+    exitLint(lint, true);
+  }
+  pthread_detach(thread);
+  int now = ++rm.running;
+  for (int seen = rm.highWater.load(); now > seen && !rm.highWater.compare_exchange_weak(seen, now);)
+    ;
+}
+
+size_t pendingModuleBound() { return size_t(std::max(runConfig().maxThreads, 1)) * kPendingModulesPerThread; }
+
+/// Starts waiting modules, the longest first, while a slot is free. With `all`, waits for
+/// slots until every waiting module has started; else only while more modules wait than
+/// the bound. A module still waiting when a fatal message stopped the run is not started.
+void startPendingModules(Lint &lint, std::unique_lock<std::mutex> &guard, bool all) {
+  RunningModules &rm = runningModules();
+  const size_t bound = pendingModuleBound();
+  while (!pendingModules.empty()) {
+    if (!threadSlotFree()) {
+      if (!all && pendingModules.size() < bound)
+        return;
+      rm.condition.wait(guard);
+      continue;
+    }
+    auto longest = pendingModules.begin();
+    for (auto it = pendingModules.begin(); it != pendingModules.end(); ++it)
+      if (it->size > longest->size)
+        longest = it;
+    ModuleThreadArguments *args = longest->args;
+    pendingModules.erase(longest);
+    if (runStopped()) {
+      std::string none;
+      std::lock_guard<std::mutex> output(outputMutexInstance());
+      depositOutput(args->outputPlace, none, none);
+      delete args;
+      continue;
+    }
+    launchModuleThread(lint, args, guard);
+  }
+}
+
+} // namespace
+
 void startModule(Lint &lint, const std::string &fileName, const std::string &interfaceName) {
   TRVX_CHECK(threadState().isMainThread);
   if (runStopped())
@@ -532,31 +630,8 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
     // The main thread's text so far keeps its place before the module's.
     depositMainText();
     args->outputPlace = takeOutputPlace();
-  }
-  pthread_t thread;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kModuleThreadStackSize);
-  int rc = pthread_create(&thread, &attributes, moduleThreadEntry, args);
-  if (rc != 0) // a smaller address space than the stack wants: the system's default
-    rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
-  pthread_attr_destroy(&attributes);
-  if (rc != 0) {
-    if (config.maxThreads != 1) {
-      std::string none;
-      std::lock_guard<std::mutex> output(outputMutexInstance());
-      depositOutput(args->outputPlace, none, none);
-    }
-    delete args;
-    guard.unlock();
-    llvm::errs() << "thread constructor failed: " << strerror(rc) << "\n";
-    noteFatalMessage(-1);
-    exitLint(lint, true);
-  }
-  pthread_detach(thread);
-  if (config.maxThreads != 1)
     captureMainText(true);
-
+  }
   if (lint.wrapUpRun || passCounter() != 0) {
     ++lint.moduleThreadCount;
   } else {
@@ -565,24 +640,26 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
     std::lock_guard<std::mutex> names(moduleNamesMutex);
     moduleNameList().push_back(fileName);
   }
-  int now = ++rm.running;
-  for (int seen = rm.highWater.load(); now > seen && !rm.highWater.compare_exchange_weak(seen, now);)
-    ;
-  for (;;) {
-    int limit = config.maxThreads;
-    if (rm.waitingModuleBuilds.load() > 0 && config.maxThreads > 1)
-      ++limit;
-    TRVX_CHECK(config.maxThreads > 1 || limit == 1);
-    // A module waiting for others outside its slot leaves the slot to a new module.
-    if (rm.running.load() - rm.waitingOutsideSlots.load() < limit)
-      break;
-    rm.condition.wait(guard);
+
+  if (config.maxThreads != 1 && interfaceName.empty()) {
+    // Held until the run's words are read (or the bound is reached), so that the longest
+    // modules take the first slots.
+    pendingModules.push_back({args, moduleSizeEstimate(fileName)});
+    if (pendingModules.size() >= pendingModuleBound())
+      startPendingModules(lint, guard, /*all=*/false);
+    return;
   }
+  // One thread, or a module-interface build: the modules named before it start first,
+  // then it, and the next is named once a slot is free.
+  startPendingModules(lint, guard, /*all=*/true);
+  launchModuleThread(lint, args, guard);
+  rm.condition.wait(guard, threadSlotFree);
 }
 
 void waitForModules() {
   RunningModules &rm = runningModules();
   std::unique_lock<std::mutex> guard(rm.mutex);
+  startPendingModules(currentLint(), guard, /*all=*/true);
   rm.condition.wait(guard, [&] { return rm.running.load() == 0; });
   guard.unlock();
   writeHeldOutput();
