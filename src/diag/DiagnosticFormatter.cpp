@@ -2,6 +2,7 @@
 
 #include "diag/MessageParameters.h"
 #include "diag/catalogue/Catalogue.h"
+#include "diag/render/TextServices.h"
 #include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
@@ -28,7 +29,7 @@ void removeAnnotations(llvm::StringRef d, llvm::SmallVectorImpl<char> &out) {
   // The text between annotations is copied a run at a time.
   size_t i = 0;
   while (i < d.size() && out.size() < kMaxDescriptionLength) {
-    size_t open = d.find("$(", i);
+    size_t open = findCharacterPair(d, '$', '(', i);
     size_t runEnd = open == llvm::StringRef::npos ? d.size() : open;
     size_t take = std::min(runEnd - i, kMaxDescriptionLength - out.size());
     out.append(d.begin() + i, d.begin() + i + take);
@@ -36,7 +37,7 @@ void removeAnnotations(llvm::StringRef d, llvm::SmallVectorImpl<char> &out) {
       return;
     if (!out.empty() && out.back() == ' ')
       out.pop_back();
-    size_t close = d.find(")$", open + 2);
+    size_t close = findCharacterPair(d, ')', '$', open + 2);
     // An unterminated annotation swallows the text up to the last character.
     if (close == llvm::StringRef::npos) {
       out.push_back(d.back());

@@ -41,6 +41,10 @@ MessageTally &messageTally() {
   return tally;
 }
 
+bool isInternalBufferName(llvm::StringRef name) {
+  return name == "<built-in>" || name == "<command line option>" || name == "<-d option>";
+}
+
 bool isInternalBuffer(const clang::Diagnostic &info, MessageType type, unsigned number,
                       const LintContext &context) {
   if (!context.isOn(Flag::dbg_I) || !info.hasSourceManager() || type == MessageType::Supplemental ||
@@ -50,11 +54,15 @@ bool isInternalBuffer(const clang::Diagnostic &info, MessageType type, unsigned 
   if (loc.isInvalid())
     return false;
   const clang::SourceManager &sm = info.getSourceManager();
+  // A location in a file has that file's name: the line table need not be read to know that
+  // it is not one of the internal buffers.
+  auto entry = sm.getFileEntryRefForID(sm.getFileID(sm.getExpansionLoc(loc)));
+  if (entry && !isInternalBufferName(entry->getName()))
+    return false;
   clang::PresumedLoc presumed = sm.getPresumedLoc(loc, /*UseLineDirectives=*/false);
   if (presumed.isInvalid())
     return false;
-  llvm::StringRef name = presumed.getFilename();
-  return name == "<built-in>" || name == "<command line option>" || name == "<-d option>";
+  return isInternalBufferName(presumed.getFilename());
 }
 
 /// The text of the source line that holds `loc` (its spelling location), without its end.

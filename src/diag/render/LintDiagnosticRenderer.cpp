@@ -41,7 +41,7 @@ int categoryIndex(unsigned type) {
 
 /// Every run of two or more blanks becomes one blank.
 std::string collapseBlankRuns(llvm::StringRef text) {
-  if (!text.contains("  "))
+  if (findCharacterPair(text, ' ', ' ') == llvm::StringRef::npos)
     return text.str();
   std::string out;
   out.reserve(text.size());

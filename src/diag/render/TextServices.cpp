@@ -4,6 +4,7 @@
 
 
 #include <cctype>
+#include <cstring>
 
 namespace tarvex {
 
@@ -71,6 +72,20 @@ std::string expandTabMarkers(llvm::StringRef text, int tabWidth) {
     }
   }
   return out;
+}
+
+size_t findCharacterPair(llvm::StringRef text, char first, char second, size_t from) {
+  const size_t n = text.size();
+  while (from + 1 < n) {
+    const void *hit = std::memchr(text.data() + from, first, n - 1 - from);
+    if (!hit)
+      return llvm::StringRef::npos;
+    size_t at = size_t(static_cast<const char *>(hit) - text.data());
+    if (text[at + 1] == second)
+      return at;
+    from = at + 1;
+  }
+  return llvm::StringRef::npos;
 }
 
 } // namespace tarvex

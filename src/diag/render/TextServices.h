@@ -1,5 +1,5 @@
-// Text shaping shared by the message output: markup escaping, category words and tab
-// markers.
+// Text shaping shared by the message output: markup escaping, category words, tab
+// markers and the search of two-character sequences.
 #pragma once
 #include "llvm/ADT/StringRef.h"
 
@@ -17,5 +17,9 @@ std::string messageCategoryName(unsigned messageType, bool supplementalAsInfo, i
 /// Replaces each tab marker (0x11) by blanks up to the next multiple of `tabWidth`
 /// (taken as 1 when 0 or below); tabs and new lines restart the column count.
 std::string expandTabMarkers(llvm::StringRef text, int tabWidth);
+
+/// The position of the first `first` followed by `second` in `text` at or after `from`
+/// (npos when there is none): a two-character search by its first character.
+size_t findCharacterPair(llvm::StringRef text, char first, char second, size_t from = 0);
 
 } // namespace tarvex

@@ -130,6 +130,21 @@ TEST(TextServices, TabMarkers) {
   EXPECT_EQ(expandTabMarkers("no marker\there", 4), "no marker\there");
 }
 
+TEST(TextServices, CharacterPairs) {
+  struct Case {
+    const char *text;
+    char first, second;
+    size_t from, expected;
+  } cases[] = {
+      {"a $(b)$ c", '$', '(', 0, 2},   {"a $(b)$ c", ')', '$', 4, 5},  {"$$(", '$', '(', 0, 1},
+      {"ab  cd  ", ' ', ' ', 0, 2},     {"ab  cd  ", ' ', ' ', 3, 6},   {"a b c", ' ', ' ', 0, llvm::StringRef::npos},
+      {"x$", '$', '(', 0, llvm::StringRef::npos}, {"", '$', '(', 0, llvm::StringRef::npos},
+      {"$(", '$', '(', 1, llvm::StringRef::npos}, {"$(", '$', '(', 9, llvm::StringRef::npos},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(findCharacterPair(c.text, c.first, c.second, c.from), c.expected) << c.text << " from " << c.from;
+}
+
 std::string wrap(llvm::StringRef text, WrapSettings s) {
   std::string out;
   llvm::raw_string_ostream os(out);
