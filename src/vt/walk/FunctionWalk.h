@@ -53,6 +53,9 @@ namespace tarvex::vt::walk {
 
 /// Walks `function` once per call recorded for it in earlier passes (and takes the
 /// calls out of the run's data).
+/// The number of the walks of function definitions the thread has started (the first is 1).
+int32_t &walkCounter();
+
 void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
 
 class WalkScopeView;

@@ -20,6 +20,11 @@ thread_local FloatPool *currentFloats = nullptr;
 constinit thread_local unsigned branchDepth = 0;
 thread_local bool traceWalk = false;
 
+int32_t &walkCounter() {
+  static thread_local int32_t counter = 0;
+  return counter;
+}
+
 void FunctionWalk::run() {
   static const unsigned historyMessage[] = {831};
   history_.enabled = canIssueAnyMessage(currentContext(), historyMessage, 1);
@@ -40,6 +45,9 @@ void FunctionWalk::run() {
     budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
   verbose_ = context.isOn(Flag::dbg_v);
   traceWalk = verbose_;
+  if (verbose_)
+    threadErrs() << "starting general walk of '" << function_->getNameAsString() << "' (walk "
+                 << walkCounter() << ")\n";
   initializedByCalls_ = context.isOn(Flag::ai);
   advancedInference_ = context.isOn(Flag::zi);
   calleeWritesOwned_ = context.isOn(Flag::cw);
@@ -603,7 +611,7 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
     }
   }
   // The walks of the thread are numbered from 1; -stop-at-walk stops the debugger in one.
-  static thread_local int32_t walkCounter = 0;
+  int32_t &walkCounter = vt::walk::walkCounter();
   const LintContext &context = currentContext();
   auto start = std::chrono::steady_clock::now();
   vt::Debugger debugger(++walkCounter == context.valueTracking.stopAtWalk);
