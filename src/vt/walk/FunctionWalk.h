@@ -586,6 +586,14 @@ private:
   /// print-depth limit are "<...>") and the custody of the variable it was read from are
   /// looked up.
   std::string describe(const ExprValue &v, unsigned depth = 0) const;
+  /// What the debug probe prints for expressions whose value no cell holds: "std::nullptr_t",
+  /// a function designator as "&(f())", a pointer to a member function as "&S::f", and a
+  /// record object with the values of its members (`recordText`); none otherwise.
+  std::optional<std::string> designatorText(const clang::Expr *e) const;
+  /// A record object as "{ :Base = { ... }, .field = value }" ("{ }" without members);
+  /// none when the walk keeps no cells for its members.
+  std::optional<std::string> recordText(const clang::Expr *e, unsigned depth) const;
+  std::string membersText(const void *key, const clang::RecordDecl *r, unsigned depth) const;
 
   ExprValue walkUnary(const clang::UnaryOperator *u);
 

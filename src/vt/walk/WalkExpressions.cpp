@@ -418,15 +418,23 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         // In C++ a variable converted to void is not read: the probe reads it as C does.
         int id = sub->isGLValue() ? cellIndex(sub) : -1;
         ExprValue v;
+        std::string text;
         if (id >= 0) {
           readDesignator(sub);
           readCell(id, sub);
           v = valueOf(state_.cells[id]);
           v.source = id;
+          text = describe(v);
+          // A member only a call of a member function may have initialized.
+          if (state_.cells[id].uninitializedBeforeCall)
+            text += "; .()?";
+        } else if (std::optional<std::string> shown = designatorText(sub)) {
+          walkExpr(sub);
+          text = *shown;
         } else {
-          v = walkExpr(sub);
+          text = describe(walkExpr(sub));
         }
-        report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << describe(v);
+        report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << text;
         return {};
       } else if (td->getDecl()->getName() == "__vt_assert") {
         // (__vt_assert)e: e is known to be true, or the walk says so.
@@ -695,6 +703,9 @@ std::string FunctionWalk::sizeText(const ByteSize &size) {
 std::string FunctionWalk::valueText(const ExprValue &v, const std::string &pointee) {
   switch (v.kind) {
   case CellKind::Integer:
+    // The whole range of its type: nothing is known, except perhaps a test against zero.
+    if (v.interval->isWholeRange())
+      return v.zeroTested ? "0?" : "unknown";
     return v.interval->toString();
   case CellKind::Uninitialized:
     return "uninitialized";
@@ -717,18 +728,23 @@ std::string FunctionWalk::valueText(const ExprValue &v, const std::string &point
       text += " C";
     else if (v.custody == Custody::Possible)
       text += " c?";
+    // An address made from an integer constant (not marked on a buffer).
+    if (v.fixedStorage == FixedStorage::ConstantAddress && !(v.buffer && !v.buffer->single))
+      text += " F";
     if (v.buffer && !v.buffer->single && v.buffer->nul >= 0)
       text += " NUL@" + std::to_string(v.buffer->nul);
     return text;
   }
   default:
-    return "unknown";
+    return v.zeroTested ? "0?" : "unknown";
   }
 }
 
 std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
   if (v.real)
     return floats_[v.real].toString();
+  if (v.member && v.kind == CellKind::NonNull)
+    return "&" + memberLocators_[v.member - 1]->getQualifiedNameAsString();
   ExprValue shown = v;
   // A value read from a pointer variable: the variable holds the custody.
   if (v.source >= 0 && v.source < int(state_.cells.size()) && shown.custody == Custody::None)
@@ -740,8 +756,92 @@ std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
     ExprValue inner = valueOf(state_.cells[id]);
     inner.source = id;
     pointee = depth >= Value::kMaxPrintDepth ? "<...>" : describe(inner, depth + 1);
+  } else if (const auto *rt = v.pointee && v.kind == CellKind::NonNull && !v.buffer
+                                  ? v.pointee->getType()->getAs<clang::RecordType>()
+                                  : nullptr;
+             rt && rt->getDecl()->getDefinition() && memberCellsOf_.count(v.pointee)) {
+    // The address of a record variable whose members have cells.
+    pointee = depth >= Value::kMaxPrintDepth
+                  ? "<...>"
+                  : membersText(v.pointee, rt->getDecl()->getDefinition(), depth + 1);
   }
   return valueText(shown, pointee);
+}
+
+std::optional<std::string> FunctionWalk::designatorText(const clang::Expr *e) const {
+  e = e->IgnoreParens();
+  if (e->getType()->isNullPtrType())
+    return std::string("std::nullptr_t");
+  // A function designator, decayed or with its address taken, and a pointer to a member
+  // function.
+  const clang::Expr *designator = e;
+  const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+      cast && cast->getCastKind() == clang::CK_FunctionToPointerDecay)
+    designator = cast->getSubExpr()->IgnoreParens();
+  else if (u && u->getOpcode() == clang::UO_AddrOf)
+    designator = u->getSubExpr()->IgnoreParens();
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(designator);
+  const auto *function = ref ? llvm::dyn_cast<clang::FunctionDecl>(ref->getDecl()) : nullptr;
+  if (!function)
+    return recordText(e, 0);
+  if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(function);
+      method && !method->isStatic() && u)
+    return "&" + method->getQualifiedNameAsString();
+  return "&(" + function->getNameAsString() + "())";
+}
+
+std::optional<std::string> FunctionWalk::recordText(const clang::Expr *e, unsigned depth) const {
+  const auto *rt = e->getType()->getAs<clang::RecordType>();
+  if (!rt || !e->isGLValue())
+    return std::nullopt;
+  const clang::RecordDecl *r = rt->getDecl()->getDefinition();
+  if (!r)
+    return std::nullopt;
+  const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r);
+  if (r->field_empty() && (!cxx || cxx->bases().empty()))
+    return std::string("{ }");
+  const void *key = objectKey(e);
+  if (!key || !memberCellsOf_.count(key))
+    return std::nullopt;
+  return membersText(key, r, depth);
+}
+
+std::string FunctionWalk::membersText(const void *key, const clang::RecordDecl *r, unsigned depth) const {
+  // Bases before fields; each group by name, then by the member's text.
+  std::vector<std::tuple<bool, std::string, std::string>> entries;
+  auto nested = [&](const void *inner, const clang::RecordDecl *record) {
+    return depth + 1 >= Value::kMaxPrintDepth ? std::string("<...>") : membersText(inner, record, depth + 2);
+  };
+  if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r))
+    for (const clang::CXXBaseSpecifier &base : cxx->bases())
+      if (const clang::CXXRecordDecl *b = base.getType()->getAsCXXRecordDecl(); b && b->hasDefinition())
+        entries.emplace_back(false, b->getNameAsString(), nested(key, b->getDefinition()));
+  for (const clang::FieldDecl *f : r->fields()) {
+    if (f->isUnnamedBitField())
+      continue;
+    std::string text = "unknown";
+    if (auto object = nestedObjectOf_.find({key, f}); object != nestedObjectOf_.end()) {
+      if (const auto *rt = f->getType()->getAs<clang::RecordType>(); rt && rt->getDecl()->getDefinition())
+        text = nested(object->second, rt->getDecl()->getDefinition());
+    } else if (auto cell = memberCellOf_.find({key, f});
+               cell != memberCellOf_.end() && cell->second < static_cast<int>(state_.cells.size())) {
+      ExprValue v = valueOf(state_.cells[cell->second]);
+      v.source = cell->second;
+      text = depth + 1 >= Value::kMaxPrintDepth ? "<...>" : describe(v, depth + 2);
+    }
+    entries.emplace_back(true, f->getNameAsString(), std::move(text));
+  }
+  std::sort(entries.begin(), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  if (entries.empty())
+    return "{ }";
+  std::string out = "{ ";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto &[field, name, text] = entries[i];
+    out += (i ? ", " : "") + std::string(field ? "." : ":") + name + " = " + text;
+  }
+  return out + " }";
 }
 
 std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<ExprValue> &pointee) const {

@@ -15,7 +15,7 @@ void conversions(int i){
 // CHECK-NEXT: {{^}}value-tracking-tables.c  8  note 9906: value tracking debug value: -56{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  9  note 9906: value tracking debug value: 4464{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  10  note 9906: value tracking debug value: 4294967295{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  11  note 9906: value tracking debug value: 0:255{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  11  note 9906: value tracking debug value: unknown{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  12  note 9906: value tracking debug value: 1{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  13  note 9906: value tracking debug value: 4294967293{{$}}
 }
@@ -32,7 +32,7 @@ void reversal(int x, unsigned u, int *p){
 // CHECK-NEXT: {{^}}value-tracking-tables.c  24  note 9906: value tracking debug value: -3:2147483647{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  24  note 9906: value tracking debug value: -2147483648:-4{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  25  note 9906: value tracking debug value: 7{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  25  note 9906: value tracking debug value: -2147483648:2147483647{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  25  note 9906: value tracking debug value: unknown{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  26  note 9906: value tracking debug value: 11:4294967295{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  26  note 9906: value tracking debug value: 0:10{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  27  note 9906: value tracking debug value: 1:4294967295{{$}}
