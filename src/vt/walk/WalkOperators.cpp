@@ -665,7 +665,8 @@ const clang::Expr *FunctionWalk::unreadWrite(const clang::VarDecl *v) const {
 void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
   if (state_.dead || !generalWalk() || abandoned_)
     return;
-  for (const clang::VarDecl *v : blockLocals(block))
+  // A block's variables end newest first.
+  for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
     if (const clang::Expr *write = unreadWrite(v)) {
       report(block->getRBracLoc(), block, diag::exit_after_assignment_without_read)
           << static_cast<const clang::NamedDecl *>(v);
@@ -714,7 +715,7 @@ void FunctionWalk::checkWritesAtReturn(const clang::ReturnStmt *ret) {
     const auto *block = llvm::dyn_cast_or_null<clang::CompoundStmt>(scope->opener);
     if (!block)
       continue;
-    for (const clang::VarDecl *v : blockLocals(block))
+    for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
       if (before(v->getLocation(), at))
         if (const clang::Expr *write = unreadWrite(v);
             write && !readWrites_.contains(write) && before(from, writeLocation(write))) {
