@@ -772,6 +772,15 @@ std::optional<std::string> FunctionWalk::designatorText(const clang::Expr *e) co
   e = e->IgnoreParens();
   if (e->getType()->isNullPtrType())
     return std::string("std::nullptr_t");
+  // A string literal not decayed (C++ converts the array itself to void): its buffer.
+  if (const auto *literal = llvm::dyn_cast<clang::StringLiteral>(e)) {
+    ExprValue v;
+    v.kind = CellKind::NonNull;
+    v.buffer = arrayBuffer(literal->getType(), ast_.getPointerType(literal->getType()->castAsArrayTypeUnsafe()->getElementType()));
+    if (v.buffer && v.buffer->size.min >= v.buffer->elementSize && v.buffer->size.min <= INT32_MAX)
+      v.buffer->nul = int32_t(v.buffer->size.min - v.buffer->elementSize);
+    return valueText(v, "unknown");
+  }
   // A function designator, decayed or with its address taken, and a pointer to a member
   // function.
   const clang::Expr *designator = e;

@@ -127,7 +127,11 @@ void mergeCell(Cell &target, const Cell &source) {
     target.interval.reset();
     return;
   }
-  target.buffer = mergeBuffers(target.buffer, source.buffer);
+  // A pointer null on one path keeps the buffer it points into on the other.
+  if (target.kind == CellKind::Null && !target.buffer && source.kind != CellKind::Null)
+    target.buffer = source.buffer;
+  else if (source.kind != CellKind::Null || source.buffer || target.kind == CellKind::Null)
+    target.buffer = mergeBuffers(target.buffer, source.buffer);
   if (target.kind == source.kind) {
     if (target.kind == CellKind::Integer) {
       if (auto hull = mergeIntervals(*target.interval, *source.interval))
