@@ -4,6 +4,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "diag/render/TextServices.h"
 #include "core/InternalError.h"
+#include "ast/WalkExtensions.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
@@ -14,6 +15,7 @@
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/TokenKinds.h"
 #include "llvm/ADT/SmallString.h"
+#include "llvm/ADT/StringMap.h"
 #include "llvm/Support/ConvertUTF.h"
 #include "llvm/Support/Format.h"
 #include "llvm/Support/Unicode.h"
@@ -240,6 +242,34 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
   os << '\'';
 }
 
+/// Types as the front end prints them in a message, kept while a unit is walked: the text
+/// depends only on the engine, the type, whether the message named it before and the
+/// message's other types, which the key holds. Outside a walk nothing is kept, since a later
+/// unit may reuse the addresses of this one's types.
+struct PrintedTypes {
+  const clang::ASTContext *context = nullptr;
+  llvm::StringMap<std::string> texts;
+};
+thread_local PrintedTypes printedTypes;
+
+void releasePrintedTypes() {
+  printedTypes.texts.clear();
+  printedTypes.context = nullptr;
+}
+
+/// The cache of the unit being walked (null outside a walk).
+llvm::StringMap<std::string> *unitPrintedTypes() {
+  const clang::ASTContext *context = currentASTContextSlot();
+  if (!context)
+    return nullptr;
+  if (printedTypes.context != context) {
+    releasePrintedTypes();
+    printedTypes.context = context;
+    releaseAtUnitEnd(&releasePrintedTypes);
+  }
+  return &printedTypes.texts;
+}
+
 class Formatter {
 public:
   Formatter(const clang::Diagnostic &info, bool withTypes, MessageParameters *params)
@@ -358,8 +388,36 @@ private:
 
   void convertViaEngine(Kind kind, intptr_t value, llvm::StringRef modifier, llvm::StringRef argument,
                         llvm::SmallVectorImpl<char> &out) {
-    info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, out,
-                                         qualTypeVals_);
+    llvm::StringMap<std::string> *cache =
+        kind == clang::DiagnosticsEngine::ak_qualtype && modifier.empty() && argument.empty() ? unitPrintedTypes()
+                                                                                              : nullptr;
+    if (!cache) {
+      info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, out, qualTypeVals_);
+      return;
+    }
+    auto [entry, added] = cache->try_emplace(printedTypeKey(value));
+    if (added) {
+      llvm::SmallString<64> text;
+      info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, text, qualTypeVals_);
+      entry->second = std::string(text);
+    }
+    out.append(entry->second.begin(), entry->second.end());
+  }
+
+  /// The engine, the type, whether an earlier argument of the message is the same type (the
+  /// front end then prints no "aka"), and the message's types, as bytes.
+  llvm::SmallString<64> printedTypeKey(intptr_t type) const {
+    bool repeated = llvm::any_of(prevArgs_, [&](const clang::DiagnosticsEngine::ArgumentValue &arg) {
+      return arg.first == clang::DiagnosticsEngine::ak_qualtype && arg.second == type;
+    });
+    llvm::SmallString<64> key;
+    auto add = [&](const auto &v) { key.append(reinterpret_cast<const char *>(&v), reinterpret_cast<const char *>(&v) + sizeof(v)); };
+    add(info_.getDiags());
+    add(type);
+    key.push_back(repeated ? 1 : 0);
+    for (intptr_t other : qualTypeVals_)
+      add(other);
+    return key;
   }
 
   void formatArgument(unsigned argNo, llvm::StringRef modifier, llvm::StringRef argument,

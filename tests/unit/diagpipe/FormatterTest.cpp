@@ -1,8 +1,10 @@
 #include "diag/DiagnosticFormatter.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/MessageParameters.h"
+#include "ast/WalkExtensions.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/ASTDiagnostic.h"
 #include "clang/AST/Decl.h"
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/DiagnosticOptions.h"
@@ -189,4 +191,51 @@ TEST(Formatter, UnprintableCharactersInStringArguments) {
     ASSERT_EQ(e.probe.params.strings.size(), 1u);
     EXPECT_EQ(e.probe.params.strings[0], c.argument);
   }
+}
+
+// While a unit is walked, the types of messages are printed once and kept: each text must be
+// the one the front end prints afresh, with its "aka" decided by the message's own types.
+TEST(Formatter, TypesKeptDuringAWalkPrintAsTheFrontEndPrintsThem) {
+  std::unique_ptr<clang::ASTUnit> ast = clang::tooling::buildASTFromCodeWithArgs(
+      "typedef unsigned int U; typedef U V; struct S { int m; }; U u; V v; unsigned int w; struct S s;",
+      {"-xc", "-std=c11"});
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  auto typeOf = [&](llvm::StringRef name) {
+    for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls())
+      if (const auto *var = llvm::dyn_cast<clang::VarDecl>(d); var && var->getName() == name)
+        return var->getType();
+    return clang::QualType();
+  };
+  clang::QualType u = typeOf("u"), v = typeOf("v"), w = typeOf("w"), s = typeOf("s");
+  ASSERT_FALSE(u.isNull() || v.isNull() || w.isNull() || s.isNull());
+  Engine e;
+  e.diags.SetArgToStringFn(&clang::FormatASTNodeDiagnosticArgument, &ctx);
+  struct Case {
+    const char *description;
+    std::vector<clang::QualType> types;
+    const char *expected;
+  } cases[] = {
+      {"%0", {u}, "'U' (aka 'unsigned int')"},
+      {"%0 then %1", {u, u}, "'U' (aka 'unsigned int') then 'U'"},
+      {"%0 then %1", {u, w}, "'U' (aka 'unsigned int') then 'unsigned int'"},
+      {"%0 then %1", {v, u}, "'V' (aka 'unsigned int') then 'U' (aka 'unsigned int')"},
+      {"%0", {w}, "'unsigned int'"},
+      {"%0 and %1", {s, w}, "'struct S' and 'unsigned int'"},
+  };
+  auto run = [&](const Case &c) {
+    return formatWith(e.diags, e.probe, c.description, [&](LintDiagBuilder &b) {
+      for (clang::QualType t : c.types)
+        b << t;
+    });
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(run(c), c.expected) << c.description << " (afresh)";
+  setCurrentASTContextSlot(&ctx);
+  for (int round = 0; round < 2; ++round)
+    for (const Case &c : cases)
+      EXPECT_EQ(run(c), c.expected) << c.description << " (walk, round " << round << ")";
+  setCurrentASTContextSlot(nullptr);
+  for (const Case &c : cases)
+    EXPECT_EQ(run(c), c.expected) << c.description << " (after the walk)";
 }
