@@ -8,6 +8,7 @@
 #include "hooks/LintHookManager.h"
 #include "options/LintContext.h"
 #include "options/LintSuppressions.h"
+#include "options/SteppingRequests.h"
 
 namespace tarvex {
 
@@ -53,7 +54,7 @@ bool contextIssuesNoLeveledMessage(const LintContext &context) {
 }
 
 bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm) {
-  if (hookManager().hasActions())
+  if (hookManager().hasActions() || steppingInLintComments())
     return false;
   return currentLint().contextManager().everyContextOfUnit(sm, [](const LintContext &c) {
     return !walkTracedIn(c) && contextIssuesNoLeveledMessage(c);
