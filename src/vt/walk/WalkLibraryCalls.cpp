@@ -427,9 +427,10 @@ void FunctionWalk::recordSignalHandler(const clang::CallExpr *call, const Functi
   if (!handler && v.kind == CellKind::NonNull && v.pointee)
     if (auto it = memberCellsOf_.find(v.pointee); it != memberCellsOf_.end())
       for (int id : it->second) {
-        const auto *field = llvm::dyn_cast<clang::FieldDecl>(declOf_[id]);
-        if (id >= static_cast<int>(state_.cells.size()) || !field ||
-            !field->getType()->isFunctionPointerType())
+        if (id >= static_cast<int>(state_.cells.size()) || id >= static_cast<int>(declOf_.size()))
+          continue;
+        const auto *field = llvm::dyn_cast_or_null<clang::FieldDecl>(declOf_[id]);
+        if (!field || !field->getType()->isFunctionPointerType())
           continue;
         const Cell &c = state_.cells[id];
         if (const clang::FunctionDecl *f = designatedFunction(c.kind, c.member); f && f->getNumParams() > 0) {
