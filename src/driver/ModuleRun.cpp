@@ -283,6 +283,8 @@ void checkKeptUnit(KeptModule &kept, CapturedOutput *capture) {
   }
 }
 
+void endKeptThread();
+
 /// Keeps the thread's unit for the wrap-up when the budget allows: writes the module's
 /// output, counts the module out and serves the wrap-up until the unit is let go. False
 /// when the unit is not kept.
@@ -317,8 +319,14 @@ bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
   }
   bool endOfRuns = kept->endOfRuns;
   lock.unlock();
-  if (endOfRuns)
+  if (endOfRuns) {
+    // No run follows: the thread takes nothing apart (the process's exit frees it all),
+    // counts itself ended and stays until the exit.
     (void)threadInstances.back().release();
+    endKeptThread();
+    for (;;)
+      ::pause();
+  }
   return true;
 }
 
