@@ -432,7 +432,11 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
           walkExpr(sub);
           text = *shown;
         } else {
-          text = describe(walkExpr(sub));
+          // An object without a cell of its own read as a value: an element of a const
+          // array with a braced initializer, for one.
+          ExprValue walked = walkExpr(sub);
+          std::optional<ExprValue> read = sub->isGLValue() ? constantValue(sub) : std::nullopt;
+          text = describe(read ? *read : walked);
         }
         report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << text;
         return {};
