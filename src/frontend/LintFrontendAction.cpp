@@ -20,6 +20,7 @@
 #include "pp/ServedNotices.h"
 #include "pp/LintPPCallbacks.h"
 #include "pp/PragmaActions.h"
+#include "pp/SkippedBlockReports.h"
 
 #include "clang/AST/ASTConsumer.h"
 #include "clang/Basic/SourceManager.h"
@@ -83,6 +84,9 @@ void setUpPreprocessor(clang::CompilerInstance &ci) {
   applyReservedWords(pp, currentContext().reservedWords);
   addedPredefines = pp.getPredefines().substr(predefinedBefore);
   std::unique_ptr<clang::PPCallbacks> lexicalChecks = makeLexicalChecks(ci);
+  // First, so that the front end tells it of a skipped block after the callbacks that
+  // hold reports about the block.
+  installSkippedBlockReports(ci);
   installLintCommentHandler(ci);
   // Added before the library classifier, so that it sees each file after the classifier.
   installMetricFileCallbacks(ci);

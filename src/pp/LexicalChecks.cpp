@@ -7,6 +7,7 @@
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
+#include "pp/SkippedBlockReports.h"
 #include "pp/TokenWatchers.h"
 
 #include "clang/Basic/CharInfo.h"
@@ -338,14 +339,21 @@ public:
       scan->position = std::max<size_t>(scan->position, e.second);
       // The comments the front end read on the directive lines in the block (its own
       // lexer was not in raw mode there) are scanned on their own.
+      // Their messages come in the order of the text, among those of the directives.
       for (clang::SourceRange comment : commentsWhileSkipping_) {
         std::pair<clang::FileID, unsigned> b = sm_.getDecomposedLoc(comment.getBegin());
         if (b.first != e.first || b.second >= scan->position)
           continue;
-        const size_t resume = scan->position;
-        scan->position = b.second;
-        rescan(*scan, sm_.getFileOffset(comment.getEnd()));
-        scan->position = resume;
+        holdSkippedBlockReport(pp_, comment.getBegin(),
+                               [this, file = b.first, begin = b.second, end = sm_.getFileOffset(comment.getEnd())] {
+                                 FileScan *held = scanOf(file);
+                                 if (!held)
+                                   return;
+                                 const size_t resume = held->position;
+                                 held->position = begin;
+                                 rescan(*held, end);
+                                 held->position = resume;
+                               });
       }
     }
     commentsWhileSkipping_.clear();

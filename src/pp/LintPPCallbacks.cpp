@@ -20,6 +20,7 @@
 #include "pp/IdentifierClash.h"
 #include "pp/MacroScan.h"
 #include "pp/ReservedIdentifiers.h"
+#include "pp/SkippedBlockReports.h"
 #include "pp/TokenWatchers.h"
 
 #include "clang/Basic/CharInfo.h"
@@ -28,7 +29,6 @@
 #include "clang/Basic/TargetInfo.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
-#include "clang/Lex/PreprocessorLexer.h"
 #include "clang/Lex/LiteralSupport.h"
 #include "clang/Lex/MacroArgs.h"
 #include "clang/Lex/MacroInfo.h"
@@ -175,7 +175,6 @@ public:
     if (logs(range.getBegin()))
       directiveLog().recordSkippedRange(range);
     checkSkippedDirectives(range, endifLoc);
-    releaseHeldReports(clang::SourceLocation());
     readWhileSkipping_.clear();
   }
 
@@ -747,19 +746,12 @@ private:
       });
   }
 
-  /// Whether the front end is skipping a conditional's text: it then tells of an #elif,
-  /// #else or #endif that continues or ends the skipped block before it tells of the block.
-  bool whileSkipping() const {
-    const clang::PreprocessorLexer *lexer = pp_.getCurrentLexer();
-    return lexer && lexer->isLexingRawMode();
-  }
-
   /// Runs the reports about the directive at `loc` now, or, while the front end skips,
-  /// when the skipped block is examined: so they come in the order of the text, after
+  /// once it has told of the skipped block: so they come in the order of the text, after
   /// those of the directives inside the block.
   void atDirective(clang::SourceLocation loc, llvm::unique_function<void()> reports) {
-    if (whileSkipping())
-      heldReports_.push_back({loc, std::move(reports)});
+    if (whileSkippingBlock(pp_))
+      holdSkippedBlockReport(pp_, loc, std::move(reports));
     else
       reports();
   }
@@ -768,22 +760,8 @@ private:
   /// condition it evaluates) lies between two excluded regions, in neither of them: the
   /// examination of the skipped text leaves it to the directive's own reports.
   void noteReadWhileSkipping(clang::SourceLocation loc) {
-    if (whileSkipping())
+    if (whileSkippingBlock(pp_))
       readWhileSkipping_.insert(loc.getRawEncoding());
-  }
-
-  /// Runs the held reports of the directives before `loc`, all of them when `loc` is invalid.
-  void releaseHeldReports(clang::SourceLocation loc) {
-    size_t n = 0;
-    while (n < heldReports_.size() && (loc.isInvalid() || sm_.isBeforeInTranslationUnit(heldReports_[n].first, loc)))
-      ++n;
-    if (n == 0)
-      return;
-    std::vector<std::pair<clang::SourceLocation, llvm::unique_function<void()>>> due(
-        std::make_move_iterator(heldReports_.begin()), std::make_move_iterator(heldReports_.begin() + n));
-    heldReports_.erase(heldReports_.begin(), heldReports_.begin() + n);
-    for (auto &entry : due)
-      entry.second();
   }
 
   /// Where `word` stands after the '#' of the directive on the line of `loc` (the
@@ -914,20 +892,26 @@ private:
     int depth = 0;
     for (size_t i = 1; i + (closed ? 1 : 0) < directives.size(); ++i) {
       const auto &[loc, word] = directives[i];
-      releaseHeldReports(loc);
       if (readWhileSkipping_.contains(loc.getRawEncoding()))
         continue;
       if (word == "if" || word == "ifdef" || word == "ifndef")
         ++depth;
       else if (word == "endif")
         --depth;
-      else if (word == "elif" && depth == 0 && kernighanRitchie)
-        at(loc).report(diag::elif_not_K_and_R);
-      if (!isPreprocessorWord(word))
-        at(loc).report(diag::unknown_directive_in_excluded_region) << word;
-      if (!deprecations.empty())
-        if (const DeprecationEntry *e = deprecations.find(DeprecatedPreprocessorWord, word.str()))
-          at(loc).report(diag::conditionally_excluded_deprecated_ppw) << word << e->commentary;
+      const bool elif = word == "elif" && depth == 0 && kernighanRitchie;
+      const bool unknown = !isPreprocessorWord(word);
+      const DeprecationEntry *e =
+          deprecations.empty() ? nullptr : deprecations.find(DeprecatedPreprocessorWord, word.str());
+      if (elif || unknown || e)
+        holdSkippedBlockReport(pp_, loc, [this, loc, word, elif, unknown, deprecated = e != nullptr,
+                                          commentary = e ? e->commentary : std::string()] {
+          if (elif)
+            at(loc).report(diag::elif_not_K_and_R);
+          if (unknown)
+            at(loc).report(diag::unknown_directive_in_excluded_region) << word;
+          if (deprecated)
+            at(loc).report(diag::conditionally_excluded_deprecated_ppw) << word << commentary;
+        });
     }
   }
 
@@ -1181,9 +1165,6 @@ private:
   llvm::DenseSet<const clang::MacroDirective *> withdrawn_, settlers_;
   /// The directives the front end read while it skipped, since the last skipped region.
   llvm::DenseSet<unsigned> readWhileSkipping_;
-  /// Reports about the directives that the front end told of while it skipped, in the
-  /// order it told of them, until the skipped block is examined.
-  std::vector<std::pair<clang::SourceLocation, llvm::unique_function<void()>>> heldReports_;
   llvm::DenseMap<const clang::MacroDirective *, const clang::MacroDirective *> lockCopies_;
   MacroClashTable clashes_;
   bool secureReported_ = false;
