@@ -748,12 +748,23 @@ private:
 
   /// Runs the reports about the directive at `loc` now, or, while the front end skips,
   /// once it has told of the skipped block: so they come in the order of the text, after
-  /// those of the directives inside the block.
+  /// those of the directives inside the block. They stand at the end of the directive's
+  /// line, as the front end reads the comments on the line before it tells of the
+  /// directive.
   void atDirective(clang::SourceLocation loc, llvm::unique_function<void()> reports) {
-    if (whileSkippingBlock(pp_))
-      holdSkippedBlockReport(pp_, loc, std::move(reports));
-    else
+    if (!whileSkippingBlock(pp_)) {
       reports();
+      return;
+    }
+    clang::SourceLocation place = loc;
+    if (loc.isFileID()) {
+      auto [file, offset] = sm_.getDecomposedLoc(loc);
+      bool invalid = false;
+      llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
+      if (!invalid && offset <= buffer.size())
+        place = loc.getLocWithOffset(int(logicalLineEnd(buffer, offset) - offset));
+    }
+    holdSkippedBlockReport(pp_, place, std::move(reports));
   }
 
   /// A directive that the front end reads while it skips (an #elif and its kin whose
