@@ -99,8 +99,16 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   const clang::Decl *object = boundObject(call, callee, calleeWalked);
   if (!calleeWalked) {
     ExprValue function = walkExpr(call->getCallee());
-    if (!callee && call->getCallee()->getType()->isPointerType())
+    if (!callee && call->getCallee()->getType()->isPointerType()) {
       checkDereference(call->getCallee(), function, call);
+      // A call through a pointer known to designate a function of the pointer's own type
+      // calls that function.
+      if (const clang::FunctionDecl *f = designatedFunction(function.kind, function.member);
+          f && ast_.hasSameType(f->getType(), call->getCallee()->getType()->getPointeeType())) {
+        callee = f;
+        semantics = analyzer_.semanticsOf(callee);
+      }
+    }
   }
   const unsigned n = call->getNumArgs();
   std::vector<ExprValue> values(n);
