@@ -707,8 +707,10 @@ std::string FunctionWalk::sizeText(const ByteSize &size) {
 std::string FunctionWalk::valueText(const ExprValue &v, const std::string &pointee) {
   switch (v.kind) {
   case CellKind::Integer:
-    // The whole range of its type: nothing is known, except perhaps a test against zero.
-    if (v.interval->isWholeRange())
+    // The whole range of a type wider than a character: nothing is known, except perhaps
+    // a test against zero. A Boolean or character spans its few values often enough (a
+    // test's result, a choice between 0 and 255) that its interval is printed.
+    if (v.interval->isWholeRange() && v.interval->getBitWidth() > 8)
       return v.zeroTested ? "0?" : "unknown";
     return v.interval->toString();
   case CellKind::Uninitialized:

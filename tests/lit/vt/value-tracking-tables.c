@@ -15,7 +15,7 @@ void conversions(int i){
 // CHECK-NEXT: {{^}}value-tracking-tables.c  8  note 9906: value tracking debug value: -56{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  9  note 9906: value tracking debug value: 4464{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  10  note 9906: value tracking debug value: 4294967295{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  11  note 9906: value tracking debug value: unknown{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  11  note 9906: value tracking debug value: 0:255{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  12  note 9906: value tracking debug value: 1{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  13  note 9906: value tracking debug value: 4294967293{{$}}
 }
