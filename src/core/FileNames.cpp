@@ -15,21 +15,25 @@
 
 namespace tarvex {
 
-std::string displayFileName(const std::string &input) {
-  std::string name = input;
+namespace {
+/// The name without its leading "./" parts.
+llvm::StringRef withoutLeadingDotSlashes(llvm::StringRef name) {
   while (name.size() >= 3 && name[0] == '.' && llvm::sys::path::is_separator(name[1])) {
     size_t i = 1;
     while (i < name.size() && llvm::sys::path::is_separator(name[i]))
       ++i;
-    name.erase(0, i);
+    name = name.drop_front(i);
   }
   return name;
 }
+} // namespace
+
+std::string displayFileName(const std::string &input) { return withoutLeadingDotSlashes(input).str(); }
 
 std::string displayFileName(std::optional<clang::FileEntryRef> entry) {
   if (!entry)
     return "<unknown>";
-  return displayFileName(entry->getName().str());
+  return withoutLeadingDotSlashes(entry->getName()).str();
 }
 
 std::string normalizePath(const std::string &path) {

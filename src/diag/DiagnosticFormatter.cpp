@@ -117,8 +117,13 @@ void appendEscaped(llvm::StringRef s, llvm::SmallVectorImpl<char> &out) {
   const auto *p = reinterpret_cast<const llvm::UTF8 *>(s.data());
   const auto *end = p + s.size();
   while (p != end) {
-    if (clang::isPrintable(*p) || clang::isWhitespace(*p)) {
-      os << char(*p++);
+    // A run of printable characters and blanks goes in as it stands (the stream writes
+    // through to `out` at once).
+    const llvm::UTF8 *run = p;
+    while (p != end && (clang::isPrintable(*p) || clang::isWhitespace(*p)))
+      ++p;
+    if (p != run) {
+      out.append(reinterpret_cast<const char *>(run), reinterpret_cast<const char *>(p));
       continue;
     }
     if (llvm::isLegalUTF8Sequence(p, end)) {

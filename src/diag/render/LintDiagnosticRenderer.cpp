@@ -41,7 +41,10 @@ int categoryIndex(unsigned type) {
 
 /// Every run of two or more blanks becomes one blank.
 std::string collapseBlankRuns(llvm::StringRef text) {
-  if (findCharacterPair(text, ' ', ' ') == llvm::StringRef::npos)
+  bool run = false;
+  for (size_t i = 1; i < text.size() && !run; ++i)
+    run = text[i] == ' ' && text[i - 1] == ' ';
+  if (!run)
     return text.str();
   std::string out;
   out.reserve(text.size());
@@ -259,7 +262,7 @@ void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues
     text = escapeHtml(text, false);
   }
   values.set('f', fileName);
-  values.set('F', fileName);
+  values.set('F', std::move(fileName));
   values.set('n', std::to_string(m.number));
   values.set('m', std::move(text));
   values.set('t', std::move(category));

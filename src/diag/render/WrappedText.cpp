@@ -1,5 +1,6 @@
 #include "diag/render/WrappedText.h"
 
+#include "diag/render/FormatTemplate.h"
 #include "diag/render/TextServices.h"
 
 #include "llvm/ADT/SmallVector.h"
@@ -90,8 +91,13 @@ size_t wrapUnitEnd(llvm::StringRef text, size_t start, size_t firstLen, uint64_t
 }
 
 bool writeWrappedText(llvm::raw_ostream &os, llvm::StringRef input, const WrapSettings &settings) {
-  std::string text = expandTabMarkers(input, settings.tabWidth);
-  if (settings.htmlBreaks && settings.htmlMode) {
+  // Text without tab markers for a stream without HTML breaks is written as it stands.
+  const bool html = settings.htmlBreaks && settings.htmlMode;
+  const bool expand = html || input.contains(kTabMarker);
+  std::string text;
+  if (expand)
+    text = expandTabMarkers(input, settings.tabWidth);
+  if (html) {
     std::string withBreaks;
     withBreaks.reserve(text.size() + 16);
     for (char c : text) {
@@ -101,7 +107,7 @@ bool writeWrappedText(llvm::raw_ostream &os, llvm::StringRef input, const WrapSe
     }
     text = std::move(withBreaks);
   }
-  llvm::StringRef t(text);
+  llvm::StringRef t = expand ? llvm::StringRef(text) : input;
   size_t firstLen = std::min(t.find('\n'), t.size());
   HighlightWriter out(os);
   if (settings.width == 0 || settings.lead + firstLen <= settings.width) {
