@@ -163,8 +163,10 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
   env.stringsAsSymbols = context.flag(Flag::sn) != 0;
   env.honorLineDirectives = context.isOn(Flag::ln);
   env.foldFileNameCase = context.isOn(Flag::ff);
-  count += countParameterSuppressions(number, patterns().enabling(), params, env);
-  count -= countParameterSuppressions(number, patterns().suppressing(), params, env);
+  if (patterns().enablingNumbers().contains(number))
+    count += countParameterSuppressions(number, patterns().enabling(), params, env);
+  if (patterns().suppressingNumbers().contains(number))
+    count -= countParameterSuppressions(number, patterns().suppressing(), params, env);
 
   if (!libraryTestsOff && state.librarySymbol.contains(number))
     for (const clang::NamedDecl *symbol : params.symbols)

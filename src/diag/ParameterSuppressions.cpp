@@ -29,6 +29,7 @@ bool ParameterPatterns::add(ParameterSuppression record, bool plus, const Messag
     if (r.kind == record.kind && r.pattern == record.pattern && r.numbers == record.numbers)
       return false;
   (plus ? enablePatternHistory : suppressionPatternHistory).append(record);
+  (plus ? enableNumbers_ : suppressNumbers_).insertAll(record.numbers);
   list.push_back(std::move(record));
   replayedSuppress_ = replayedEnable_ = std::string::npos;
   return true;
@@ -39,8 +40,16 @@ void ParameterPatterns::replay(size_t suppressLength, size_t enableLength) {
     return;
   suppress_.clear();
   enable_.clear();
-  suppressionPatternHistory.forEachApplied(suppressLength, [&](const ParameterSuppression &r) { suppress_.push_back(r); });
-  enablePatternHistory.forEachApplied(enableLength, [&](const ParameterSuppression &r) { enable_.push_back(r); });
+  suppressNumbers_.clear();
+  enableNumbers_.clear();
+  suppressionPatternHistory.forEachApplied(suppressLength, [&](const ParameterSuppression &r) {
+    suppress_.push_back(r);
+    suppressNumbers_.insertAll(r.numbers);
+  });
+  enablePatternHistory.forEachApplied(enableLength, [&](const ParameterSuppression &r) {
+    enable_.push_back(r);
+    enableNumbers_.insertAll(r.numbers);
+  });
   replayedSuppress_ = suppressLength;
   replayedEnable_ = enableLength;
 }

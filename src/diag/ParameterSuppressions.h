@@ -56,6 +56,10 @@ class ParameterPatterns {
 public:
   const std::vector<ParameterSuppression> &suppressing() const { return suppress_; }
   const std::vector<ParameterSuppression> &enabling() const { return enable_; }
+  /// Every number some '-' / '+' record of the lists in force names: a message whose
+  /// number is in neither needs no record matched against its parameters.
+  const MessageNumberSet &suppressingNumbers() const { return suppressNumbers_; }
+  const MessageNumberSet &enablingNumbers() const { return enableNumbers_; }
   size_t suppressHistoryLength() const { return suppressionPatternHistory.size(); }
   size_t enableHistoryLength() const { return enablePatternHistory.size(); }
 
@@ -73,6 +77,7 @@ public:
 
 private:
   std::vector<ParameterSuppression> suppress_, enable_;
+  MessageNumberSet suppressNumbers_, enableNumbers_;
   /// The lengths the lists were last rebuilt to (a rebuild to the same lengths gives the
   /// same lists: records never change); npos after a direct change.
   size_t replayedSuppress_ = 0, replayedEnable_ = 0;
