@@ -82,7 +82,8 @@ int countMacroLevels(unsigned number, const MessageParameters &params, bool libr
       break;
     loc = caller;
   }
-  clang::LangOptions langOpts;
+  // Default language options name the macros; they are built once, not per message.
+  static const clang::LangOptions langOpts;
   const bool macroPatterns = hasNamePatterns(ParameterPatternKind::Macro);
   int count = 0;
   bool libraryHit = false;

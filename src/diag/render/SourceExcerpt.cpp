@@ -344,7 +344,10 @@ void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptS
   if (text.empty())
     return;
   if (!settings.printableSourceText) {
-    os << markup(std::string(text), settings) << '\n';
+    if (settings.escapeMarkup)
+      os << markup(std::string(text), settings) << '\n';
+    else
+      os << text << '\n';
     return;
   }
   // Rebuilt from the printable texts of its characters; runs of characters that are not
