@@ -20,7 +20,9 @@ constexpr uint32_t Deallocated = 64;    ///< pointers to released storage marked
 } // namespace Sweep
 
 /// While a called body's walk may be kept, its caller's cells are those below `readBelow`
-/// (for reads) and `writeBelow` (for writes); sweeps do not count their reads.
+/// (for reads) and `writeBelow` (for writes); sweeps do not count their reads, and the
+/// writes of a sweep that forgets escaped cells are no touch either: a call that takes the
+/// kept walk forgets its caller's escaped cells again.
 struct CellWatch {
   static inline constinit thread_local size_t readBelow = 0;
   static inline constinit thread_local size_t writeBelow = 0;
@@ -33,22 +35,29 @@ struct CellWatch {
     if (i < readBelow) [[unlikely]]
       lowest = i < lowest ? i : lowest;
   }
+  /// A sweep that forgets escaped cells is running.
+  static inline constinit thread_local bool forgetting = false;
   static void write(size_t i) {
-    if (i < writeBelow) [[unlikely]]
+    if (i < writeBelow && !forgetting) [[unlikely]]
       lowest = i < lowest ? i : lowest;
   }
 };
 
 /// A sweep over every cell: its reads are not watched (its writes are).
 struct CellSweep {
-  explicit CellSweep(uint32_t kind) : saved(CellWatch::readBelow) {
+  explicit CellSweep(uint32_t kind) : saved(CellWatch::readBelow), forgetting(CellWatch::forgetting) {
     CellWatch::readBelow = 0;
     CellWatch::sweeps |= kind;
+    CellWatch::forgetting = (kind & (Sweep::ForgetEscaped | Sweep::ForgetAll)) != 0;
   }
-  ~CellSweep() { CellWatch::readBelow = saved; }
+  ~CellSweep() {
+    CellWatch::readBelow = saved;
+    CellWatch::forgetting = forgetting;
+  }
   CellSweep(const CellSweep &) = delete;
   CellSweep &operator=(const CellSweep &) = delete;
   size_t saved;
+  bool forgetting;
 };
 
 } // namespace tarvex::vt::walk

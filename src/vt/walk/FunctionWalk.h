@@ -730,8 +730,11 @@ private:
                                         const std::vector<ExprValue> &values);
   /// Whether the caller's cells and the walk's fields are as the kept walk needs them.
   bool mayTake(const MemoEntry &e) const;
-  /// Whether the sweeps of a kept walk leave every cell of the caller as it is.
+  /// Whether the sweeps of a kept walk leave every cell of the caller as it is, but for the
+  /// escaped cells it forgets.
   bool sweepsLeaveAlone(const MemoEntry &e) const;
+  /// What the sweeps of a kept walk that forget escaped cells did to the caller's cells.
+  void forgetAsKept(uint32_t sweeps);
   /// The walk of `definition` begins (cells from `mark` on are its own); with `key`, its
   /// result may be kept (then true: `endWalkOfBody` follows).
   bool beginWalkOfBody(const clang::FunctionDecl *definition, std::optional<MemoKey> key,
@@ -752,6 +755,10 @@ private:
   void noteReleased(const clang::Expr *allocation);
   /// The variables of static storage a body names (computed once per definition and tree).
   const llvm::SmallVector<const clang::VarDecl *, 8> &globalsNamedIn(const clang::FunctionDecl *f) const;
+  /// Whether a variable of static storage one of the bodies names has a cell here.
+  bool namesCelledGlobal(llvm::ArrayRef<const clang::FunctionDecl *> walked) const;
+  /// The number of cells of variables of static storage (see `addStaticCells`).
+  unsigned globalCells_ = 0;
 
   /// Removes the cells made since `mark` (a called body's variables) and the bindings of
   /// the declarations in `bound` and of those cells.

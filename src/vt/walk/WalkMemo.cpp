@@ -70,15 +70,26 @@ MemoCache &MemoCache::forThread(unsigned generation) {
 }
 
 const std::vector<std::unique_ptr<MemoEntry>> *MemoCache::entries(const clang::FunctionDecl *definition) const {
-  auto it = entries_.find(definition);
-  return it == entries_.end() ? nullptr : &it->second;
+  auto it = definitions_.find(definition);
+  return it == definitions_.end() ? nullptr : &it->second.entries;
 }
 
 void MemoCache::keep(const clang::FunctionDecl *definition, std::unique_ptr<MemoEntry> entry) {
-  std::vector<std::unique_ptr<MemoEntry>> &list = entries_[definition];
-  if (list.size() >= kPerDefinition)
-    list.erase(list.begin());
-  list.push_back(std::move(entry));
+  Definition &d = definitions_[definition];
+  if (d.entries.size() >= kPerDefinition)
+    d.entries.erase(d.entries.begin());
+  d.entries.push_back(std::move(entry));
+  if (++d.kept % kJudgedAfter == 0 && d.taken * kTakenEvery < d.kept) {
+    d.given = true;
+    d.entries.clear();
+  }
+}
+
+void MemoCache::taken(const clang::FunctionDecl *definition) { ++definitions_[definition].taken; }
+
+bool MemoCache::keeps(const clang::FunctionDecl *definition) const {
+  auto it = definitions_.find(definition);
+  return it == definitions_.end() || !it->second.given;
 }
 
 const llvm::SmallVector<const clang::VarDecl *, 8> &FunctionWalk::globalsNamedIn(const clang::FunctionDecl *f) const {
@@ -93,19 +104,31 @@ const llvm::SmallVector<const clang::VarDecl *, 8> &FunctionWalk::globalsNamedIn
   if (!inserted)
     return it->second;
   llvm::SmallVector<const clang::VarDecl *, 8> found;
+  llvm::SmallPtrSet<const clang::VarDecl *, 8> seen;
   llvm::SmallVector<const clang::Stmt *, 64> stack{f->getBody()};
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
     if (!s)
       continue;
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s))
-      if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()); v && v->hasGlobalStorage())
-        addOnce(found, v);
+      if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+          v && v->hasGlobalStorage() && seen.insert(v).second)
+        found.push_back(v);
     for (const clang::Stmt *child : s->children())
       stack.push_back(child);
   }
   // The map may have grown since `it` was found.
   return named[f] = std::move(found);
+}
+
+bool FunctionWalk::namesCelledGlobal(llvm::ArrayRef<const clang::FunctionDecl *> walked) const {
+  if (!globalCells_)
+    return false;
+  for (const clang::FunctionDecl *f : walked)
+    for (const clang::VarDecl *g : globalsNamedIn(f))
+      if (cellOf_.count(g))
+        return true;
+  return false;
 }
 
 bool FunctionWalk::memoEligible(const clang::FunctionDecl *definition, const clang::Expr *call,
@@ -121,6 +144,8 @@ bool FunctionWalk::memoEligible(const clang::FunctionDecl *definition, const cla
   if (isProgressShown(ProgressKind::SpecificWalk) || valueTrackingStepsObserved())
     return false;
   if (call == conditionCall_ && definition->getReturnType()->isBooleanType())
+    return false;
+  if (!MemoCache::forThread(unitGeneration(ast_)).keeps(definition))
     return false;
   if (abandoned_ || state_.dead || state_.earlyEnds || !state_.arrayEnds.empty() ||
       state_.cells.size() != declOf_.size())
@@ -163,24 +188,12 @@ bool FunctionWalk::memoEligible(const clang::FunctionDecl *definition, const cla
 bool FunctionWalk::sweepsLeaveAlone(const MemoEntry &e) const {
   // The sweep's own reads.
   CellSweep sweep(0);
+  // What the sweeps that forget escaped cells do is done again (`forgetAsKept`); the others
+  // must find nothing to change. A cell forgotten later in the walk may have met another
+  // sweep before: it is judged as it is now.
   const size_t mark = state_.cells.size();
-  const bool forgets = e.sweeps & (Sweep::ForgetEscaped | Sweep::ForgetAll);
-  const bool all = e.sweeps & Sweep::ForgetAll;
-  if (forgets)
-    for (const std::array<int, 3> &p : products_)
-      for (int id : p)
-        if (size_t(id) < mark && state_.cells[id].escaped)
-          return false;
-  if (all)
-    for (const std::unique_ptr<CallFrame> &f : frames_)
-      for (int id : f->referenceCells)
-        if (size_t(id) < mark && !isForgotten(state_.cells[id], integerOf_[id]))
-          return false;
   for (size_t i = 0; i < mark; ++i) {
     const Cell &c = state_.cells[i];
-    if (forgets && c.escaped && (all || !keptStatics_.contains(static_cast<int>(i))) &&
-        !isForgotten(c, integerOf_[i]))
-      return false;
     if ((e.sweeps & Sweep::Merge) &&
         (c.zeroTested || ((c.kind == CellKind::Uninitialized ||
                            c.kind == CellKind::PossiblyUninitialized) && c.interval)))
@@ -211,10 +224,25 @@ bool FunctionWalk::mayTake(const MemoEntry &e) const {
       if (f->callee->getCanonicalDecl() == d)
         return false;
   }
-  for (const clang::VarDecl *g : e.globals)
-    if (cellOf_.count(g))
-      return false;
+  if (namesCelledGlobal(e.walked))
+    return false;
   return !e.sweeps || sweepsLeaveAlone(e);
+}
+
+void FunctionWalk::forgetAsKept(uint32_t sweeps) {
+  const bool all = sweeps & Sweep::ForgetAll;
+  if (!all && !(sweeps & Sweep::ForgetEscaped))
+    return;
+  CellSweep sweep(sweeps & (Sweep::ForgetEscaped | Sweep::ForgetAll));
+  // The caller's part of `forgetEscaped` and `forgetAll`.
+  for (size_t i = 0; i < state_.cells.size(); ++i)
+    if (std::as_const(state_.cells)[i].escaped && (all || !keptStatics_.contains(static_cast<int>(i))))
+      forget(static_cast<int>(i));
+  if (all)
+    for (const std::unique_ptr<CallFrame> &f : frames_)
+      for (int id : f->referenceCells)
+        if (id < static_cast<int>(state_.cells.size()))
+          forget(id);
 }
 
 std::optional<ExprValue> FunctionWalk::takeKeptWalk(const clang::FunctionDecl *definition, const MemoKey &key,
@@ -231,6 +259,7 @@ std::optional<ExprValue> FunctionWalk::takeKeptWalk(const clang::FunctionDecl *d
       found = it->get();
   if (!found)
     return std::nullopt;
+  MemoCache::forThread(unitGeneration(ast_)).taken(definition);
   const MemoEntry &e = *found;
   conditionCall_ = nullptr;
   // A kept walk inside one being recorded stands for the walk it replaces.
@@ -241,9 +270,10 @@ std::optional<ExprValue> FunctionWalk::takeKeptWalk(const clang::FunctionDecl *d
     outer.reach = std::max(outer.reach, nodes_ + e.budgetNeed);
     addAllOnce(outer.asked, e.recursionAsked);
     addAllOnce(outer.released, e.released);
-    addAllOnce(outer.globals, e.globals);
+    addAllOnce(outer.walked, e.walked);
   }
   nodes_ += e.nodes;
+  forgetAsKept(e.sweeps);
   const uint32_t base = history_.size();
   auto relink = [&](uint32_t code) -> uint32_t {
     if (!code)
@@ -283,7 +313,7 @@ bool FunctionWalk::beginWalkOfBody(const clang::FunctionDecl *definition, std::o
                                    size_t mark, const clang::Expr *call,
                                    llvm::ArrayRef<const clang::Expr *> args, unsigned) {
   if (!memoRecordings_.empty())
-    addAllOnce(memoRecordings_.back().globals, globalsNamedIn(definition));
+    addOnce(memoRecordings_.back().walked, definition);
   if (!key)
     return false;
   MemoRecording r;
@@ -295,7 +325,7 @@ bool FunctionWalk::beginWalkOfBody(const clang::FunctionDecl *definition, std::o
   r.entryNodes = nodes_;
   r.entryDepth = depth_;
   r.frameIndex = frames_.size();
-  r.globals = globalsNamedIn(definition);
+  r.walked.push_back(definition);
   r.readBelow = CellWatch::readBelow;
   r.writeBelow = CellWatch::writeBelow;
   r.lowest = CellWatch::lowest;
@@ -339,7 +369,7 @@ void FunctionWalk::endWalkOfBody(const clang::FunctionDecl *definition, const Ex
     outer.reach = std::max(outer.reach, r.reach);
     addAllOnce(outer.asked, r.asked);
     addAllOnce(outer.released, r.released);
-    addAllOnce(outer.globals, r.globals);
+    addAllOnce(outer.walked, r.walked);
   }
   if (r.spoilt || lowest < r.mark || abandoned_ || state_.dead || state_.earlyEnds ||
       !state_.arrayEnds.empty() || products_ != r.products ||
@@ -352,9 +382,8 @@ void FunctionWalk::endWalkOfBody(const clang::FunctionDecl *definition, const Ex
   if (result.file || result.real || result.member ||
       (result.source >= 0 && size_t(result.source) < r.mark))
     return;
-  for (const clang::VarDecl *g : r.globals)
-    if (cellOf_.count(g))
-      return;
+  if (namesCelledGlobal(r.walked))
+    return;
   MemoEntry &e = *r.entry;
   const uint32_t base = r.historyBase;
   bool linked = true;
@@ -401,7 +430,7 @@ void FunctionWalk::endWalkOfBody(const clang::FunctionDecl *definition, const Ex
   e.budgetNeed = r.reach > r.entryNodes ? r.reach - r.entryNodes : 0;
   e.depthNeed = deepest - r.entryDepth;
   e.recursionAsked = std::move(r.asked);
-  e.globals = std::move(r.globals);
+  e.walked = std::move(r.walked);
   e.sweeps = sweeps;
   e.released = std::move(r.released);
   e.mark = r.mark;

@@ -70,9 +70,9 @@ struct MemoEntry {
   /// The functions whose recursion the walk asked about: none of them may be walked around
   /// a later call that takes it.
   llvm::SmallVector<const clang::FunctionDecl *, 8> recursionAsked;
-  /// The variables of static storage the walked bodies name: none may have a cell in a
-  /// later caller.
-  llvm::SmallVector<const clang::VarDecl *, 8> globals;
+  /// The bodies walked: no variable of static storage they name may have a cell in a later
+  /// caller.
+  llvm::SmallVector<const clang::FunctionDecl *, 4> walked;
   uint32_t sweeps = 0;
   /// The allocations whose pointers a release marked (`Sweep::Deallocated`).
   llvm::SmallVector<const clang::Expr *, 2> released;
@@ -111,7 +111,7 @@ struct MemoRecording {
   uint64_t reach = 0;
   llvm::SmallVector<const clang::FunctionDecl *, 8> asked;
   llvm::SmallVector<const clang::Expr *, 2> released;
-  llvm::SmallVector<const clang::VarDecl *, 8> globals;
+  llvm::SmallVector<const clang::FunctionDecl *, 4> walked;
   // The watch and the fields as they were when the walk began.
   size_t readBelow = 0, writeBelow = 0, lowest = 0;
   uint32_t sweeps = 0;
@@ -135,13 +135,30 @@ public:
   /// The cache of the calling thread, emptied when the tree `generation` is another one.
   static MemoCache &forThread(unsigned generation);
 
+  /// A definition whose kept walks are seldom taken again (most of its calls differ in their
+  /// arguments) is no longer kept: keeping costs more than it saves. Judged once this many
+  /// walks were kept, then again at each further multiple; taken at least once per
+  /// `kTakenEvery` kept.
+  static constexpr unsigned kJudgedAfter = 8;
+  static constexpr unsigned kTakenEvery = 4;
+
   const std::vector<std::unique_ptr<MemoEntry>> *entries(const clang::FunctionDecl *definition) const;
   void keep(const clang::FunctionDecl *definition, std::unique_ptr<MemoEntry> entry);
-  void clear() { entries_.clear(); }
+  /// A kept walk of the definition was taken.
+  void taken(const clang::FunctionDecl *definition);
+  /// Whether walks of the definition are still kept and looked for.
+  bool keeps(const clang::FunctionDecl *definition) const;
+  void clear() { definitions_.clear(); }
 
 private:
+  struct Definition {
+    std::vector<std::unique_ptr<MemoEntry>> entries;
+    unsigned kept = 0;
+    unsigned taken = 0;
+    bool given = false;
+  };
   unsigned generation_ = 0;
-  llvm::DenseMap<const clang::FunctionDecl *, std::vector<std::unique_ptr<MemoEntry>>> entries_;
+  llvm::DenseMap<const clang::FunctionDecl *, Definition> definitions_;
 };
 
 } // namespace tarvex::vt::walk

@@ -149,6 +149,7 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
         !v->getType()->isDependentType() && !cellOf_.count(v)) {
       int id = newCell(v, v);
       cellOf_[v] = id;
+      ++globalCells_;
       forget(id);
       state_.cells.write(id).escaped = true;
       if (v->isStaticLocal() && !callsReachStaticLocals_)

@@ -1,7 +1,9 @@
 // Kept walks of called bodies: a key equal in everything the walk starts from finds the
 // kept walk, a change of any keyed input misses it; the watch of the caller's cells sees
-// reads and writes below the mark and no read inside a sweep; the cache keeps a bounded
-// number of walks per definition and forgets them with the syntax tree.
+// reads and writes below the mark, no read inside a sweep and no write of a sweep that
+// forgets escaped cells; the cache keeps a bounded number of walks per definition, stops
+// keeping those of a definition whose walks are seldom taken again, and forgets them with
+// the syntax tree.
 #include "TestIntervals.h"
 #include "vt/walk/WalkMemo.h"
 
@@ -116,6 +118,20 @@ TEST(WalkMemo, WatchSeesCallerCellsOutsideSweeps) {
     EXPECT_EQ(CellWatch::lowest, 3u);
   }
   EXPECT_EQ(CellWatch::sweeps, Sweep::Merge);
+  {
+    // What a sweep forgetting escaped cells writes is done again by a call that takes the
+    // kept walk; a sweep inside it counts its writes again.
+    CellSweep sweep(Sweep::ForgetEscaped);
+    s.cells.write(2).vague = true;
+    EXPECT_EQ(CellWatch::lowest, 3u);
+    {
+      CellSweep inner(Sweep::EarlyEnds);
+      s.cells.write(2).vague = true;
+      EXPECT_EQ(CellWatch::lowest, 2u);
+    }
+  }
+  EXPECT_FALSE(CellWatch::forgetting);
+  EXPECT_EQ(CellWatch::sweeps, Sweep::Merge | Sweep::ForgetEscaped | Sweep::EarlyEnds);
   (void)s.cells[1];
   EXPECT_EQ(CellWatch::lowest, 1u);
   CellWatch::readBelow = CellWatch::writeBelow = 0;
@@ -133,7 +149,10 @@ TEST(WalkMemo, CacheKeepsABoundedNumberPerDefinitionAndForgetsWithTheTree) {
     auto e = std::make_unique<MemoEntry>();
     e->nodes = i;
     cache.keep(fakeDefinition(1), std::move(e));
+    // Taken often enough to be kept on.
+    cache.taken(fakeDefinition(1));
   }
+  EXPECT_TRUE(cache.keeps(fakeDefinition(1)));
   cache.keep(fakeDefinition(2), std::make_unique<MemoEntry>());
   const auto *one = cache.entries(fakeDefinition(1));
   ASSERT_NE(one, nullptr);
@@ -147,6 +166,28 @@ TEST(WalkMemo, CacheKeepsABoundedNumberPerDefinitionAndForgetsWithTheTree) {
   // Another tree: a definition at the same address is another one.
   EXPECT_EQ(MemoCache::forThread(1001).entries(fakeDefinition(1)), nullptr);
   EXPECT_EQ(MemoCache::forThread(1001).entries(fakeDefinition(2)), nullptr);
+}
+
+TEST(WalkMemo, ADefinitionWhoseWalksAreSeldomTakenIsNoLongerKept) {
+  MemoCache &cache = MemoCache::forThread(2000);
+  const clang::FunctionDecl *often = fakeDefinition(1), *seldom = fakeDefinition(2);
+  EXPECT_TRUE(cache.keeps(seldom));
+  for (unsigned i = 0; i < MemoCache::kJudgedAfter; ++i) {
+    cache.keep(often, std::make_unique<MemoEntry>());
+    cache.keep(seldom, std::make_unique<MemoEntry>());
+    if (i % MemoCache::kTakenEvery == 0)
+      cache.taken(often);
+    if (i + 1 < MemoCache::kJudgedAfter)
+      EXPECT_TRUE(cache.keeps(seldom)) << i;
+  }
+  cache.taken(seldom);
+  EXPECT_TRUE(cache.keeps(often));
+  EXPECT_NE(cache.entries(often), nullptr);
+  EXPECT_FALSE(cache.keeps(seldom));
+  ASSERT_NE(cache.entries(seldom), nullptr);
+  EXPECT_TRUE(cache.entries(seldom)->empty());
+  // The next tree starts afresh.
+  EXPECT_TRUE(MemoCache::forThread(2001).keeps(seldom));
 }
 
 } // namespace
