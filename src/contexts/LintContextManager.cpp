@@ -1,4 +1,5 @@
 #include "contexts/LintContextManager.h"
+#include "frontend/QuietWarnings.h"
 
 #include "ast/WalkExtensions.h"
 #include "diag/LintDiagBuilder.h"
@@ -542,6 +543,8 @@ bool LintContextManager::restoreOptionEnvironment(const std::string &name) {
 void LintContextManager::processLintComment(std::string_view optionText,
                                             const clang::SourceManager &sm,
                                             clang::SourceRange commentRange) {
+  // The comment may let through warnings of the front end that were mapped off.
+  restoreQuietWarnings();
   const UniversalLocation at(commentRange.getBegin(), &sm);
   injectContextBreak(at);
 

@@ -789,6 +789,8 @@ void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::Compiler
   consumer.setRewriter(std::make_unique<Rewriter>(consumer, ci));
 }
 
+bool rewritesDiagnostic(unsigned diagID) { return rewriting::rowsByStockId().count(diagID) != 0; }
+
 HeldDiagnostics *heldDiagnosticsOf(const clang::DiagnosticsEngine &diags) {
   auto it = rewritersByEngine.find(&diags);
   return it == rewritersByEngine.end() ? nullptr : it->second;

@@ -17,6 +17,9 @@ class LintDiagnosticConsumer;
 /// Gives `consumer`, the client of `ci`'s engine, the rewriter (call after the engine exists).
 void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::CompilerInstance &ci);
 
+/// True for a stock diagnostic that the rewriter handles (a row of DiagnosticRewrites.def).
+bool rewritesDiagnostic(unsigned diagID);
+
 /// What the preprocessor hooks tell the rewriter of their instance.
 class HeldDiagnostics {
 public:

@@ -1,4 +1,5 @@
 #include "frontend/LintFrontendAction.h"
+#include "frontend/QuietWarnings.h"
 
 #include "contexts/LibraryRegions.h"
 #include "contexts/LintCommentHandler.h"
@@ -181,6 +182,9 @@ void executeWithActiveSema(clang::ASTFrontendAction &action, clang::CompilerInst
 }
 
 void LintFrontendAction::ExecuteAction() {
+  // Before the semantic analysis exists: it reads some mappings once, when created.
+  quietUnissuableWarnings(getCompilerInstance());
+  auto endQuiet = llvm::make_scope_exit([] { endQuietWarnings(); });
   executeWithActiveSema(*this, getCompilerInstance(), [](clang::ASTFrontendAction &a) {
     static_cast<LintFrontendAction &>(a).clang::ASTFrontendAction::ExecuteAction();
   });

@@ -1,0 +1,34 @@
+// The front end's warnings that no option lets through in a unit are mapped off in its
+// engine before the parse: clang then neither builds them nor runs the analyses that only
+// they need (the control-flow graph of a function for a missing return, among others).
+// The first point that may change what can be issued (a lint comment of the unit or its
+// headers, a diagnostic pragma) maps them on again in every diagnostic state of the unit,
+// so that what clang reports from then on, and what it reports later about earlier text,
+// is what it would have reported had they never been off.
+#pragma once
+
+namespace clang {
+class CompilerInstance;
+}
+
+namespace tarvex {
+
+/// Maps off, in the engine of `ci`, each front-end warning whose message cannot be issued
+/// under the options in force where the unit begins: suppressed both in and outside
+/// library regions and named by no '+' parameter pattern, or a warning without a message
+/// number (the diagnostic hook drops those). Leaves everything on when a hook action is
+/// defined, under ^G, for a unit that reads a precompiled header or modules, and while a
+/// module interface is built. Call after the unit began and before its semantic analysis
+/// is created; `endQuietWarnings` closes the record.
+void quietUnissuableWarnings(clang::CompilerInstance &ci);
+
+/// Maps the warnings of the thread's open record on again (nothing when none is open or
+/// they are on): in every diagnostic state the unit's pragmas made from the state they
+/// were mapped off in, except where a pragma itself set the warning.
+void restoreQuietWarnings();
+
+/// Closes the thread's record once the unit is parsed, mapping its warnings on again: an
+/// engine that reads another unit starts from the mappings it had.
+void endQuietWarnings();
+
+} // namespace tarvex
