@@ -1,5 +1,6 @@
 #include "core/ServedSources.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -10,6 +11,9 @@ namespace {
 struct Registry {
   std::mutex mutex;
   std::unordered_map<const char *, std::shared_ptr<const ServedSource>> sources;
+  /// Whether `sources` holds any record, written under the lock: a look-up while no
+  /// buffer is rewritten (the usual run) takes no lock.
+  std::atomic<bool> any{false};
 };
 
 Registry &registry() {
@@ -23,16 +27,20 @@ void registerServedSource(const char *served, std::shared_ptr<const ServedSource
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   r.sources[served] = std::move(source);
+  r.any.store(true);
 }
 
 void unregisterServedSource(const char *served) {
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   r.sources.erase(served);
+  r.any.store(!r.sources.empty());
 }
 
 std::shared_ptr<const ServedSource> servedSource(const char *served) {
   Registry &r = registry();
+  if (!r.any.load())
+    return nullptr;
   std::lock_guard<std::mutex> guard(r.mutex);
   if (r.sources.empty())
     return nullptr;
