@@ -190,6 +190,7 @@ void endProcess(Lint &lint, bool final, int status) {
     if (isModuleThread()) {
       // A module thread: its output goes out now; the main thread ends the process once
       // the other running modules have finished and written theirs.
+      noteRunStoppedInModule(lint.moduleNumber);
       writeCapturedOutput(/*lockHeld=*/false);
       countDownCurrentModuleThread();
       for (;;)

@@ -66,6 +66,9 @@ void waitForModules();
 void writeHeldOutput();
 /// True once a fatal message stopped the run.
 bool runStopped();
+/// A module thread whose fatal message stops the run says which module it is: the modules
+/// named before it that have not started yet still run, as they would have one at a time.
+void noteRunStoppedInModule(unsigned moduleNumber);
 
 /// The compiler instances of the thread's current module; the last is the current one.
 std::vector<clang::CompilerInstance *> currentModuleInstances();

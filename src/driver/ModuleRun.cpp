@@ -54,6 +54,10 @@ std::vector<std::string> &moduleNameList() {
 
 std::atomic<ModuleWork> moduleWork{nullptr};
 
+/// The first module (by number) whose fatal message stopped the run; none for a fatal
+/// message of the main thread, which comes after every module named so far.
+std::atomic<unsigned> stoppingModule{~0u};
+
 /// The stack of a module thread. The front end and the analyses recurse over expressions
 /// (an operand chain of tens of thousands of terms is valid code); the pages are only
 /// reserved, and a thread touches what its deepest expression needs.
@@ -513,6 +517,13 @@ void setModuleWorkForTesting(ModuleWork work) { moduleWork.store(work); }
 
 bool runStopped() { return fatalMessageNumber() != 0; }
 
+void noteRunStoppedInModule(unsigned moduleNumber) {
+  abandonMacroComparisonTurns();
+  for (unsigned seen = stoppingModule.load();
+       moduleNumber < seen && !stoppingModule.compare_exchange_weak(seen, moduleNumber);)
+    ;
+}
+
 namespace {
 
 /// Modules named but not started yet (main thread only). With several threads a free slot
@@ -580,7 +591,8 @@ size_t pendingModuleBound() { return size_t(std::max(runConfig().maxThreads, 1))
 
 /// Starts waiting modules, the longest first, while a slot is free. With `all`, waits for
 /// slots until every waiting module has started; else only while more modules wait than
-/// the bound. A module still waiting when a fatal message stopped the run is not started.
+/// the bound. Once a fatal message has stopped the run, only the modules named before the
+/// one that stopped it start.
 void startPendingModules(Lint &lint, std::unique_lock<std::mutex> &guard, bool all) {
   RunningModules &rm = runningModules();
   const size_t bound = pendingModuleBound();
@@ -597,7 +609,7 @@ void startPendingModules(Lint &lint, std::unique_lock<std::mutex> &guard, bool a
         longest = it;
     ModuleThreadArguments *args = longest->args;
     pendingModules.erase(longest);
-    if (runStopped()) {
+    if (runStopped() && args->lint.moduleNumber > stoppingModule.load()) {
       std::string none;
       std::lock_guard<std::mutex> output(outputMutexInstance());
       depositOutput(args->outputPlace, none, none);

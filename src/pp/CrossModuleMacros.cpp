@@ -157,6 +157,9 @@ unsigned comparedTurns = 0;  // every turn up to this one has compared; under ta
 /// Turns past `comparedTurns + 1` whose module ended with no definition to compare: they
 /// did not wait for the turns before them, and count as compared once those have.
 std::set<unsigned> turnsEndedAhead; // under tableMutex
+/// Set once a fatal message stopped the run: a module that stopped it never takes its
+/// turn, so the modules still running no longer wait for theirs.
+bool turnsAbandoned = false; // under tableMutex
 
 /// Counts `turn` as compared (under tableMutex) and wakes the modules waiting for it.
 void markTurnCompared(unsigned turn) {
@@ -193,7 +196,7 @@ thread_local CapturedTextMark putOffMark;
 /// Waits, under `lock`, until every turn before the thread's own has compared; a thread
 /// whose text is captured waits without holding its thread slot.
 void waitForTurn(std::unique_lock<std::mutex> &lock) {
-  auto ready = [] { return comparedTurns + 1 >= threadTurn; };
+  auto ready = [] { return comparedTurns + 1 >= threadTurn || turnsAbandoned; };
   if (ready())
     return;
   if (!mayPutOff) {
@@ -232,7 +235,7 @@ void compareModuleMacroDefinitions(clang::SourceManager *sm) {
     // When a module named before this one has yet to compare, the comparisons wait for
     // the end of the walk, and their messages are then moved back to this place.
     std::lock_guard<std::mutex> lock(tableMutex);
-    if (comparedTurns + 1 < threadTurn) {
+    if (comparedTurns + 1 < threadTurn && !turnsAbandoned) {
       if (std::optional<CapturedTextMark> mark = markCapturedText()) {
         putOffUnit = sm;
         putOffMark = *mark;
@@ -297,6 +300,12 @@ void compareNow(clang::SourceManager *sm) {
 }
 
 } // namespace
+
+void abandonMacroComparisonTurns() {
+  std::lock_guard<std::mutex> lock(tableMutex);
+  turnsAbandoned = true;
+  turnCondition.notify_all();
+}
 
 void endModuleMacroComparisons() {
   // Comparisons put off for a walk that did not end report nothing.

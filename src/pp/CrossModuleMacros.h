@@ -39,6 +39,8 @@ void compareModuleMacroDefinitions(clang::SourceManager *sm);
 /// After the walk of the unit whose comparisons `compareModuleMacroDefinitions` put off:
 /// waits for the turn and compares them.
 void finishModuleMacroComparisons();
+/// A fatal message in a module stopped the run: no module waits for its turn any more.
+void abandonMacroComparisonTurns();
 /// At the end of a module thread: compares what is still waiting as
 /// `compareModuleMacroDefinitions(nullptr)` does; a module with nothing waiting (one that
 /// parsed nothing, or compared already) does not wait for its turn.
