@@ -40,6 +40,14 @@ SideEffectAnalysis &LintASTAnalyzer::sideEffects() {
   return *sideEffects_;
 }
 
+void LintASTAnalyzer::releaseExpressionFacts() {
+  chainBegins_ = {};
+  chainEnds_ = {};
+  readsVariableFirst_ = {};
+  foldsToNoValue_ = {};
+  firstAssignments_ = {};
+}
+
 void LintASTAnalyzer::computeFunctionSideEffects(const clang::FunctionDecl *function) {
   sideEffects().computeFunctionSideEffects(function);
 }

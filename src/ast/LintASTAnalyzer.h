@@ -134,6 +134,10 @@ public:
   /// The unit's side-effect analysis (its caches and the functions in progress), created on
   /// first use over the semantics registry in force.
   SideEffectAnalysis &sideEffects();
+  /// Frees the facts kept about the unit's expressions (where an operator chain begins
+  /// and ends, which operand reads a variable first): the walk of the unit is done, and a
+  /// later question finds them again.
+  void releaseExpressionFacts();
   /// Computes and caches the summary of a function being defined; nothing without a body.
   void computeFunctionSideEffects(const clang::FunctionDecl *function);
 

@@ -60,14 +60,20 @@ bool sameKey(const MemoKey &a, const MemoKey &b) {
   return true;
 }
 
+namespace {
+thread_local MemoCache threadMemoCache;
+} // namespace
+
 MemoCache &MemoCache::forThread(unsigned generation) {
-  static thread_local MemoCache cache;
+  MemoCache &cache = threadMemoCache;
   if (cache.generation_ != generation) {
     cache.clear();
     cache.generation_ = generation;
   }
   return cache;
 }
+
+void MemoCache::releaseForThread() { threadMemoCache.definitions_ = {}; }
 
 const std::vector<std::unique_ptr<MemoEntry>> *MemoCache::entries(const clang::FunctionDecl *definition) const {
   auto it = definitions_.find(definition);

@@ -149,6 +149,8 @@ public:
   /// Whether walks of the definition are still kept and looked for.
   bool keeps(const clang::FunctionDecl *definition) const;
   void clear() { definitions_.clear(); }
+  /// Frees the kept walks of the calling thread once the unit's walks are done.
+  static void releaseForThread();
 
 private:
   struct Definition {

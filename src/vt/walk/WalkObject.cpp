@@ -576,6 +576,8 @@ bool walksShowNothing(const clang::ASTContext &ast) {
 
 } // namespace
 
+void releaseKeptValueTrackingWalks() { vt::walk::MemoCache::releaseForThread(); }
+
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   if (!currentContext().isOn(Flag::dbg_t))
     return;

@@ -190,4 +190,16 @@ TEST(WalkMemo, ADefinitionWhoseWalksAreSeldomTakenIsNoLongerKept) {
   EXPECT_TRUE(MemoCache::forThread(2001).keeps(seldom));
 }
 
+TEST(WalkMemo, ReleasedCacheKeepsNothingAndKeepsAgainForTheSameTree) {
+  MemoCache::forThread(3000).keep(fakeDefinition(1), std::make_unique<MemoEntry>());
+  ASSERT_NE(MemoCache::forThread(3000).entries(fakeDefinition(1)), nullptr);
+  MemoCache::releaseForThread();
+  EXPECT_EQ(MemoCache::forThread(3000).entries(fakeDefinition(1)), nullptr);
+  // A walk of the same tree after the release keeps its walks again.
+  MemoCache::forThread(3000).keep(fakeDefinition(1), std::make_unique<MemoEntry>());
+  const auto *kept = MemoCache::forThread(3000).entries(fakeDefinition(1));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->size(), 1u);
+}
+
 } // namespace
