@@ -518,7 +518,6 @@ public:
       visitor.walkUnit(context.getTranslationUnitDecl());
       // What only the walk asks about goes before the module's wrap-up adds its records.
       visitor.analyzer.releaseExpressionFacts();
-      releaseKeptValueTrackingWalks();
       if (firstPass) {
         visitor.moduleWrapUp(context.getTranslationUnitDecl());
         reportConstCandidates(visitor.analyzer);

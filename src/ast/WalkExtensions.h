@@ -80,9 +80,6 @@ void raiseModuleWrapUpEvent(const clang::SourceManager &sm);
 /// Runs the value-tracking walk over the body of a function definition that was just
 /// traversed (when value tracking is on).
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
-/// Frees the walks of called bodies that value tracking kept for later calls of the
-/// calling thread's unit; called once the walk of the unit is done.
-void releaseKeptValueTrackingWalks();
 /// Whether value tracking acts for a module in a later run.
 bool valueTrackingEnabled(LintContext &context);
 

@@ -175,8 +175,6 @@ void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, clang::SourceL
   raiseHookEvent(manager, he::vt_dbg_break, &record, unitLocation(at));
 }
 
-bool valueTrackingStepsObserved() { return !hooksIdle(hookManager()); }
-
 void raiseDeclarationEndEvent(const clang::Decl *decl) {
   LintHookManager &manager = hookManager();
   if (hooksIdle(manager))

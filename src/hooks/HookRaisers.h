@@ -37,8 +37,6 @@ bool raiseProgressEvent(const std::string &text, int kind);
 /// vt_dbg_break, at every statement step of a value-tracking walk (blocks excepted), with
 /// the scopes the walk has open there.
 void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, clang::SourceLocation at);
-/// Whether the steps of a value-tracking walk raise events that actions (or ^k) see.
-bool valueTrackingStepsObserved();
 /// shutdown, once per thread, when the orderly exit begins.
 void raiseShutdownEvent(int32_t fatalError, uint64_t exitCode);
 

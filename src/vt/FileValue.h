@@ -70,7 +70,6 @@ class FileValuePool {
 public:
   uint32_t add(FileValue value);
   FileValue &operator[](uint32_t id) { return values_[id - 1]; }
-  uint32_t size() const { return static_cast<uint32_t>(values_.size()); }
   /// A new state copied from `id`, to be changed by the caller.
   uint32_t copy(uint32_t id) { return add(FileValue(values_[id - 1])); }
   /// The state of two meeting paths; 0 when either path has none.

@@ -5,8 +5,7 @@
 // custody of allocated storage and escaping addresses (WalkCustody), indirection checks
 // and value history (WalkIndirection), inferences from conditions and comparisons
 // (WalkInferences), statements (WalkStatements), loops (WalkLoops), switch statements
-// (WalkSwitch), the merge of paths (WalkMerges) and the walks of called bodies kept for
-// later calls (WalkMemo).
+// (WalkSwitch) and the merge of paths (WalkMerges).
 #pragma once
 
 #include "ast/LintASTAnalyzer.h"
@@ -29,7 +28,6 @@
 #include "vt/LibraryCalls.h"
 #include "vt/ValueSummary.h"
 #include "vt/WalkHooks.h"
-#include "vt/walk/WalkMemo.h"
 #include "vt/walk/WalkState.h"
 
 #include "clang/AST/ASTContext.h"
@@ -710,55 +708,6 @@ private:
                      const clang::Decl *object);
 
   std::string callText(const CallFrame &f) const;
-
-  // --- kept walks of called bodies (WalkMemo) --------------------------------------------
-  mutable std::vector<MemoRecording> memoRecordings_;
-  /// The deepest nesting of statements and expressions reached since the innermost kept
-  /// walk began.
-  unsigned maxDepthSeen_ = 0;
-
-  /// Whether a walk of `definition` for this call may be kept or taken from the kept ones,
-  /// and its key.
-  bool memoEligible(const clang::FunctionDecl *definition, const clang::Expr *call,
-                    unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
-                    const clang::Decl *object, MemoKey &key) const;
-  /// A kept walk for the key that the caller's state lets this call take: its effects are
-  /// made again and its result given.
-  std::optional<ExprValue> takeKeptWalk(const clang::FunctionDecl *definition, const MemoKey &key,
-                                        const clang::Expr *call,
-                                        llvm::ArrayRef<const clang::Expr *> args, unsigned skip,
-                                        const std::vector<ExprValue> &values);
-  /// Whether the caller's cells and the walk's fields are as the kept walk needs them.
-  bool mayTake(const MemoEntry &e) const;
-  /// Whether the sweeps of a kept walk leave every cell of the caller as it is, but for the
-  /// escaped cells it forgets.
-  bool sweepsLeaveAlone(const MemoEntry &e) const;
-  /// What the sweeps of a kept walk that forget escaped cells did to the caller's cells.
-  void forgetAsKept(uint32_t sweeps);
-  /// The walk of `definition` begins (cells from `mark` on are its own); with `key`, its
-  /// result may be kept (then true: `endWalkOfBody` follows).
-  bool beginWalkOfBody(const clang::FunctionDecl *definition, std::optional<MemoKey> key,
-                       size_t mark, const clang::Expr *call,
-                       llvm::ArrayRef<const clang::Expr *> args, unsigned skip);
-  /// The walk that began last ends with `result`: kept when nothing spoilt it.
-  void endWalkOfBody(const clang::FunctionDecl *definition, const ExprValue &result,
-                     const std::vector<ExprValue> &values, unsigned skip);
-  /// Something happened that no kept walk repeats (a message, a recorded call, a walk not
-  /// made for want of budget).
-  void spoilKeptWalks() const {
-    for (MemoRecording &r : memoRecordings_)
-      r.spoilt = true;
-  }
-  /// The walk asks whether `canonical` is being walked already.
-  void noteRecursionAsked(const clang::FunctionDecl *canonical) const;
-  /// A release marked the pointers to `allocation`.
-  void noteReleased(const clang::Expr *allocation);
-  /// The variables of static storage a body names (computed once per definition and tree).
-  const llvm::SmallVector<const clang::VarDecl *, 8> &globalsNamedIn(const clang::FunctionDecl *f) const;
-  /// Whether a variable of static storage one of the bodies names has a cell here.
-  bool namesCelledGlobal(llvm::ArrayRef<const clang::FunctionDecl *> walked) const;
-  /// The number of cells of variables of static storage (see `addStaticCells`).
-  unsigned globalCells_ = 0;
 
   /// Removes the cells made since `mark` (a called body's variables) and the bindings of
   /// the declarations in `bound` and of those cells.

@@ -15,18 +15,12 @@
 
 namespace tarvex::vt::walk {
 
-/// Watches no access.
-struct UnwatchedChunks {
-  static void read(size_t) {}
-  static void write(size_t) {}
-};
-
 /// Copying costs a pointer per chunk. Reading (`operator[]`) never copies; the first
 /// `write` to a chunk another copy still holds copies that chunk alone, so the reference
 /// it gives belongs to this sequence only (a reference read before it may still show the
 /// shared chunk). Chunks are counted without atomics: a sequence and its copies stay on one
-/// thread. `Watch` is told the index of every element read and written.
-template <typename T, unsigned Shift = 2, typename Watch = UnwatchedChunks> class SharedChunks {
+/// thread.
+template <typename T, unsigned Shift = 2> class SharedChunks {
 public:
   static constexpr size_t kChunk = size_t(1) << Shift;
 
@@ -70,14 +64,8 @@ public:
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
-  const T &operator[](size_t i) const {
-    Watch::read(i);
-    return chunks_[i >> Shift]->items[i & kMask];
-  }
-  T &write(size_t i) {
-    Watch::write(i);
-    return own(i >> Shift).items[i & kMask];
-  }
+  const T &operator[](size_t i) const { return chunks_[i >> Shift]->items[i & kMask]; }
+  T &write(size_t i) { return own(i >> Shift).items[i & kMask]; }
 
   void push_back(const T &item) {
     resize(size_ + 1);

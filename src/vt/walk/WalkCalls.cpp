@@ -337,8 +337,6 @@ void FunctionWalk::checkReentrantInit(const clang::FunctionDecl *callee) {
 
 bool FunctionWalk::isRecursiveCall(const clang::FunctionDecl *definition) const {
   const clang::FunctionDecl *canonical = definition->getCanonicalDecl();
-  if (!memoRecordings_.empty())
-    noteRecursionAsked(canonical);
   if (canonical == function_->getCanonicalDecl())
     return true;
   for (const std::unique_ptr<CallFrame> &f : frames_)
@@ -399,15 +397,10 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
   if (static_cast<int>(frames_.size() + replayPath_.size()) + 1 > limit)
     return false;
   if (nodes_ + bodySize(definition) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
-    spoilKeptWalks();
     if (verbose_)
       llvm::errs() << "specific walk of '" << callee->getNameAsString()
                    << "' not made: the walk's budget is spent\n";
     return false;
-  }
-  if (!memoRecordings_.empty()) {
-    MemoRecording &r = memoRecordings_.back();
-    r.reach = std::max(r.reach, nodes_ + bodySize(definition));
   }
   return true;
 }
@@ -416,12 +409,6 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
                    const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
                    unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
                    const clang::Decl *object) {
-  // The same walk kept from an earlier call gives its result again.
-  MemoKey key;
-  const bool keepable = memoEligible(definition, call, skip, values, ownThis, object, key);
-  if (keepable)
-    if (std::optional<ExprValue> kept = takeKeptWalk(definition, key, call, args, skip, values))
-      return *kept;
   auto frame = std::make_unique<CallFrame>();
   frame->callee = callee;
   frame->ownThis = ownThis;
@@ -444,8 +431,6 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
                       ProgressKind::SpecificWalk);
   const size_t mark = state_.cells.size();
   frame->cellMark = mark;
-  const bool recorded = beginWalkOfBody(
-      definition, keepable ? std::optional<MemoKey>(std::move(key)) : std::nullopt, mark, call, args, skip);
   std::vector<const clang::Decl *> bound;
   for (unsigned i = 0; i < definition->getNumParams(); ++i) {
     const clang::ParmVarDecl *p = definition->getParamDecl(i);
@@ -524,8 +509,6 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   if (result.pointee && result.pointee->getParentFunctionOrMethod() == definition)
     result.pointee = nullptr;
   endCells(mark, bound);
-  if (recorded)
-    endWalkOfBody(definition, result, values, skip);
   if (isProgressShown(ProgressKind::SpecificWalk))
     reportRunProgress("--- " + callee->getNameAsString() + " returns " +
                           argumentText(result, std::nullopt) + "\n",

@@ -112,14 +112,11 @@ void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at
   if (value.source >= 0 && value.source < static_cast<int>(state_.cells.size()))
     mark(state_.cells.write(value.source));
   // Other pointers to the same allocation.
-  if (value.allocation) {
-    CellSweep sweep(Sweep::Deallocated);
-    noteReleased(value.allocation);
+  if (value.allocation)
     for (size_t i = 0; i < state_.cells.size(); ++i)
       if (const Cell &c = std::as_const(state_.cells)[i];
           c.allocation == value.allocation && isPointerKind(c.kind))
         mark(state_.cells.write(i));
-  }
 }
 
 void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue &value,

@@ -322,7 +322,6 @@ void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::Function
     recorded.arguments.push_back(summaryOf(values[i]));
   auto &calls = threadGlobalData().recordedCalls[intermoduleKey(callee)];
   if (calls.size() >= kMaxRecordedCallsPerCallee) {
-    spoilKeptWalks();
     if (verbose_)
       threadErrs() << "call of '" << callee->getNameAsString()
                    << "' not recorded: the calls recorded for it are at their limit\n";
@@ -330,7 +329,6 @@ void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::Function
   }
   if (calls.count(recorded))
     return;
-  spoilKeptWalks();
   // The texts of the path, made once per recorded call.
   recorded.callPath = replayPath_;
   for (const std::unique_ptr<CallFrame> &f : frames_)

@@ -166,7 +166,6 @@ void mergeInto(State &target, const State &source) {
     target = source;
     return;
   }
-  CellSweep sweep(Sweep::Merge);
   target.locks.join(source.locks);
   mergeArrayEnds(target, source);
   // Cell numbers are never reused; a cell made on one path only keeps that path's value
@@ -184,8 +183,8 @@ void mergeInto(State &target, const State &source) {
     }
   // Cells are written only where the merge changes them, so that chunks the paths still
   // share stay shared; a chunk both hold is the same on both.
-  const auto &before = target.cells;
-  constexpr size_t chunk = std::decay_t<decltype(target.cells)>::kChunk;
+  const SharedChunks<Cell> &before = target.cells;
+  constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   for (size_t k = 0; k * chunk < n; ++k) {
     size_t end = std::min(n, (k + 1) * chunk);
     bool shared = before.sharesChunk(k, source.cells);

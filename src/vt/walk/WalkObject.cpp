@@ -149,7 +149,6 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
         !v->getType()->isDependentType() && !cellOf_.count(v)) {
       int id = newCell(v, v);
       cellOf_[v] = id;
-      ++globalCells_;
       forget(id);
       state_.cells.write(id).escaped = true;
       if (v->isStaticLocal() && !callsReachStaticLocals_)
@@ -450,7 +449,6 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
 }
 
 void FunctionWalk::forgetEscaped() {
-  CellSweep sweep(Sweep::ForgetEscaped);
   for (size_t i = 0; i < state_.cells.size(); ++i)
     if (std::as_const(state_.cells)[i].escaped && !keptStatics_.contains(static_cast<int>(i)))
       forget(static_cast<int>(i));
@@ -464,7 +462,6 @@ void FunctionWalk::revive() {
 }
 
 void FunctionWalk::forgetAll() {
-  CellSweep sweep(Sweep::ForgetAll);
   forgetEarlyEnds();
   size_t from = frames_.empty() ? 0 : frames_.back()->cellMark;
   for (size_t i = 0; i < state_.cells.size(); ++i)
@@ -478,8 +475,6 @@ void FunctionWalk::forgetAll() {
 
 FunctionWalk::Report FunctionWalk::report(clang::SourceLocation loc, const void *node, unsigned id) {
   Report r;
-  if (!reportingOff_ && !memoRecordings_.empty())
-    spoilKeptWalks();
   if (reportingOff_ || rewinding() || !firstInInstantiations(loc, id))
     return r;
   r.builder.emplace(analyzer_.diag(loc, node, id));
@@ -498,7 +493,6 @@ bool FunctionWalk::firstInInstantiations(clang::SourceLocation loc, unsigned id)
 }
 
 bool FunctionWalk::enter(const clang::Stmt *s) {
-  maxDepthSeen_ = std::max(maxDepthSeen_, depth_ + 1);
   if (++depth_ > kMaxDepth && !abandoned_)
     unexpected(s, TRVX_CONDITION_CODE); // nesting too deep
   return !abandoned_;
@@ -575,8 +569,6 @@ bool walksShowNothing(const clang::ASTContext &ast) {
 }
 
 } // namespace
-
-void releaseKeptValueTrackingWalks() { vt::walk::MemoCache::releaseForThread(); }
 
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   if (!currentContext().isOn(Flag::dbg_t))

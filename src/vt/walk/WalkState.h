@@ -6,7 +6,6 @@
 #include "vt/APSIntInterval.h"
 #include "vt/FileValue.h"
 #include "vt/FloatInterval.h"
-#include "vt/walk/CellWatch.h"
 #include "vt/walk/SharedChunks.h"
 
 #include "clang/AST/Expr.h"
@@ -203,13 +202,6 @@ public:
     return static_cast<uint32_t>(records_.size());
   }
   const Record &operator[](uint32_t id) const { return records_[id - 1]; }
-  /// The number of records, which is the newest record's number.
-  uint32_t size() const { return static_cast<uint32_t>(records_.size()); }
-  /// Adds a record as it is (its links already name records of this pool).
-  uint32_t append(const Record &r) {
-    records_.push_back(r);
-    return size();
-  }
 
 private:
   std::vector<Record> records_;
@@ -227,7 +219,6 @@ public:
     return static_cast<uint32_t>(intervals_.size());
   }
   const FloatInterval &operator[](uint32_t id) const { return intervals_[id - 1]; }
-  uint32_t size() const { return static_cast<uint32_t>(intervals_.size()); }
   /// Where two paths meet: the hull of two intervals of one format, else none.
   uint32_t merge(uint32_t a, uint32_t b) {
     if (a == b || !a || !b)
@@ -261,7 +252,7 @@ struct IntegerType {
 /// state share the chunks of cells neither has written since (see `SharedChunks`): a cell
 /// is read with `cells[id]` and written through `cells.write(id)`.
 struct State {
-  SharedChunks<Cell, 2, CellWatch> cells;
+  SharedChunks<Cell> cells;
   bool dead = false;
   /// A string copy left a terminator before the end of its buffer somewhere on the path:
   /// writes that may move it must forget it (see `FunctionWalk::forgetEarlyEnds`).
@@ -328,7 +319,6 @@ void mergeInto(State &target, State &&source);
 
 /// Forgets every pending assignment of `s`, writing only the cells that hold one.
 inline void clearPendingAssignments(State &s) {
-  CellSweep sweep(Sweep::ClearPending);
   for (size_t i = 0; i < s.cells.size(); ++i)
     if (std::as_const(s.cells)[i].pendingAssignment)
       s.cells.write(i).pendingAssignment = nullptr;

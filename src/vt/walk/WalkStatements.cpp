@@ -485,12 +485,10 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
     t->settle(state_.locks, *lockEntry, "if", first->getIfLoc(), LockIf);
   // A branch that ended its paths (return, noreturn call) may have ended exactly the
   // paths where a pointer was null: such pointers are no longer suspect.
-  if (branchEnded) {
-    CellSweep sweep(Sweep::MaybeNullEnded);
+  if (branchEnded)
     for (size_t i = 0; i < state_.cells.size(); ++i)
       if (std::as_const(state_.cells)[i].kind == CellKind::MaybeNull)
         state_.cells.write(i).kind = CellKind::Unknown;
-  }
 }
 
 } // namespace tarvex::vt::walk

@@ -39,7 +39,6 @@ void FunctionWalk::forgetEarlyEnds() {
     return;
   state_.earlyEnds = false;
   state_.arrayEnds.clear();
-  CellSweep sweep(Sweep::EarlyEnds);
   for (size_t i = 0; i < state_.cells.size(); ++i)
     if (const Cell &c = state_.cells[i]; c.buffer && c.buffer->endsEarly())
       state_.cells.write(i).buffer->nul = -1;
