@@ -504,6 +504,8 @@ public:
 
   void HandleTranslationUnit(clang::ASTContext &context) override {
     restoreInitializers(setAsideInitializers_);
+    // The front end has read all of the unit: what scanned the files' own text is done.
+    releaseOriginalTexts(instance_.getSourceManager());
     compareModuleMacroDefinitions(&instance_.getSourceManager());
     beginUnitExpressionCaches();
     Lint &lint = currentLint();

@@ -1,5 +1,6 @@
 #include "core/ServedSources.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -10,7 +11,7 @@ namespace {
 
 struct Registry {
   std::mutex mutex;
-  std::unordered_map<const char *, std::shared_ptr<const ServedSource>> sources;
+  std::unordered_map<const char *, std::shared_ptr<ServedSource>> sources;
   /// Whether `sources` holds any record, written under the lock: a look-up while no
   /// buffer is rewritten (the usual run) takes no lock.
   std::atomic<bool> any{false};
@@ -23,7 +24,7 @@ Registry &registry() {
 
 } // namespace
 
-void registerServedSource(const char *served, std::shared_ptr<const ServedSource> source) {
+void registerServedSource(const char *served, std::shared_ptr<ServedSource> source) {
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   r.sources[served] = std::move(source);
@@ -54,6 +55,48 @@ llvm::StringRef originalSourceText(llvm::StringRef buffer) {
     return buffer;
   // The record lives as long as the served buffer, which the caller holds.
   return source->original;
+}
+
+void releaseOriginalText(llvm::StringRef buffer) {
+  Registry &r = registry();
+  std::lock_guard<std::mutex> guard(r.mutex);
+  if (auto it = r.sources.find(buffer.data()); it != r.sources.end())
+    std::string().swap(it->second->original);
+}
+
+std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset,
+                                              size_t maxLength) {
+  std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
+  if (source && source->original.size() == buffer.size()) {
+    buffer = source->original;
+    source = nullptr;
+  } else if (source && source->changes.empty()) {
+    source = nullptr;
+  }
+  // The served bytes, each changed one given back from the record as the scan passes it.
+  auto change = source ? std::lower_bound(source->changes.begin(), source->changes.end(),
+                                          std::make_pair(uint32_t(lineStart), '\0'),
+                                          [](const auto &a, const auto &b) { return a.first < b.first; })
+                       : std::vector<std::pair<uint32_t, char>>::const_iterator();
+  auto byteAt = [&](size_t i) {
+    if (source) {
+      while (change != source->changes.end() && change->first < i)
+        ++change;
+      if (change != source->changes.end() && change->first == i)
+        return change->second;
+    }
+    return buffer[i];
+  };
+  std::string line;
+  for (size_t i = lineStart; i < buffer.size(); ++i) {
+    char c = byteAt(i);
+    if (i >= offset && (c == '\0' || c == '\n' || c == '\r'))
+      break;
+    if (line.size() == maxLength)
+      return std::nullopt;
+    line.push_back(c);
+  }
+  return line;
 }
 
 size_t logicalLineEnd(llvm::StringRef text, size_t offset) {

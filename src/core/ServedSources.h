@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,12 @@ struct ServedNotice {
 };
 
 struct ServedSource {
+  /// The file's own text, kept while the front end reads the unit (the scans of its
+  /// tokens read it then) and freed once it has read it all (`releaseOriginalText`).
   std::string original;
+  /// The bytes the served text changed, by offset, each with the file's own byte there:
+  /// they give the file's text back from the served one once `original` is freed.
+  std::vector<std::pair<uint32_t, char>> changes;
   /// In text order.
   std::vector<ServedNotice> notices;
   std::vector<SizeofUse> sizeofUses; // in text order
@@ -37,13 +43,24 @@ struct ServedSource {
 
 /// Records the source served from the buffer that starts at `served` while that buffer
 /// lives (the buffer's owner unregisters it).
-void registerServedSource(const char *served, std::shared_ptr<const ServedSource> source);
+void registerServedSource(const char *served, std::shared_ptr<ServedSource> source);
 void unregisterServedSource(const char *served);
 /// The record of a served buffer, by its start; null for a buffer served unchanged.
 std::shared_ptr<const ServedSource> servedSource(const char *served);
 
-/// The original text of a buffer (the buffer itself when it was served unchanged).
+/// The original text of a buffer (the buffer itself when it was served unchanged), while
+/// the front end reads the unit that holds it.
 llvm::StringRef originalSourceText(llvm::StringRef buffer);
+
+/// Frees the copy of the original text of a served buffer: the front end has read all of
+/// its unit. `originalSourceLine` still gives its lines.
+void releaseOriginalText(llvm::StringRef buffer);
+
+/// The original text of the line of `buffer` that begins at `lineStart` and holds
+/// `offset`: up to the first line feed, carriage return or null byte from `offset` on (or
+/// the end of the buffer). None when it is longer than `maxLength` bytes.
+std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset,
+                                              size_t maxLength);
 
 /// The end of the logical line (backslash-newline joins lines) that holds `offset`: the
 /// offset of its line feed, or the size of the text.

@@ -131,12 +131,12 @@ class Rewriter {
 public:
   Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
            std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords,
-           std::vector<ServedNotice> *notices)
+           std::vector<ServedNotice> *notices, std::vector<std::pair<uint32_t, char>> *changes)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
         typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments),
         cLanguage_(tables.cLanguage), atSignSpecifier_(tables.atSignSpecifier),
         includedOptions_(tables.includedOptions), appliedOptions_(tables.appliedOptions), served_(served), uses_(uses),
-        ignoredBodyWords_(ignoredBodyWords), notices_(notices) {}
+        ignoredBodyWords_(ignoredBodyWords), notices_(notices), changes_(changes) {}
 
   bool run() {
     const size_t n = text_.size();
@@ -936,6 +936,8 @@ private:
       served_.assign(text_.data(), text_.size());
       changed_ = true;
     }
+    if (changes_ && served_[offset] == text_[offset] && c != text_[offset])
+      changes_->push_back({uint32_t(offset), text_[offset]});
     served_[offset] = c;
   }
 
@@ -963,6 +965,7 @@ private:
   std::vector<SizeofUse> &uses_;
   std::vector<uint32_t> *ignoredBodyWords_;
   std::vector<ServedNotice> *notices_;
+  std::vector<std::pair<uint32_t, char>> *changes_;
   bool changed_ = false;
 };
 
@@ -1015,7 +1018,7 @@ public:
       return optionsOfIncludedHeader(path, name, angled, tables);
     };
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
-                           &source->ignoredBodyWords, &source->notices))
+                           &source->ignoredBodyWords, &source->notices, &source->changes))
       return buffer;
     source->original = (*buffer)->getBuffer().str();
     std::string identifier = (*buffer)->getBufferIdentifier().str();
@@ -1045,8 +1048,20 @@ void forEachIncludeName(llvm::StringRef text, llvm::function_ref<void(llvm::Stri
 
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
                        std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords,
-                       std::vector<ServedNotice> *notices) {
-  return Rewriter(text, tables, served, uses, ignoredBodyWords, notices).run();
+                       std::vector<ServedNotice> *notices, std::vector<std::pair<uint32_t, char>> *changes) {
+  if (changes)
+    changes->clear();
+  if (!Rewriter(text, tables, served, uses, ignoredBodyWords, notices, changes).run())
+    return false;
+  if (changes && !std::is_sorted(changes->begin(), changes->end()))
+    std::sort(changes->begin(), changes->end());
+  return true;
+}
+
+void releaseOriginalTexts(const clang::SourceManager &sm) {
+  for (auto it = sm.fileinfo_begin(); it != sm.fileinfo_end(); ++it)
+    if (std::optional<llvm::StringRef> text = it->second->getBufferDataIfLoaded())
+      releaseOriginalText(*text);
 }
 
 bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm) {

@@ -68,10 +68,12 @@ struct SourceRewriteTables {
 
 /// One pass over `text`. True when the served text differs: `served` then holds it,
 /// `uses` the sizeof operands replaced and `ignoredBodyWords` (when given) the offsets of
-/// the words with the meaning "_ignore_init".
+/// the words with the meaning "_ignore_init", and `changes` (when given) the offsets of
+/// the bytes it changed, in order, each with the byte of `text` there.
 bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
                        std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords = nullptr,
-                       std::vector<ServedNotice> *notices = nullptr);
+                       std::vector<ServedNotice> *notices = nullptr,
+                       std::vector<std::pair<uint32_t, char>> *changes = nullptr);
 
 /// Calls `each` with every header name that the text may include: at least every name that
 /// `rewriteSourceText` follows with `includedOptions`, whatever the word tables (a '#', a
@@ -83,6 +85,10 @@ void forEachIncludeName(llvm::StringRef text, llvm::function_ref<void(llvm::Stri
 /// that `decl` defines is then skipped.
 /// A word before a declaration without a body is spent with that declaration.
 bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm);
+
+/// Frees the copies of the original texts of the files the unit of `sm` was served: the
+/// front end has read all of the unit (their lines stay readable, see `originalSourceLine`).
+void releaseOriginalTexts(const clang::SourceManager &sm);
 
 /// Wraps a file opened for the front end: its buffer is rewritten, when it needs to be,
 /// with the tables of the option context in force when the front end reads it.

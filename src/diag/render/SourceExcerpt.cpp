@@ -389,7 +389,7 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   auto [file, offset] = sm.getDecomposedLoc(loc);
   bool invalid = false;
   // The file's own text, not the one served to the front end (same length and lines).
-  llvm::StringRef buffer = originalSourceText(sm.getBufferData(file, &invalid));
+  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
   if (invalid)
     return;
   unsigned lineNo = sm.getLineNumber(file, offset, &invalid);
@@ -399,12 +399,10 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   if (invalid || colNo == 0 || colNo > kMaxExcerptColumn || offset + 1 < colNo)
     return;
   size_t lineStart = offset - (colNo - 1);
-  size_t lineEnd = offset;
-  while (lineEnd < buffer.size() && buffer[lineEnd] != '\0' && buffer[lineEnd] != '\n' && buffer[lineEnd] != '\r')
-    ++lineEnd;
-  if (lineEnd - lineStart > kMaxExcerptLine)
+  std::optional<std::string> ownLine = originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine);
+  if (!ownLine)
     return;
-  llvm::StringRef line = buffer.slice(lineStart, lineEnd);
+  llvm::StringRef line = *ownLine;
   std::string sourceLine(line);
   std::string caretLine(line.size(), ' ');
   ColumnMap map(line, settings.tabStop);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tarvex;
 
 // A look-up finds a record exactly while its buffer is registered, whether or not other
@@ -28,4 +30,47 @@ TEST(ServedSources, RecordsFoundWhileRegistered) {
   registerServedSource(servedB.data(), b);
   EXPECT_EQ(originalSourceText(servedB), "origin b");
   unregisterServedSource(servedB.data());
+}
+
+// After the copy of the original text is freed, its lines are given back from the served
+// text and the bytes it changed; before, from the copy. A line ends at the first line feed,
+// carriage return or null byte from the asked offset on.
+TEST(ServedSources, OriginalLinesWithAndWithoutTheCopy) {
+  const std::string served = "int    x;\n#WARNING y\r\nab\ncd";
+  const std::string original("int/**/x;\n#warning y\r\na\0\ncd", 27);
+  auto source = std::make_shared<ServedSource>();
+  source->original = original;
+  for (size_t i = 0; i < served.size(); ++i)
+    if (served[i] != original[i])
+      source->changes.push_back({uint32_t(i), original[i]});
+  registerServedSource(served.data(), source);
+  struct LineCase {
+    size_t lineStart, offset, maxLength;
+    std::optional<std::string> line;
+  };
+  const LineCase cases[] = {
+      {0, 0, 100, std::string("int/**/x;")},
+      {0, 7, 100, std::string("int/**/x;")},
+      {10, 11, 100, std::string("#warning y")},
+      {10, 11, 10, std::string("#warning y")},
+      {10, 11, 9, std::nullopt},
+      // The null byte the served text replaced ends the line where the offset is before it.
+      {22, 22, 100, std::string("a")},
+      // An offset past it: the line goes on to the line feed.
+      {22, 24, 100, std::string("a\0", 2)},
+      {25, 25, 100, std::string("cd")},
+      {27, 27, 100, std::string("")},
+  };
+  for (int copy = 1; copy >= 0; --copy) {
+    if (!copy) {
+      releaseOriginalText(served);
+      EXPECT_TRUE(servedSource(served.data())->original.empty());
+    }
+    for (const LineCase &c : cases)
+      EXPECT_EQ(originalSourceLine(served, c.lineStart, c.offset, c.maxLength), c.line)
+          << c.lineStart << ' ' << c.offset << " copy " << copy;
+  }
+  unregisterServedSource(served.data());
+  // A buffer served unchanged is its own text.
+  EXPECT_EQ(originalSourceLine(served, 10, 10, 100), std::string("#WARNING y"));
 }

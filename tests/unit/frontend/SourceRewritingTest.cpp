@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tarvex {
 namespace {
 
@@ -18,10 +20,21 @@ std::string serve(const std::string &text, const PreprocessorWords &words,
                   std::map<std::string, DropMeaning> drops = {}) {
   std::string served;
   std::vector<SizeofUse> local;
+  std::vector<std::pair<uint32_t, char>> changes;
   SourceRewriteTables tables{words, sizes, std::move(drops)};
-  if (!rewriteSourceText(text, tables, served, uses ? *uses : local))
+  if (!rewriteSourceText(text, tables, served, uses ? *uses : local, nullptr, nullptr, &changes)) {
+    EXPECT_TRUE(changes.empty());
     return text;
+  }
   EXPECT_EQ(served.size(), text.size());
+  // The changed bytes, in order, give the text back from the served one.
+  EXPECT_TRUE(std::is_sorted(changes.begin(), changes.end()));
+  std::string back = served;
+  for (auto [offset, byte] : changes) {
+    EXPECT_NE(served[offset], byte);
+    back[offset] = byte;
+  }
+  EXPECT_EQ(back, text);
   return served;
 }
 
