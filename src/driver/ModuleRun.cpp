@@ -603,12 +603,16 @@ void startPendingModules(Lint &lint, std::unique_lock<std::mutex> &guard, bool a
       rm.condition.wait(guard);
       continue;
     }
-    auto longest = pendingModules.begin();
+    // While as many modules as there are threads wait, each holding its unit, for modules
+    // named before them, the slot goes to the module named first instead: the one they are
+    // likeliest to wait for.
+    bool manyWaiting = rm.waitingOutsideSlots.load() >= runConfig().maxThreads;
+    auto next = pendingModules.begin();
     for (auto it = pendingModules.begin(); it != pendingModules.end(); ++it)
-      if (it->size > longest->size)
-        longest = it;
-    ModuleThreadArguments *args = longest->args;
-    pendingModules.erase(longest);
+      if (manyWaiting ? it->args->lint.moduleNumber < next->args->lint.moduleNumber : it->size > next->size)
+        next = it;
+    ModuleThreadArguments *args = next->args;
+    pendingModules.erase(next);
     if (runStopped() && args->lint.moduleNumber > stoppingModule.load()) {
       std::string none;
       std::lock_guard<std::mutex> output(outputMutexInstance());
