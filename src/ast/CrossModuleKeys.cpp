@@ -61,11 +61,14 @@ std::string tagKey(const clang::TagDecl *tag) {
 } // namespace
 
 const std::set<const clang::Decl *> &lookupMangledName(const clang::Decl *decl) {
-  // Nothing is filed under the keys, so every lookup finds the empty set; only the trace
-  // needs the key.
+  // Nothing is filed under the keys, so every lookup finds the empty set and no key is
+  // kept: the trace names an empty one. It opens the declaration's usage record, as a
+  // look-up always did.
   static const std::set<const clang::Decl *> none;
-  if (currentContext().flag(Flag::dbg_m) > 0)
-    threadErrs() << "IM: looking up mangled name '" << usageInfo(decl).crossModuleKey << "'\n";
+  if (currentContext().flag(Flag::dbg_m) > 0) {
+    (void)usageInfo(decl);
+    threadErrs() << "IM: looking up mangled name ''\n";
+  }
   return none;
 }
 

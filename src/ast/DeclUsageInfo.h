@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace clang {
 class Decl;
@@ -44,16 +45,33 @@ inline void clearPurityInProgress(PurityState &state) { state.inProgress = 0; }
 inline bool isPurityVisited(const PurityState &state) { return state.visited; }
 inline bool isPurityInProgress(const PurityState &state) { return state.inProgress; }
 
+/// The alignment a declaration of an externally visible object or function gives it, the
+/// most restrictive one met (a definition first, then the value, then the spelling).
+struct AlignmentUse {
+  std::string spelling;
+  int32_t value = 0;
+  uint8_t isDefinition = 0;
+  /// Two of its declarations spell their alignments differently.
+  uint8_t spellingsDiffer = 0;
+  const clang::Decl *declaration = nullptr;
+};
+
+/// One record per declaration the walk meets, so its facts are packed: flags side by side,
+/// the rare alignment apart.
 struct DeclUsageInfo {
+  const clang::Decl *referencingFunction = nullptr;
+  const clang::FieldDecl *lowestOffsetField = nullptr;
+  /// The declarations the initializer names, in the order of their addresses.
+  std::vector<const clang::Decl *> initializerReferences;
+  std::unique_ptr<AlignmentUse> alignment;
+  uint32_t lowestFieldOffset = 0xFFFFFFFFu;
+  PurityState purityState;
   uint8_t accessed = 0;
   uint8_t referenced = 0;
-  std::string crossModuleKey;
   uint8_t templateMember = 0;
-  PurityState purityState;
   uint8_t typedefTagUse = 0;
   uint8_t usedAsType = 0;
   uint8_t referencedFromSeveralFunctions = 0;
-  const clang::Decl *referencingFunction = nullptr;
   uint8_t referencedByName = 0;
   uint8_t givenValue = 0;
   uint8_t uninitializedUseReported = 0;
@@ -62,17 +80,9 @@ struct DeclUsageInfo {
   uint8_t usedAsBase = 0;
   uint8_t introducesVirtual = 0;
   uint8_t nonConstantInitializer = 0;
-  std::set<const clang::Decl *> initializerReferences;
   uint8_t bodyCanComplete = 0;
   uint8_t signalHandler = 0;
   uint8_t exceptionSignalHandler = 0;
-  uint32_t lowestFieldOffset = 0xFFFFFFFFu;
-  const clang::FieldDecl *lowestOffsetField = nullptr;
-  std::string alignmentSpelling;
-  int32_t alignmentValue = 0;
-  uint8_t alignmentIsDefinition = 0;
-  const clang::Decl *alignmentDeclaration = nullptr;
-  uint8_t alignmentSpellingsDiffer = 0;
   // Library state: the declaration was met in a library region (never cleared), and a
   // decision has been recorded at all.
   uint8_t inLibrary = 0;

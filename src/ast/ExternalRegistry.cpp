@@ -110,14 +110,14 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   for (const clang::Decl *ref : info.initializerReferences)
     if (hasCrossModuleKey(ref))
       r.initializerReferences.insert(intermoduleKey(ref));
-  if (info.alignmentDeclaration) {
-    r.alignmentSpelling = info.alignmentSpelling;
-    r.alignmentValue = uint32_t(info.alignmentValue);
-    r.alignmentBasis = info.alignmentIsDefinition;
+  if (const AlignmentUse *use = info.alignment.get(); use && use->declaration) {
+    r.alignmentSpelling = use->spelling;
+    r.alignmentValue = uint32_t(use->value);
+    r.alignmentBasis = use->isDefinition;
     r.alignmentModule = moduleNumber;
-    r.alignmentFileName = fileNames.of(info.alignmentDeclaration->getLocation());
-    r.alignmentLine = spellingLine(sm, info.alignmentDeclaration->getLocation());
-    r.alignmentConflict = info.alignmentSpellingsDiffer;
+    r.alignmentFileName = fileNames.of(use->declaration->getLocation());
+    r.alignmentLine = spellingLine(sm, use->declaration->getLocation());
+    r.alignmentConflict = use->spellingsDiffer;
   }
   return r;
 }

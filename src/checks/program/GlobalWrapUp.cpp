@@ -96,12 +96,12 @@ AlignmentDescription computeAlignmentDescription(const clang::Decl *decl) {
 
 /// Whether `a` is more restrictive than the recorded alignment: a definition first, then
 /// the value, then the spelling.
-bool isGreater(const AlignmentDescription &a, const DeclUsageInfo &r) {
-  if (a.isDefinition != r.alignmentIsDefinition)
-    return a.isDefinition > r.alignmentIsDefinition;
-  if (a.value != r.alignmentValue)
-    return a.value > r.alignmentValue;
-  return a.spelling > r.alignmentSpelling;
+bool isGreater(const AlignmentDescription &a, const AlignmentUse &r) {
+  if (a.isDefinition != r.isDefinition)
+    return a.isDefinition > r.isDefinition;
+  if (a.value != r.value)
+    return a.value > r.value;
+  return a.spelling > r.spelling;
 }
 
 const unsigned kWrapUpMessages[] = {526,  552,  631,  714,  729,  755,  757,  758,  759,  765,  768,  769, 770,
@@ -419,17 +419,19 @@ void RecordExternalDeclType(LintASTAnalyzer &, const clang::Decl *decl) {
                                                              !v->hasExternalStorage())
     return;
   AlignmentDescription a = computeAlignmentDescription(decl);
-  DeclUsageInfo &r = usageInfo(decl->getCanonicalDecl());
-  if (r.alignmentDeclaration) {
-    if (a.spelling != r.alignmentSpelling)
-      r.alignmentSpellingsDiffer = 1;
-    if (!isGreater(a, r))
+  std::unique_ptr<AlignmentUse> &use = usageInfo(decl->getCanonicalDecl()).alignment;
+  if (!use) {
+    use = std::make_unique<AlignmentUse>();
+  } else {
+    if (a.spelling != use->spelling)
+      use->spellingsDiffer = 1;
+    if (!isGreater(a, *use))
       return;
   }
-  r.alignmentSpelling = a.spelling;
-  r.alignmentValue = a.value;
-  r.alignmentIsDefinition = a.isDefinition;
-  r.alignmentDeclaration = decl;
+  use->spelling = a.spelling;
+  use->value = a.value;
+  use->isDefinition = a.isDefinition;
+  use->declaration = decl;
 }
 void RecordExternalDeclType(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
   RecordExternalDeclType(analyzer, static_cast<const clang::Decl *>(v));

@@ -507,7 +507,7 @@ void RecordInitializerReferences(LintASTAnalyzer &, const clang::VarDecl *v) {
   const UnitUsage *unit = currentUnitUsage();
   if (found.empty() && (!unit || !unit->find(v->getCanonicalDecl())))
     return; // nothing to replace
-  usageInfo(v->getCanonicalDecl()).initializerReferences = std::move(found);
+  usageInfo(v->getCanonicalDecl()).initializerReferences.assign(found.begin(), found.end());
 }
 
 // A structured binding declaration skips the variable hook; whether its initializer runs at
