@@ -789,7 +789,27 @@ void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::Compiler
   consumer.setRewriter(std::make_unique<Rewriter>(consumer, ci));
 }
 
+namespace {
+/// Completers that issue nothing but the row's record or the stock diagnostic itself.
+constexpr rewriting::Completer kSingleRecordCompleters[] = {
+    rewriting::renumber,          rewriting::trimmedHeaderName,  rewriting::fallOffFunction,
+    rewriting::returnedTemporary, rewriting::abstractFinalClass, rewriting::compoundAssignLike,
+    rewriting::tentativeArray,
+};
+} // namespace
+
 bool rewritesDiagnostic(unsigned diagID) { return rewriting::rowsByStockId().count(diagID) != 0; }
+
+unsigned soleRewrittenRecord(unsigned diagID) {
+  const auto &rows = rewriting::rowsByStockId();
+  auto it = rows.find(diagID);
+  if (it == rows.end())
+    return 0;
+  for (rewriting::Completer c : kSingleRecordCompleters)
+    if (it->second->complete == c)
+      return it->second->as;
+  return 0;
+}
 
 HeldDiagnostics *heldDiagnosticsOf(const clang::DiagnosticsEngine &diags) {
   auto it = rewritersByEngine.find(&diags);

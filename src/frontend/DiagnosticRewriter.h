@@ -19,6 +19,9 @@ void installDiagnosticRewriter(LintDiagnosticConsumer &consumer, clang::Compiler
 
 /// True for a stock diagnostic that the rewriter handles (a row of DiagnosticRewrites.def).
 bool rewritesDiagnostic(unsigned diagID);
+/// For such a diagnostic whose rewriting issues nothing but one record in its place or
+/// the stock diagnostic itself: that record; 0 otherwise.
+unsigned soleRewrittenRecord(unsigned diagID);
 
 /// What the preprocessor hooks tell the rewriter of their instance.
 class HeldDiagnostics {

@@ -58,21 +58,36 @@ constexpr unsigned kReadAtSemaCreation[] = {
     clang::diag::warn_double_lock,        clang::diag::warn_use_in_invalid_state,
 };
 
+/// A warning that may be mapped off and the message numbers it may be issued under (0:
+/// none): its own, and the one of the record the rewriter issues in its place.
+struct Candidate {
+  unsigned id;
+  unsigned number;
+  unsigned rewrittenNumber;
+};
+
 /// The front end's warnings that may be mapped off: every built-in warning or extension
-/// that is not an error by default, not handed to the diagnostic rewriter (which may issue
-/// other messages for it), not unsuppressible and not read when the semantic analysis is
-/// created; with the message number each is issued under (0: none). Fixed by the catalogue.
-const std::vector<std::pair<unsigned, unsigned>> &candidateWarnings() {
-  static const std::vector<std::pair<unsigned, unsigned>> candidates = [] {
-    std::vector<std::pair<unsigned, unsigned>> list;
+/// that is not an error by default, not unsuppressible, not read when the semantic analysis
+/// is created, and either not handed to the diagnostic rewriter or rewritten into one
+/// record only (other rewritings may issue messages of their own). Fixed by the catalogue.
+const std::vector<Candidate> &candidateWarnings() {
+  static const std::vector<Candidate> candidates = [] {
+    std::vector<Candidate> list;
     for (unsigned id = 1; id < clang::diag::DIAG_UPPER_LIMIT; ++id) {
       if (!clang::DiagnosticIDs::isBuiltinWarningOrExtension(id) ||
-          clang::DiagnosticIDs::isDefaultMappingAsError(id) || rewritesDiagnostic(id) || isUnsuppressible(id))
+          clang::DiagnosticIDs::isDefaultMappingAsError(id) || isUnsuppressible(id))
         continue;
       if (std::find(std::begin(kReadAtSemaCreation), std::end(kReadAtSemaCreation), id) !=
           std::end(kReadAtSemaCreation))
         continue;
-      list.emplace_back(id, messageNumberOf(id));
+      unsigned rewritten = 0;
+      if (rewritesDiagnostic(id)) {
+        const unsigned record = soleRewrittenRecord(id);
+        if (record == 0 || isUnsuppressible(record))
+          continue;
+        rewritten = messageNumberOf(record);
+      }
+      list.push_back({id, messageNumberOf(id), rewritten});
     }
     return list;
   }();
@@ -93,10 +108,14 @@ struct QuietRecord {
 
 thread_local std::unique_ptr<QuietRecord> openRecord;
 
-/// A diagnostic pragma may make the text after it differ from the text before: the
-/// warnings are mapped on again at the first one.
+/// A diagnostic pragma may make the text after it differ from the text before, and an
+/// imported module brings the states it was built with: the warnings are mapped on again
+/// at the first of either.
 class PragmaWatch final : public clang::PPCallbacks {
 public:
+  void moduleImport(clang::SourceLocation, clang::ModuleIdPath, const clang::Module *) override {
+    restoreQuietWarnings();
+  }
   void PragmaDiagnosticPush(clang::SourceLocation, llvm::StringRef) override { restoreQuietWarnings(); }
   void PragmaDiagnosticPop(clang::SourceLocation, llvm::StringRef) override { restoreQuietWarnings(); }
   void PragmaDiagnostic(clang::SourceLocation, llvm::StringRef, clang::diag::Severity, llvm::StringRef) override {
@@ -104,13 +123,15 @@ public:
   }
 };
 
-/// Whether the unit reads serialized diagnostic states (a precompiled header, modules).
+/// Whether the unit is known to read serialized diagnostic states before its first token
+/// (a precompiled header, named module files, clang's modules) or writes them (a module
+/// interface). A module found on the search path is imported in the text: the watch
+/// maps the warnings on again there.
 bool readsSerializedStates(clang::CompilerInstance &ci) {
-  const clang::LangOptions &lang = ci.getLangOpts();
   const clang::HeaderSearchOptions &search = ci.getHeaderSearchOpts();
-  return !ci.getPreprocessorOpts().ImplicitPCHInclude.empty() || lang.Modules ||
+  return !ci.getPreprocessorOpts().ImplicitPCHInclude.empty() || ci.getLangOpts().Modules ||
          !ci.getFrontendOpts().ModuleFiles.empty() || !search.PrebuiltModuleFiles.empty() ||
-         !search.PrebuiltModulePaths.empty() || threadBuildsModuleInterface();
+         threadBuildsModuleInterface();
 }
 
 } // namespace
@@ -120,26 +141,27 @@ void quietUnissuableWarnings(clang::CompilerInstance &ci) {
   if (!ci.hasDiagnostics() || !ci.hasPreprocessor() || ci.hasSema())
     return;
   const LintContext &context = currentContext();
-  if (hookManager().hasActions() || context.isOn(Flag::dbg_G) || readsSerializedStates(ci))
+  // The value-tracking debugger shows supplemental messages of its own, which pass only
+  // when the last message before them did: a warning dropped before one must still be given.
+  if (hookManager().hasActions() || context.isOn(Flag::dbg_G) || context.isOn(Flag::vd) ||
+      readsSerializedStates(ci))
     return;
   clang::DiagnosticsEngine &diags = ci.getDiagnostics();
   DiagState *state = currentStateOf(diags);
   if (!state)
     return;
 
-  // A number passes where the unit begins when it is not suppressed outside library
-  // regions, or not inside them, or a '+' pattern names it.
+  // A number may pass where the unit begins when it is not suppressed or a '+' pattern
+  // names it: a library region issues only what passes both there and its own set.
   const SuppressionState &s = context.suppressions().top();
   MessageNumberSet enabled;
   for (const ParameterSuppression &r : currentLint().globalContext().parameterPatterns.enabling())
     enabled.insertAll(r.numbers);
-  auto mayIssue = [&](unsigned number) {
-    return !s.suppressed.contains(number) || !s.library.contains(number) || enabled.contains(number);
-  };
+  auto mayIssue = [&](unsigned number) { return !s.suppressed.contains(number) || enabled.contains(number); };
 
   auto record = std::make_unique<QuietRecord>();
-  for (const auto &[id, number] : candidateWarnings()) {
-    if (number != 0 && mayIssue(number))
+  for (const auto &[id, number, rewrittenNumber] : candidateWarnings()) {
+    if ((number != 0 && mayIssue(number)) || (rewrittenNumber != 0 && mayIssue(rewrittenNumber)))
       continue;
     if (diags.getDiagnosticLevel(id, clang::SourceLocation()) != clang::DiagnosticsEngine::Warning)
       continue;

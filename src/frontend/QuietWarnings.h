@@ -14,10 +14,11 @@ class CompilerInstance;
 namespace tarvex {
 
 /// Maps off, in the engine of `ci`, each front-end warning whose message cannot be issued
-/// under the options in force where the unit begins: suppressed both in and outside
-/// library regions and named by no '+' parameter pattern, or a warning without a message
+/// under the options in force where the unit begins, nor that of the one record the
+/// rewriter may issue in its place: suppressed (a library region issues only what passes
+/// there and in its own set) and named by no '+' parameter pattern, or without a message
 /// number (the diagnostic hook drops those). Leaves everything on when a hook action is
-/// defined, under ^G, for a unit that reads a precompiled header or modules, and while a
+/// defined, under ^G and the value-tracking debugger, for a unit that reads a precompiled header or modules, and while a
 /// module interface is built. Call after the unit began and before its semantic analysis
 /// is created; `endQuietWarnings` closes the record.
 void quietUnissuableWarnings(clang::CompilerInstance &ci);
