@@ -163,6 +163,10 @@ namespace {
 } // namespace
 
 void exitLint(Lint &lint, bool final) {
+  // After a fatal message the modules still running finish first: the status counts their
+  // messages, and not those of modules whose text is not written.
+  if (fatalMessageNumber() && threadState().isMainThread)
+    waitForModules();
   const int fatal = fatalMessageNumber();
   const RunTotals totals = runTotals();
   endProcess(lint, final, int(lint.globalContext().exitCodeSettings.exitStatus(

@@ -19,6 +19,7 @@
 #include "clang/Basic/SourceManager.h"
 #include "llvm/ADT/ScopeExit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -30,6 +31,7 @@ namespace {
 std::atomic<uint64_t> issuedCount{0}, countedCount{0}, supplementalCount{0};
 std::atomic<unsigned> fatalNumber{0};
 thread_local bool previousMessageDropped = false;
+thread_local MessageTallyDelta *threadTally = nullptr;
 
 /// Issued messages per diagnostic ID and per custom number (the summary's rows).
 struct MessageTally {
@@ -130,8 +132,39 @@ std::map<unsigned, uint32_t> MessageCounts::customCounts() {
   return messageTally().custom;
 }
 
+void MessageCounts::setThreadTally(MessageTallyDelta *tally) { threadTally = tally; }
+
+void MessageCounts::withdraw(const MessageTallyDelta &tally) {
+  issuedCount.fetch_sub(tally.issued);
+  countedCount.fetch_sub(tally.counted);
+  supplementalCount.fetch_sub(tally.supplemental);
+  MessageTally &all = messageTally();
+  std::lock_guard<std::mutex> guard(all.mutex);
+  auto takeBack = [](std::map<unsigned, uint32_t> &from, const std::map<unsigned, uint32_t> &counts) {
+    for (const auto &[key, count] : counts) {
+      auto it = from.find(key);
+      if (it == from.end())
+        continue;
+      it->second -= std::min(it->second, count);
+      if (it->second == 0)
+        from.erase(it);
+    }
+  };
+  takeBack(all.byId, tally.byId);
+  takeBack(all.custom, tally.custom);
+}
+
 bool countMessage(unsigned diagID, unsigned number, bool supplemental) {
   issuedCount.fetch_add(1);
+  MessageTallyDelta *mine = threadTally;
+  if (mine) {
+    ++mine->issued;
+    ++mine->byId[diagID];
+    if (diagID == diag::custom_message)
+      ++mine->custom[number];
+    if (supplemental)
+      ++mine->supplemental;
+  }
   {
     MessageTally &tally = messageTally();
     std::lock_guard<std::mutex> guard(tally.mutex);
@@ -144,6 +177,8 @@ bool countMessage(unsigned diagID, unsigned number, bool supplemental) {
   if (!currentLint().globalContext().exitCodeSettings.countsForExitCode(number))
     return false;
   countedCount.fetch_add(1);
+  if (mine)
+    ++mine->counted;
   return true;
 }
 

@@ -28,6 +28,13 @@ bool &threadBuildsModuleInterface();
 /// another digit ("!e12" is not "!e123").
 bool lineSuppressesMessage(llvm::StringRef line, unsigned number);
 
+/// The messages a thread counted while the tally was installed on it: a module's messages,
+/// taken back from the run's counts when its text is not written.
+struct MessageTallyDelta {
+  uint64_t issued = 0, counted = 0, supplemental = 0;
+  std::map<unsigned, uint32_t> byId, custom;
+};
+
 /// Counts of issued messages, process-wide (all threads, all runs).
 struct MessageCounts {
   static uint64_t issued();
@@ -38,6 +45,11 @@ struct MessageCounts {
   /// Issued messages per diagnostic ID, and per custom number for the custom message.
   static std::map<unsigned, uint32_t> countsById();
   static std::map<unsigned, uint32_t> customCounts();
+  /// Installs `tally` (none for null) as the calling thread's; every message the thread
+  /// counts from then on is counted there as well.
+  static void setThreadTally(MessageTallyDelta *tally);
+  /// Takes the messages of `tally` back from the process-wide counts.
+  static void withdraw(const MessageTallyDelta &tally);
 };
 
 /// Counts one issued message; true when it counts for the exit status.

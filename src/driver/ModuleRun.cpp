@@ -6,6 +6,7 @@
 #include "ast/WalkExtensions.h"
 #include "contexts/LibraryRegions.h"
 #include "contexts/LintContextManager.h"
+#include "diag/DiagnosticHook.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "core/ExitLint.h"
@@ -81,6 +82,7 @@ struct ModuleThreadArguments {
 struct CapturedOutput {
   std::string out, err;
   llvm::raw_string_ostream outStream{out}, errStream{err};
+  MessageTallyDelta tally; // the messages of the text
 };
 
 void writeAll(int fd, const std::string &text) {
@@ -99,6 +101,7 @@ void writeAll(int fd, const std::string &text) {
 
 thread_local CapturedOutput *threadCapture = nullptr;
 thread_local uint64_t threadOutputPlace = 0;
+thread_local unsigned threadModuleNumber = 0;
 
 // --- output in the order of the modules -------------------------------------------------
 // With several module threads, a module's text is kept until the module ends and written
@@ -106,10 +109,19 @@ thread_local uint64_t threadOutputPlace = 0;
 // the modules were named, whatever the number of threads and however long each takes. The
 // main thread's own text between two module starts takes a place of its own in that order.
 // Places are handed out by the main thread; the rest is guarded by the output mutex.
+// Once a fatal message has stopped the run, the text of a module named after the one that
+// stopped it is not written (as with one thread, where such a module never starts), and its
+// messages are taken back from the run's counts; a place is written only after the places
+// before it, so whether its module was named after the stopping one is known by then.
+struct HeldText {
+  std::string out, err;
+  MessageTallyDelta tally;
+  unsigned moduleNumber = 0; // 0 for the main thread's text
+};
 struct OrderedOutput {
   uint64_t issued = 0; // places handed out
   uint64_t next = 0;   // the place written next
-  std::map<uint64_t, std::pair<std::string, std::string>> held;
+  std::map<uint64_t, HeldText> held;
   CapturedOutput mainText; // the main thread's text while module places are open
   bool mainCaptured = false;
 };
@@ -126,23 +138,37 @@ std::mutex &outputMutexInstance() {
 
 uint64_t takeOutputPlace() { return orderedOutput().issued++; }
 
-/// Writes the text of place `place`, or keeps it until the places before it are written.
-/// Called with the output mutex held.
-void depositOutput(uint64_t place, std::string &out, std::string &err) {
-  OrderedOutput &ordered = orderedOutput();
-  if (place != ordered.next) {
-    auto &slot = ordered.held[place];
-    slot.first = std::move(out);
-    slot.second = std::move(err);
+/// Writes a place's text, unless a module named before its module stopped the run.
+void writePlace(const std::string &out, const std::string &err, const MessageTallyDelta *tally,
+                unsigned moduleNumber) {
+  if (moduleNumber != 0 && moduleNumber > stoppingModule.load()) {
+    if (tally)
+      MessageCounts::withdraw(*tally);
     return;
   }
   writeAll(STDOUT_FILENO, out);
   writeAll(STDERR_FILENO, err);
+}
+
+/// Writes the text of place `place`, or keeps it until the places before it are written.
+/// Called with the output mutex held.
+void depositOutput(uint64_t place, std::string &out, std::string &err, const MessageTallyDelta *tally = nullptr,
+                   unsigned moduleNumber = 0) {
+  OrderedOutput &ordered = orderedOutput();
+  if (place != ordered.next) {
+    HeldText &slot = ordered.held[place];
+    slot.out = std::move(out);
+    slot.err = std::move(err);
+    if (tally)
+      slot.tally = *tally;
+    slot.moduleNumber = moduleNumber;
+    return;
+  }
+  writePlace(out, err, tally, moduleNumber);
   ++ordered.next;
   for (auto it = ordered.held.begin(); it != ordered.held.end() && it->first == ordered.next;
        it = ordered.held.erase(it)) {
-    writeAll(STDOUT_FILENO, it->second.first);
-    writeAll(STDERR_FILENO, it->second.second);
+    writePlace(it->second.out, it->second.err, &it->second.tally, it->second.moduleNumber);
     ++ordered.next;
   }
 }
@@ -176,10 +202,8 @@ void captureMainText(bool on) {
 /// Writes whatever is still kept, in place order (a place never filled is skipped).
 void drainHeldOutput() {
   OrderedOutput &ordered = orderedOutput();
-  for (auto &[place, text] : ordered.held) {
-    writeAll(STDOUT_FILENO, text.first);
-    writeAll(STDERR_FILENO, text.second);
-  }
+  for (auto &[place, text] : ordered.held)
+    writePlace(text.out, text.err, &text.tally, text.moduleNumber);
   ordered.held.clear();
   ordered.next = ordered.issued;
 }
@@ -382,6 +406,8 @@ void lintModuleThread(ModuleThreadArguments &args) {
     ts.errorOverride = &capture->errStream;
     threadCapture = capture.get();
     threadOutputPlace = args.outputPlace;
+    threadModuleNumber = args.lint.moduleNumber;
+    MessageCounts::setThreadTally(&capture->tally);
   }
   adoptCurrentLint(std::move(args.lint));
 
@@ -451,7 +477,10 @@ void writeCapturedOutput(bool lockHeld) {
     guard.lock();
   ts.outputOverride = nullptr;
   ts.errorOverride = nullptr;
-  depositOutput(threadOutputPlace, threadCapture->out, threadCapture->err);
+  MessageCounts::setThreadTally(nullptr);
+  depositOutput(threadOutputPlace, threadCapture->out, threadCapture->err, &threadCapture->tally,
+                threadModuleNumber);
+  threadCapture->tally = {};
   threadCapture->out.clear();
   threadCapture->err.clear();
   threadCapture = nullptr;
