@@ -48,6 +48,14 @@ void LintASTAnalyzer::releaseExpressionFacts() {
   firstAssignments_ = {};
 }
 
+void LintASTAnalyzer::forgetFunctionExpressionFacts() {
+  chainBegins_.clear();
+  chainEnds_.clear();
+  readsVariableFirst_.clear();
+  foldsToNoValue_.clear();
+  firstAssignments_.clear();
+}
+
 void LintASTAnalyzer::computeFunctionSideEffects(const clang::FunctionDecl *function) {
   sideEffects().computeFunctionSideEffects(function);
 }

@@ -138,6 +138,9 @@ public:
   /// and ends, which operand reads a variable first): the walk of the unit is done, and a
   /// later question finds them again.
   void releaseExpressionFacts();
+  /// Empties those facts at the end of a function body's walk and value tracking, keeping
+  /// the tables' room for the next function: what a later node asks is found again.
+  void forgetFunctionExpressionFacts();
   /// Computes and caches the summary of a function being defined; nothing without a body.
   void computeFunctionSideEffects(const clang::FunctionDecl *function);
 

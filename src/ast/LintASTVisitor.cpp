@@ -256,8 +256,10 @@ public:
 
     if (function) {
       dispatch<Hook::FunctionEnd>(function);
-      if (function->doesThisDeclarationHaveABody())
+      if (function->doesThisDeclarationHaveABody()) {
         runValueTracking(analyzer, function);
+        analyzer.forgetFunctionExpressionFacts();
+      }
       analyzer.leaveFunction();
     }
     analyzer.insideTypedef = savedInsideTypedef;
