@@ -13,7 +13,6 @@
 
 #include "clang/Basic/DiagnosticSema.h"
 #include "clang/Frontend/CompilerInstance.h"
-#include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/PreprocessorOptions.h"
 
@@ -108,25 +107,10 @@ struct QuietRecord {
 
 thread_local std::unique_ptr<QuietRecord> openRecord;
 
-/// A diagnostic pragma may make the text after it differ from the text before, and an
-/// imported module brings the states it was built with: the warnings are mapped on again
-/// at the first of either.
-class PragmaWatch final : public clang::PPCallbacks {
-public:
-  void moduleImport(clang::SourceLocation, clang::ModuleIdPath, const clang::Module *) override {
-    restoreQuietWarnings();
-  }
-  void PragmaDiagnosticPush(clang::SourceLocation, llvm::StringRef) override { restoreQuietWarnings(); }
-  void PragmaDiagnosticPop(clang::SourceLocation, llvm::StringRef) override { restoreQuietWarnings(); }
-  void PragmaDiagnostic(clang::SourceLocation, llvm::StringRef, clang::diag::Severity, llvm::StringRef) override {
-    restoreQuietWarnings();
-  }
-};
-
 /// Whether the unit is known to read serialized diagnostic states before its first token
 /// (a precompiled header, named module files, clang's modules) or writes them (a module
-/// interface). A module found on the search path is imported in the text: the watch
-/// maps the warnings on again there.
+/// interface). A module found on the search path is imported in the text, where the
+/// unit's preprocessor callbacks map the warnings on again.
 bool readsSerializedStates(clang::CompilerInstance &ci) {
   const clang::HeaderSearchOptions &search = ci.getHeaderSearchOpts();
   return !ci.getPreprocessorOpts().ImplicitPCHInclude.empty() || ci.getLangOpts().Modules ||
@@ -178,7 +162,6 @@ void quietUnissuableWarnings(clang::CompilerInstance &ci) {
     if (&other != state)
       record->untouched.push_back(&other);
   openRecord = std::move(record);
-  ci.getPreprocessor().addPPCallbacks(std::make_unique<PragmaWatch>());
 }
 
 void restoreQuietWarnings() {

@@ -24,7 +24,7 @@ namespace tarvex {
 void quietUnissuableWarnings(clang::CompilerInstance &ci);
 
 /// Maps the warnings of the thread's open record on again (nothing when none is open or
-/// they are on): in every diagnostic state the unit's pragmas made from the state they
+/// they are on); called at each lint comment, diagnostic pragma and module import: in every diagnostic state the unit's pragmas made from the state they
 /// were mapped off in, except where a pragma itself set the warning.
 void restoreQuietWarnings();
 
