@@ -40,6 +40,9 @@ RunningModules &runningModules();
 
 /// Taken while captured module output is written to the real streams.
 std::mutex &outputMutex();
+/// Called on the main thread before it redirects a standard stream: the text of the modules
+/// named so far still goes where it would have gone one module at a time.
+void keepStreamsOfPlacesTaken();
 
 bool isModuleThread();
 /// Writes the thread's captured output (if any) to the real streams.

@@ -37,9 +37,11 @@
 #include "tools/BuiltinFunctionList.h"
 
 #include <malloc.h>
+#include <deque>
 #include <map>
 #include <memory>
 #include <pthread.h>
+#include <fcntl.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,10 +120,17 @@ struct HeldText {
   MessageTallyDelta tally;
   unsigned moduleNumber = 0; // 0 for the main thread's text
 };
+// An output redirection while places are open applies to the places taken after it: those
+// taken before it keep the streams they would have been written to one module at a time.
+struct EarlierStreams {
+  uint64_t endPlace; // for the places before this one (and after the previous such end)
+  int out, err;      // copies of the standard streams as they were
+};
 struct OrderedOutput {
   uint64_t issued = 0; // places handed out
   uint64_t next = 0;   // the place written next
   std::map<uint64_t, HeldText> held;
+  std::deque<EarlierStreams> earlier; // by end place; later places go to the standard streams
   CapturedOutput mainText; // the main thread's text while module places are open
   bool mainCaptured = false;
 };
@@ -138,16 +147,23 @@ std::mutex &outputMutexInstance() {
 
 uint64_t takeOutputPlace() { return orderedOutput().issued++; }
 
-/// Writes a place's text, unless a module named before its module stopped the run.
-void writePlace(const std::string &out, const std::string &err, const MessageTallyDelta *tally,
+/// Writes a place's text, unless a module named before its module stopped the run, to the
+/// streams in force when the place was taken.
+void writePlace(uint64_t place, const std::string &out, const std::string &err, const MessageTallyDelta *tally,
                 unsigned moduleNumber) {
   if (moduleNumber != 0 && moduleNumber > stoppingModule.load()) {
     if (tally)
       MessageCounts::withdraw(*tally);
     return;
   }
-  writeAll(STDOUT_FILENO, out);
-  writeAll(STDERR_FILENO, err);
+  std::deque<EarlierStreams> &earlier = orderedOutput().earlier;
+  while (!earlier.empty() && earlier.front().endPlace <= place) {
+    ::close(earlier.front().out);
+    ::close(earlier.front().err);
+    earlier.pop_front();
+  }
+  writeAll(earlier.empty() ? STDOUT_FILENO : earlier.front().out, out);
+  writeAll(earlier.empty() ? STDERR_FILENO : earlier.front().err, err);
 }
 
 /// Writes the text of place `place`, or keeps it until the places before it are written.
@@ -164,11 +180,11 @@ void depositOutput(uint64_t place, std::string &out, std::string &err, const Mes
     slot.moduleNumber = moduleNumber;
     return;
   }
-  writePlace(out, err, tally, moduleNumber);
+  writePlace(place, out, err, tally, moduleNumber);
   ++ordered.next;
   for (auto it = ordered.held.begin(); it != ordered.held.end() && it->first == ordered.next;
        it = ordered.held.erase(it)) {
-    writePlace(it->second.out, it->second.err, &it->second.tally, it->second.moduleNumber);
+    writePlace(it->first, it->second.out, it->second.err, &it->second.tally, it->second.moduleNumber);
     ++ordered.next;
   }
 }
@@ -203,9 +219,14 @@ void captureMainText(bool on) {
 void drainHeldOutput() {
   OrderedOutput &ordered = orderedOutput();
   for (auto &[place, text] : ordered.held)
-    writePlace(text.out, text.err, &text.tally, text.moduleNumber);
+    writePlace(place, text.out, text.err, &text.tally, text.moduleNumber);
   ordered.held.clear();
   ordered.next = ordered.issued;
+  for (const EarlierStreams &streams : ordered.earlier) {
+    ::close(streams.out);
+    ::close(streams.err);
+  }
+  ordered.earlier.clear();
 }
 thread_local bool moduleThread = false;
 thread_local bool countedDown = false;
@@ -464,6 +485,27 @@ std::vector<std::string> moduleNames() {
 }
 
 std::mutex &outputMutex() { return outputMutexInstance(); }
+
+void keepStreamsOfPlacesTaken() {
+  OrderedOutput &ordered = orderedOutput();
+  if (!threadState().isMainThread || !ordered.mainCaptured)
+    return;
+  // The main thread's text so far belongs before the redirection too.
+  depositMainText();
+  std::lock_guard<std::mutex> guard(outputMutexInstance());
+  if (ordered.next == ordered.issued)
+    return;
+  const int out = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  const int err = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (out < 0 || err < 0) {
+    if (out >= 0)
+      ::close(out);
+    if (err >= 0)
+      ::close(err);
+    return;
+  }
+  ordered.earlier.push_back({ordered.issued, out, err});
+}
 
 void writeCapturedOutput(bool lockHeld) {
   LintThreadState &ts = threadState();

@@ -5,6 +5,7 @@
 #include "core/FileNames.h"
 #include "core/FilePatterns.h"
 #include "core/Lint.h"
+#include "core/RunServices.h"
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
 #include "options/MessagePatterns.h"
@@ -284,6 +285,7 @@ void redirectOption(OptionInvocation &invocation, OptionRegistry &, std::string 
     reportAt(invocation.location, diag::cannot_open_file) << file << std::strerror(error);
     return;
   }
+  keepStreamsOfPlacesTaken();
   ::dup2(fd, standardOutput ? STDOUT_FILENO : STDERR_FILENO);
   ::close(fd);
 }
