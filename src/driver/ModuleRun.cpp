@@ -736,7 +736,10 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
     moduleNameList().push_back(fileName);
   }
 
-  if (config.maxThreads != 1 && interfaceName.empty()) {
+  // A message limit counts the run's messages in the order of the modules, so that the same
+  // message reaches it whatever the number of threads: the modules then run one at a time.
+  const bool oneAtATime = context.formatSettings.limit.messageLimit >= 0;
+  if (config.maxThreads != 1 && interfaceName.empty() && !oneAtATime) {
     // Held until the run's words are read (or the bound is reached), so that the longest
     // modules take the first slots.
     pendingModules.push_back({args, moduleSizeEstimate(fileName)});
@@ -747,8 +750,13 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
   // One thread, or a module-interface build: the modules named before it start first,
   // then it, and the next is named once a slot is free.
   startPendingModules(lint, guard, /*all=*/true);
+  if (oneAtATime)
+    rm.condition.wait(guard, [&] { return rm.running.load() == 0; });
   launchModuleThread(lint, args, guard);
-  rm.condition.wait(guard, threadSlotFree);
+  if (oneAtATime)
+    rm.condition.wait(guard, [&] { return rm.running.load() == 0; });
+  else
+    rm.condition.wait(guard, threadSlotFree);
 }
 
 void waitForModules() {
