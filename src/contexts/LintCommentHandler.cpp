@@ -1,4 +1,5 @@
 #include "contexts/LintCommentHandler.h"
+#include "core/TextServices.h"
 #include "frontend/QuietWarnings.h"
 
 #include "contexts/LintContextManager.h"
@@ -168,18 +169,12 @@ std::optional<std::string_view> lintCommentOptionText(std::string_view text) {
 
 bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
                              clang::SourceLocation commentStart) {
-  if (commentStart.isInvalid() || !commentStart.isFileID())
+  std::optional<LocatedLine> line = lineOfFileLocation(sm, commentStart);
+  if (!line)
     return false;
-  auto [file, offset] = sm.getDecomposedLoc(commentStart);
-  bool invalid = false;
-  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
-  if (invalid || offset > buffer.size())
-    return false;
-  // StringRef::find_last_of searches the characters before its `From` index.
-  size_t lineStart = buffer.find_last_of("\r\n", offset);
-  lineStart = lineStart == llvm::StringRef::npos ? 0 : lineStart + 1;
-  clang::Lexer lexer(sm.getLocForStartOfFile(file), langOpts, buffer.begin(),
-                     buffer.begin() + lineStart, buffer.end());
+  const size_t offset = line->offset;
+  clang::Lexer lexer(sm.getLocForStartOfFile(line->file), langOpts, line->buffer.begin(),
+                     line->buffer.begin() + line->lineStart, line->buffer.end());
   clang::Token token;
   lexer.LexFromRawLexer(token);
   if (!token.is(clang::tok::hash) || sm.getFileOffset(token.getLocation()) >= offset)

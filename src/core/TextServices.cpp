@@ -87,6 +87,20 @@ bool matchRegex(std::string_view pattern, std::string_view subject, std::string 
   return matched;
 }
 
+std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  if (loc.isInvalid() || !loc.isFileID())
+    return std::nullopt;
+  auto [file, offset] = sm.getDecomposedLoc(loc);
+  bool invalid = false;
+  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+  if (invalid || offset > buffer.size())
+    return std::nullopt;
+  // StringRef::find_last_of searches the characters before its `From` index.
+  size_t lineStart = buffer.find_last_of("\r\n", offset);
+  lineStart = lineStart == llvm::StringRef::npos ? 0 : lineStart + 1;
+  return LocatedLine{file, buffer, offset, lineStart};
+}
+
 std::string parameterListText(const clang::FunctionDecl &decl) {
   const auto *prototype = decl.getType()->getAs<clang::FunctionProtoType>();
   if (!prototype)

@@ -2,14 +2,18 @@
 // escaping, regular-expression matching with named captures, and the texts of
 // declarations and macros.
 #pragma once
+#include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/StringRef.h"
+
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace clang {
 class Preprocessor;
 class FunctionDecl;
-class SourceLocation;
+class SourceManager;
 } // namespace clang
 
 namespace tarvex {
@@ -27,6 +31,17 @@ std::string escapeLatex(std::string text, bool doubleBackslashes, bool allowUnde
 /// A pattern that does not compile gives false and the text of `error`.
 bool matchRegex(std::string_view pattern, std::string_view subject, std::string *error,
                 std::map<std::string, std::string> *captures);
+
+/// A file location in its buffer: the file, the buffer's text, the location's offset and
+/// the offset of the start of its (physical) line.
+struct LocatedLine {
+  clang::FileID file;
+  llvm::StringRef buffer;
+  size_t offset = 0;
+  size_t lineStart = 0;
+};
+/// None for an invalid or macro location, or one whose buffer cannot be read.
+std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc);
 
 /// The parameter list of a function as text: "()", "(void)", "(...)" or "(int, ...)".
 std::string parameterListText(const clang::FunctionDecl &decl);

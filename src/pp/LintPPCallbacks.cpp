@@ -1,4 +1,5 @@
 #include "pp/LintPPCallbacks.h"
+#include "core/TextServices.h"
 #include "checks/macros/MacroArgumentUses.h"
 
 #include "contexts/LintContextManager.h"
@@ -779,16 +780,12 @@ private:
   /// front end tells of some directives at their '#' or at the name after the word);
   /// `loc` itself when the line does not read so.
   clang::SourceLocation directiveWordAt(clang::SourceLocation loc, llvm::StringRef word) const {
-    if (!loc.isFileID())
+    std::optional<LocatedLine> line = lineOfFileLocation(sm_, loc);
+    if (!line)
       return loc;
-    auto [file, offset] = sm_.getDecomposedLoc(loc);
-    bool invalid = false;
-    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
-    if (invalid || offset > buffer.size())
-      return loc;
-    // StringRef::find_last_of searches the characters before its `From` index.
-    size_t p = buffer.find_last_of("\r\n", offset);
-    p = p == llvm::StringRef::npos ? 0 : p + 1;
+    const llvm::StringRef buffer = line->buffer;
+    const size_t offset = line->offset;
+    size_t p = line->lineStart;
     auto blanks = [&] {
       while (p < buffer.size() && (buffer[p] == ' ' || buffer[p] == '\t'))
         ++p;
@@ -803,7 +800,7 @@ private:
     blanks();
     if (!buffer.substr(p).starts_with(word) || p > offset + word.size())
       return loc;
-    return sm_.getLocForStartOfFile(file).getLocWithOffset(int(p));
+    return sm_.getLocForStartOfFile(line->file).getLocWithOffset(int(p));
   }
 
   /// 586 for an expansion of a macro that the user deprecated (-deprecate(macro, ...)).

@@ -199,6 +199,11 @@ private:
   /// user-provided constructor: integers 0, pointers null; the others are initialized
   /// to values the walk does not follow.
   void zeroMembers(const void *key, const clang::RecordDecl *r);
+  /// The live cell of member `f` of the object `key`; -1 when it has none on this path.
+  int liveMemberCell(const void *key, const clang::FieldDecl *f) const {
+    auto cell = memberCellOf_.find({key, f});
+    return cell == memberCellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()) ? -1 : cell->second;
+  }
   /// A structure copied from `from` (a C assignment or initialization, or a trivial copy in
   /// C++): the members of `from` and their values, taken before the operands are walked
   /// (which may forget them), go to the member cells `to` of the copy afterwards. The copy

@@ -49,10 +49,9 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
         initializeMembers(object->second, rt->getDecl(), nested);
       continue;
     }
-    auto cell = memberCellOf_.find({key, f});
-    if (cell == memberCellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()))
+    const int id = liveMemberCell(key, f);
+    if (id < 0)
       continue;
-    int id = cell->second;
     ExprValue value;
     clang::QualType t = f->getType();
     clang::Expr::EvalResult result;
@@ -87,10 +86,9 @@ void FunctionWalk::zeroMembers(const void *key, const clang::RecordDecl *r) {
         zeroMembers(object->second, rt->getDecl());
       continue;
     }
-    auto cell = memberCellOf_.find({key, f});
-    if (cell == memberCellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()))
+    const int id = liveMemberCell(key, f);
+    if (id < 0)
       continue;
-    int id = cell->second;
     ExprValue value;
     if (f->getType()->isPointerType())
       value.kind = CellKind::Null;
