@@ -589,6 +589,9 @@ private:
   /// print-depth limit are "<...>") and the custody of the variable it was read from are
   /// looked up.
   std::string describe(const ExprValue &v, unsigned depth = 0) const;
+  /// The text of a function pointer, "&(f())", or of a pointer to a data member, "&S::x";
+  /// none for other values.
+  std::optional<std::string> locatorText(const ExprValue &v) const;
   /// What the debug probe prints for expressions whose value no cell holds: "std::nullptr_t",
   /// a function designator as "&(f())", a pointer to a member function as "&S::f", and a
   /// record object with the values of its members (`recordText`); none otherwise.

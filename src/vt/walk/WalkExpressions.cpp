@@ -746,11 +746,29 @@ std::string FunctionWalk::valueText(const ExprValue &v, const std::string &point
   }
 }
 
+std::optional<std::string> FunctionWalk::locatorText(const ExprValue &v) const {
+  if (!v.member || v.member > memberLocators_.size() ||
+      (v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull))
+    return std::nullopt;
+  // A function pointer points to the function; a pointer to a member names the member.
+  const clang::ValueDecl *d = memberLocators_[v.member - 1];
+  const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(d);
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d); f && (!method || method->isStatic())) {
+    ExprValue shown = v;
+    shown.buffer.reset();
+    shown.fixedStorage = FixedStorage::None;
+    return valueText(shown, f->getNameAsString() + "()");
+  }
+  if (v.kind == CellKind::NonNull)
+    return "&" + d->getQualifiedNameAsString();
+  return std::nullopt;
+}
+
 std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
   if (v.real)
     return floats_[v.real].toString();
-  if (v.member && v.kind == CellKind::NonNull)
-    return "&" + memberLocators_[v.member - 1]->getQualifiedNameAsString();
+  if (std::optional<std::string> text = locatorText(v))
+    return *text;
   ExprValue shown = v;
   // A value read from a pointer variable: the variable holds the custody.
   if (v.source >= 0 && v.source < int(state_.cells.size()) && shown.custody == Custody::None)

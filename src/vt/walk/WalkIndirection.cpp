@@ -13,6 +13,7 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
     return;
   History::Record &r = history_.back();
   r.real = c.real;
+  r.member = c.member;
   if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull)
     return;
   r.buffer = c.buffer;
@@ -44,13 +45,16 @@ void FunctionWalk::reportHistory(uint32_t newest) {
       v.buffer = r.buffer;
       v.custody = r.custody;
       v.real = r.real;
+      v.member = r.member;
       ExprValue pointee;
       pointee.kind = r.pointeeKind;
       pointee.interval = r.pointeeInterval;
+      std::optional<std::string> locator = locatorText(v);
       report(r.loc, r.node, diag::vt_history_entry)
           << r.text
-          << (v.real ? floats_[v.real].toString()
-                     : valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown"));
+          << (v.real       ? floats_[v.real].toString()
+              : locator    ? *locator
+                           : valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown"));
       ++lines;
     }
     for (uint32_t link : r.links)

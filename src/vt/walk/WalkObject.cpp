@@ -568,17 +568,31 @@ bool walksShowNothing(const clang::ASTContext &ast) {
   return nothing;
 }
 
+/// Flag ^H: the function's name, the walk's time in microseconds and its number.
+void writeWalkTime(const clang::FunctionDecl *function, std::chrono::steady_clock::time_point start) {
+  if (!currentContext().isOn(Flag::dbg_H))
+    return;
+  auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  threadErrs() << function->getNameAsString() << "," << elapsed.count() << ","
+               << vt::walk::walkCounter() << "\n";
+}
+
 } // namespace
 
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   if (!currentContext().isOn(Flag::dbg_t))
     return;
   if (passCounter() != 0 || currentLint().wrapUpRun) {
-    // Later passes walk only the calls recorded before.
+    // Later passes walk only the calls recorded before; a function counts as walked (and
+    // has its ^H line) whether or not any of its calls is replayed.
     if (function->getBody() && !function->isInvalidDecl() && !function->isDependentContext() &&
         function->isThisDeclarationADefinition()) {
+      auto start = std::chrono::steady_clock::now();
+      ++vt::walk::walkCounter();
       vt::walk::branchDepth = 0;
       vt::walk::replayRecordedCalls(analyzer, function);
+      writeWalkTime(function, start);
     }
     return;
   }
@@ -621,13 +635,7 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
     // A rewind: the walk runs again from the beginning up to the step before.
     debugger.beginReplay();
   }
-  // Flag ^H: the function's name, the walk's time in microseconds and its number.
-  if (currentContext().isOn(Flag::dbg_H)) {
-    auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - start);
-    threadErrs() << function->getNameAsString() << "," << elapsed.count() << "," << walkCounter
-                 << "\n";
-  }
+  writeWalkTime(function, start);
 }
 
 } // namespace tarvex

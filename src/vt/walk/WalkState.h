@@ -174,6 +174,8 @@ public:
     std::optional<APSIntInterval> pointeeInterval;
     /// A floating value's interval (see `FloatPool`).
     uint32_t real = 0;
+    /// The function a function pointer designates (see `Cell::member`).
+    uint32_t member = 0;
   };
 
   bool enabled = false;
