@@ -31,6 +31,8 @@ namespace {
 std::atomic<uint64_t> issuedCount{0}, countedCount{0}, supplementalCount{0};
 std::atomic<unsigned> fatalNumber{0};
 thread_local bool previousMessageDropped = false;
+/// How many `StandaloneSupplementals` are alive on the thread.
+thread_local unsigned standaloneSupplementals = 0;
 thread_local MessageTallyDelta *threadTally = nullptr;
 
 /// Issued messages per diagnostic ID and per custom number (the summary's rows).
@@ -378,7 +380,7 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
 
   bool supplemental = type == MessageType::Supplemental;
   if (supplemental) {
-    issue = issue && !previousMessageDropped && !context.isOn(Flag::ia);
+    issue = issue && (standaloneSupplementals || !previousMessageDropped) && !context.isOn(Flag::ia);
   } else {
     previousMessageDropped = !issue;
   }
@@ -389,6 +391,9 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     reportParameterInfo(number, params);
   return true;
 }
+
+StandaloneSupplementals::StandaloneSupplementals() { ++standaloneSupplementals; }
+StandaloneSupplementals::~StandaloneSupplementals() { --standaloneSupplementals; }
 
 unsigned messageNumberOfIssue(unsigned diagID) {
   if (diagID == diag::custom_message) {

@@ -52,6 +52,17 @@ struct MessageCounts {
   static void withdraw(const MessageTallyDelta &tally);
 };
 
+/// While one is alive on a thread, its supplemental messages have no primary message of
+/// their own (a display the user asked for): each is issued by its own number and context,
+/// not by whether the message before it, perhaps an unrelated one, was dropped.
+class StandaloneSupplementals {
+public:
+  StandaloneSupplementals();
+  ~StandaloneSupplementals();
+  StandaloneSupplementals(const StandaloneSupplementals &) = delete;
+  StandaloneSupplementals &operator=(const StandaloneSupplementals &) = delete;
+};
+
 /// Counts one issued message; true when it counts for the exit status.
 bool countMessage(unsigned diagID, unsigned number, bool supplemental);
 

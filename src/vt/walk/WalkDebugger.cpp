@@ -1,5 +1,6 @@
 // What the step debugger shows of a walk: its function, the specific walks in progress,
 // the variables and cells with their values.
+#include "diag/DiagnosticHook.h"
 #include "vt/walk/FunctionWalk.h"
 
 #include "llvm/Support/raw_ostream.h"
@@ -30,6 +31,7 @@ void FunctionWalk::dumpVariables(llvm::StringRef name) {
       if (!name.empty()) {
         err << "scope: " << view.scopeName(scope) << "\nhistory:\n";
         err.flush();
+        StandaloneSupplementals standalone;
         reportHistory(state_.cells[id].history);
       }
     }
