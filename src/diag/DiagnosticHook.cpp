@@ -85,6 +85,15 @@ llvm::StringRef sourceLineOf(const clang::SourceManager &sm, clang::SourceLocati
   return buffer.slice(start, end == llvm::StringRef::npos ? buffer.size() : end);
 }
 
+/// Whether `text` holds "!e": each '!' is found with memchr, which is much faster on a
+/// large file than a search for the pair.
+bool holdsBangE(llvm::StringRef text) {
+  for (size_t k = text.find('!'); k != llvm::StringRef::npos; k = text.find('!', k + 1))
+    if (k + 1 < text.size() && text[k + 1] == 'e')
+      return true;
+  return false;
+}
+
 /// Whether the file of `loc` holds "!e" anywhere, found once per file of a unit: a line
 /// with many messages (a long expression) is then not read again for each of them.
 bool fileMayHoldLineSuppressions(const LintContextManager &contexts, const clang::SourceManager &sm,
@@ -106,7 +115,7 @@ bool fileMayHoldLineSuppressions(const LintContextManager &contexts, const clang
   if (added) {
     bool invalid = false;
     llvm::StringRef buffer = sm.getBufferData(fid, &invalid);
-    it->second = invalid || buffer.contains("!e");
+    it->second = invalid || holdsBangE(buffer);
   }
   return it->second;
 }

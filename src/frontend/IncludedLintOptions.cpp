@@ -134,8 +134,14 @@ std::optional<bool> sharedReach(const std::string &path) {
   return it->second;
 }
 
-/// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint".
-bool holdsLintComment(llvm::StringRef text) { return text.contains("/*lint") || text.contains("//lint"); }
+/// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint". One pass that
+/// finds each '/' with memchr reads a header faster than two searches for the words.
+bool holdsLintComment(llvm::StringRef text) {
+  for (size_t k = text.find('/'); k != llvm::StringRef::npos; k = text.find('/', k + 1))
+    if (k + 1 < text.size() && (text[k + 1] == '*' || text[k + 1] == '/') && text.substr(k + 2).starts_with("lint"))
+      return true;
+  return false;
+}
 
 /// Whether the text of `path` or of a header it may include holds a lint comment, found as the includes of `optionsOfIncludedHeader` are. The headers
 /// that include each other answer alike: a header whose answer waits for one above it
