@@ -78,7 +78,11 @@ const std::string &predefinesAddedAtSetUp() { return addedPredefines; }
 void setUpPreprocessor(clang::CompilerInstance &ci) {
   TRVX_CHECK(ci.hasPreprocessor());
   clang::Preprocessor &pp = ci.getPreprocessor();
-  if (!pp.getPreprocessingRecord())
+  // The checks read the unit's own inclusions from the directive log; the front end's
+  // record is kept only where a precompiled header or module carries inclusions across
+  // units (its reader finds those in the record).
+  const bool buildsPch = ci.getFrontendOpts().ProgramAction == clang::frontend::GeneratePCH;
+  if (!pp.getPreprocessingRecord() && (buildsPch || readsSerializedStates(ci)))
     pp.createPreprocessingRecord();
   const size_t predefinedBefore = pp.getPredefines().size();
   addHeaderIncludes(ci);

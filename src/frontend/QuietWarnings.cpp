@@ -107,18 +107,16 @@ struct QuietRecord {
 
 thread_local std::unique_ptr<QuietRecord> openRecord;
 
-/// Whether the unit is known to read serialized diagnostic states before its first token
-/// (a precompiled header, named module files, clang's modules) or writes them (a module
-/// interface). A module found on the search path is imported in the text, where the
-/// unit's preprocessor callbacks map the warnings on again.
+} // namespace
+
+// A module found on the search path is imported in the text, where the unit's
+// preprocessor callbacks map the warnings on again.
 bool readsSerializedStates(clang::CompilerInstance &ci) {
   const clang::HeaderSearchOptions &search = ci.getHeaderSearchOpts();
   return !ci.getPreprocessorOpts().ImplicitPCHInclude.empty() || ci.getLangOpts().Modules ||
          !ci.getFrontendOpts().ModuleFiles.empty() || !search.PrebuiltModuleFiles.empty() ||
          threadBuildsModuleInterface();
 }
-
-} // namespace
 
 void quietUnissuableWarnings(clang::CompilerInstance &ci) {
   openRecord.reset();

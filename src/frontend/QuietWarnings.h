@@ -13,6 +13,11 @@ class CompilerInstance;
 
 namespace tarvex {
 
+/// Whether the unit of `ci` is known to read serialized front-end state before its first
+/// token (a precompiled header, named module files, clang's modules) or to write it (a
+/// module interface).
+bool readsSerializedStates(clang::CompilerInstance &ci);
+
 /// Maps off, in the engine of `ci`, each front-end warning whose message cannot be issued
 /// under the options in force where the unit begins, nor that of the one record the
 /// rewriter may issue in its place: suppressed (a library region issues only what passes

@@ -4,6 +4,7 @@
 // the syntax tree read it after preprocessing. Entries follow the translation unit's order;
 // a second entry at the same place is not added.
 #pragma once
+#include "clang/Basic/FileEntry.h"
 #include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/DenseMap.h"
@@ -33,6 +34,14 @@ struct MacroEvent {
 struct DirectiveEntry {
   clang::SourceLocation location;
   std::string name;
+};
+
+/// An #include, #include_next or #import the preprocessor carried out: where its '#'
+/// stands, the file it read (none when it found none) and the name as written.
+struct InclusionEntry {
+  clang::SourceLocation hash;
+  clang::OptionalFileEntryRef file;
+  std::string fileName;
 };
 
 class DirectiveLog {
@@ -66,6 +75,8 @@ public:
   llvm::StringMap<clang::SourceLocation> headerMacroLocations;
   /// Skipped blocks, in the order the preprocessor met them.
   std::vector<clang::SourceRange> skippedRanges;
+  /// The unit's own inclusions, in the order the preprocessor carried them out.
+  std::vector<InclusionEntry> inclusions;
 
 private:
   struct Span {

@@ -132,9 +132,11 @@ public:
   }
 
   void InclusionDirective(clang::SourceLocation hash, const clang::Token &includeToken, llvm::StringRef fileName, bool,
-                          clang::CharSourceRange nameRange, clang::OptionalFileEntryRef, llvm::StringRef,
+                          clang::CharSourceRange nameRange, clang::OptionalFileEntryRef file, llvm::StringRef,
                           llvm::StringRef relativePath, const clang::Module *, bool,
                           clang::SrcMgr::CharacteristicKind) override {
+    if (!generatingPch_)
+      directiveLog().inclusions.push_back({hash, file, fileName.str()});
     if (const clang::IdentifierInfo *word = includeToken.getIdentifierInfo())
       directiveRead(hash, word->getName());
     checkSecureInclude(hash, fileName);

@@ -17,6 +17,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
+#include "pp/DirectiveLog.h"
 #include "pp/MacroScan.h"
 #include "semantics/FunctionSemantics.h"
 #include "semantics/SemanticsRegistry.h"
@@ -313,10 +314,18 @@ GuardForm guardForm(clang::Preprocessor &pp, clang::FileEntryRef file, const cla
   return text.starts_with("if") ? GuardForm::Alternate : GuardForm::Standard;
 }
 
-void CheckIncludeGuard(LintASTAnalyzer &analyzer, const clang::InclusionDirective &directive, bool repeated) {
+/// One inclusion as the checks read it, from the unit's own log or from a precompiled
+/// header's record.
+struct Inclusion {
+  clang::SourceLocation hash;
+  clang::OptionalFileEntryRef file;
+  llvm::StringRef fileName;
+};
+
+void CheckIncludeGuard(LintASTAnalyzer &analyzer, const Inclusion &directive, bool repeated) {
   if (!mayIssue({451, 967}))
     return;
-  clang::OptionalFileEntryRef file = directive.getFile();
+  clang::OptionalFileEntryRef file = directive.file;
   if (!file)
     return;
   clang::Preprocessor &pp = analyzer.compilerInstance->getPreprocessor();
@@ -326,8 +335,8 @@ void CheckIncludeGuard(LintASTAnalyzer &analyzer, const clang::InclusionDirectiv
   GuardForm guard = guardForm(pp, *file, *info);
   if (guard == GuardForm::Standard)
     return;
-  clang::SourceLocation at = directive.getSourceRange().getBegin();
-  std::string name = directive.getFileName().str();
+  clang::SourceLocation at = directive.hash;
+  std::string name = directive.fileName.str();
   if (repeated) {
     if (info->isImport || info->isPragmaOnce || guard == GuardForm::Alternate)
       return;
@@ -347,14 +356,13 @@ void CheckIncludeGuard(LintASTAnalyzer &analyzer, const clang::InclusionDirectiv
   analyzer.diagAtLocation(at, diag::note_included_here) << name;
 }
 
-void CheckRepeatedIncludeFile(LintASTAnalyzer &analyzer, const clang::InclusionDirective &directive,
+void CheckRepeatedIncludeFile(LintASTAnalyzer &analyzer, const Inclusion &directive,
                               llvm::DenseSet<llvm::sys::fs::UniqueID> &includedFiles) {
-  clang::OptionalFileEntryRef file = directive.getFile();
+  clang::OptionalFileEntryRef file = directive.file;
   if (!file)
     return;
   if (!includedFiles.insert(file->getUniqueID()).second) {
-    analyzer.diagAtLocation(directive.getSourceRange().getBegin(), diag::repeated_include_file)
-        << directive.getFileName().str();
+    analyzer.diagAtLocation(directive.hash, diag::repeated_include_file) << directive.fileName.str();
     CheckIncludeGuard(analyzer, directive, true);
     return;
   }
@@ -391,23 +399,26 @@ std::optional<int64_t> recursiveMutexTypeValue(llvm::StringRef text) {
 }
 
 void checkIncludeDirectives(LintASTAnalyzer &analyzer) {
-  clang::PreprocessingRecord *record = analyzer.compilerInstance->getPreprocessor().getPreprocessingRecord();
-  if (!record)
-    return;
   const clang::SourceManager &sm = *analyzer.sourceManager;
   llvm::DenseSet<llvm::sys::fs::UniqueID> includedFiles;
   bool selected = false;
+  auto check = [&](const Inclusion &inclusion) {
+    // Headers that options force in are the configuration's, not the code's.
+    if (isPredefined(sm, inclusion.hash))
+      return;
+    selectContextOfLocation(inclusion.hash, sm);
+    selected = true;
+    CheckRepeatedIncludeFile(analyzer, inclusion, includedFiles);
+  };
   // The directives a precompiled header was read with come first: its includes count as
-  // the module's own.
-  for (auto it = record->begin(), end = record->end(); it != end; ++it)
-    if (const auto *inclusion = llvm::dyn_cast_or_null<clang::InclusionDirective>(*it)) {
-      // Headers that options force in are the configuration's, not the code's.
-      if (isPredefined(sm, inclusion->getSourceRange().getBegin()))
-        continue;
-      selectContextOfLocation(inclusion->getSourceRange().getBegin(), sm);
-      selected = true;
-      CheckRepeatedIncludeFile(analyzer, *inclusion, includedFiles);
-    }
+  // the module's own. The front end keeps them in its record of the header; the unit's
+  // own come from the directive log.
+  if (clang::PreprocessingRecord *record = analyzer.compilerInstance->getPreprocessor().getPreprocessingRecord())
+    for (auto it = record->begin(), end = record->local_begin(); it != end; ++it)
+      if (const auto *inclusion = llvm::dyn_cast_or_null<clang::InclusionDirective>(*it))
+        check({inclusion->getSourceRange().getBegin(), inclusion->getFile(), inclusion->getFileName()});
+  for (const InclusionEntry &inclusion : directiveLog().inclusions)
+    check({inclusion.hash, inclusion.file, inclusion.fileName});
   if (selected)
     selectContextOfLocation(sm.getLocForStartOfFile(sm.getMainFileID()), sm);
 }
