@@ -930,8 +930,10 @@ private:
                          const ExprValue &l, const ExprValue &r);
   /// A null pointer constant or an integer constant 0.
   bool isZeroConstant(const clang::Expr *e) const;
-  /// A write of a variable by an expression statement waits to be read (838, 438).
-  void notePendingWrite(int id, const clang::Expr *write);
+  /// A write of a variable by an expression statement waits to be read (838, 438); not
+  /// when the value `assigned` is a zero constant (a deliberate reset). The constant is
+  /// evaluated only for writes that could wait.
+  void notePendingWrite(int id, const clang::Expr *write, const clang::Expr *assigned = nullptr);
   /// Variables of a block whose last value assigned was never read (438), where the
   /// block ends.
   void checkWritesAtBlockEnd(const clang::CompoundStmt *block);

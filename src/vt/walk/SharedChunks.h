@@ -104,6 +104,15 @@ public:
     return k < chunks_.size() && k < other.chunks_.size() && chunks_[k] == other.chunks_[k];
   }
 
+  /// A small note a caller keeps about the elements of chunk k (what a scan of them
+  /// found), 0 until set. Every write to the chunk clears it, and a copied chunk starts
+  /// without one, so a note set while the chunk is shared (and so cannot change) holds
+  /// until its elements change.
+  uint8_t chunkNote(size_t k) const { return chunks_[k]->note; }
+  void setChunkNote(size_t k, uint8_t note) const { chunks_[k]->note = note; }
+  /// The elements of chunk k, all `kChunk` of them (slots past the end included).
+  const std::array<T, kChunk> &chunkItems(size_t k) const { return chunks_[k]->items; }
+
   class Iterator {
   public:
     using iterator_category = std::forward_iterator_tag;
@@ -138,6 +147,7 @@ private:
   static constexpr size_t kMask = kChunk - 1;
   struct Chunk {
     uint32_t refs = 1;
+    uint8_t note = 0;
     std::array<T, kChunk> items{};
   };
 
@@ -162,16 +172,18 @@ private:
     Chunk *c = p.free.back();
     p.free.pop_back();
     c->refs = 1;
+    c->note = 0;
     c->items.fill(T());
     return c;
   }
   static Chunk *copyChunk(const Chunk &from) {
     Pool &p = pool();
     if (p.free.empty())
-      return new Chunk{1, from.items};
+      return new Chunk{1, 0, from.items};
     Chunk *c = p.free.back();
     p.free.pop_back();
     c->refs = 1;
+    c->note = 0;
     c->items = from.items;
     return c;
   }
@@ -183,6 +195,7 @@ private:
       --c->refs;
       c = copy;
     }
+    c->note = 0;
     return *c;
   }
   static void unref(Chunk *c) {

@@ -46,6 +46,21 @@ void mergeSameCell(Cell &target) {
     target.interval.reset();
 }
 
+/// Whether no cell of chunk k holds what the merge of a cell with itself may change at
+/// some depth (`sameCellMergeChanges`); noted on the chunk.
+bool quietChunk(const SharedChunks<Cell> &cells, size_t k) {
+  enum : uint8_t { Unknown, Busy, Quiet };
+  uint8_t note = cells.chunkNote(k);
+  if (note == Unknown) {
+    note = Quiet;
+    for (const Cell &c : cells.chunkItems(k))
+      if (c.zeroTested || (isUninitializedKind(c.kind) && c.interval))
+        note = Busy;
+    cells.setChunkNote(k, note);
+  }
+  return note == Quiet;
+}
+
 /// The array terminators both paths agree on.
 void mergeArrayEnds(State &target, const State &source) {
   target.earlyEnds |= source.earlyEnds;
@@ -188,6 +203,10 @@ void mergeInto(State &target, const State &source) {
   for (size_t k = 0; k * chunk < n; ++k) {
     size_t end = std::min(n, (k + 1) * chunk);
     bool shared = before.sharesChunk(k, source.cells);
+    // A shared chunk whose cells the merge leaves alone whatever the depth (noted once
+    // while it stays shared) needs no look at its cells.
+    if (shared && quietChunk(before, k))
+      continue;
     for (size_t i = k * chunk; i < end; ++i) {
       const Cell &t = before[i];
       if (shared || sameCell(t, source.cells[i])) {

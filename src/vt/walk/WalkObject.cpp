@@ -137,11 +137,13 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
       target = u->getSubExpr();
     const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(s);
     bool plain = target || (read && read->getCastKind() == clang::CK_LValueToRValue);
-    for (const clang::Stmt *child : s->children())
+    for (const clang::Stmt *child : s->children()) {
+      stack.push_back(child);
       if (const auto *use = llvm::dyn_cast_or_null<clang::DeclRefExpr>(child))
         if (const auto *local = llvm::dyn_cast<clang::VarDecl>(use->getDecl());
             local && local->isStaticLocal() && (!plain || (target && target != use && !read)))
           referred.insert(local);
+    }
     const auto *ref = target ? llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens()) : nullptr;
     const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
     if (v && v->hasGlobalStorage() && v->getTLSKind() == clang::VarDecl::TLS_None &&
@@ -157,8 +159,6 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
         threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
                      << "' was allocated with tag " << id << "\n";
     }
-    for (const clang::Stmt *child : s->children())
-      stack.push_back(child);
   }
   for (auto [v, id] : locals)
     if (!referred.contains(v))

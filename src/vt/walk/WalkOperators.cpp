@@ -538,8 +538,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   noteProduct(id, b->getRHS());
   noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
   // Zero assigned is a deliberate reset, not a value meant to be read.
-  if (!isZeroConstant(b->getRHS()))
-    notePendingWrite(id, b);
+  notePendingWrite(id, b, b->getRHS());
   return v;
 }
 
@@ -611,7 +610,12 @@ static bool plainlyNoConstant(const clang::Expr *e) {
 
 bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
   e = e->IgnoreParenCasts();
-  if (zeroIsWrite_ || e->isValueDependent() || plainlyNoConstant(e))
+  if (zeroIsWrite_)
+    return false;
+  // The common case, answered without the evaluator.
+  if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e))
+    return literal->getValue().isZero();
+  if (e->isValueDependent() || plainlyNoConstant(e))
     return false;
   if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
     return true;
@@ -619,8 +623,10 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
   return e->getType()->isIntegerType() && e->EvaluateAsInt(r, ast_) && r.Val.getInt().isZero();
 }
 
-void FunctionWalk::notePendingWrite(int id, const clang::Expr *write) {
+void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clang::Expr *assigned) {
   if (state_.dead || insideTry_ || write != discardedAssignment_)
+    return;
+  if (assigned && isZeroConstant(assigned))
     return;
   Cell &c = state_.cells.write(id);
   // A called body writing a variable of the walked function (through a pointer or a

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarvex;
 using namespace tarvex::vt::walk;
 
@@ -94,6 +96,63 @@ TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
   // The entry state is untouched by the merge of its copies.
   EXPECT_EQ(entry.cells[2].zeroDepth, 1u);
   EXPECT_EQ(entry.cells[20].interval->toString(), "20");
+}
+
+TEST(SharedChunks, AChunkNoteLastsUntilItsChunkIsWritten) {
+  Ints a = {0, 1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(a.chunkNote(0), 0);
+  a.setChunkNote(0, 2);
+  a.setChunkNote(1, 2);
+  Ints b = a; // shared: the notes hold in both
+  EXPECT_EQ(b.chunkNote(0), 2);
+  b.write(1) = 10; // b's copy of chunk 0 starts without a note; a's keeps its own
+  EXPECT_EQ(b.chunkNote(0), 0);
+  EXPECT_EQ(a.chunkNote(0), 2);
+  b = Ints{};
+  a.write(5) = 50; // written in place: the note goes
+  EXPECT_EQ(a.chunkNote(1), 0);
+  a.resize(9); // a new chunk starts without a note
+  EXPECT_EQ(a.chunkNote(2), 0);
+  EXPECT_EQ(a.chunkItems(1)[1], 50);
+}
+
+TEST(SharedChunks, AQuietNoteNeverHidesACellTheMergeChanges) {
+  // Merges that skip shared chunks found quiet (no zero test, no uninitialized interval)
+  // still give what a merge of unshared copies gives, after the chunk gains such a cell.
+  const struct {
+    const char *name;
+    std::function<void(Cell &)> change;
+    std::function<void(const Cell &)> expect;
+  } cases[] = {
+      {"a zero test takes the meeting's depth",
+       [](Cell &c) { c.zeroTested = true, c.zeroDepth = 1; },
+       [](const Cell &c) { EXPECT_EQ(c.zeroDepth, 6u); }},
+      {"an uninitialized cell loses its interval",
+       [](Cell &c) { c.kind = CellKind::Uninitialized; },
+       [](const Cell &c) { EXPECT_FALSE(c.interval); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    State path;
+    for (int i = 0; i < 12; ++i)
+      path.cells.push_back(integer(i, i));
+    branchDepth = 5;
+    {
+      State other = path;
+      mergeInto(path, other); // notes every chunk quiet
+    }
+    c.change(path.cells.write(5)); // no longer shared: written in place
+    State copy = path, separate, separateCopy;
+    for (const Cell &cell : path.cells)
+      separate.cells.push_back(cell), separateCopy.cells.push_back(cell);
+    branchDepth = 6;
+    mergeInto(path, copy);
+    mergeInto(separate, separateCopy);
+    branchDepth = 0;
+    for (size_t i = 0; i < separate.cells.size(); ++i)
+      EXPECT_TRUE(sameCell(path.cells[i], separate.cells[i])) << i;
+    c.expect(path.cells[5]);
+  }
 }
 
 } // namespace
