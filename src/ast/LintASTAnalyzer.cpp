@@ -72,7 +72,7 @@ const FunctionSemantics *LintASTAnalyzer::semanticsOf(const clang::FunctionDecl 
 LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,
                                       unsigned diagID) {
   TRVX_CHECK(compilerInstance->hasDiagnostics());
-  return LintDiagBuilder(compilerInstance->getDiagnostics(), loc, node, diagID);
+  return LintDiagBuilder::openUnlessDropped(compilerInstance->getDiagnostics(), loc, node, diagID);
 }
 
 bool LintASTAnalyzer::reportInternalCondition(uint32_t code, clang::SourceLocation loc) {

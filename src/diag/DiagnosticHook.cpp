@@ -273,6 +273,57 @@ bool lineSuppressesMessage(llvm::StringRef line, unsigned number) {
   return false;
 }
 
+namespace {
+
+/// Whether quiet mode holds back a message of `type` in `context`.
+bool quietModeDrops(const LintContext &context, MessageType type) {
+  if (!currentLint().quietMode)
+    return false;
+  bool passes = context.preprocessOnly ? type == MessageType::Fatal
+                                       : (type == MessageType::Error || type == MessageType::Fatal) &&
+                                             threadBuildsModuleInterface();
+  return !passes;
+}
+
+/// The first test of a numbered message: a number that neither the context nor any
+/// enabling pattern lets through is dropped before its text and parameters are built. A
+/// message from an internal buffer is not issued either.
+bool dropsUnissuableNumber(LintContext &context, unsigned number, MessageType type, bool unsuppressible,
+                           bool internal) {
+  if (unsuppressible || internal || canIssueAnyMessage(context, &number, 1))
+    return false;
+  if (type != MessageType::Supplemental)
+    previousMessageDropped = true;
+  return true;
+}
+
+/// Whether the number's test can be made before the internal-buffer test: not while the
+/// context's set is yet to be computed under ^G, whose trace shows when it is.
+bool numberTestComesFirst(LintContext &context) {
+  return context.suppressions().potentiallyActiveValid || !context.isOn(Flag::dbg_G);
+}
+
+} // namespace
+
+bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc) {
+  if (!isSystemDiagnostic(diagID) || diagID == diag::custom_message || isUnsuppressible(diagID) ||
+      diagnosticClassOf(diagID) == DiagnosticClass::Error)
+    return false;
+  const unsigned number = messageNumberOf(diagID);
+  if (number == 0)
+    return false;
+  LintContextManager &contexts = currentLint().contextManager();
+  const LintContextManager::Position contextBefore = contexts.position();
+  if (diags.hasSourceManager() && loc.isValid())
+    contexts.selectContextForLocation(false, UniversalLocation(loc, &diags.getSourceManager()));
+  auto switchBack = llvm::make_scope_exit([&] { contexts.switchToPosition(contextBefore); });
+  LintContext &context = contexts.current();
+  const MessageType type = messageTypeOf(diagID);
+  if (quietModeDrops(context, type))
+    return true;
+  return numberTestComesFirst(context) && dropsUnissuableNumber(context, number, type, false, false);
+}
+
 bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   const unsigned id = info.getID();
   const MessageType type = messageTypeOf(id);
@@ -287,14 +338,8 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   auto switchBack = llvm::make_scope_exit([&] { contexts.switchToPosition(contextBefore); });
   LintContext &context = contexts.current();
 
-  if (lint.quietMode) {
-    bool passes = context.preprocessOnly
-                      ? type == MessageType::Fatal
-                      : (type == MessageType::Error || type == MessageType::Fatal) &&
-                            threadBuildsModuleInterface();
-    if (!passes)
-      return false;
-  }
+  if (quietModeDrops(context, type))
+    return false;
 
   if (number == 0) {
     bool emit = info.getDiags()->getDiagnosticLevel(id, clang::SourceLocation()) ==
@@ -304,22 +349,11 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   }
 
   bool unsuppressible = isUnsuppressible(id);
-  // A number that neither the context nor any enabling pattern lets through is dropped
-  // before its text and parameters are built. A message from an internal buffer is not
-  // issued either: whether it comes from one is asked only when the number passes,
-  // unless the set of the context is yet to be computed under ^G, whose trace shows
-  // when it is.
-  auto dropUnissuable = [&](bool internal) {
-    if (unsuppressible || internal || canIssueAnyMessage(context, &number, 1))
-      return false;
-    if (type != MessageType::Supplemental)
-      previousMessageDropped = true;
-    return true;
-  };
-  if ((context.suppressions().potentiallyActiveValid || !context.isOn(Flag::dbg_G)) && dropUnissuable(false))
+  // Whether a message comes from an internal buffer is asked only when its number passes.
+  if (numberTestComesFirst(context) && dropsUnissuableNumber(context, number, type, unsuppressible, false))
     return false;
   bool internal = isInternalBuffer(info, type, number, context);
-  if (dropUnissuable(internal))
+  if (dropsUnissuableNumber(context, number, type, unsuppressible, internal))
     return false;
 
   params = MessageParameters();

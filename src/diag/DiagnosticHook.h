@@ -14,6 +14,14 @@ struct MessageParameters;
 /// `params` (text, arguments, location) for the printer when it answers true.
 bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params);
 
+/// Whether the issue decision would drop message `diagID` at `loc`, reported through
+/// `diags`, before building any of it: asked before the message is opened, so that its
+/// text and arguments need not be built. Exact: true only when `onDiagnostic` would drop
+/// it at once, and then its effect on the supplemental messages that follow is the
+/// same. Errors, unsuppressible messages and the custom message are never dropped
+/// here (they are decided when issued).
+bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc);
+
 /// The number a diagnostic is issued under: the catalogue's, or for the custom message
 /// the number that +message(#, text) chose.
 unsigned messageNumberOfIssue(unsigned diagID);

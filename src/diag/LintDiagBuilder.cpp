@@ -1,4 +1,5 @@
 #include "diag/LintDiagBuilder.h"
+#include "diag/DiagnosticHook.h"
 #include "diag/HeldDiagnostics.h"
 
 #include "core/InternalError.h"
@@ -46,20 +47,35 @@ LintDiagBuilder::LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceL
                                  const void *anchor, unsigned diagID)
     : diags_(&diags), loc_(loc), anchor_(anchor), diagID_(diagID) {}
 
+LintDiagBuilder LintDiagBuilder::openUnlessDropped(clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
+                                                   const void *anchor, unsigned diagID) {
+  LintDiagBuilder builder(diags, loc, anchor, diagID);
+  if (holdNesting == 0 && dropsMessageUnbuilt(diagID, diags, loc)) {
+    builder.active_ = false;
+    builder.dropped_ = true;
+  }
+  return builder;
+}
+
 LintDiagBuilder::LintDiagBuilder(LintDiagBuilder &&other) noexcept
     : diags_(other.diags_), loc_(other.loc_), anchor_(other.anchor_), subject_(other.subject_), diagID_(other.diagID_),
-      active_(other.active_), args_(std::move(other.args_)), ranges_(std::move(other.ranges_)) {
+      active_(other.active_), dropped_(other.dropped_), args_(std::move(other.args_)),
+      ranges_(std::move(other.ranges_)) {
   other.active_ = false;
 }
 
 LintDiagBuilder::~LintDiagBuilder() { emit(); }
 
 void LintDiagBuilder::addTagged(clang::DiagnosticsEngine::ArgumentKind kind, uint64_t value) {
+  if (dropped_)
+    return;
   TRVX_CHECK(active_ && args_.size() < kMaxArguments);
   args_.push_back({kind, value, {}});
 }
 
 LintDiagBuilder &LintDiagBuilder::operator<<(llvm::StringRef s) {
+  if (dropped_)
+    return *this;
   TRVX_CHECK(active_ && args_.size() < kMaxArguments);
   args_.push_back({clang::DiagnosticsEngine::ak_std_string, 0, s.str()});
   return *this;
@@ -90,10 +106,14 @@ LintDiagBuilder &LintDiagBuilder::operator<<(const clang::NamedDecl *d) {
   return *this;
 }
 LintDiagBuilder &LintDiagBuilder::operator<<(clang::SourceRange r) {
+  if (dropped_)
+    return *this;
   ranges_.push_back(clang::CharSourceRange::getTokenRange(r));
   return *this;
 }
 LintDiagBuilder &LintDiagBuilder::operator<<(clang::CharSourceRange r) {
+  if (dropped_)
+    return *this;
   ranges_.push_back(r);
   return *this;
 }

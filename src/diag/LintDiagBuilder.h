@@ -27,6 +27,11 @@ public:
 
   LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceLocation loc, const void *anchor,
                   unsigned diagID);
+  /// A builder for `diagID` at `loc`, or, when the issue decision would drop that message
+  /// before building it (`dropsMessageUnbuilt`) and nothing is being held, a builder that
+  /// takes its arguments and emits nothing.
+  static LintDiagBuilder openUnlessDropped(clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
+                                           const void *anchor, unsigned diagID);
   LintDiagBuilder(LintDiagBuilder &&other) noexcept;
   LintDiagBuilder(const LintDiagBuilder &) = delete;
   LintDiagBuilder &operator=(const LintDiagBuilder &) = delete;
@@ -70,6 +75,8 @@ private:
   DiagnosticSubject subject_;
   unsigned diagID_;
   bool active_ = true;
+  /// Opened for a message that was dropped before it was built.
+  bool dropped_ = false;
   llvm::SmallVector<Arg, 4> args_;
   llvm::SmallVector<clang::CharSourceRange, 1> ranges_;
 };
