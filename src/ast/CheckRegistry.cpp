@@ -122,9 +122,9 @@ bool CheckRegistry::walkActsInLaterRun(LintContext &context, bool wrapUpRun) con
   return false;
 }
 
-bool CheckRegistry::wrapUpNeedsParse(LintContext &context) const {
-  if (everyPassSlots_)
-    return true;
+bool CheckRegistry::wrapUpNeedsParse(LintContext &) const { return everyPassSlots_; }
+
+bool CheckRegistry::wrapUpWalksUnit(LintContext &context) const {
   for (const LaterRunAnalysis &analysis : laterRuns_)
     if ((analysis.runs == LaterRuns::WrapUp || analysis.runs == LaterRuns::AllLaterRuns) &&
         analysis.enabled(context))

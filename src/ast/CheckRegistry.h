@@ -29,7 +29,8 @@
 // AllLaterRuns, and `bool Enabled(LintContext &)` tells whether the analysis may act
 // for a module whose run starts in that option context. A later run parses a module only
 // when an every-pass recorder exists or such an analysis is enabled for it; otherwise the
-// module keeps its progress line and its parse is skipped. Lint comments inside the module
+// module keeps its progress line and its parse is skipped. The wrap-up run walks the unit
+// the first run kept for a module, when there is one, instead of parsing it again. Lint comments inside the module
 // are not read before that decision, so an analysis whose messages such a comment could
 // enable answers true. A gated slot whose messages are all suppressed in the current option context
 // costs one bit test: the walk keeps a bit per slot, recomputed when the context changes.
@@ -178,9 +179,11 @@ public:
   /// exists, or an analysis of that run is enabled.
   bool walkActsInLaterRun(LintContext &context, bool wrapUpRun) const;
   /// Whether the wrap-up run needs more of a module than its kept unit offers: an
-  /// every-pass recorder exists, or an analysis of the wrap-up other than the
-  /// declaration-only ones is enabled in `context`.
+  /// every-pass recorder exists (it records from each run's own parse).
   bool wrapUpNeedsParse(LintContext &context) const;
+  /// Whether the wrap-up run walks a module's unit, kept or parsed again: an analysis of
+  /// the wrap-up other than the declaration-only ones is enabled in `context`.
+  bool wrapUpWalksUnit(LintContext &context) const;
 
 private:
   std::vector<CheckSlot> slots_;

@@ -16,6 +16,8 @@ std::unique_ptr<clang::ASTConsumer> createModuleASTConsumer(clang::CompilerInsta
 
 /// The wrap-up checks of a module whose unit the first run kept (`keepUnitForWrapUp`):
 /// run on the thread that walked it, with its instance, after every module was merged.
-void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance);
+/// With `walk` (an analysis of the wrap-up walks the unit), the unit is walked first, as
+/// the wrap-up run's parse of it would be.
+void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance, bool walk);
 
 } // namespace tarvex

@@ -493,6 +493,34 @@ void runWrapUpChecks(LintASTAnalyzer &analyzer) {
   lint.quietMode = quiet;
 }
 
+/// The walk of a unit whose parse is complete, and what follows it in the run: the module's
+/// wrap-up and records in the first pass, the wrap-up checks in the wrap-up run, the calls
+/// recorded for the next pass in every later run.
+void walkParsedUnit(clang::CompilerInstance &instance, clang::ASTContext &context, bool firstPass) {
+  Lint &lint = currentLint();
+  beginIntermoduleUnit(context);
+  {
+    LintASTVisitor visitor(instance, firstPass, lint.wrapUpRun);
+    raiseMacroEvents(instance);
+    checkMacroDefinitions(visitor.analyzer);
+    visitor.walkUnit(context.getTranslationUnitDecl());
+    // What only the walk asks about goes before the module's wrap-up adds its records.
+    visitor.analyzer.releaseExpressionFacts();
+    if (firstPass) {
+      visitor.moduleWrapUp(context.getTranslationUnitDecl());
+      reportConstCandidates(visitor.analyzer);
+      recordModuleExternals(visitor.analyzer);
+    }
+    if (lint.wrapUpRun)
+      runWrapUpChecks(visitor.analyzer);
+    if (!firstPass)
+      passRecordedCallsOn(threadGlobalData());
+  }
+  finishModuleMacroComparisons();
+  endIntermoduleUnit();
+  setCurrentASTContextSlot(nullptr);
+}
+
 class LintASTConsumer : public clang::ASTConsumer {
 public:
   explicit LintASTConsumer(clang::CompilerInstance &instance)
@@ -514,27 +542,7 @@ public:
     bool firstPass = passCounter() == 0 && !lint.wrapUpRun;
     setCurrentASTContextSlot(&context);
     resolveSpecialSuppressions(instance_.getSourceManager());
-    beginIntermoduleUnit(context);
-    {
-      LintASTVisitor visitor(instance_, firstPass, lint.wrapUpRun);
-      raiseMacroEvents(instance_);
-      checkMacroDefinitions(visitor.analyzer);
-      visitor.walkUnit(context.getTranslationUnitDecl());
-      // What only the walk asks about goes before the module's wrap-up adds its records.
-      visitor.analyzer.releaseExpressionFacts();
-      if (firstPass) {
-        visitor.moduleWrapUp(context.getTranslationUnitDecl());
-        reportConstCandidates(visitor.analyzer);
-        recordModuleExternals(visitor.analyzer);
-      }
-      if (lint.wrapUpRun)
-        runWrapUpChecks(visitor.analyzer);
-      if (!firstPass)
-        passRecordedCallsOn(threadGlobalData());
-    }
-    finishModuleMacroComparisons();
-    endIntermoduleUnit();
-    setCurrentASTContextSlot(nullptr);
+    walkParsedUnit(instance_, context, firstPass);
     endUnit();
   }
 
@@ -581,11 +589,25 @@ std::unique_ptr<clang::ASTConsumer> createModuleASTConsumer(clang::CompilerInsta
   return makeLintASTConsumer(instance);
 }
 
-void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance) {
+void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance, bool walk) {
   if (instance.hasASTContext() && instance.hasSourceManager()) {
     clang::ASTContext &context = instance.getASTContext();
     setCurrentASTContextSlot(&context);
-    {
+    if (walk) {
+      // Walked as the wrap-up run's parse of the module would be: in the wrap-up's role,
+      // quiet, with a usage table and expression caches of its own, the representative
+      // declarations taken again from every body.
+      Lint &lint = currentLint();
+      const bool wrapUpBefore = lint.wrapUpRun, quietBefore = lint.quietMode;
+      lint.wrapUpRun = true;
+      lint.quietMode = true;
+      const uint64_t usage = beginUnitUsage().unitId();
+      beginUnitExpressionCaches();
+      walkParsedUnit(instance, context, /*firstPass=*/false);
+      endUnitUsage(usage);
+      lint.wrapUpRun = wrapUpBefore;
+      lint.quietMode = quietBefore;
+    } else {
       LintASTAnalyzer analyzer(instance);
       runWrapUpChecks(analyzer);
     }

@@ -245,11 +245,12 @@ void countDown() {
 }
 
 // --- units kept for the wrap-up ---------------------------------------------------------
-// A first-run module thread whose unit the wrap-up only reads for its declarations keeps
-// the unit (syntax tree, source manager, option contexts) and waits, counted out of the
-// running modules, instead of ending. The wrap-up run's thread for the same module then
-// skips the parse and has the waiting thread run the wrap-up checks over the kept unit,
-// taking their output in its own place. When the runs are over the waiting threads end;
+// A first-run module thread whose unit the wrap-up reads keeps the unit (syntax tree,
+// source manager, option contexts) and waits, counted out of the running modules, instead
+// of ending. The wrap-up run's thread for the same module then skips the parse and has the
+// waiting thread run the wrap-up over the kept unit (the checks of its declarations, and
+// the walk of the calls other modules recorded when value tracking replays some), taking
+// their output in its own place. When the runs are over the waiting threads end;
 // if no run follows, without taking their units apart, which the program's exit does at
 // no cost. A unit is kept while the program's resident memory stays within a budget
 // (TARVEX_WRAPUP_KEEP_MB, default 512; 0 keeps none); the wrap-up parses the other
@@ -261,6 +262,7 @@ struct KeptModule {
   std::condition_variable condition;
   Step step = Step::Waiting;
   bool endOfRuns = false; // with Release: no run follows
+  bool walk = false;      // with Check: the wrap-up walks the unit before its checks
   bool taken = false;     // claimed by the wrap-up run; under keptMutex
   std::string fileName;
   std::string out, err;   // the checks' captured output
@@ -319,7 +321,7 @@ void checkKeptUnit(KeptModule &kept, CapturedOutput *capture) {
     ts.outputOverride = &capture->outStream;
     ts.errorOverride = &capture->errStream;
   }
-  checkKeptUnitAtWrapUp(*threadInstances.back());
+  checkKeptUnitAtWrapUp(*threadInstances.back(), kept.walk);
   threadOuts().flush();
   threadErrs().flush();
   if (capture) {
@@ -399,9 +401,11 @@ KeptModule *takeKeptModule(unsigned number, const std::string &fileName) {
   return it->second;
 }
 
-/// Has the kept unit's thread run the wrap-up checks; waits until they are done.
-void checkKeptModule(KeptModule &kept) {
+/// Has the kept unit's thread run the wrap-up (with `walk`, the walk of the unit first);
+/// waits until it is done.
+void checkKeptModule(KeptModule &kept, bool walk) {
   std::unique_lock<std::mutex> lock(kept.mutex);
+  kept.walk = walk;
   kept.step = KeptModule::Step::Check;
   kept.condition.notify_all();
   kept.condition.wait(lock, [&] { return kept.step == KeptModule::Step::Checked; });
@@ -845,6 +849,8 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   if (lint.wrapUpRun && interfaceName.empty() && parse &&
       !registry.wrapUpNeedsParse(currentContext()))
     kept = takeKeptModule(lint.moduleNumber, fileName);
+  // Decided where the wrap-up's parse would decide whether to keep the bodies.
+  const bool walkKept = kept && registry.wrapUpWalksUnit(currentContext());
   if (kept)
     parse = false;
   // The module's own text is library code after -library or a matching +libm; the mark
@@ -858,7 +864,7 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   lint.quietMode = lint.quietMode || current.preprocessOnly;
   runModuleAction(ci, interfaceName, parse);
   if (kept) {
-    checkKeptModule(*kept);
+    checkKeptModule(*kept, walkKept);
     threadOuts() << kept->out;
     threadErrs() << kept->err;
   }

@@ -189,41 +189,43 @@ struct LaterRunCase {
   std::vector<LaterRunAnalysis> analyses;
   bool suppress551;
   bool wrapUp, extraPass; // whether the walk acts in the wrap-up run, in an extra pass
+  bool walksUnit;         // whether the wrap-up walks the unit (kept or parsed again)
   bool wrapUpParse;       // whether the wrap-up needs a parse beyond a kept unit
 };
 
 TEST(CheckRegistry, WalkActsInALaterRunOnlyForItsDeclaredAnalyses) {
   const LaterRunCase cases[] = {
-      {"nothing declared", {}, {}, false, false, false, false},
+      {"nothing declared", {}, {}, false, false, false, false, false},
       {"first-pass slots only",
-       {SlotKind::Gated, SlotKind::Ungated, SlotKind::Recorder}, {}, false, false, false, false},
+       {SlotKind::Gated, SlotKind::Ungated, SlotKind::Recorder}, {}, false, false, false, false,
+       false},
       {"an every-pass recorder", {SlotKind::Recorder, SlotKind::EveryPassRecorder}, {}, false,
-       true, true, true},
+       true, true, false, true},
       {"wrap-up analysis", {}, {{"w", LaterRuns::WrapUp, &alwaysEnabled}}, false, true, false,
-       true},
+       true, false},
       {"declaration-only wrap-up analysis",
        {},
        {{"d", LaterRuns::WrapUpDeclarations, &alwaysEnabled}},
-       false, true, false, false},
+       false, true, false, false, false},
       {"declaration-only beside a full wrap-up analysis",
        {},
        {{"d", LaterRuns::WrapUpDeclarations, &alwaysEnabled},
         {"w", LaterRuns::WrapUp, &alwaysEnabled}},
-       false, true, false, true},
+       false, true, false, true, false},
       {"extra-pass analysis", {}, {{"p", LaterRuns::ExtraPasses, &alwaysEnabled}}, false, false,
-       true, false},
+       true, false, false},
       {"analysis of all later runs", {}, {{"a", LaterRuns::AllLaterRuns, &alwaysEnabled}}, false,
-       true, true, true},
+       true, true, true, false},
       {"disabled analysis", {}, {{"a", LaterRuns::AllLaterRuns, &neverEnabled}}, false, false,
-       false, false},
+       false, false, false},
       {"one enabled of two",
        {},
        {{"off", LaterRuns::AllLaterRuns, &neverEnabled}, {"on", LaterRuns::WrapUp, &alwaysEnabled}},
-       false, true, false, true},
+       false, true, false, true, false},
       {"gated by a message that is on", {}, {{"g", LaterRuns::WrapUp, &enabledBy551}}, false, true,
-       false, true},
+       false, true, false},
       {"gated by a suppressed message", {}, {{"g", LaterRuns::WrapUp, &enabledBy551}}, true, false,
-       false, false},
+       false, false, false},
   };
   for (const LaterRunCase &c : cases) {
     std::vector<CheckSlot> slots;
@@ -239,6 +241,7 @@ TEST(CheckRegistry, WalkActsInALaterRunOnlyForItsDeclaredAnalyses) {
     }
     EXPECT_EQ(r.walkActsInLaterRun(context, /*wrapUpRun=*/true), c.wrapUp) << c.what;
     EXPECT_EQ(r.walkActsInLaterRun(context, /*wrapUpRun=*/false), c.extraPass) << c.what;
+    EXPECT_EQ(r.wrapUpWalksUnit(context), c.walksUnit) << c.what;
     EXPECT_EQ(r.wrapUpNeedsParse(context), c.wrapUpParse) << c.what;
   }
 }
