@@ -5,12 +5,14 @@
 #include "contexts/LintContextManager.h"
 #include "core/ServedSources.h"
 #include "core/Lint.h"
+#include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "core/UniversalLocation.h"
 #include "diag/IssueDecision.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "frontend/MacroOptions.h"
+#include "frontend/QuietWarnings.h"
 #include "options/DeprecationTable.h"
 #include "options/FlagTable.h"
 #include "options/LintContext.h"
@@ -98,7 +100,8 @@ public:
       : pp_(ci.getPreprocessor()), sm_(ci.getSourceManager()),
         commandLineDefinitions_(currentLint().globalContext().macroDefinitions.definitionsInForce(
             currentContext().macroDefinitionHistoryLength)),
-        generatingPch_(ci.getFrontendOpts().ProgramAction == clang::frontend::GeneratePCH) {
+        generatingPch_(ci.getFrontendOpts().ProgramAction == clang::frontend::GeneratePCH),
+        comparesAcrossUnits_(!runConfig().soleModule || generatingPch_ || readsSerializedStates(ci)) {
     liveCallbacks.push_back(this);
     if (!generatingPch_)
       directiveLog().clear();
@@ -223,7 +226,7 @@ public:
       traceDefinition(ii, md);
     if (!file.empty() && !isPseudoFileName(file))
       checkMacroNameClash(name, md);
-    if (const clang::MacroInfo *mi = md->getMacroInfo())
+    if (const clang::MacroInfo *mi = md->getMacroInfo(); mi && comparesAcrossUnits_)
       compareCrossModuleMacro(pp_, *mi, ii->getName(), md->getLocation(), unit_);
     if (j.reading && (j.reading->kind == MacroDefineLocked || j.reading->kind == MacroDefineFixed))
       // A locked definition stays; the definitions it refuses are not redefinitions.
@@ -1183,6 +1186,10 @@ private:
   std::unique_ptr<clang::DiagnosticsEngine> quiet_;
   /// This instance builds a precompiled header: nothing goes into the directive log.
   const bool generatingPch_;
+  /// Whether another unit may compare its macro definitions with this one's. The run's
+  /// only module, which neither builds nor reads a precompiled header or modules, is the
+  /// only unit that records any: its definitions are not copied.
+  const bool comparesAcrossUnits_;
 };
 
 void followMacroEnvironment() {
