@@ -508,6 +508,10 @@ private:
   /// History records of what condition `cond` told of cell `id` where it holds (in
   /// `state_`) and where it does not (in `onFalse`).
   void noteInference(int id, const clang::Expr *cond, State &onFalse);
+  /// A history record for a condition `cond` that tests cell `id` while nothing is known
+  /// of it: "test of unknown pointer" (it may then be null) or "test of unknown integer"
+  /// (it may then be zero).
+  void noteUnknownTest(int id, const clang::Expr *cond);
 
   TriState splitComparison(const clang::BinaryOperator *b, State &onFalse);
 
@@ -690,8 +694,18 @@ private:
 
   /// Walks the arguments of a call in order: their values, what each names and the state
   /// of those cells before the argument was walked.
+  /// For a library function (`libraryCallee`), an argument that is the address of a member
+  /// of a local structure reaches that member only: a library function does not step from
+  /// a member to the structure around it, as code of the program may.
   void walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
-                     std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before);
+                     std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before,
+                     bool libraryCallee = false);
+  /// The member whose address is the argument being walked, of a library function: its
+  /// object is not used as a whole (see `walkArguments`).
+  const clang::MemberExpr *libraryMemberArgument_ = nullptr;
+  /// The member `arg` takes the address of, when it is reached with "." from a local
+  /// variable (`&s.a.b`); null otherwise.
+  const clang::MemberExpr *localMemberAddress(const clang::Expr *arg);
 
   /// Whether the body of `callee` is walked for this call: it has a definition with a body
   /// and one parameter per argument, it is not being walked already (recursion), no

@@ -114,7 +114,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   std::vector<ExprValue> values(n);
   std::vector<ArgumentTarget> targets(n);
   std::vector<std::vector<Cell>> before(n);
-  walkArguments({call->getArgs(), n}, values, targets, before);
+  walkArguments({call->getArgs(), n}, values, targets, before,
+                callee && isLibraryDecl(callee->getCanonicalDecl()));
   if (state_.dead)
     return unknownOf(call->getType());
   if (threadsHere())
@@ -314,13 +315,39 @@ ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const s
 }
 
 void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
-                   std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before) {
+                   std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before,
+                   bool libraryCallee) {
   for (size_t i = 0; i < args.size(); ++i) {
     targets[i] = argumentTarget(args[i]);
     for (int id : targets[i].cells)
       before[i].push_back(state_.cells[id]);
+    const clang::MemberExpr *saved = libraryMemberArgument_;
+    libraryMemberArgument_ = libraryCallee ? localMemberAddress(args[i]) : nullptr;
     values[i] = walkExpr(args[i]);
+    libraryMemberArgument_ = saved;
   }
+}
+
+const clang::MemberExpr *FunctionWalk::localMemberAddress(const clang::Expr *arg) {
+  const auto *u = llvm::dyn_cast<clang::UnaryOperator>(arg->IgnoreParenNoopCasts(ast_));
+  if (!u || u->getOpcode() != clang::UO_AddrOf)
+    return nullptr;
+  const auto *m = llvm::dyn_cast<clang::MemberExpr>(u->getSubExpr()->IgnoreParens());
+  // Members reached with "." from a local variable: the base has no effects to walk.
+  for (const clang::Expr *e = m; e;) {
+    const auto *inner = llvm::dyn_cast<clang::MemberExpr>(e);
+    if (!inner)
+      return nullptr;
+    if (inner->isArrow())
+      return nullptr;
+    const clang::Expr *base = inner->getBase()->IgnoreParens();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base)) {
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      return v && v->hasLocalStorage() ? m : nullptr;
+    }
+    e = base;
+  }
+  return nullptr;
 }
 
 void FunctionWalk::checkReentrantInit(const clang::FunctionDecl *callee) {

@@ -207,6 +207,11 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     }
     if (isThis(m->getBase()))
       return {};
+    // The member's address goes to a library function: the member alone is reached.
+    if (libraryMemberArgument_ == m) {
+      escape(m);
+      return {};
+    }
     ExprValue base = walkExpr(m->getBase());
     if (m->isArrow())
       checkDereference(m->getBase(), base, e);

@@ -46,6 +46,7 @@ void FunctionWalk::reportHistory(uint32_t newest) {
       v.custody = r.custody;
       v.real = r.real;
       v.member = r.member;
+      v.zeroTested = r.zeroTested;
       ExprValue pointee;
       pointee.kind = r.pointeeKind;
       pointee.interval = r.pointeeInterval;

@@ -214,6 +214,8 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
   }
   ExprValue v = walkExpr(e);
   TriState known = truth(v);
+  if (int tested = history_.enabled ? cellIndex(stripReads(e)) : -1; tested >= 0)
+    noteUnknownTest(tested, e);
   onFalse = state_;
   if (call) {
     conditionCall_ = outerCall;
@@ -468,6 +470,29 @@ void FunctionWalk::noteInference(int id, const clang::Expr *cond, State &onFalse
     return;
   noteHistory(state_, id, "inference", cond->getExprLoc(), cond);
   noteHistory(onFalse, id, "when reversed, inference", cond->getExprLoc(), cond);
+}
+
+void FunctionWalk::noteUnknownTest(int id, const clang::Expr *cond) {
+  if (state_.dead)
+    return;
+  const Cell &c = std::as_const(state_.cells)[id];
+  const clang::QualType t = stripReads(cond)->getType();
+  CellKind kind;
+  if (t->isPointerType() && c.kind == CellKind::Unknown)
+    kind = CellKind::MaybeNull;
+  else if (isIntegerLike(t) && !c.zeroTested &&
+           (c.kind == CellKind::Unknown || (c.kind == CellKind::Integer && c.interval->isWholeRange())))
+    kind = CellKind::Integer;
+  else
+    return;
+  Cell &w = state_.cells.write(id);
+  std::optional<APSIntInterval> whole;
+  if (kind == CellKind::Integer)
+    whole = c.interval ? *c.interval : APSIntInterval::wholeRange(ast_.getIntWidth(t), t->isUnsignedIntegerOrEnumerationType());
+  w.history = history_.add(kind == CellKind::Integer ? "test of unknown integer" : "test of unknown pointer",
+                           cond->getExprLoc(), cond, kind, whole, w.history);
+  if (w.history && kind == CellKind::Integer)
+    history_.back().zeroTested = true;
 }
 
 TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &onFalse) {

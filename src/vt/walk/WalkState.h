@@ -176,6 +176,8 @@ public:
     uint32_t real = 0;
     /// The function a function pointer designates (see `Cell::member`).
     uint32_t member = 0;
+    /// An integer tested against zero (printed "0?").
+    bool zeroTested = false;
   };
 
   bool enabled = false;
