@@ -653,11 +653,15 @@ private:
   /// What an argument names: the cells it passes by reference or by address (a variable,
   /// or the members of a structure variable), and whether by address.
   struct ArgumentTarget {
-    std::vector<int> cells;
+    llvm::SmallVector<int, 2> cells;
     bool address = false;
     /// The cells are the members of a structure variable.
     bool record = false;
   };
+  /// What the arguments of one call name, and those cells as they were before each
+  /// argument was walked; most calls have few arguments, and most arguments name no cell.
+  using ArgumentTargets = llvm::SmallVector<ArgumentTarget, 4>;
+  using CellsBefore = llvm::SmallVector<llvm::SmallVector<Cell, 1>, 2>;
   ArgumentTarget argumentTarget(const clang::Expr *arg) const;
 
   /// The parameter an argument initializes (null for the object of a member operator and
@@ -698,7 +702,7 @@ private:
   /// of a local structure reaches that member only: a library function does not step from
   /// a member to the structure around it, as code of the program may.
   void walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
-                     std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before,
+                     ArgumentTargets &targets, CellsBefore &before,
                      bool libraryCallee = false);
   /// The member whose address is the argument being walked, of a library function: its
   /// object is not used as a whole (see `walkArguments`).
@@ -755,7 +759,7 @@ private:
   /// it is read at the call first. A walked callee decides itself; flag ai makes an
   /// uninitialized variable unknown before the walk.
   void applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
-                           const std::vector<Cell> &before, unsigned reach, bool walked,
+                           llvm::ArrayRef<Cell> before, unsigned reach, bool walked,
                            bool inout);
 
   // --- custody ---------------------------------------------------------------------------

@@ -112,8 +112,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   }
   const unsigned n = call->getNumArgs();
   std::vector<ExprValue> values(n);
-  std::vector<ArgumentTarget> targets(n);
-  std::vector<std::vector<Cell>> before(n);
+  ArgumentTargets targets(n);
+  CellsBefore before(n);
   walkArguments({call->getArgs(), n}, values, targets, before,
                 callee && isLibraryDecl(callee->getCanonicalDecl()));
   if (state_.dead)
@@ -315,7 +315,7 @@ ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const s
 }
 
 void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
-                   std::vector<ArgumentTarget> &targets, std::vector<std::vector<Cell>> &before,
+                   ArgumentTargets &targets, CellsBefore &before,
                    bool libraryCallee) {
   for (size_t i = 0; i < args.size(); ++i) {
     targets[i] = argumentTarget(args[i]);
@@ -444,6 +444,8 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   frame->location = call->getExprLoc();
   frame->splitsReturns = call == conditionCall_ && definition->getReturnType()->isBooleanType();
   conditionCall_ = nullptr;
+  frame->arguments.reserve(values.size() - skip);
+  frame->pointees.reserve(values.size() - skip);
   for (unsigned i = skip; i < values.size(); ++i) {
     frame->arguments.push_back(values[i]);
     std::optional<ExprValue> pointee;
@@ -603,7 +605,7 @@ void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprVa
 }
 
 void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
-                         const std::vector<Cell> &before, unsigned reach, bool walked,
+                         llvm::ArrayRef<Cell> before, unsigned reach, bool walked,
                          bool inout) {
   if (target.cells.empty())
     return;

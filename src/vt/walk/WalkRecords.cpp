@@ -235,8 +235,8 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
   const clang::FunctionDecl *definition = nullptr;
   bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition);
   std::vector<ExprValue> values(n);
-  std::vector<ArgumentTarget> targets(n);
-  std::vector<std::vector<Cell>> before(n);
+  ArgumentTargets targets(n);
+  CellsBefore before(n);
   walkArguments({construct->getArgs(), n}, values, targets, before);
   if (abandoned_ || state_.dead)
     return;

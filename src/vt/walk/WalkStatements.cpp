@@ -374,8 +374,8 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
   if (ta::FunctionThreads *t = threadsHere())
     t->fullExpression(init, state_.locks);
   std::vector<ExprValue> values(n);
-  std::vector<ArgumentTarget> targets(n);
-  std::vector<std::vector<Cell>> before(n);
+  ArgumentTargets targets(n);
+  CellsBefore before(n);
   walkArguments({construct->getArgs(), n}, values, targets, before);
   for (unsigned i = 0; i < n; ++i)
     handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
