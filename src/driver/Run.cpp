@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace tarvex {
@@ -149,7 +150,19 @@ void finishRun(Lint &lint) {
 
 } // namespace
 
+namespace {
+
+/// Module threads allocate from heaps of their own, which the C library grows by the page
+/// with a change of protection; each such change takes the address space's lock for
+/// writing and stalls every other thread's page faults (tens of thousands on Lua's modules
+/// at eight threads). A heap grows by 16 MiB at a time instead: address space only, whose
+/// pages become memory where they are touched, as before.
+constexpr int kHeapGrowthPad = 16 << 20;
+
+} // namespace
+
 void runLint(int argc, char **argv) {
+  mallopt(M_TOP_PAD, kHeapGrowthPad);
   ta::installSemanticsValidation();
   // Interval bounds print relative to nearby limits while flag fi is on where they print.
   setLimitFormatQuery([] { return currentContext().isOn(Flag::fi); });
