@@ -86,8 +86,8 @@ public:
     while (size_ < n) {
       size_t k = size_ >> Shift;
       if (k == chunks_.size()) {
-        // A new chunk holds value-initialized elements only.
-        chunks_.push_back(newChunk());
+        // A new chunk holds value-initialized elements only: all share one until written.
+        chunks_.push_back(emptyChunk());
         size_ = std::min(n, (k + 1) << Shift);
         continue;
       }
@@ -110,6 +110,9 @@ public:
   /// until its elements change.
   uint8_t chunkNote(size_t k) const { return chunks_[k]->note; }
   void setChunkNote(size_t k, uint8_t note) const { chunks_[k]->note = note; }
+  /// Whether chunk k holds value-initialized elements only, as made by `resize`, and was
+  /// never written.
+  bool freshChunk(size_t k) const { return chunks_[k]->fresh; }
   /// The elements of chunk k, all `kChunk` of them (slots past the end included).
   const std::array<T, kChunk> &chunkItems(size_t k) const { return chunks_[k]->items; }
 
@@ -148,16 +151,21 @@ private:
   struct Chunk {
     uint32_t refs = 1;
     uint8_t note = 0;
+    bool fresh = false;
     std::array<T, kChunk> items{};
   };
 
   /// Chunks released on this thread, kept for the next ones: a walk makes and drops
-  /// chunks at every branch.
+  /// chunks at every branch. The pool holds a reference to its chunk of value-initialized
+  /// elements, so that every write to it copies it and it never changes.
   struct Pool {
     std::vector<Chunk *> free;
+    Chunk *empty = nullptr;
     ~Pool() {
       for (Chunk *c : free)
         delete c;
+      if (empty && --empty->refs == 0)
+        delete empty;
     }
   };
   static constexpr size_t kPoolLimit = 256;
@@ -165,25 +173,34 @@ private:
     static thread_local Pool p;
     return p;
   }
+  static Chunk *emptyChunk() {
+    Pool &p = pool();
+    if (!p.empty)
+      p.empty = newChunk();
+    ++p.empty->refs;
+    return p.empty;
+  }
   static Chunk *newChunk() {
     Pool &p = pool();
     if (p.free.empty())
-      return new Chunk();
+      return new Chunk{1, 0, true};
     Chunk *c = p.free.back();
     p.free.pop_back();
     c->refs = 1;
     c->note = 0;
+    c->fresh = true;
     c->items.fill(T());
     return c;
   }
   static Chunk *copyChunk(const Chunk &from) {
     Pool &p = pool();
     if (p.free.empty())
-      return new Chunk{1, 0, from.items};
+      return new Chunk{1, 0, false, from.items};
     Chunk *c = p.free.back();
     p.free.pop_back();
     c->refs = 1;
     c->note = 0;
+    c->fresh = false;
     c->items = from.items;
     return c;
   }
@@ -196,6 +213,7 @@ private:
       c = copy;
     }
     c->note = 0;
+    c->fresh = false;
     return *c;
   }
   static void unref(Chunk *c) {

@@ -46,19 +46,47 @@ void mergeSameCell(Cell &target) {
     target.interval.reset();
 }
 
-/// Whether no cell of chunk k holds what the merge of a cell with itself may change at
-/// some depth (`sameCellMergeChanges`); noted on the chunk.
-bool quietChunk(const SharedChunks<Cell> &cells, size_t k) {
-  enum : uint8_t { Unknown, Busy, Quiet };
+/// What a scan of a chunk of cells found, noted on the chunk (see `SharedChunks::chunkNote`):
+/// for each question a bit that says it was asked and one for the answer.
+enum : uint8_t {
+  QuietAsked = 1, Quiet = 2, FixedAsked = 4, Fixed = 8,
+  NoPendingAsked = 16, NoPending = 32, NoMaybeNullAsked = 64, NoMaybeNull = 128
+};
+
+template <typename Test>
+bool noted(const SharedChunks<Cell> &cells, size_t k, uint8_t asked, uint8_t yes, Test test) {
   uint8_t note = cells.chunkNote(k);
-  if (note == Unknown) {
-    note = Quiet;
-    for (const Cell &c : cells.chunkItems(k))
-      if (c.zeroTested || (isUninitializedKind(c.kind) && c.interval))
-        note = Busy;
+  if (!(note & asked)) {
+    note |= asked;
+    if (llvm::all_of(cells.chunkItems(k), test))
+      note |= yes;
     cells.setChunkNote(k, note);
   }
-  return note == Quiet;
+  return note & yes;
+}
+
+/// Whether no cell of chunk k holds what the merge of a cell with itself may change at
+/// some depth (`sameCellMergeChanges`).
+bool quietChunk(const SharedChunks<Cell> &cells, size_t k) {
+  return noted(cells, k, QuietAsked, Quiet, [](const Cell &c) {
+    return !c.zeroTested && !(isUninitializedKind(c.kind) && c.interval);
+  });
+}
+
+/// Whether the merge with a cell of no value (`Cell()`, what a path holds for a variable
+/// made on another path) leaves the cell as it is, at any depth: what `mergeCell` keeps
+/// when its source holds nothing.
+bool keptByEmptyMerge(const Cell &c) {
+  bool unknown = c.kind == CellKind::Unknown && !c.buffer;
+  bool uninitialized = c.kind == CellKind::PossiblyUninitialized && !c.interval;
+  return (unknown || uninitialized) && !c.file && !c.real && !c.nullReported && !c.member &&
+         !c.pointee && !c.staticPointee && !c.allocation && c.otherAllocator == Allocator::None &&
+         c.life == Life::Alive && !c.zeroTested && !c.pendingAssignment &&
+         c.custody == Custody::None && c.fixedStorage == FixedStorage::None;
+}
+
+bool keptChunk(const SharedChunks<Cell> &cells, size_t k) {
+  return noted(cells, k, FixedAsked, Fixed, keptByEmptyMerge);
 }
 
 /// The array terminators both paths agree on.
@@ -71,7 +99,34 @@ void mergeArrayEnds(State &target, const State &source) {
   });
 }
 
+/// Writes `change` to every cell of `s` that passes `test`, skipping the chunks noted to
+/// hold none.
+template <typename Test, typename Change>
+void changeWhere(State &s, uint8_t asked, uint8_t none, Test test, Change change) {
+  constexpr size_t chunk = SharedChunks<Cell>::kChunk;
+  const SharedChunks<Cell> &cells = s.cells;
+  for (size_t k = 0; k * chunk < cells.size(); ++k) {
+    if (noted(cells, k, asked, none, [&](const Cell &c) { return !test(c); }))
+      continue;
+    for (size_t i = k * chunk, end = std::min(cells.size(), (k + 1) * chunk); i < end; ++i)
+      if (test(cells[i]))
+        change(s.cells.write(i));
+  }
+}
+
 } // namespace
+
+void clearPendingAssignments(State &s) {
+  changeWhere(
+      s, NoPendingAsked, NoPending, [](const Cell &c) { return c.pendingAssignment != nullptr; },
+      [](Cell &c) { c.pendingAssignment = nullptr; });
+}
+
+void forgetMaybeNull(State &s) {
+  changeWhere(
+      s, NoMaybeNullAsked, NoMaybeNull, [](const Cell &c) { return c.kind == CellKind::MaybeNull; },
+      [](Cell &c) { c.kind = CellKind::Unknown; });
+}
 
 // A field added to Cell is compared here too, and the size below follows.
 static_assert(sizeof(Cell) == 200, "sameCell compares every field of Cell");
@@ -206,6 +261,11 @@ void mergeInto(State &target, const State &source) {
     // A shared chunk whose cells the merge leaves alone whatever the depth (noted once
     // while it stays shared) needs no look at its cells.
     if (shared && quietChunk(before, k))
+      continue;
+    // Cells of variables made on other paths hold no value on this one: where the target
+    // keeps its cells through such a merge, the chunk needs no look either.
+    if (!shared && k < source.cells.chunkCount() && source.cells.freshChunk(k) &&
+        keptChunk(before, k))
       continue;
     for (size_t i = k * chunk; i < end; ++i) {
       const Cell &t = before[i];

@@ -322,11 +322,10 @@ void mergeInto(State &target, const State &source);
 void mergeInto(State &target, State &&source);
 
 /// Forgets every pending assignment of `s`, writing only the cells that hold one.
-inline void clearPendingAssignments(State &s) {
-  for (size_t i = 0; i < s.cells.size(); ++i)
-    if (std::as_const(s.cells)[i].pendingAssignment)
-      s.cells.write(i).pendingAssignment = nullptr;
-}
+void clearPendingAssignments(State &s);
+
+/// Pointers of `s` null on some paths become unknown, writing only the cells that hold one.
+void forgetMaybeNull(State &s);
 
 inline State deadState() {
   State s;

@@ -486,9 +486,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
   // A branch that ended its paths (return, noreturn call) may have ended exactly the
   // paths where a pointer was null: such pointers are no longer suspect.
   if (branchEnded)
-    for (size_t i = 0; i < state_.cells.size(); ++i)
-      if (std::as_const(state_.cells)[i].kind == CellKind::MaybeNull)
-        state_.cells.write(i).kind = CellKind::Unknown;
+    forgetMaybeNull(state_);
 }
 
 } // namespace tarvex::vt::walk

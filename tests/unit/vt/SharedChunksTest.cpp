@@ -111,9 +111,28 @@ TEST(SharedChunks, AChunkNoteLastsUntilItsChunkIsWritten) {
   b = Ints{};
   a.write(5) = 50; // written in place: the note goes
   EXPECT_EQ(a.chunkNote(1), 0);
-  a.resize(9); // a new chunk starts without a note
-  EXPECT_EQ(a.chunkNote(2), 0);
   EXPECT_EQ(a.chunkItems(1)[1], 50);
+  EXPECT_FALSE(a.freshChunk(1));
+}
+
+TEST(SharedChunks, NewChunksShareOneEmptyChunkUntilWritten) {
+  Ints a = {1, 2};
+  a.resize(13); // chunks 1 to 3 are new
+  Ints b;
+  b.resize(8);
+  EXPECT_FALSE(a.freshChunk(0)); // the slots of a written chunk are not fresh
+  for (size_t k = 1; k < 4; ++k)
+    EXPECT_TRUE(a.freshChunk(k)) << k;
+  EXPECT_TRUE(a.sharesChunk(1, b));
+  a.write(9) = 9; // copies chunk 2 alone; the others stay empty and shared
+  EXPECT_FALSE(a.freshChunk(2));
+  EXPECT_TRUE(a.freshChunk(3));
+  EXPECT_EQ(items(a), (std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0}));
+  EXPECT_EQ(items(b), (std::vector<int>(8, 0)));
+  Ints c;
+  c.resize(12);
+  EXPECT_EQ(c[9], 0);
+  EXPECT_TRUE(c.freshChunk(2));
 }
 
 TEST(SharedChunks, AQuietNoteNeverHidesACellTheMergeChanges) {
@@ -153,6 +172,74 @@ TEST(SharedChunks, AQuietNoteNeverHidesACellTheMergeChanges) {
       EXPECT_TRUE(sameCell(path.cells[i], separate.cells[i])) << i;
     c.expect(path.cells[5]);
   }
+}
+
+TEST(SharedChunks, CellsMadeOnAnotherPathMergeAsEmptyCellsDo) {
+  // The target's cells 4 to 7 meet cells the source only holds because it grew past them
+  // (fresh chunks): the merge gives what the merge with written empty cells gives, both
+  // where the target keeps its cells and where it does not.
+  Cell unknown, possiblyUninitialized, zeroTested, pending, nullPointer, maybeNull, freed;
+  possiblyUninitialized.kind = CellKind::PossiblyUninitialized;
+  zeroTested.zeroTested = true, zeroTested.zeroDepth = 1;
+  pending.pendingAssignment = reinterpret_cast<const clang::Expr *>(&pending);
+  nullPointer.kind = CellKind::Null;
+  maybeNull.kind = CellKind::MaybeNull;
+  freed.life = Life::Freed;
+  const struct {
+    const char *name;
+    Cell cell;
+  } cases[] = {
+      {"unknown: kept", unknown},
+      {"possibly uninitialized: kept", possiblyUninitialized},
+      {"an integer", integer(3, 4)},
+      {"zero-tested", zeroTested},
+      {"a pending assignment", pending},
+      {"null", nullPointer},
+      {"maybe null", maybeNull},
+      {"freed", freed},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    State target, separate;
+    for (int i = 0; i < 8; ++i) {
+      Cell cell = i < 4 ? integer(i, i) : c.cell;
+      target.cells.push_back(cell), separate.cells.push_back(cell);
+    }
+    State source, written;
+    for (int i = 0; i < 4; ++i)
+      source.cells.push_back(integer(i, i)), written.cells.push_back(integer(i, i));
+    source.cells.resize(8);
+    for (int i = 4; i < 8; ++i)
+      written.cells.push_back(Cell());
+    ASSERT_TRUE(source.cells.freshChunk(1));
+    ASSERT_FALSE(written.cells.freshChunk(1));
+    for (unsigned depth : {2u, 3u}) { // the second merge finds the chunk noted
+      branchDepth = depth;
+      mergeInto(target, source);
+      mergeInto(separate, written);
+    }
+    branchDepth = 0;
+    for (size_t i = 0; i < 8; ++i)
+      EXPECT_TRUE(sameCell(target.cells[i], separate.cells[i])) << i;
+  }
+}
+
+TEST(SharedChunks, ScansForPendingWritesAndNullSuspicionsSeeLaterWrites) {
+  State s;
+  for (int i = 0; i < 12; ++i)
+    s.cells.push_back(integer(i, i));
+  clearPendingAssignments(s); // notes every chunk as holding none
+  forgetMaybeNull(s);
+  s.cells.write(6).pendingAssignment = reinterpret_cast<const clang::Expr *>(&s);
+  s.cells.write(9).kind = CellKind::MaybeNull;
+  State copy = s; // shared chunks keep what was noted
+  clearPendingAssignments(s);
+  forgetMaybeNull(s);
+  EXPECT_EQ(s.cells[6].pendingAssignment, nullptr);
+  EXPECT_EQ(s.cells[9].kind, CellKind::Unknown);
+  EXPECT_NE(copy.cells[6].pendingAssignment, nullptr);
+  EXPECT_EQ(copy.cells[9].kind, CellKind::MaybeNull);
+  EXPECT_EQ(s.cells[5].kind, CellKind::Integer);
 }
 
 } // namespace
