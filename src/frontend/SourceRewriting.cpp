@@ -31,8 +31,9 @@ namespace {
 // ASCII classes, as the C locale the program runs in has them: one table lookup for each
 // byte of every file served.
 // ScanStop marks what the main scan must look at before it takes a token: line breaks,
-// continuations, blanks, comments, directives and at signs.
-enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4, ScanStop = 8 };
+// continuations, blanks, comments, directives and at signs. Plain marks a character that is
+// a token of its own that nothing in the scan follows (no bracket, quote, dot or word).
+enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4, ScanStop = 8, Plain = 16 };
 constexpr std::array<uint8_t, 256> charClasses = [] {
   std::array<uint8_t, 256> t{};
   for (unsigned c = 0; c < 256; ++c) {
@@ -44,6 +45,10 @@ constexpr std::array<uint8_t, 256> charClasses = [] {
       t[c] |= Blank | ScanStop;
     if (c == '\n' || c == '\\' || c == '/' || c == '#' || c == '@')
       t[c] |= ScanStop;
+    const bool follows = c == '"' || c == '\'' || c == '.' || c == '(' || c == ')' || c == '[' || c == ']' ||
+                         c == '{' || c == '}';
+    if (!t[c] && !follows)
+      t[c] |= Plain;
   }
   return t;
 }();
@@ -146,6 +151,22 @@ public:
       char c = text_[i];
       if (!isScanStop(c)) {
         lineStart = false;
+        // Most tokens are plain punctuation or words that the scan passes over, as
+        // codeToken would; the rest go there.
+        const uint8_t k = charClasses[(unsigned char)c];
+        if (k & Plain) {
+          ++i;
+          continue;
+        }
+        if ((k & IdentifierStart) && !(cLanguage_ && c == 'e')) {
+          size_t j = i + 1;
+          while (j < n && isIdentifierChar(text_[j]))
+            ++j;
+          if ((drops_.empty() || i < directiveEnd_) && (j >= n || text_[j] != '"')) {
+            i = j;
+            continue;
+          }
+        }
         i = codeToken(i);
       } else if (c == '\n') {
         lineStart = true;
