@@ -321,15 +321,16 @@ void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemanti
   reportWithSemantic(context, std::move(f), context.culprit, 1, findings);
 }
 
-std::optional<APSIntInterval> applyReturnSemantics(const clang::FunctionDecl *callee,
-                                                   const FunctionSemantics &semantics,
-                                                   const std::vector<ArgumentFacts> &arguments,
-                                                   const ReturnValueFacts &current, bool override,
-                                                   clang::SourceLocation at, clang::Preprocessor *preprocessor,
-                                                   std::vector<CallFinding> &findings) {
+ReturnSemanticUpdate applyReturnSemantics(const clang::FunctionDecl *callee,
+                                          const FunctionSemantics &semantics,
+                                          const std::vector<ArgumentFacts> &arguments,
+                                          const ReturnValueFacts &current, bool override,
+                                          clang::SourceLocation at, clang::Preprocessor *preprocessor,
+                                          std::vector<CallFinding> &findings) {
+  ReturnSemanticUpdate update;
   const sem::SemExpression *expression = semantics.returnExpression.get();
   if (!expression)
-    return std::nullopt;
+    return update;
   std::vector<std::unique_ptr<Value>> owned;
   std::vector<const Value *> values = semanticArguments(arguments, owned);
   std::unique_ptr<Value> returned;
@@ -346,18 +347,35 @@ std::optional<APSIntInterval> applyReturnSemantics(const clang::FunctionDecl *ca
   context.returnValue = returned.get();
   evaluateSemanticExpression(context, *expression, callee, values);
   if (reportRejected(context, callee, expression, at, findings))
-    return std::nullopt;
+    return update;
   if (context.culprit) {
     CallFinding f = finding(diag::sem_return_violation, at);
     f.arguments = {callee, current.text};
     reportWithSemantic(context, std::move(f), context.culprit, 1, findings);
     if (!override)
-      return std::nullopt;
+      return update;
   }
-  // Only an integer result is narrowed; pointer results keep what the walk knows of them.
-  if (context.imprecise || !context.returnReferenced || !current.integerType ||
-      (!current.integer && !current.unknown))
-    return std::nullopt;
+  if (context.imprecise || !context.returnReferenced)
+    return update;
+  // A pointer result the semantic allocates: new storage, of the size it names unless it
+  // is one object of new. A null result stays null unless the semantic overrides it.
+  if (current.pointerType && context.allocationDescribed && (override || !current.null)) {
+    ReturnAllocation allocation;
+    allocation.allocator = context.allocationKind;
+    allocation.mayBeNull = context.returnMayBeNull;
+    if (allocation.allocator != 0)
+      allocation.bytes = APSIntInterval(context.returnLowerBound, context.returnUpperBound);
+    CallFinding f = finding(diag::sem_return_result, at);
+    f.arguments = {current.text, current.allocatedText ? current.allocatedText(allocation) : std::string(),
+                   callee};
+    reportWithSemantic(context, std::move(f), expression, 2, findings);
+    update.allocation = std::move(allocation);
+    return update;
+  }
+  // Otherwise only an integer result is narrowed; pointer results keep what the walk knows
+  // of them.
+  if (!current.integerType || (!current.integer && !current.unknown))
+    return update;
   APSIntInterval candidate(context.returnLowerBound, context.returnUpperBound);
   std::optional<APSIntInterval> updated;
   if (current.integer) {
@@ -379,7 +397,8 @@ std::optional<APSIntInterval> applyReturnSemantics(const clang::FunctionDecl *ca
   else
     f.arguments = {current.text, callee};
   reportWithSemantic(context, std::move(f), expression, updated ? 2 : 1, findings);
-  return updated;
+  update.integer = updated;
+  return update;
 }
 
 void checkLibraryArguments(const clang::FunctionDecl *callee, const FunctionSemantics &semantics,

@@ -12,6 +12,7 @@
 #include "llvm/ADT/SmallVector.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -79,19 +80,40 @@ void checkUserSemantics(const clang::FunctionDecl *callee, const FunctionSemanti
                         clang::Preprocessor *preprocessor, std::vector<CallFinding> &findings);
 
 /// What the walk knows of a call's value when its return semantic is applied.
+/// The storage a return semantic says a call allocates (@P == malloc(1n)): by which
+/// allocator (0 new, 1 new[], 2 malloc), its size in bytes (none for one object of new),
+/// and whether the result may be null.
+struct ReturnAllocation {
+  int32_t allocator = 2;
+  std::optional<APSIntInterval> bytes;
+  bool mayBeNull = false;
+};
+
 struct ReturnValueFacts {
   std::optional<APSIntInterval> integer; ///< an integer value
   bool unknown = false;                  ///< nothing is known (else: a value of another kind)
   bool integerType = false;              ///< the call's type is an integer type
+  bool pointerType = false;              ///< the call's type is a pointer type
+  bool null = false;                     ///< the value is a null pointer
   unsigned width = 0;
   bool isUnsigned = false;
   std::string text; ///< the value as messages show it
+  /// The text of the value a pointer result becomes when the semantic allocates.
+  std::function<std::string(const ReturnAllocation &)> allocatedText;
+};
+
+/// What a return semantic changes of a call's value: an integer narrowed, or a pointer
+/// result made new storage.
+struct ReturnSemanticUpdate {
+  std::optional<APSIntInterval> integer;
+  std::optional<ReturnAllocation> allocation;
 };
 
 /// The return semantic of a call against its value: 2425 when it cannot be applied, 2426
 /// when the value contradicts it (the value then stays unless `override`); otherwise the
-/// integer value it narrows the call to (note 9901), or none (note 9902).
-std::optional<APSIntInterval> applyReturnSemantics(const clang::FunctionDecl *callee,
+/// integer value it narrows the call to or the storage it allocates (note 9901), or
+/// nothing (note 9902).
+ReturnSemanticUpdate applyReturnSemantics(const clang::FunctionDecl *callee,
                                                    const FunctionSemantics &semantics,
                                                    const std::vector<ArgumentFacts> &arguments,
                                                    const ReturnValueFacts &current, bool override,

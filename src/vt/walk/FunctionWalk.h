@@ -1060,6 +1060,8 @@ private:
   void applyReturnSemantic(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                            const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
                            unsigned skip, ExprValue &result);
+  /// The value of a call whose return semantic allocates storage: a pointer holding it.
+  ExprValue allocatedResult(const clang::CallExpr *call, const ReturnAllocation &a);
   /// freopen: its stream argument's variable stands for the reopened stream.
   void reopenStream(const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
                     const ExprValue &result);

@@ -216,20 +216,43 @@ void FunctionWalk::applyReturnSemantic(const clang::CallExpr *call, const clang:
     current.unknown = result.kind == CellKind::Integer || result.kind == CellKind::Unknown ||
                       result.kind == CellKind::Uninitialized || result.kind == CellKind::PossiblyUninitialized;
   current.text = current.unknown ? "unknown" : describe(result);
+  current.pointerType = type->isPointerType();
+  current.null = result.kind == CellKind::Null;
+  current.allocatedText = [&](const ReturnAllocation &a) { return describe(allocatedResult(call, a)); };
   std::vector<ArgumentFacts> facts = argumentFacts(call, semantics, values, skip);
   std::vector<CallFinding> findings;
-  std::optional<APSIntInterval> updated = applyReturnSemantics(
+  ReturnSemanticUpdate update = applyReturnSemantics(
       callee, semantics, facts, current, currentContext().isOn(Flag::so), call->getExprLoc(),
       analyzer_.compilerInstance && analyzer_.compilerInstance->hasPreprocessor()
           ? &analyzer_.compilerInstance->getPreprocessor()
           : nullptr,
       findings);
-  if (updated) {
+  if (update.integer) {
     result.kind = CellKind::Integer;
-    result.interval = *updated;
+    result.interval = *update.integer;
+  } else if (update.allocation) {
+    result = allocatedResult(call, *update.allocation);
   }
   if (!findings.empty())
     issueFindings(findings, values, skip, call);
+}
+
+ExprValue FunctionWalk::allocatedResult(const clang::CallExpr *call, const ReturnAllocation &a) {
+  ExprValue r;
+  r.kind = a.mayBeNull ? CellKind::MaybeNull : CellKind::NonNull;
+  r.allocation = call;
+  r.allocator = a.allocator == 0 ? Allocator::New : a.allocator == 1 ? Allocator::NewArray : Allocator::Malloc;
+  r.custody = Custody::Held;
+  if (a.bytes) {
+    // Elements of the type the result points to (bytes for void).
+    clang::QualType t = call->getType();
+    int64_t element = isVoidPointer(t) ? 1 : elementSize(t);
+    ExprValue size;
+    size.kind = CellKind::Integer;
+    size.interval = *a.bytes;
+    r.buffer = allocatedBuffer(size, int128Of(1), element > 0 ? element : 1);
+  }
+  return r;
 }
 
 void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
