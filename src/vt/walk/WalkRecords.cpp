@@ -302,6 +302,10 @@ const clang::Decl *FunctionWalk::thisObject() const {
 }
 
 bool FunctionWalk::isThis(const clang::Expr *e) {
+  // The usual object of `->`, a pointer variable read, is settled without stripping.
+  if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+      read && llvm::isa<clang::DeclRefExpr>(read->getSubExpr()))
+    return false;
   return llvm::isa<clang::CXXThisExpr>(e->IgnoreParenImpCasts());
 }
 
