@@ -1130,8 +1130,6 @@ private:
   llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, const void *> nestedObjectOf_;
   std::deque<char> nestedKeys_;
   std::vector<const void *> memberKey_;
-  /// What each loop met may change (see `loopChanges`).
-  llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>> loopChanges_;
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;

@@ -108,8 +108,8 @@ public:
   /// found), 0 until set. Every write to the chunk clears it, and a copied chunk starts
   /// without one, so a note set while the chunk is shared (and so cannot change) holds
   /// until its elements change.
-  uint8_t chunkNote(size_t k) const { return chunks_[k]->note; }
-  void setChunkNote(size_t k, uint8_t note) const { chunks_[k]->note = note; }
+  uint16_t chunkNote(size_t k) const { return chunks_[k]->note; }
+  void setChunkNote(size_t k, uint16_t note) const { chunks_[k]->note = note; }
   /// Whether chunk k holds value-initialized elements only, as made by `resize`, and was
   /// never written.
   bool freshChunk(size_t k) const { return chunks_[k]->fresh; }
@@ -150,7 +150,7 @@ private:
   static constexpr size_t kMask = kChunk - 1;
   struct Chunk {
     uint32_t refs = 1;
-    uint8_t note = 0;
+    uint16_t note = 0;
     bool fresh = false;
     std::array<T, kChunk> items{};
   };

@@ -1,6 +1,8 @@
 // Loops: while, do, for and range-based for statements and their conditions.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/UnitCache.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 
 namespace tarvex::vt::walk {
@@ -116,7 +118,10 @@ void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
 }
 
 const FunctionWalk::LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *loop) {
-  auto [it, inserted] = loopChanges_.try_emplace(loop);
+  // Read from the syntax tree alone: kept for the unit, so that the walks of the functions
+  // that call a body with loops gather them once.
+  static thread_local UnitCache<llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>>> kept;
+  auto [it, inserted] = kept.forGeneration(unitGeneration(ast_)).try_emplace(loop);
   if (!inserted)
     return *it->second;
   it->second = std::make_unique<LoopChanges>();

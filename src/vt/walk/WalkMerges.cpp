@@ -48,14 +48,15 @@ void mergeSameCell(Cell &target) {
 
 /// What a scan of a chunk of cells found, noted on the chunk (see `SharedChunks::chunkNote`):
 /// for each question a bit that says it was asked and one for the answer.
-enum : uint8_t {
+enum : uint16_t {
   QuietAsked = 1, Quiet = 2, FixedAsked = 4, Fixed = 8,
-  NoPendingAsked = 16, NoPending = 32, NoMaybeNullAsked = 64, NoMaybeNull = 128
+  NoPendingAsked = 16, NoPending = 32, NoMaybeNullAsked = 64, NoMaybeNull = 128,
+  NoEscapedAsked = 256, NoEscaped = 512
 };
 
 template <typename Test>
-bool noted(const SharedChunks<Cell> &cells, size_t k, uint8_t asked, uint8_t yes, Test test) {
-  uint8_t note = cells.chunkNote(k);
+bool noted(const SharedChunks<Cell> &cells, size_t k, uint16_t asked, uint16_t yes, Test test) {
+  uint16_t note = cells.chunkNote(k);
   if (!(note & asked)) {
     note |= asked;
     if (llvm::all_of(cells.chunkItems(k), test))
@@ -102,7 +103,7 @@ void mergeArrayEnds(State &target, const State &source) {
 /// Writes `change` to every cell of `s` that passes `test`, skipping the chunks noted to
 /// hold none.
 template <typename Test, typename Change>
-void changeWhere(State &s, uint8_t asked, uint8_t none, Test test, Change change) {
+void changeWhere(State &s, uint16_t asked, uint16_t none, Test test, Change change) {
   constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   const SharedChunks<Cell> &cells = s.cells;
   for (size_t k = 0; k * chunk < cells.size(); ++k) {
@@ -120,6 +121,18 @@ void clearPendingAssignments(State &s) {
   changeWhere(
       s, NoPendingAsked, NoPending, [](const Cell &c) { return c.pendingAssignment != nullptr; },
       [](Cell &c) { c.pendingAssignment = nullptr; });
+}
+
+void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit) {
+  constexpr size_t chunk = SharedChunks<Cell>::kChunk;
+  const SharedChunks<Cell> &cells = s.cells;
+  for (size_t k = 0; k * chunk < cells.size(); ++k) {
+    if (noted(cells, k, NoEscapedAsked, NoEscaped, [](const Cell &c) { return !c.escaped; }))
+      continue;
+    for (size_t i = k * chunk, end = std::min(cells.size(), (k + 1) * chunk); i < end; ++i)
+      if (cells[i].escaped)
+        visit(i);
+  }
 }
 
 void forgetMaybeNull(State &s) {

@@ -1,6 +1,7 @@
 // The walk object: running the walk of a function, the cells of variables and record
 // members, looking up the cell of an expression, forgetting values, and reporting.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/UnitCache.h"
 
 #include "ast/ExpressionServices.h"
 #include "contexts/QuietUnits.h"
@@ -449,9 +450,10 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
 }
 
 void FunctionWalk::forgetEscaped() {
-  for (size_t i = 0; i < state_.cells.size(); ++i)
-    if (std::as_const(state_.cells)[i].escaped && !keptStatics_.contains(static_cast<int>(i)))
+  forEachEscapedCell(state_, [&](size_t i) {
+    if (!keptStatics_.contains(static_cast<int>(i)))
       forget(static_cast<int>(i));
+  });
 }
 
 void FunctionWalk::revive() {
@@ -514,15 +516,8 @@ void FunctionWalk::noteLocal(const clang::VarDecl *v) {
 }
 
 llvm::DenseMap<const clang::FunctionDecl *, uint64_t> &FunctionWalk::bodySizes() const {
-  // Kept for the unit's syntax tree: its generation ends when the tree is destroyed, so a
-  // later unit's declarations at the same addresses never find these sizes.
-  static thread_local unsigned generation = 0;
-  static thread_local llvm::DenseMap<const clang::FunctionDecl *, uint64_t> sizes;
-  if (const unsigned current = unitGeneration(ast_); current != generation) {
-    sizes.clear();
-    generation = current;
-  }
-  return sizes;
+  static thread_local UnitCache<llvm::DenseMap<const clang::FunctionDecl *, uint64_t>> sizes;
+  return sizes.forGeneration(unitGeneration(ast_));
 }
 
 uint64_t FunctionWalk::bodySize(const clang::FunctionDecl *f) const {

@@ -10,6 +10,7 @@
 
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 
 #include <array>
 #include <cstdint>
@@ -326,6 +327,9 @@ void clearPendingAssignments(State &s);
 
 /// Pointers of `s` null on some paths become unknown, writing only the cells that hold one.
 void forgetMaybeNull(State &s);
+
+/// Visits the cells of `s` whose address escaped, in order. The visit may write the cells.
+void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit);
 
 inline State deadState() {
   State s;

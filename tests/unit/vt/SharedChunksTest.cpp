@@ -224,15 +224,25 @@ TEST(SharedChunks, CellsMadeOnAnotherPathMergeAsEmptyCellsDo) {
   }
 }
 
+std::vector<size_t> escapedCells(const State &s) {
+  std::vector<size_t> ids;
+  forEachEscapedCell(s, [&](size_t i) { ids.push_back(i); });
+  return ids;
+}
+
 TEST(SharedChunks, ScansForPendingWritesAndNullSuspicionsSeeLaterWrites) {
   State s;
   for (int i = 0; i < 12; ++i)
     s.cells.push_back(integer(i, i));
+  s.cells.write(1).escaped = true;
   clearPendingAssignments(s); // notes every chunk as holding none
   forgetMaybeNull(s);
+  EXPECT_EQ(escapedCells(s), (std::vector<size_t>{1}));
   s.cells.write(6).pendingAssignment = reinterpret_cast<const clang::Expr *>(&s);
   s.cells.write(9).kind = CellKind::MaybeNull;
+  s.cells.write(10).escaped = true;
   State copy = s; // shared chunks keep what was noted
+  EXPECT_EQ(escapedCells(s), (std::vector<size_t>{1, 10}));
   clearPendingAssignments(s);
   forgetMaybeNull(s);
   EXPECT_EQ(s.cells[6].pendingAssignment, nullptr);
