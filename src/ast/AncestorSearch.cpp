@@ -339,6 +339,16 @@ bool isControllingExpressionOfParent(const LintASTAnalyzer &analyzer, const clan
   return false;
 }
 
+bool isFullExpressionOfParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
+  // The node being visited, the commonest case, has its parent next to it on the path.
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (!path.empty() && path.back() == node) {
+    const clang::Stmt *parent = path.size() >= 2 ? path[path.size() - 2] : nullptr;
+    return takesAsStatement(parent, node) || isControllingExpression(parent, node);
+  }
+  return isUsedAsStatement(analyzer, node) || isControllingExpressionOfParent(analyzer, node);
+}
+
 bool isInSwitchBody(const LintASTAnalyzer &analyzer, const clang::Stmt *label) {
   bool inBody = false;
   const clang::Stmt *block = nullptr;

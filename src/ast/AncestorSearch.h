@@ -72,6 +72,9 @@ bool takesAsStatement(const clang::Stmt *parent, const clang::Stmt *s);
 bool isUsedAsStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 /// Whether the statement is the condition of its parent (`isControllingExpression`).
 bool isControllingExpressionOfParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
+/// Either of the two: the statement stands as a statement or is its parent's condition;
+/// for the node being visited, one look at its parent.
+bool isFullExpressionOfParent(const LintASTAnalyzer &analyzer, const clang::Stmt *node);
 
 /// Whether some ancestor of `node`, reached through expression parents only, is one of the
 /// analyzer's recorded `decltype` operands (the node itself is not compared).

@@ -49,8 +49,7 @@ template <typename Visit> void forEachInPreOrder(const clang::Stmt *s, Visit vis
 
 void CheckIncDecCombined(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   bool fullExpression = llvm::isa<clang::DeclStmt, clang::ReturnStmt>(s) ||
-                        (llvm::isa<clang::Expr>(s) &&
-                         (isUsedAsStatement(analyzer, s) || isControllingExpressionOfParent(analyzer, s)));
+                        (llvm::isa<clang::Expr>(s) && isFullExpressionOfParent(analyzer, s));
   if (!fullExpression)
     return;
   const clang::UnaryOperator *first = nullptr;
