@@ -304,7 +304,7 @@ EssentialType essentialType(const clang::Expr *e, clang::ASTContext &context, bo
     releaseAtUnitEnd(&releaseCache);
   }
   auto found = cache.types.find(e);
-  if (found != cache.types.end() && !found->second.isUnknown()) {
+  if (found != cache.types.end()) {
     trace(e, found->second, context);
     return found->second;
   }
