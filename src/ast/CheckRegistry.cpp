@@ -13,12 +13,14 @@ namespace tarvex {
 // Every check function of the program, declared from the tables.
 #define TRVX_GATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
+#undef TRVX_LOCATED_CHECK
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
@@ -46,12 +48,14 @@ std::vector<CheckSlot> tableSlots() {
   makeSlot(Hook::H, R, SlotKind::K, #F, &slotThunk<Hook::H, &F>, {__VA_ARGS__}),
 #define TRVX_GATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Gated, F, __VA_ARGS__)
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
+#define TRVX_LOCATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
+#undef TRVX_LOCATED_CHECK
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
@@ -63,12 +67,14 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
   return {
 #define TRVX_GATED_CHECK(H, R, F, ...)
 #define TRVX_UNGATED_CHECK(H, R, F, ...)
+#define TRVX_LOCATED_CHECK(H, R, F, ...)
 #define TRVX_RECORDER(H, R, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
+#undef TRVX_LOCATED_CHECK
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
@@ -139,7 +145,8 @@ size_t SlotMask::count() const {
   return n;
 }
 
-SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass) {
+SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass,
+                         bool quietUnit) {
   const std::vector<CheckSlot> &slots = registry.slots();
   SlotMask mask(slots.size());
   bool gating = context.flag(Flag::dbg_g) < 1;
@@ -153,6 +160,9 @@ SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bo
     case SlotKind::Recorder:
     case SlotKind::Ungated:
       on = firstPass;
+      break;
+    case SlotKind::Located:
+      on = firstPass && !quietUnit;
       break;
     case SlotKind::Gated:
       on = firstPass &&

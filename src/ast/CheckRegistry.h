@@ -10,6 +10,9 @@
 //   TRVX_GATED_CHECK(Hook, Rank, Function, messages...)    gated by its messages
 //   TRVX_UNGATED_CHECK(Hook, Rank, Function, messages...)  always runs; its messages are
 //                                                          decided by the diagnostic hook
+//   TRVX_LOCATED_CHECK(Hook, Rank, Function, messages...)  as above, but skipped in a unit
+//                                                          where no message of levels 2 to
+//                                                          4 can be issued anywhere
 //   TRVX_RECORDER(Hook, Rank, Function)                    writes facts, issues nothing
 //   TRVX_RECORDER_EVERY_PASS(Hook, Rank, Function)         as above, also in later passes
 //   TRVX_LATER_RUN(Name, Runs, Enabled)                    an analysis outside the slots
@@ -34,6 +37,11 @@
 // are not read before that decision, so an analysis whose messages such a comment could
 // enable answers true. A gated slot whose messages are all suppressed in the current option context
 // costs one bit test: the walk keeps a bit per slot, recomputed when the context changes.
+// A located check decides each message at the message's own location, which may lie in
+// another option context than the node's (a lint comment inside an expression), so no
+// gate of the node's context can stand for it; it issues only messages of levels 2 to 4
+// (and the supplemental messages that follow them), records nothing, and is therefore
+// left out for the whole unit when `walkChecksShowNothingInUnit` holds after the parse.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -121,6 +129,7 @@ template <Hook H> using HookNodeT = typename HookNode<H>::type;
 enum class SlotKind : uint8_t {
   Gated,          ///< runs when one of its messages may be issued in the current context
   Ungated,        ///< always runs (first pass)
+  Located,        ///< runs (first pass) unless the unit can issue no message of levels 2 to 4
   Recorder,       ///< always runs (first pass), issues nothing
   EveryPassRecorder, ///< always runs, in every pass
 };
@@ -206,8 +215,10 @@ private:
 };
 
 /// Which slots of `registry` run in `context`: gated slots when `canIssueAnyMessage`
-/// allows one of their messages (or always while the debug flag `^g` is 1 or more);
+/// allows one of their messages (or always while the debug flag `^g` is 1 or more),
+/// located checks unless `quietUnit` (the unit can issue no message of levels 2 to 4);
 /// in later passes (`firstPass` false) only the every-pass recorders.
-SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass);
+SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass,
+                         bool quietUnit = false);
 
 } // namespace tarvex

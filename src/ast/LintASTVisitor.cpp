@@ -19,6 +19,7 @@
 #include "core/RunServices.h"
 #include "diag/IssueDecision.h"
 #include "core/ThreadState.h"
+#include "contexts/QuietUnits.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/SourceRewriting.h"
 #include "hooks/LintHookManager.h"
@@ -70,7 +71,8 @@ public:
         keysForWrapUp_(wrapUpRun || (firstPass && unitKeptForWrapUp())),
         metricEntities_(metricEntitiesWanted(firstPass)),
         metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)),
-        hooks_(hookManager()), contexts_(currentLint().contextManager()) {}
+        hooks_(hookManager()), contexts_(currentLint().contextManager()),
+        quietUnit_(firstPass && walkChecksShowNothingInUnit(instance.getSourceManager())) {}
 
   LintASTAnalyzer analyzer;
 
@@ -92,7 +94,7 @@ public:
     if (&context == maskContext_ && context.suppressions().potentiallyActiveValid &&
         context.flag(Flag::dbg_g) == maskGateFlag_)
       return;
-    listEnabledSlots(computeSlotMask(registry_, context, firstPass_));
+    listEnabledSlots(computeSlotMask(registry_, context, firstPass_, quietUnit_));
     // The gate's set of potentially active messages is computed on first use; compute it
     // now so that the test above holds until the context changes.
     canIssueAnyMessage(context, nullptr, 0);
@@ -477,6 +479,8 @@ private:
   /// The thread's hook manager and option contexts, fetched once for `hookEventsWanted`.
   const LintHookManager &hooks_;
   LintContextManager &contexts_;
+  /// The unit can issue no message of levels 2 to 4 anywhere: the located checks stay out.
+  const bool quietUnit_;
 };
 
 /// The wrap-up checks over the unit's representative declarations, quiet mode lifted, in

@@ -14,14 +14,17 @@ namespace tarvex {
 
 namespace {
 
+/// The numbers of warning levels `first` to 4.
+MessageNumberSet messagesFromLevel(int first) {
+  MessageNumberSet s;
+  for (int level = first; level <= 4; ++level)
+    addWarningLevelMessages(s, level);
+  return s;
+}
+
 /// The numbers of warning levels 1 to 4, built once per thread as the level sets are.
 const MessageNumberSet &leveledMessages() {
-  thread_local MessageNumberSet set = [] {
-    MessageNumberSet s;
-    for (int level = 1; level <= 4; ++level)
-      addWarningLevelMessages(s, level);
-    return s;
-  }();
+  thread_local MessageNumberSet set = messagesFromLevel(1);
   return set;
 }
 
@@ -43,6 +46,12 @@ bool walkTracedIn(const LintContext &c) {
          c.verbosity.specificWalks;
 }
 
+/// The numbers of warning levels 2 to 4.
+const MessageNumberSet &levelTwoToFourMessages() {
+  thread_local MessageNumberSet set = messagesFromLevel(2);
+  return set;
+}
+
 } // namespace
 
 bool contextIssuesNoLeveledMessage(const LintContext &context) {
@@ -58,6 +67,19 @@ bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm) {
     return false;
   return currentLint().contextManager().everyContextOfUnit(sm, [](const LintContext &c) {
     return !walkTracedIn(c) && contextIssuesNoLeveledMessage(c);
+  });
+}
+
+bool walkChecksShowNothingInUnit(const clang::SourceManager &sm) {
+  if (hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern())
+    return false;
+  return currentLint().contextManager().everyContextOfUnit(sm, [](const LintContext &c) {
+    if (walkTracedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
+      return false;
+    const SuppressionState &top = c.suppressions().top();
+    MessageNumberSet open = levelTwoToFourMessages();
+    open.eraseAll(c.isLibraryRegion() ? top.library : top.suppressed);
+    return open.empty();
   });
 }
 

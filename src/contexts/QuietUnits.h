@@ -24,4 +24,12 @@ bool contextIssuesNoLeveledMessage(const LintContext &context);
 /// comment of the unit and its headers has run.
 bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm);
 
+/// Whether no message of warning levels 2 to 4 can be issued anywhere in the unit read
+/// through `sm`: in every context of the unit each is suppressed (in a library region by
+/// the library level), no '+' parameter pattern was given, the unit files no special
+/// suppression, no hook action is defined and nothing traces the walk, its gate (^g, ^G)
+/// or its decisions. Asked after the unit is parsed; the walk then leaves out its located
+/// checks.
+bool walkChecksShowNothingInUnit(const clang::SourceManager &sm);
+
 } // namespace tarvex

@@ -121,6 +121,7 @@ struct MaskCase {
   int gateFlag;      // value of ^g
   bool firstPass;
   bool enabled;
+  bool quietUnit = false; // the unit can issue no message of levels 2 to 4
 };
 
 TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
@@ -131,6 +132,12 @@ TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
       {"gated, later pass", SlotKind::Gated, false, 0, false, false},
       {"ungated, suppressed", SlotKind::Ungated, true, 0, true, true},
       {"ungated, later pass", SlotKind::Ungated, false, 0, false, false},
+      {"ungated, quiet unit", SlotKind::Ungated, true, 0, true, true, true},
+      {"located, suppressed", SlotKind::Located, true, 0, true, true},
+      {"located, quiet unit", SlotKind::Located, true, 0, true, false, true},
+      {"located, quiet unit, gating disabled", SlotKind::Located, true, 1, true, false, true},
+      {"located, later pass", SlotKind::Located, false, 0, false, false},
+      {"gated, messages on, quiet unit", SlotKind::Gated, false, 0, true, true, true},
       {"recorder, later pass", SlotKind::Recorder, false, 0, false, false},
       {"every-pass recorder, later pass", SlotKind::EveryPassRecorder, true, 0, false, true},
   };
@@ -146,7 +153,7 @@ TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
       context.suppressions().suppressMessages(set);
     }
     context.setFlag(Flag::dbg_g, c.gateFlag);
-    SlotMask mask = computeSlotMask(r, context, c.firstPass);
+    SlotMask mask = computeSlotMask(r, context, c.firstPass, c.quietUnit);
     EXPECT_EQ(mask.test(0), c.enabled) << c.what;
     EXPECT_EQ(mask.test(1), c.firstPass) << c.what; // the other slot is unaffected
   }
