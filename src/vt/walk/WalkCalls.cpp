@@ -464,6 +464,8 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   for (unsigned i = 0; i < definition->getNumParams(); ++i) {
     const clang::ParmVarDecl *p = definition->getParamDecl(i);
     const clang::Expr *arg = args[i + skip];
+    if (verbose_)
+      traceParameter(p);
     bound.push_back(p);
     localScopes_[p] = {scopeDepth_ + 1, branchDepth};
     if (p->getType()->isReferenceType()) {

@@ -180,4 +180,21 @@ std::string WalkScopeView::variableValue(const clang::ValueDecl *variable) const
   return text.empty() ? text : text + "}";
 }
 
+void FunctionWalk::traceBlockEnd(const clang::CompoundStmt *block) {
+  // The block's variables end newest first; tags are the debugger's.
+  for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
+    if (auto it = cellOf_.find(v); it != cellOf_.end())
+      threadErrs() << "tearing down tag " << it->second + 1 << " at exit of scope "
+                   << openerName(block) << "\n";
+}
+
+void FunctionWalk::traceParameter(const clang::ParmVarDecl *p) {
+  llvm::raw_ostream &err = threadErrs();
+  err << "\ninstalling parameter '" << p->getName() << "' ("
+      << static_cast<const void *>(p->getCanonicalDecl()) << ")\n";
+  p->dump(err);
+  err << "\n";
+}
+
+
 } // namespace tarvex::vt::walk

@@ -85,6 +85,8 @@ void FunctionWalk::readCell(int id, const clang::Expr *at) {
   report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
   if (uninitializedUnknownAfterReport_)
     setUnknown(id);
+  if (verbose_)
+    threadErrs() << "walk: " << walkCounter() << "\n";
 }
 
 bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue &value,

@@ -262,7 +262,7 @@ void mergeInto(State &target, const State &source) {
       };
       if ((a == CellKind::Uninitialized && initialized(b)) ||
           (b == CellKind::Uninitialized && initialized(a)))
-        threadErrs() << "changing uninit to maybe for tag " << i << "\n";
+        threadErrs() << "changing uninit to maybe for tag " << i + 1 << "\n";
     }
   // Cells are written only where the merge changes them, so that chunks the paths still
   // share stay shared; a chunk both hold is the same on both.

@@ -158,7 +158,7 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
         locals.push_back({v, id});
       if (verbose_)
         threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
-                     << "' was allocated with tag " << id << "\n";
+                     << "' was allocated with tag " << id + 1 << "\n";
     }
   }
   for (auto [v, id] : locals)

@@ -62,6 +62,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       threads->closeScope(block->getRBracLoc(), state_.locks);
     checkWritesAtBlockEnd(block);
     checkPointersAtBlockEnd(block);
+    if (verbose_)
+      traceBlockEnd(block);
     trackedPointers_ -= blocks_.back().size();
     blocks_.pop_back();
     return;
