@@ -325,27 +325,31 @@ void FunctionWalk::traceInference(int id, const char *target, const char *kind) 
 void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
   if (s.dead || inferencesOff_)
     return;
-  Cell &c = s.cells.write(id);
+  // Written only where the test changes it, so that the paths may go on sharing it.
+  const Cell &read = std::as_const(s.cells)[id];
   clang::QualType t = declOf_[id]->getType();
   if (t->isPointerType() || t->isNullPtrType()) {
-    if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
+    if (read.kind == CellKind::Uninitialized || read.kind == CellKind::PossiblyUninitialized)
       return;
     if (traceInferences_)
       traceInference(id, "pointer", holds ? "non-null" : "null");
     CellKind narrowed = holds ? CellKind::NonNull : CellKind::Null;
     CellKind opposite = holds ? CellKind::Null : CellKind::NonNull;
-    s.dead = c.kind == opposite;
+    s.dead = read.kind == opposite;
+    // A null pointer holds no storage.
+    if (read.kind == narrowed && (holds || read.custody == Custody::None))
+      return;
+    Cell &c = s.cells.write(id);
     if (c.kind != narrowed)
       c.tested = true;
     c.kind = narrowed;
-    // A null pointer holds no storage.
     if (!holds)
       c.custody = Custody::None;
     return;
   }
-  if (c.kind != CellKind::Integer)
+  if (read.kind != CellKind::Integer)
     return;
-  APSIntInterval zero(makeZero(c.interval->getBitWidth(), c.interval->isUnsigned()));
+  APSIntInterval zero(makeZero(read.interval->getBitWidth(), read.interval->isUnsigned()));
   narrowCell(s, id, holds ? clang::BO_NE : clang::BO_EQ, zero);
 }
 
@@ -362,46 +366,57 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
                                             : "invalid";
     traceInference(id, "integer", kind);
   }
-  Cell &c = s.cells.write(id);
-  APSIntInterval &i = *c.interval;
+  // Read first: the cell is written only where the test changes it, so that the paths
+  // may go on sharing it.
+  const Cell &cell = std::as_const(s.cells)[id];
+  const APSIntInterval &i = *cell.interval;
   if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())
     return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
   llvm::APSInt lo = i.min, hi = i.max;
   llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
   // Tested against zero: zero on the path where the test says so.
+  bool zeroTested = cell.zeroTested;
   if (bound.isZero() == TriState::Yes && (op == clang::BO_EQ || op == clang::BO_NE))
-    c.zeroTested = op == clang::BO_EQ && i.isZero() == TriState::Possibly;
+    zeroTested = op == clang::BO_EQ && i.isZero() == TriState::Possibly;
+  auto noteZeroTest = [&] {
+    if (zeroTested != std::as_const(s.cells)[id].zeroTested)
+      s.cells.write(id).zeroTested = zeroTested;
+  };
+  auto deadEnd = [&] {
+    noteZeroTest();
+    s.dead = true;
+  };
   // A variable the loop being entered moves from a single start value: the bound
   // replaces the limit it faces.
   bool replace = lo == hi && loopNarrowed_.contains(id);
   switch (op) {
   case clang::BO_LT:
     if (bound.max <= lo)
-      return void(s.dead = true);
+      return deadEnd();
     if (replace || bound.max - one < hi)
       hi = bound.max - one;
     break;
   case clang::BO_LE:
     if (bound.max < lo)
-      return void(s.dead = true);
+      return deadEnd();
     if (replace || bound.max < hi)
       hi = bound.max;
     break;
   case clang::BO_GT:
     if (bound.min >= hi)
-      return void(s.dead = true);
+      return deadEnd();
     if (replace || bound.min + one > lo)
       lo = bound.min + one;
     break;
   case clang::BO_GE:
     if (bound.min > hi)
-      return void(s.dead = true);
+      return deadEnd();
     if (replace || bound.min > lo)
       lo = bound.min;
     break;
   case clang::BO_EQ:
     if (bound.max < lo || bound.min > hi)
-      return void(s.dead = true);
+      return deadEnd();
     if (bound.min > lo)
       lo = bound.min;
     if (bound.max < hi)
@@ -409,19 +424,25 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
     break;
   case clang::BO_NE:
     if (!bound.isSingleValue())
-      return;
+      return noteZeroTest();
     if (lo == hi && lo == bound.min)
-      return void(s.dead = true);
+      return deadEnd();
     if (lo == bound.min)
       lo = lo + one;
     else if (hi == bound.min)
       hi = hi - one;
     break;
   default:
-    return;
+    return noteZeroTest();
   }
-  i = APSIntInterval(lo, hi);
-  if (!products_.empty() && i.isZero() == TriState::No)
+  if (lo != i.min || hi != i.max) {
+    APSIntInterval narrowed(lo, hi);
+    Cell &c = s.cells.write(id);
+    c.interval = std::move(narrowed);
+  }
+  noteZeroTest();
+  const APSIntInterval &result = *std::as_const(s.cells)[id].interval;
+  if (!products_.empty() && result.isZero() == TriState::No)
     for (const std::array<int, 3> &p : llvm::SmallVector<std::array<int, 3>, 4>(products_))
       if (p[0] == id)
         for (int factor : {p[1], p[2]})
@@ -642,7 +663,8 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   int id = cellIndex(core);
   if (id < 0)
     return;
-  Cell &c = state_.cells.write(id);
+  // Read only: a cell written is copied out of the chunk the paths share.
+  const Cell &c = std::as_const(state_.cells)[id];
   clang::QualType t = declOf_[id]->getType();
   if (t->isPointerType()) {
     if (other.kind == CellKind::Null && (op == clang::BO_EQ || op == clang::BO_NE))
@@ -699,9 +721,10 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   if ((lo != other.interval->min || hi != other.interval->max) &&
       op != clang::BO_LE && op != clang::BO_GE && op != clang::BO_LT && op != clang::BO_GT)
     return;
+  bool vague = other.vague || other.interval->isWholeRange();
   narrowCell(state_, id, op, bound);
-  if (other.vague || other.interval->isWholeRange())
-    c.vague = true;
+  if (vague)
+    state_.cells.write(id).vague = true;
 }
 
 bool FunctionWalk::narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
