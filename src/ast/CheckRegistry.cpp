@@ -14,6 +14,7 @@ namespace tarvex {
 #define TRVX_GATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_LOCATED_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
@@ -21,6 +22,7 @@ namespace tarvex {
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
+#undef TRVX_LOCATED_RECORDER
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
@@ -49,6 +51,7 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_GATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Gated, F, __VA_ARGS__)
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
 #define TRVX_LOCATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
+#define TRVX_LOCATED_RECORDER(H, R, F) TRVX_SLOT_(H, R, Located, F)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
@@ -56,6 +59,7 @@ std::vector<CheckSlot> tableSlots() {
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
+#undef TRVX_LOCATED_RECORDER
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
@@ -68,6 +72,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #define TRVX_GATED_CHECK(H, R, F, ...)
 #define TRVX_UNGATED_CHECK(H, R, F, ...)
 #define TRVX_LOCATED_CHECK(H, R, F, ...)
+#define TRVX_LOCATED_RECORDER(H, R, F)
 #define TRVX_RECORDER(H, R, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
@@ -75,6 +80,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #undef TRVX_GATED_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
+#undef TRVX_LOCATED_RECORDER
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
