@@ -570,9 +570,12 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         if (sub->getType()->isPointerType() && !smallerPointeeWritten(c))
           report(c->getExprLoc(), c, diag::pointee_source_too_small);
       }
-      // Storage seen as elements of another type keeps its size and offset in bytes.
+      // Storage seen as elements of another type keeps its size and offset in bytes. The
+      // address of one variable seen as void * still designates it: it cannot be read as
+      // another type until it is converted again.
       if (int64_t element = isVoidPointer(c->getType()) ? 1 : elementSize(c->getType());
-          v.buffer && element != v.buffer->elementSize) {
+          v.buffer && element != v.buffer->elementSize &&
+          !(v.buffer->single && isVoidPointer(c->getType()) && v.buffer->offset.isZero() == TriState::Yes)) {
         if (!v.buffer->single && element > 0)
           v.buffer->elementSize = element;
         else
