@@ -33,6 +33,9 @@ APSIntInterval convertInterval(const APSIntInterval &interval, unsigned width,
   const APSInt *lo = &interval.min, *hi = &interval.max;
   if (*lo > *hi)
     std::swap(lo, hi);
+  // The same type: nothing wraps.
+  if (width == interval.getBitWidth() && isUnsigned == interval.isUnsigned())
+    return APSIntInterval(*lo, *hi);
   // Both ends wrap by the same multiple of 2^width exactly when they lie less than 2^width
   // apart and keep their order after the conversion.
   APInt distance = *hi - *lo;
