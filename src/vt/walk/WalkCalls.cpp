@@ -338,7 +338,9 @@ const clang::MemberExpr *FunctionWalk::localMemberAddress(const clang::Expr *arg
     const auto *inner = llvm::dyn_cast<clang::MemberExpr>(e);
     if (!inner)
       return nullptr;
-    if (inner->isArrow())
+    // A member of a union shares its storage with the other members.
+    const auto *field = llvm::dyn_cast<clang::FieldDecl>(inner->getMemberDecl());
+    if (inner->isArrow() || !field || field->getParent()->isUnion())
       return nullptr;
     const clang::Expr *base = inner->getBase()->IgnoreParens();
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base)) {
