@@ -77,8 +77,7 @@ void Lint::runCompilerInstanceCallbacks(clang::CompilerInstance &instance) const
 
 void Lint::createOptionFileInstance() {
   optionFileInstance_ = std::make_unique<clang::CompilerInstance>();
-  optionFileInstance_->createDiagnostics(new LintDiagnosticConsumer(), /*ShouldOwnClient=*/true);
-  configureDiagnostics(optionFileInstance_->getDiagnostics());
+  createConfiguredDiagnostics(*optionFileInstance_, new LintDiagnosticConsumer());
   optionFileInstance_->createFileManager();
   optionFileInstance_->createSourceManager(optionFileInstance_->getFileManager());
 }

@@ -12,6 +12,7 @@
 #include "options/LintContext.h"
 
 #include "clang/Basic/LangOptions.h"
+#include "clang/Frontend/CompilerInstance.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/raw_ostream.h"
 
@@ -97,8 +98,31 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
   return true;
 }
 
+namespace {
+
+/// The calling thread's table of diagnostic IDs with our records registered.
+const llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> &threadDiagnosticIDs() {
+  thread_local const llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> ids = [] {
+    llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> made(new clang::DiagnosticIDs());
+    registerSystemDiagnostics(*made);
+    return made;
+  }();
+  return ids;
+}
+
+} // namespace
+
+void createConfiguredDiagnostics(clang::CompilerInstance &ci, clang::DiagnosticConsumer *client) {
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticsEngine> diags(
+      new clang::DiagnosticsEngine(threadDiagnosticIDs(), &ci.getDiagnosticOpts(), client, /*ShouldOwnClient=*/true));
+  clang::ProcessWarningOptions(*diags, ci.getDiagnosticOpts());
+  ci.setDiagnostics(diags.get());
+  configureDiagnostics(*diags);
+}
+
 void configureDiagnostics(clang::DiagnosticsEngine &diags) {
-  registerSystemDiagnostics(*diags.getDiagnosticIDs());
+  if (diags.getDiagnosticIDs() != threadDiagnosticIDs())
+    registerSystemDiagnostics(*diags.getDiagnosticIDs());
   diags.setErrorLimit(0);
   diags.setFatalsAsError(true);
   diags.setSuppressAllDiagnostics(false);

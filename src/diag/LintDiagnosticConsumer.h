@@ -12,6 +12,10 @@ namespace llvm {
 class raw_ostream;
 }
 
+namespace clang {
+class CompilerInstance;
+}
+
 namespace tarvex {
 
 class LintDiagnosticRenderer;
@@ -67,5 +71,11 @@ frontEndErrorLocations();
 /// error limit, fatal errors kept as errors (the catalogue says what is fatal), numbered
 /// clang diagnostics that clang ignores by default turned on (our options decide).
 void configureDiagnostics(clang::DiagnosticsEngine &diags);
+
+/// Gives `ci` an engine that reports to `client` (which it owns), as the front end's own
+/// createDiagnostics does, and configures it. The engines of one thread share one table of
+/// diagnostic IDs: our records are registered in it once, for the thread's first engine,
+/// not again for every engine the thread creates.
+void createConfiguredDiagnostics(clang::CompilerInstance &ci, clang::DiagnosticConsumer *client);
 
 } // namespace tarvex

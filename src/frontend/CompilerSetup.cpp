@@ -229,8 +229,7 @@ std::unique_ptr<LintCompilerInstance> createCompilerInstance(const std::string &
     currentLint().runCompilerInstanceCallbacks(*ci);
 
   auto *consumer = new LintDiagnosticConsumer();
-  ci->createDiagnostics(consumer, /*ShouldOwnClient=*/true);
-  configureDiagnostics(ci->getDiagnostics());
+  createConfiguredDiagnostics(*ci, consumer);
   installDiagnosticRewriter(*consumer, *ci);
 
   llvm::IntrusiveRefCntPtr<llvm::vfs::FileSystem> fs(
