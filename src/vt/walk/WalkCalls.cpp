@@ -508,6 +508,8 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
     f.result = f.result ? mergeValues(*f.result, zero) : zero;
   }
   discardedAssignment_ = discarded;
+  if (verbose_)
+    traceParametersEnd(definition);
   openScopes_.pop_back();
   --scopeDepth_;
   // A path that ran off the body's end returned neither value.

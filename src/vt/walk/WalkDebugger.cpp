@@ -188,6 +188,13 @@ void FunctionWalk::traceBlockEnd(const clang::CompoundStmt *block) {
                    << openerName(block) << "\n";
 }
 
+void FunctionWalk::traceParametersEnd(const clang::FunctionDecl *f) {
+  for (const clang::ParmVarDecl *p : llvm::reverse(f->parameters()))
+    if (auto it = cellOf_.find(p); it != cellOf_.end())
+      threadErrs() << "tearing down tag " << it->second + 1 << " at exit of scope function "
+                   << f->getNameAsString() << " parameters\n";
+}
+
 void FunctionWalk::traceParameter(const clang::ParmVarDecl *p) {
   llvm::raw_ostream &err = threadErrs();
   err << "\ninstalling parameter '" << p->getName() << "' ("

@@ -98,6 +98,8 @@ void FunctionWalk::run() {
     budget_ = kBudgetPerNode * size + kBudgetBase;
   }
   walkStmt(function_->getBody());
+  if (verbose_)
+    traceParametersEnd(function_);
   if (ta::FunctionThreads *t = threadsHere())
     t->atReturn(function_->getBody()->getEndLoc(), state_.locks);
   threads_.reset();
