@@ -36,9 +36,9 @@
 // for a module whose run starts in that option context. A later run parses a module only
 // when an every-pass recorder exists or such an analysis is enabled for it; otherwise the
 // module keeps its progress line and its parse is skipped. The wrap-up run walks the unit
-// the first run kept for a module, when there is one, instead of parsing it again. Lint comments inside the module
-// are not read before that decision, so an analysis whose messages such a comment could
-// enable answers true. A gated slot whose messages are all suppressed in the current option context
+// the first run kept for a module, when there is one, instead of parsing it again. Lint
+// comments inside the module are not read before that decision, so an analysis whose
+// messages such a comment could enable answers true. A gated slot whose messages are all suppressed in the current option context
 // costs one bit test: the walk keeps a bit per slot, recomputed when the context changes.
 // A located check decides each message at the message's own location, which may lie in
 // another option context than the node's (a lint comment inside an expression), so no
