@@ -512,10 +512,11 @@ private:
   /// of it: "test of unknown pointer" (it may then be null) or "test of unknown integer"
   /// (it may then be zero).
   void noteUnknownTest(int id, const clang::Expr *cond);
-  /// Traces under ^v: the cells a block's end and a function's end tear down, and a
-  /// parameter a called body is given.
+  /// Traces under ^v: the cells a block's end and a function's end tear down, a
+  /// parameter a called body is given, and a read of a variable no cell stands for.
   void traceBlockEnd(const clang::CompoundStmt *block);
   void traceParametersEnd(const clang::FunctionDecl *f);
+  void traceMissingVariable(const clang::Expr *e);
   void traceParameter(const clang::ParmVarDecl *p);
 
   TriState splitComparison(const clang::BinaryOperator *b, State &onFalse);

@@ -195,6 +195,19 @@ void FunctionWalk::traceParametersEnd(const clang::FunctionDecl *f) {
                    << f->getNameAsString() << " parameters\n";
 }
 
+void FunctionWalk::traceMissingVariable(const clang::Expr *e) {
+  // A local variable the walk would hold, read where no cell stands for it (its
+  // declaration was passed over, as by a jump into its block).
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || !v->hasLocalStorage() || !trackedType(v->getType()) || cellOf_.count(v))
+    return;
+  llvm::raw_ostream &err = threadErrs();
+  err << "\n\n!!!\nrequesting variable that doesn't exist\n";
+  v->dump(err);
+  err << "\n!!!\n\n";
+}
+
 void FunctionWalk::traceParameter(const clang::ParmVarDecl *p) {
   llvm::raw_ostream &err = threadErrs();
   err << "\ninstalling parameter '" << p->getName() << "' ("

@@ -462,6 +462,8 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   case clang::CK_LValueToRValue: {
     int id = cellIndex(sub);
     if (id < 0) {
+      if (verbose_)
+        traceMissingVariable(sub);
       walkExpr(sub);
       if (std::optional<ExprValue> v = constantValue(sub))
         return *v;
