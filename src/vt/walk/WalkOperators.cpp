@@ -608,6 +608,22 @@ static bool plainlyNoConstant(const clang::Expr *e) {
   return false;
 }
 
+/// The same for operators that need the values of both operands (arithmetic, bitwise
+/// and comparison ones, not those that may skip one): an operand that plainly is no
+/// constant makes the operation none. Down the left operands, so that long chains cost no
+/// recursion.
+static bool plainlyNoConstantOperation(const clang::Expr *e) {
+  while (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    if (!b->isAdditiveOp() && !b->isMultiplicativeOp() && !b->isShiftOp() && !b->isBitwiseOp() &&
+        !b->isComparisonOp())
+      return false;
+    if (plainlyNoConstant(b->getRHS()->IgnoreParenCasts()))
+      return true;
+    e = b->getLHS()->IgnoreParenCasts();
+  }
+  return plainlyNoConstant(e);
+}
+
 bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
   e = e->IgnoreParenCasts();
   if (zeroIsWrite_)
@@ -615,7 +631,7 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
   // The common case, answered without the evaluator.
   if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e))
     return literal->getValue().isZero();
-  if (e->isValueDependent() || plainlyNoConstant(e))
+  if (e->isValueDependent() || plainlyNoConstantOperation(e))
     return false;
   if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
     return true;
