@@ -87,6 +87,22 @@ bool matchRegex(std::string_view pattern, std::string_view subject, std::string 
   return matched;
 }
 
+llvm::StringRef presumedFileName(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  if (loc.isInvalid())
+    return {};
+  bool invalid = false;
+  const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(sm.getDecomposedExpansionLoc(loc).first, &invalid);
+  if (invalid || !entry.isFile())
+    return {};
+  const clang::SrcMgr::FileInfo &file = entry.getFile();
+  const clang::SrcMgr::ContentCache &content = file.getContentCache();
+  // With the text loaded, the line and column are always found: the name is the file's.
+  if (!file.hasLineDirectives() && content.OrigEntry && content.getBufferIfLoaded())
+    return content.OrigEntry->getName();
+  clang::PresumedLoc presumed = sm.getPresumedLoc(loc);
+  return presumed.isValid() ? llvm::StringRef(presumed.getFilename()) : llvm::StringRef();
+}
+
 std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc) {
   if (loc.isInvalid() || !loc.isFileID())
     return std::nullopt;

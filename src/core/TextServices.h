@@ -43,6 +43,11 @@ struct LocatedLine {
 /// None for an invalid or macro location, or one whose buffer cannot be read.
 std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc);
 
+/// The presumed file name of `loc` (its expansion's file, renamed by a line directive),
+/// "" when it has none: what `getPresumedLoc(loc).getFilename()` gives, without computing
+/// the line and column when no line directive stands in the file.
+llvm::StringRef presumedFileName(const clang::SourceManager &sm, clang::SourceLocation loc);
+
 /// The parameter list of a function as text: "()", "(void)", "(...)" or "(int, ...)".
 std::string parameterListText(const clang::FunctionDecl &decl);
 

@@ -1,5 +1,7 @@
 #include "pp/DirectiveLog.h"
 
+#include "core/TextServices.h"
+
 #include "clang/Basic/SourceManager.h"
 
 #include <algorithm>
@@ -40,8 +42,7 @@ void DirectiveLog::recordMacroEvent(const clang::SourceManager &sm, clang::Sourc
   fileIndexed_ = false;
   if (sm.isInMainFile(location))
     return;
-  clang::PresumedLoc presumed = sm.getPresumedLoc(location);
-  if (presumed.isValid() && isOptionPseudoFile(presumed.getFilename()))
+  if (isOptionPseudoFile(presumedFileName(sm, location)))
     return;
   headerMacroLocations.try_emplace(name, location);
 }

@@ -54,12 +54,6 @@ namespace tarvex {
 
 namespace {
 
-/// The presumed file name of `loc` ("" when it has none).
-llvm::StringRef presumedFileName(const clang::SourceManager &sm, clang::SourceLocation loc) {
-  clang::PresumedLoc p = sm.getPresumedLoc(loc);
-  return p.isValid() ? llvm::StringRef(p.getFilename()) : llvm::StringRef();
-}
-
 /// The pseudo-files through which the front end and the macro options define macros.
 bool isPseudoFileName(llvm::StringRef name) {
   return name == "<built-in>" || name == "<command line option>" || name == "<-d option>" ||

@@ -1,5 +1,7 @@
 #include "pp/MacroDefinitionChecks.h"
 
+#include "core/TextServices.h"
+
 #include "core/UniversalLocation.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
@@ -32,14 +34,6 @@ bool isOperator(clang::tok::TokenKind k) {
 /// A name as the formatter writes an identifier argument.
 std::string quoted(llvm::StringRef name) { return "'" + name.str() + "'"; }
 
-/// The presumed file name of `loc` ("" when it has none).
-llvm::StringRef bufferName(const clang::SourceManager &sm, clang::SourceLocation loc) {
-  if (loc.isInvalid())
-    return {};
-  clang::PresumedLoc p = sm.getPresumedLoc(loc);
-  return p.isValid() ? llvm::StringRef(p.getFilename()) : llvm::StringRef();
-}
-
 class MacroDefinitionChecks : public clang::PPCallbacks {
 public:
   explicit MacroDefinitionChecks(clang::CompilerInstance &ci)
@@ -51,7 +45,7 @@ public:
     if (!mi || !ii)
       return;
     clang::SourceLocation loc = name.getLocation();
-    llvm::StringRef file = bufferName(sm_, loc);
+    llvm::StringRef file = presumedFileName(sm_, loc);
     const bool source = !file.empty() && !file.starts_with("<");
     checkRedefinition(name, *md, *mi, file);
     if (source && !sm_.isInSystemHeader(loc)) {
@@ -184,7 +178,7 @@ private:
     }
     bool ordinary = false;
     if (before && before->getDefinitionLoc().isValid()) {
-      llvm::StringRef earlier = bufferName(sm_, before->getDefinitionLoc());
+      llvm::StringRef earlier = presumedFileName(sm_, before->getDefinitionLoc());
       ordinary = !earlier.empty() && earlier != "<built-in>" && earlier != "<-d option>" && file != "<-d option>" &&
                  earlier != "<command line option>";
     }
