@@ -121,14 +121,15 @@ bool isAtomicType(clang::QualType type) {
 }
 
 bool isSharedVariableCandidate(const clang::VarDecl *variable) {
-  if (!variable || !isTrackedDecl(variable))
+  if (!variable)
     return false;
+  // The cheap tests first: most variables a body names are its own.
   const auto *c = variable->getCanonicalDecl();
+  if (c->hasLocalStorage() || c->getTLSKind() != clang::VarDecl::TLS_None)
+    return false;
   if (c->getType().isConstQualified() || c->getType().getCanonicalType().isConstQualified())
     return false;
-  if (c->getTLSKind() != clang::VarDecl::TLS_None)
-    return false;
-  return !c->hasLocalStorage();
+  return isTrackedDecl(variable);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "clang/Basic/SourceLocation.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tarvex::ta {
@@ -41,6 +42,14 @@ public:
   static TaUnitLockState lockedEntriesOf(const TaUnitLockState &other);
 
   void clear();
+  void swap(TaUnitLockState &other) noexcept {
+    entries_.swap(other.entries_);
+    std::swap(exclusive_, other.exclusive_);
+    std::swap(held_, other.held_);
+    std::swap(inherited_, other.inherited_);
+    std::swap(sequenceCounter_, other.sequenceCounter_);
+    std::swap(groupCounter_, other.groupCounter_);
+  }
   void resetWithInheritedLock(uint32_t index, clang::SourceLocation location);
   uint32_t nextSequence() { return ++sequenceCounter_; }
   uint32_t nextTryLockGroup() { return ++groupCounter_; }

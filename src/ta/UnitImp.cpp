@@ -190,7 +190,11 @@ void UnitImp::recordCall(const clang::FunctionDecl *callee, TaUnitLockState &sta
   auto [it, inserted] = current_->callIndex.try_emplace(c, current_->calls.size());
   if (inserted)
     current_->calls.push_back({c, {}});
-  addLockState(current_->calls[it->second].second, state, inserted || all, location(loc));
+  // The call's location is looked up only when it is kept (a new state, or every one).
+  UnitLockStateSet &states = current_->calls[it->second].second;
+  auto [kept, newState] = states.try_emplace(TaUnitLockState::lockedEntriesOf(state));
+  if (newState || inserted || all)
+    kept->second.push_back(location(loc));
 }
 
 void UnitImp::recordVariableAccess(const clang::VarDecl *variable, TaUnitLockState &state, AccessKind kind,
@@ -463,7 +467,20 @@ void UnitImp::reportEvent(const HistoryEvent &e) {
 
 // --- hand-overs --------------------------------------------------------------------------
 
-bool UnitImp::isTrackedDecl(const clang::Decl *decl) const { return ta::isTrackedDecl(decl); }
+bool UnitImp::isTrackedDecl(const clang::Decl *decl) const {
+  return decl && facts_.get(decl, DeclFacts::Tracked, [&] { return ta::isTrackedDecl(decl); });
+}
+
+bool UnitImp::isSharedVariable(const clang::VarDecl *variable) {
+  return variable && facts_.get(variable, DeclFacts::SharedVariable,
+                                [&] { return isSharedVariableCandidate(variable); });
+}
+
+bool UnitImp::isRecordedAccessVariable(const clang::VarDecl *variable) {
+  return variable && facts_.get(variable, DeclFacts::RecordedAccess, [&] {
+    return isSharedVariable(variable) && isTrackableType(variable->getType()) && !isSynchronizedObject(variable);
+  });
+}
 
 bool UnitImp::isTrackableType(clang::QualType type) const { return ta::isTrackableType(type); }
 

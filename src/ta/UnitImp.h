@@ -9,6 +9,7 @@
 #include "diag/LintDiagBuilder.h"
 #include "metrics/BitSet.h"
 #include "semantics/SemanticsRegistry.h"
+#include "ta/DeclFacts.h"
 #include "ta/TaLocation.h"
 #include "ta/TaUnitLockState.h"
 
@@ -177,6 +178,11 @@ public:
 
   // --- hand-overs of the declaration walk -----------------------------------------------
   bool isTrackedDecl(const clang::Decl *decl) const override;
+  /// A variable threads may share (tracked, of static storage, not const, not thread-local).
+  bool isSharedVariable(const clang::VarDecl *variable);
+  /// A shared variable whose reads and writes are recorded: of a trackable type and no
+  /// object made for concurrent use.
+  bool isRecordedAccessVariable(const clang::VarDecl *variable);
   /// A locker class whose constructors make shared lockers (known once a call of one of its
   /// members asked for semantics).
   bool isSharedLockerClass(const clang::CXXRecordDecl *c) const;
@@ -226,6 +232,7 @@ private:
   LintASTAnalyzer *analyzer_ = nullptr;
   const clang::SourceManager *sourceManager_ = nullptr;
   bool enabled_ = false, enabledKnown_ = false;
+  mutable DeclFacts facts_;
   /// Functions whose thread semantics were checked in this module, the classes whose member
   /// semantics were, and the locker classes found to make shared lockers.
   std::set<const clang::FunctionDecl *> checkedFunctions_;

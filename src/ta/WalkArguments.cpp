@@ -109,7 +109,7 @@ FunctionThreads::CalleeHeld FunctionThreads::calleeHeld(const clang::FunctionDec
                                                         const FunctionSemantics *s) {
   // Only a thread_protected function holds a mutex from its start; the record of any other
   // is left to be made where the call is recorded.
-  if (!s || !s->thread_protected || s->isThreadRelevantSemantic() || !isTrackedDecl(callee))
+  if (!s || !s->thread_protected || s->isThreadRelevantSemantic() || !unit_.isTrackedDecl(callee))
     return {};
   TaUnitLockState &state = unit_.lockStateOf(callee);
   return {&state.heldSet(Read), &state.heldSet(Write)};
@@ -198,7 +198,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
         tryLockVariables_.erase(ref->getDecl());
     }
   const clang::VarDecl *variable = pointee ? pointee : designatedVariable(argument, pointer);
-  if (!isSharedVariableCandidate(variable))
+  if (!unit_.isSharedVariable(variable))
     return;
   if (!declared) {
     // Unless the semantics say otherwise, using an object made for concurrent use, or one

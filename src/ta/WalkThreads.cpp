@@ -102,7 +102,7 @@ void PathLocks::join(const PathLocks &other) {
 
 std::unique_ptr<FunctionThreads> FunctionThreads::begin(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   UnitImp *unit = currentUnit();
-  if (!unit || !unit->isActive() || hasThreadSemantics(function) || !isTrackedDecl(function))
+  if (!unit || !unit->isActive() || hasThreadSemantics(function) || !unit->isTrackedDecl(function))
     return nullptr;
   return std::unique_ptr<FunctionThreads>(new FunctionThreads(*unit, analyzer, function));
 }
@@ -152,7 +152,7 @@ std::optional<uint32_t> mutexOperand(UnitImp &unit, const clang::Expr *argument,
   }
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base);
   const auto *root = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
-  if (direct && root && isSharedVariableCandidate(root)) {
+  if (direct && root && unit.isSharedVariable(root)) {
     path = root->getNameAsString() + (path.empty() ? "" : "." + path);
     return unit.getMutexIndex(entityKey(path, field, isVisible(root)), path + "." + field->getNameAsString());
   }
@@ -491,8 +491,7 @@ void FunctionThreads::destroyLocker(const clang::VarDecl *object, clang::SourceL
 
 void FunctionThreads::access(const clang::VarDecl *variable, bool write, clang::SourceLocation loc,
                              PathLocks &locks) {
-  if (!isSharedVariableCandidate(variable) || !isTrackableType(variable->getType()) ||
-      isSynchronizedObject(variable))
+  if (!unit_.isRecordedAccessVariable(variable))
     return;
   bool atomic = isAtomicType(variable->getType());
   AccessKind kind = write ? (atomic ? AtomicWrite : Write) : (atomic ? AtomicRead : Read);

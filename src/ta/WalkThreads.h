@@ -52,6 +52,13 @@ struct PathLocks {
   llvm::SmallVector<Arrival, 1> arrivals{Arrival{}};
 
   TaUnitLockState &current() { return arrivals.front().state; }
+  /// Exchanges the states of two paths (the walk does so at every split).
+  void swap(PathLocks &other) noexcept {
+    if (arrivals.size() != 1 || other.arrivals.size() != 1)
+      return arrivals.swap(other.arrivals);
+    arrivals.front().state.swap(other.arrivals.front().state);
+    std::swap(arrivals.front().at, other.arrivals.front().at);
+  }
   /// Marks where the path reaches the meeting point it is about to join.
   void arriveAt(clang::SourceLocation at);
   /// Joins the lock states of another path (a dead target takes them over).

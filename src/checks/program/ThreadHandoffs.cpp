@@ -24,11 +24,14 @@ TaGlobal *runModel = nullptr;
 
 /// A variable whose value threads may share.
 bool isSharedVariableCandidate(const TaUnit &ta, const clang::VarDecl *v) {
-  if (!ta.isActiveOutsideFunction() || !ta.isTrackedDecl(v->getCanonicalDecl()))
+  if (!ta.isActiveOutsideFunction())
+    return false;
+  // The cheap tests before the declaration's: most variables are local.
+  if (v->hasLocalStorage() || v->isStaticLocal() || v->getTLSKind() != clang::VarDecl::TLS_None)
     return false;
   if (v->getType().isConstQualified() || v->getType().getCanonicalType().isConstQualified())
     return false;
-  return !v->hasLocalStorage() && !v->isStaticLocal() && v->getTLSKind() == clang::VarDecl::TLS_None;
+  return ta.isTrackedDecl(v->getCanonicalDecl());
 }
 
 bool isMutexInitializer(const FunctionSemantics *semantics) {

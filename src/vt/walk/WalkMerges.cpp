@@ -311,7 +311,7 @@ void FunctionWalk::exchangeState(State &other) {
   std::swap(state_.earlyEnds, other.earlyEnds);
   state_.arrayEnds.swap(other.arrayEnds);
   if (threads_)
-    std::swap(state_.locks, other.locks);
+    state_.locks.swap(other.locks);
 }
 
 ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
