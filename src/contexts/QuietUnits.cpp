@@ -70,17 +70,35 @@ bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm) {
   });
 }
 
-bool walkChecksShowNothingInUnit(const clang::SourceManager &sm) {
+namespace {
+
+/// Whether none of `numbers` can be issued anywhere in the unit read through `sm`, and
+/// nothing traces the walk, its gate or its decisions.
+bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &numbers) {
   if (hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern())
     return false;
-  return currentLint().contextManager().everyContextOfUnit(sm, [](const LintContext &c) {
+  return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
     if (walkTracedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
       return false;
     const SuppressionState &top = c.suppressions().top();
-    MessageNumberSet open = levelTwoToFourMessages();
+    MessageNumberSet open = numbers;
     open.eraseAll(c.isLibraryRegion() ? top.library : top.suppressed);
     return open.empty();
   });
+}
+
+} // namespace
+
+bool walkChecksShowNothingInUnit(const clang::SourceManager &sm) {
+  return unitIssuesNoneOf(sm, levelTwoToFourMessages());
+}
+
+bool messagesShowNothingInUnit(const clang::SourceManager &sm,
+                               std::initializer_list<unsigned> numbers) {
+  MessageNumberSet set;
+  for (unsigned n : numbers)
+    set.insert(n);
+  return unitIssuesNoneOf(sm, set);
 }
 
 } // namespace tarvex

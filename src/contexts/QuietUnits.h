@@ -2,6 +2,7 @@
 // of the warning levels suppressed everywhere in the unit, and none of the debugging,
 // stepping and tracing settings that print what a walk does.
 #pragma once
+#include <initializer_list>
 
 namespace clang {
 class SourceManager;
@@ -31,5 +32,10 @@ bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm);
 /// or its decisions. Asked after the unit is parsed; the walk then leaves out its located
 /// checks.
 bool walkChecksShowNothingInUnit(const clang::SourceManager &sm);
+
+/// Whether none of `numbers` can be issued anywhere in the unit read through `sm`, under
+/// the conditions of `walkChecksShowNothingInUnit`. Asked after the unit is parsed.
+bool messagesShowNothingInUnit(const clang::SourceManager &sm,
+                               std::initializer_list<unsigned> numbers);
 
 } // namespace tarvex

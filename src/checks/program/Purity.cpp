@@ -9,6 +9,7 @@
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "contexts/LintContextManager.h"
+#include "contexts/QuietUnits.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/SideEffects.h"
 #include "options/LintContext.h"
@@ -28,6 +29,9 @@ namespace {
 /// How deep the analysis follows calls into callees not yet analysed.
 constexpr int kMaxCallDepth = 64;
 thread_local constinit int callDepth = 0;  // per module thread: modules walk in parallel
+/// Whether no advice to mark a function pure (979) can be issued anywhere in the unit
+/// being walked: a walk then has nothing to learn past a function's first impurity.
+thread_local constinit bool adviceSilentInUnit = false;
 
 /// The function's purity state. The declarations filed under its cross-module key would
 /// share it; none are filed, so only the lookup's trace shows.
@@ -167,13 +171,21 @@ void dependOnInProgress(const clang::FunctionDecl *callee) {
 
 class PurityWalk {
 public:
-  PurityWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) : analyzer_(analyzer), fn_(fn) {}
+  /// A function designated pure is walked whole, so that each impurity in it is reported;
+  /// another stops at its first impurity unless advice found on the way may be issued.
+  /// The functions it calls after that point are analysed when they are next met, with
+  /// the same results: every analysis under way then depends on this impure one.
+  PurityWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn)
+      : analyzer_(analyzer), fn_(fn), stopAtImpurity_(adviceSilentInUnit && !isDesignatedPure(fn)) {}
 
   bool children(const clang::Stmt *node) {
     bool impure = false;
     for (const clang::Stmt *c : node->children())
-      if (c)
+      if (c) {
         impure |= child(c);
+        if (impure && stopAtImpurity_)
+          return true;
+      }
     return impure;
   }
 
@@ -184,10 +196,17 @@ public:
       for (const clang::CXXCtorInitializer *init : ctor->inits())
         if (init->getInit())
           impure |= child(init->getInit());
-    return children(definition->getBody()) || impure;
+    return rest(definition->getBody(), impure);
   }
 
 private:
+  /// `node`'s children walked after an operation whose own verdict is `impure`.
+  bool rest(const clang::Stmt *node, bool impure) {
+    if (impure && stopAtImpurity_)
+      return true;
+    return children(node) || impure;
+  }
+
   void report(const clang::Stmt *at, const char *reason, const clang::NamedDecl *culprit) {
     if (!isDesignatedPure(fn_))
       return;
@@ -301,7 +320,7 @@ private:
         report(c, "calls a function through a function pointer", nullptr);
     }
     impure |= checkArgumentBindings(c, callee);
-    return children(c) || impure;
+    return rest(c, impure);
   }
 
   bool constructorCall(const clang::Stmt *c, const clang::CXXConstructorDecl *ctor) {
@@ -323,7 +342,7 @@ private:
       impure = true;
       report(c, "will require call to impure destructor", dtor);
     }
-    return children(c) || impure;
+    return rest(c, impure);
   }
 
   bool memberCall(const clang::CXXMemberCallExpr *c) {
@@ -351,7 +370,7 @@ private:
         report(c, "calls impure member function", m);
       }
     }
-    return children(c) || impure;
+    return rest(c, impure);
   }
 
   bool assignment(const clang::BinaryOperator *op) {
@@ -374,7 +393,7 @@ private:
     impure |= checkBindings(lhs->getType(), op->getRHS());
     // Writing the caller's objects through a pointer is no less an effect.
     impure |= isPossiblyNonLocalLvalue(lhs, fn_);
-    return children(op) || impure;
+    return rest(op, impure);
   }
 
   bool incDec(const clang::UnaryOperator *op) {
@@ -386,7 +405,7 @@ private:
     }
     if (op->isIncrementDecrementOp())
       impure |= isPossiblyNonLocalLvalue(op->getSubExpr(), fn_);
-    return children(op) || impure;
+    return rest(op, impure);
   }
 
   bool declaration(const clang::DeclStmt *s) {
@@ -407,7 +426,7 @@ private:
         impure |= checkBindings(var->getType(), var->getInit());
       }
     }
-    return children(s) || impure;
+    return rest(s, impure);
   }
 
   bool throwExpression(const clang::CXXThrowExpr *t) {
@@ -456,7 +475,7 @@ private:
         impure = true;
         report(c, "references volatile data", ref->getDecl());
       }
-      return children(c) || impure;
+      return rest(c, impure);
     }
     case clang::Stmt::CallExprClass:
     case clang::Stmt::UserDefinedLiteralClass:
@@ -469,7 +488,7 @@ private:
     case clang::Stmt::CXXInheritedCtorInitExprClass: {
       // An inheriting constructor's body calls the base class constructor it inherits.
       impure |= constructorCall(c, llvm::cast<clang::CXXInheritedCtorInitExpr>(c)->getConstructor());
-      return children(c) || impure;
+      return rest(c, impure);
     }
     case clang::Stmt::CXXDeleteExprClass:
       report(c, "calls operator delete", nullptr);
@@ -484,11 +503,12 @@ private:
     default:
       break;
     }
-    return children(c) || impure;
+    return rest(c, impure);
   }
 
   LintASTAnalyzer &analyzer_;
   const clang::FunctionDecl *fn_;
+  const bool stopAtImpurity_;
 };
 
 } // namespace
@@ -568,6 +588,10 @@ void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDe
     }
   }
   clearPurityInProgress(state);
+}
+
+void NotePurityAdviceSilence(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  adviceSilentInUnit = messagesShowNothingInUnit(*analyzer.sourceManager, {979});
 }
 
 void CheckPureSemanticFunction(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn) {
