@@ -1,5 +1,7 @@
 // Registration of every option of the catalogue, in its order.
+#include "core/Lint.h"
 #include "core/RunServices.h"
+#include "core/ThreadState.h"
 #include "core/InternalError.h"
 #include "options/OptionFiles.h"
 #include "options/OptionHandlers.h"
@@ -81,12 +83,10 @@ void registerEntry(const OptionHandlerTable &handlers, const char *name, int min
     spec.setHelpTextProvider(provider);
 }
 
-} // namespace
-
-void registerAllOptions(OptionRegistry &registry) {
+/// Registers every option of the catalogue into `registry`, in the catalogue's order.
+void buildRegistry(OptionRegistry &registry) {
   OptionRegistrationCursor &cursor = registrationCursor();
   cursor.target = &registry;
-  setOptionFileReader(readOptionFile);
   cursor.category = "Debugging";
   cursor.group = "Debugging";
   const OptionHandlerTable &handlers = optionHandlerTable();
@@ -103,6 +103,24 @@ void registerAllOptions(OptionRegistry &registry) {
 #undef TRVX_OPTION_GROUP
 #undef TRVX_OPTION_CATEGORY
   cursor.target = nullptr;
+}
+
+} // namespace
+
+void registerAllOptions(OptionRegistry &registry) {
+  // The catalogue is fixed: it is registered once for the process, and each driver takes a
+  // copy (a module thread's driver, each with its own registry, used to build it again).
+  static const OptionRegistry catalogue = [] {
+    OptionRegistry built;
+    buildRegistry(built);
+    return built;
+  }();
+  setOptionFileReader(readOptionFile);
+  registry = catalogue;
+  // The options' compiler-instance callbacks go to the driver, in registration order.
+  for (const OptionSpec &spec : registry.orderedSpecs())
+    if (CompilerInstanceCallback callback = spec.getCompilerInstanceCallback())
+      currentLint().addCompilerInstanceCallback(callback);
 }
 
 } // namespace tarvex

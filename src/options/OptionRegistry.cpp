@@ -62,8 +62,6 @@ void OptionRegistry::addOptionSpec(const OptionSpec &spec) {
     node = childOrInsert(node, c);
   if (nodes_[node].spec < 0)
     nodes_[node].spec = int32_t(ordered_.size() - 1);
-  if (CompilerInstanceCallback callback = spec.getCompilerInstanceCallback())
-    currentLint().addCompilerInstanceCallback(callback);
 }
 
 const OptionSpec *OptionRegistry::find(std::string_view name) const {

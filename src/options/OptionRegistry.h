@@ -30,8 +30,8 @@ struct OptionMatch {
 class OptionRegistry {
 public:
   OptionRegistry();
-  /// Keeps the first spec registered under a name for lookup, appends every spec to
-  /// the ordered list, and hands a compiler-instance callback to the thread's Lint.
+  /// Keeps the first spec registered under a name for lookup and appends every spec to
+  /// the ordered list.
   void addOptionSpec(const OptionSpec &spec);
 
   /// The spec registered (first) under exactly `name`, or null.
