@@ -608,20 +608,39 @@ static bool plainlyNoConstant(const clang::Expr *e) {
   return false;
 }
 
-/// The same for operators that need the values of both operands (arithmetic, bitwise
-/// and comparison ones, not those that may skip one): an operand that plainly is no
-/// constant makes the operation none. Down the left operands, so that long chains cost no
-/// recursion.
+/// The same for operations that need the values of all their operands (arithmetic,
+/// bitwise and comparison operators, not those that may skip one; negations; fields and
+/// elements): an operand that plainly is no constant makes the operation none. Down one
+/// operand at a time, so that long chains cost no recursion.
 static bool plainlyNoConstantOperation(const clang::Expr *e) {
-  while (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
-    if (!b->isAdditiveOp() && !b->isMultiplicativeOp() && !b->isShiftOp() && !b->isBitwiseOp() &&
-        !b->isComparisonOp())
-      return false;
-    if (plainlyNoConstant(b->getRHS()->IgnoreParenCasts()))
-      return true;
-    e = b->getLHS()->IgnoreParenCasts();
+  while (true) {
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+      if (!b->isAdditiveOp() && !b->isMultiplicativeOp() && !b->isShiftOp() && !b->isBitwiseOp() &&
+          !b->isComparisonOp())
+        return false;
+      if (plainlyNoConstant(b->getRHS()->IgnoreParenCasts()))
+        return true;
+      e = b->getLHS()->IgnoreParenCasts();
+    } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+      clang::UnaryOperatorKind op = u->getOpcode();
+      if (op != clang::UO_Minus && op != clang::UO_Plus && op != clang::UO_Not && op != clang::UO_LNot &&
+          op != clang::UO_Deref)
+        return false;
+      e = u->getSubExpr()->IgnoreParenCasts();
+    } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e)) {
+      // A field only: a static member or an enumerator named through an object is read
+      // without the object.
+      if (!llvm::isa<clang::FieldDecl>(m->getMemberDecl()))
+        return false;
+      e = m->getBase()->IgnoreParenCasts();
+    } else if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
+      if (plainlyNoConstant(a->getIdx()->IgnoreParenCasts()))
+        return true;
+      e = a->getBase()->IgnoreParenCasts();
+    } else {
+      return plainlyNoConstant(e);
+    }
   }
-  return plainlyNoConstant(e);
 }
 
 bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
