@@ -281,7 +281,7 @@ TriState FunctionWalk::combineOr(TriState l, TriState r) {
 
 const clang::Expr *FunctionWalk::stripReads(const clang::Expr *e) {
   while (true) {
-    e = e->IgnoreParens();
+    e = ignoreParens(e);
     // An assignment's value is its target's new value.
     if (const auto *a = llvm::dyn_cast<clang::BinaryOperator>(e);
         a && a->getOpcode() == clang::BO_Assign) {

@@ -320,7 +320,7 @@ const std::vector<int> *FunctionWalk::memberCells(const clang::Expr *e) const {
 }
 
 int FunctionWalk::cellIndex(const clang::Expr *e) const {
-  e = e->IgnoreParens();
+  e = ignoreParens(e);
   int id = -1;
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     auto it = cellOf_.find(ref->getDecl());

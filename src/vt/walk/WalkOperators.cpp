@@ -484,12 +484,12 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
 
 void FunctionWalk::readDesignator(const clang::Expr *target) {
   const clang::Expr *designator = nullptr;
-  target = target->IgnoreParens();
+  target = ignoreParens(target);
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(target); u && u->getOpcode() == clang::UO_Deref)
     designator = u->getSubExpr();
   else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(target); b && b->getOpcode() == clang::BO_PtrMemD)
     designator = b->getRHS();
-  const auto *read = designator ? llvm::dyn_cast<clang::ImplicitCastExpr>(designator->IgnoreParens()) : nullptr;
+  const auto *read = designator ? llvm::dyn_cast<clang::ImplicitCastExpr>(ignoreParens(designator)) : nullptr;
   if (!read || read->getCastKind() != clang::CK_LValueToRValue)
     return;
   if (int id = cellIndex(read->getSubExpr()); id >= 0)

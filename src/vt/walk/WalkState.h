@@ -301,6 +301,14 @@ static_assert(std::is_nothrow_move_constructible_v<Cell> &&
               std::is_nothrow_move_constructible_v<ExprValue> &&
               std::is_nothrow_move_constructible_v<History::Record>);
 
+/// `e->IgnoreParens()`, without the call for the nodes it never looks through (most of
+/// those the walk asks about).
+inline const clang::Expr *ignoreParens(const clang::Expr *e) {
+  if (llvm::isa<clang::DeclRefExpr, clang::ImplicitCastExpr, clang::MemberExpr, clang::BinaryOperator>(e))
+    return e;
+  return e->IgnoreParens();
+}
+
 inline bool isIntegerLike(clang::QualType t) {
   return t->isIntegerType() && !t->isBitIntType();
 }
