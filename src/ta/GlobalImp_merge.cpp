@@ -159,24 +159,27 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
   }
   for (const UnitVariable &v : unit.variables())
     summary->variables.push_back({v.key, v.name, v.declaredAt, v.definedAt, true});
+  // The unit is discarded once submitted: what its records hold is moved into the summary,
+  // but for the keys, by which the calls of later records name their callees.
   for (const auto &record : unit.functions()) {
-    const UnitFunction &r = *record;
+    UnitFunction &r = *record;
     ModuleSummary::Function f;
     f.key = r.key;
-    f.parameterText = r.parameterText;
-    f.name = r.name;
-    f.threadName = r.threadName;
-    for (const UnitAccess &a : r.accesses)
-      f.accesses.push_back({unit.findVariable(a.variable).key, uint8_t(a.kind), a.held, a.locations});
+    f.parameterText = std::move(r.parameterText);
+    f.name = std::move(r.name);
+    f.threadName = std::move(r.threadName);
+    for (UnitAccess &a : r.accesses)
+      f.accesses.push_back(
+          {unit.findVariable(a.variable).key, uint8_t(a.kind), std::move(a.held), std::move(a.locations)});
     for (const auto &[callee, states] : r.calls)
       f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states, unit)});
-    f.threadOnly = r.threadOnly;
-    f.threadNot = r.threadNot;
-    f.groups = r.groups;
-    f.relocked = r.recursiveLocks;
+    f.threadOnly = std::move(r.threadOnly);
+    f.threadNot = std::move(r.threadNot);
+    f.groups = std::move(r.groups);
+    f.relocked = std::move(r.recursiveLocks);
     f.lockState = sequenceOf(r.lockState, unit);
     f.lockStates = stateSetOf(r.lockStates, unit);
-    f.addressTaken = r.addressTaken;
+    f.addressTaken = std::move(r.addressTaken);
     f.declaredAt = r.declaredAt;
     f.definedAt = r.definedAt;
     f.isInline = r.isInline;
@@ -268,28 +271,29 @@ void GlobalImp::merge(ModuleSummary &m) {
     if (other.moduleNumber != 0)
       conflicts[other.moduleNumber].try_emplace(g.key, index);
   };
-  // Declarations and semantics.
-  for (const ModuleSummary::Function &f : m.functions) {
+  // Declarations and semantics. The summary is discarded once merged: a new function takes
+  // over what the walked bodies' pass below does not read.
+  for (ModuleSummary::Function &f : m.functions) {
     bool fresh = !functionKeys_.count(f.key);
     uint32_t index = functionIndexOf(f.key);
     GlobalFunction &g = *functions[index];
     BitSet groups = translate(f.groups, groupTable);
     if (fresh) {
-      g.parameterText = f.parameterText;
-      g.name = f.name;
-      g.addressTaken = f.addressTaken;
+      g.parameterText = std::move(f.parameterText);
+      g.name = std::move(f.name);
+      g.addressTaken = std::move(f.addressTaken);
       g.isInline = f.isInline;
       g.isMain = f.isMain;
       g.isTemplateInstance = f.isTemplateInstance;
       g.threadNot = f.threadNotFlag;
       g.threadUnsafe = f.threadUnsafe;
-      g.groups = groups;
-      g.allowedNames = f.threadOnly;
+      g.groups = std::move(groups);
       g.hasAllowedList = !f.threadOnly.empty();
-      g.blockedNames = f.threadNot;
+      g.allowedNames = std::move(f.threadOnly);
+      g.blockedNames = std::move(f.threadNot);
       g.recordLockState = translate(f.lockState, mutexTable);
-      g.threadName = f.threadName;
       g.rootKind = f.mono ? 1 : f.threadRoot || !f.threadName.empty() ? 2 : 0;
+      g.threadName = std::move(f.threadName);
       continue;
     }
     if (g.name.empty()) {
@@ -326,7 +330,7 @@ void GlobalImp::merge(ModuleSummary &m) {
       noteConflict(semanticMismatches_, g, index);
   }
   // Walked bodies: the first definition is kept.
-  for (const ModuleSummary::Function &f : m.functions) {
+  for (ModuleSummary::Function &f : m.functions) {
     if (!f.walked)
       continue;
     uint32_t index = functionKeys_.at(f.key);
@@ -341,14 +345,14 @@ void GlobalImp::merge(ModuleSummary &m) {
     g.declaredAt = f.declaredAt;
     g.definedAt = f.definedAt;
     g.bodyLockStates = translate(f.lockStates, mutexTable);
-    for (const ModuleSummary::Access &a : f.accesses) {
+    for (ModuleSummary::Access &a : f.accesses) {
       uint32_t variable = variableKeys_.at(a.variableKey);
       BitSet held = translate(a.held, mutexTable);
       std::vector<AccessEntry> &entries = g.accesses[variable];
       auto it = std::find_if(entries.begin(), entries.end(),
                              [&](const AccessEntry &e) { return e.kind == a.kind && sameBits(e.held, held); });
       if (it == entries.end())
-        entries.push_back({a.kind, held, a.locations});
+        entries.push_back({a.kind, std::move(held), std::move(a.locations)});
       else
         it->locations.insert(it->locations.end(), a.locations.begin(), a.locations.end());
     }

@@ -192,7 +192,10 @@ void UnitImp::recordCall(const clang::FunctionDecl *callee, TaUnitLockState &sta
     current_->calls.push_back({c, {}});
   // The call's location is looked up only when it is kept (a new state, or every one).
   UnitLockStateSet &states = current_->calls[it->second].second;
-  auto [kept, newState] = states.try_emplace(TaUnitLockState::lockedEntriesOf(state));
+  // A path that met no lock operation gives the same key every time.
+  static const TaUnitLockState noLocks = TaUnitLockState::lockedEntriesOf(TaUnitLockState());
+  auto [kept, newState] = state.entries().empty() ? states.try_emplace(noLocks)
+                                                  : states.try_emplace(TaUnitLockState::lockedEntriesOf(state));
   if (newState || inserted || all)
     kept->second.push_back(location(loc));
 }

@@ -235,10 +235,10 @@ private:
   mutable DeclFacts facts_;
   /// Functions whose thread semantics were checked in this module, the classes whose member
   /// semantics were, and the locker classes found to make shared lockers.
-  std::set<const clang::FunctionDecl *> checkedFunctions_;
+  llvm::DenseSet<const clang::FunctionDecl *> checkedFunctions_;
   /// The records that apply to the functions called, found once per registry generation.
   SemanticsLookupCache semanticsLookups_;
-  std::set<const clang::CXXRecordDecl *> checkedLockerClasses_, sharedLockerClasses_;
+  llvm::DenseSet<const clang::CXXRecordDecl *> checkedLockerClasses_, sharedLockerClasses_;
   /// Checks and corrects the member semantics of a class; true when it makes shared lockers.
   bool checkLockerClass(const clang::CXXRecordDecl *c, clang::SourceLocation loc);
 };
