@@ -507,9 +507,19 @@ void FunctionThreads::fullExpression(const clang::Expr *e, PathLocks &locks) {
       if (const auto *call = llvm::dyn_cast<clang::CallExpr>(strip(b->getRHS())))
         assignedCalls_[call] = ref->getDecl();
   if (e && unit_.currentFunction()) {
+    tryLockOperands_ = {};
     scan(e, Use::Read, locks);
-    checkTryLockUses(e);
+    // The try-lock check finds something only at an operator whose operand is a call, or
+    // a variable while one holds a result (or in parts of the expression the scan left).
+    if (tryLockOperands_.call || (tryLockOperands_.variable && !tryLockVariables_.empty()))
+      checkTryLockUses(e);
   }
+}
+
+void FunctionThreads::noteOperand(const clang::Expr *operand) {
+  const clang::Expr *e = operand->IgnoreParenImpCasts();
+  tryLockOperands_.call = tryLockOperands_.call || llvm::isa<clang::CallExpr>(e);
+  tryLockOperands_.variable = tryLockOperands_.variable || llvm::isa<clang::DeclRefExpr>(e);
 }
 
 void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
@@ -530,6 +540,8 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   case clang::Stmt::BinaryOperatorClass:
   case clang::Stmt::CompoundAssignOperatorClass: {
     const auto *b = llvm::cast<clang::BinaryOperator>(s);
+    noteOperand(b->getLHS());
+    noteOperand(b->getRHS());
     if (b->isAssignmentOp()) {
       scan(b->getRHS(), Use::Read, locks);
       scan(b->getLHS(), b->isCompoundAssignmentOp() ? Use::ReadWrite : Use::Write, locks);
@@ -539,6 +551,7 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   }
   case clang::Stmt::UnaryOperatorClass: {
     const auto *u = llvm::cast<clang::UnaryOperator>(s);
+    noteOperand(u->getSubExpr());
     if (u->isIncrementDecrementOp())
       return scan(u->getSubExpr(), Use::ReadWrite, locks);
     if (u->getOpcode() == clang::UO_AddrOf)
@@ -565,6 +578,8 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   }
   case clang::Stmt::CXXMemberCallExprClass: {
     const auto *call = llvm::cast<clang::CXXMemberCallExpr>(s);
+    // A callee other than `object.member` (`(object.*pointer)()`) is not scanned.
+    tryLockOperands_.call = tryLockOperands_.call || !llvm::isa<clang::MemberExpr>(call->getCallee()->IgnoreParens());
     scan(call->getImplicitObjectArgument(), Use::None, locks);
     for (const clang::Expr *argument : call->arguments())
       scan(argument, Use::Read, locks);
@@ -573,6 +588,9 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   case clang::Stmt::CallExprClass:
   case clang::Stmt::CXXOperatorCallExprClass: {
     const auto *call = llvm::cast<clang::CallExpr>(s);
+    // Neither is the callee, unless it names the function.
+    tryLockOperands_.call =
+        tryLockOperands_.call || !llvm::isa<clang::DeclRefExpr>(call->getCallee()->IgnoreParenImpCasts());
     for (const clang::Expr *argument : call->arguments())
       scan(argument, llvm::isa<clang::CXXOperatorCallExpr>(call) ? Use::None : Use::Read, locks);
     return;
@@ -581,11 +599,14 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   case clang::Stmt::CXXTemporaryObjectExprClass:
     constructAccesses(llvm::cast<clang::CXXConstructExpr>(s), locks);
     break;
-  case clang::Stmt::LambdaExprClass:
   case clang::Stmt::UnaryExprOrTypeTraitExprClass:
   case clang::Stmt::CXXTypeidExprClass:
   case clang::Stmt::CXXNoexceptExprClass:
   case clang::Stmt::DeclStmtClass:
+    // Not scanned, but searched for try-lock results (a lambda or statement expression is not).
+    tryLockOperands_.call = true;
+    return;
+  case clang::Stmt::LambdaExprClass:
   case clang::Stmt::StmtExprClass:
     return;
   default:

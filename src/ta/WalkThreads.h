@@ -155,6 +155,13 @@ private:
                  llvm::ArrayRef<PathLocks::Arrival> arrivals);
   enum class Use : uint8_t { None, Read, Write, ReadWrite };
   void scan(const clang::Stmt *s, Use use, PathLocks &locks);
+  /// What the scan of a full expression met that the try-lock check may find a result in:
+  /// an operator's operand that is a call (or a part the scan leaves), or a variable.
+  struct TryLockOperands {
+    bool call = false, variable = false;
+  };
+  TryLockOperands tryLockOperands_;
+  void noteOperand(const clang::Expr *operand);
 
   // --- what a call may access through its object and its arguments ----------------------
   /// The held sets a call adds to its argument accesses: the mutexes the callee holds
