@@ -32,23 +32,57 @@ SemanticsRegistry::SemanticsRegistry() : generation_(newGeneration()) { addBuilt
 
 SemanticsRegistry::SemanticsRegistry(const SemanticsRegistry &other)
     : functionSemantics_(other.functionSemantics_), classMemberNames_(other.classMemberNames_),
-      generation_(newGeneration()) {}
+      lastWords_(other.lastWords_), generation_(newGeneration()) {}
 
 SemanticsRegistry::SemanticsRegistry(SemanticsRegistry &&other)
     : functionSemantics_(std::move(other.functionSemantics_)),
-      classMemberNames_(std::move(other.classMemberNames_)), generation_(newGeneration()) {}
+      classMemberNames_(std::move(other.classMemberNames_)),
+      lastWords_(std::move(other.lastWords_)), generation_(newGeneration()) {}
 
 SemanticsRegistry &SemanticsRegistry::operator=(const SemanticsRegistry &other) {
   functionSemantics_ = other.functionSemantics_;
   classMemberNames_ = other.classMemberNames_;
+  lastWords_ = other.lastWords_;
   generation_ = newGeneration();
   return *this;
 }
 
+namespace {
+
+/// The last word of a record's name: a trailing parameter list (balanced parentheses) cut
+/// off, then everything up to the last "::".
+llvm::StringRef lastWordOf(llvm::StringRef name) {
+  if (name.ends_with(")")) {
+    int depth = 0;
+    for (size_t i = name.size(); i-- > 0;) {
+      if (name[i] == ')')
+        ++depth;
+      else if (name[i] == '(' && --depth == 0) {
+        name = name.take_front(i);
+        break;
+      }
+    }
+  }
+  size_t colons = name.rfind("::");
+  return colons == llvm::StringRef::npos ? name : name.drop_front(colons + 2);
+}
+
+/// Whether every key of `decl` ends in its plain identifier: a function that is no
+/// template specialization (whose printed name carries its arguments), named by an
+/// identifier (no constructor, destructor, operator or conversion).
+bool keysEndInIdentifier(const clang::FunctionDecl &decl) {
+  return decl.getDeclName().isIdentifier() && !decl.getPrimaryTemplate() &&
+         decl.getTemplateSpecializationKind() != clang::TSK_ExplicitSpecialization;
+}
+
+} // namespace
+
 FunctionSemantics &SemanticsRegistry::getOrCreateSemantics(const std::string &name) {
   auto [it, added] = functionSemantics_.try_emplace(name);
-  if (added)
+  if (added) {
     generation_ = newGeneration();
+    lastWords_.insert(lastWordOf(name));
+  }
   return it->second;
 }
 
@@ -118,6 +152,8 @@ SemanticsKeys SemanticsRegistry::buildSemanticsKeys(const clang::FunctionDecl &d
 }
 
 const FunctionSemantics *SemanticsRegistry::lookupSemantics(const clang::FunctionDecl &decl) const {
+  if (keysEndInIdentifier(decl) && !lastWords_.contains(decl.getName()))
+    return nullptr;
   SemanticsKeys keys = buildSemanticsKeys(decl);
   if (const FunctionSemantics *found = findSemanticsNamed(keys.signature))
     return found;

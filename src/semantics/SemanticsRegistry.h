@@ -3,6 +3,8 @@
 #pragma once
 #include "semantics/FunctionSemantics.h"
 
+#include "llvm/ADT/StringSet.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -76,6 +78,10 @@ public:
 private:
   std::map<std::string, FunctionSemantics> functionSemantics_;
   std::map<std::string, std::set<std::string>> classMemberNames_;
+  /// The last word of every record's name, its parameter list and qualifiers cut off
+  /// ("f" of "ns::f(int)"); kept when a record is erased. A function named by a plain
+  /// identifier whose identifier is not among them has no record.
+  llvm::StringSet<> lastWords_;
   uint64_t generation_;
 };
 

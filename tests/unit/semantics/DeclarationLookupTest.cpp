@@ -33,6 +33,9 @@ int open(const char *, int, ...);
 struct S { void lock(); void lock(int); static int count(); int get() const; };
 template <class T> T twice(T);
 template <class T> struct Box { void put(T); template <class U> void take(U); };
+namespace { int hidden(int); }
+int apply(int (*)(int), int);
+void outer() { extern int local(int); hidden(1); local(2); apply(hidden, 3); }
 void use() {
   std::mutex m;
   std::mutex_box box;
@@ -162,6 +165,41 @@ TEST_F(DeclarationLookup, SignatureBeforeTemplateBeforeName) {
   registry.getOrCreateSemantics("Box::put(T)").pure = true;
   EXPECT_TRUE(registry.lookupSemantics(decl("Box::put", 1, "int"))->pure);
   EXPECT_EQ(registry.lookupSemantics(decl("Box::take", 1, "double")), nullptr);
+}
+
+// The registry passes over a function whose identifier ends no record's name: each key of
+// every declaration (instances of templates, members, block-scope and anonymous-namespace
+// functions, parameters of function type) still reaches it once a record has that name.
+TEST_F(DeclarationLookup, EveryKeyReachesItsDeclaration) {
+  clang::ASTContext &context = ast->getASTContext();
+  std::vector<const clang::Decl *> functions = tarvex::test::matchDecls("functionDecl()", context);
+  for (auto &&found : {tarvex::test::matchDecls("callExpr(callee(functionDecl().bind(\"f\")))", context, "f"),
+                       tarvex::test::matchDecls("cxxConstructExpr(hasDeclaration(functionDecl().bind(\"f\")))",
+                                                context, "f")})
+    functions.insert(functions.end(), found.begin(), found.end());
+  ASSERT_GT(functions.size(), 20u);
+  for (const clang::Decl *d : functions) {
+    const auto &f = *llvm::cast<clang::FunctionDecl>(d);
+    SemanticsKeys k = SemanticsRegistry::buildSemanticsKeys(f);
+    for (const std::string &key : {k.name, k.signature, k.templateMoniker}) {
+      if (key.empty())
+        continue;
+      SemanticsRegistry registry;
+      const bool builtIn = registry.lookupSemantics(f) != nullptr;
+      const bool existed = registry.findSemanticsNamed(key) != nullptr;
+      FunctionSemantics &record = registry.getOrCreateSemantics(key);
+      const FunctionSemantics *found = registry.lookupSemantics(f);
+      EXPECT_NE(found, nullptr) << key;
+      // The signature comes first, then the template, then the name.
+      if (key == k.signature)
+        EXPECT_EQ(found, &record) << key;
+      // Once a record added here is erased, the look-up finds what it found before.
+      if (existed)
+        continue;
+      registry.eraseSemantics(key);
+      EXPECT_EQ(registry.lookupSemantics(f) != nullptr, builtIn) << key;
+    }
+  }
 }
 
 TEST_F(DeclarationLookup, QualifiedNamesOnly) {
