@@ -7,6 +7,8 @@
 #include "metrics/BitSet.h"
 #include "ta/TaLocation.h"
 
+#include "llvm/ADT/DenseMap.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -69,7 +71,9 @@ struct GlobalFunction {
   // Computed at the end of the run.
   uint32_t index = 0;
   bool inAnalysis = true, reachesUnsafe = false;
-  std::map<uint32_t, uint8_t> reachedAccesses;
+  /// The variables the function's calls reach, with how (only looked up and merged: the
+  /// order is never read).
+  llvm::DenseMap<uint32_t, uint8_t> reachedAccesses;
   BitSet ownLockMutexes, calleeLockMutexes, reachedGroups, allowedThreads, blockedThreads;
 
   std::string displayName() const { return name + parameterText; }

@@ -231,7 +231,7 @@ private:
   void propagate() {
     const uint8_t kDirect = 0x80, kCalled = 0x40;
     for (const std::vector<uint32_t> &members : components_) {
-      std::map<uint32_t, uint8_t> accesses;
+      llvm::DenseMap<uint32_t, uint8_t> accesses;
       BitSet own, callee, groups;
       bool unsafe = false;
       for (uint32_t i : members) {

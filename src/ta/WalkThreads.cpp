@@ -491,7 +491,8 @@ void FunctionThreads::destroyLocker(const clang::VarDecl *object, clang::SourceL
 
 void FunctionThreads::access(const clang::VarDecl *variable, bool write, clang::SourceLocation loc,
                              PathLocks &locks) {
-  if (!unit_.isRecordedAccessVariable(variable))
+  // A variable of the body itself is its only declaration: no look-up for it.
+  if (variable->hasLocalStorage() || !unit_.isRecordedAccessVariable(variable))
     return;
   bool atomic = isAtomicType(variable->getType());
   AccessKind kind = write ? (atomic ? AtomicWrite : Write) : (atomic ? AtomicRead : Read);
