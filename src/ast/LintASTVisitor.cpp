@@ -525,6 +525,21 @@ void walkParsedUnit(clang::CompilerInstance &instance, clang::ASTContext &contex
   setCurrentASTContextSlot(nullptr);
 }
 
+/// Whether the wrap-up run's parse of the unit read through `sm` would read nothing from
+/// the options of a region of it other than what the unit starts with: that parse skips
+/// the bodies that stand where value tracking is off (`shouldSkipFunctionBody`). A unit
+/// whose lint comments turn value tracking on or off is parsed again for the wrap-up
+/// instead of being kept, so that the wrap-up sees the bodies that parse sees, whether
+/// or not memory allows units to be kept.
+bool wrapUpParseReadsNoRegion(const clang::SourceManager &sm) {
+  std::optional<bool> tracking;
+  return currentLint().contextManager().everyRegionOfUnit(sm, [&](const LintContext &region) {
+    if (!tracking)
+      tracking = region.isOn(Flag::dbg_t);
+    return *tracking == region.isOn(Flag::dbg_t);
+  });
+}
+
 class LintASTConsumer : public clang::ASTConsumer {
 public:
   explicit LintASTConsumer(clang::CompilerInstance &instance)
@@ -546,6 +561,8 @@ public:
     bool firstPass = passCounter() == 0 && !lint.wrapUpRun;
     setCurrentASTContextSlot(&context);
     resolveSpecialSuppressions(instance_.getSourceManager());
+    if (firstPass && unitKeptForWrapUp() && !wrapUpParseReadsNoRegion(instance_.getSourceManager()))
+      keepUnitForWrapUp(false);
     walkParsedUnit(instance_, context, firstPass);
     endUnit();
   }

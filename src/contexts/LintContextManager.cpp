@@ -147,8 +147,14 @@ size_t LintContextManager::regionCount(uint64_t unitId) const {
 bool LintContextManager::everyContextOfUnit(const clang::SourceManager &sm,
                                             llvm::function_ref<bool(const LintContext &)> holds) const {
   const Unit *u = findUnit(sm);
-  if (!u || !u->specialSuppressions.pending.empty() || !u->specialSuppressions.suppressions.empty() ||
-      !holds(*u->initial))
+  return u && u->specialSuppressions.pending.empty() && u->specialSuppressions.suppressions.empty() &&
+         everyRegionOfUnit(sm, holds);
+}
+
+bool LintContextManager::everyRegionOfUnit(const clang::SourceManager &sm,
+                                           llvm::function_ref<bool(const LintContext &)> holds) const {
+  const Unit *u = findUnit(sm);
+  if (!u || !holds(*u->initial))
     return false;
   for (const Region &r : u->regions)
     if (!holds(*r.context))

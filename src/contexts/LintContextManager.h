@@ -93,6 +93,10 @@ public:
   /// suppression; false when no unit is open for `sm`.
   bool everyContextOfUnit(const clang::SourceManager &sm,
                           llvm::function_ref<bool(const LintContext &)> holds) const;
+  /// Whether `holds` answers true for every context of the unit read through `sm`, its
+  /// special suppressions aside; false when no unit is open for `sm`.
+  bool everyRegionOfUnit(const clang::SourceManager &sm,
+                         llvm::function_ref<bool(const LintContext &)> holds) const;
 
   /// Where the manager stands: saved before a temporary selection and restored after it
   /// (the diagnostic hook decides every message in the context of its own location).
