@@ -257,8 +257,9 @@ const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function
   return currentLint().globalContext().semanticsRegistry.lookupSemantics(*function);
 }
 
-bool hasThreadSemantics(const clang::FunctionDecl *function) {
-  const FunctionSemantics *s = semanticsOfFunction(function);
+bool hasThreadSemantics(const clang::FunctionDecl *function) { return hasThreadSemantics(semanticsOfFunction(function)); }
+
+bool hasThreadSemantics(const FunctionSemantics *s) {
   return s && (s->threadSemanticKind != 0 || s->thread_lock || s->thread_unlock);
 }
 

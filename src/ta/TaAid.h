@@ -54,5 +54,7 @@ bool isReferenceOnly(const clang::FunctionDecl *function);
 const FunctionSemantics *semanticsOfFunction(const clang::FunctionDecl *function);
 /// A thread-semantic kind, thread_lock or thread_unlock.
 bool hasThreadSemantics(const clang::FunctionDecl *function);
+/// Whether a record gives a function thread semantics of its own (null: none).
+bool hasThreadSemantics(const FunctionSemantics *semantics);
 
 } // namespace tarvex::ta

@@ -7,6 +7,7 @@
 #include "core/RunServices.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
+#include "options/LintGlobalContext.h"
 #include "semantics/FunctionSemantics.h"
 #include "ta/TaAid.h"
 
@@ -143,7 +144,7 @@ UnitFunction &UnitImp::getOrCreateFunctionRecord(const clang::FunctionDecl *c) {
   r.isTemplateInstance = c->isTemplateInstantiation();
   r.isMain = c->isMain();
   r.declaredAt = location(c->getLocation());
-  const FunctionSemantics *s = semanticsOfFunction(c);
+  const FunctionSemantics *s = semanticsOf(c);
   if (!s) {
     r.mono = r.isMain;
   } else if (r.isMain) {
@@ -167,6 +168,12 @@ UnitFunction &UnitImp::getOrCreateFunctionRecord(const clang::FunctionDecl *c) {
     }
   }
   return r;
+}
+
+const FunctionSemantics *UnitImp::semanticsOf(const clang::FunctionDecl *function) {
+  if (!function)
+    return nullptr;
+  return semanticsLookups_.lookup(currentLint().globalContext().semanticsRegistry, *function);
 }
 
 TaUnitLockState &UnitImp::lockStateOf(const clang::FunctionDecl *function) {

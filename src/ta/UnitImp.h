@@ -125,6 +125,9 @@ public:
   const clang::SourceManager &sourceManager() const;
   TaLocation location(clang::SourceLocation loc) const;
   TaUnitLockState &lockStateOf(const clang::FunctionDecl *function);
+  /// The semantics record that applies to the declaration, looked up once per registry
+  /// state (shared with the calls' look-ups).
+  const FunctionSemantics *semanticsOf(const clang::FunctionDecl *function);
 
   // --- records of the current function ---------------------------------------------------
   void recordCall(const clang::FunctionDecl *callee, TaUnitLockState &state, clang::SourceLocation loc);

@@ -102,7 +102,7 @@ void PathLocks::join(const PathLocks &other) {
 
 std::unique_ptr<FunctionThreads> FunctionThreads::begin(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   UnitImp *unit = currentUnit();
-  if (!unit || !unit->isActive() || hasThreadSemantics(function) || !unit->isTrackedDecl(function))
+  if (!unit || !unit->isActive() || hasThreadSemantics(unit->semanticsOf(function)) || !unit->isTrackedDecl(function))
     return nullptr;
   return std::unique_ptr<FunctionThreads>(new FunctionThreads(*unit, analyzer, function));
 }
