@@ -4,6 +4,7 @@
 // argument list of a call (9501).
 #include "ast/AncestorSearch.h"
 #include "ast/LintASTAnalyzer.h"
+#include "contexts/QuietUnits.h"
 #include "diag/catalogue/Catalogue.h"
 #include "pp/DirectiveLog.h"
 
@@ -93,8 +94,18 @@ void findUnhookedDirectives(const clang::SourceManager &sm, const DirectiveLog &
 
 } // namespace
 
+namespace {
+/// Whether the unit being walked can issue none of the block-scope messages anywhere: the
+/// directives they would be given at need not be looked up then.
+thread_local constinit bool blockScopeDirectivesSilent = false;
+} // namespace
+
+void NoteBlockScopeDirectiveSilence(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  blockScopeDirectivesSilent = messagesShowNothingInUnit(*analyzer.sourceManager, {9158, 9159, 9167});
+}
+
 void CheckDefineAtBlockScope(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
-  if (f->isImplicit())
+  if (f->isImplicit() || blockScopeDirectivesSilent)
     return;
   const clang::SourceManager &sm = *analyzer.sourceManager;
   clang::SourceRange range = f->getSourceRange();
