@@ -8,6 +8,7 @@
 #include "ta/TaLocation.h"
 
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/StringMap.h"
 
 #include <cstdint>
 #include <map>
@@ -139,7 +140,8 @@ private:
 
   std::mutex mutex_;
   std::map<uint32_t, std::unique_ptr<ModuleSummary>> pending_;
-  std::map<std::string, uint32_t> functionKeys_, variableKeys_, mutexKeys_, groupKeys_;
+  /// Indices by key (only looked up, never read in order).
+  llvm::StringMap<uint32_t> functionKeys_, variableKeys_, mutexKeys_, groupKeys_;
   /// Per module: the functions defined in more than one module, by key.
   std::map<uint32_t, std::map<std::string, uint32_t>> multipleDefinitions_, semanticMismatches_;
   bool merged_ = false;
