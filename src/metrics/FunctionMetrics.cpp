@@ -71,10 +71,13 @@ std::string functionLocation(const clang::FunctionDecl *f) {
 
 /// Whether the walk measures this function: a definition written in the program (no
 /// instantiation, no member of a lambda class, no deduction guide).
-bool isMeasuredFunction(const clang::FunctionDecl *f) {
+/// With `skippedBodyCounts`, a definition whose body the parse skipped is measured as
+/// well: the wrap-up run's parse skips bodies that the first run measured.
+bool isMeasuredFunction(const clang::FunctionDecl *f, bool skippedBodyCounts) {
   if (llvm::isa<clang::CXXDeductionGuideDecl>(f))
     return false;
-  if (!f->doesThisDeclarationHaveABody() && !f->isExplicitlyDefaulted() && !f->isDeletedAsWritten())
+  if (!f->doesThisDeclarationHaveABody() && !f->isExplicitlyDefaulted() && !f->isDeletedAsWritten() &&
+      !(skippedBodyCounts && f->hasSkippedBody()))
     return false;
   if (const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(f); method && method->getParent()->isLambda())
     return false;
@@ -212,7 +215,9 @@ bool metricEntitiesWanted(bool firstPass) {
 
 void noteMetricEntity(const clang::Decl *d, bool firstPass, bool enterDeclaration) {
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
-    if (!isMeasuredFunction(f))
+    // A later run only looks up the records of the first: a definition whose body its
+    // parse skipped finds the record the first run made of the whole body.
+    if (!isMeasuredFunction(f, !firstPass))
       return;
     if (firstPass)
       if (FunctionMetricRecord *r = getFunctionMetricRecord(metricData(), f)) {
