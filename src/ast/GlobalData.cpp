@@ -150,9 +150,15 @@ void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used,
 void mergeGlobalData(LintGlobalData &module) {
   GlobalDataWriter hold;
   LintGlobalData &shared = sharedGlobalData();
+  // The first module's records are taken whole: filed one by one into empty maps, each
+  // key would be new and keep its record as it is.
+  if (shared.externalDeclarations.empty())
+    shared.externalDeclarations.swap(module.externalDeclarations);
   for (auto &[key, record] : module.externalDeclarations)
     fileExternalDeclRecord(shared.externalDeclarations, key, std::move(record));
   module.externalDeclarations.clear();
+  if (shared.stackUsageRecords.empty())
+    shared.stackUsageRecords.swap(module.stackUsageRecords);
   for (auto &[key, record] : module.stackUsageRecords)
     shared.stackUsageRecords.try_emplace(key, std::move(record));
   module.stackUsageRecords.clear();

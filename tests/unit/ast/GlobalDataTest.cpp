@@ -134,6 +134,37 @@ TEST(GlobalData, MergeCombinesRecordsAndKeepsTheFirstStackRecord) {
   EXPECT_EQ(sharedGlobalData().stackUsageRecords.at("g").autoUsage, 16u);
 }
 
+// Into empty maps the first module's records are taken whole; the next is filed one by one.
+TEST(GlobalData, MergeIntoEmptyMapsTakesTheFirstModuleWhole) {
+  {
+    GlobalDataWriter hold;
+    sharedGlobalData().externalDeclarations.clear();
+    sharedGlobalData().stackUsageRecords.clear();
+  }
+  LintGlobalData first, second;
+  first.externalDeclarations["a"] = record(1, true, 2);
+  first.externalDeclarations["b"] = record(1, false, 4);
+  first.stackUsageRecords["a"].autoUsage = 8;
+  second.externalDeclarations["b"] = record(2, true, 6);
+  second.externalDeclarations["c"] = record(2, false, 1);
+  second.stackUsageRecords["a"].autoUsage = 32;
+  second.stackUsageRecords["c"].autoUsage = 4;
+  mergeGlobalData(first);
+  mergeGlobalData(second);
+  EXPECT_TRUE(first.externalDeclarations.empty() && first.stackUsageRecords.empty());
+  EXPECT_TRUE(second.externalDeclarations.empty() && second.stackUsageRecords.empty());
+  GlobalDataReader hold;
+  const LintGlobalData &shared = sharedGlobalData();
+  ASSERT_EQ(shared.externalDeclarations.size(), 3u);
+  EXPECT_EQ(shared.externalDeclarations.at("a").moduleNumber, 1u);
+  EXPECT_EQ(shared.externalDeclarations.at("a").line, 2u);
+  EXPECT_EQ(shared.externalDeclarations.at("b").moduleNumber, 2u); // the definition
+  EXPECT_EQ(shared.externalDeclarations.at("c").moduleNumber, 2u);
+  ASSERT_EQ(shared.stackUsageRecords.size(), 2u);
+  EXPECT_EQ(shared.stackUsageRecords.at("a").autoUsage, 8u);
+  EXPECT_EQ(shared.stackUsageRecords.at("c").autoUsage, 4u);
+}
+
 TEST(GlobalData, HeaderMacrosKeepTheLowestModuleAndAnyUse) {
   LintGlobalData data;
   recordModuleMacro(data, "GUARD_H", false, 3);
