@@ -154,7 +154,9 @@ private:
   /// Cells for the variables of static storage the body assigns or steps (not const,
   /// not thread-local, of a tracked type): each starts unknown and escaped, so that a
   /// value assigned is seen by later reads until a call or a write through a pointer
-  /// may have changed it. Other variables of static storage keep no cell.
+  /// may have changed it. Other variables of static storage keep no cell. What the body
+  /// writes is read from the syntax tree once per unit (`staticWritesOf`); which of those
+  /// variables already have a cell, and flag ls, are the walk's own.
   /// Returns the number of statements and expressions of `body` (see `countNodes`).
   uint64_t addStaticCells(const clang::Stmt *body);
 

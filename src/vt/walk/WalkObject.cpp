@@ -1,6 +1,7 @@
 // The walk object: running the walk of a function, the cells of variables and record
 // members, looking up the cell of an expression, forgetting values, and reporting.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/StaticWrites.h"
 #include "vt/walk/UnitCache.h"
 
 #include "ast/ExpressionServices.h"
@@ -107,10 +108,7 @@ void FunctionWalk::run() {
     checkOwnMembers();
 }
 
-bool FunctionWalk::trackedType(clang::QualType t) {
-  return !t.isNull() && t->isScalarType() && !t.isVolatileQualified() &&
-         !t->isReferenceType();
-}
+bool FunctionWalk::trackedType(clang::QualType t) { return walkTracksType(t); }
 
 int FunctionWalk::addCell(const clang::VarDecl *v) {
   if (!v || !trackedType(v->getType()) || !v->hasLocalStorage())
@@ -121,52 +119,22 @@ int FunctionWalk::addCell(const clang::VarDecl *v) {
 }
 
 uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
-  uint64_t count = 0;
-  llvm::SmallVector<const clang::Stmt *, 64> stack{body};
-  // Static locals the body uses other than by reading, assigning or stepping them by
-  // name: what a call or a write through a pointer may reach.
-  llvm::SmallPtrSet<const clang::VarDecl *, 8> referred;
-  llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 8> locals;
-  while (!stack.empty()) {
-    const clang::Stmt *s = stack.pop_back_val();
-    if (!s)
+  const StaticWrites &gathered = staticWritesOf(body, unitGeneration(ast_));
+  for (const StaticWrites::Write &w : gathered.writes) {
+    const clang::VarDecl *v = w.var;
+    if (cellOf_.count(v))
       continue;
-    ++count;
-    const clang::Expr *target = nullptr;
-    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s); b && b->isAssignmentOp())
-      target = b->getLHS();
-    else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s);
-             u && u->isIncrementDecrementOp())
-      target = u->getSubExpr();
-    const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(s);
-    bool plain = target || (read && read->getCastKind() == clang::CK_LValueToRValue);
-    for (const clang::Stmt *child : s->children()) {
-      stack.push_back(child);
-      if (const auto *use = llvm::dyn_cast_or_null<clang::DeclRefExpr>(child))
-        if (const auto *local = llvm::dyn_cast<clang::VarDecl>(use->getDecl());
-            local && local->isStaticLocal() && (!plain || (target && target != use && !read)))
-          referred.insert(local);
-    }
-    const auto *ref = target ? llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens()) : nullptr;
-    const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
-    if (v && v->hasGlobalStorage() && v->getTLSKind() == clang::VarDecl::TLS_None &&
-        trackedType(v->getType()) && !v->getType().isConstQualified() &&
-        !v->getType()->isDependentType() && !cellOf_.count(v)) {
-      int id = newCell(v, v);
-      cellOf_[v] = id;
-      forget(id);
-      state_.cells.write(id).escaped = true;
-      if (v->isStaticLocal() && !callsReachStaticLocals_)
-        locals.push_back({v, id});
-      if (verbose_)
-        threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
-                     << "' was allocated with tag " << id + 1 << "\n";
-    }
-  }
-  for (auto [v, id] : locals)
-    if (!referred.contains(v))
+    int id = newCell(v, v);
+    cellOf_[v] = id;
+    forget(id);
+    state_.cells.write(id).escaped = true;
+    if (v->isStaticLocal() && !callsReachStaticLocals_ && !w.referred)
       keptStatics_.insert(id);
-  return count;
+    if (verbose_)
+      threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
+                   << "' was allocated with tag " << id + 1 << "\n";
+  }
+  return gathered.size;
 }
 
 int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {

@@ -1,0 +1,96 @@
+// The variables of static storage a body writes, gathered from its syntax tree and kept
+// once per body for the unit's walks.
+#include "vt/walk/StaticWrites.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Decl.h>
+#include <clang/Frontend/ASTUnit.h>
+#include <clang/Tooling/Tooling.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarvex::vt::walk;
+
+namespace {
+
+const clang::FunctionDecl *function(clang::ASTContext &ctx, llvm::StringRef name) {
+  for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls())
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d);
+        f && f->getName() == name && f->hasBody())
+      return f;
+  return nullptr;
+}
+
+uint64_t nodes(const clang::Stmt *s) {
+  if (!s)
+    return 0;
+  uint64_t n = 1;
+  for (const clang::Stmt *child : s->children())
+    n += nodes(child);
+  return n;
+}
+
+std::string listed(const StaticWrites &w) {
+  std::string out;
+  for (const StaticWrites::Write &write : w.writes)
+    out += write.var->getName().str() + (write.referred ? "*" : "") + " ";
+  return out;
+}
+
+const char *const kCode = R"(
+int g, h;
+const int k = 1;
+volatile int vol;
+_Thread_local int tl;
+struct S { int m; } s;
+int arr[3];
+int *gp;
+void f(int n) {
+  static int kept;
+  static int seen;
+  int *p = &seen;
+  int local;
+  g = 1; h += 2; g++; kept = 3; seen = 4; --gp; local = n; (g) = 6;
+  arr[0] = 1; s.m = 2; vol = 1; tl = 2; *p = k;
+}
+void none(void) { int x = g; (void)x; }
+)";
+
+TEST(StaticWrites, GathersEachWrittenStaticOnceInTheOrderMet) {
+  auto ast = clang::tooling::buildASTFromCode(kCode, "input.c");
+  ASSERT_TRUE(ast);
+  const clang::FunctionDecl *f = function(ast->getASTContext(), "f");
+  ASSERT_TRUE(f);
+  StaticWrites w = gatherStaticWrites(f->getBody());
+  // Written by name: assignments, compound assignments and steps, through parentheses.
+  // Not const, volatile, thread-local, an element, a member or a local; a static local
+  // whose address is taken is marked as referred.
+  EXPECT_EQ(listed(w), "g gp seen* kept h ");
+  EXPECT_EQ(w.size, nodes(f->getBody()));
+
+  const clang::FunctionDecl *none = function(ast->getASTContext(), "none");
+  ASSERT_TRUE(none);
+  StaticWrites reads = gatherStaticWrites(none->getBody());
+  EXPECT_TRUE(reads.writes.empty());
+  EXPECT_EQ(reads.size, nodes(none->getBody()));
+}
+
+TEST(StaticWrites, KeptOncePerBodyForOneTree) {
+  auto ast = clang::tooling::buildASTFromCode(kCode, "input.c");
+  ASSERT_TRUE(ast);
+  const clang::Stmt *body = function(ast->getASTContext(), "f")->getBody();
+  const StaticWrites &first = staticWritesOf(body, 1);
+  EXPECT_EQ(listed(first), "g gp seen* kept h ");
+  // The unit's later walks of the body find the same gathering.
+  EXPECT_EQ(&staticWritesOf(body, 1), &first);
+  // Another tree gathers its own bodies afresh.
+  auto other = clang::tooling::buildASTFromCode("int q; void f(void) { q = 1; }", "other.c");
+  ASSERT_TRUE(other);
+  const clang::Stmt *otherBody = function(other->getASTContext(), "f")->getBody();
+  EXPECT_EQ(listed(staticWritesOf(otherBody, 2)), "q ");
+  EXPECT_EQ(listed(staticWritesOf(body, 2)), "g gp seen* kept h ");
+}
+
+} // namespace
