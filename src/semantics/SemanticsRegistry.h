@@ -3,6 +3,7 @@
 #pragma once
 #include "semantics/FunctionSemantics.h"
 
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/StringSet.h"
 
 #include <cstdint>
@@ -93,7 +94,7 @@ public:
 
 private:
   uint64_t generation_ = 0;
-  std::map<const clang::FunctionDecl *, const FunctionSemantics *> found_;
+  llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> found_;
 };
 
 /// Fills a registry with the built-in semantics; returns the number of names that carry
