@@ -28,6 +28,7 @@ namespace tarvex {
 namespace {
 thread_local std::map<std::string, const clang::Decl *> keyMap;
 thread_local llvm::DenseSet<const clang::Decl *> bodyRedeclarations;
+thread_local std::vector<std::string> bodiesSkippedAtWrapUp;
 
 std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID file) {
   // The name as the module's messages print it; the wrap-up's texts apply the file-name
@@ -176,6 +177,7 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
 void clearUnitKeyMap() {
   keyMap.clear();
   bodyRedeclarations.clear();
+  bodiesSkippedAtWrapUp.clear();
 }
 
 bool isPendingSignalHandler(const clang::Decl *decl) {
@@ -185,6 +187,23 @@ bool isPendingSignalHandler(const clang::Decl *decl) {
   GlobalDataReader hold;
   const std::set<std::string> &names = sharedGlobalData().signalHandlerNames;
   return !names.empty() && names.count(f->getName().str()) != 0;
+}
+
+void noteBodySkippedAtWrapUp(const clang::FunctionDecl *function) {
+  if (function->getIdentifier())
+    bodiesSkippedAtWrapUp.push_back(function->getName().str());
+}
+
+std::vector<std::string> takeBodiesSkippedAtWrapUp() { return std::move(bodiesSkippedAtWrapUp); }
+
+bool namesPendingSignalHandler(const std::vector<std::string> &names) {
+  GlobalDataReader hold;
+  const std::set<std::string> &handlers = sharedGlobalData().signalHandlerNames;
+  if (!handlers.empty())
+    for (const std::string &name : names)
+      if (handlers.count(name) != 0)
+        return true;
+  return false;
 }
 
 namespace {

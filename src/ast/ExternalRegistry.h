@@ -3,9 +3,11 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 namespace clang {
 class Decl;
+class FunctionDecl;
 class SourceLocation;
 class SourceManager;
 } // namespace clang
@@ -26,6 +28,13 @@ std::string registryFileName(const clang::SourceManager &sm, clang::SourceLocati
 /// In the wrap-up run: whether `decl` may be a function that a module registered as a
 /// signal handler without holding its body (by name), so that its body must be parsed.
 bool isPendingSignalHandler(const clang::Decl *decl);
+/// A first run that keeps its unit notes the names of the functions whose bodies the
+/// wrap-up's parse would skip; taken, in the order noted, when the unit is kept.
+void noteBodySkippedAtWrapUp(const clang::FunctionDecl *function);
+std::vector<std::string> takeBodiesSkippedAtWrapUp();
+/// In the wrap-up run: whether one of `names` (from `takeBodiesSkippedAtWrapUp`) is that of
+/// a function some module registered as a signal handler, whose body the wrap-up's parse keeps.
+bool namesPendingSignalHandler(const std::vector<std::string> &names);
 
 /// For the wrap-up: the unit's declaration of each cross-module key outside function
 /// bodies, a definition replacing an earlier declaration; key order.

@@ -248,8 +248,10 @@ public:
     // A kept unit notes which declarations lie in the bodies the wrap-up run would skip.
     bool skippedBody = keysForWrapUp_ && !wrapUpRun_ && function &&
                        function->doesThisDeclarationHaveABody() && wrapUpSkipsBody(function);
-    if (skippedBody)
+    if (skippedBody) {
       skippedBodies_.push_back(function->getBody());
+      noteBodySkippedAtWrapUp(function);
+    }
 
     bool ok = Base::TraverseDecl(d);
 

@@ -263,6 +263,7 @@ struct KeptModule {
   Step step = Step::Waiting;
   bool endOfRuns = false; // with Release: no run follows
   bool walk = false;      // with Check: the wrap-up walks the unit before its checks
+  std::vector<std::string> skippedBodies; // the functions whose bodies the wrap-up's parse skips
   bool taken = false;     // claimed by the wrap-up run; under keptMutex
   std::string fileName;
   std::string out, err;   // the checks' captured output
@@ -349,6 +350,7 @@ bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
   }
   auto *kept = new KeptModule;
   kept->fileName = fileName;
+  kept->skippedBodies = takeBodiesSkippedAtWrapUp();
   {
     std::lock_guard<std::mutex> guard(keptMutex);
     ++keptThreads;
@@ -849,6 +851,11 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   if (lint.wrapUpRun && interfaceName.empty() && parse &&
       !registry.wrapUpNeedsParse(currentContext()))
     kept = takeKeptModule(lint.moduleNumber, fileName);
+  // The wrap-up's parse keeps the body of a function another module registered as a
+  // signal handler, which the kept unit left out of its declarations: parsed again (the
+  // unit waits to be let go with the others).
+  if (kept && namesPendingSignalHandler(kept->skippedBodies))
+    kept = nullptr;
   // Decided where the wrap-up's parse would decide whether to keep the bodies.
   const bool walkKept = kept && registry.wrapUpWalksUnit(currentContext());
   if (kept)
