@@ -101,4 +101,19 @@ bool messagesShowNothingInUnit(const clang::SourceManager &sm,
   return unitIssuesNoneOf(sm, set);
 }
 
+bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
+  if (hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern())
+    return false;
+  MessageNumberSet set;
+  for (unsigned n : numbers)
+    set.insert(n);
+  return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
+    const SuppressionState &top = c.suppressions().top();
+    MessageNumberSet outside = set, inside = set;
+    outside.eraseAll(top.suppressed);
+    inside.eraseAll(top.library);
+    return outside.empty() && inside.empty();
+  });
+}
+
 } // namespace tarvex

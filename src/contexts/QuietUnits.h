@@ -2,6 +2,8 @@
 // of the warning levels suppressed everywhere in the unit, and none of the debugging,
 // stepping and tracing settings that print what a walk does.
 #pragma once
+#include "llvm/ADT/ArrayRef.h"
+
 #include <initializer_list>
 
 namespace clang {
@@ -37,5 +39,12 @@ bool walkChecksShowNothingInUnit(const clang::SourceManager &sm);
 /// the conditions of `walkChecksShowNothingInUnit`. Asked after the unit is parsed.
 bool messagesShowNothingInUnit(const clang::SourceManager &sm,
                                std::initializer_list<unsigned> numbers);
+
+/// Whether none of `numbers` can be issued in any context of the unit read through `sm`
+/// nor in any copy of one that a later region may start from: in each context each is
+/// suppressed both inside and outside library regions, no '+' parameter pattern was
+/// given, the unit files no special suppression, no hook action is defined and no lint
+/// comment steps. Holds until the next lint comment of the unit.
+bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers);
 
 } // namespace tarvex

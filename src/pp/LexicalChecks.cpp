@@ -1,6 +1,8 @@
 #include "pp/LexicalChecks.h"
 
+#include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
+#include "contexts/QuietUnits.h"
 #include "core/CommentText.h"
 #include "core/ServedSources.h"
 #include "core/UniversalLocation.h"
@@ -263,7 +265,12 @@ struct FileScan {
   bool stoppedAtLineStart = true;
   /// The end of the #define line last scanned.
   size_t defineEnd = 0;
+  /// How far the scan was asked to go while none of its messages could be issued.
+  size_t pending = 0;
 };
+
+/// Whether a family of messages may be issued in a unit.
+enum class Gate : uint8_t { Undecided, Quiet, Open };
 
 class LexicalChecks : public clang::PPCallbacks {
 public:
@@ -286,7 +293,8 @@ public:
     clang::SourceLocation spelling = sm_.getSpellingLoc(loc);
     if (stringToken)
       stringRun_.push_back({spelling, token.getKind()});
-    checkLiteral(token, spelling);
+    if (!literalsQuiet())
+      checkLiteral(token, spelling);
   }
 
   /// The literals of an #if or #elif condition, as written.
@@ -570,14 +578,67 @@ private:
       lastSpan_ = sm_.getFileIDSize(d.first);
     }
     const size_t offset = raw - lastBase_;
+    if (quiet()) {
+      lastScan_->pending = std::max(lastScan_->pending, offset);
+      return;
+    }
     if (lastScan_->position < offset)
       lastScan_->position = rescan(*lastScan_, offset);
   }
 
   void scanToEnd(clang::FileID fid) {
-    if (FileScan *scan = scanOf(fid))
-      if (scan->position < scan->text.size())
+    if (FileScan *scan = scanOf(fid)) {
+      if (quiet())
+        scan->pending = scan->text.size();
+      else if (scan->position < scan->text.size())
         scan->position = rescan(*scan, scan->text.size());
+    }
+  }
+
+  /// Whether none of the text scan's messages can be issued in the unit: then the scan
+  /// only notes how far it was asked to go.
+  bool quiet() {
+    if (scanGate_ == Gate::Undecided)
+      scanGate_ = decideGate({diag::backslash_newline, diag::questionable_backslash, diag::line_comment_encountered,
+                              diag::block_comment, diag::apparent_end_of_comment_ignored,
+                              diag::invalid_trigraph_sequence, diag::possible_digraph, diag::trigraph_in_comment,
+                              diag::c_comment_in_cplusplus_comment, diag::url_in_c_comment,
+                              diag::cplusplus_comment_in_c_comment});
+    return scanGate_ == Gate::Quiet;
+  }
+
+  /// Whether none of the literal checks' messages can be issued in the unit: then the
+  /// tokens' literals are not examined (string runs are still collected, so that a run
+  /// that goes on past a lint comment is judged whole).
+  bool literalsQuiet() {
+    if (literalGate_ == Gate::Undecided)
+      literalGate_ = decideGate({diag::lower_case_literal_suffix, diag::lower_case_ell_suffix,
+                                 diag::non_standard_literal_suffix, diag::octal_escape_used,
+                                 diag::decimal_character_in_octal_sequence, diag::prohibited_escape_sequence_used,
+                                 diag::hex_escape_used, diag::unusual_char_in_literal});
+    return literalGate_ == Gate::Quiet;
+  }
+
+  /// Decided at the first token or comment, exactly: until a lint comment changes a
+  /// context, the unit's contexts are only copied (see openGates).
+  Gate decideGate(std::initializer_list<unsigned> diagIDs) const {
+    llvm::SmallVector<unsigned, 12> numbers;
+    for (unsigned id : diagIDs)
+      numbers.push_back(messageNumberOf(id));
+    return messagesShowNothingInUnitOrItsCopies(sm_, numbers) ? Gate::Quiet : Gate::Open;
+  }
+
+  /// Before a lint comment's options are read: the scans catch up with where they were
+  /// asked to go (what they report there is decided in the contexts it was written in,
+  /// where nothing shows) and every check runs as it comes from then on.
+  void openGates() {
+    literalGate_ = Gate::Open;
+    if (scanGate_ == Gate::Open)
+      return;
+    scanGate_ = Gate::Open;
+    for (auto &[fid, scan] : scans_)
+      if (scan->position < scan->pending)
+        scan->position = rescan(*scan, scan->pending);
   }
 
   /// Scans from the scan's position up to `limit` (further when a comment or literal
@@ -836,9 +897,11 @@ private:
   class CommentScan : public clang::CommentHandler {
   public:
     explicit CommentScan(LexicalChecks &checks) : checks_(checks) {}
-    bool HandleComment(clang::Preprocessor &, clang::SourceRange range) override {
+    bool HandleComment(clang::Preprocessor &pp, clang::SourceRange range) override {
       if (!range.getEnd().isFileID())
         return false;
+      if ((checks_.scanGate_ != Gate::Open || checks_.literalGate_ != Gate::Open) && isLintComment(pp, range))
+        checks_.openGates();
       if (checks_.skipping_)
         checks_.commentsWhileSkipping_.push_back(range);
       else
@@ -847,6 +910,12 @@ private:
     }
 
   private:
+    static bool isLintComment(clang::Preprocessor &pp, clang::SourceRange range) {
+      bool invalid = false;
+      llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getCharRange(range),
+                                                         pp.getSourceManager(), pp.getLangOpts(), &invalid);
+      return !invalid && lintCommentOptionText(std::string_view(text)).has_value();
+    }
     LexicalChecks &checks_;
   };
 
@@ -857,6 +926,9 @@ private:
   /// Whether the front end is skipping a conditional's text, and the comments it read
   /// meanwhile.
   bool skipping_ = false;
+  /// Whether the text scan's and the literal checks' messages may be issued in the unit
+  /// (see `quiet` and `literalsQuiet`).
+  Gate scanGate_ = Gate::Undecided, literalGate_ = Gate::Undecided;
   llvm::SmallVector<clang::SourceRange, 2> commentsWhileSkipping_;
   llvm::DenseMap<clang::FileID, std::unique_ptr<FileScan>> scans_;
   FileScan *lastScan_ = nullptr;
