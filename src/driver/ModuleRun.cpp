@@ -856,8 +856,12 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   // unit waits to be let go with the others).
   if (kept && namesPendingSignalHandler(kept->skippedBodies))
     kept = nullptr;
-  // Decided where the wrap-up's parse would decide whether to keep the bodies.
+  // Decided where the wrap-up's parse would decide whether to keep the bodies. That parse
+  // skips them all where value tracking has nothing to walk in the module: another
+  // analysis that walks the unit then sees no body, which the kept unit cannot show.
   const bool walkKept = kept && registry.wrapUpWalksUnit(currentContext());
+  if (walkKept && !valueTrackingEnabled(currentContext()))
+    kept = nullptr;
   if (kept)
     parse = false;
   // The module's own text is library code after -library or a matching +libm; the mark
