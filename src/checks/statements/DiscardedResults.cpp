@@ -39,13 +39,16 @@ bool walkParents(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const cl
   return false;
 }
 
-/// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
-/// statement expression.
-bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
-  // The commonest case first: the node being visited is an operand.
+/// Whether `s` is the node being visited and the statement above it on the walk is an
+/// expression: then `s` is an operand, the commonest case by far, and no statement.
+bool isVisitedOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-  if (path.size() >= 2 && path.back() == s && llvm::isa_and_nonnull<clang::Expr>(path[path.size() - 2]))
-    return false;
+  return path.size() >= 2 && path.back() == s && llvm::isa_and_nonnull<clang::Expr>(path[path.size() - 2]);
+}
+
+/// isDiscardedStatement for a node that is no visited operand, kept out of line so that
+/// the operand test stays in its callers.
+[[gnu::noinline]] bool isDiscardedStatementBeyondOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const clang::Stmt *parent = nullptr, *grandparent = nullptr;
   if (!walkParents(analyzer, s, parent, grandparent) || !takesAsStatement(parent, s))
     return false;
@@ -53,6 +56,12 @@ bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s)
     if (!block->body_empty() && block->body_back() == s && llvm::isa_and_nonnull<clang::StmtExpr>(grandparent))
       return false;
   return true;
+}
+
+/// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
+/// statement expression.
+inline bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  return !isVisitedOperand(analyzer, s) && isDiscardedStatementBeyondOperand(analyzer, s);
 }
 
 std::pair<std::string, std::string> describeOperation(const clang::Expr *e) {
@@ -489,7 +498,8 @@ void checkIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Expr *e) {
 
 void CheckIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
-  if (!e)
+  // An operand's parent is an expression, neither a for statement nor a statement's place.
+  if (!e || isVisitedOperand(analyzer, s))
     return;
   const clang::Stmt *parent = nullptr, *grandparent = nullptr;
   if (!walkParents(analyzer, s, parent, grandparent))
@@ -497,7 +507,7 @@ void CheckIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   if (const auto *loop = llvm::dyn_cast_or_null<clang::ForStmt>(parent)) {
     if (loop->getInit() != s && loop->getInc() != s)
       return;
-  } else if (!isDiscardedStatement(analyzer, s)) {
+  } else if (!isDiscardedStatementBeyondOperand(analyzer, s)) {
     return;
   }
   checkIgnoredReturnValue(analyzer, e);
