@@ -74,14 +74,15 @@ public:
     llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
     if (invalid)
       return;
-    clang::Lexer lexer(sm_.getLocForStartOfFile(file), pp_.getLangOpts(), buffer.begin(),
-                       buffer.begin() + beginOffset, buffer.end());
+    const clang::SourceLocation fileStart = sm_.getLocForStartOfFile(file);
+    clang::Lexer lexer(fileStart, pp_.getLangOpts(), buffer.begin(), buffer.begin() + beginOffset, buffer.end());
     // Lex the whole run first: a macro anywhere in it leaves the declaration alone.
     llvm::SmallVector<clang::Token, 16> tokens;
     clang::Token tok;
     while (true) {
       lexer.LexFromRawLexer(tok);
-      if (tok.is(clang::tok::eof) || sm_.getFileOffset(tok.getLocation()) >= nameOffset)
+      // The raw lexer places its tokens at their offsets from the start of the file.
+      if (tok.is(clang::tok::eof) || tok.getLocation().getRawEncoding() - fileStart.getRawEncoding() >= nameOffset)
         break;
       if (tok.is(clang::tok::raw_identifier)) {
         clang::IdentifierInfo *ii = pp_.LookUpIdentifierInfo(tok);
