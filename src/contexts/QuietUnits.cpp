@@ -38,13 +38,16 @@ bool anyEnablingPattern() {
   return false;
 }
 
-/// The settings under which a walk prints or hands on what it does, messages aside.
-bool walkTracedIn(const LintContext &c) {
-  return c.flagValues()[Flag::tc] > 0 || c.isOn(Flag::vd) || c.isOn(Flag::dbg_H) ||
-         c.isOn(Flag::dbg_v) || c.isOn(Flag::dbg_u) || c.isOn(Flag::dbg_k) ||
-         c.valueTracking.stopAtWalk != 0 || c.valueTracking.passes > 1 ||
+/// The settings under which a walk prints what it does, messages aside.
+bool walkPrintedIn(const LintContext &c) {
+  return c.isOn(Flag::vd) || c.isOn(Flag::dbg_H) || c.isOn(Flag::dbg_v) || c.isOn(Flag::dbg_u) ||
+         c.isOn(Flag::dbg_k) || c.valueTracking.stopAtWalk != 0 || c.valueTracking.passes > 1 ||
          c.verbosity.specificWalks;
 }
+
+/// The settings under which a value-tracking walk prints or hands on what it does, messages
+/// aside: thread analysis takes its lock states from the walk.
+bool walkTracedIn(const LintContext &c) { return c.flagValues()[Flag::tc] > 0 || walkPrintedIn(c); }
 
 /// The numbers of warning levels 2 to 4.
 const MessageNumberSet &levelTwoToFourMessages() {
@@ -78,7 +81,9 @@ bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &nu
   if (hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern())
     return false;
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
-    if (walkTracedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
+    // Thread analysis reads nothing the syntax-tree checks record, so +ftc alone keeps
+    // none of them in.
+    if (walkPrintedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
       return false;
     const SuppressionState &top = c.suppressions().top();
     MessageNumberSet open = numbers;

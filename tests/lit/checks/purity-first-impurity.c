@@ -47,3 +47,6 @@ void statements(int x)
 // CHECK: {{^}}purity-first-impurity.c:28:4: warning 453: function 'designated(int)', previously designated pure, assigns to static variable 'g'{{$}}
 // CHECK: {{^}}purity-first-impurity.c:35:4: warning 522: highest operation, function 'later', lacks side effects{{$}}
 // CHECK: {{^}}purity-first-impurity.c:40:4: warning 522: highest operation, function 'designated', lacks side effects{{$}}
+// Thread analysis on (+ftc) changes neither the quiet run nor the advice.
+// RUN: cd %S && not %tarvex -b -unit_check -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +ftc +e522 '-sem(designated, pure)' purity-first-impurity.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 522:' --implicit-check-not=' 453:' --implicit-check-not=' 979:' %s
+// RUN: cd %S && not %tarvex -b -unit_check -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +ftc +e522 +e979 '-sem(designated, pure)' purity-first-impurity.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 522:' --implicit-check-not=' 453:' --check-prefixes=CHECK,ADVICE %s
