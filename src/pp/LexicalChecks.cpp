@@ -283,8 +283,11 @@ public:
     clang::SourceLocation loc = token.getLocation();
     // Through the token's own text, so that what it holds is reported before what the
     // front end reports after lexing it.
-    if (loc.isFileID())
-      scanUpTo(token.isAnnotation() ? loc : loc.getLocWithOffset(int(token.getLength())));
+    if (loc.isFileID()) {
+      const clang::SourceLocation end = token.isAnnotation() ? loc : loc.getLocWithOffset(int(token.getLength()));
+      if (scanGate_ != Gate::Quiet || !notePending(end))
+        scanUpTo(end);
+    }
     const bool stringToken = clang::tok::isStringLiteral(token.getKind());
     if (!stringToken && !stringRun_.empty())
       finishStringRun();
@@ -593,6 +596,18 @@ private:
       else if (scan->position < scan->text.size())
         scan->position = rescan(*scan, scan->text.size());
     }
+  }
+
+  /// What a quiet scan does with most tokens, in line: notes how far it was asked to go in
+  /// the file of the last scan. False for a location elsewhere (scanUpTo finds its file).
+  bool notePending(clang::SourceLocation loc) {
+    const unsigned raw = loc.getRawEncoding();
+    if (skipping_)
+      return true;
+    if (!lastScan_ || raw < lastBase_ || raw - lastBase_ > lastSpan_)
+      return false;
+    lastScan_->pending = std::max<size_t>(lastScan_->pending, raw - lastBase_);
+    return true;
   }
 
   /// Whether none of the text scan's messages can be issued in the unit: then the scan
