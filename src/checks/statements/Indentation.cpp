@@ -16,15 +16,19 @@
 
 namespace tarvex {
 
-int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s, StatementSourceText &text) {
   const clang::SourceManager &sm = *analyzer.sourceManager;
-  clang::SourceLocation loc = sm.getExpansionLoc(s->getBeginLoc());
-  if (loc.isInvalid())
+  clang::SourceLocation begin = s->getBeginLoc();
+  if (begin.isInvalid())
     return 0;
-  auto [file, offset] = sm.getDecomposedLoc(loc);
-  bool invalid = false;
-  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
-  if (invalid || offset > buffer.size())
+  auto [file, offset] = sm.getDecomposedExpansionLoc(begin);
+  if (file != text.file || text.file.isInvalid()) {
+    bool invalid = false;
+    llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+    text = {file, invalid ? llvm::StringRef() : buffer};
+  }
+  const llvm::StringRef buffer = text.buffer;
+  if (buffer.data() == nullptr || offset > buffer.size())
     return 0;
   while (offset > 0 && buffer[offset - 1] != '\n' && buffer[offset - 1] != '\r')
     --offset;
@@ -92,7 +96,9 @@ bool beginsInControlHeader(const clang::SourceManager &sm, const clang::Stmt *co
 void checkBody(LintASTAnalyzer &analyzer, const clang::Stmt *control, const clang::Stmt *body) {
   if (!body || !analyzer.instantiationStack.empty())
     return;
-  IndentationState state{analyzer, control, statementColumn(analyzer, control), CheckStatementIndentation};
+  StatementSourceText text;
+  IndentationState state{analyzer, control, statementColumn(analyzer, control, text), CheckStatementIndentation,
+                         text};
   CheckStatementIndentation(state, body);
 }
 
@@ -112,7 +118,7 @@ void CheckStatementIndentation(const IndentationState &state, const clang::Stmt 
     return;
   if (isMacroLocation(s))
     return;
-  int column = statementColumn(state.analyzer, s);
+  int column = statementColumn(state.analyzer, s, state.text);
   if (column > state.reference)
     return;
   state.analyzer.diag(s->getBeginLoc(), s,
@@ -163,6 +169,7 @@ void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::
   if (block->size() < 2)
     return;
   const clang::Stmt *previous = nullptr;
+  StatementSourceText text;
   for (const clang::Stmt *next : block->body()) {
     const clang::Stmt *p = previous;
     previous = next;
@@ -191,7 +198,8 @@ void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::
     }
     if (isMacroLocation(p) || isMacroLocation(next) || llvm::isa<clang::NullStmt>(next))
       continue;
-    if (statementColumn(analyzer, next) <= statementColumn(analyzer, p) || directiveBetween(analyzer, p, next))
+    if (statementColumn(analyzer, next, text) <= statementColumn(analyzer, p, text) ||
+        directiveBetween(analyzer, p, next))
       continue;
     analyzer.diag(next->getBeginLoc(), next, diag::unexpected_positive_indentation);
     analyzer.diag(p->getBeginLoc(), p, diag::note_not_controlled_by);

@@ -1,7 +1,9 @@
 // The indentation of statements as the source shows it, for the checks that compare the
 // layout of controlled statements with the statement that controls them.
 #pragma once
+#include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
+#include "llvm/ADT/StringRef.h"
 
 namespace clang {
 class Stmt;
@@ -11,11 +13,19 @@ namespace tarvex {
 
 class LintASTAnalyzer;
 
+/// The text of the file in which the last statement asked about begins: the statements
+/// that one check compares nearly always lie in one file, whose text is then looked up
+/// once. Kept by one check for the statements of one node.
+struct StatementSourceText {
+  clang::FileID file;
+  llvm::StringRef buffer;
+};
+
 /// The indentation of the line on which `s` begins (its expansion location when it begins
 /// in a macro): the white space at the start of the line, each character counting one
 /// column, except a tab, which advances to the next multiple of the tab width (`-t`).
 /// Two statements that begin on the same line have the same column.
-int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s);
+int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s, StatementSourceText &text);
 
 /// One control statement whose controlled statements are compared with its indentation.
 struct IndentationState {
@@ -26,6 +36,8 @@ struct IndentationState {
   /// Applied to each statement of a braced body: `CheckStatementIndentation` with this
   /// same state unless the caller chose otherwise.
   llvm::function_ref<void(const IndentationState &, const clang::Stmt *)> callback;
+  /// The source text the columns are read from.
+  StatementSourceText &text;
 };
 
 /// Compares a statement controlled by `state.control` with the reference indentation:

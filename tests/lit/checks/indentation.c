@@ -128,3 +128,19 @@ foo();
 // TAB4: {{^}}indentation.c:[[@LINE-1]]:3: warning 525: unexpected negative indentation{{$}}
 // TAB4: {{^}}indentation.c:[[@LINE-3]]:8: supplemental 891: statement is controlled by preceding control structure{{$}}
 }
+/* A braced body whose statements lie in two files: each is measured in its own file's
+   text, the one in the header included inside the body as well as the one after it. */
+void twoFiles(int x) {
+  while (x) {
+#include "Inputs/indentation-body.h"
+  foo();
+// BODY: {{^}}Inputs/indentation-body.h:2:0: warning 525: unexpected negative indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-4]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-3]]:2: info 725: unexpected lack of indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-6]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}Inputs/indentation-body.h:2:0: warning 525: unexpected negative indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-8]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-7]]:2: info 725: unexpected lack of indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-10]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+  }
+}
