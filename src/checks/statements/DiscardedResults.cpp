@@ -282,12 +282,36 @@ bool isDiscardedResult(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
 
 } // namespace
 
-void CheckHighestOperationSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+namespace {
+
+/// Whether `s` is an expression of known type and value, free of errors, that stands as a
+/// statement: the few nodes the statement checks look at further.
+bool isCheckedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
-  if (!e || e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
-    return;
-  if (!isDiscardedStatement(analyzer, s))
-    return;
+  return e && !e->isTypeDependent() && !e->isValueDependent() && !e->containsErrors() &&
+         isDiscardedStatement(analyzer, s);
+}
+
+// The statement checks proper, out of line: the test above, met by every node of the walk,
+// stays in their entry points.
+[[gnu::noinline]] void checkHighestOperation(LintASTAnalyzer &analyzer, const clang::Expr *e);
+[[gnu::noinline]] void checkStatementEffect(LintASTAnalyzer &analyzer, const clang::Expr *e);
+
+} // namespace
+
+void CheckHighestOperationSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  if (isCheckedStatement(analyzer, s))
+    checkHighestOperation(analyzer, llvm::cast<clang::Expr>(s));
+}
+
+void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  if (isCheckedStatement(analyzer, s))
+    checkStatementEffect(analyzer, llvm::cast<clang::Expr>(s));
+}
+
+namespace {
+
+void checkHighestOperation(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const clang::Expr *x = e;
   while (const auto *cleanups = llvm::dyn_cast<clang::ExprWithCleanups>(x))
     x = cleanups->getSubExpr();
@@ -336,8 +360,6 @@ void CheckHighestOperationSideEffects(LintASTAnalyzer &analyzer, const clang::St
   analyzer.diag(x->getExprLoc(), x, diag::highest_op_no_side_effects) << kind << name;
 }
 
-namespace {
-
 /// A cast to void says the value is dropped on purpose, unless what it drops is void; so
 /// does a comma whose operands all are such casts (`(void)a, (void)b;`).
 bool isDroppedOnPurpose(const clang::Expr *e) {
@@ -350,22 +372,19 @@ bool isDroppedOnPurpose(const clang::Expr *e) {
   return toVoid && toVoid->getType()->isVoidType() && !toVoid->IgnoreParenCasts()->getType()->isVoidType();
 }
 
-} // namespace
-
-void CheckStatementSideEffects(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
-  const auto *e = llvm::dyn_cast<clang::Expr>(s);
-  if (!e || e->isTypeDependent() || e->isValueDependent() || e->containsErrors())
-    return;
-  if (!isDiscardedStatement(analyzer, s) || isDroppedOnPurpose(e))
+void checkStatementEffect(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  if (isDroppedOnPurpose(e))
     return;
   // Most statements show an effect in their syntax; only the rest need the summaries of
   // the functions they call.
   if (hasEvidentSideEffect(e) ||
-      analyzer.sideEffects().hasAnySideEffect(s, walkInsideAsm(analyzer)))
+      analyzer.sideEffects().hasAnySideEffect(e, walkInsideAsm(analyzer)))
     return;
   auto [kind, name] = describeOperation(e);
   analyzer.diag(e->getBeginLoc(), e, diag::complete_statement_has_no_side_effects) << kind << name;
 }
+
+} // namespace
 
 void CheckDiscardedMemberPostIncDec(LintASTAnalyzer &analyzer, const clang::CXXOperatorCallExpr *call) {
   if (call->isTypeDependent() || call->isValueDependent() || !analyzer.instantiationStack.empty())
