@@ -164,8 +164,16 @@ void mergeCell(Cell &target, const Cell &source) {
     target.real = currentFloats ? currentFloats->merge(target.real, source.real) : 0;
   target.escaped |= source.escaped;
   target.nullReported = target.nullReported && source.nullReported;
-  if (target.member != source.member)
-    target.member = 0;
+  if (target.member != source.member) {
+    // A function pointer null on one path keeps the function it designates on the other.
+    auto designates = [](const Cell &c) {
+      return c.member && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
+    };
+    if (target.kind == CellKind::Null && !target.member && designates(source))
+      target.member = source.member;
+    else if (!(source.kind == CellKind::Null && !source.member && designates(target)))
+      target.member = 0;
+  }
   if (target.pointee != source.pointee)
     target.pointee = nullptr;
   if (target.staticPointee != source.staticPointee)
