@@ -48,7 +48,7 @@ namespace {
 
 const clang::Expr *strip(const clang::Expr *e) { return e ? e->IgnoreParenImpCasts() : nullptr; }
 
-/// A function named by an argument (through casts and an address-of).
+/// A function named by an argument or a callee (through casts and an address-of).
 const clang::FunctionDecl *functionNamed(const clang::Expr *e) {
   for (;;) {
     e = e->IgnoreParenCasts();
@@ -579,9 +579,11 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   }
   case clang::Stmt::CXXMemberCallExprClass: {
     const auto *call = llvm::cast<clang::CXXMemberCallExpr>(s);
-    // A callee other than `object.member` (`(object.*pointer)()`) is not scanned.
     tryLockOperands_.call = tryLockOperands_.call || !llvm::isa<clang::MemberExpr>(call->getCallee()->IgnoreParens());
     scan(call->getImplicitObjectArgument(), Use::None, locks);
+    // `(object.*pick(x))()` reads the member pointer it calls through.
+    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(call->getCallee()->IgnoreParens()))
+      scan(b->getRHS(), Use::Read, locks);
     for (const clang::Expr *argument : call->arguments())
       scan(argument, Use::Read, locks);
     return;
@@ -589,9 +591,12 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   case clang::Stmt::CallExprClass:
   case clang::Stmt::CXXOperatorCallExprClass: {
     const auto *call = llvm::cast<clang::CallExpr>(s);
-    // Neither is the callee, unless it names the function.
     tryLockOperands_.call =
         tryLockOperands_.call || !llvm::isa<clang::DeclRefExpr>(call->getCallee()->IgnoreParenImpCasts());
+    // What the callee reads to find the function (`table[i]()`, `next(n++)()`) is accessed;
+    // a function's own name is not.
+    if (!functionNamed(call->getCallee()))
+      scan(call->getCallee(), Use::Read, locks);
     for (const clang::Expr *argument : call->arguments())
       scan(argument, llvm::isa<clang::CXXOperatorCallExpr>(call) ? Use::None : Use::Read, locks);
     return;
