@@ -324,10 +324,14 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
   }
 }
 
+bool LintDiagnosticRenderer::showsCodeContext() const {
+  return diagOpts_->ShowCarets && settings_->format.messageHeight > 1;
+}
+
 void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   TRVX_CHECK(m.fileLoc.hasManager());
   const LintFormatOptions &format = settings_->format;
-  if (!diagOpts_->ShowCarets || format.messageHeight <= 1)
+  if (!showsCodeContext())
     return;
   bool repeated = m.fileLoc == lastLoc_ && m.ranges.empty() && m.fixIts.empty() &&
                   (m.level == clang::DiagnosticsEngine::Note || lastLevel_ != clang::DiagnosticsEngine::Note);
@@ -482,10 +486,12 @@ void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
   }
   // Printed from the last level found to the first.
   std::reverse(levels.begin(), levels.end());
-  // A message without ranges has none to map into the definitions: the front end's
-  // renderer is not asked.
+  // A message without ranges has none to map into the definitions, and a note's ranges
+  // show only in its source excerpt: without either the front end's renderer, whose
+  // mapping is costly in deeply nested macros, is not asked.
   std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
-  if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental && !m.ranges.empty())
+  if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental && !m.ranges.empty() &&
+      showsCodeContext())
     ranges = macroNoteRanges(m.loc, m.ranges, levels, langOpts_);
   auto emitLevel = [&](size_t i) {
     emitMacroExpansionNote(m, clang::FullSourceLoc(levels[i], sm), ranges.empty() ? llvm::ArrayRef<clang::CharSourceRange>()

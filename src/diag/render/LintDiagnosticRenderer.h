@@ -52,6 +52,8 @@ private:
   void emitSpecificWalkNotes(const Message &m);
   void emitInstantiationNotes(const Message &m);
   void emitMacroExpansionNotes(const Message &m);
+  /// Whether a message's source excerpt is shown under the settings in force.
+  bool showsCodeContext() const;
   /// `ranges`: the message's ranges as they lie in this level's macro definition.
   void emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level,
                               llvm::ArrayRef<clang::CharSourceRange> ranges);
