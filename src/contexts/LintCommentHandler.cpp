@@ -188,13 +188,10 @@ bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOp
 
 std::optional<std::string> definedMacroName(const clang::SourceManager &sm, const clang::LangOptions &langOpts,
                                             clang::SourceLocation commentStart) {
-  if (commentStart.isInvalid() || !commentStart.isFileID())
+  std::optional<LocatedText> text = textAtFileLocation(sm, commentStart);
+  if (!text)
     return std::nullopt;
-  auto [file, offset] = sm.getDecomposedLoc(commentStart);
-  bool invalid = false;
-  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
-  if (invalid || offset > buffer.size())
-    return std::nullopt;
+  auto [file, buffer, offset] = *text;
   // The start of the logical line: back over lines that end in a backslash.
   size_t lineStart = offset;
   for (;;) {

@@ -103,7 +103,7 @@ llvm::StringRef presumedFileName(const clang::SourceManager &sm, clang::SourceLo
   return presumed.isValid() ? llvm::StringRef(presumed.getFilename()) : llvm::StringRef();
 }
 
-std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc) {
+std::optional<LocatedText> textAtFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc) {
   if (loc.isInvalid() || !loc.isFileID())
     return std::nullopt;
   auto [file, offset] = sm.getDecomposedLoc(loc);
@@ -111,10 +111,17 @@ std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, cl
   llvm::StringRef buffer = sm.getBufferData(file, &invalid);
   if (invalid || offset > buffer.size())
     return std::nullopt;
+  return LocatedText{file, buffer, offset};
+}
+
+std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  std::optional<LocatedText> text = textAtFileLocation(sm, loc);
+  if (!text)
+    return std::nullopt;
   // StringRef::find_last_of searches the characters before its `From` index.
-  size_t lineStart = buffer.find_last_of("\r\n", offset);
+  size_t lineStart = text->buffer.find_last_of("\r\n", text->offset);
   lineStart = lineStart == llvm::StringRef::npos ? 0 : lineStart + 1;
-  return LocatedLine{file, buffer, offset, lineStart};
+  return LocatedLine{*text, lineStart};
 }
 
 std::string parameterListText(const clang::FunctionDecl &decl) {

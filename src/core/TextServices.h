@@ -32,15 +32,20 @@ std::string escapeLatex(std::string text, bool doubleBackslashes, bool allowUnde
 bool matchRegex(std::string_view pattern, std::string_view subject, std::string *error,
                 std::map<std::string, std::string> *captures);
 
-/// A file location in its buffer: the file, the buffer's text, the location's offset and
-/// the offset of the start of its (physical) line.
-struct LocatedLine {
+/// A file location in its buffer: the file, the buffer's text and the location's offset.
+struct LocatedText {
   clang::FileID file;
   llvm::StringRef buffer;
   size_t offset = 0;
-  size_t lineStart = 0;
 };
 /// None for an invalid or macro location, or one whose buffer cannot be read.
+std::optional<LocatedText> textAtFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc);
+
+/// A file location in its buffer, with the offset of the start of its (physical) line.
+struct LocatedLine : LocatedText {
+  size_t lineStart = 0;
+};
+/// None where textAtFileLocation gives none.
 std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, clang::SourceLocation loc);
 
 /// The presumed file name of `loc` (its expansion's file, renamed by a line directive),

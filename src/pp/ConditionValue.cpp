@@ -1,5 +1,7 @@
 #include "pp/ConditionValue.h"
 
+#include "core/TextServices.h"
+
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Lex/Lexer.h"
@@ -327,13 +329,11 @@ std::optional<uint64_t> evaluateConditionText(clang::Preprocessor &pp, clang::So
   // A condition that begins with a macro begins, for the front end, in that macro's body.
   clang::SourceLocation begin = condition.getBegin().isValid() ? sm.getExpansionLoc(condition.getBegin())
                                                                 : condition.getBegin();
-  if (begin.isInvalid())
+  std::optional<LocatedText> text = textAtFileLocation(sm, begin);
+  if (!text)
     return std::nullopt;
-  auto [file, startOffset] = sm.getDecomposedLoc(begin);
-  bool invalid = false;
-  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
-  if (invalid || startOffset > buffer.size())
-    return std::nullopt;
+  llvm::StringRef buffer = text->buffer;
+  size_t startOffset = text->offset;
   // The condition runs to the end of the directive's logical line.
   clang::Lexer lexer(begin, pp.getLangOpts(), buffer.data() + startOffset, buffer.data() + startOffset,
                      buffer.data() + buffer.size());

@@ -562,14 +562,10 @@ private:
     auto *lexer = static_cast<clang::Lexer *>(pp_.getCurrentLexer());
     if (!lexer)
       return std::nullopt;
-    clang::SourceLocation here = lexer->getSourceLocation();
-    if (here.isInvalid() || !here.isFileID())
+    std::optional<LocatedText> text = textAtFileLocation(sm_, lexer->getSourceLocation());
+    if (!text)
       return std::nullopt;
-    auto [file, offset] = sm_.getDecomposedLoc(here);
-    bool invalid = false;
-    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
-    if (invalid || offset > buffer.size())
-      return std::nullopt;
+    auto [file, buffer, offset] = *text;
     llvm::StringRef before = buffer.take_front(offset);
     if (before.ends_with("\n"))
       before = before.drop_back();
