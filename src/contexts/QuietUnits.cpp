@@ -75,10 +75,21 @@ bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm) {
 
 namespace {
 
+/// Whether something other than the contexts' suppressions may let a message out or act on
+/// one: a hook action, stepping in lint comments, a '+' parameter pattern.
+bool beyondSuppressions() { return hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern(); }
+
+MessageNumberSet numberSetOf(llvm::ArrayRef<unsigned> numbers) {
+  MessageNumberSet set;
+  for (unsigned n : numbers)
+    set.insert(n);
+  return set;
+}
+
 /// Whether none of `numbers` can be issued anywhere in the unit read through `sm`, and
 /// nothing traces the walk, its gate or its decisions.
 bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &numbers) {
-  if (hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern())
+  if (beyondSuppressions())
     return false;
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
     // Thread analysis reads nothing the syntax-tree checks record, so +ftc alone keeps
@@ -98,20 +109,14 @@ bool walkChecksShowNothingInUnit(const clang::SourceManager &sm) {
   return unitIssuesNoneOf(sm, levelTwoToFourMessages());
 }
 
-bool messagesShowNothingInUnit(const clang::SourceManager &sm,
-                               std::initializer_list<unsigned> numbers) {
-  MessageNumberSet set;
-  for (unsigned n : numbers)
-    set.insert(n);
-  return unitIssuesNoneOf(sm, set);
+bool messagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
+  return unitIssuesNoneOf(sm, numberSetOf(numbers));
 }
 
 bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
-  if (hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern())
+  if (beyondSuppressions())
     return false;
-  MessageNumberSet set;
-  for (unsigned n : numbers)
-    set.insert(n);
+  const MessageNumberSet set = numberSetOf(numbers);
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
     const SuppressionState &top = c.suppressions().top();
     MessageNumberSet outside = set, inside = set;

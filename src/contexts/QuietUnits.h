@@ -4,8 +4,6 @@
 #pragma once
 #include "llvm/ADT/ArrayRef.h"
 
-#include <initializer_list>
-
 namespace clang {
 class SourceManager;
 }
@@ -37,8 +35,7 @@ bool walkChecksShowNothingInUnit(const clang::SourceManager &sm);
 
 /// Whether none of `numbers` can be issued anywhere in the unit read through `sm`, under
 /// the conditions of `walkChecksShowNothingInUnit`. Asked after the unit is parsed.
-bool messagesShowNothingInUnit(const clang::SourceManager &sm,
-                               std::initializer_list<unsigned> numbers);
+bool messagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers);
 
 /// Whether none of `numbers` can be issued in any context of the unit read through `sm`
 /// nor in any copy of one that a later region may start from: in each context each is
