@@ -260,7 +260,11 @@ private:
   /// The cell of the variable a pointer expression (a variable read) points to exactly: its
   /// address, not moved, of the variable's own type. -1 when the walk does not know.
   int pointeeCell(const clang::Expr *pointer) const;
-  int cellOfPointee(const Cell &c) const;
+  /// The cell of the variable a pointer value points to exactly; with `orNull` also of a
+  /// pointer null on some paths (for its text).
+  int cellOfPointee(const Cell &c, bool orNull = false) const;
+  /// The value of the variable a pointer value points to exactly, for its text.
+  std::optional<ExprValue> pointedValue(const ExprValue &v) const;
 
   /// The declaration whose storage holds a cell: its variable (the structure variable of a
   /// member), or the member itself for the object of a constructor.

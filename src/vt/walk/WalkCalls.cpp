@@ -450,12 +450,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   frame->pointees.reserve(values.size() - skip);
   for (unsigned i = skip; i < values.size(); ++i) {
     frame->arguments.push_back(values[i]);
-    std::optional<ExprValue> pointee;
-    Cell asCell;
-    asCell.kind = values[i].kind, asCell.pointee = values[i].pointee, asCell.buffer = values[i].buffer;
-    if (int id = cellOfPointee(asCell); id >= 0)
-      pointee = valueOf(state_.cells[id]);
-    frame->pointees.push_back(std::move(pointee));
+    frame->pointees.push_back(pointedValue(values[i]));
   }
   if (isProgressShown(ProgressKind::SpecificWalk))
     reportRunProgress("--- Starting Specific Walk: " + callText(*frame) + "\n", 4,
@@ -601,13 +596,8 @@ void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprVa
   }
   if (!insufficient || state_.dead)
     return;
-  Cell asCell;
-  asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
-  std::optional<ExprValue> pointee;
-  if (int id = cellOfPointee(asCell); id >= 0)
-    pointee = valueOf(state_.cells[id]);
   report(arg->getExprLoc(), arg, diag::sized_array_parameter_small_argument_buffer)
-      << argumentText(v, pointee) << static_cast<const clang::NamedDecl *>(param) << declared;
+      << argumentText(v, pointedValue(v)) << static_cast<const clang::NamedDecl *>(param) << declared;
 }
 
 void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,

@@ -792,7 +792,7 @@ std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
   std::string pointee = "unknown";
   Cell asCell;
   asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
-  if (int id = cellOfPointee(asCell); id >= 0) {
+  if (int id = cellOfPointee(asCell, true); id >= 0) {
     ExprValue inner = valueOf(state_.cells[id]);
     inner.source = id;
     pointee = depth >= Value::kMaxPrintDepth ? "<...>" : describe(inner, depth + 1);

@@ -18,7 +18,7 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
     return;
   r.buffer = c.buffer;
   r.custody = c.custody;
-  if (int pointee = cellOfPointee(c); pointee >= 0 && pointee < int(s.cells.size())) {
+  if (int pointee = cellOfPointee(c, true); pointee >= 0 && pointee < int(s.cells.size())) {
     r.hasPointee = true;
     r.pointeeKind = s.cells[pointee].kind;
     r.pointeeInterval = s.cells[pointee].interval;

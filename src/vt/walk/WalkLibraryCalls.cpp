@@ -360,12 +360,7 @@ void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::Function
   self.callee = callee;
   for (unsigned i = skip; i < values.size(); ++i) {
     self.arguments.push_back(values[i]);
-    std::optional<ExprValue> pointee;
-    Cell asCell;
-    asCell.kind = values[i].kind, asCell.pointee = values[i].pointee, asCell.buffer = values[i].buffer;
-    if (int id = cellOfPointee(asCell); id >= 0)
-      pointee = valueOf(state_.cells[id]);
-    self.pointees.push_back(std::move(pointee));
+    self.pointees.push_back(pointedValue(values[i]));
   }
   recorded.callPath.push_back(locationText(call->getBeginLoc()) + " " + callText(self));
   calls.insert(std::move(recorded));

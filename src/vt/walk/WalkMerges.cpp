@@ -115,6 +115,20 @@ void changeWhere(State &s, uint16_t asked, uint16_t none, Test test, Change chan
   }
 }
 
+/// Of two paths' pointers that designate different things (`field`: a variable, a
+/// function), what the merge keeps: a pointer null on one path keeps what it designates on
+/// the other; otherwise nothing.
+template <typename T> T keptDesignation(const Cell &target, const Cell &source, T Cell::*field) {
+  auto designates = [&](const Cell &c) {
+    return c.*field && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
+  };
+  if (target.kind == CellKind::Null && !(target.*field) && designates(source))
+    return source.*field;
+  if (source.kind == CellKind::Null && !(source.*field) && designates(target))
+    return target.*field;
+  return T{};
+}
+
 } // namespace
 
 void clearPendingAssignments(State &s) {
@@ -164,18 +178,10 @@ void mergeCell(Cell &target, const Cell &source) {
     target.real = currentFloats ? currentFloats->merge(target.real, source.real) : 0;
   target.escaped |= source.escaped;
   target.nullReported = target.nullReported && source.nullReported;
-  if (target.member != source.member) {
-    // A function pointer null on one path keeps the function it designates on the other.
-    auto designates = [](const Cell &c) {
-      return c.member && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
-    };
-    if (target.kind == CellKind::Null && !target.member && designates(source))
-      target.member = source.member;
-    else if (!(source.kind == CellKind::Null && !source.member && designates(target)))
-      target.member = 0;
-  }
+  if (target.member != source.member)
+    target.member = keptDesignation(target, source, &Cell::member);
   if (target.pointee != source.pointee)
-    target.pointee = nullptr;
+    target.pointee = keptDesignation(target, source, &Cell::pointee);
   if (target.staticPointee != source.staticPointee)
     target.staticPointee = nullptr;
   if (target.allocation != source.allocation) {

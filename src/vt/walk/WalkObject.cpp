@@ -341,14 +341,22 @@ int FunctionWalk::pointeeCell(const clang::Expr *pointer) const {
   return cellOfPointee(state_.cells[it->second]);
 }
 
-int FunctionWalk::cellOfPointee(const Cell &c) const {
-  if (c.kind != CellKind::NonNull || !c.pointee || !c.buffer || !c.buffer->single ||
+int FunctionWalk::cellOfPointee(const Cell &c, bool orNull) const {
+  if ((c.kind != CellKind::NonNull && !(orNull && c.kind == CellKind::MaybeNull)) || !c.pointee || !c.buffer || !c.buffer->single ||
       c.buffer->offset.isZero() != TriState::Yes)
     return -1;
   auto it = cellOf_.find(c.pointee);
   if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
     return -1;
   return it->second;
+}
+
+std::optional<ExprValue> FunctionWalk::pointedValue(const ExprValue &v) const {
+  Cell asCell;
+  asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
+  if (int id = cellOfPointee(asCell, true); id >= 0)
+    return valueOf(state_.cells[id]);
+  return std::nullopt;
 }
 
 const clang::Decl *FunctionWalk::storageOf(int id) const {

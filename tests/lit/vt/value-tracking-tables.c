@@ -51,7 +51,7 @@ void merges(int c, int *q){
   unsigned char n = 200; if (c) n = 10; (__vt_alert)n;
 }
 // CHECK-NEXT: {{^}}value-tracking-tables.c  46  note 9906: value tracking debug value: 1:5{{$}}
-// CHECK-NEXT: {{^}}value-tracking-tables.c  47  note 9906: value tracking debug value: &(unknown)?{{$}}
+// CHECK-NEXT: {{^}}value-tracking-tables.c  47  note 9906: value tracking debug value: &(0)?{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  48  note 9906: value tracking debug value: unknown{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  49  note 9906: value tracking debug value: nullptr{{$}}
 // CHECK-NEXT: {{^}}value-tracking-tables.c  50  note 9906: value tracking debug value: -3:3{{$}}
