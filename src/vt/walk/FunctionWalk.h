@@ -28,6 +28,7 @@
 #include "vt/LibraryCalls.h"
 #include "vt/ValueSummary.h"
 #include "vt/WalkHooks.h"
+#include "vt/walk/IntegerWidths.h"
 #include "vt/walk/WalkState.h"
 
 #include "clang/AST/ASTContext.h"
@@ -61,8 +62,8 @@ class WalkScopeView;
 class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
-      : analyzer_(analyzer), ast_(*analyzer.astContext), function_(function),
-        instantiated_(function->getTemplateInstantiationPattern() != nullptr) {}
+      : analyzer_(analyzer), ast_(*analyzer.astContext), widths_(unitIntegerWidths(ast_)),
+        function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr) {}
 
   void run();
 
@@ -271,6 +272,8 @@ private:
   const clang::Decl *storageOf(int id) const;
 
   IntegerType integerTypeOf(clang::QualType t) const;
+  /// `ast_.getIntWidth(t)`, asked of the front end once per type and unit.
+  unsigned intWidth(clang::QualType t) const { return widths_.of(ast_, t); }
   /// Cell `id` becomes unknown: the whole range of its integer type, kept per cell.
   void setUnknown(int id) {
     if (!products_.empty())
@@ -1118,6 +1121,7 @@ private:
   Debugger *debugger_ = nullptr;
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
+  IntegerWidths &widths_;
   const clang::FunctionDecl *function_;
   /// The walked function is a template instantiation (or a member of one).
   bool instantiated_;

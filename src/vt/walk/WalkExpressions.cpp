@@ -28,7 +28,7 @@ ExprValue FunctionWalk::unknownOf(clang::QualType t) {
   ExprValue r;
   if (isIntegerLike(t)) {
     r.kind = CellKind::Integer;
-    r.interval = APSIntInterval::wholeRange(ast_.getIntWidth(t),
+    r.interval = APSIntInterval::wholeRange(intWidth(t),
                                             t->isUnsignedIntegerOrEnumerationType());
   }
   return r;
@@ -100,7 +100,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     // The literal's own value: evaluating it as a constant expression costs far more.
     if (clang::QualType t = e->getType(); isIntegerLike(t)) {
       const llvm::APInt &v = llvm::cast<clang::IntegerLiteral>(e)->getValue();
-      if (v.getBitWidth() == ast_.getIntWidth(t))
+      if (v.getBitWidth() == intWidth(t))
         return intValue(llvm::APSInt(v, t->isUnsignedIntegerOrEnumerationType()));
     }
     [[fallthrough]];
@@ -130,7 +130,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
         if (instantiated_ && insideInstantiation(ec))
           return argumentValue(e);
         llvm::APSInt v = ec->getInitVal();
-        v = v.extOrTrunc(ast_.getIntWidth(e->getType()));
+        v = v.extOrTrunc(intWidth(e->getType()));
         v.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
         return intValue(v);
       }
@@ -485,7 +485,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     if (v.kind != CellKind::Integer || !isIntegerLike(t))
       return unknownOf(t);
     ExprValue r = v;
-    unsigned w = ast_.getIntWidth(t);
+    unsigned w = intWidth(t);
     bool u = t->isUnsignedIntegerOrEnumerationType();
     if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
       r.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
@@ -595,7 +595,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       TriState t = truth(v);
       ExprValue r;
       r.kind = CellKind::Integer;
-      r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(c->getType()),
+      r.interval = convertInterval(triStateInterval(t), intWidth(c->getType()),
                                    c->getType()->isUnsignedIntegerOrEnumerationType());
       return r;
     }
@@ -646,7 +646,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     const FloatInterval *f = floatOf(v, sub->getType());
     if (!f || !isIntegerLike(c->getType()))
       return unknownOf(c->getType());
-    unsigned width = ast_.getIntWidth(c->getType());
+    unsigned width = intWidth(c->getType());
     bool isUnsigned = c->getType()->isUnsignedIntegerOrEnumerationType();
     auto bound = [&](const llvm::APFloat &x) {
       llvm::APSInt n(width, isUnsigned);
@@ -900,7 +900,7 @@ std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<E
 }
 
 bool FunctionWalk::sameType(const APSIntInterval &i, clang::QualType t) const {
-  return i.getBitWidth() == ast_.getIntWidth(t) &&
+  return i.getBitWidth() == intWidth(t) &&
          i.isUnsigned() == t->isUnsignedIntegerOrEnumerationType();
 }
 
@@ -935,7 +935,7 @@ std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscri
       index.max.sge(llvm::APSInt(llvm::APInt(128, size), false)) ||
       index.max.getExtValue() - index.min.getExtValue() >= int64_t(kMaxConstantElements))
     return std::nullopt;
-  unsigned width = ast_.getIntWidth(a->getType());
+  unsigned width = intWidth(a->getType());
   bool isUnsigned = a->getType()->isUnsignedIntegerOrEnumerationType();
   std::optional<APSIntInterval> hull;
   for (int64_t i = index.min.getExtValue(); i <= index.max.getExtValue(); ++i) {
@@ -987,7 +987,7 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
   if (!init->EvaluateAsInt(r, ast_) || !r.Val.isInt())
     return std::nullopt;
   llvm::APSInt value = r.Val.getInt();
-  value = value.extOrTrunc(ast_.getIntWidth(e->getType()));
+  value = value.extOrTrunc(intWidth(e->getType()));
   value.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
   return intValue(value);
 }

@@ -113,7 +113,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     if (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
         ic && ic->getCastKind() == clang::CK_IntegralCast &&
         isIntegerLike(ic->getSubExpr()->getType()) &&
-        ast_.getIntWidth(ic->getType()) >= ast_.getIntWidth(ic->getSubExpr()->getType())) {
+        intWidth(ic->getType()) >= intWidth(ic->getSubExpr()->getType())) {
       e = ic->getSubExpr()->IgnoreParens();
       continue;
     }
@@ -258,7 +258,7 @@ ExprValue FunctionWalk::splitReturnedCondition(const clang::Expr *value) {
     return {};
   ExprValue r;
   r.kind = CellKind::Integer;
-  r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(type),
+  r.interval = convertInterval(triStateInterval(t), intWidth(type),
                                type->isUnsignedIntegerOrEnumerationType());
   return r;
 }
@@ -465,7 +465,7 @@ void FunctionWalk::noteProduct(int id, const clang::Expr *value) {
     e = stripReads(e);
     while (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
       if (ic->getCastKind() != clang::CK_IntegralCast ||
-          ast_.getIntWidth(ic->getType()) < ast_.getIntWidth(ic->getSubExpr()->getType()))
+          intWidth(ic->getType()) < intWidth(ic->getSubExpr()->getType()))
         return -1;
       e = stripReads(ic->getSubExpr());
     }
@@ -509,7 +509,7 @@ void FunctionWalk::noteUnknownTest(int id, const clang::Expr *cond) {
   Cell &w = state_.cells.write(id);
   std::optional<APSIntInterval> whole;
   if (kind == CellKind::Integer)
-    whole = c.interval ? *c.interval : APSIntInterval::wholeRange(ast_.getIntWidth(t), t->isUnsignedIntegerOrEnumerationType());
+    whole = c.interval ? *c.interval : APSIntInterval::wholeRange(intWidth(t), t->isUnsignedIntegerOrEnumerationType());
   w.history = history_.add(kind == CellKind::Integer ? "test of unknown integer" : "test of unknown pointer",
                            cond->getExprLoc(), cond, kind, whole, w.history);
   if (w.history && kind == CellKind::Integer)
@@ -577,7 +577,7 @@ bool FunctionWalk::typeDecides(const clang::Expr *x, const ExprValue &xv) const 
   clang::QualType t = core->getType();
   if (xv.kind != CellKind::Integer || !isIntegerLike(t))
     return false;
-  return convertInterval(APSIntInterval::wholeRange(ast_.getIntWidth(t),
+  return convertInterval(APSIntInterval::wholeRange(intWidth(t),
                                                     t->isUnsignedIntegerOrEnumerationType()),
                          xv.interval->getBitWidth(), xv.interval->isUnsigned()) == *xv.interval;
 }
@@ -678,7 +678,7 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   clang::QualType ot = operand->getType();
   if (!isIntegerLike(ot))
     return;
-  unsigned cw = c.interval->getBitWidth(), ow = ast_.getIntWidth(ot);
+  unsigned cw = c.interval->getBitWidth(), ow = intWidth(ot);
   bool cu = c.interval->isUnsigned(), ou = ot->isUnsignedIntegerOrEnumerationType();
   if (!(ow > cw && (ou == cu || !ou)) && !(ow == cw && ou == cu))
     return;

@@ -144,7 +144,7 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
         a.real = *tracked;
         clang::QualType from = conversion->getSubExpr()->getType();
         a.lowerBoundUnknown = atTypeMinimum(*tracked, from->isSignedIntegerOrEnumerationType(),
-                                            unsigned(ast_.getIntWidth(from)));
+                                            unsigned(intWidth(from)));
       }
       else if (std::optional<llvm::APFloat> value = constantFloatArgument(a.expr, ast_))
         a.real = FloatInterval(*value);
@@ -208,7 +208,7 @@ void FunctionWalk::applyReturnSemantic(const clang::CallExpr *call, const clang:
   ReturnValueFacts current;
   current.integerType = isIntegerLike(type);
   if (current.integerType)
-    current.width = ast_.getIntWidth(type), current.isUnsigned = type->isUnsignedIntegerOrEnumerationType();
+    current.width = intWidth(type), current.isUnsigned = type->isUnsignedIntegerOrEnumerationType();
   // An integer of which nothing is known is unknown, not the whole range.
   if (result.kind == CellKind::Integer && result.interval && !result.interval->isWholeRange())
     current.integer = *result.interval;

@@ -453,7 +453,7 @@ void FunctionWalk::checkLoopComparison(const clang::Expr *cond, const std::vecto
       !isIntegerLike(moving->getType()))
     return;
   clang::QualType mt = moving->getType();
-  APSIntInterval range(ast_.getIntWidth(mt), mt->isUnsignedIntegerOrEnumerationType());
+  APSIntInterval range(intWidth(mt), mt->isUnsignedIntegerOrEnumerationType());
   APSIntInterval value = *kc.interval;
   APSIntInterval r = range;
   matchIntervalWidths(r, value);

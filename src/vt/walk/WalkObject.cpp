@@ -364,7 +364,7 @@ const clang::Decl *FunctionWalk::storageOf(int id) const {
 }
 
 IntegerType FunctionWalk::integerTypeOf(clang::QualType t) const {
-  return isIntegerLike(t) ? IntegerType{ast_.getIntWidth(t), t->isUnsignedIntegerOrEnumerationType()}
+  return isIntegerLike(t) ? IntegerType{intWidth(t), t->isUnsignedIntegerOrEnumerationType()}
                           : IntegerType{};
 }
 

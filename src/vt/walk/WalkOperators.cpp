@@ -121,7 +121,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
       TriState t = invert(truth(v));
       ExprValue r;
       r.kind = CellKind::Integer;
-      r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(u->getType()),
+      r.interval = convertInterval(triStateInterval(t), intWidth(u->getType()),
                                    u->getType()->isUnsignedIntegerOrEnumerationType());
       return r;
     }
@@ -151,7 +151,7 @@ ExprValue FunctionWalk::walkBinary(const clang::BinaryOperator *b) {
       return {};
     ExprValue r;
     r.kind = CellKind::Integer;
-    r.interval = convertInterval(triStateInterval(t), ast_.getIntWidth(b->getType()),
+    r.interval = convertInterval(triStateInterval(t), intWidth(b->getType()),
                                  b->getType()->isUnsignedIntegerOrEnumerationType());
     return r;
   }
@@ -423,9 +423,9 @@ std::optional<ExprValue> FunctionWalk::unknownOperandResult(clang::BinaryOperato
     return std::nullopt;
   // The width of the masked value before its promotion, or of its bit-field.
   clang::QualType ot = other->getType();
-  if (!isIntegerLike(ot) || ast_.getIntWidth(ot) > a.getBitWidth())
+  if (!isIntegerLike(ot) || intWidth(ot) > a.getBitWidth())
     return std::nullopt;
-  unsigned w = ast_.getIntWidth(ot);
+  unsigned w = intWidth(ot);
   if (const clang::FieldDecl *f = other->getSourceBitField(); f && f->getBitWidthValue(ast_) < w)
     w = f->getBitWidthValue(ast_);
   if (w == 0)
@@ -466,7 +466,7 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   // The divisor before the usual conversions must not span its whole type.
   if (!isIntegerLike(core->getType()))
     return;
-  APSIntInterval whole(ast_.getIntWidth(core->getType()),
+  APSIntInterval whole(intWidth(core->getType()),
                        core->getType()->isUnsignedIntegerOrEnumerationType());
   APSIntInterval wideWhole = convertInterval(whole, divisor.interval->getBitWidth(),
                                              divisor.interval->isUnsigned());
@@ -559,7 +559,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   ExprValue l = valueOf(c);
   clang::QualType ct = b->getComputationLHSType();
   if (l.kind == CellKind::Integer && isIntegerLike(ct))
-    l.interval = convertInterval(*l.interval, ast_.getIntWidth(ct),
+    l.interval = convertInterval(*l.interval, intWidth(ct),
                                  ct->isUnsignedIntegerOrEnumerationType());
   clang::BinaryOperatorKind op = clang::BinaryOperator::getOpForCompoundAssignment(b->getOpcode());
   if (op == clang::BO_Div || op == clang::BO_Rem)
@@ -575,7 +575,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
     if (res.real && b->getType()->isRealFloatingType())
       res = convertFloat(res, b->getType());
     if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))
-      res.interval = convertInterval(*res.interval, ast_.getIntWidth(b->getType()),
+      res.interval = convertInterval(*res.interval, intWidth(b->getType()),
                                      b->getType()->isUnsignedIntegerOrEnumerationType());
   }
   uint32_t previous = c.history;
