@@ -37,6 +37,8 @@ public:
 
   bool HandleComment(clang::Preprocessor &pp, clang::SourceRange range) override {
     clang::SourceManager &sm = pp.getSourceManager();
+    if (!mayBeLintComment(sm, range))
+      return false;
     bool invalid = false;
     llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getCharRange(range),
                                                        sm, pp.getLangOpts(), &invalid);
@@ -165,6 +167,19 @@ std::optional<std::string_view> lintCommentOptionText(std::string_view text) {
   if (!isWhiteSpace(body[4]))
     return std::nullopt;
   return body.substr(5);
+}
+
+bool mayBeLintComment(const clang::SourceManager &sm, clang::SourceRange range) {
+  const clang::SourceLocation begin = range.getBegin();
+  if (!begin.isFileID())
+    return true;
+  bool invalid = false;
+  const char *opener = sm.getCharacterData(begin, &invalid);
+  if (invalid)
+    return true;
+  // The buffer ends in a null character: each comparison that holds lets the next one
+  // read within it.
+  return opener[2] == 'l' && opener[3] == 'i' && opener[4] == 'n' && opener[5] == 't';
 }
 
 bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOptions &langOpts,

@@ -22,6 +22,11 @@ namespace tarvex {
 /// it (empty for "lint" alone). No value for any other comment.
 std::optional<std::string_view> lintCommentOptionText(std::string_view commentText);
 
+/// False when the comment over `range` cannot be a lint comment, told from the four
+/// characters after its opener without reading its whole text: most comments are not.
+/// True for a lint comment (and for some others, which `lintCommentOptionText` tells).
+bool mayBeLintComment(const clang::SourceManager &sm, clang::SourceRange range);
+
 /// True when the comment that starts at `commentStart` stands after an #include,
 /// #include_next or #import directive on the same line (the line is lexed again).
 bool followsIncludeDirective(const clang::SourceManager &sm, const clang::LangOptions &langOpts,

@@ -926,6 +926,8 @@ private:
 
   private:
     static bool isLintComment(clang::Preprocessor &pp, clang::SourceRange range) {
+      if (!mayBeLintComment(pp.getSourceManager(), range))
+        return false;
       bool invalid = false;
       llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getCharRange(range),
                                                          pp.getSourceManager(), pp.getLangOpts(), &invalid);

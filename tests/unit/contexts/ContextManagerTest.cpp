@@ -108,6 +108,25 @@ TEST(LintCommentText, RecognisesOnlyLintOpeners) {
     EXPECT_EQ(lintCommentOptionText(c.comment), c.options) << c.comment;
 }
 
+TEST(LintCommentText, QuickTestPassesEveryLintCommentAndFewOthers) {
+  // Each comment alone in its buffer, so that the last one ends where the buffer does.
+  struct Case {
+    const char *comment;
+    bool mayBe;
+  } cases[] = {
+      {"//lint -e1", true}, {"/*lint*/", true}, {"//lint", true},  {"/*lintx */", true},
+      {"/* lint */", false}, {"// x", false},   {"/**/", false},   {"//", false},
+      {"//l", false},       {"/*lin", false},   {"//LINT", false},
+  };
+  for (const Case &c : cases) {
+    SourceFixture src(c.comment);
+    const std::string_view text(c.comment);
+    EXPECT_EQ(mayBeLintComment(src.sm, src.range(0, unsigned(text.size()))), c.mayBe) << c.comment;
+    if (lintCommentOptionText(text))
+      EXPECT_TRUE(c.mayBe) << c.comment;
+  }
+}
+
 TEST(LintCommentText, IncludeLineIsFoundByLexingTheLine) {
   SourceFixture src("#include \"e.h\" //lint -e1\n  # include <x> /*lint -e2 */\nint a; //lint -e3\n"
                     "#define X 1 //lint -e4\n");
