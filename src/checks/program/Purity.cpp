@@ -21,6 +21,9 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "llvm/ADT/SmallVector.h"
+
+#include <algorithm>
 
 namespace tarvex {
 
@@ -178,33 +181,47 @@ public:
   PurityWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *fn)
       : analyzer_(analyzer), fn_(fn), stopAtImpurity_(adviceSilentInUnit && !isDesignatedPure(fn)) {}
 
-  bool children(const clang::Stmt *node) {
-    bool impure = false;
-    for (const clang::Stmt *c : node->children())
-      if (c) {
-        impure |= child(c);
-        if (impure && stopAtImpurity_)
-          return true;
-      }
-    return impure;
-  }
-
-  /// The body, and for a constructor its base and member initializers first.
+  /// The body, and for a constructor its base and member initializers first. Each
+  /// initializer is walked whole (to its first impurity when stopping there); the body is
+  /// not walked after an impure initializer when stopping at the first impurity.
   bool definition(const clang::FunctionDecl *definition) {
     bool impure = false;
     if (const auto *ctor = llvm::dyn_cast<clang::CXXConstructorDecl>(definition))
       for (const clang::CXXCtorInitializer *init : ctor->inits())
         if (init->getInit())
-          impure |= child(init->getInit());
-    return rest(definition->getBody(), impure);
+          impure |= walk(init->getInit());
+    if (impure && stopAtImpurity_)
+      return true;
+    return walk(definition->getBody()) || impure;
   }
 
 private:
-  /// `node`'s children walked after an operation whose own verdict is `impure`.
-  bool rest(const clang::Stmt *node, bool impure) {
-    if (impure && stopAtImpurity_)
-      return true;
-    return children(node) || impure;
+  /// Walks `root` and its subtree in source order, each node before its children, with the
+  /// pending nodes on an explicit stack: expression chains tens of thousands deep take no
+  /// call frame per level. True when some node is impure; when stopping at the first
+  /// impurity nothing after it is visited.
+  bool walk(const clang::Stmt *root) {
+    llvm::SmallVector<const clang::Stmt *, 32> pending;
+    if (root)
+      pending.push_back(root);
+    bool impure = false;
+    while (!pending.empty()) {
+      const clang::Stmt *node = pending.pop_back_val();
+      bool descend = true;
+      if (visit(node, descend)) {
+        impure = true;
+        if (stopAtImpurity_)
+          return true;
+      }
+      if (!descend)
+        continue;
+      size_t first = pending.size();
+      for (const clang::Stmt *c : node->children())
+        if (c)
+          pending.push_back(c);
+      std::reverse(pending.begin() + first, pending.end());
+    }
+    return impure;
   }
 
   void report(const clang::Stmt *at, const char *reason, const clang::NamedDecl *culprit) {
@@ -320,7 +337,7 @@ private:
         report(c, "calls a function through a function pointer", nullptr);
     }
     impure |= checkArgumentBindings(c, callee);
-    return rest(c, impure);
+    return impure;
   }
 
   bool constructorCall(const clang::Stmt *c, const clang::CXXConstructorDecl *ctor) {
@@ -342,13 +359,11 @@ private:
       impure = true;
       report(c, "will require call to impure destructor", dtor);
     }
-    return rest(c, impure);
+    return impure;
   }
 
   bool memberCall(const clang::CXXMemberCallExpr *c) {
     const clang::CXXMethodDecl *m = c->getMethodDecl();
-    if (!m)
-      return false;
     bool impure = false;
     const clang::CXXMethodDecl *canonical = m->getCanonicalDecl();
     const clang::VarDecl *found = nullptr;
@@ -370,12 +385,12 @@ private:
         report(c, "calls impure member function", m);
       }
     }
-    return rest(c, impure);
+    return impure;
   }
 
   bool assignment(const clang::BinaryOperator *op) {
     if (!op->isAssignmentOp())
-      return children(op);
+      return false;
     bool impure = false;
     const clang::Expr *lhs = op->getLHS()->IgnoreParenCasts();
     const clang::VarDecl *found = nullptr;
@@ -393,7 +408,7 @@ private:
     impure |= checkBindings(lhs->getType(), op->getRHS());
     // Writing the caller's objects through a pointer is no less an effect.
     impure |= isPossiblyNonLocalLvalue(lhs, fn_);
-    return rest(op, impure);
+    return impure;
   }
 
   bool incDec(const clang::UnaryOperator *op) {
@@ -405,7 +420,7 @@ private:
     }
     if (op->isIncrementDecrementOp())
       impure |= isPossiblyNonLocalLvalue(op->getSubExpr(), fn_);
-    return rest(op, impure);
+    return impure;
   }
 
   bool declaration(const clang::DeclStmt *s) {
@@ -426,10 +441,11 @@ private:
         impure |= checkBindings(var->getType(), var->getInit());
       }
     }
-    return rest(s, impure);
+    return impure;
   }
 
-  bool throwExpression(const clang::CXXThrowExpr *t) {
+  /// Whether an exception thrown in the function may leave it: a throw is then impure.
+  bool exceptionsMayLeave() const {
     clang::QualType type = fn_->getTypeSourceInfo() ? fn_->getTypeSourceInfo()->getType() : fn_->getType();
     if (const auto *prototype = type->getAs<clang::FunctionProtoType>()) {
       switch (prototype->getExceptionSpecType()) {
@@ -439,7 +455,7 @@ private:
       case clang::EST_Unevaluated:
       case clang::EST_Uninstantiated:
       case clang::EST_Unparsed:
-        return children(t);
+        return false;
       default:
         break;
       }
@@ -447,7 +463,9 @@ private:
     return true;
   }
 
-  bool child(const clang::Stmt *c) {
+  /// A node's own verdict, reporting its impurities; `descend` is cleared where its
+  /// children are not to be walked (an operation impure whatever its operands).
+  bool visit(const clang::Stmt *c, bool &descend) {
     bool impure = false;
     if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(c);
         cast && cast->getCastKind() == clang::CK_LValueToRValue && isVolatile(cast->getSubExpr()->getType())) {
@@ -459,51 +477,60 @@ private:
     case clang::Stmt::GCCAsmStmtClass:
     case clang::Stmt::MSAsmStmtClass:
       report(c, "contains assembly code", nullptr);
+      descend = false;
       return true;
-    case clang::Stmt::CXXMemberCallExprClass:
-      return memberCall(llvm::cast<clang::CXXMemberCallExpr>(c)) || impure;
+    case clang::Stmt::CXXMemberCallExprClass: {
+      const auto *member = llvm::cast<clang::CXXMemberCallExpr>(c);
+      if (!member->getMethodDecl()) { // a call through a pointer to member: nothing known
+        descend = false;
+        return false;
+      }
+      return memberCall(member);
+    }
     case clang::Stmt::UnaryOperatorClass:
-      return incDec(llvm::cast<clang::UnaryOperator>(c)) || impure;
+      return incDec(llvm::cast<clang::UnaryOperator>(c));
     case clang::Stmt::DeclStmtClass:
-      return declaration(llvm::cast<clang::DeclStmt>(c)) || impure;
+      return declaration(llvm::cast<clang::DeclStmt>(c));
     case clang::Stmt::BinaryOperatorClass:
     case clang::Stmt::CompoundAssignOperatorClass:
-      return assignment(llvm::cast<clang::BinaryOperator>(c)) || impure;
+      return assignment(llvm::cast<clang::BinaryOperator>(c));
     case clang::Stmt::DeclRefExprClass: {
       const auto *ref = llvm::cast<clang::DeclRefExpr>(c);
       if (isVolatile(ref->getType())) {
         impure = true;
         report(c, "references volatile data", ref->getDecl());
       }
-      return rest(c, impure);
+      return impure;
     }
     case clang::Stmt::CallExprClass:
     case clang::Stmt::UserDefinedLiteralClass:
     case clang::Stmt::CXXOperatorCallExprClass:
     case clang::Stmt::CUDAKernelCallExprClass:
-      return call(llvm::cast<clang::CallExpr>(c)) || impure;
+      return call(llvm::cast<clang::CallExpr>(c));
     case clang::Stmt::CXXConstructExprClass:
     case clang::Stmt::CXXTemporaryObjectExprClass:
-      return construct(llvm::cast<clang::CXXConstructExpr>(c)) || impure;
-    case clang::Stmt::CXXInheritedCtorInitExprClass: {
+      return construct(llvm::cast<clang::CXXConstructExpr>(c));
+    case clang::Stmt::CXXInheritedCtorInitExprClass:
       // An inheriting constructor's body calls the base class constructor it inherits.
-      impure |= constructorCall(c, llvm::cast<clang::CXXInheritedCtorInitExpr>(c)->getConstructor());
-      return rest(c, impure);
-    }
+      return constructorCall(c, llvm::cast<clang::CXXInheritedCtorInitExpr>(c)->getConstructor());
     case clang::Stmt::CXXDeleteExprClass:
       report(c, "calls operator delete", nullptr);
+      descend = false;
       return true;
     case clang::Stmt::CXXNewExprClass:
       report(c, "calls operator new", nullptr);
+      descend = false;
       return true;
     case clang::Stmt::CXXThrowExprClass:
-      if (currentContext().isOn(Flag::it))
-        return throwExpression(llvm::cast<clang::CXXThrowExpr>(c)) || impure;
+      if (currentContext().isOn(Flag::it) && exceptionsMayLeave()) {
+        descend = false;
+        return true;
+      }
       break;
     default:
       break;
     }
-    return rest(c, impure);
+    return impure;
   }
 
   LintASTAnalyzer &analyzer_;
