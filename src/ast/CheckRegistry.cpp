@@ -1,10 +1,15 @@
 #include "ast/CheckRegistry.h"
 
 #include "diag/IssueDecision.h"
+#include "diag/catalogue/Catalogue.h"
+#include "core/ThreadState.h"
 #include "core/InternalError.h"
 #include "options/LintContext.h"
 
+#include "llvm/Support/raw_ostream.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 
@@ -152,7 +157,7 @@ size_t SlotMask::count() const {
 }
 
 SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass,
-                         bool quietUnit) {
+                         bool quietUnit, const SlotMask *quietRows) {
   const std::vector<CheckSlot> &slots = registry.slots();
   SlotMask mask(slots.size());
   bool gating = context.flag(Flag::dbg_g) < 1;
@@ -168,7 +173,7 @@ SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bo
       on = firstPass;
       break;
     case SlotKind::Located:
-      on = firstPass && !quietUnit;
+      on = firstPass && !quietUnit && !(quietRows && quietRows->test(i));
       break;
     case SlotKind::Gated:
       on = firstPass &&
@@ -179,6 +184,21 @@ SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bo
       mask.set(i);
   }
   return mask;
+}
+
+bool slotMessageAuditOn() {
+  static const bool on = std::getenv("TARVEX_AUDIT_SLOT_MESSAGES") != nullptr;
+  return on;
+}
+
+void auditSlotMessage(const CheckSlot &slot, unsigned diagID) {
+  if (messageTypeOf(diagID) == MessageType::Supplemental)
+    return;
+  const unsigned number = messageNumberOf(diagID);
+  if (number == 0 || std::find(slot.messages, slot.messages + slot.messageCount, number) !=
+                         slot.messages + slot.messageCount)
+    return;
+  threadErrs() << "slot audit: " << slot.name << " opens message " << number << ", not in its list\n";
 }
 
 } // namespace tarvex

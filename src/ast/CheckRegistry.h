@@ -170,6 +170,14 @@ struct CheckSlot {
   unsigned messages[kMaxMessages];
 };
 
+/// Whether the walk audits the message lists of its gated and located slots: set by the
+/// environment variable TARVEX_AUDIT_SLOT_MESSAGES, for the tests that prove the lists
+/// complete.
+bool slotMessageAuditOn();
+/// Under the audit, reports on standard error a message that `slot`'s function opens
+/// while its list lacks the number (supplemental messages, which follow another, aside).
+void auditSlotMessage(const CheckSlot &slot, unsigned diagID);
+
 /// All slots, grouped by hook and ordered by rank within a hook.
 class CheckRegistry {
 public:
@@ -221,9 +229,10 @@ private:
 
 /// Which slots of `registry` run in `context`: gated slots when `canIssueAnyMessage`
 /// allows one of their messages (or always while the debug flag `^g` is 1 or more),
-/// located checks unless `quietUnit` (the unit can issue no message of levels 2 to 4);
-/// in later passes (`firstPass` false) only the every-pass recorders.
+/// located checks unless `quietUnit` (the unit can issue no message of levels 2 to 4) or
+/// their slot is set in `quietRows` (none of the row's own messages can be issued anywhere
+/// in the unit); in later passes (`firstPass` false) only the every-pass recorders.
 SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bool firstPass,
-                         bool quietUnit = false);
+                         bool quietUnit = false, const SlotMask *quietRows = nullptr);
 
 } // namespace tarvex

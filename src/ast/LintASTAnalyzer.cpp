@@ -1,4 +1,5 @@
 #include "ast/LintASTAnalyzer.h"
+#include "ast/CheckRegistry.h"
 
 #include "diag/catalogue/Catalogue.h"
 #include "contexts/LintContextManager.h"
@@ -72,6 +73,8 @@ const FunctionSemantics *LintASTAnalyzer::semanticsOf(const clang::FunctionDecl 
 LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,
                                       unsigned diagID) {
   TRVX_CHECK(compilerInstance->hasDiagnostics());
+  if (auditedSlot)
+    auditSlotMessage(*auditedSlot, diagID);
   return LintDiagBuilder::openUnlessDropped(compilerInstance->getDiagnostics(), loc, node, diagID);
 }
 

@@ -43,6 +43,8 @@ class VarDecl;
 
 namespace tarvex {
 
+struct CheckSlot;
+
 class FunctionSemantics;
 class SideEffectAnalysis;
 
@@ -83,6 +85,9 @@ public:
   LintDiagBuilder diagAtLocation(clang::SourceLocation loc, unsigned diagID) {
     return diag(loc, nullptr, diagID);
   }
+  /// While the walk audits its slots' message lists (`slotMessageAuditOn`), the slot
+  /// whose function is running: each message it opens must be in its list.
+  const CheckSlot *auditedSlot = nullptr;
   /// Under the debug flag ^u, reports the unexpected internal condition `code` (message 2400,
   /// TRVX_CONDITION_CODE at the caller) at `loc` and answers true; otherwise does nothing
   /// and answers false.

@@ -72,7 +72,8 @@ public:
         metricEntities_(metricEntitiesWanted(firstPass)),
         metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)),
         hooks_(hookManager()), contexts_(currentLint().contextManager()),
-        quietUnit_(firstPass && walkChecksShowNothingInUnit(instance.getSourceManager())) {}
+        quietUnit_(firstPass && walkChecksShowNothingInUnit(instance.getSourceManager())),
+        quietRows_(firstPass && !quietUnit_ ? quietLocatedRows(instance.getSourceManager()) : SlotMask()) {}
 
   LintASTAnalyzer analyzer;
 
@@ -83,6 +84,16 @@ public:
       if (llvm::isa<clang::DecompositionDecl>(node))
         return;
     const size_t h = static_cast<size_t>(H);
+    if (auditSlots_) {
+      for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k) {
+        const CheckSlot &slot = slots_[enabledIndex_[k]];
+        const bool audited = slot.kind == SlotKind::Gated || slot.kind == SlotKind::Located;
+        analyzer.auditedSlot = audited ? &slot : nullptr;
+        enabled_[k](analyzer, node);
+        analyzer.auditedSlot = nullptr;
+      }
+      return;
+    }
     for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
       enabled_[k](analyzer, node);
   }
@@ -94,7 +105,8 @@ public:
     if (&context == maskContext_ && context.suppressions().potentiallyActiveValid &&
         context.flag(Flag::dbg_g) == maskGateFlag_)
       return;
-    listEnabledSlots(computeSlotMask(registry_, context, firstPass_, quietUnit_));
+    listEnabledSlots(computeSlotMask(registry_, context, firstPass_, quietUnit_,
+                                     firstPass_ && !quietUnit_ ? &quietRows_ : nullptr));
     // The gate's set of potentially active messages is computed on first use; compute it
     // now so that the test above holds until the context changes.
     canIssueAnyMessage(context, nullptr, 0);
@@ -439,12 +451,15 @@ private:
   /// hook's dispatch calls them without testing the others.
   void listEnabledSlots(const SlotMask &mask) {
     enabled_.clear();
+    enabledIndex_.clear();
     for (size_t h = 0; h < kHookCount; ++h) {
       enabledStart_[h] = static_cast<uint32_t>(enabled_.size());
       const Hook hook = static_cast<Hook>(h);
       for (uint32_t i = registry_.firstSlot(hook), end = registry_.endSlot(hook); i < end; ++i)
-        if (mask.test(i))
+        if (mask.test(i)) {
           enabled_.push_back(slots_[i].function);
+          enabledIndex_.push_back(i);
+        }
     }
     enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
   }
@@ -475,7 +490,10 @@ private:
   /// The enabled slots of the option context in force (`listEnabledSlots`): those of hook
   /// `h` are `enabled_[enabledStart_[h]]` up to `enabled_[enabledStart_[h + 1]]`.
   std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;
+  /// The slot index of each entry of `enabled_`, for the audit of the slots' message lists.
+  std::vector<uint32_t> enabledIndex_;
   uint32_t enabledStart_[kHookCount + 1] = {};
+  const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
   /// The thread's hook manager and option contexts, fetched once for `hookEventsWanted`.
@@ -483,6 +501,21 @@ private:
   LintContextManager &contexts_;
   /// The unit can issue no message of levels 2 to 4 anywhere: the located checks stay out.
   const bool quietUnit_;
+  /// The located checks none of whose own messages the unit can issue anywhere: each
+  /// stays out as well (set in the first pass of a unit that is not quiet).
+  const SlotMask quietRows_;
+
+  /// The located checks with a message list of which no number can be issued anywhere in
+  /// the unit read through `sm`. A located recorder, which lists none, is not among them.
+  SlotMask quietLocatedRows(const clang::SourceManager &sm) const {
+    const std::vector<CheckSlot> &slots = registry_.slots();
+    SlotMask quiet(slots.size());
+    for (uint32_t i = 0; i < slots.size(); ++i)
+      if (slots[i].kind == SlotKind::Located && slots[i].messageCount > 0 &&
+          messagesShowNothingInUnit(sm, llvm::ArrayRef<unsigned>(slots[i].messages, slots[i].messageCount)))
+        quiet.set(i);
+    return quiet;
+  }
 };
 
 /// The wrap-up checks over the unit's representative declarations, quiet mode lifted, in

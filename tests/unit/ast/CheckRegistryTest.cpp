@@ -2,8 +2,12 @@
 #include "ast/CheckRegistry.h"
 
 #include "core/MessageNumberSet.h"
+#include "core/ThreadState.h"
+#include "diag/catalogue/Catalogue.h"
 #include "diag/IssueDecision.h"
 #include "options/LintContext.h"
+
+#include "llvm/Support/raw_ostream.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,7 @@ struct MaskCase {
   bool firstPass;
   bool enabled;
   bool quietUnit = false; // the unit can issue no message of levels 2 to 4
+  bool quietRow = false;  // none of the slot's own messages can be issued in the unit
 };
 
 TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
@@ -137,6 +142,9 @@ TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
       {"located, quiet unit", SlotKind::Located, true, 0, true, false, true},
       {"located, quiet unit, gating disabled", SlotKind::Located, true, 1, true, false, true},
       {"located, later pass", SlotKind::Located, false, 0, false, false},
+      {"located, its row quiet", SlotKind::Located, false, 0, true, false, false, true},
+      {"located, its row quiet, gating disabled", SlotKind::Located, false, 1, true, false, false, true},
+      {"gated, marked quiet as a row", SlotKind::Gated, false, 0, true, true, false, true},
       {"gated, messages on, quiet unit", SlotKind::Gated, false, 0, true, true, true},
       {"recorder, later pass", SlotKind::Recorder, false, 0, false, false},
       {"every-pass recorder, later pass", SlotKind::EveryPassRecorder, true, 0, false, true},
@@ -153,10 +161,26 @@ TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
       context.suppressions().suppressMessages(set);
     }
     context.setFlag(Flag::dbg_g, c.gateFlag);
-    SlotMask mask = computeSlotMask(r, context, c.firstPass, c.quietUnit);
+    SlotMask quietRows(2);
+    if (c.quietRow)
+      quietRows.set(0);
+    SlotMask mask = computeSlotMask(r, context, c.firstPass, c.quietUnit, &quietRows);
     EXPECT_EQ(mask.test(0), c.enabled) << c.what;
     EXPECT_EQ(mask.test(1), c.firstPass) << c.what; // the other slot is unaffected
   }
+}
+
+TEST(SlotMessageAudit, ReportsANumberMissingFromTheList) {
+  const CheckSlot s = slot(Hook::VarDecl, 100, SlotKind::Located, "CheckSome", {569});
+  std::string text;
+  llvm::raw_string_ostream errors(text);
+  llvm::raw_ostream *saved = threadState().errorOverride;
+  threadState().errorOverride = &errors;
+  auditSlotMessage(s, diag::loss_of_information);      // 569, listed
+  auditSlotMessage(s, diag::note_precision_bit_patterns); // supplemental: follows another
+  auditSlotMessage(s, diag::loss_of_sign);               // 732, not listed
+  threadState().errorOverride = saved;
+  EXPECT_EQ(errors.str(), "slot audit: CheckSome opens message 732, not in its list\n");
 }
 
 TEST(SlotMask, OneSuppressedMessageOfTwoKeepsTheSlot) {
