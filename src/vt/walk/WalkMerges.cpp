@@ -51,7 +51,9 @@ void mergeSameCell(Cell &target) {
 enum : uint16_t {
   QuietAsked = 1, Quiet = 2, FixedAsked = 4, Fixed = 8,
   NoPendingAsked = 16, NoPending = 32, NoMaybeNullAsked = 64, NoMaybeNull = 128,
-  NoEscapedAsked = 256, NoEscaped = 512
+  NoEscapedAsked = 256, NoEscaped = 512,
+  /// Every escaped cell was visited by a visit that settles it (see `forEachEscapedCell`).
+  EscapedSettled = 1024
 };
 
 template <typename Test>
@@ -137,15 +139,23 @@ void clearPendingAssignments(State &s) {
       [](Cell &c) { c.pendingAssignment = nullptr; });
 }
 
-void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit) {
+void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit, bool settles) {
   constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   const SharedChunks<Cell> &cells = s.cells;
   for (size_t k = 0; k * chunk < cells.size(); ++k) {
     if (noted(cells, k, NoEscapedAsked, NoEscaped, [](const Cell &c) { return !c.escaped; }))
       continue;
-    for (size_t i = k * chunk, end = std::min(cells.size(), (k + 1) * chunk); i < end; ++i)
+    if (settles && (cells.chunkNote(k) & EscapedSettled))
+      continue;
+    size_t end = std::min(cells.size(), (k + 1) * chunk);
+    for (size_t i = k * chunk; i < end; ++i)
       if (cells[i].escaped)
         visit(i);
+    // The visits wrote the chunk or left it as it was: either way the note now speaks of
+    // this sequence's own chunk. A chunk the sequence holds in part may show more cells in
+    // a copy that holds it whole; it is not noted.
+    if (settles && end == (k + 1) * chunk)
+      cells.setChunkNote(k, cells.chunkNote(k) | EscapedSettled);
   }
 }
 

@@ -428,10 +428,16 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
 }
 
 void FunctionWalk::forgetEscaped() {
-  forEachEscapedCell(state_, [&](size_t i) {
-    if (!keptStatics_.contains(static_cast<int>(i)))
-      forget(static_cast<int>(i));
-  });
+  // A cell forgotten is left alone by a later forget, and a kept static stays kept: the
+  // chunks visited need no visit again while no cell of theirs is written. Without products
+  // forgetting a cell does nothing else (with them it drops the cell's products).
+  forEachEscapedCell(
+      state_,
+      [&](size_t i) {
+        if (!keptStatics_.contains(static_cast<int>(i)))
+          forget(static_cast<int>(i));
+      },
+      products_.empty());
 }
 
 void FunctionWalk::revive() {

@@ -337,7 +337,10 @@ void clearPendingAssignments(State &s);
 void forgetMaybeNull(State &s);
 
 /// Visits the cells of `s` whose address escaped, in order. The visit may write the cells.
-void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit);
+/// With `settles`, the caller promises that a visit leaves its cell as a later visit would
+/// leave alone, with nothing else to do: each chunk lying whole within `s` is noted once
+/// its cells are visited, and skipped while it stays unwritten.
+void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit, bool settles = false);
 
 inline State deadState() {
   State s;
