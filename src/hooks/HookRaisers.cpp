@@ -166,13 +166,13 @@ void raiseStatementEndEvent(const clang::Stmt *stmt) {
     raiseHookEvent(manager, endEvent, stmt, unitLocation(stmt->getEndLoc()));
 }
 
-void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, clang::SourceLocation at) {
+void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, const clang::Stmt *at) {
   LintHookManager &manager = hookManager();
   if (hooksIdle(manager))
     return;
   ValueTrackingStepRecord record;
   record.walk = &walk;
-  raiseHookEvent(manager, he::vt_dbg_break, &record, unitLocation(at));
+  raiseHookEvent(manager, he::vt_dbg_break, &record, unitLocation(at->getBeginLoc()));
 }
 
 void raiseDeclarationEndEvent(const clang::Decl *decl) {

@@ -10,6 +10,7 @@
 namespace clang {
 class SourceLocation;
 class SourceManager;
+class Stmt;
 } // namespace clang
 
 namespace tarvex {
@@ -35,8 +36,9 @@ void raiseHeaderOpenEvent(const std::string &path, const std::string &name, cons
 /// when an action rejected the line.
 bool raiseProgressEvent(const std::string &text, int kind);
 /// vt_dbg_break, at every statement step of a value-tracking walk (blocks excepted), with
-/// the scopes the walk has open there.
-void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, clang::SourceLocation at);
+/// the scopes the walk has open there, at the statement's beginning (looked up only when
+/// an action may see it).
+void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, const clang::Stmt *at);
 /// shutdown, once per thread, when the orderly exit begins.
 void raiseShutdownEvent(int32_t fatalError, uint64_t exitCode);
 

@@ -205,7 +205,9 @@ APSIntInterval::APSIntInterval(APSInt lo, APSInt hi) : min(std::move(lo)), max(s
 APSIntInterval::APSIntInterval(const APSInt &value) : min(value), max(value) {}
 
 bool APSIntInterval::isWholeRange() const {
-  return *this == APSIntInterval(getBitWidth(), isUnsigned());
+  // The bounds `APSIntInterval(width, isUnsigned)` gives, tested without building them.
+  return isUnsigned() ? min.isZero() && max.isMaxValue()
+                      : min.isMinSignedValue() && max.isMaxSignedValue();
 }
 
 bool APSIntInterval::operator==(const APSIntInterval &other) const {

@@ -13,7 +13,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     return;
   ++nodes_;
   if (!llvm::isa<clang::CompoundStmt>(s))
-    raiseValueTrackingStepEvent(WalkScopeView(*this), s->getBeginLoc());
+    raiseValueTrackingStepEvent(WalkScopeView(*this), s);
   if (debugger_ && debugger_->mayStop()) {
     debugger_->onStatement(s, ast_, *this);
     if (debugger_->rewinding()) {

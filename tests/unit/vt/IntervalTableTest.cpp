@@ -144,6 +144,38 @@ TEST(IntervalQueries, SignsAndHelpers) {
   EXPECT_FALSE(sameUncertainInterval(sRange(1, 2), uRange(1, 2)));
 }
 
+TEST(IntervalQueries, WholeRangeOfEachWidthAndSignedness) {
+  struct Case {
+    APSIntInterval interval;
+    bool whole;
+  } cases[] = {
+      {uRange(0, 1, 1), true},
+      {sRange(-1, 0, 1), true},
+      {uRange(0, 255, 8), true},
+      {sRange(-128, 127, 8), true},
+      {uRange(0, 254, 8), false},
+      {uRange(1, 255, 8), false},
+      {sRange(-127, 127, 8), false},
+      {sRange(-128, 126, 8), false},
+      {sRange(-1, 127, 8), false},
+      {sRange(0, 127, 8), false},
+      // Not reordered: the bounds swapped are no whole range.
+      {uRange(255, 0, 8), false},
+      {sRange(127, -128, 8), false},
+      {uRange(0, 4294967295u, 32), true},
+      {sRange(INT64_MIN, INT64_MAX, 64), true},
+      {uRange(0, UINT64_MAX, 64), true},
+      {sRange(INT64_MIN, INT64_MAX - 1, 64), false},
+      {range("0", "340282366920938463463374607431768211455", 128, true), true},
+      {range("-170141183460469231731687303715884105728", "170141183460469231731687303715884105727", 128, false), true},
+      {range("0", "170141183460469231731687303715884105727", 128, false), false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.interval.isWholeRange(), c.whole) << "case " << (&c - cases);
+    EXPECT_EQ(c.interval.isWholeRange(), c.interval == APSIntInterval(c.interval.getBitWidth(), c.interval.isUnsigned()));
+  }
+}
+
 TEST(IntervalText, PlainAndRelativeToLimits) {
   struct Case {
     APSIntInterval interval;
