@@ -1,6 +1,7 @@
 #include "diag/render/LintDiagnosticRenderer.h"
 
 #include "diag/render/FormatTemplate.h"
+#include "diag/render/MacroNoteRanges.h"
 #include "diag/render/SourceExcerpt.h"
 #include "diag/render/TextServices.h"
 #include "diag/render/WrappedText.h"
@@ -12,7 +13,6 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/PrettyPrinter.h"
 #include "clang/Basic/SourceManager.h"
-#include "clang/Frontend/DiagnosticRenderer.h"
 #include "clang/Lex/Lexer.h"
 
 namespace tarvex {
@@ -57,60 +57,6 @@ std::string collapseBlankRuns(llvm::StringRef text) {
 clang::DiagnosticOptions &defaultDiagnosticOptions() {
   static clang::DiagnosticOptions *options = new clang::DiagnosticOptions();
   return *options;
-}
-
-/// The front end's own renderer, asked where the message's ranges lie in the macro
-/// definition of each expansion note it would print; it prints nothing.
-class MacroNoteRanges final : public clang::DiagnosticRenderer {
-public:
-  struct Note {
-    clang::SourceLocation at;
-    llvm::SmallVector<clang::CharSourceRange, 4> ranges;
-  };
-  std::vector<Note> notes;
-
-  MacroNoteRanges(const clang::LangOptions &langOpts, clang::DiagnosticOptions *diagOpts)
-      : clang::DiagnosticRenderer(langOpts, diagOpts) {}
-
-protected:
-  void emitCodeContext(clang::FullSourceLoc loc, clang::DiagnosticsEngine::Level level,
-                       llvm::SmallVectorImpl<clang::CharSourceRange> &ranges, llvm::ArrayRef<clang::FixItHint>) override {
-    if (level == clang::DiagnosticsEngine::Note)
-      notes.push_back({loc, llvm::SmallVector<clang::CharSourceRange, 4>(ranges.begin(), ranges.end())});
-  }
-  void emitDiagnosticMessage(clang::FullSourceLoc, clang::PresumedLoc, clang::DiagnosticsEngine::Level,
-                             llvm::StringRef, llvm::ArrayRef<clang::CharSourceRange>,
-                             clang::DiagOrStoredDiag) override {}
-  void emitDiagnosticLoc(clang::FullSourceLoc, clang::PresumedLoc, clang::DiagnosticsEngine::Level,
-                         llvm::ArrayRef<clang::CharSourceRange>) override {}
-  void emitIncludeLocation(clang::FullSourceLoc, clang::PresumedLoc) override {}
-  void emitImportLocation(clang::FullSourceLoc, clang::PresumedLoc, llvm::StringRef) override {}
-  void emitBuildingModuleLocation(clang::FullSourceLoc, clang::PresumedLoc, llvm::StringRef) override {}
-};
-
-/// For each expansion level (innermost first, as the notes are printed), the message's
-/// ranges as the front end maps them into that level's macro definition; a level the front
-/// end shows no note for gets none.
-std::vector<llvm::SmallVector<clang::CharSourceRange, 4>>
-macroNoteRanges(clang::FullSourceLoc loc, llvm::ArrayRef<clang::CharSourceRange> ranges,
-                llvm::ArrayRef<clang::SourceLocation> levels, const clang::LangOptions &langOpts) {
-  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> options(new clang::DiagnosticOptions());
-  options->MacroBacktraceLimit = 0;
-  MacroNoteRanges probe(langOpts, options.get());
-  probe.emitDiagnostic(loc, clang::DiagnosticsEngine::Warning, "", ranges, {});
-  const clang::SourceManager &sm = loc.getManager();
-  std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> result(levels.size());
-  size_t next = 0;
-  for (size_t i = 0; i < levels.size(); ++i) {
-    clang::SourceLocation at = sm.getSpellingLoc(levels[i]);
-    for (size_t j = next; j < probe.notes.size(); ++j)
-      if (probe.notes[j].at == at) {
-        result[i] = std::move(probe.notes[j].ranges);
-        next = j + 1;
-        break;
-      }
-  }
-  return result;
 }
 
 } // namespace
@@ -487,12 +433,11 @@ void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
   // Printed from the last level found to the first.
   std::reverse(levels.begin(), levels.end());
   // A message without ranges has none to map into the definitions, and a note's ranges
-  // show only in its source excerpt: without either the front end's renderer, whose
-  // mapping is costly in deeply nested macros, is not asked.
+  // show only in its source excerpt: without either nothing is mapped.
   std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
   if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental && !m.ranges.empty() &&
       showsCodeContext())
-    ranges = macroNoteRanges(m.loc, m.ranges, levels, langOpts_);
+    ranges = macroNoteRanges(m.loc, m.ranges, levels);
   auto emitLevel = [&](size_t i) {
     emitMacroExpansionNote(m, clang::FullSourceLoc(levels[i], sm), ranges.empty() ? llvm::ArrayRef<clang::CharSourceRange>()
                                                                                    : llvm::ArrayRef(ranges[i]));
