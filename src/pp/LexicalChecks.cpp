@@ -272,6 +272,27 @@ struct FileScan {
 /// Whether a family of messages may be issued in a unit.
 enum class Gate : uint8_t { Undecided, Quiet, Open };
 
+/// What the checks see in a token of each kind, one table lookup a token: annotations
+/// (the pragmas' tokens) have no text of their own, literals are checked, string literals
+/// also join runs.
+enum TokenClass : uint8_t { PlainToken, AnnotationToken, OtherLiteral, StringLiteral };
+constexpr std::array<uint8_t, clang::tok::NUM_TOKENS> tokenClasses = [] {
+  std::array<uint8_t, clang::tok::NUM_TOKENS> classes{};
+#define ANNOTATION(X) classes[clang::tok::annot_##X] = AnnotationToken;
+#include "clang/Basic/TokenKinds.def"
+  for (auto k : {clang::tok::string_literal, clang::tok::wide_string_literal, clang::tok::utf8_string_literal,
+                 clang::tok::utf16_string_literal, clang::tok::utf32_string_literal})
+    classes[k] = StringLiteral;
+  for (auto k : {clang::tok::numeric_constant, clang::tok::char_constant, clang::tok::wide_char_constant,
+                 clang::tok::utf8_char_constant, clang::tok::utf16_char_constant, clang::tok::utf32_char_constant})
+    classes[k] = OtherLiteral;
+  return classes;
+}();
+static_assert(tokenClasses[clang::tok::annot_pragma_pack] == AnnotationToken &&
+              tokenClasses[clang::tok::utf8_string_literal] == StringLiteral &&
+              tokenClasses[clang::tok::numeric_constant] == OtherLiteral &&
+              tokenClasses[clang::tok::header_name] == PlainToken && tokenClasses[clang::tok::identifier] == PlainToken);
+
 class LexicalChecks : public clang::PPCallbacks {
 public:
   explicit LexicalChecks(clang::CompilerInstance &ci)
@@ -281,17 +302,19 @@ public:
 
   void onToken(const clang::Token &token) {
     clang::SourceLocation loc = token.getLocation();
+    const uint8_t tokenClass = tokenClasses[token.getKind()];
     // Through the token's own text, so that what it holds is reported before what the
     // front end reports after lexing it.
     if (loc.isFileID()) {
-      const clang::SourceLocation end = token.isAnnotation() ? loc : loc.getLocWithOffset(int(token.getLength()));
+      const clang::SourceLocation end =
+          tokenClass == AnnotationToken ? loc : loc.getLocWithOffset(int(token.getLength()));
       if (scanGate_ != Gate::Quiet || !notePending(end))
         scanUpTo(end);
     }
-    const bool stringToken = clang::tok::isStringLiteral(token.getKind());
+    const bool stringToken = tokenClass == StringLiteral;
     if (!stringToken && !stringRun_.empty())
       finishStringRun();
-    if (!isLiteral(token.getKind()))
+    if (tokenClass < OtherLiteral)
       return;
     clang::SourceLocation spelling = sm_.getSpellingLoc(loc);
     if (stringToken)
@@ -384,12 +407,7 @@ public:
 private:
   UniversalLocation at(clang::SourceLocation loc) const { return UniversalLocation(loc, &sm_); }
 
-  static bool isLiteral(clang::tok::TokenKind kind) {
-    return kind == clang::tok::numeric_constant || clang::tok::isStringLiteral(kind) ||
-           kind == clang::tok::char_constant || kind == clang::tok::wide_char_constant ||
-           kind == clang::tok::utf8_char_constant || kind == clang::tok::utf16_char_constant ||
-           kind == clang::tok::utf32_char_constant;
-  }
+  static bool isLiteral(clang::tok::TokenKind kind) { return tokenClasses[kind] >= OtherLiteral; }
 
   /// The suffix, escape and character checks of a literal token spelt at `spelling`, once
   /// per spelling.
