@@ -163,6 +163,27 @@ private:
 
   int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner);
 
+  /// The cell of storage allocated at `allocation` (a new-expression or an allocating
+  /// call), one per expression (the storage it allocated last), made when the expression
+  /// is first walked: what a single object holds, or for an array (`type` its element
+  /// type) the storage as a whole, unknown, which the debugger's texts name by tag. The
+  /// cell has no declaration and stands only for the texts of the pointers to it: nothing
+  /// reads or writes it through them, and it starts escaped, so that calls and writes
+  /// through pointers forget it. -1 for an object of a type the walk does not track.
+  int heapCell(const clang::Expr *allocation, clang::QualType type);
+  /// The heap cell of storage just allocated at `allocation` for `pointer`: a buffer's
+  /// storage, unknown, or a single object of type `pointee`, uninitialized; -1 for none.
+  int allocateStorage(const clang::Expr *allocation, const ExprValue &pointer,
+                      clang::QualType pointee);
+  /// The cell of the single object a pointer value points to the beginning of, when it
+  /// was allocated and not deallocated since; -1 otherwise.
+  int heapCellOf(const Cell &c) const;
+  /// The tag (from 1) of the allocated storage a buffer pointer points into, for the
+  /// debugger's texts (flag vd); 0 for none.
+  Tag storageTagOf(const Cell &c) const;
+  /// The type of what cell `id` holds.
+  clang::QualType cellType(int id) const;
+
   /// A member of a record the walk keeps: a scalar with a cell of its own, a member of
   /// record type (a nested structure or union, anonymous ones included) whose members
   /// follow it, or a reference member, which names the object it was bound to. `parent`
@@ -264,8 +285,13 @@ private:
   /// The cell of the variable a pointer value points to exactly; with `orNull` also of a
   /// pointer null on some paths (for its text).
   int cellOfPointee(const Cell &c, bool orNull = false) const;
-  /// The value of the variable a pointer value points to exactly, for its text.
+  /// The cell of what a pointer points to exactly, for its text: a variable (the pointer
+  /// perhaps null) or an object a new-expression allocated; -1 when there is none.
+  int pointedCell(const Cell &c) const;
+  /// The value of that cell for a pointer value.
   std::optional<ExprValue> pointedValue(const ExprValue &v) const;
+  /// The fields of a pointer value that say where it points, as a cell.
+  static Cell pointerCell(const ExprValue &v);
 
   /// The declaration whose storage holds a cell: its variable (the structure variable of a
   /// member), or the member itself for the object of a constructor.
@@ -293,7 +319,9 @@ private:
   /// Whether `forget` would leave the cell as it is.
   static bool isForgotten(const Cell &c, IntegerType integer);
   /// What calls and writes through pointers may change: the escaped cells.
-  void forgetEscaped();
+  /// With `keepHeap` the cells of allocated objects stay (what a standard allocation of a
+  /// scalar may change cannot reach them).
+  void forgetEscaped(bool keepHeap = false);
   /// Everything the code being walked can reach: in a called body its own cells, what
   /// its reference parameters name and what escaped; the caller's other cells stay.
   void forgetAll();
@@ -601,7 +629,7 @@ private:
   /// The text of a value in messages, history records and traces: an interval, "nullptr",
   /// "&(" the text of what it points to ")" or "[size]@offset/element size" for a pointer
   /// (then "?" when possibly null, " C" or " c?" for custody), "unknown".
-  static std::string valueText(const ExprValue &v, const std::string &pointee);
+  static std::string valueText(const ExprValue &v, const std::string &pointee, Tag storage = 0);
   /// The text of a buffer's size: "10", or "0:36" for a size known within bounds.
   static std::string sizeText(const ByteSize &size);
   /// The same for a value of the walk: what a pointer points to (nested values at the
@@ -1146,6 +1174,17 @@ private:
   llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, const void *> nestedObjectOf_;
   std::deque<char> nestedKeys_;
   std::vector<const void *> memberKey_;
+  /// The allocation and type of each heap cell (see `heapCell`), by cell (no allocation
+  /// for the others; cells past its end are not heap cells), and the cell of each
+  /// allocation.
+  struct HeapObject {
+    const clang::Expr *allocation = nullptr;
+    clang::QualType type;
+  };
+  std::vector<HeapObject> heapObjectOf_;
+  llvm::DenseMap<const clang::Expr *, int> heapCellOf_;
+  /// The live heap cell of an allocation; -1 for none.
+  int liveHeapCell(const clang::Expr *allocation) const;
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;
@@ -1196,8 +1235,9 @@ private:
 };
 
 /// The walk's scopes as the hook fields of a step read them: "unknown storage", "static
-/// storage" and "dynamic storage" first (the walk keeps cells in the static one only: heap
-/// storage is a property of the pointers to it), then the scopes open around the step.
+/// storage" and "dynamic storage" first (the dynamic one holds the cells of objects that
+/// new-expressions allocated; the size and custody of allocated storage are properties of
+/// the pointers to it), then the scopes open around the step.
 class WalkScopeView final : public ValueTrackingScopes {
 public:
   explicit WalkScopeView(const FunctionWalk &walk) : walk_(walk) {}

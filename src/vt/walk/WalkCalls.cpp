@@ -210,6 +210,10 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       result.custody = Custody::Held;
     }
     applyResultSemantics(call, *semantics, values, result);
+    if (result.allocation == call && result.allocator == Allocator::Malloc &&
+        result.kind != CellKind::Null)
+      allocateStorage(call, result,
+                      kind == FunctionKind_malloc ? call->getType()->getPointeeType() : clang::QualType());
   }
   // Flag nr: a pointer from a function the walk does not enter may be null, unless a
   // return semantic says what it is.
@@ -563,7 +567,7 @@ void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> 
     const clang::VarDecl *owner = ownerOf_[id];
     if (auto it = cellOf_.find(d); it != cellOf_.end() && it->second == int(id))
       cellOf_.erase(it);
-    memberCellOf_.erase({memberKey_[id], llvm::dyn_cast<clang::FieldDecl>(d)});
+    memberCellOf_.erase({memberKey_[id], llvm::dyn_cast_or_null<clang::FieldDecl>(d)});
     memberCellsOf_.erase(owner);
     localScopes_.erase(owner);
   }
@@ -571,6 +575,7 @@ void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> 
   ownerOf_.resize(std::min(ownerOf_.size(), mark));
   integerOf_.resize(std::min(integerOf_.size(), mark));
   memberKey_.resize(std::min(memberKey_.size(), mark));
+  heapObjectOf_.resize(std::min(heapObjectOf_.size(), mark));
   if (state_.cells.size() > mark)
     state_.cells.resize(mark);
 }

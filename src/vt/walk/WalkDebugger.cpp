@@ -121,6 +121,12 @@ std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
         cells.push_back(id);
     return cells;
   }
+  if (scope == kDynamicStorage) {
+    for (size_t id = 0; id < std::min(count, walk_.heapObjectOf_.size()); ++id)
+      if (walk_.heapObjectOf_[id].allocation)
+        cells.push_back(id);
+    return cells;
+  }
   if (scope < kPredefinedScopes || scope >= numScopes())
     return cells;
   // A local variable belongs to the innermost scope open at its depth when it was made;

@@ -279,7 +279,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
                                        allocator->isReservedGlobalPlacementOperator()
                                    ? n->getPlacementArg(0)
                                    : nullptr;
-    ExprValue placed, count;
+    ExprValue placed, count, initial;
     const clang::Expr *countExpr = n->getArraySize().value_or(nullptr);
     for (const clang::Stmt *child : e->children())
       if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child)) {
@@ -288,12 +288,17 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
           placed = v;
         else if (ce == countExpr)
           count = v;
+        else if (ce == n->getInitializer())
+          initial = v, handOver(v), handOverDerived(ce);
         else
           handOver(v), handOverDerived(ce);
       } else if (child) {
         walkStmt(child);
       }
-    forgetEscaped();
+    // A standard allocation of a scalar runs no code that holds a pointer to an object
+    // allocated before.
+    forgetEscaped(!place && allocator && allocator->isReplaceableGlobalAllocationFunction() &&
+                  n->getAllocatedType()->isScalarType());
     if (place && !state_.dead && isPointerKind(placed.kind)) {
       // The storage is the object's now: the pointer given no longer holds custody of it.
       releaseCustody(placed);
@@ -314,6 +319,10 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     if (countExpr)
       if (int64_t element = elementSize(n->getType()); element > 0)
         r.buffer = allocatedBuffer(count, int128(element), element);
+    // What a single object holds: its initializer's value, else uninitialized.
+    int id = allocateStorage(n, r, n->getAllocatedType());
+    if (id >= 0 && !r.buffer && !n->isArray() && n->getInitializer())
+      assignValue(id, initial);
     r.custody = Custody::Held;
     // Flag nn: new may return null; at its default a non-throwing allocation may too.
     if (int nn = currentContext().flag(Flag::nn); nn > 0 || (nn == 0 && n->shouldNullCheckAllocation()))
@@ -327,7 +336,10 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
       checkDeallocation(v, d->isArrayForm() ? 1 : 0, d);
     releaseCustody(v);
     markDeallocated(v, d);
-    forgetEscaped();
+    // No destructor runs for a scalar, and a standard deallocation reaches no other object.
+    const clang::FunctionDecl *release = d->getOperatorDelete();
+    forgetEscaped(release && release->isReplaceableGlobalAllocationFunction() &&
+                  d->getDestroyedType()->isScalarType());
     return {};
   }
   case clang::Stmt::CXXThrowExprClass:
@@ -720,7 +732,7 @@ std::string FunctionWalk::sizeText(const ByteSize &size) {
   return APSIntInterval(bytes(size.min), bytes(size.max)).toString();
 }
 
-std::string FunctionWalk::valueText(const ExprValue &v, const std::string &pointee) {
+std::string FunctionWalk::valueText(const ExprValue &v, const std::string &pointee, Tag storage) {
   switch (v.kind) {
   case CellKind::Integer:
     // The whole range of a type wider than a character: nothing is known, except perhaps
@@ -755,6 +767,8 @@ std::string FunctionWalk::valueText(const ExprValue &v, const std::string &point
       text += " F";
     if (v.buffer && !v.buffer->single && v.buffer->nul >= 0)
       text += " NUL@" + std::to_string(v.buffer->nul);
+    if (storage)
+      text += " ($" + std::to_string(storage) + ")";
     return text;
   }
   default:
@@ -790,9 +804,7 @@ std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
   if (v.source >= 0 && v.source < int(state_.cells.size()) && shown.custody == Custody::None)
     shown.custody = state_.cells[v.source].custody;
   std::string pointee = "unknown";
-  Cell asCell;
-  asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
-  if (int id = cellOfPointee(asCell, true); id >= 0) {
+  if (int id = pointedCell(pointerCell(v)); id >= 0) {
     ExprValue inner = valueOf(state_.cells[id]);
     inner.source = id;
     pointee = depth >= Value::kMaxPrintDepth ? "<...>" : describe(inner, depth + 1);
@@ -805,7 +817,11 @@ std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
                   ? "<...>"
                   : membersText(v.pointee, rt->getDecl()->getDefinition(), depth + 1);
   }
-  return valueText(shown, pointee);
+  // The debugger names the storage a buffer pointer points into by its tag.
+  Tag storage = v.buffer && !v.buffer->single && currentContext().isOn(Flag::vd)
+                    ? storageTagOf(pointerCell(v))
+                    : 0;
+  return valueText(shown, pointee, storage);
 }
 
 std::optional<std::string> FunctionWalk::designatorText(const clang::Expr *e) const {

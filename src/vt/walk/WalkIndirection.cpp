@@ -18,7 +18,9 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
     return;
   r.buffer = c.buffer;
   r.custody = c.custody;
-  if (int pointee = cellOfPointee(c, true); pointee >= 0 && pointee < int(s.cells.size())) {
+  if (c.buffer && !c.buffer->single && currentContext().isOn(Flag::vd))
+    r.storage = uint32_t(storageTagOf(c));
+  if (int pointee = pointedCell(c); pointee >= 0 && pointee < int(s.cells.size())) {
     r.hasPointee = true;
     r.pointeeKind = s.cells[pointee].kind;
     r.pointeeInterval = s.cells[pointee].interval;
@@ -55,7 +57,8 @@ void FunctionWalk::reportHistory(uint32_t newest) {
           << r.text
           << (v.real       ? floats_[v.real].toString()
               : locator    ? *locator
-                           : valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown"));
+                           : valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown",
+                                       r.storage));
       ++lines;
     }
     for (uint32_t link : r.links)

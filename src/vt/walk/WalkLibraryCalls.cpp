@@ -252,6 +252,7 @@ ExprValue FunctionWalk::allocatedResult(const clang::CallExpr *call, const Retur
     size.interval = *a.bytes;
     r.buffer = allocatedBuffer(size, int128Of(1), element > 0 ? element : 1);
   }
+  allocateStorage(call, r, call->getType()->getPointeeType());
   return r;
 }
 

@@ -195,8 +195,13 @@ void mergeCell(Cell &target, const Cell &source) {
   if (target.staticPointee != source.staticPointee)
     target.staticPointee = nullptr;
   if (target.allocation != source.allocation) {
-    // Storage allocated in two ways on two paths: either may reach a deallocation.
-    if (target.allocation && source.allocation && target.allocator != source.allocator &&
+    // A pointer null on one path keeps the storage allocated on the other; storage
+    // allocated in two ways on two paths: either may reach a deallocation.
+    if (const clang::Expr *kept = keptDesignation(target, source, &Cell::allocation)) {
+      if (kept == source.allocation)
+        target.allocation = kept, target.allocator = source.allocator,
+        target.otherAllocator = source.otherAllocator;
+    } else if (target.allocation && source.allocation && target.allocator != source.allocator &&
         (target.otherAllocator == Allocator::None || target.otherAllocator == source.allocator) &&
         source.otherAllocator == Allocator::None)
       target.otherAllocator = source.allocator;

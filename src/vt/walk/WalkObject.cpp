@@ -141,11 +141,71 @@ int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner
   int id = static_cast<int>(declOf_.size());
   declOf_.push_back(d);
   ownerOf_.push_back(owner);
-  integerOf_.push_back(integerTypeOf(d->getType()));
+  integerOf_.push_back(d ? integerTypeOf(d->getType()) : IntegerType{});
   memberKey_.push_back(nullptr);
   state_.cells.resize(declOf_.size());
   state_.cells.write(id) = Cell();
   return id;
+}
+
+int FunctionWalk::heapCell(const clang::Expr *allocation, clang::QualType type) {
+  if (!trackedType(type))
+    return -1;
+  if (int id = liveHeapCell(allocation); id >= 0)
+    return id;
+  int id = newCell(nullptr, nullptr);
+  integerOf_[id] = integerTypeOf(type);
+  heapObjectOf_.resize(id + 1);
+  heapObjectOf_[id] = {allocation, type};
+  heapCellOf_[allocation] = id;
+  return id;
+}
+
+int FunctionWalk::allocateStorage(const clang::Expr *allocation, const ExprValue &pointer,
+                                  clang::QualType pointee) {
+  bool buffer = pointer.buffer && !pointer.buffer->single;
+  int id = heapCell(allocation, buffer ? ast_.CharTy : pointee);
+  if (id < 0)
+    return id;
+  Cell &c = state_.cells.write(id);
+  c = Cell();
+  c.escaped = true;
+  // A buffer's storage as a whole is unknown, also once forgotten.
+  if (buffer)
+    integerOf_[id] = IntegerType{};
+  else
+    c.kind = CellKind::Uninitialized;
+  return id;
+}
+
+int FunctionWalk::liveHeapCell(const clang::Expr *allocation) const {
+  auto it = heapCellOf_.find(allocation);
+  if (it == heapCellOf_.end() || size_t(it->second) >= heapObjectOf_.size() ||
+      heapObjectOf_[it->second].allocation != allocation ||
+      size_t(it->second) >= state_.cells.size())
+    return -1;
+  return it->second;
+}
+
+int FunctionWalk::heapCellOf(const Cell &c) const {
+  if ((c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) || !c.allocation ||
+      c.life != Life::Alive || c.fixedStorage != FixedStorage::None || c.pointee ||
+      (c.buffer && (!c.buffer->single || c.buffer->offset.isZero() != TriState::Yes)))
+    return -1;
+  return liveHeapCell(c.allocation);
+}
+
+Tag FunctionWalk::storageTagOf(const Cell &c) const {
+  if ((c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) || !c.allocation ||
+      c.life != Life::Alive || !c.buffer || c.buffer->single)
+    return 0;
+  return Tag(liveHeapCell(c.allocation) + 1);
+}
+
+clang::QualType FunctionWalk::cellType(int id) const {
+  if (declOf_[id])
+    return declOf_[id]->getType();
+  return heapObjectOf_[id].type;
 }
 
 const std::vector<FunctionWalk::MemberEntry> *FunctionWalk::trackedMembers(clang::QualType t) {
@@ -264,7 +324,7 @@ const void *FunctionWalk::objectKey(const clang::Expr *e) const {
 }
 
 void FunctionWalk::writeUnionMember(int id) {
-  const auto *field = llvm::dyn_cast<clang::FieldDecl>(declOf_[id]);
+  const auto *field = llvm::dyn_cast_or_null<clang::FieldDecl>(declOf_[id]);
   const void *key = memberKey_[id];
   if (!key || !field || !field->getParent()->isUnion())
     return;
@@ -351,12 +411,22 @@ int FunctionWalk::cellOfPointee(const Cell &c, bool orNull) const {
   return it->second;
 }
 
+int FunctionWalk::pointedCell(const Cell &c) const {
+  int id = cellOfPointee(c, true);
+  return id >= 0 ? id : heapCellOf(c);
+}
+
 std::optional<ExprValue> FunctionWalk::pointedValue(const ExprValue &v) const {
-  Cell asCell;
-  asCell.kind = v.kind, asCell.pointee = v.pointee, asCell.buffer = v.buffer;
-  if (int id = cellOfPointee(asCell, true); id >= 0)
+  if (int id = pointedCell(pointerCell(v)); id >= 0)
     return valueOf(state_.cells[id]);
   return std::nullopt;
+}
+
+Cell FunctionWalk::pointerCell(const ExprValue &v) {
+  Cell c;
+  c.kind = v.kind, c.pointee = v.pointee, c.buffer = v.buffer, c.allocation = v.allocation;
+  c.allocator = v.allocator, c.life = v.life, c.fixedStorage = v.fixedStorage;
+  return c;
 }
 
 const clang::Decl *FunctionWalk::storageOf(int id) const {
@@ -427,17 +497,20 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
                             : lo.isMinSignedValue() && hi.isMaxSignedValue();
 }
 
-void FunctionWalk::forgetEscaped() {
+void FunctionWalk::forgetEscaped(bool keepHeap) {
   // A cell forgotten is left alone by a later forget, and a kept static stays kept: the
   // chunks visited need no visit again while no cell of theirs is written. Without products
-  // forgetting a cell does nothing else (with them it drops the cell's products).
+  // forgetting a cell does nothing else (with them it drops the cell's products). A heap
+  // cell kept leaves its chunk unsettled.
   forEachEscapedCell(
       state_,
       [&](size_t i) {
-        if (!keptStatics_.contains(static_cast<int>(i)))
-          forget(static_cast<int>(i));
+        if (keptStatics_.contains(static_cast<int>(i)) ||
+            (keepHeap && i < heapObjectOf_.size() && heapObjectOf_[i].allocation))
+          return;
+        forget(static_cast<int>(i));
       },
-      products_.empty());
+      products_.empty() && !keepHeap);
 }
 
 void FunctionWalk::revive() {

@@ -179,6 +179,9 @@ public:
     uint32_t member = 0;
     /// An integer tested against zero (printed "0?").
     bool zeroTested = false;
+    /// The tag of the allocated storage a buffer pointer points into, shown by the
+    /// debugger (see `FunctionWalk::storageTagOf`); 0 for none.
+    uint32_t storage = 0;
   };
 
   bool enabled = false;
