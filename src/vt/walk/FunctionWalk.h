@@ -553,6 +553,9 @@ private:
   /// parameter a called body is given, and a read of a variable no cell stands for.
   void traceBlockEnd(const clang::CompoundStmt *block);
   void traceParametersEnd(const clang::FunctionDecl *f);
+  /// Under ^v: the walk resolves a reference to a variable (read, assigned or stepped),
+  /// with the variable's declaration.
+  void traceLookup(const clang::Expr *e);
   void traceMissingVariable(const clang::Expr *e);
   void traceParameter(const clang::ParmVarDecl *p);
 

@@ -214,6 +214,18 @@ void FunctionWalk::traceMissingVariable(const clang::Expr *e) {
   err << "\n!!!\n\n";
 }
 
+void FunctionWalk::traceLookup(const clang::Expr *e) {
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v)
+    return;
+  llvm::raw_ostream &err = threadErrs();
+  err << "\nlooking up variable '" << v->getName() << "' ("
+      << static_cast<const void *>(v->getCanonicalDecl()) << ")\n";
+  v->dump(err);
+  err << "\n";
+}
+
 void FunctionWalk::traceParameter(const clang::ParmVarDecl *p) {
   llvm::raw_ostream &err = threadErrs();
   err << "\ninstalling parameter '" << p->getName() << "' ("

@@ -472,6 +472,8 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       }
   switch (c->getCastKind()) {
   case clang::CK_LValueToRValue: {
+    if (verbose_)
+      traceLookup(sub);
     int id = cellIndex(sub);
     if (id < 0) {
       if (verbose_)

@@ -53,6 +53,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
   case clang::UO_PostInc:
   case clang::UO_PreDec:
   case clang::UO_PostDec: {
+    if (verbose_)
+      traceLookup(sub);
     int id = cellIndex(sub);
     if (id < 0) {
       walkLValue(sub);
@@ -497,6 +499,8 @@ void FunctionWalk::readDesignator(const clang::Expr *target) {
 }
 
 ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
+  if (verbose_)
+    traceLookup(b->getLHS());
   int id = cellIndex(b->getLHS());
   if (id < 0) {
     MemberValues copied = memberValues(copiedRecord(b->getRHS()));
@@ -543,6 +547,8 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
 }
 
 ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperator *b) {
+  if (verbose_)
+    traceLookup(b->getLHS());
   int id = cellIndex(b->getLHS());
   ExprValue r = walkExpr(b->getRHS());
   if (id < 0) {
