@@ -73,29 +73,48 @@ std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lin
   } else if (source && source->changes.empty()) {
     source = nullptr;
   }
-  // The served bytes, each changed one given back from the record as the scan passes it.
-  auto change = source ? std::lower_bound(source->changes.begin(), source->changes.end(),
-                                          std::make_pair(uint32_t(lineStart), '\0'),
-                                          [](const auto &a, const auto &b) { return a.first < b.first; })
-                       : std::vector<std::pair<uint32_t, char>>::const_iterator();
-  auto byteAt = [&](size_t i) {
-    if (source) {
-      while (change != source->changes.end() && change->first < i)
-        ++change;
-      if (change != source->changes.end() && change->first == i)
-        return change->second;
-    }
-    return buffer[i];
-  };
-  std::string line;
-  for (size_t i = lineStart; i < buffer.size(); ++i) {
-    char c = byteAt(i);
-    if (i >= offset && (c == '\0' || c == '\n' || c == '\r'))
-      break;
-    if (line.size() == maxLength)
-      return std::nullopt;
-    line.push_back(c);
+  if (lineStart >= buffer.size())
+    return std::string();
+  // The served bytes, each changed one given back from the record: the changes from the
+  // line's start on, the first one of an offset counting.
+  using Change = std::pair<uint32_t, char>;
+  const Change *change = nullptr, *changesEnd = nullptr;
+  if (source) {
+    auto first = std::lower_bound(source->changes.begin(), source->changes.end(), Change(uint32_t(lineStart), '\0'),
+                                  [](const Change &a, const Change &b) { return a.first < b.first; });
+    change = source->changes.data() + (first - source->changes.begin());
+    changesEnd = source->changes.data() + source->changes.size();
   }
+  auto ends = [](char c) { return c == '\0' || c == '\n' || c == '\r'; };
+  // The line ends at the first null byte, line feed or carriage return from `offset` on.
+  size_t end = buffer.size();
+  size_t from = std::max(lineStart, offset);
+  const Change *next = change;
+  while (from < buffer.size()) {
+    while (next != changesEnd && next->first < from)
+      ++next;
+    const size_t stop = next != changesEnd ? std::min<size_t>(next->first, buffer.size()) : buffer.size();
+    size_t found = buffer.find_first_of(llvm::StringRef("\0\n\r", 3), from);
+    if (found < stop) {
+      end = found;
+      break;
+    }
+    if (stop == buffer.size())
+      break;
+    if (ends(next->second)) {
+      end = stop;
+      break;
+    }
+    from = stop + 1;
+  }
+  if (end - lineStart > maxLength)
+    return std::nullopt;
+  std::string line(buffer.data() + lineStart, end - lineStart);
+  for (uint32_t last = ~0u; change != changesEnd && change->first < end; ++change)
+    if (change->first != last) {
+      line[change->first - lineStart] = change->second;
+      last = change->first;
+    }
   return line;
 }
 

@@ -74,3 +74,20 @@ TEST(ServedSources, OriginalLinesWithAndWithoutTheCopy) {
   // A buffer served unchanged is its own text.
   EXPECT_EQ(originalSourceLine(served, 10, 10, 100), std::string("#WARNING y"));
 }
+
+// A line end the served text put where the original has none does not end the line, and
+// the original's line end that the served text replaced does, past any number of changes.
+TEST(ServedSources, OriginalLineEndsOnlyWhereTheOriginalHasThem) {
+  const std::string served = "a\nb c d\ne\nf";
+  const std::string original = "aXb\nc d e\nf";
+  auto source = std::make_shared<ServedSource>();
+  for (size_t i = 0; i < served.size(); ++i)
+    if (served[i] != original[i])
+      source->changes.push_back({uint32_t(i), original[i]});
+  registerServedSource(served.data(), source);
+  EXPECT_EQ(originalSourceLine(served, 0, 0, 100), std::string("aXb"));
+  EXPECT_EQ(originalSourceLine(served, 4, 4, 100), std::string("c d e"));
+  EXPECT_EQ(originalSourceLine(served, 4, 4, 4), std::nullopt);
+  EXPECT_EQ(originalSourceLine(served, 10, 10, 100), std::string("f"));
+  unregisterServedSource(served.data());
+}
