@@ -71,11 +71,11 @@ const FunctionSemantics *LintASTAnalyzer::semanticsOf(const clang::FunctionDecl 
 }
 
 LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,
-                                      unsigned diagID) {
+                                      unsigned diagID, const clang::NamedDecl *onlySymbol) {
   TRVX_CHECK(compilerInstance->hasDiagnostics());
   if (auditedSlot)
     auditSlotMessage(*auditedSlot, diagID);
-  return LintDiagBuilder::openUnlessDropped(compilerInstance->getDiagnostics(), loc, node, diagID);
+  return LintDiagBuilder::openUnlessDropped(compilerInstance->getDiagnostics(), loc, node, diagID, onlySymbol);
 }
 
 bool LintASTAnalyzer::reportInternalCondition(uint32_t code, clang::SourceLocation loc) {

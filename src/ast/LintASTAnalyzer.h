@@ -35,6 +35,7 @@ class ForStmt;
 class FunctionDecl;
 class IfStmt;
 class LabelDecl;
+class NamedDecl;
 class ParmVarDecl;
 class SourceManager;
 class Stmt;
@@ -72,7 +73,8 @@ public:
 
   // --- reporting -----------------------------------------------------------------------
   /// Opens a diagnostic at `loc` about `node`; it is emitted when the builder goes away.
-  LintDiagBuilder diag(clang::SourceLocation loc, const void *node, unsigned diagID);
+  LintDiagBuilder diag(clang::SourceLocation loc, const void *node, unsigned diagID,
+                       const clang::NamedDecl *onlySymbol = nullptr);
   /// A diagnostic about a declaration or statement: the message path knows its node.
   template <class Node> LintDiagBuilder diag(clang::SourceLocation loc, const Node *node, unsigned diagID) {
     LintDiagBuilder builder = diag(loc, static_cast<const void *>(node), diagID);
@@ -80,6 +82,15 @@ public:
       builder.about({nullptr, node});
     else if constexpr (std::is_base_of_v<clang::Decl, Node>)
       builder.about({node, nullptr});
+    return builder;
+  }
+  /// A diagnostic about a statement whose only parameter is `symbol`: the issue decision
+  /// matches the symbol patterns before the message is built.
+  LintDiagBuilder diagNaming(clang::SourceLocation loc, const clang::Stmt *node, unsigned diagID,
+                             const clang::NamedDecl *symbol) {
+    LintDiagBuilder builder = diag(loc, static_cast<const void *>(node), diagID, symbol);
+    builder.about({nullptr, node});
+    builder << symbol;
     return builder;
   }
   LintDiagBuilder diagAtLocation(clang::SourceLocation loc, unsigned diagID) {

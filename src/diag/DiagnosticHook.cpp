@@ -305,7 +305,8 @@ bool numberTestComesFirst(LintContext &context) {
 
 } // namespace
 
-bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc) {
+bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
+                         const void *anchor, const clang::NamedDecl *onlySymbol) {
   if (!isSystemDiagnostic(diagID) || diagID == diag::custom_message || isUnsuppressible(diagID) ||
       diagnosticClassOf(diagID) == DiagnosticClass::Error)
     return false;
@@ -321,7 +322,24 @@ bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags,
   const MessageType type = messageTypeOf(diagID);
   if (quietModeDrops(context, type))
     return true;
-  return numberTestComesFirst(context) && dropsUnissuableNumber(context, number, type, false, false);
+  if (!numberTestComesFirst(context))
+    return false;
+  if (dropsUnissuableNumber(context, number, type, false, false))
+    return true;
+  // A supplemental message after a dropped one goes with it, unless a hook sees messages
+  // before that test.
+  if (type == MessageType::Supplemental)
+    return previousMessageDropped && !standaloneSupplementals && !messageEventWanted();
+  if (!onlySymbol || !diags.hasSourceManager() || loc.isInvalid())
+    return false;
+  MessageParameters params;
+  params.symbols.push_back(onlySymbol);
+  params.location = UniversalLocation(loc, anchor, &diags.getSourceManager());
+  params.anchor = anchor;
+  if (!dropsForSymbolAlone(context, number, params, diags.getSourceManager().isLoadedSourceLocation(loc)))
+    return false;
+  previousMessageDropped = true;
+  return true;
 }
 
 bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {

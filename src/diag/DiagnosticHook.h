@@ -6,6 +6,10 @@
 
 #include <map>
 
+namespace clang {
+class NamedDecl;
+} // namespace clang
+
 namespace tarvex {
 
 struct MessageParameters;
@@ -19,8 +23,12 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params);
 /// text and arguments need not be built. Exact: true only when `onDiagnostic` would drop
 /// it at once, and then its effect on the supplemental messages that follow is the
 /// same. Errors, unsuppressible messages and the custom message are never dropped
-/// here (they are decided when issued).
-bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc);
+/// here (they are decided when issued). For a message whose only parameter is
+/// `onlySymbol`, opened about `anchor`, the '-' patterns and library-symbol tests that
+/// match symbols are decided here too; a supplemental message that follows a dropped one
+/// is dropped here as well when nothing else may see it.
+bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
+                         const void *anchor = nullptr, const clang::NamedDecl *onlySymbol = nullptr);
 
 /// The number a diagnostic is issued under: the catalogue's, or for the custom message
 /// the number that +message(#, text) chose.

@@ -105,6 +105,23 @@ int countMacroLevels(unsigned number, const MessageParameters &params, bool libr
 
 } // namespace
 
+bool dropsForSymbolAlone(LintContext &context, unsigned number, const MessageParameters &params,
+                         bool loaded) {
+  // Only a '-' pattern or the library-symbol test can drop a message for its symbol.
+  if (!patterns().suppressingNumbers().contains(number) &&
+      !context.suppressions().top().librarySymbol.contains(number))
+    return false;
+  auto decidedWithoutText = [number](const std::vector<ParameterSuppression> &list) {
+    return std::none_of(list.begin(), list.end(), [number](const ParameterSuppression &r) {
+      return r.numbers.contains(number) &&
+             (r.kind == ParameterPatternKind::Grep || r.kind == ParameterPatternKind::Query);
+    });
+  };
+  if (!decidedWithoutText(patterns().suppressing()) || !decidedWithoutText(patterns().enabling()))
+    return false;
+  return !shouldIssueMessage(context, number, params, loaded);
+}
+
 void setActiveSema(clang::Sema *sema) { activeSema = sema; }
 clang::Sema *currentSema() { return activeSema; }
 

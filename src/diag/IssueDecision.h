@@ -24,6 +24,13 @@ bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t co
 bool shouldIssueMessage(LintContext &context, unsigned number, const MessageParameters &params,
                         bool loaded);
 
+/// Whether the full decision drops a message whose only parameter is a symbol, decided from
+/// `params` that hold that symbol and the location alone (its text is not built yet): true
+/// only when the answer cannot depend on the rest, that is when no parameter pattern that
+/// names `number` matches the text or is a query.
+bool dropsForSymbolAlone(LintContext &context, unsigned number, const MessageParameters &params,
+                         bool loaded);
+
 /// The semantic analysis of the module being parsed on this thread (null outside a parse):
 /// function patterns are matched against the function it is inside.
 void setActiveSema(clang::Sema *sema);

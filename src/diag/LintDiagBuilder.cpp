@@ -48,9 +48,10 @@ LintDiagBuilder::LintDiagBuilder(clang::DiagnosticsEngine &diags, clang::SourceL
     : diags_(&diags), loc_(loc), anchor_(anchor), diagID_(diagID) {}
 
 LintDiagBuilder LintDiagBuilder::openUnlessDropped(clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
-                                                   const void *anchor, unsigned diagID) {
+                                                   const void *anchor, unsigned diagID,
+                                                   const clang::NamedDecl *onlySymbol) {
   LintDiagBuilder builder(diags, loc, anchor, diagID);
-  if (holdNesting == 0 && dropsMessageUnbuilt(diagID, diags, loc)) {
+  if (holdNesting == 0 && dropsMessageUnbuilt(diagID, diags, loc, anchor, onlySymbol)) {
     builder.active_ = false;
     builder.dropped_ = true;
   }

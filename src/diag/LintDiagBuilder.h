@@ -29,9 +29,11 @@ public:
                   unsigned diagID);
   /// A builder for `diagID` at `loc`, or, when the issue decision would drop that message
   /// before building it (`dropsMessageUnbuilt`) and nothing is being held, a builder that
-  /// takes its arguments and emits nothing.
+  /// takes its arguments and emits nothing. `onlySymbol`: the message's only parameter, when
+  /// it has just that one (the decision then knows the symbol before the message is built).
   static LintDiagBuilder openUnlessDropped(clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
-                                           const void *anchor, unsigned diagID);
+                                           const void *anchor, unsigned diagID,
+                                           const clang::NamedDecl *onlySymbol = nullptr);
   LintDiagBuilder(LintDiagBuilder &&other) noexcept;
   LintDiagBuilder(const LintDiagBuilder &) = delete;
   LintDiagBuilder &operator=(const LintDiagBuilder &) = delete;

@@ -509,7 +509,7 @@ void checkIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Expr *e) {
     if (result->isReferenceType() && !result.isConstQualified())
       return;
   }
-  analyzer.diag(call->getCallee()->getExprLoc(), call, diag::ignoring_return_value) << fd;
+  analyzer.diagNaming(call->getCallee()->getExprLoc(), call, diag::ignoring_return_value, fd);
   analyzer.diagAtLocation(fd->getLocation(), diag::note_declared_at);
 }
 
