@@ -237,8 +237,9 @@ private:
       push_back(item);
   }
 
-  /// A few chunks live in the sequence itself.
-  llvm::SmallVector<Chunk *, 4> chunks_;
+  /// Sixteen chunks (64 elements: the cells of most walks) live in the sequence itself, so
+  /// that copying a path's cells at a branch allocates nothing.
+  llvm::SmallVector<Chunk *, 16> chunks_;
   size_t size_ = 0;
 };
 

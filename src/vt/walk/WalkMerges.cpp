@@ -332,7 +332,7 @@ void mergeInto(State &target, State &&source) {
 }
 
 // A field added to State is exchanged below too, and the size follows.
-static_assert(sizeof(State) == 216, "exchangeState exchanges every field of State");
+static_assert(sizeof(State) == 312, "exchangeState exchanges every field of State");
 
 void FunctionWalk::exchangeState(State &other) {
   std::swap(state_.cells, other.cells);
