@@ -158,8 +158,7 @@ private:
   /// may have changed it. Other variables of static storage keep no cell. What the body
   /// writes is read from the syntax tree once per unit (`staticWritesOf`); which of those
   /// variables already have a cell, and flag ls, are the walk's own.
-  /// Returns the number of statements and expressions of `body` (see `countNodes`).
-  uint64_t addStaticCells(const clang::Stmt *body);
+  void addStaticCells(const clang::Stmt *body);
 
   int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner);
 
@@ -1021,10 +1020,9 @@ private:
   static constexpr uint64_t kBudgetBase = 500;
   /// Nesting kept free for the walk of a called body.
   static constexpr unsigned kDepthReserve = 100;
-  /// The size of a function's body, counted once per translation unit.
+  /// The number of statements and expressions of a function's body, counted once per
+  /// translation unit.
   uint64_t bodySize(const clang::FunctionDecl *f) const;
-  llvm::DenseMap<const clang::FunctionDecl *, uint64_t> &bodySizes() const;
-  static uint64_t countNodes(const clang::Stmt *body);
 
   std::vector<std::unique_ptr<CallFrame>> frames_;
   /// The members of the object a constructor builds, and their cells.

@@ -40,11 +40,7 @@ void FunctionWalk::run() {
   threadSpecificWalkSource() = this;
   const LintContext &context = currentContext();
   depthLimit_ = context.valueTracking.depth;
-  // The body's size is counted as its global writes are gathered (`addStaticCells`) unless
-  // it is known already, or a constructor's initializers may walk calls before that.
-  const bool sizeKnown = bodySizes().count(function_) || llvm::isa<clang::CXXConstructorDecl>(function_);
-  if (sizeKnown)
-    budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
+  budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
   verbose_ = context.isOn(Flag::dbg_v);
   traceWalk = verbose_;
   if (verbose_)
@@ -93,11 +89,7 @@ void FunctionWalk::run() {
     state_.locks.current() = threads_->entryState();
     threads_->setPointeeQuery([this](const clang::Expr *e) { return heldStaticPointee(e); });
   }
-  uint64_t size = addStaticCells(function_->getBody());
-  if (!sizeKnown) {
-    bodySizes()[function_] = size;
-    budget_ = kBudgetPerNode * size + kBudgetBase;
-  }
+  addStaticCells(function_->getBody());
   walkStmt(function_->getBody());
   if (verbose_)
     traceParametersEnd(function_);
@@ -118,7 +110,7 @@ int FunctionWalk::addCell(const clang::VarDecl *v) {
   return id;
 }
 
-uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
+void FunctionWalk::addStaticCells(const clang::Stmt *body) {
   const StaticWrites &gathered = staticWritesOf(body, unitGeneration(ast_));
   for (const StaticWrites::Write &w : gathered.writes) {
     const clang::VarDecl *v = w.var;
@@ -134,7 +126,6 @@ uint64_t FunctionWalk::addStaticCells(const clang::Stmt *body) {
       threadErrs() << "synthesizing static '" << v->getName() << "'\n'" << v->getName()
                    << "' was allocated with tag " << id + 1 << "\n";
   }
-  return gathered.size;
 }
 
 int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {
@@ -572,31 +563,10 @@ void FunctionWalk::noteLocal(const clang::VarDecl *v) {
     localScopes_[v] = {scopeDepth_, branchDepth};
 }
 
-llvm::DenseMap<const clang::FunctionDecl *, uint64_t> &FunctionWalk::bodySizes() const {
-  static thread_local UnitCache<llvm::DenseMap<const clang::FunctionDecl *, uint64_t>> sizes;
-  return sizes.forGeneration(unitGeneration(ast_));
-}
-
 uint64_t FunctionWalk::bodySize(const clang::FunctionDecl *f) const {
-  auto [it, inserted] = bodySizes().try_emplace(f, 0);
-  if (inserted)
-    it->second = countNodes(f->getBody());
-  return it->second;
-}
-
-uint64_t FunctionWalk::countNodes(const clang::Stmt *body) {
-  uint64_t count = 0;
-  llvm::SmallVector<const clang::Stmt *, 64> stack{body};
-  while (!stack.empty()) {
-    const clang::Stmt *s = stack.back();
-    stack.pop_back();
-    if (!s)
-      continue;
-    ++count;
-    for (const clang::Stmt *child : s->children())
-      stack.push_back(child);
-  }
-  return count;
+  // Counted as the body's writes of static variables are gathered, once per unit: every
+  // body whose size a walk asks is gathered for its own walk too.
+  return staticWritesOf(f->getBody(), unitGeneration(ast_)).size;
 }
 
 } // namespace tarvex::vt::walk

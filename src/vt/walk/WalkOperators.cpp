@@ -667,21 +667,26 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
 void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clang::Expr *assigned) {
   if (state_.dead || insideTry_ || write != discardedAssignment_)
     return;
-  if (assigned && isZeroConstant(assigned))
-    return;
-  Cell &c = state_.cells.write(id);
   // A called body writing a variable of the walked function (through a pointer or a
   // reference it was given, which made the variable escaped): the write is the walked
-  // function's to read only under flag cw.
-  if (!frames_.empty() && size_t(id) < frames_.front()->cellMark && llvm::isa<clang::VarDecl>(declOf_[id])) {
+  // function's to read only under flag cw. Another escaped variable keeps no write
+  // waiting. The cell is written only where it changes, so that the paths may go on
+  // sharing it.
+  const bool calleeWrite = !frames_.empty() && size_t(id) < frames_.front()->cellMark &&
+                           llvm::isa<clang::VarDecl>(declOf_[id]);
+  if (!calleeWrite && std::as_const(state_.cells)[id].escaped)
+    return;
+  if (assigned && isZeroConstant(assigned))
+    return;
+  if (calleeWrite) {
     if (!calleeWritesOwned_) {
-      c.pendingAssignment = nullptr;
+      if (std::as_const(state_.cells)[id].pendingAssignment)
+        state_.cells.write(id).pendingAssignment = nullptr;
       return;
     }
     calleeWriteCalls_.try_emplace(write, frames_.front()->location);
-  } else if (c.escaped) {
-    return;
   }
+  Cell &c = state_.cells.write(id);
   c.pendingAssignment = write;
   c.pendingDepth = branchDepth;
 }
