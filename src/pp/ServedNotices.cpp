@@ -7,6 +7,7 @@
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "clang/Lex/Lexer.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
@@ -20,7 +21,7 @@ namespace {
 
 class ServedNotices : public clang::PPCallbacks {
 public:
-  explicit ServedNotices(clang::SourceManager &sm) : sm_(sm) {}
+  ServedNotices(clang::Preprocessor &pp, clang::SourceManager &sm) : pp_(pp), sm_(sm) {}
 
   void LexedFileChanged(clang::FileID fid, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
                         clang::FileID prevFid, clang::SourceLocation) override {
@@ -51,8 +52,11 @@ public:
     if (!current_ || current_->next == current_->source->notices.size())
       return;
     clang::SourceLocation loc = token.getLocation();
-    if (loc.isMacroID())
+    if (loc.isMacroID()) {
+      if (loc.getRawEncoding() - macroBegin_ >= macroSize_ && lexedNoFurtherThanNextNotice())
+        return;
       loc = expansionOf(loc);
+    }
     // A token of the file being lexed that stands at or before the next notice reports
     // nothing: its raw offset tells, without decomposing the location.
     const unsigned raw = loc.getRawEncoding();
@@ -114,6 +118,18 @@ private:
     }
   }
 
+  /// Whether the lexer of the file being read has read nothing past the file's next
+  /// notice: a macro expanded there, whose name it has read, stands before the notice too.
+  /// Cheaper than finding the expansion of a location outside the last one asked about.
+  bool lexedNoFurtherThanNextNotice() const {
+    // A file's lexer is the front end's only kind of file lexer.
+    const auto *lexer = static_cast<const clang::Lexer *>(pp_.getCurrentFileLexer());
+    if (!lexer || lexer->getFileID() != current_->fid)
+      return false;
+    const size_t read = size_t(lexer->getBufferLocation() - lexer->getBuffer().data());
+    return read <= current_->source->notices[current_->next].offset;
+  }
+
   /// The expansion location of a macro location. Every location of one expansion entry
   /// has the same one, so the entry last asked about answers for its whole range.
   clang::SourceLocation expansionOf(clang::SourceLocation loc) {
@@ -129,6 +145,7 @@ private:
     macroExpansion_ = sm_.getExpansionLoc(loc);
   }
 
+  clang::Preprocessor &pp_;
   clang::SourceManager &sm_;
   unsigned macroBegin_ = 0, macroSize_ = 0;
   clang::SourceLocation macroExpansion_;
@@ -140,7 +157,7 @@ private:
 
 void installServedNotices(clang::CompilerInstance &ci) {
   clang::Preprocessor &pp = ci.getPreprocessor();
-  auto notices = std::make_unique<ServedNotices>(ci.getSourceManager());
+  auto notices = std::make_unique<ServedNotices>(pp, ci.getSourceManager());
   ServedNotices *watcher = notices.get();
   pp.addPPCallbacks(std::move(notices));
   // The preprocessor owns its callbacks and outlives its token watchers.
