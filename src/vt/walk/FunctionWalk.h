@@ -552,6 +552,12 @@ private:
   /// parameter a called body is given, and a read of a variable no cell stands for.
   void traceBlockEnd(const clang::CompoundStmt *block);
   void traceParametersEnd(const clang::FunctionDecl *f);
+  /// A reference to a template parameter object: static storage of its own, a new cell
+  /// at every reference (the walk keeps no value for its record). False for another
+  /// declaration.
+  bool templateParameterObject(const clang::DeclRefExpr *ref);
+  /// Under ^v: the cell made for a reference to a template parameter object.
+  void traceTemplateParameterObject(const clang::TemplateParamObjectDecl *object, int id);
   /// Under ^v: the walk resolves a reference to a variable (read, assigned or stepped),
   /// with the variable's declaration.
   void traceLookup(const clang::Expr *e);

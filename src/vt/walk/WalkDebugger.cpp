@@ -117,7 +117,9 @@ std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
   const size_t count = std::min(walk_.state_.cells.size(), walk_.ownerOf_.size());
   if (scope == kStaticStorage) {
     for (size_t id = 0; id < count; ++id)
-      if (const clang::VarDecl *owner = walk_.ownerOf_[id]; owner && owner->hasGlobalStorage())
+      if (const clang::VarDecl *owner = walk_.ownerOf_[id];
+          (owner && owner->hasGlobalStorage()) ||
+          llvm::isa_and_present<clang::TemplateParamObjectDecl>(walk_.declOf_[id]))
         cells.push_back(id);
     return cells;
   }
@@ -212,6 +214,15 @@ void FunctionWalk::traceMissingVariable(const clang::Expr *e) {
   err << "\n\n!!!\nrequesting variable that doesn't exist\n";
   v->dump(err);
   err << "\n!!!\n\n";
+}
+
+void FunctionWalk::traceTemplateParameterObject(const clang::TemplateParamObjectDecl *object,
+                                                 int id) {
+  std::string name;
+  llvm::raw_string_ostream text(name);
+  object->printName(text, ast_.getPrintingPolicy());
+  threadErrs() << "synthesizing static template parameter object'" << name << "'\n'" << name
+               << "' was allocated with tag " << id + 1 << "\n";
 }
 
 void FunctionWalk::traceLookup(const clang::Expr *e) {

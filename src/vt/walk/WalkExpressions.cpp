@@ -134,6 +134,8 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
         v.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
         return intValue(v);
       }
+    if (templateParameterObject(ref))
+      return {};
     // A bare glvalue use (not a read, not an assignment target).
     escape(e);
     return {};
@@ -237,6 +239,9 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   case clang::Stmt::ChooseExprClass:
     return walkExpr(llvm::cast<clang::ChooseExpr>(e)->getChosenSubExpr());
   case clang::Stmt::SubstNonTypeTemplateParmExprClass:
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(
+            llvm::cast<clang::SubstNonTypeTemplateParmExpr>(e)->getReplacement()->IgnoreImplicit()))
+      templateParameterObject(ref);
     return argumentValue(e);
   case clang::Stmt::ConstantExprClass: {
     const auto *c = llvm::cast<clang::ConstantExpr>(e);
@@ -370,6 +375,16 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     forgetEscaped();
     return unknownOf(e->getType());
   }
+}
+
+bool FunctionWalk::templateParameterObject(const clang::DeclRefExpr *ref) {
+  const auto *object = llvm::dyn_cast<clang::TemplateParamObjectDecl>(ref->getDecl());
+  if (!object)
+    return false;
+  int id = newCell(object, nullptr);
+  if (verbose_)
+    traceTemplateParameterObject(object, id);
+  return true;
 }
 
 ExprValue FunctionWalk::argumentValue(const clang::Expr *e) {
