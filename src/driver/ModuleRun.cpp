@@ -437,6 +437,9 @@ void lintModuleThread(ModuleThreadArguments &args) {
     MessageCounts::setThreadTally(&capture->tally);
   }
   adoptCurrentLint(std::move(args.lint));
+  // The module's copy of the driver's semantics records is made here, beside the other
+  // modules, not by the main thread as it starts them.
+  currentLint().globalContext().semanticsRegistry.ownRecords();
 
   const std::string &interfaceName = args.interfaceName;
   if (!interfaceName.empty())

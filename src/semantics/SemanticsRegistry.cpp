@@ -28,23 +28,34 @@ std::atomic<uint64_t> lastGeneration{0};
 uint64_t newGeneration() { return ++lastGeneration; }
 } // namespace
 
-SemanticsRegistry::SemanticsRegistry() : generation_(newGeneration()) { addBuiltinSemantics(*this); }
+SemanticsRegistry::SemanticsRegistry()
+    : tables_(std::make_shared<Tables>()), generation_(newGeneration()) {
+  addBuiltinSemantics(*this);
+}
 
 SemanticsRegistry::SemanticsRegistry(const SemanticsRegistry &other)
-    : functionSemantics_(other.functionSemantics_), classMemberNames_(other.classMemberNames_),
-      lastWords_(other.lastWords_), generation_(newGeneration()) {}
+    : tables_(other.tables_), generation_(newGeneration()) {}
 
 SemanticsRegistry::SemanticsRegistry(SemanticsRegistry &&other)
-    : functionSemantics_(std::move(other.functionSemantics_)),
-      classMemberNames_(std::move(other.classMemberNames_)),
-      lastWords_(std::move(other.lastWords_)), generation_(newGeneration()) {}
+    : tables_(std::move(other.tables_)), generation_(newGeneration()) {
+  other.tables_ = std::make_shared<Tables>();
+}
 
 SemanticsRegistry &SemanticsRegistry::operator=(const SemanticsRegistry &other) {
-  functionSemantics_ = other.functionSemantics_;
-  classMemberNames_ = other.classMemberNames_;
-  lastWords_ = other.lastWords_;
+  tables_ = other.tables_;
   generation_ = newGeneration();
   return *this;
+}
+
+SemanticsRegistry::Tables &SemanticsRegistry::ownTables() const {
+  if (tables_.use_count() == 1) {
+    // The other holders' last reads happen before their release of the tables.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return *tables_;
+  }
+  tables_ = std::make_shared<Tables>(*tables_);
+  generation_ = newGeneration();
+  return *tables_;
 }
 
 namespace {
@@ -78,38 +89,43 @@ bool keysEndInIdentifier(const clang::FunctionDecl &decl) {
 } // namespace
 
 FunctionSemantics &SemanticsRegistry::getOrCreateSemantics(const std::string &name) {
-  auto [it, added] = functionSemantics_.try_emplace(name);
+  Tables &tables = ownTables();
+  auto [it, added] = tables.functionSemantics.try_emplace(name);
   if (added) {
     generation_ = newGeneration();
-    lastWords_.insert(lastWordOf(name));
+    tables.lastWords.insert(lastWordOf(name));
   }
   return it->second;
 }
 
 bool SemanticsRegistry::hasSemanticsNamed(const std::string &name) const {
-  return functionSemantics_.count(name) != 0;
+  return tables_->functionSemantics.count(name) != 0;
 }
 
 const FunctionSemantics *SemanticsRegistry::findSemanticsNamed(const std::string &name) const {
-  auto it = functionSemantics_.find(name);
-  return it == functionSemantics_.end() ? nullptr : &it->second;
+  const Tables &tables = ownTables();
+  auto it = tables.functionSemantics.find(name);
+  return it == tables.functionSemantics.end() ? nullptr : &it->second;
 }
 
 void SemanticsRegistry::eraseSemantics(const std::string &name) {
-  if (functionSemantics_.erase(name))
-    generation_ = newGeneration();
+  if (!hasSemanticsNamed(name))
+    return;
+  ownTables().functionSemantics.erase(name);
+  generation_ = newGeneration();
 }
 
 FunctionSemantics &SemanticsRegistry::getOrCreateMemberSemantics(const std::string &className,
                                                                  const std::string &member) {
-  classMemberNames_[className].insert(member);
+  ownTables().classMemberNames[className].insert(member);
   return getOrCreateSemantics(className + "::" + member);
 }
 
 const std::set<std::string> *
 SemanticsRegistry::findClassMemberNames(const std::string &className) const {
-  auto it = classMemberNames_.find(className);
-  return it == classMemberNames_.end() ? nullptr : &it->second;
+  const Tables &tables = ownTables();
+  auto it = tables.classMemberNames.find(className);
+  return it == tables.classMemberNames.end() ? nullptr : &it->second;
 }
 
 std::string SemanticsRegistry::getQualifiedName(const clang::FunctionDecl &decl) {
@@ -152,7 +168,7 @@ SemanticsKeys SemanticsRegistry::buildSemanticsKeys(const clang::FunctionDecl &d
 }
 
 const FunctionSemantics *SemanticsRegistry::lookupSemantics(const clang::FunctionDecl &decl) const {
-  if (keysEndInIdentifier(decl) && !lastWords_.contains(decl.getName()))
+  if (keysEndInIdentifier(decl) && !tables_->lastWords.contains(decl.getName()))
     return nullptr;
   SemanticsKeys keys = buildSemanticsKeys(decl);
   if (const FunctionSemantics *found = findSemanticsNamed(keys.signature))
@@ -293,7 +309,7 @@ bool SemanticsRegistry::writeSemanticsLatex(const std::string &fileName, std::st
     error = code.message();
     return false;
   }
-  for (const auto &[name, s] : functionSemantics_) {
+  for (const auto &[name, s] : ownTables().functionSemantics) {
     if (name.rfind("std::", 0) == 0 && hasSemanticsNamed(name.substr(5)))
       continue;
     if (!isDumpedName(name))

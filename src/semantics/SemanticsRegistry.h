@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -38,7 +39,9 @@ class SemanticsRegistry {
 public:
   /// Filled with the built-in semantics.
   SemanticsRegistry();
-  /// A copy is a registry of its own: it takes a generation no other registry had.
+  /// A copy is a registry of its own: it takes a generation no other registry had. The
+  /// records are copied when first needed: until either registry hands out or changes a
+  /// record, or `ownRecords` is called, the two share them.
   SemanticsRegistry(const SemanticsRegistry &other);
   SemanticsRegistry &operator=(const SemanticsRegistry &other);
   /// Takes the other's records, under a generation no registry had; the other is only
@@ -49,6 +52,11 @@ public:
   /// may change then), never otherwise; unique over the process, so that the generation
   /// alone tells apart the states of every registry.
   uint64_t generation() const { return generation_; }
+
+  /// Copies the records this registry shares with others, if it does. A module's copy of
+  /// the driver's registry is made whole this way on the module's own thread, rather than
+  /// on the thread that starts the modules one after another.
+  void ownRecords() const { (void)ownTables(); }
 
   FunctionSemantics &getOrCreateSemantics(const std::string &name);
   bool hasSemanticsNamed(const std::string &name) const;
@@ -73,17 +81,27 @@ public:
   /// the file could not be written (the caller reports it).
   bool writeSemanticsLatex(const std::string &fileName, std::string &error) const;
 
-  const std::map<std::string, FunctionSemantics> &all() const { return functionSemantics_; }
-  const std::map<std::string, std::set<std::string>> &classes() const { return classMemberNames_; }
+  const std::map<std::string, FunctionSemantics> &all() const { return ownTables().functionSemantics; }
+  const std::map<std::string, std::set<std::string>> &classes() const { return ownTables().classMemberNames; }
 
 private:
-  std::map<std::string, FunctionSemantics> functionSemantics_;
-  std::map<std::string, std::set<std::string>> classMemberNames_;
-  /// The last word of every record's name, its parameter list and qualifiers cut off
-  /// ("f" of "ns::f(int)"); kept when a record is erased. A function named by a plain
-  /// identifier whose identifier is not among them has no record.
-  llvm::StringSet<> lastWords_;
-  uint64_t generation_;
+  struct Tables {
+    std::map<std::string, FunctionSemantics> functionSemantics;
+    std::map<std::string, std::set<std::string>> classMemberNames;
+    /// The last word of every record's name, its parameter list and qualifiers cut off
+    /// ("f" of "ns::f(int)"); kept when a record is erased. A function named by a plain
+    /// identifier whose identifier is not among them has no record.
+    llvm::StringSet<> lastWords;
+  };
+  /// The tables to hand out from or to change: copied first while another registry shares
+  /// them, under a new generation (what was found in them is no longer this registry's).
+  /// A registry is used by one thread at a time.
+  Tables &ownTables() const;
+
+  /// Shared between copies while none hands out or changes a record; never changed, and
+  /// nothing in them handed out, while shared.
+  mutable std::shared_ptr<Tables> tables_;
+  mutable uint64_t generation_;
 };
 
 /// The records that apply to the declarations of one unit, as `lookupSemantics` finds them,

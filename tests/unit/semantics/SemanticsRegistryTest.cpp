@@ -189,4 +189,58 @@ TEST(SemanticsLookupCache, FollowsEveryAddedOrErasedRecord) {
   EXPECT_NE(assigned.generation(), registry.generation());
 }
 
+// Copies share their records until one hands out or changes a record; what either changes
+// afterwards, in a record both had or in a new one, the other never sees, in whichever
+// order the registries are used.
+TEST(SemanticsRegistryCopies, ChangesStayInTheirRegistry) {
+  struct Case {
+    const char *what;
+    bool originalFirst; // the original changes before the copy is used, else after
+    bool ownBefore;     // the copy takes its records with ownRecords first
+  };
+  const Case cases[] = {
+      {"original changes first", true, false},
+      {"copy changes first", false, false},
+      {"copy owns its records first", false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SemanticsRegistry original;
+    original.getOrCreateSemantics("shared").r_no = false;
+    SemanticsRegistry copy = original;
+    if (c.ownBefore)
+      copy.ownRecords();
+    auto changeOriginal = [&] {
+      original.getOrCreateSemantics("shared").r_no = true;
+      original.getOrCreateSemantics("fromOriginal");
+      original.eraseSemantics("abort");
+    };
+    auto changeCopy = [&] {
+      copy.getOrCreateSemantics("shared").pure = true;
+      copy.getOrCreateSemantics("fromCopy");
+    };
+    if (c.originalFirst) {
+      changeOriginal();
+      changeCopy();
+    } else {
+      changeCopy();
+      changeOriginal();
+    }
+    ASSERT_NE(original.findSemanticsNamed("shared"), nullptr);
+    ASSERT_NE(copy.findSemanticsNamed("shared"), nullptr);
+    EXPECT_TRUE(original.findSemanticsNamed("shared")->r_no);
+    EXPECT_FALSE(original.findSemanticsNamed("shared")->pure);
+    EXPECT_FALSE(copy.findSemanticsNamed("shared")->r_no);
+    EXPECT_TRUE(copy.findSemanticsNamed("shared")->pure);
+    EXPECT_TRUE(original.hasSemanticsNamed("fromOriginal"));
+    EXPECT_FALSE(original.hasSemanticsNamed("fromCopy"));
+    EXPECT_TRUE(copy.hasSemanticsNamed("fromCopy"));
+    EXPECT_FALSE(copy.hasSemanticsNamed("fromOriginal"));
+    EXPECT_FALSE(original.hasSemanticsNamed("abort"));
+    EXPECT_TRUE(copy.hasSemanticsNamed("abort"));
+    EXPECT_NE(original.findSemanticsNamed("shared"), copy.findSemanticsNamed("shared"));
+    EXPECT_EQ(copy.all().size(), original.all().size() + 1);
+  }
+}
+
 } // namespace
