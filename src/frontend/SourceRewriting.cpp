@@ -32,8 +32,9 @@ namespace {
 // byte of every file served.
 // ScanStop marks what the main scan must look at before it takes a token: line breaks,
 // continuations, blanks, comments, directives and at signs. Plain marks a character that is
-// a token of its own that nothing in the scan follows (no bracket, quote, dot or word).
-enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4, ScanStop = 8, Plain = 16 };
+// a token of its own that nothing in the scan follows (no bracket, quote, dot or word);
+// Group a parenthesis or square bracket, whose only effect is on the depth of groups.
+enum CharClass : uint8_t { IdentifierStart = 1, Digit = 2, Blank = 4, ScanStop = 8, Plain = 16, Group = 32 };
 constexpr std::array<uint8_t, 256> charClasses = [] {
   std::array<uint8_t, 256> t{};
   for (unsigned c = 0; c < 256; ++c) {
@@ -49,6 +50,8 @@ constexpr std::array<uint8_t, 256> charClasses = [] {
                          c == '{' || c == '}';
     if (!t[c] && !follows)
       t[c] |= Plain;
+    if (c == '(' || c == ')' || c == '[' || c == ']')
+      t[c] |= Group;
   }
   return t;
 }();
@@ -155,6 +158,13 @@ public:
         // codeToken would; the rest go there.
         const uint8_t k = charClasses[(unsigned char)c];
         if (k & Plain) {
+          ++i;
+          continue;
+        }
+        if (k & Group) {
+          // What codeToken does with it: the depth changes outside directives.
+          if (i >= directiveEnd_)
+            followBrackets(i);
           ++i;
           continue;
         }
