@@ -223,6 +223,10 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
       !isBuiltinCanonical(source) || !mayIssue(732))
     return;
   const clang::Expr *e = conversion.source;
+  // A constant keeps its sign in the message for a negative constant (570): settled first,
+  // as it is the cheapest of the tests (every element of a table of literals meets it).
+  if (integerConstant(e, context))
+    return;
   BitPrecision targetPrecision = conversion.targetExpr
                                      ? expressionPrecision(conversion.targetExpr, context, true)
                                      : typePrecision(target, context);
@@ -237,8 +241,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
   if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))
     judged = compound;
   if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 || isGuardedNonNegative(analyzer, e) ||
-      e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull) ||
-      integerConstant(e, context))
+      e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull))
     return;
   analyzer.diagAtLocation(conversion.location, diag::loss_of_sign)
       << conversion.contextName << conversion.sourceType << conversion.targetType;
