@@ -1,5 +1,6 @@
 #include "exprs/PrecisionEvaluation.h"
 
+#include "ast/ExpressionServices.h"
 #include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
@@ -519,10 +520,39 @@ std::optional<PrecisionValue> constantPrecisionValue(const llvm::APSInt &value,
   return result;
 }
 
+namespace {
+
+/// The latest answers, a few per thread: the range checks of a comparison ask about the
+/// same two operands, one check after the other and each in both directions. An answer
+/// holds for its expression in its unit under the same flags.
+struct RecentPrecisionValue {
+  const clang::Expr *expr = nullptr;
+  unsigned generation = 0;
+  PrecisionFlags flags;
+  std::optional<PrecisionValue> value;
+};
+constexpr size_t kRecentPrecisionValues = 16;
+thread_local RecentPrecisionValue recentPrecisionValues[kRecentPrecisionValues];
+
+} // namespace
+
 std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,
                                                      clang::ASTContext &context,
                                                      const PrecisionFlags &flags) {
-  return PrecisionValueEvaluator(context, flags).evaluate(expr);
+  if (!expr)
+    return std::nullopt;
+  const unsigned generation = unitGeneration(context);
+  RecentPrecisionValue &slot =
+      recentPrecisionValues[(reinterpret_cast<uintptr_t>(expr) >> 4) % kRecentPrecisionValues];
+  if (slot.expr == expr && slot.generation == generation && slot.flags.pm == flags.pm &&
+      slot.flags.po == flags.po && slot.flags.pe == flags.pe)
+    return slot.value;
+  std::optional<PrecisionValue> value = PrecisionValueEvaluator(context, flags).evaluate(expr);
+  slot.expr = expr;
+  slot.generation = generation;
+  slot.flags = flags;
+  slot.value = value;
+  return value;
 }
 
 std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,

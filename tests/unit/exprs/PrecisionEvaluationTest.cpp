@@ -124,4 +124,24 @@ TEST(PrecisionEvaluation, Flags) {
   EXPECT_EQ(evaluate("e3", integerType), "U32 zero=0 one=0 32/32");
 }
 
+TEST(PrecisionEvaluation, RepeatedQuestionsGiveTheFirstAnswers) {
+  // The latest answers are kept per expression, unit and flags: asking again, under other
+  // flags in between, or about the same text in another unit answers as a first question.
+  PrecisionFlags plain{}, pm{true, false, 0};
+  ExpressionSnippet snippet(declarations, "x * x", {"-xc", "-std=c2x", "-w", "--target=x86_64-linux-gnu"});
+  ASSERT_TRUE(snippet.expression);
+  auto ask = [&](const PrecisionFlags &flags) {
+    return describe(evaluatePrecisionValue(snippet.expression, snippet.context(), flags));
+  };
+  const std::string first = ask(plain), limited = ask(pm);
+  EXPECT_EQ(first, "S32 zero=FFFF0000 one=0 16/16");
+  EXPECT_EQ(limited, "S32 zero=FFFF0000 one=0 8/8");
+  EXPECT_EQ(ask(plain), first);
+  EXPECT_EQ(ask(pm), limited);
+  EXPECT_EQ(ask(pm), limited);
+  EXPECT_EQ(evaluate("x * x"), first);
+  EXPECT_EQ(evaluate("x * x", pm), limited);
+  EXPECT_EQ(evaluate("a + a + a"), "S32 zero=0 one=0 31/33");
+}
+
 } // namespace
