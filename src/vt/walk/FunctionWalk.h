@@ -59,6 +59,9 @@ void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f
 
 class WalkScopeView;
 
+/// The values of a call's arguments: most calls have few, kept on the stack.
+using CallValues = llvm::SmallVector<ExprValue, 4>;
+
 class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
@@ -260,7 +263,7 @@ private:
   /// pointer argument points to holds (as `sigaction` takes it). Recorded as a handler,
   /// and as one of an exception signal when the signal number before it names one.
   void recordSignalHandler(const clang::CallExpr *call, const FunctionSemantics &semantics,
-                           const std::vector<ExprValue> &values, unsigned skip);
+                           const CallValues &values, unsigned skip);
   /// The member cell `object.*pm` designates, when pm is a variable known to designate a
   /// field; -1 otherwise.
   int memberPointerCell(const clang::BinaryOperator *b) const;
@@ -366,7 +369,13 @@ private:
                         const clang::Expr *at);
 
   // --- statements ------------------------------------------------------------------------
-  bool enter(const clang::Stmt *s);
+  /// Every statement and expression begins here: one nested too deeply abandons the walk.
+  bool enter(const clang::Stmt *s) {
+    if (++depth_ > kMaxDepth && !abandoned_)
+      nestedTooDeeply(s);
+    return !abandoned_;
+  }
+  void nestedTooDeeply(const clang::Stmt *s);
 
   /// A condition the walk does not expect: the walk of the function stops (everything is
   /// unknown from here on), and under ^u message 2400 tells where.
@@ -742,7 +751,7 @@ private:
 
   /// The variables of static storage a call's pointer arguments, its arguments of the form
   /// `*p` and its object (`p->f()`, `(*p).f()`) are known to reach, for the thread analysis.
-  ta::CallPointees callPointees(const clang::CallExpr *call, const std::vector<ExprValue> &values) const;
+  ta::CallPointees callPointees(const clang::CallExpr *call, const CallValues &values) const;
   /// The variable of static storage a pointer expression (a variable read, an address)
   /// points to, as the walk holds it now.
   const clang::VarDecl *heldStaticPointee(const clang::Expr *pointer) const;
@@ -752,7 +761,7 @@ private:
   /// For a library function (`libraryCallee`), an argument that is the address of a member
   /// of a local structure reaches that member only: a library function does not step from
   /// a member to the structure around it, as code of the program may.
-  void walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
+  void walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallValues &values,
                      ArgumentTargets &targets, CellsBefore &before,
                      bool libraryCallee = false);
   /// The member whose address is the argument being walked, of a library function: its
@@ -781,7 +790,7 @@ private:
   /// give the result and the state after the call. The callee's cells end with the call.
   ExprValue walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
                      const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
-                     unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
+                     unsigned skip, const CallValues &values, bool ownThis,
                      const clang::Decl *object);
 
   std::string callText(const CallFrame &f) const;
@@ -930,7 +939,7 @@ private:
   void forgetEarlyEndsAtCall(const clang::CallExpr *call);
   /// A string copy: the destination's buffer now holds a string that ends where the
   /// source's did (offsets taken into account). `result` is the call's value.
-  void copyStringEnd(const std::vector<ExprValue> &values, const clang::CallExpr *call,
+  void copyStringEnd(const CallValues &values, const clang::CallExpr *call,
                      ExprValue &result);
   /// The end a string copy left in local array `v`, or -1.
   int32_t arrayStringEnd(const clang::VarDecl *v) const;
@@ -1097,35 +1106,35 @@ private:
   /// the stream of each stream argument gets a state of its own to advance.
   std::vector<ArgumentFacts> argumentFacts(const clang::CallExpr *call,
                                            const FunctionSemantics &semantics,
-                                           const std::vector<ExprValue> &values, unsigned skip);
+                                           const CallValues &values, unsigned skip);
   /// The checks of a call against its semantics, made before its body is walked or not.
   void checkCallSemantics(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                          const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                          const FunctionSemantics &semantics, const CallValues &values,
                           unsigned skip);
-  void issueFindings(const std::vector<CallFinding> &findings, const std::vector<ExprValue> &values,
+  void issueFindings(const std::vector<CallFinding> &findings, const CallValues &values,
                      unsigned skip, const clang::CallExpr *call);
   /// What the semantics make of the result of a call not walked: storage of a known size,
   /// an opened stream.
   /// The callee's return semantic checked against the call's value, which it may narrow.
   void applyReturnSemantic(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                           const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                           const FunctionSemantics &semantics, const CallValues &values,
                            unsigned skip, ExprValue &result);
   /// The value of a call whose return semantic allocates storage: a pointer holding it.
   ExprValue allocatedResult(const clang::CallExpr *call, const ReturnAllocation &a);
   /// freopen: its stream argument's variable stands for the reopened stream.
-  void reopenStream(const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+  void reopenStream(const FunctionSemantics &semantics, const CallValues &values,
                     const ExprValue &result);
   void applyResultSemantics(const clang::CallExpr *call, const FunctionSemantics &semantics,
-                            const std::vector<ExprValue> &values, ExprValue &result);
+                            const CallValues &values, ExprValue &result);
   /// Streams handed to a call not walked as anything but a stream argument: any operation
   /// may have come last.
   void forgetStreamStates(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                          const FunctionSemantics *semantics, const std::vector<ExprValue> &values,
+                          const FunctionSemantics *semantics, const CallValues &values,
                           unsigned skip);
   /// A call of an external function without a body here: its arguments are kept for the
   /// later passes, which walk the body with them.
   void recordCall(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                  const std::vector<ExprValue> &values, unsigned skip);
+                  const CallValues &values, unsigned skip);
   ValueSummary summaryOf(const ExprValue &v) const;
   std::string locationText(clang::SourceLocation loc) const;
   void installReplayArguments();

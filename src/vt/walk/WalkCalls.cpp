@@ -111,7 +111,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     }
   }
   const unsigned n = call->getNumArgs();
-  std::vector<ExprValue> values(n);
+  CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
   walkArguments({call->getArgs(), n}, values, targets, before,
@@ -145,7 +145,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   // it names escaped and unknown, the parameter decides.
   if (!walk)
     forgetEscaped();
-  std::vector<unsigned> reaches(n, 2);
+  llvm::SmallVector<unsigned, 8> reaches(n, 2);
   for (unsigned i = 0; i < n; ++i) {
     const clang::ParmVarDecl *param = parameterOf(callee, call, i);
     if (param)
@@ -300,7 +300,7 @@ const clang::VarDecl *FunctionWalk::heldStaticPointee(const clang::Expr *pointer
   return nullptr;
 }
 
-ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const std::vector<ExprValue> &values) const {
+ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const CallValues &values) const {
   // An lvalue `*p` designates what p points to.
   auto designated = [this](const clang::Expr *e) -> const clang::VarDecl * {
     const auto *u = llvm::dyn_cast<clang::UnaryOperator>(sameObject(e));
@@ -318,7 +318,7 @@ ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const s
   return r;
 }
 
-void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, std::vector<ExprValue> &values,
+void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallValues &values,
                    ArgumentTargets &targets, CellsBefore &before,
                    bool libraryCallee) {
   for (size_t i = 0; i < args.size(); ++i) {
@@ -440,7 +440,7 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
 
 ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
                    const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
-                   unsigned skip, const std::vector<ExprValue> &values, bool ownThis,
+                   unsigned skip, const CallValues &values, bool ownThis,
                    const clang::Decl *object) {
   auto frame = std::make_unique<CallFrame>();
   frame->callee = callee;

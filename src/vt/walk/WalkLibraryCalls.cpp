@@ -94,7 +94,7 @@ int FunctionWalk::argumentNullness(const ExprValue &v) const {
 
 std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *call,
                                                        const FunctionSemantics &semantics,
-                                                       const std::vector<ExprValue> &values,
+                                                       const CallValues &values,
                                                        unsigned skip) {
   std::vector<ArgumentFacts> facts;
   // In a called body, a call that only some paths of the callee reach may be guarded by
@@ -166,7 +166,7 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
 }
 
 void FunctionWalk::issueFindings(const std::vector<CallFinding> &findings,
-                                 const std::vector<ExprValue> &values, unsigned skip,
+                                 const CallValues &values, unsigned skip,
                                  const clang::CallExpr *call) {
   for (const CallFinding &f : findings) {
     Report r = report(f.at, call, f.diagID);
@@ -182,7 +182,7 @@ void FunctionWalk::issueFindings(const std::vector<CallFinding> &findings,
 
 void FunctionWalk::checkCallSemantics(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                                       const FunctionSemantics &semantics,
-                                      const std::vector<ExprValue> &values, unsigned skip) {
+                                      const CallValues &values, unsigned skip) {
   if (state_.dead || !callee)
     return;
   std::vector<ArgumentFacts> facts = argumentFacts(call, semantics, values, skip);
@@ -200,7 +200,7 @@ void FunctionWalk::checkCallSemantics(const clang::CallExpr *call, const clang::
 }
 
 void FunctionWalk::applyReturnSemantic(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                                       const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+                                       const FunctionSemantics &semantics, const CallValues &values,
                                        unsigned skip, ExprValue &result) {
   if (state_.dead || !callee || !semantics.returnExpression)
     return;
@@ -258,7 +258,7 @@ ExprValue FunctionWalk::allocatedResult(const clang::CallExpr *call, const Retur
 
 void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
                                         const FunctionSemantics &semantics,
-                                        const std::vector<ExprValue> &values, ExprValue &result) {
+                                        const CallValues &values, ExprValue &result) {
   int32_t kind = semantics.functionKind;
   // Storage of a size known exactly or within bounds: what a copy into it may write, and
   // how far an access may reach. malloc takes the size, realloc the new size, calloc a
@@ -290,7 +290,7 @@ void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
   }
 }
 
-void FunctionWalk::reopenStream(const FunctionSemantics &semantics, const std::vector<ExprValue> &values,
+void FunctionWalk::reopenStream(const FunctionSemantics &semantics, const CallValues &values,
                                 const ExprValue &result) {
   int32_t stream = semantics.fopenStreamArgument, name = semantics.fopenNameArgument;
   if (stream < 1 || unsigned(stream) > values.size())
@@ -313,7 +313,7 @@ void FunctionWalk::reopenStream(const FunctionSemantics &semantics, const std::v
 
 void FunctionWalk::forgetStreamStates(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                                       const FunctionSemantics *semantics,
-                                      const std::vector<ExprValue> &values, unsigned skip) {
+                                      const CallValues &values, unsigned skip) {
   for (unsigned i = skip; i < values.size(); ++i) {
     const ExprValue &v = values[i];
     if (!v.file || v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) ||
@@ -334,7 +334,7 @@ void FunctionWalk::forgetStreamStates(const clang::CallExpr *call, const clang::
 }
 
 void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                              const std::vector<ExprValue> &values, unsigned skip) {
+                              const CallValues &values, unsigned skip) {
   if (values.size() <= skip || passCounter() >= currentContext().valueTracking.passes ||
       !callee->isExternallyVisible() || isLibraryDecl(callee->getCanonicalDecl()) ||
       !isIntermoduleEntity(callee) || !hasCrossModuleKey(callee))
@@ -434,7 +434,7 @@ void FunctionWalk::installReplayArguments() {
 }
 
 void FunctionWalk::recordSignalHandler(const clang::CallExpr *call, const FunctionSemantics &semantics,
-                                       const std::vector<ExprValue> &values, unsigned skip) {
+                                       const CallValues &values, unsigned skip) {
   // A replay walks a body whose module has been examined already.
   unsigned n = unsigned(semantics.signalRegisterArgument);
   if (replay_ || skip != 0 || n > values.size())

@@ -542,10 +542,8 @@ bool FunctionWalk::firstInInstantiations(clang::SourceLocation loc, unsigned id)
   return !repeatedMessage_;
 }
 
-bool FunctionWalk::enter(const clang::Stmt *s) {
-  if (++depth_ > kMaxDepth && !abandoned_)
-    unexpected(s, TRVX_CONDITION_CODE); // nesting too deep
-  return !abandoned_;
+void FunctionWalk::nestedTooDeeply(const clang::Stmt *s) {
+  unexpected(s, TRVX_CONDITION_CODE); // nesting too deep
 }
 
 void FunctionWalk::unexpected(const clang::Stmt *s, uint32_t code) {

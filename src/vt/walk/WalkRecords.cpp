@@ -234,7 +234,7 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
   const unsigned n = construct->getNumArgs();
   const clang::FunctionDecl *definition = nullptr;
   bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition);
-  std::vector<ExprValue> values(n);
+  CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
   walkArguments({construct->getArgs(), n}, values, targets, before);

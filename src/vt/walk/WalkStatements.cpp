@@ -375,7 +375,7 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
   // The thread analysis sees the construction as the full expression it is.
   if (ta::FunctionThreads *t = threadsHere())
     t->fullExpression(init, state_.locks);
-  std::vector<ExprValue> values(n);
+  CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
   walkArguments({construct->getArgs(), n}, values, targets, before);

@@ -63,7 +63,7 @@ void FunctionWalk::forgetEarlyEndsAtCall(const clang::CallExpr *call) {
     forgetEarlyEnds();
 }
 
-void FunctionWalk::copyStringEnd(const std::vector<ExprValue> &values, const clang::CallExpr *call,
+void FunctionWalk::copyStringEnd(const CallValues &values, const clang::CallExpr *call,
                                  ExprValue &result) {
   if (values.size() != 2 || state_.dead)
     return;
