@@ -1199,7 +1199,10 @@ private:
   };
   std::vector<HeapObject> heapObjectOf_;
   llvm::DenseMap<const clang::Expr *, int> heapCellOf_;
-  /// The live heap cell of an allocation; -1 for none.
+  /// The heap cell of an allocation, live or not; -1 for none.
+  int allocationCell(const clang::Expr *allocation) const;
+  /// The live heap cell of an allocation; -1 for none. A heap cell is escaped while it
+  /// lives; on a path that deallocated its storage it is not (and unknown).
   int liveHeapCell(const clang::Expr *allocation) const;
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;

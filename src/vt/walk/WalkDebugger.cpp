@@ -125,7 +125,7 @@ std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
   }
   if (scope == kDynamicStorage) {
     for (size_t id = 0; id < std::min(count, walk_.heapObjectOf_.size()); ++id)
-      if (walk_.heapObjectOf_[id].allocation)
+      if (walk_.heapObjectOf_[id].allocation && walk_.state_.cells[id].escaped)
         cells.push_back(id);
     return cells;
   }
@@ -152,8 +152,9 @@ std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
 std::vector<const clang::VarDecl *> WalkScopeView::variablesOf(unsigned scope) const {
   std::vector<const clang::VarDecl *> variables;
   llvm::SmallPtrSet<const clang::VarDecl *, 8> seen;
+  // Cells of allocated storage and template parameter objects belong to no variable.
   for (size_t id : cellsOf(scope))
-    if (seen.insert(walk_.ownerOf_[id]).second)
+    if (walk_.ownerOf_[id] && seen.insert(walk_.ownerOf_[id]).second)
       variables.push_back(walk_.ownerOf_[id]);
   return variables;
 }

@@ -113,6 +113,12 @@ bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue 
 }
 
 void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at) {
+  // The storage's own cell is gone on this path.
+  if (int id = value.allocation ? liveHeapCell(value.allocation) : -1; id >= 0) {
+    Cell &c = state_.cells.write(id);
+    setUnknown(c, IntegerType{});
+    c.escaped = false;
+  }
   if (state_.dead)
     return;
   auto mark = [&](Cell &c) {

@@ -142,7 +142,7 @@ int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner
 int FunctionWalk::heapCell(const clang::Expr *allocation, clang::QualType type) {
   if (!trackedType(type))
     return -1;
-  if (int id = liveHeapCell(allocation); id >= 0)
+  if (int id = allocationCell(allocation); id >= 0)
     return id;
   int id = newCell(nullptr, nullptr);
   integerOf_[id] = integerTypeOf(type);
@@ -169,13 +169,18 @@ int FunctionWalk::allocateStorage(const clang::Expr *allocation, const ExprValue
   return id;
 }
 
-int FunctionWalk::liveHeapCell(const clang::Expr *allocation) const {
+int FunctionWalk::allocationCell(const clang::Expr *allocation) const {
   auto it = heapCellOf_.find(allocation);
   if (it == heapCellOf_.end() || size_t(it->second) >= heapObjectOf_.size() ||
       heapObjectOf_[it->second].allocation != allocation ||
       size_t(it->second) >= state_.cells.size())
     return -1;
   return it->second;
+}
+
+int FunctionWalk::liveHeapCell(const clang::Expr *allocation) const {
+  int id = allocationCell(allocation);
+  return id >= 0 && state_.cells[id].escaped ? id : -1;
 }
 
 int FunctionWalk::heapCellOf(const Cell &c) const {
