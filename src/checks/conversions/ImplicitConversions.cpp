@@ -10,6 +10,7 @@
 #include "checks/conversions/ValueGuards.h"
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
+#include "contexts/QuietUnits.h"
 #include "diag/IssueDecision.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/BitPrecision.h"
@@ -35,6 +36,12 @@ namespace {
 
 /// Whether message `number` may be issued in the option context in force.
 bool mayIssue(unsigned number) { return canIssueAnyMessage(currentContext(), &number, 1); }
+
+/// The messages of the essential-type and MISRA checks that every conversion is handed to.
+constexpr unsigned kRuleConversionMessages[] = {9034, 9031, 9225, 9226, 9114, 9116, 9117};
+/// Whether none of them can be issued anywhere in the unit being walked: the conversions
+/// then skip those checks, each of which would ask its own gate for every conversion.
+thread_local constinit bool ruleConversionsSilentInUnit = false;
 
 bool isBitwiseComplement(const clang::Expr *e) {
   const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
@@ -550,12 +557,18 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   CheckImplicitPointerConversion(analyzer, conversion);
   CheckPlainCharConversion(analyzer, conversion);
   CheckVoidPointerConversion(analyzer, conversion);
-  CheckAssignmentEssentialType(analyzer, conversion);
-  CheckCompositeAssignment(analyzer, conversion);
-  CheckMisraC2Rule10_1(analyzer, conversion);
-  CheckMisraCppRule5_0_3(analyzer, conversion);
-  CheckImplicitSignChange(analyzer, conversion);
+  if (!ruleConversionsSilentInUnit) {
+    CheckAssignmentEssentialType(analyzer, conversion);
+    CheckCompositeAssignment(analyzer, conversion);
+    CheckMisraC2Rule10_1(analyzer, conversion);
+    CheckMisraCppRule5_0_3(analyzer, conversion);
+    CheckImplicitSignChange(analyzer, conversion);
+  }
   checkStrongAssignment(analyzer, conversion);
+}
+
+void NoteRuleConversionSilence(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  ruleConversionsSilentInUnit = messagesShowNothingInUnit(*analyzer.sourceManager, kRuleConversionMessages);
 }
 
 // --- entry points ----------------------------------------------------------------------------
