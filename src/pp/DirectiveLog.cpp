@@ -13,12 +13,25 @@ namespace {
 /// Inserts `entry` at its place in translation-unit order, unless an entry sits at the same
 /// place. The preprocessor reads in order, so the place is nearly always the end.
 template <typename Entry>
-void insertInUnitOrder(std::vector<Entry> &entries, const clang::SourceManager &sm, Entry entry) {
+void insertInUnitOrder(std::vector<Entry> &entries, const clang::SourceManager &sm, Entry entry,
+                       DirectiveLog::LastFile &last) {
+  const clang::SourceLocation loc = entry.location;
+  // Within one file the unit's order is the order of offsets.
+  if (!entries.empty() && last.sm == &sm && loc.isFileID() && loc.getRawEncoding() - last.begin <= last.size &&
+      loc.getRawEncoding() > entries.back().location.getRawEncoding()) {
+    entries.push_back(std::move(entry));
+    return;
+  }
   auto before = [&](const Entry &a, const Entry &b) {
     return sm.isBeforeInTranslationUnit(a.location, b.location);
   };
   if (entries.empty() || before(entries.back(), entry)) {
     entries.push_back(std::move(entry));
+    last = DirectiveLog::LastFile();
+    if (loc.isFileID() && loc.isValid()) {
+      const clang::FileID file = sm.getFileID(loc);
+      last = {&sm, sm.getLocForStartOfFile(file).getRawEncoding(), sm.getFileIDSize(file)};
+    }
     return;
   }
   auto at = std::lower_bound(entries.begin(), entries.end(), entry, before);
@@ -37,7 +50,7 @@ void DirectiveLog::recordMacroEvent(const clang::SourceManager &sm, clang::Sourc
                                     bool isDefinition, llvm::StringRef name) {
   if (isDefinition)
     definedNames.insert(name);
-  insertInUnitOrder(macroEvents, sm, MacroEvent{location, isDefinition, false, name.str()});
+  insertInUnitOrder(macroEvents, sm, MacroEvent{location, isDefinition, false, name.str()}, lastEventFile_);
   indexed_ = false;
   fileIndexed_ = false;
   if (sm.isInMainFile(location))
@@ -49,7 +62,7 @@ void DirectiveLog::recordMacroEvent(const clang::SourceManager &sm, clang::Sourc
 
 void DirectiveLog::recordDirective(const clang::SourceManager &sm, clang::SourceLocation location,
                                    llvm::StringRef name) {
-  insertInUnitOrder(directives, sm, DirectiveEntry{location, name.str()});
+  insertInUnitOrder(directives, sm, DirectiveEntry{location, name.str()}, lastDirectiveFile_);
 }
 
 void DirectiveLog::recordSkippedRange(clang::SourceRange range) { skippedRanges.push_back(range); }

@@ -78,10 +78,18 @@ public:
   /// The unit's own inclusions, in the order the preprocessor carried them out.
   std::vector<InclusionEntry> inclusions;
 
+  /// The locations of the file that holds the last entry of a list: an entry after it in
+  /// that file follows it in the unit, told without ordering the two the long way.
+  struct LastFile {
+    const clang::SourceManager *sm = nullptr;
+    unsigned begin = 0, size = 0;
+  };
+
 private:
   struct Span {
     size_t from, to;
   };
+  LastFile lastEventFile_, lastDirectiveFile_;
   Span eventSpan(const clang::SourceManager &sm, clang::SourceLocation at, bool after);
   Span inclusionSpan(const clang::SourceManager &sm, clang::FileID file);
   llvm::StringMap<std::vector<unsigned>> definitionIndex_;

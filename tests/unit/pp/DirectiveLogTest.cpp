@@ -100,3 +100,25 @@ TEST(DirectiveLog, DirectivesInUnitOrderAndClear) {
   EXPECT_TRUE(log.definedNames.empty());
   EXPECT_TRUE(log.headerMacroLocations.empty());
 }
+
+TEST(DirectiveLog, LaterPlacesOfOneFileFollowAndOthersAreOrdered) {
+  // Entries in the order the preprocessor mostly gives them, with a header's (whose
+  // locations come after the main file's, though its text comes first) and a place
+  // taken again among them.
+  Unit u;
+  DirectiveLog log;
+  log.recordDirective(u.sm, u.at(15), "define");
+  log.recordDirective(u.sm, u.at(27), "undef");
+  log.recordDirective(u.sm, u.in(u.header, 0), "define");
+  log.recordDirective(u.sm, u.at(36), "if");
+  log.recordDirective(u.sm, u.at(36), "ifdef");
+  log.recordDirective(u.sm, u.at(42), "endif");
+  log.recordDirective(u.sm, u.in(u.header, 12), "undef");
+  std::vector<std::string> names;
+  for (const DirectiveEntry &d : log.directives)
+    names.push_back(d.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"define", "undef", "define", "undef", "if", "endif"}));
+  EXPECT_EQ(log.directives[0].location, u.in(u.header, 0));
+  EXPECT_EQ(log.directives[1].location, u.in(u.header, 12));
+  EXPECT_EQ(log.directives[2].location, u.at(15));
+}
