@@ -28,8 +28,11 @@ enum PresentationFlag : uint16_t {
 enum class MessageCategory : uint8_t { Error, Warning, Info, Note, Supplemental };
 constexpr unsigned kMessageCategoryCount = 5;
 
+/// The message-line template in force unless -format gives another.
+constexpr const char *kDefaultMessageFormat = "%(%f  %l  %)%t %n: %m";
+
 struct LintFormatOptions {
-  std::string format = "%(%f  %l  %)%t %n: %m";
+  std::string format = kDefaultMessageFormat;
   std::string format4a = "%(File %f, Line %l%)\\n";
   std::string format4b = "%(    %)%t %n: %m";
   std::string formatSpecific = "\\nDuring Specific Walk:\\n%{  File %f line %l: %i\\n%}";

@@ -150,15 +150,13 @@ void LintDiagnosticRenderer::writeText(llvm::StringRef text, bool wrap) {
   writeWrappedText(os_, text, ws);
 }
 
-void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues &values) {
+void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fields) {
   const LintFormatOptions &format = settings_->format;
   std::string fileName;
   if (m.hasLocation) {
     const clang::SourceManager &sm = m.loc.getManager();
-    unsigned column = m.presumed.getColumn();
-    values.set('l', std::to_string(m.presumed.getLine()));
-    values.set('c', std::to_string(column ? column - 1 : 0));
-    values.set('C', std::to_string(column));
+    fields.line = std::to_string(m.presumed.getLine());
+    fields.column = m.presumed.getColumn();
     llvm::StringRef presumedName = m.presumed.getFilename();
     if (presumedName == "<built-in>" &&
         (m.number == kMissingIncludeFileNumber || m.number == kUnclosedQuoteNumber)) {
@@ -178,24 +176,19 @@ void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues
         }
       }
     }
-  } else {
-    values.set('l', "0");
-    values.set('c', "0");
-    values.set('C', "1");
   }
 
   std::string word = messageCategoryName(m.type, flags_.supplementalAsInfo, flags_.capitalizeCategories);
   int index = categoryIndex(m.type);
   llvm::StringRef categoryTemplate = index >= 0 ? llvm::StringRef(format.categoryTemplates[index]) : word;
   // The usual template "%c" is the word itself.
-  std::string category;
   if (categoryTemplate == "%c") {
-    category = word;
+    fields.category = std::move(word);
   } else {
     FormatValues categoryValues;
     categoryValues.set('c', word);
     categoryValues.set('(', "");
-    category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
+    fields.category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
   }
 
   std::string text = m.number == kUserMessageNumber ? std::string(m.text) : collapseBlankRuns(m.text);
@@ -207,11 +200,23 @@ void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues
     fileName = escapeHtml(fileName, false);
     text = escapeHtml(text, false);
   }
-  values.set('f', fileName);
-  values.set('F', std::move(fileName));
+  fields.fileName = std::move(fileName);
+  fields.text = std::move(text);
+}
+
+void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues &values) {
+  const LintFormatOptions &format = settings_->format;
+  MessageFields fields;
+  messageFields(m, fields);
+  values.set('l', fields.line);
+  const unsigned column = fields.column;
+  values.set('c', m.hasLocation ? std::to_string(column ? column - 1 : 0) : "0");
+  values.set('C', m.hasLocation ? std::to_string(column) : "1");
+  values.set('f', fields.fileName);
+  values.set('F', std::move(fields.fileName));
   values.set('n', std::to_string(m.number));
-  values.set('m', std::move(text));
-  values.set('t', std::move(category));
+  values.set('m', std::move(fields.text));
+  values.set('t', std::move(fields.category));
   // The clock is read only when a template these values fill can show the elapsed time.
   auto mentions = [](llvm::StringRef tmpl) { return tmpl.contains('h'); };
   if (mentions(format.format) || mentions(format.format4a) || mentions(format.format4b) ||
@@ -252,7 +257,27 @@ bool LintDiagnosticRenderer::emitMessagePrologue(const Message &m) {
 
 void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
   const LintFormatOptions &format = settings_->format;
-  if (format.messageHeight != 4) {
+  if (format.messageHeight != 4 && format.format == kDefaultMessageFormat) {
+    // The usual template is written out directly: "%(%f  %l  %)" where the message has a
+    // location, then "%t %n: %m".
+    MessageFields fields;
+    messageFields(m, fields);
+    std::string line;
+    line.reserve(fields.fileName.size() + fields.category.size() + fields.text.size() + 24);
+    if (m.hasLocation) {
+      line += fields.fileName;
+      line += "  ";
+      line += fields.line;
+      line += "  ";
+    }
+    line += fields.category;
+    line += ' ';
+    line += std::to_string(m.number);
+    line += ": ";
+    line += fields.text;
+    line += '\n';
+    writeText(line, true);
+  } else if (format.messageHeight != 4) {
     FormatValues values;
     buildFormatVariables(m, values);
     if (flags_.debugMode) {

@@ -42,7 +42,15 @@ public:
 
 private:
   struct Message;
+  /// The values of a message line the templates show, as text: line number, file name,
+  /// category and message text (the names and texts escaped for markup).
+  struct MessageFields {
+    std::string line = "0";
+    unsigned column = 0; // presumed column; 0 without a location
+    std::string fileName, category, text;
+  };
 
+  void messageFields(const Message &m, MessageFields &fields);
   void buildFormatVariables(const Message &m, FormatValues &values);
   bool emitMessagePrologue(const Message &m);
   void emitDiagnosticMessage(const Message &m);

@@ -128,6 +128,39 @@ TEST_F(RendererTest, CategoriesTextsAndAppendedText) {
                  "p.c  1  Info 865: a  b\n");
 }
 
+// The usual template is written out directly; a template that expands to the same text by
+// the template language (an empty group at its end) gives the same lines for messages with
+// and without a location, category templates, appended texts, wrapping and markup.
+TEST_F(RendererTest, UsualTemplateWrittenDirectlyMatchesTheTemplateLanguage) {
+  auto render = [&](const std::string &tmpl, int variant) {
+    out.clear();
+    env.settingsValue = FormatSettings();
+    format().messageHeight = 1;
+    format().format = tmpl;
+    if (variant == 1) {
+      format().categoryTemplates[int(MessageCategory::Warning)] = "[%c]";
+      env.flagsValue.capitalizeCategories = 1;
+    } else if (variant == 2) {
+      format().xmlOutput = format().escapeMarkup = true;
+    } else if (variant == 3) {
+      env.settingsValue.width.messageWidth = 24;
+    }
+    emit(source.full(kSemicolon), 534, 4, "a  <b>   c", {}, "x  & y");
+    emit(clang::FullSourceLoc(), 900, 3, "no  location");
+    emit(source.full(kOpenParen), 865, 2, "kept  blanks");
+    env.flagsValue = RenderFlags();
+    return out;
+  };
+  for (int variant = 0; variant < 4; ++variant) {
+    std::string direct = render(kDefaultMessageFormat, variant);
+    EXPECT_EQ(direct, render(std::string(kDefaultMessageFormat) + "%(%)", variant)) << variant;
+    if (variant == 0)
+      EXPECT_EQ(direct, "p.c  1  warning 534: a <b> c x  & y\n"
+                        "info 900: no location\n"
+                        "p.c  1  supplemental 865: kept  blanks\n");
+  }
+}
+
 TEST_F(RendererTest, FormatLettersAndColumns) {
   format().messageHeight = 1;
   format().format = "%f(%l,%c/%C) %t%n %m";
