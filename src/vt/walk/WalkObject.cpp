@@ -158,8 +158,10 @@ int FunctionWalk::allocateStorage(const clang::Expr *allocation, const ExprValue
   int id = heapCell(allocation, buffer ? ast_.CharTy : pointee);
   if (id < 0)
     return id;
+  // Fresh, or the storage a walk of the expression allocated before: what it held is gone.
   Cell &c = state_.cells.write(id);
-  c = Cell();
+  setUnknown(c, IntegerType{});
+  c.vague = false;
   c.escaped = true;
   // A buffer's storage as a whole is unknown, also once forgotten.
   if (buffer)
