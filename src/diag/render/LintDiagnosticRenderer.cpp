@@ -490,7 +490,16 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
     return;
   TRVX_CHECK(level.hasManager());
   const clang::SourceManager &sm = level.getManager();
-  llvm::StringRef macroName = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts_);
+  // The name is measured in the source text once per expansion level of the unit: many
+  // messages of one expansion share its levels.
+  if (macroNamesOf_ != &sm) {
+    macroNames_.clear();
+    macroNamesOf_ = &sm;
+  }
+  auto [known, added] = macroNames_.try_emplace(level.getRawEncoding());
+  if (added)
+    known->second = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts_);
+  llvm::StringRef macroName = known->second;
   NoteParameters params;
   params.location = UniversalLocation(level, &sm);
   if (!macroName.empty())

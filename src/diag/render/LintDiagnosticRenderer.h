@@ -9,6 +9,7 @@
 #include "clang/Basic/LangOptions.h"
 #include "clang/Basic/SourceLocation.h"
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/IntrusiveRefCntPtr.h"
 #include "llvm/ADT/StringRef.h"
 #include "llvm/Support/raw_ostream.h"
@@ -79,6 +80,10 @@ private:
   RenderFlags flags_;
   clang::SourceLocation lastLoc_;
   clang::SourceLocation lastIncludeLoc_;
+  // The macro names of expansion levels (by location) of the source manager they are of:
+  // a renderer serves one unit.
+  const clang::SourceManager *macroNamesOf_ = nullptr;
+  llvm::DenseMap<unsigned, llvm::StringRef> macroNames_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;

@@ -262,6 +262,28 @@ TEST(MacroNotes, ExpansionNoteAtTheDefinition) {
   EXPECT_EQ(out.find("893"), std::string::npos);
 }
 
+// The macro names of the notes are kept per expansion level of one source manager: the
+// same level again gives the same name, and another unit's level at the same location
+// its own.
+TEST(MacroNotes, NamesOfEachSourceManager) {
+  SourceFixture first("#define M (1\nint x = M;\n");
+  SourceFixture second("#define N (1\nint x = N;\n");
+  TestRenderEnvironment env;
+  env.settingsValue.format.messageHeight = 1;
+  clang::LangOptions lang;
+  std::string out;
+  llvm::raw_string_ostream os(out);
+  LintDiagnosticRenderer renderer(os, lang, nullptr, env);
+  clang::FullSourceLoc inFirst = first.expansion(10, 21, 21, 1), inSecond = second.expansion(10, 21, 21, 1);
+  ASSERT_EQ(inFirst.getRawEncoding(), inSecond.getRawEncoding());
+  for (clang::FullSourceLoc loc : {inFirst, inFirst, inSecond, inFirst})
+    renderer.emitDiagnostic(loc, Level::Warning, 1, 4, "m", {}, {}, nullptr, nullptr);
+  EXPECT_EQ(out, "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
+                 "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
+                 "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'N'\n"
+                 "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n");
+}
+
 std::string excerpt(const std::string &text, unsigned offset, ExcerptSettings s,
                     llvm::ArrayRef<clang::CharSourceRange> ranges = {}) {
   SourceFixture source(text);
