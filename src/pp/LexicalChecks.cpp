@@ -311,12 +311,20 @@ public:
       if (scanGate_ != Gate::Quiet || !notePending(end))
         scanUpTo(end);
     }
+    // Most tokens are neither literals nor the end of a run of string literals.
+    if (tokenClass >= OtherLiteral || !stringRun_.empty())
+      literalOrRunEnd(token, tokenClass);
+  }
+
+  /// A literal token, or the token after a run of string literals: out of line, so that
+  /// the path every other token takes stays short.
+  [[gnu::noinline]] void literalOrRunEnd(const clang::Token &token, uint8_t tokenClass) {
     const bool stringToken = tokenClass == StringLiteral;
     if (!stringToken && !stringRun_.empty())
       finishStringRun();
     if (tokenClass < OtherLiteral)
       return;
-    clang::SourceLocation spelling = sm_.getSpellingLoc(loc);
+    clang::SourceLocation spelling = sm_.getSpellingLoc(token.getLocation());
     if (stringToken)
       stringRun_.push_back({spelling, token.getKind()});
     if (!literalsQuiet())
