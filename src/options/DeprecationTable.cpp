@@ -31,7 +31,11 @@ std::string DeprecationTable::commentary(int32_t category, const std::string &na
   return e ? e->commentary : std::string();
 }
 
+std::atomic<bool> DeprecationTable::anyEntryAdded_{false};
+
 void DeprecationTable::add(int32_t category, const std::string &name, const std::string &commentary) {
+  // Before the entry can be seen: a table found not empty was filled after this store.
+  anyEntryAdded_.store(true, std::memory_order_relaxed);
   auto copy = entries_ ? std::make_shared<std::vector<DeprecationEntry>>(*entries_)
                        : std::make_shared<std::vector<DeprecationEntry>>();
   bool found = false;

@@ -2,6 +2,7 @@
 // options, types, base types, format codes and preprocessor words, each with the user's
 // commentary.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,9 +45,13 @@ public:
   std::string commentary(int32_t category, const std::string &name) const;
   bool empty() const { return !entries_ || entries_->empty(); }
   const DeprecationEntry *find(int32_t category, const std::string &name) const;
+  /// False until some table of the program has had an entry added: every table is empty
+  /// then, which a check run for every token can ask without finding its context.
+  static bool anyEntryAdded() { return anyEntryAdded_.load(std::memory_order_relaxed); }
 
 private:
   std::shared_ptr<const std::vector<DeprecationEntry>> entries_;
+  static std::atomic<bool> anyEntryAdded_;
 };
 
 } // namespace tarvex

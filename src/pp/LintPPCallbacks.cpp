@@ -838,7 +838,7 @@ public:
   /// Every token the preprocessor hands on; punctuators and literals are neither
   /// keywords nor identifiers, and are passed at once.
   void onToken(const clang::Token &token) {
-    if (token.is(clang::tok::identifier) || isKeywordKind(token.getKind()))
+    if ((token.is(clang::tok::identifier) || isKeywordKind(token.getKind())) && DeprecationTable::anyEntryAdded())
       keywordToken(token);
   }
 
