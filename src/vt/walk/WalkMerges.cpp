@@ -3,7 +3,9 @@
 
 namespace tarvex::vt::walk {
 
-std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
+SharedOptional<Buffer> mergeBuffers(const SharedOptional<Buffer> &a, const SharedOptional<Buffer> &b) {
+  if (a.sameBox(b))
+    return a;
   if (!a || !b || a->size != b->size || a->elementSize != b->elementSize ||
       a->single != b->single)
     return std::nullopt;
@@ -18,7 +20,9 @@ std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::op
 
 namespace {
 
-bool sameBuffer(const std::optional<Buffer> &a, const std::optional<Buffer> &b) {
+bool sameBuffer(const SharedOptional<Buffer> &a, const SharedOptional<Buffer> &b) {
+  if (a.sameBox(b))
+    return true;
   if (!a || !b)
     return !a && !b;
   return a->size == b->size && a->elementSize == b->elementSize && a->single == b->single &&
@@ -166,7 +170,7 @@ void forgetMaybeNull(State &s) {
 }
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 200, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 136, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&

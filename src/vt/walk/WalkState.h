@@ -7,6 +7,7 @@
 #include "vt/FileValue.h"
 #include "vt/FloatInterval.h"
 #include "vt/walk/SharedChunks.h"
+#include "vt/walk/SharedOptional.h"
 
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
@@ -65,7 +66,7 @@ struct Buffer {
 
 /// The buffer of two merged pointer values: the hull of the offsets into the same kind of
 /// buffer, else none.
-std::optional<Buffer> mergeBuffers(const std::optional<Buffer> &a, const std::optional<Buffer> &b);
+SharedOptional<Buffer> mergeBuffers(const SharedOptional<Buffer> &a, const SharedOptional<Buffer> &b);
 
 /// How the storage a pointer points to was allocated (the order of the alternatives of
 /// message 424).
@@ -129,7 +130,7 @@ struct Cell {
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   std::optional<APSIntInterval> interval;
-  std::optional<Buffer> buffer;
+  SharedOptional<Buffer> buffer;
   /// The local variable a non-null pointer points to (its address, or into it).
   const clang::VarDecl *pointee = nullptr;
   /// The variable of static storage a pointer points to (its address, or into it
@@ -168,7 +169,7 @@ public:
     std::optional<APSIntInterval> interval;
     std::array<uint32_t, 3> links{};
     /// A pointer's buffer and custody, and the value of the variable it points to.
-    std::optional<Buffer> buffer;
+    SharedOptional<Buffer> buffer;
     uint8_t custody = 0;
     bool hasPointee = false;
     CellKind pointeeKind = CellKind::Unknown;
@@ -274,23 +275,23 @@ struct State {
 /// The value of an expression.
 struct ExprValue {
   CellKind kind = CellKind::Unknown;
-  std::optional<APSIntInterval> interval;
-  std::optional<Buffer> buffer;
-  const clang::VarDecl *pointee = nullptr;
-  const clang::VarDecl *staticPointee = nullptr;
-  const clang::Expr *allocation = nullptr;
   Allocator allocator = Allocator::None;
   Allocator otherAllocator = Allocator::None;
-  uint32_t history = 0;
   bool vague = false;
   bool zeroTested = false;
   /// Custody of a new allocation; a value read from a variable is a copy and holds none.
   uint8_t custody = Custody::None;
   uint8_t life = Life::Alive;
-  const clang::Expr *deallocation = nullptr;
+  FixedStorage fixedStorage = FixedStorage::None;
+  uint32_t history = 0;
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
-  FixedStorage fixedStorage = FixedStorage::None;
+  std::optional<APSIntInterval> interval;
+  SharedOptional<Buffer> buffer;
+  const clang::VarDecl *pointee = nullptr;
+  const clang::VarDecl *staticPointee = nullptr;
+  const clang::Expr *allocation = nullptr;
+  const clang::Expr *deallocation = nullptr;
   /// The stream a FILE pointer designates.
   uint32_t file = 0;
   /// A floating value's interval (see `FloatPool`).
