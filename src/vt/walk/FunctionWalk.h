@@ -180,9 +180,17 @@ private:
   /// The cell of the single object a pointer value points to the beginning of, when it
   /// was allocated and not deallocated since; -1 otherwise.
   int heapCellOf(const Cell &c) const;
-  /// The tag (from 1) of the allocated storage a buffer pointer points into, for the
-  /// debugger's texts (flag vd); 0 for none.
+  /// The tag (from 1) of the storage a buffer pointer points into (allocated storage or a
+  /// local array), for the debugger's texts (flag vd); 0 for none.
   Tag storageTagOf(const Cell &c) const;
+  /// A cell for a local array of constant size, holding what its name decays to (a buffer
+  /// pointer to its start): the elements are not tracked, and the cell is not the
+  /// variable's (`cellOf_`), so that reads and writes of the array pass it by; the
+  /// debugger lists it and names the array by its tag.
+  void addArrayCell(const clang::VarDecl *v);
+  /// The newest cell of a variable: its own, else its array cell; -1 for none.
+  int variableCell(const clang::VarDecl *v) const;
+  llvm::DenseMap<const clang::VarDecl *, int> arrayCellOf_;
   /// The type of what cell `id` holds.
   clang::QualType cellType(int id) const;
 

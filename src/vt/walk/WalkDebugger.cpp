@@ -140,7 +140,7 @@ std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
         clang::isa<clang::ParmVarDecl>(owner) != (open.function != nullptr))
       continue;
     // A variable made again (a declaration walked once more) shows its newest cell.
-    if (walk_.declOf_[id] == owner && walk_.cellOf_.lookup(owner) != int(id))
+    if (walk_.declOf_[id] == owner && walk_.variableCell(owner) != int(id))
       continue;
     auto local = walk_.localScopes_.find(owner);
     if (local != walk_.localScopes_.end() && local->second.first == open.depth)
@@ -176,9 +176,11 @@ std::string WalkScopeView::cellValue(unsigned scope, unsigned index) const {
 }
 
 std::string WalkScopeView::variableValue(const clang::ValueDecl *variable) const {
-  auto own = walk_.cellOf_.find(variable);
-  if (own != walk_.cellOf_.end() && size_t(own->second) < walk_.state_.cells.size())
-    return walk_.argumentText(FunctionWalk::valueOf(walk_.state_.cells[own->second]), std::nullopt);
+  auto found = walk_.cellOf_.find(variable);
+  const auto *v = llvm::dyn_cast_or_null<clang::VarDecl>(variable);
+  int own = found != walk_.cellOf_.end() ? found->second : v ? walk_.variableCell(v) : -1;
+  if (own >= 0 && size_t(own) < walk_.state_.cells.size())
+    return walk_.argumentText(FunctionWalk::valueOf(walk_.state_.cells[own]), std::nullopt);
   // A structure: the values of its members.
   std::string text;
   const size_t count = std::min(walk_.state_.cells.size(), walk_.ownerOf_.size());
@@ -192,8 +194,8 @@ std::string WalkScopeView::variableValue(const clang::ValueDecl *variable) const
 void FunctionWalk::traceBlockEnd(const clang::CompoundStmt *block) {
   // The block's variables end newest first; tags are the debugger's.
   for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
-    if (auto it = cellOf_.find(v); it != cellOf_.end())
-      threadErrs() << "tearing down tag " << it->second + 1 << " at exit of scope "
+    if (int id = variableCell(v); id >= 0)
+      threadErrs() << "tearing down tag " << id + 1 << " at exit of scope "
                    << openerName(block) << "\n";
 }
 

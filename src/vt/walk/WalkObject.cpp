@@ -194,10 +194,42 @@ int FunctionWalk::heapCellOf(const Cell &c) const {
 }
 
 Tag FunctionWalk::storageTagOf(const Cell &c) const {
-  if ((c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) || !c.allocation ||
-      c.life != Life::Alive || !c.buffer || c.buffer->single)
+  if ((c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) || c.life != Life::Alive ||
+      !c.buffer || c.buffer->single)
     return 0;
-  return Tag(liveHeapCell(c.allocation) + 1);
+  if (c.pointee)
+    if (auto it = arrayCellOf_.find(c.pointee); it != arrayCellOf_.end() &&
+                                                size_t(it->second) < state_.cells.size() &&
+                                                declOf_[it->second] == c.pointee)
+      return Tag(it->second + 1);
+  return c.allocation ? Tag(liveHeapCell(c.allocation) + 1) : 0;
+}
+
+void FunctionWalk::addArrayCell(const clang::VarDecl *v) {
+  if (!v->hasLocalStorage() || v->getType()->isDependentType())
+    return;
+  const clang::ConstantArrayType *array = ast_.getAsConstantArrayType(v->getType());
+  std::optional<Buffer> buffer =
+      array ? arrayBuffer(v->getType(), ast_.getPointerType(array->getElementType())) : std::nullopt;
+  if (!buffer)
+    return;
+  int id = newCell(v, v);
+  arrayCellOf_[v] = id;
+  Cell &c = state_.cells.write(id);
+  c.kind = CellKind::NonNull;
+  c.buffer = buffer;
+  c.pointee = v;
+}
+
+int FunctionWalk::variableCell(const clang::VarDecl *v) const {
+  auto own = cellOf_.find(v);
+  if (own != cellOf_.end())
+    return own->second;
+  auto array = arrayCellOf_.find(v);
+  return array != arrayCellOf_.end() && size_t(array->second) < declOf_.size() &&
+                 declOf_[array->second] == v
+             ? array->second
+             : -1;
 }
 
 clang::QualType FunctionWalk::cellType(int id) const {

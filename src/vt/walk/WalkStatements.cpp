@@ -299,6 +299,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     takeCustody(value), handOverDerived(init);
   int id = addCell(v);
   if (id < 0) {
+    addArrayCell(v);
     // A trivial default construction leaves the members as uninitialized as C does;
     // T() zero-initializes them first.
     const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(init);
