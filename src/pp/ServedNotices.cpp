@@ -29,6 +29,7 @@ public:
       if (File *ended = find(prevFid))
         flush(*ended, ~0u);
     current_ = entry(fid);
+    watchNextNotice();
   }
 
   void SourceRangeSkipped(clang::SourceRange range, clang::SourceLocation endifLoc) override {
@@ -49,7 +50,7 @@ public:
   }
 
   void onToken(const clang::Token &token) {
-    if (!current_ || current_->next == current_->source->notices.size())
+    if (!watching_)
       return;
     clang::SourceLocation loc = token.getLocation();
     if (loc.isMacroID()) {
@@ -60,7 +61,7 @@ public:
     // A token of the file being lexed that stands at or before the next notice reports
     // nothing: its raw offset tells, without decomposing the location.
     const unsigned raw = loc.getRawEncoding();
-    if (raw >= current_->start && raw - current_->start <= current_->source->notices[current_->next].offset)
+    if (raw >= watchStart_ && raw - watchStart_ <= watchedOffset_)
       return;
     flushBefore(loc);
   }
@@ -104,8 +105,22 @@ private:
     return it->second.get();
   }
 
+  /// Takes the next notice of the file being lexed, if it has one left, as the one tokens
+  /// are compared with.
+  void watchNextNotice() {
+    watching_ = current_ && current_->next < current_->source->notices.size();
+    if (watching_) {
+      watchStart_ = current_->start;
+      watchedOffset_ = current_->source->notices[current_->next].offset;
+    }
+  }
+
   /// Reports the notices before `offset` that lie in no excluded region.
   [[gnu::noinline]] void flush(File &file, unsigned offset) {
+    flushNotices(file, offset);
+    watchNextNotice();
+  }
+  void flushNotices(File &file, unsigned offset) {
     const std::vector<ServedNotice> &notices = file.source->notices;
     while (file.next < notices.size() && notices[file.next].offset < offset) {
       const ServedNotice &n = notices[file.next++];
@@ -127,7 +142,7 @@ private:
     if (!lexer || lexer->getFileID() != current_->fid)
       return false;
     const size_t read = size_t(lexer->getBufferLocation() - lexer->getBuffer().data());
-    return read <= current_->source->notices[current_->next].offset;
+    return read <= watchedOffset_;
   }
 
   /// The expansion location of a macro location. Every location of one expansion entry
@@ -151,6 +166,10 @@ private:
   clang::SourceLocation macroExpansion_;
   llvm::DenseMap<clang::FileID, std::unique_ptr<File>> files_;
   File *current_ = nullptr;
+  /// Whether the file being lexed has a notice left, the raw encoding of its start and the
+  /// offset of that notice (see watchNextNotice).
+  bool watching_ = false;
+  unsigned watchStart_ = 0, watchedOffset_ = 0;
 };
 
 } // namespace
