@@ -575,8 +575,8 @@ private:
   bool templateParameterObject(const clang::DeclRefExpr *ref);
   /// Under ^v: the cell made for a reference to a template parameter object.
   void traceTemplateParameterObject(const clang::TemplateParamObjectDecl *object, int id);
-  /// Under ^v: the walk resolves a reference to a variable (read, assigned or stepped),
-  /// with the variable's declaration.
+  /// Under ^v: the walk resolves a reference to a variable (read, assigned, stepped or its
+  /// address taken), with the variable's declaration.
   void traceLookup(const clang::Expr *e);
   void traceMissingVariable(const clang::Expr *e);
   void traceParameter(const clang::ParmVarDecl *p);

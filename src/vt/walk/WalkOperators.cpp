@@ -31,6 +31,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
       r.member = memberLocator(field);
       return r;
     }
+    if (verbose_)
+      traceLookup(sub);
     walkLValue(sub);
     escape(sub);
     ExprValue r = nonNull();
