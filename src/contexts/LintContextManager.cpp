@@ -63,6 +63,7 @@ void LintContextManager::copyFrom(const LintContextManager &other) {
   pendingSuppression = SpecialSuppression();
   units_.clear();
   macroManager_ = nullptr;
+  lastSelected_ = Selected();
   base_ = std::make_unique<LintContext>(*other.current_);
   current_ = base_.get();
   currentUnit_ = nullptr;
@@ -93,6 +94,7 @@ uint64_t LintContextManager::beginUnit(const clang::SourceManager &sm) {
     endUnit(stale->id);
   auto unit = std::make_unique<Unit>();
   macroManager_ = nullptr;
+  lastSelected_ = Selected();
   unit->id = nextUnitId.fetch_add(1);
   unit->sourceManager = &sm;
   recordHistoryLengths(current());
@@ -111,6 +113,7 @@ void LintContextManager::endUnit(uint64_t unitId) {
   if (it == units_.end())
     return;
   macroManager_ = nullptr;
+  lastSelected_ = Selected();
   if (currentUnit_ == it->get()) {
     current_ = base_.get();
     currentUnit_ = nullptr;
@@ -317,12 +320,23 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
   if (at.isEmpty() || !at.isValid())
     return false;
   const clang::SourceManager &sm = at.sourceManager();
+  if (!trace && lastSelected_.manager == &sm && lastSelected_.raw == at.location().getRawEncoding()) {
+    LintContext &found = contextAt(*lastSelected_.unit, lastSelected_.index);
+    if (&found == current_) {
+      currentUnit_ = lastSelected_.unit;
+      currentIndex_ = lastSelected_.index;
+      return false;
+    }
+    makeCurrent(lastSelected_.unit, lastSelected_.index, found);
+    return true;
+  }
   const UniversalLocation expansion =
       at.location().isMacroID() ? UniversalLocation(sm.getExpansionLoc(at.location()), &sm) : at;
   Unit *unit = static_cast<Unit *>(currentUnit_);
   long index;
   if (unit && unit->sourceManager == &sm && regionHolds(*unit, currentIndex_, at, expansion)) {
     rememberSpan(*unit, currentIndex_, expansion);
+    lastSelected_ = {&sm, at.location().getRawEncoding(), unit, currentIndex_};
     if (trace)
       os << "\t\t# skipping context switch\n";
     return false;
@@ -341,6 +355,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
     index = regionIndexFor(*unit, at, expansion);
   }
   rememberSpan(*unit, index, expansion);
+  lastSelected_ = {&sm, at.location().getRawEncoding(), unit, index};
   LintContext &found = contextAt(*unit, index);
   if (&found == current_) {
     currentUnit_ = unit;
@@ -404,6 +419,7 @@ void LintContextManager::injectContextBreak(const UniversalLocation &at) {
   LintContext *raw = context.get();
   long index = regionIndexFor(*unit, at) + 1;
   unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), clang::FileID(), 0, {}});
+  lastSelected_ = Selected();
   // The regions around the new one hold less than they did.
   unit->initialSpan = OffsetSpan();
   for (Region &r : unit->regions)
@@ -418,6 +434,7 @@ void LintContextManager::clearInjectedContexts() {
     threadErrs() << " # clearing injected contexts\n";
   units_.clear();
   macroManager_ = nullptr;
+  lastSelected_ = Selected();
   current_ = base_.get();
   currentUnit_ = nullptr;
   currentIndex_ = -1;

@@ -235,6 +235,16 @@ private:
   const clang::SourceManager *macroManager_ = nullptr;
   OffsetSpan macroEntry_;
   unsigned macroExpansion_ = 0;
+  // The region last selected for a location (raw encoding `raw` of `manager`), kept while
+  // the units and their regions stay as they are: a message's location is selected once
+  // for the test that may drop it unbuilt and again for its decision.
+  struct Selected {
+    const clang::SourceManager *manager = nullptr;
+    unsigned raw = 0;
+    Unit *unit = nullptr;
+    long index = -1;
+  };
+  Selected lastSelected_;
   std::vector<std::unique_ptr<Unit>> units_;
   std::deque<LintContext> environmentStack_;
   std::unordered_map<std::string, LintContext> savedEnvironments_;

@@ -182,6 +182,40 @@ TEST_F(Contexts, RegionsAreFoundByTheirStart) {
   EXPECT_FALSE(manager().selectContextForLocation(true, src.at(20)));
 }
 
+// A location selected again, after the context in force moved away (a message's
+// decision after the test that may drop it unbuilt), gets the region it got before; once
+// a region is inserted before it, or its unit ends and another begins, the new one.
+TEST_F(Contexts, SameLocationAgainAfterTheRegionsChange) {
+  SourceFixture src(std::string(100, ' '));
+  manager().beginUnit(src.sm);
+  manager().current().tabWidth = 1;
+  manager().injectContextBreak(src.at(40));
+  manager().current().tabWidth = 2;
+  EXPECT_FALSE(manager().selectContextForLocation(false, src.at(50))); // the new region is in force
+  EXPECT_EQ(manager().current().tabWidth, 2);
+  LintContextManager::Position saved = manager().position();
+  EXPECT_TRUE(manager().selectContextForLocation(false, src.at(5)));
+  EXPECT_TRUE(manager().selectContextForLocation(false, src.at(50)));
+  EXPECT_EQ(manager().current().tabWidth, 2);
+  EXPECT_FALSE(manager().selectContextForLocation(false, src.at(50)));
+  manager().switchToPosition(saved);
+
+  // A region now starts between the unit's first one and the location.
+  manager().injectContextBreak(src.at(45));
+  manager().current().tabWidth = 3;
+  manager().switchToPosition(saved);
+  EXPECT_TRUE(manager().selectContextForLocation(false, src.at(50)));
+  EXPECT_EQ(manager().current().tabWidth, 3);
+  EXPECT_TRUE(manager().selectContextForLocation(false, src.at(5)));
+  EXPECT_EQ(manager().current().tabWidth, 1);
+
+  // Another unit read through the same source manager has no regions of the first.
+  manager().beginUnit(src.sm);
+  manager().current().tabWidth = 7;
+  manager().selectContextForLocation(false, src.at(50));
+  EXPECT_EQ(manager().current().tabWidth, 7);
+}
+
 TEST_F(Contexts, RepeatedSelectionsAnswerAsTheSearchDoes) {
   SourceFixture src(std::string(100, ' '));
   manager().beginUnit(src.sm);
