@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "llvm/ADT/SmallVector.h"
@@ -60,6 +61,14 @@ public:
     return *this;
   }
   ~SharedChunks() { release(); }
+
+  /// Exchanges the elements of two sequences: no chunk is counted or copied, and chunk
+  /// pointers held in place trade places one by one (a move through a third sequence
+  /// would copy them three times).
+  void swap(SharedChunks &other) noexcept {
+    chunks_.swap(other.chunks_);
+    std::swap(size_, other.size_);
+  }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }

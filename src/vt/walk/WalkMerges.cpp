@@ -339,7 +339,7 @@ void mergeInto(State &target, State &&source) {
 static_assert(sizeof(State) == 312, "exchangeState exchanges every field of State");
 
 void FunctionWalk::exchangeState(State &other) {
-  std::swap(state_.cells, other.cells);
+  state_.cells.swap(other.cells);
   std::swap(state_.dead, other.dead);
   std::swap(state_.earlyEnds, other.earlyEnds);
   state_.arrayEnds.swap(other.arrayEnds);

@@ -66,6 +66,31 @@ Cell integer(int64_t lo, int64_t hi) {
   return c;
 }
 
+TEST(SharedChunks, SwapTradesElementsAndKeepsSharing) {
+  // Sizes that keep the chunk pointers in place (up to 16 chunks) and past it, each way.
+  struct Case {
+    size_t left, right;
+  } cases[] = {{0, 9}, {9, 5}, {70, 3}, {66, 80}};
+  for (const Case &k : cases) {
+    Ints a, b;
+    for (size_t i = 0; i < k.left; ++i)
+      a.push_back(int(i));
+    for (size_t i = 0; i < k.right; ++i)
+      b.push_back(-int(i));
+    Ints copyOfA = a, copyOfB = b;
+    a.swap(b);
+    EXPECT_EQ(items(a), items(copyOfB)) << k.left << " " << k.right;
+    EXPECT_EQ(items(b), items(copyOfA)) << k.left << " " << k.right;
+    for (size_t c = 0; c < a.chunkCount(); ++c)
+      EXPECT_TRUE(a.sharesChunk(c, copyOfB)) << c;
+    // A write after the swap copies its chunk as before.
+    if (!b.empty()) {
+      b.write(0) = 100;
+      EXPECT_EQ(copyOfA[0], 0);
+    }
+  }
+}
+
 TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
   // Forty cells in several chunks. The second path changes one cell; the zero-tested cell
   // in a chunk both paths share still takes the meeting's depth.
