@@ -1082,6 +1082,9 @@ private:
   /// Without it, the static locals only ever read, assigned or stepped by name (their
   /// cells) keep their values across such calls and writes through pointers.
   bool callsReachStaticLocals_ = false;
+  /// Their cells. They are made once, before the body's statements are walked, and every
+  /// body walked for a call after that makes its cells above them: the end of a called
+  /// body never frees one for a later cell to take, and the set needs no clearing.
   llvm::DenseSet<int> keptStatics_;
   /// Flag nz: an integer known to be zero (or not) converts to a null (or non-null) pointer.
   bool integerNullness_ = false;
