@@ -192,10 +192,10 @@ public:
                uint32_t b = 0, uint32_t c = 0) {
     if (!enabled)
       return 0;
-    Record r;
+    // Made in place: a record is large, and most are never read again.
+    Record &r = records_.emplace_back();
     r.loc = loc, r.node = node, r.text = text, r.kind = kind, r.interval = interval;
     r.links = {a, b, c};
-    records_.push_back(std::move(r));
     return static_cast<uint32_t>(records_.size());
   }
   /// The newest record, for a pointer's fields after `add`.
@@ -205,9 +205,7 @@ public:
       return a;
     if (!a)
       return b;
-    Record r;
-    r.links = {a, b, 0};
-    records_.push_back(std::move(r));
+    records_.emplace_back().links = {a, b, 0};
     return static_cast<uint32_t>(records_.size());
   }
   const Record &operator[](uint32_t id) const { return records_[id - 1]; }
