@@ -14,8 +14,11 @@
 #include "clang/AST/GlobalDecl.h"
 #include "clang/AST/Mangle.h"
 #include "clang/AST/TypeLoc.h"
+#include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 namespace tarvex {
@@ -195,9 +198,43 @@ std::string intermoduleKey(const clang::Decl *decl) {
 std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber) {
   if (hasCrossModuleKey(function))
     return intermoduleKey(function);
-  // The module's number and the declaration's own number in its unit: unique in the run,
-  // and the same in every run.
-  return std::to_string(moduleNumber) + "_" + std::to_string(function->getCanonicalDecl()->getID());
+  // The module's number, the place of the first declaration in its unit and the
+  // declaration's own number there: unique in the run and the same in every run. The place
+  // orders the report; the number only tells apart the instantiations made at one place.
+  const clang::Decl *canonical = function->getCanonicalDecl();
+  return std::to_string(moduleNumber) + "_" +
+         std::to_string(canonical->getLocation().getRawEncoding()) + "_" +
+         std::to_string(canonical->getID());
+}
+
+namespace {
+
+/// The numbers of a module-local key, or nothing for a cross-module key (which never
+/// begins with a digit).
+bool localKeyNumbers(llvm::StringRef key, uint64_t (&numbers)[3]) {
+  if (key.empty() || !llvm::isDigit(key.front()))
+    return false;
+  for (uint64_t &number : numbers) {
+    auto [head, tail] = key.split('_');
+    number = 0;
+    head.getAsInteger(10, number);
+    key = tail;
+  }
+  return true;
+}
+
+} // namespace
+
+bool functionStackKeyLess(const std::string &a, const std::string &b) {
+  uint64_t left[3], right[3];
+  const bool localA = localKeyNumbers(a, left);
+  const bool localB = localKeyNumbers(b, right);
+  if (localA != localB)
+    return localA;
+  if (!localA)
+    return a < b;
+  return std::lexicographical_compare(std::begin(left), std::end(left), std::begin(right),
+                                      std::end(right));
 }
 
 void RecordMangledTypeName(LintASTAnalyzer &analyzer, const clang::TypeLoc *type) {

@@ -42,7 +42,12 @@ const std::set<const clang::Decl *> &lookupMangledName(const clang::Decl *decl);
 void addMangledTypeName(clang::QualType type, const clang::ASTContext &context);
 
 /// The key of a function for the stack report: its cross-module key when it is visible
-/// from other modules, else the module number, "_" and the declaration's number in its unit.
+/// from other modules, else the module number, the place of its first declaration and the
+/// declaration's number in its unit, joined by "_".
 std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber);
+
+/// The report's order of those keys: functions of one module first, by module number and
+/// then place (numbers compared as numbers), then the others by key.
+bool functionStackKeyLess(const std::string &a, const std::string &b);
 
 } // namespace tarvex

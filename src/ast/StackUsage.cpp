@@ -388,7 +388,7 @@ void produceStackReport() {
   std::vector<std::string> keys;
   for (const auto &[key, record] : records)
     keys.push_back(key);
-  std::sort(keys.begin(), keys.end());
+  std::sort(keys.begin(), keys.end(), functionStackKeyLess);
   StackReport report(records, options);
   for (const std::string &key : keys) {
     StackUsageRecord &r = records.at(key);
@@ -401,7 +401,8 @@ void produceStackReport() {
   // The project's count of call cycles.
   if (metrics)
     sharedGlobalData().metrics.project.recursiveCycles = report.recursionCount;
-  std::map<std::string, StackUsageRecord> table;
+  std::map<std::string, StackUsageRecord, bool (*)(const std::string &, const std::string &)>
+      table(functionStackKeyLess);
   for (auto &[key, record] : records)
     table[key] = std::move(record);
   records.clear();
