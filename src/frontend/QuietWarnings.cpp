@@ -10,11 +10,14 @@
 #include "hooks/LintHookManager.h"
 #include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
+#include "pp/TokenWatchers.h"
 
 #include "clang/Basic/DiagnosticSema.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/PreprocessorOptions.h"
+#include "clang/Sema/ScopeInfo.h"
+#include "clang/Sema/Sema.h"
 
 #include <list>
 #include <memory>
@@ -96,6 +99,18 @@ const std::vector<Candidate> &candidateWarnings() {
 const clang::DiagnosticMapping kOff =
     clang::DiagnosticMapping::Make(clang::diag::Severity::Ignored, /*IsUser=*/true, /*IsPragma=*/false);
 
+/// The warnings a function queued to be given at its end if their statements are
+/// reachable, taken out of its queue while they are off: clang builds the function's
+/// control-flow graph for a queue that is not empty, though it then drops what is off.
+struct HeldReachabilityWarnings {
+  const clang::sema::FunctionScopeInfo *scope = nullptr;
+  const clang::DeclContext *function = nullptr;
+  /// All the function queued, in the order queued (its queue keeps those that are on).
+  std::vector<clang::sema::PossiblyUnreachableDiag> all;
+  /// The length of the queue after the last look: what follows was queued since.
+  size_t looked = 0;
+};
+
 /// The warnings mapped off in one unit's engine and the mappings they had.
 struct QuietRecord {
   clang::DiagnosticsEngine *diags = nullptr;
@@ -103,9 +118,80 @@ struct QuietRecord {
   std::vector<const DiagState *> untouched;   // the other states that existed then
   std::vector<unsigned> ids;
   std::vector<clang::DiagnosticMapping> before;
+  clang::Sema *sema = nullptr;
+  HeldReachabilityWarnings held;
 };
 
 thread_local std::unique_ptr<QuietRecord> openRecord;
+
+/// Whether the function of `held` is still being parsed: its scope is the outermost one
+/// and the context being parsed lies in it.
+bool stillParsed(const clang::Sema &sema, const HeldReachabilityWarnings &held) {
+  if (!held.scope || sema.FunctionScopes.empty() || sema.FunctionScopes.front() != held.scope)
+    return false;
+  for (const clang::DeclContext *dc = sema.CurContext; dc; dc = dc->getParent())
+    if (dc == held.function)
+      return true;
+  return false;
+}
+
+/// Moves what the function queued since the last look into `held.all`, leaving in its
+/// queue the warnings that are on where they stand. Clang gives the queue when the
+/// function ends; the mappings cannot change before then while the record is open, and a
+/// change maps everything on and gives the queue back whole (`giveBackHeld`).
+void holdQueuedWarningsThatAreOff(QuietRecord &record) {
+  clang::Sema &sema = *record.sema;
+  // Only a function's own scope: a lambda's or block's ends inside an expression.
+  if (sema.FunctionScopes.size() != 1)
+    return;
+  clang::sema::FunctionScopeInfo *scope = sema.FunctionScopes.back();
+  HeldReachabilityWarnings &held = record.held;
+  const clang::DeclContext *function = sema.getFunctionLevelDeclContext();
+  if (held.scope != scope || held.function != function) {
+    held = HeldReachabilityWarnings();
+    held.scope = scope;
+    held.function = function;
+  }
+  auto &queue = scope->PossiblyUnreachableDiags;
+  size_t kept = held.looked;
+  for (size_t i = held.looked; i < queue.size(); ++i) {
+    held.all.push_back(queue[i]);
+    if (!record.diags->isIgnored(queue[i].PD.getDiagID(), queue[i].Loc)) {
+      if (kept != i)
+        queue[kept] = std::move(queue[i]);
+      ++kept;
+    }
+  }
+  queue.erase(queue.begin() + kept, queue.end());
+  held.looked = kept;
+}
+
+/// Puts back what was held out of the queue of a function still being parsed, in the
+/// order it was queued.
+void giveBackHeld(QuietRecord &record) {
+  HeldReachabilityWarnings &held = record.held;
+  if (record.sema && stillParsed(*record.sema, held)) {
+    auto &queue = record.sema->FunctionScopes.front()->PossiblyUnreachableDiags;
+    for (size_t i = held.looked; i < queue.size(); ++i)
+      held.all.push_back(std::move(queue[i]));
+    queue.clear();
+    for (clang::sema::PossiblyUnreachableDiag &d : held.all)
+      queue.push_back(std::move(d));
+  }
+  held = HeldReachabilityWarnings();
+}
+
+/// Looks at the queue of the function being parsed at the token after each closing
+/// brace: clang gives the queue right after reading the token that follows the brace
+/// that ends the function's body.
+void lookAfterClosingBrace(void *instance, const clang::Token &) {
+  auto &ci = *static_cast<clang::CompilerInstance *>(instance);
+  QuietRecord *record = openRecord.get();
+  if (!record || !ci.hasSema())
+    return;
+  record->sema = &ci.getSema();
+  holdQueuedWarningsThatAreOff(*record);
+}
 
 } // namespace
 
@@ -160,12 +246,14 @@ void quietUnissuableWarnings(clang::CompilerInstance &ci) {
     if (&other != state)
       record->untouched.push_back(&other);
   openRecord = std::move(record);
+  addClosingBraceWatcher(ci.getPreprocessor(), TokenWatcher{&ci, lookAfterClosingBrace});
 }
 
 void restoreQuietWarnings() {
   if (!openRecord)
     return;
   std::unique_ptr<QuietRecord> record = std::move(openRecord);
+  giveBackHeld(*record);
   for (DiagState &state : statesOf(*record->diags)) {
     if (std::find(record->untouched.begin(), record->untouched.end(), &state) != record->untouched.end())
       continue;

@@ -17,6 +17,12 @@ public:
   explicit TokenWatcherList(clang::Preprocessor &pp);
   ~TokenWatcherList() override;
   std::vector<TokenWatcher> watchers;
+  std::vector<TokenWatcher> afterBrace;
+  /// The closing brace's kind once some watcher wants the token after one; till then a
+  /// kind no token has.
+  clang::tok::TokenKind watchedBrace = clang::tok::NUM_TOKENS;
+  /// The last token handed on was a watched closing brace.
+  bool braceSeen = false;
 
 private:
   clang::Preprocessor &pp_;
@@ -30,7 +36,8 @@ TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
 
 } // namespace
 
-void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
+namespace {
+TokenWatcherList &listOf(clang::Preprocessor &pp) {
   TokenWatcherList *&list = lists[&pp];
   if (!list) {
     auto owned = std::make_unique<TokenWatcherList>(pp);
@@ -38,11 +45,24 @@ void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
     pp.addPPCallbacks(std::move(owned));
     TokenWatcherList *all = list;
     pp.setTokenWatcher([all](const clang::Token &token) {
+      if (all->braceSeen) [[unlikely]]
+        for (const TokenWatcher &w : all->afterBrace)
+          w.call(w.object, token);
+      all->braceSeen = token.getKind() == all->watchedBrace;
       for (const TokenWatcher &w : all->watchers)
         w.call(w.object, token);
     });
   }
-  list->watchers.push_back(watcher);
+  return *list;
+}
+} // namespace
+
+void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) { listOf(pp).watchers.push_back(watcher); }
+
+void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
+  TokenWatcherList &list = listOf(pp);
+  list.afterBrace.push_back(watcher);
+  list.watchedBrace = clang::tok::r_brace;
 }
 
 } // namespace tarvex

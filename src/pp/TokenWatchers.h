@@ -19,6 +19,12 @@ struct TokenWatcher {
 /// Adds a watcher of the tokens `pp` hands on; watchers run in the order added.
 void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 
+/// Adds a watcher of the tokens that follow a closing brace (of a block, a function's body,
+/// an initializer list or a class): the front end has then acted on all that the brace
+/// closes, and a function's body ends once it has read that token. Watchers of these run
+/// before those of every token.
+void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
+
 /// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on.
 template <class Watcher> void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher) {
   addTokenWatcher(pp, TokenWatcher{watcher, [](void *object, const clang::Token &token) {
