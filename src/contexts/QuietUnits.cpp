@@ -60,9 +60,7 @@ const MessageNumberSet &levelTwoToFourMessages() {
 bool contextIssuesNoLeveledMessage(const LintContext &context) {
   if (anyEnablingPattern())
     return false;
-  MessageNumberSet open = leveledMessages();
-  open.eraseAll(context.suppressions().top().suppressed);
-  return open.empty();
+  return leveledMessages().isSubsetOf(context.suppressions().top().suppressed);
 }
 
 bool valueTrackingShowsNothingInUnit(const clang::SourceManager &sm) {
@@ -97,9 +95,7 @@ bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &nu
     if (walkPrintedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
       return false;
     const SuppressionState &top = c.suppressions().top();
-    MessageNumberSet open = numbers;
-    open.eraseAll(c.isLibraryRegion() ? top.library : top.suppressed);
-    return open.empty();
+    return numbers.isSubsetOf(c.isLibraryRegion() ? top.library : top.suppressed);
   });
 }
 
@@ -119,10 +115,7 @@ bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::
   const MessageNumberSet set = numberSetOf(numbers);
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
     const SuppressionState &top = c.suppressions().top();
-    MessageNumberSet outside = set, inside = set;
-    outside.eraseAll(top.suppressed);
-    inside.eraseAll(top.library);
-    return outside.empty() && inside.empty();
+    return set.isSubsetOf(top.suppressed) && set.isSubsetOf(top.library);
   });
 }
 

@@ -219,6 +219,26 @@ void MessageNumberSet::eraseAll(const MessageNumberSet &other) {
   other.forEach([this](unsigned n) { erase(n); });
 }
 
+bool MessageNumberSet::isSubsetOf(const MessageNumberSet &other) const {
+  if (isBitmap() && other.isBitmap()) {
+    for (unsigned i = 0; i < kBitmapBytes; ++i)
+      if (bitmap()[i] & uint8_t(~other.bitmap()[i]) & (i == 0 ? 0xFE : 0xFF))
+        return false;
+    return true;
+  }
+  switch (tag()) {
+  case kTagSingle:
+    return first() == 0 || other.contains(first());
+  case kTagPair:
+    return other.contains(first()) && other.contains(second());
+  default:
+    break;
+  }
+  bool all = true;
+  forEach([&](unsigned n) { all = all && other.contains(n); });
+  return all;
+}
+
 void MessageNumberSet::clear() { freeBitmap(); }
 
 bool MessageNumberSet::empty() const {

@@ -36,6 +36,9 @@ public:
   void insertAll(const MessageNumberSet &source);
   /// Removes every number of `other`.
   void eraseAll(const MessageNumberSet &other);
+  /// Whether every member is also one of `other`: what erasing `other` from a copy and
+  /// asking whether it is empty answers, without the copy.
+  bool isSubsetOf(const MessageNumberSet &other) const;
   /// The numbers 1..9999 that are not members, as a bitmap.
   MessageNumberSet complement() const;
   void clear();

@@ -80,6 +80,44 @@ TEST(MessageNumberSetTest, EraseKeepsTheRest) {
   EXPECT_EQ(set.word(), 1u);
 }
 
+TEST(MessageNumberSetTest, SubsetAnswersAsErasingACopyWould) {
+  MessageNumberSet all = setOf({}).complement();
+  struct Case {
+    MessageNumberSet set, other;
+    bool subset;
+  } cases[] = {
+      {setOf({}), setOf({}), true},
+      {setOf({}), setOf({1, 3, 5}), true},
+      {setOf({979}), setOf({979}), true},
+      {setOf({979}), setOf({978}), false},
+      {setOf({979}), all, true},
+      {setOf({979}), setOf({1, 3, 979}), true},
+      {setOf({979}), setOf({1, 3, 980}), false},
+      {setOf({7, 9}), setOf({7, 8, 9}), true},
+      {setOf({7, 9}), setOf({7, 8}), false},
+      {setOf({9158, 9159}), setOf({9157, 9158, 9159, 9160}), true},
+      {setOf({10, 11, 12}), setOf({9, 10, 11}), false},
+      {setOf({10, 11, 12}), setOf({1, 10, 11, 12, 50}), true},
+      {setOf({1, 3, 5}), setOf({1, 3, 5}), true},
+      {setOf({1, 3, 5}), setOf({1, 2, 3, 4, 5}), true},
+      {setOf({1, 3, 5}), setOf({1, 5, 9999}), false},
+      {setOf({1, 3, 5}), setOf({1, 3}), false},
+      {setOf({1, 3, 5, 9999}), all, true},
+      {all, setOf({1, 3, 5}), false},
+  };
+  for (const Case &c : cases) {
+    MessageNumberSet open = c.set;
+    open.eraseAll(c.other);
+    EXPECT_EQ(c.set.isSubsetOf(c.other), c.subset) << c.set.toString() << " in " << c.other.toString();
+    EXPECT_EQ(open.empty(), c.subset) << c.set.toString() << " in " << c.other.toString();
+  }
+  // Bit 0 of a bitmap is no member, on either side.
+  MessageNumberSet withZero = setOf({1, 3, 5});
+  withZero.setBit(0);
+  EXPECT_TRUE(withZero.isSubsetOf(setOf({1, 3, 5, 8})));
+  EXPECT_TRUE(setOf({2, 4, 6}).isSubsetOf(setOf({2, 4, 6})));
+}
+
 TEST(MessageNumberSetTest, UnionInsertsInTheDocumentedOrder) {
   MessageNumberSet target;
   target.insertAll(MessageNumberSet());
