@@ -12,6 +12,7 @@
 #include "clang/Basic/SourceManager.h"
 #include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringMap.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ struct TokenCopy {
   bool startOfLine, leadingSpace;
   bool hasIdentifier;
   int parameter; // the parameter it names, -1 for none
-  std::string text;
+  unsigned textStart, textLength; // its spelling in the definition's `texts`
 };
 
 struct DefinitionCopy {
@@ -39,8 +40,11 @@ struct DefinitionCopy {
   unsigned parameters = 0;
   bool functionLike = false, c99Varargs = false, gnuVarargs = false;
   std::vector<TokenCopy> tokens;
+  std::string texts; // the tokens' spellings one after another: one block, not one a token
   std::string file;
   unsigned line = 0;
+
+  llvm::StringRef text(const TokenCopy &t) const { return llvm::StringRef(texts).substr(t.textStart, t.textLength); }
 };
 
 /// The distinct definitions of one name that the unit which defined it last has made.
@@ -66,16 +70,21 @@ DefinitionCopy copyDefinition(clang::Preprocessor &pp, const clang::MacroInfo &m
   d.functionLike = mi.isFunctionLike();
   d.c99Varargs = mi.isC99Varargs();
   d.gnuVarargs = mi.isGNUVarargs();
+  d.tokens.reserve(mi.getNumTokens());
+  llvm::SmallString<64> spelling;
   for (const clang::Token &t : mi.tokens()) {
-    TokenCopy c{t.getKind(), t.isAtStartOfLine(), t.hasLeadingSpace(), false, -1, std::string()};
+    TokenCopy c{t.getKind(), t.isAtStartOfLine(), t.hasLeadingSpace(), false, -1, unsigned(d.texts.size()), 0};
+    llvm::StringRef text;
     if (const clang::IdentifierInfo *ii = t.getIdentifierInfo()) {
       c.hasIdentifier = true;
       c.parameter = mi.getParameterNum(ii);
-      c.text = ii->getName().str();
+      text = ii->getName();
     } else {
-      c.text = pp.getSpelling(t);
+      text = pp.getSpelling(t, spelling);
     }
-    d.tokens.push_back(std::move(c));
+    c.textLength = unsigned(text.size());
+    d.texts.append(text.data(), text.size());
+    d.tokens.push_back(c);
   }
   clang::PresumedLoc p = pp.getSourceManager().getPresumedLoc(at);
   if (p.isValid()) {
@@ -95,10 +104,11 @@ bool sameDefinition(const DefinitionCopy &a, const DefinitionCopy &b) {
       return false;
     if (i > 0 && (x.startOfLine != y.startOfLine || x.leadingSpace != y.leadingSpace))
       return false;
+    const bool sameText = a.text(x) == b.text(y);
     if (x.hasIdentifier || y.hasIdentifier) {
-      if (x.text != y.text && !(x.parameter >= 0 && x.parameter == y.parameter))
+      if (!sameText && !(x.parameter >= 0 && x.parameter == y.parameter))
         return false;
-    } else if (x.text != y.text) {
+    } else if (!sameText) {
       return false;
     }
   }
