@@ -74,10 +74,12 @@ public:
   LintStack usage;
 
 private:
+  /// The diagram's next line, indented; only while the diagram is drawn. Nothing is
+  /// written otherwise: a stream shared by the module threads (llvm::nulls()) would have
+  /// its buffer set up and filled by several at once.
   llvm::raw_ostream &line() {
-    llvm::raw_ostream &os = diagram_ ? threadErrs() : llvm::nulls();
-    os.indent(4 * depth_);
-    return os;
+    TRVX_CHECK(diagram_);
+    return threadErrs().indent(4 * depth_);
   }
   void call(const clang::FunctionDecl *callee, llvm::ArrayRef<const clang::Expr *> args);
   void conditionOf(const clang::VarDecl *variable, const clang::Expr *condition) {
@@ -120,7 +122,8 @@ void StackWalk::declaration(const clang::ValueDecl *d) {
     return;
   uint64_t size = context_.getTypeSize(type) / context_.getCharWidth();
   usage.add(size);
-  line() << d->getName() << " [+" << size << "] -> " << usage.current << ", " << usage.maximum << "\n";
+  if (diagram_)
+    line() << d->getName() << " [+" << size << "] -> " << usage.current << ", " << usage.maximum << "\n";
 }
 
 void StackWalk::call(const clang::FunctionDecl *callee, llvm::ArrayRef<const clang::Expr *> args) {
@@ -132,7 +135,8 @@ void StackWalk::call(const clang::FunctionDecl *callee, llvm::ArrayRef<const cla
   }
   usage.push();
   usage.add(uint32_t(std::max(0, currentContext().stack.callOverhead)));
-  line() << "() -> " << usage.current << ", " << usage.maximum << "\n";
+  if (diagram_)
+    line() << "() -> " << usage.current << ", " << usage.maximum << "\n";
   usage.pop();
   std::string name = callee->getQualifiedNameAsString();
   if (!record_.callees.count(name))
@@ -149,7 +153,8 @@ void StackWalk::statement(const clang::Stmt *s) {
         declaration(value);
   } else if (llvm::isa<clang::LambdaExpr>(s)) {
   } else if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s)) {
-    line() << "{\n";
+    if (diagram_)
+      line() << "{\n";
     ++depth_;
     usage.push();
     for (const clang::Stmt *child : block->body())
@@ -157,7 +162,8 @@ void StackWalk::statement(const clang::Stmt *s) {
     uint32_t reached = usage.current;
     usage.pop();
     --depth_;
-    line() << "} [-" << reached - usage.current << "] -> " << usage.current << ", " << usage.maximum << "\n";
+    if (diagram_)
+      line() << "} [-" << reached - usage.current << "] -> " << usage.current << ", " << usage.maximum << "\n";
   } else if (const auto *i = llvm::dyn_cast<clang::IfStmt>(s)) {
     usage.push();
     conditionOf(i->getConditionVariable(), i->getCond());
