@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -79,6 +80,10 @@ DefinitionCopy copyDefinition(clang::Preprocessor &pp, const clang::MacroInfo &m
       c.hasIdentifier = true;
       c.parameter = mi.getParameterNum(ii);
       text = ii->getName();
+    } else if (const char *fixed = clang::tok::getPunctuatorSpelling(t.getKind());
+               fixed && !t.needsCleaning() && t.getLength() == std::strlen(fixed)) {
+      // A punctuator spelled as its kind is (a digraph is longer) needs no look at the text.
+      text = fixed;
     } else {
       text = pp.getSpelling(t, spelling);
     }
