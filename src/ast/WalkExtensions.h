@@ -80,6 +80,9 @@ void raiseModuleWrapUpEvent(const clang::SourceManager &sm);
 /// Runs the value-tracking walk over the body of a function definition that was just
 /// traversed (when value tracking is on).
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
+/// The thread's count of the value-tracking walks it has started (the number traces and
+/// -stop-at-walk name a walk by).
+int32_t &valueTrackingWalkCounter();
 /// Whether value tracking acts for a module in a later run.
 bool valueTrackingEnabled(LintContext &context);
 

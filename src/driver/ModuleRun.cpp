@@ -256,6 +256,22 @@ void countDown() {
 // (TARVEX_WRAPUP_KEEP_MB, default 512; 0 keeps none); the wrap-up parses the other
 // modules again.
 
+/// Module number to the value-tracking walks its first run started.
+std::mutex walkCountMutex;
+std::map<unsigned, int32_t> &firstRunWalkCounts() {
+  static auto *counts = new std::map<unsigned, int32_t>;
+  return *counts;
+}
+void noteFirstRunWalkCount(unsigned module, int32_t count) {
+  std::lock_guard<std::mutex> guard(walkCountMutex);
+  firstRunWalkCounts()[module] = count;
+}
+int32_t firstRunWalkCount(unsigned module) {
+  std::lock_guard<std::mutex> guard(walkCountMutex);
+  auto it = firstRunWalkCounts().find(module);
+  return it == firstRunWalkCounts().end() ? 0 : it->second;
+}
+
 struct KeptModule {
   enum class Step { Waiting, Check, Checked, Release };
   std::mutex mutex;
@@ -876,7 +892,13 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   // A preprocessed module is not analysed: only its fatal messages are written.
   bool quietBefore = lint.quietMode;
   lint.quietMode = lint.quietMode || current.preprocessOnly;
+  // The wrap-up's walks of a module go on counting from the module's first run, as they
+  // do on the thread that kept its unit, whether the unit was kept or is parsed again.
+  if (lint.wrapUpRun && parse)
+    valueTrackingWalkCounter() = firstRunWalkCount(lint.moduleNumber);
   runModuleAction(ci, interfaceName, parse);
+  if (firstRun)
+    noteFirstRunWalkCount(lint.moduleNumber, valueTrackingWalkCounter());
   if (kept) {
     checkKeptModule(*kept, walkKept);
     threadOuts() << kept->out;

@@ -639,6 +639,8 @@ void writeWalkTime(const clang::FunctionDecl *function, std::chrono::steady_cloc
 
 } // namespace
 
+int32_t &valueTrackingWalkCounter() { return vt::walk::walkCounter(); }
+
 void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function) {
   if (!currentContext().isOn(Flag::dbg_t))
     return;
