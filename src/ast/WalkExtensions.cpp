@@ -169,6 +169,10 @@ bool valueTrackingEnabled(LintContext &context) {
   return false;
 }
 
+bool valueTrackingMayReplay(LintContext &context) {
+  return context.isOn(Flag::dbg_t) && !runConfig().soleModule;
+}
+
 // The lint comments' special suppressions (next declaration, next expression, ...) are
 // tied to the syntax tree once it is complete.
 void resolveSpecialSuppressions(clang::SourceManager &) {

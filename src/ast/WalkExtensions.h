@@ -85,6 +85,9 @@ void runValueTracking(LintASTAnalyzer &analyzer, const clang::FunctionDecl *func
 int32_t &valueTrackingWalkCounter();
 /// Whether value tracking acts for a module in a later run.
 bool valueTrackingEnabled(LintContext &context);
+/// In a first run: whether the wrap-up may walk this module's functions for calls that
+/// modules after it record (not known yet when its own run ends).
+bool valueTrackingMayReplay(LintContext &context);
 
 // --- for-statement loop variables (kept by the for-statement checks) ---------------
 /// Enter and leave the loop-variable scope of a `for` statement being traversed.

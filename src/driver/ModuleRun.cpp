@@ -858,13 +858,16 @@ void lintModule(Lint &lint, const std::string &fileName, const std::string &inte
   }
   // A later run parses the module only when an analysis of that run acts for it; the
   // messages of every other check were decided in the first run. A first run keeps its
-  // unit for a wrap-up that reads only declarations; that wrap-up then parses nothing.
+  // unit for a wrap-up that reads only declarations; that wrap-up then parses nothing. It
+  // keeps it too where value tracking may walk the module's functions again for the calls
+  // of modules after it: which of them call in is known only at the wrap-up.
   const CheckRegistry &registry = CheckRegistry::instance();
   bool parse = firstRun || registry.walkActsInLaterRun(currentContext(), lint.wrapUpRun);
   if (firstRun)
     keepUnitForWrapUp(moduleThread && interfaceName.empty() && !config.unitCheck &&
                       !currentContext().preprocessOnly && keptUnitBudget() != 0 &&
-                      registry.walkActsInLaterRun(currentContext(), /*wrapUpRun=*/true) &&
+                      (registry.walkActsInLaterRun(currentContext(), /*wrapUpRun=*/true) ||
+                       valueTrackingMayReplay(currentContext())) &&
                       !registry.wrapUpNeedsParse(currentContext()));
   KeptModule *kept = nullptr;
   if (lint.wrapUpRun && interfaceName.empty() && parse &&
