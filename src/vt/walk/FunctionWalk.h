@@ -614,6 +614,10 @@ private:
 
   /// Walks every child of an expression the walk does not model.
   ExprValue walkChildren(const clang::Expr *e);
+  /// A braced initializer of a scalar prvalue: the value of its one element of the same
+  /// type, or, with no element, the zero an integer is value-initialized to. None for any
+  /// other list (nothing walked).
+  std::optional<ExprValue> bracedScalar(const clang::InitListExpr *list);
 
   /// A glvalue use of a variable other than a read or an assignment: its address escapes.
   void escape(const clang::Expr *e);

@@ -43,6 +43,21 @@ ExprValue FunctionWalk::walkChildren(const clang::Expr *e) {
   return unknownOf(e->getType());
 }
 
+std::optional<ExprValue> FunctionWalk::bracedScalar(const clang::InitListExpr *list) {
+  clang::QualType t = list->getType();
+  if (!list->isPRValue() || t->isRecordType() || t->isReferenceType() || t->isDependentType())
+    return std::nullopt;
+  if (list->getNumInits() == 1) {
+    const clang::Expr *only = list->getInit(0);
+    if (only->isPRValue() && ast_.hasSameUnqualifiedType(only->getType(), t))
+      return walkExpr(only);
+    return std::nullopt;
+  }
+  if (list->getNumInits() == 0 && isIntegerLike(t))
+    return intValue(llvm::APSInt(llvm::APInt(intWidth(t), 0), t->isUnsignedIntegerOrEnumerationType()));
+  return std::nullopt;
+}
+
 void FunctionWalk::escape(const clang::Expr *e) {
   if (const std::vector<int> *members = memberCells(e)) {
     for (int id : *members)
@@ -359,6 +374,12 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     forgetEscaped();
     return v;
   }
+  case clang::Stmt::InitListExprClass:
+    if (std::optional<ExprValue> v = bracedScalar(llvm::cast<clang::InitListExpr>(e)))
+      return *v;
+    walkChildren(e);
+    forgetEscaped();
+    return unknownOf(e->getType());
   case clang::Stmt::LambdaExprClass:
   case clang::Stmt::BlockExprClass:
     // Captures by reference may change the captured cells later; a pointer captured
