@@ -22,6 +22,23 @@ thread_local FloatPool *currentFloats = nullptr;
 constinit thread_local unsigned branchDepth = 0;
 thread_local bool traceWalk = false;
 
+namespace {
+
+/// The storage of the history records of the thread's last walk, kept for the next one up
+/// to a bound, so that a large walk does not hold on to much memory.
+thread_local std::vector<History::Record> spareRecords;
+constexpr size_t kKeptRecords = size_t(1) << 14;
+
+} // namespace
+
+History::History() { records_.swap(spareRecords); }
+
+History::~History() {
+  records_.clear();
+  if (records_.capacity() <= kKeptRecords && records_.capacity() > spareRecords.capacity())
+    records_.swap(spareRecords);
+}
+
 int32_t &walkCounter() {
   static thread_local int32_t counter = 0;
   return counter;

@@ -185,6 +185,13 @@ public:
     uint32_t storage = 0;
   };
 
+  /// The pool starts with the storage an earlier walk of the thread left (most walks make
+  /// their records by the thousand: growing a vector from empty moved them again and again).
+  History();
+  ~History();
+  History(const History &) = delete;
+  History &operator=(const History &) = delete;
+
   bool enabled = false;
 
   uint32_t add(const char *text, clang::SourceLocation loc, const clang::Stmt *node,

@@ -1,0 +1,72 @@
+// A walk's history pool takes over the storage of the thread's earlier pool: it still starts
+// empty, numbers its records from 1, and a record made in it holds nothing of the records
+// an earlier walk made in the same storage.
+#include "vt/walk/WalkState.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::vt::walk;
+
+namespace {
+
+APSIntInterval single(int64_t v) { return APSIntInterval(llvm::APSInt::get(v)); }
+
+void fill(History &h, unsigned n) {
+  for (unsigned i = 0; i < n; ++i) {
+    h.add("earlier", {}, nullptr, CellKind::Integer, single(i), i, i, i);
+    History::Record &r = h.back();
+    r.zeroTested = true;
+    r.storage = 9;
+    r.hasPointee = true;
+    r.pointeeInterval = single(5);
+    r.buffer = Buffer{};
+  }
+}
+
+TEST(HistoryPool, ALaterPoolStartsEmptyWhateverTheEarlierOneHeld) {
+  struct Case {
+    const char *name;
+    unsigned earlier;
+  } cases[] = {{"nothing before", 0}, {"a few before", 3}, {"many before", 5000}};
+  for (const Case &k : cases) {
+    {
+      History first;
+      first.enabled = true;
+      fill(first, k.earlier);
+    }
+    History next;
+    next.enabled = true;
+    EXPECT_EQ(next.add("fresh", {}, nullptr, CellKind::Unknown, std::nullopt, 0), 1u) << k.name;
+    const History::Record &r = next[1];
+    EXPECT_STREQ(r.text, "fresh") << k.name;
+    EXPECT_FALSE(r.interval) << k.name;
+    EXPECT_EQ(r.links, (std::array<uint32_t, 3>{0, 0, 0})) << k.name;
+    EXPECT_FALSE(r.zeroTested || r.hasPointee || r.pointeeInterval || r.buffer) << k.name;
+    EXPECT_EQ(r.storage, 0u) << k.name;
+    EXPECT_EQ(next.join(1, 0), 1u) << k.name;
+    EXPECT_EQ(next.join(0, 1), 1u) << k.name;
+    EXPECT_EQ(next.join(1, 1), 1u) << k.name;
+  }
+}
+
+TEST(HistoryPool, PoolsAliveTogetherKeepTheirOwnRecords) {
+  History outer;
+  outer.enabled = true;
+  fill(outer, 4);
+  {
+    History inner;
+    inner.enabled = true;
+    EXPECT_EQ(inner.add("inner", {}, nullptr, CellKind::Null, std::nullopt, 0), 1u);
+    EXPECT_EQ(outer.add("outer", {}, nullptr, CellKind::NonNull, std::nullopt, 4), 5u);
+  }
+  EXPECT_STREQ(outer[5].text, "outer");
+  EXPECT_EQ(outer[5].links[0], 4u);
+  EXPECT_STREQ(outer[4].text, "earlier");
+  EXPECT_EQ(outer[4].storage, 9u);
+  // A disabled pool makes no record in storage an earlier pool left.
+  History off;
+  EXPECT_EQ(off.add("none", {}, nullptr, CellKind::Unknown, std::nullopt, 0), 0u);
+}
+
+} // namespace
