@@ -22,6 +22,9 @@
 #include "llvm/Support/raw_ostream.h"
 #include "clang/AST/ASTContext.h"
 
+#include <optional>
+#include <vector>
+
 namespace tarvex {
 
 using Kind = clang::DiagnosticsEngine::ArgumentKind;
@@ -562,6 +565,31 @@ void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description
   removeAnnotations(description, clean);
   llvm::SmallString<2048> text(clean.str()); // nested formatting may not reuse the buffer
   Formatter(info, withDeclarationTypes, params).format(text.begin(), text.end(), out, true);
+}
+
+void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
+                   llvm::SmallVectorImpl<char> &out) {
+  const unsigned id = info.getID();
+  llvm::StringRef description = diagnosticTextOf(id);
+  if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
+    description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
+  // The description of an id is the same text all run long: it is stripped of its
+  // annotations once per thread. The stripped texts never move, so formatting reads them
+  // in place.
+  thread_local std::vector<std::optional<std::string>> stripped;
+  if (id >= diagnosticIdLimit() || description == "%0") {
+    formatDiagnostic(info, description, withDeclarationTypes, params, out);
+    return;
+  }
+  if (stripped.empty())
+    stripped.resize(diagnosticIdLimit());
+  std::optional<std::string> &text = stripped[id];
+  if (!text) {
+    llvm::SmallString<2048> clean;
+    removeAnnotations(description, clean);
+    text = std::string(clean.str());
+  }
+  Formatter(info, withDeclarationTypes, params).format(text->data(), text->data() + text->size(), out, true);
 }
 
 } // namespace tarvex

@@ -26,4 +26,9 @@ void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description
                       bool withDeclarationTypes, MessageParameters *params,
                       llvm::SmallVectorImpl<char> &out);
 
+/// formatDiagnostic with the description of `info`'s id: the catalogue's text, or the front
+/// end's for an id without one.
+void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
+                   llvm::SmallVectorImpl<char> &out);
+
 } // namespace tarvex

@@ -375,11 +375,8 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     return false;
 
   params = MessageParameters();
-  llvm::StringRef description = diagnosticTextOf(id);
-  if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
-    description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
   llvm::SmallString<256> text;
-  formatDiagnostic(info, description, /*withDeclarationTypes=*/false, &params, text);
+  formatMessage(info, /*withDeclarationTypes=*/false, &params, text);
   if (info.hasSourceManager())
     params.location = UniversalLocation(info.getLocation(), currentDiagnosticAnchor(), &info.getSourceManager());
   params.anchor = currentDiagnosticAnchor();

@@ -76,10 +76,7 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
   bool withTypes = currentLint().contextManager().current().typeNameMessages.contains(number);
   llvm::SmallString<100> text;
   if (withTypes) {
-    llvm::StringRef description = diagnosticTextOf(id);
-    if (description.empty() && id < clang::diag::DIAG_UPPER_LIMIT)
-      description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
-    formatDiagnostic(info, description, true, nullptr, text);
+    formatMessage(info, true, nullptr, text);
   } else {
     text = llvm::StringRef(params.text).drop_back(params.appended.empty() ? 0 : params.appended.size() + 1);
   }

@@ -1,12 +1,14 @@
 #include "diag/DiagnosticFormatter.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/MessageParameters.h"
+#include "diag/catalogue/Catalogue.h"
 #include "ast/WalkExtensions.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/ASTDiagnostic.h"
 #include "clang/AST/Decl.h"
 #include "clang/Basic/Diagnostic.h"
+#include "clang/Basic/DiagnosticLex.h"
 #include "clang/Basic/DiagnosticOptions.h"
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
@@ -73,6 +75,37 @@ TEST(Formatter, AnnotationsRemovedAndArgumentsPlaced) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(formatWith(e.diags, e.probe, c.description, c.fill), c.expected) << c.description;
+}
+
+/// Formats every diagnostic with the description of its id.
+class MessageProbe : public clang::DiagnosticConsumer {
+public:
+  std::vector<std::string> texts, strings;
+  void HandleDiagnostic(clang::DiagnosticsEngine::Level, const clang::Diagnostic &info) override {
+    llvm::SmallString<128> out;
+    MessageParameters params;
+    formatMessage(info, false, &params, out);
+    texts.push_back(out.str().str());
+    strings.insert(strings.end(), params.strings.begin(), params.strings.end());
+  }
+};
+
+TEST(Formatter, MessageOfAnIdStrippedOnceFormattedEachTime) {
+  initializeCatalogue();
+  MessageProbe probe;
+  clang::DiagnosticsEngine diags{new clang::DiagnosticIDs(), new clang::DiagnosticOptions(), &probe, false};
+  // The catalogue's text of this id carries an annotation; the stripped text is kept from
+  // the first message on, and each message still gets its own arguments.
+  ASSERT_EQ(diagnosticTextOf(clang::diag::ext_unterminated_char_or_string),
+            "missing terminating %select{'|'\"'}0 $('/'\"')$ character");
+  for (unsigned pass = 0; pass < 2; ++pass)
+    for (int alternative : {1, 0}) {
+      LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, clang::diag::ext_unterminated_char_or_string);
+      b << alternative;
+    }
+  EXPECT_EQ(probe.texts, (std::vector<std::string>{"missing terminating '\"' character", "missing terminating ' character",
+                                                   "missing terminating '\"' character", "missing terminating ' character"}));
+  EXPECT_EQ(probe.strings, (std::vector<std::string>{"'\"'", "'", "'\"'", "'"}));
 }
 
 TEST(Formatter, SelectRecordsChosenAlternative) {
