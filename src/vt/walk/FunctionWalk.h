@@ -913,6 +913,8 @@ private:
   /// at 0.
   static std::optional<Buffer> allocatedBuffer(const ExprValue &count, const APSIntInterval &each,
                                                int64_t elementSize);
+  /// Whether an allocation's count or size is an integer the walk knows within bounds.
+  static bool knownSize(const ExprValue &count);
 
   /// The buffer of the address of a single scalar variable (`&x`, with x's own type).
   std::optional<Buffer> singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const;

@@ -210,10 +210,13 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       result.custody = Custody::Held;
     }
     applyResultSemantics(call, *semantics, values, result);
+    // Storage of unknown size is one object of the type the callee returns a pointer to,
+    // uninitialized; calloc's is of unknown size when its count is unknown (a count known
+    // with an element size that is not makes none).
     if (result.allocation == call && result.allocator == Allocator::Malloc &&
-        result.kind != CellKind::Null)
-      allocateStorage(call, result,
-                      kind == FunctionKind_malloc ? call->getType()->getPointeeType() : clang::QualType());
+        result.kind != CellKind::Null &&
+        (result.buffer || kind != FunctionKind_calloc || values.empty() || !knownSize(values[0])))
+      allocateStorage(call, result, call->getType()->getPointeeType());
   }
   // Flag nr: a pointer from a function the walk does not enter may be null, unless a
   // return semantic says what it is.

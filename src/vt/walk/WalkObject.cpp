@@ -157,7 +157,8 @@ int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner
 }
 
 int FunctionWalk::heapCell(const clang::Expr *allocation, clang::QualType type) {
-  if (!trackedType(type))
+  // Storage of unknown size that malloc and its kin return is one object of type void.
+  if (type.isNull() || (!type->isVoidType() && !trackedType(type)))
     return -1;
   if (int id = allocationCell(allocation); id >= 0)
     return id;

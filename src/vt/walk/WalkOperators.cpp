@@ -203,11 +203,14 @@ std::optional<Buffer> FunctionWalk::arrayBuffer(clang::QualType array, clang::Qu
   return b;
 }
 
+bool FunctionWalk::knownSize(const ExprValue &count) {
+  return count.kind == CellKind::Integer && count.interval &&
+         (!count.vague || count.interval->isSingleValue()) && !count.interval->isWholeRange();
+}
+
 std::optional<Buffer> FunctionWalk::allocatedBuffer(const ExprValue &count, const APSIntInterval &each,
                                                    int64_t elementSize) {
-  if (count.kind != CellKind::Integer || (count.vague && !count.interval->isSingleValue()) ||
-      count.interval->isWholeRange() ||
-      each.isWholeRange() || elementSize <= 0)
+  if (!knownSize(count) || each.isWholeRange() || elementSize <= 0)
     return std::nullopt;
   Int128Interval bytes = Int128Interval::fromInterval(*count.interval)
                              .multiply(Int128Interval::fromInterval(each));
