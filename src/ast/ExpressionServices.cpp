@@ -443,6 +443,35 @@ unsigned unitGeneration(const clang::ASTContext &context) {
   return unitGenerationCounter;
 }
 
+namespace {
+
+/// The evaluator's part of `integerConstant`, for an expression neither a literal nor a
+/// plain operator.
+std::optional<llvm::APSInt> evaluatedIntegerConstant(const clang::Expr *e, clang::ASTContext &context) {
+  if (const clang::BinaryOperator *op = asChainOperator(e); op && leftChainIsNotConstant(op, context))
+    return std::nullopt;
+  // Before C++11 a comma operator makes no integer constant expression (in C99 and later
+  // only one that is not evaluated): a chain of them is not read through for each.
+  if (!context.getLangOpts().CPlusPlus11)
+    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens()); op && op->isCommaOp())
+      return std::nullopt;
+  return e->getIntegerConstantExpr(context);
+}
+
+/// The latest answers of the evaluator, a few per thread: the checks of one node ask
+/// about the same operands one after the other (the range checks of a comparison, the
+/// conversion of an operand and its loss of precision). An answer holds for its
+/// expression in its unit.
+struct RecentConstant {
+  const clang::Expr *expr = nullptr;
+  unsigned generation = 0;
+  std::optional<llvm::APSInt> value;
+};
+constexpr size_t kRecentConstants = 16;
+thread_local RecentConstant recentConstants[kRecentConstants];
+
+} // namespace
+
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
     return std::nullopt;
@@ -459,14 +488,16 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
       return *known;
     return plainLinkValue(link, context);
   }
-  if (const clang::BinaryOperator *op = asChainOperator(e); op && leftChainIsNotConstant(op, context))
-    return std::nullopt;
-  // Before C++11 a comma operator makes no integer constant expression (in C99 and later
-  // only one that is not evaluated): a chain of them is not read through for each.
-  if (!context.getLangOpts().CPlusPlus11)
-    if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParens()); op && op->isCommaOp())
-      return std::nullopt;
-  return e->getIntegerConstantExpr(context);
+  RecentConstant &recent = recentConstants[(reinterpret_cast<uintptr_t>(e) >> 4) % kRecentConstants];
+  const unsigned generation = unitGeneration(context);
+  if (recent.expr == e && recent.generation == generation)
+    return recent.value;
+  // The evaluation may ask about other expressions, whose answers may take this slot.
+  std::optional<llvm::APSInt> value = evaluatedIntegerConstant(e, context);
+  recent.expr = e;
+  recent.generation = generation;
+  recent.value = value;
+  return value;
 }
 
 bool isPlainCharExpression(const clang::Expr *expr, clang::ASTContext &context) {

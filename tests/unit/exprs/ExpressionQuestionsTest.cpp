@@ -129,6 +129,28 @@ TEST(IntegerConstant, AgreesWithTheEvaluator) {
   }
 }
 
+TEST(IntegerConstant, RepeatedQuestionsAnswerForTheirUnit) {
+  // The latest answers are kept per expression and unit: each snippet is a unit of its own,
+  // built where the one before was (its expression often at the same address), and asked
+  // three times.
+  struct Case {
+    const char *expression;
+    const char *expected;
+  };
+  const Case cases[] = {
+      {"(int)sizeof(char[7])", "7"}, {"(int)sizeof(char[9])", "9"}, {"x ? 1 : 2", "none"},
+      {"(int)sizeof(char[7])", "7"}, {"(2 ? 4 : 5)", "4"},          {"(x ? 4 : 5)", "none"},
+  };
+  for (const Case &c : cases) {
+    ExpressionSnippet s = snippet(c.expression);
+    ASSERT_TRUE(s.expression) << c.expression;
+    for (int ask = 0; ask < 3; ++ask) {
+      std::optional<llvm::APSInt> got = tarvex::integerConstant(s.expression, s.context());
+      EXPECT_EQ(got ? tarvex::decimalText(*got) : std::string("none"), c.expected) << c.expression;
+    }
+  }
+}
+
 TEST(DecimalText, SignFollowsTheValue) {
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), false)), "-5");
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
