@@ -113,13 +113,14 @@ void CheckStatementIndentation(const IndentationState &state, const clang::Stmt 
       state.callback(state, inner);
     return;
   }
-  const clang::SourceManager &sm = *state.analyzer.sourceManager;
-  if (beginsInControlHeader(sm, state.control, s))
-    return;
+  // The cheap tests first: most controlled statements are indented, and finding the lines
+  // of the control statement's head costs more than reading a column.
   if (isMacroLocation(s))
     return;
   int column = statementColumn(state.analyzer, s, state.text);
   if (column > state.reference)
+    return;
+  if (beginsInControlHeader(*state.analyzer.sourceManager, state.control, s))
     return;
   state.analyzer.diag(s->getBeginLoc(), s,
                       column == state.reference ? diag::unexpected_lack_of_indentation
