@@ -101,7 +101,21 @@ public:
   /// Selects the option context of `loc` and, when the context in force changed (another
   /// region, or its message state was edited), recomputes the enabled slots.
   void selectContext(clang::SourceLocation loc) {
-    LintContext &context = selectContextOfLocation(loc, *analyzer.sourceManager);
+    // Most nodes begin where the node above them does (the implicit nodes over a name, the
+    // left operands of a chain): the context selected for that location is still the one
+    // in force unless a message at another location selected another since. The regions
+    // of the unit are fixed before the walk.
+    LintContext *context = &currentContext();
+    if (loc != selectedLocation_ || context != selectedContext_ || context->flag(Flag::dbg_C) >= 2)
+      context = &selectContextOfLocation(loc, *analyzer.sourceManager);
+    selectedLocation_ = loc;
+    selectedContext_ = context;
+    refreshEnabledSlots(*context);
+  }
+
+  /// Recomputes the enabled slots when the context in force changed (another region, or its
+  /// message state was edited).
+  void refreshEnabledSlots(LintContext &context) {
     if (&context == maskContext_ && context.suppressions().potentiallyActiveValid &&
         context.flag(Flag::dbg_g) == maskGateFlag_)
       return;
@@ -496,6 +510,9 @@ private:
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
+  /// The location `selectContext` was last asked about and the context then in force.
+  clang::SourceLocation selectedLocation_;
+  const LintContext *selectedContext_ = nullptr;
   /// The thread's hook manager and option contexts, fetched once for `hookEventsWanted`.
   const LintHookManager &hooks_;
   LintContextManager &contexts_;
