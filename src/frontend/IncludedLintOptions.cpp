@@ -3,6 +3,8 @@
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 
+#include "llvm/ADT/SmallString.h"
+#include "llvm/ADT/StringMap.h"
 #include "llvm/Support/FileSystem.h"
 #include "llvm/Support/MemoryBuffer.h"
 #include "llvm/Support/Path.h"
@@ -31,6 +33,8 @@ struct Reach {
   unsigned low = 0;
 };
 
+struct SharedAnswers;
+
 struct HeaderCache {
   /// The include directories the entries were found with.
   std::vector<std::string> directories;
@@ -38,6 +42,12 @@ struct HeaderCache {
   std::map<std::string, Reach> reach;
   /// The headers whose answer waits for a header still being read, in the order met.
   std::vector<std::string> waiting;
+  /// The shared answers for `directories` (entries of a map that only grows).
+  SharedAnswers *shared = nullptr;
+  /// Where a name leads, as `findRealHeader` answered on this thread: keyed by the
+  /// directory a quoted name is looked for in first (empty for an angled one), a NUL and
+  /// the name.
+  llvm::StringMap<std::string> found;
 };
 
 thread_local HeaderCache cache;
@@ -64,7 +74,11 @@ SharedHeaderAnswers &sharedAnswers() {
 }
 
 /// The shared answers for the directories of the thread's cache; under the mutex.
-SharedAnswers &answersForCache() { return sharedAnswers().byDirectories[cache.directories]; }
+SharedAnswers &answersForCache() {
+  if (!cache.shared)
+    cache.shared = &sharedAnswers().byDirectories[cache.directories];
+  return *cache.shared;
+}
 
 std::vector<std::string> searchDirectories() {
   const IncludeOptions &includes = currentContext().includes;
@@ -100,6 +114,9 @@ std::string realHeaderPath(std::string path) {
   return path;
 }
 
+std::string findSharedRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
+                                 const std::vector<std::string> &dirs, std::pair<std::string, std::string> key);
+
 /// The real path of the header `name` included from `includer` (empty when none is found),
 /// looked up once for all threads.
 std::string findRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
@@ -107,6 +124,20 @@ std::string findRealHeader(const std::string &includer, llvm::StringRef name, bo
   std::pair<std::string, std::string> key(
       angled || llvm::sys::path::is_absolute(name) ? std::string() : llvm::sys::path::parent_path(includer).str(),
       name.str());
+  llvm::SmallString<256> ownKey(key.first);
+  ownKey.push_back('\0');
+  ownKey.append(key.second);
+  auto [own, fresh] = cache.found.try_emplace(ownKey);
+  if (!fresh)
+    return own->second;
+  own->second = findSharedRealHeader(includer, name, angled, dirs, std::move(key));
+  return own->second;
+}
+
+/// `findRealHeader` once no answer of this thread was found: the threads' shared answer,
+/// or a fresh look-up.
+std::string findSharedRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
+                                 const std::vector<std::string> &dirs, std::pair<std::string, std::string> key) {
   SharedHeaderAnswers &shared = sharedAnswers();
   {
     std::lock_guard<std::mutex> lock(shared.mutex);
@@ -202,6 +233,8 @@ void useDirectories(const std::vector<std::string> &dirs) {
     cache.byPath.clear();
     cache.reach.clear();
     cache.waiting.clear();
+    cache.found.clear();
+    cache.shared = nullptr;
     cache.directories = dirs;
   }
 }

@@ -101,11 +101,15 @@ std::pair<size_t, size_t> directiveWordAt(llvm::StringRef text, size_t hash) {
 /// The header name that follows blanks after the directive word ending at `afterWord`,
 /// quoted or angled (true) and closed on the same logical line; none otherwise.
 std::optional<std::pair<llvm::StringRef, bool>> headerNameAfter(llvm::StringRef text, size_t afterWord) {
+  // No blank ends a line: the first character after the blanks tells whether a name
+  // opens, before the line's end is looked for (most directives name no header).
   size_t open = afterWord;
-  const size_t lineEnd = logicalLineEnd(text, afterWord);
-  while (open < lineEnd && isBlank(text[open]))
+  while (open < text.size() && isBlank(text[open]))
     ++open;
-  if (open >= lineEnd || (text[open] != '"' && text[open] != '<'))
+  if (open >= text.size() || (text[open] != '"' && text[open] != '<'))
+    return std::nullopt;
+  const size_t lineEnd = logicalLineEnd(text, afterWord);
+  if (open >= lineEnd)
     return std::nullopt;
   const char closer = text[open] == '"' ? '"' : '>';
   size_t close = text.find(closer, open + 1);
