@@ -10,6 +10,9 @@
 #include "clang/Basic/SourceManager.h"
 #include "llvm/ADT/SmallVector.h"
 
+#include <atomic>
+#include <memory>
+
 namespace tarvex {
 
 namespace {
@@ -266,14 +269,35 @@ bool mayBeNegative(const clang::Expr *expr, clang::ASTContext &context) {
 
 namespace {
 
-thread_local unsigned unitGenerationCounter = 0;
-/// The syntax tree the generation counts for, and whose destruction ends it.
-thread_local const clang::ASTContext *generationContext = nullptr;
+/// A thread's count of unit generations, and the syntax tree it counts for. The tree's
+/// destruction ends the generation of the thread that asked about it, on whichever thread
+/// the tree is destroyed; the count lives on while a tree it counts for does.
+struct UnitGenerations {
+  std::atomic<unsigned> counter{0};
+  std::atomic<const clang::ASTContext *> context{nullptr};
+};
+thread_local std::shared_ptr<UnitGenerations> threadGenerationsOwner;
+thread_local UnitGenerations *threadGenerations = nullptr;
 
-void syntaxTreeDestroyed(void *context) {
-  ++unitGenerationCounter;
-  if (generationContext == context)
-    generationContext = nullptr;
+UnitGenerations &generations() {
+  if (!threadGenerations) {
+    threadGenerationsOwner = std::make_shared<UnitGenerations>();
+    threadGenerations = threadGenerationsOwner.get();
+  }
+  return *threadGenerations;
+}
+
+/// What the destruction of a syntax tree ends: the generation of the thread that asked.
+struct GenerationEnd {
+  std::shared_ptr<UnitGenerations> generations;
+  const clang::ASTContext *context;
+};
+
+void syntaxTreeDestroyed(void *raw) {
+  std::unique_ptr<GenerationEnd> end(static_cast<GenerationEnd *>(raw));
+  end->generations->counter.fetch_add(1, std::memory_order_acq_rel);
+  const clang::ASTContext *expected = end->context;
+  end->generations->context.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
 }
 
 /// The operators whose value needs the value of their left operand: when that is no
@@ -431,16 +455,17 @@ std::optional<llvm::APSInt> plainLinkValue(const clang::BinaryOperator *top, cla
 
 } // namespace
 
-void beginUnitExpressionCaches() { ++unitGenerationCounter; }
-unsigned unitGeneration() { return unitGenerationCounter; }
+void beginUnitExpressionCaches() { generations().counter.fetch_add(1, std::memory_order_acq_rel); }
+unsigned unitGeneration() { return generations().counter.load(std::memory_order_acquire); }
 
 unsigned unitGeneration(const clang::ASTContext &context) {
-  if (&context != generationContext) {
-    ++unitGenerationCounter;
-    generationContext = &context;
-    context.AddDeallocation(syntaxTreeDestroyed, const_cast<clang::ASTContext *>(&context));
+  UnitGenerations &mine = generations();
+  if (&context != mine.context.load(std::memory_order_acquire)) {
+    mine.counter.fetch_add(1, std::memory_order_acq_rel);
+    mine.context.store(&context, std::memory_order_release);
+    context.AddDeallocation(syntaxTreeDestroyed, new GenerationEnd{threadGenerationsOwner, &context});
   }
-  return unitGenerationCounter;
+  return mine.counter.load(std::memory_order_acquire);
 }
 
 namespace {

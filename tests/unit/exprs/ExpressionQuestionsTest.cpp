@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+
 namespace {
 
 const char *const kDeclarations =
@@ -154,6 +157,23 @@ TEST(IntegerConstant, RepeatedQuestionsAnswerForTheirUnit) {
 TEST(DecimalText, SignFollowsTheValue) {
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), false)), "-5");
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
+}
+
+// A syntax tree destroyed on another thread than the one that asked about it still ends
+// that thread's generation: a later tree at the same address is not taken for it.
+TEST(UnitGeneration, EndsForTheAskingThreadWhereverTheTreeIsDestroyed) {
+  auto s = std::make_unique<ExpressionSnippet>(snippet("x"));
+  const clang::ASTContext *address = &s->context();
+  const unsigned asked = tarvex::unitGeneration(s->context());
+  EXPECT_EQ(tarvex::unitGeneration(s->context()), asked);
+  std::thread([&] { s.reset(); }).join();
+  EXPECT_NE(tarvex::unitGeneration(), asked);
+  // Asking about a tree at the address of the destroyed one begins a generation of its own.
+  ExpressionSnippet next = snippet("y");
+  const unsigned later = tarvex::unitGeneration(next.context());
+  EXPECT_NE(later, asked);
+  if (&next.context() == address)
+    EXPECT_EQ(tarvex::unitGeneration(next.context()), later);
 }
 
 } // namespace
