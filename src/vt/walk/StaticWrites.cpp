@@ -36,13 +36,34 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
       target = u->getSubExpr();
     const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(s);
     bool plain = target || (read && read->getCastKind() == clang::CK_LValueToRValue);
-    for (const clang::Stmt *child : s->children()) {
-      stack.push_back(child);
-      if (const auto *use = llvm::dyn_cast_or_null<clang::DeclRefExpr>(child))
+    auto visitChild = [&](const clang::Stmt *child) {
+      if (!child)
+        return;
+      if (const auto *use = llvm::dyn_cast<clang::DeclRefExpr>(child))
         if (const auto *local = llvm::dyn_cast<clang::VarDecl>(use->getDecl());
             local && local->isStaticLocal() && (!plain || (target && target != use && !read)))
           referred.insert(local);
-    }
+      // A node without children writes nothing: it is counted here rather than visited,
+      // which leaves the order in which the writes are met as it is.
+      if (llvm::isa<clang::DeclRefExpr, clang::IntegerLiteral, clang::CharacterLiteral,
+                    clang::FloatingLiteral, clang::StringLiteral, clang::NullStmt,
+                    clang::BreakStmt, clang::ContinueStmt, clang::GotoStmt>(child))
+        ++out.size;
+      else
+        stack.push_back(child);
+    };
+    // The children of the commonest nodes read directly, in the order `children()` gives.
+    if (read)
+      visitChild(read->getSubExpr());
+    else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s))
+      visitChild(b->getLHS()), visitChild(b->getRHS());
+    else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s))
+      visitChild(u->getSubExpr());
+    else if (const auto *p = llvm::dyn_cast<clang::ParenExpr>(s))
+      visitChild(p->getSubExpr());
+    else
+      for (const clang::Stmt *child : s->children())
+        visitChild(child);
     const auto *ref = target ? llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens()) : nullptr;
     const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
     if (v && v->hasGlobalStorage() && v->getTLSKind() == clang::VarDecl::TLS_None &&
