@@ -172,11 +172,15 @@ private:
   /// cell has no declaration and stands only for the texts of the pointers to it: nothing
   /// reads or writes it through them, and it starts escaped, so that calls and writes
   /// through pointers forget it. -1 for an object of a type the walk does not track.
+  /// A string literal's storage has a cell made the same way (see `literalCell`).
   int heapCell(const clang::Expr *allocation, clang::QualType type);
   /// The heap cell of storage just allocated at `allocation` for `pointer`: a buffer's
   /// storage, unknown, or a single object of type `pointee`, uninitialized; -1 for none.
   int allocateStorage(const clang::Expr *allocation, const ExprValue &pointer,
                       clang::QualType pointee);
+  /// The cell of a string literal's storage (one per literal, of its element type,
+  /// unknown), listed with static storage: the debugger names the literal by its tag.
+  int literalCell(const clang::StringLiteral *literal);
   /// The cell of the single object a pointer value points to the beginning of, when it
   /// was allocated and not deallocated since; -1 otherwise.
   int heapCellOf(const Cell &c) const;

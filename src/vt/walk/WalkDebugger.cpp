@@ -115,17 +115,22 @@ WalkScopeKind WalkScopeView::scopeKind(unsigned scope) const {
 std::vector<size_t> WalkScopeView::cellsOf(unsigned scope) const {
   std::vector<size_t> cells;
   const size_t count = std::min(walk_.state_.cells.size(), walk_.ownerOf_.size());
+  // The storage of a string literal is static; of an allocation, dynamic.
+  auto literal = [&](size_t id) {
+    return id < walk_.heapObjectOf_.size() &&
+           llvm::isa_and_present<clang::StringLiteral>(walk_.heapObjectOf_[id].allocation);
+  };
   if (scope == kStaticStorage) {
     for (size_t id = 0; id < count; ++id)
       if (const clang::VarDecl *owner = walk_.ownerOf_[id];
           (owner && owner->hasGlobalStorage()) ||
-          llvm::isa_and_present<clang::TemplateParamObjectDecl>(walk_.declOf_[id]))
+          llvm::isa_and_present<clang::TemplateParamObjectDecl>(walk_.declOf_[id]) || literal(id))
         cells.push_back(id);
     return cells;
   }
   if (scope == kDynamicStorage) {
     for (size_t id = 0; id < std::min(count, walk_.heapObjectOf_.size()); ++id)
-      if (walk_.heapObjectOf_[id].allocation && walk_.state_.cells[id].escaped)
+      if (walk_.heapObjectOf_[id].allocation && walk_.state_.cells[id].escaped && !literal(id))
         cells.push_back(id);
     return cells;
   }

@@ -603,6 +603,10 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       // A literal's string ends with its last element.
       if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
         r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);
+      // The debugger names the literal's storage by the tag of a cell of its own.
+      if (r.buffer && currentContext().isOn(Flag::vd) &&
+          literalCell(llvm::cast<clang::StringLiteral>(sub->IgnoreParens())) >= 0)
+        r.buffer->literal = llvm::cast<clang::StringLiteral>(sub->IgnoreParens());
       return r;
     }
     return {};

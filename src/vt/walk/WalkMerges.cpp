@@ -26,7 +26,7 @@ bool sameBuffer(const SharedOptional<Buffer> &a, const SharedOptional<Buffer> &b
   if (!a || !b)
     return !a && !b;
   return a->size == b->size && a->elementSize == b->elementSize && a->single == b->single &&
-         a->nul == b->nul && a->offset == b->offset;
+         a->nul == b->nul && a->offset == b->offset && a->literal == b->literal;
 }
 
 bool sameInterval(const std::optional<APSIntInterval> &a, const std::optional<APSIntInterval> &b) {

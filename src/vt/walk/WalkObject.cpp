@@ -189,6 +189,20 @@ int FunctionWalk::allocateStorage(const clang::Expr *allocation, const ExprValue
   return id;
 }
 
+int FunctionWalk::literalCell(const clang::StringLiteral *literal) {
+  if (int id = allocationCell(literal); id >= 0)
+    return id;
+  const clang::ArrayType *array = ast_.getAsArrayType(literal->getType());
+  int id = array ? heapCell(literal, array->getElementType()) : -1;
+  if (id < 0)
+    return id;
+  integerOf_[id] = IntegerType{};
+  Cell &c = state_.cells.write(id);
+  setUnknown(c, IntegerType{});
+  c.escaped = true;
+  return id;
+}
+
 int FunctionWalk::allocationCell(const clang::Expr *allocation) const {
   auto it = heapCellOf_.find(allocation);
   if (it == heapCellOf_.end() || size_t(it->second) >= heapObjectOf_.size() ||
@@ -215,6 +229,8 @@ Tag FunctionWalk::storageTagOf(const Cell &c) const {
   if ((c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) || c.life != Life::Alive ||
       !c.buffer || c.buffer->single)
     return 0;
+  if (c.buffer->literal)
+    return Tag(allocationCell(c.buffer->literal) + 1);
   if (c.pointee)
     if (auto it = arrayCellOf_.find(c.pointee); it != arrayCellOf_.end() &&
                                                 size_t(it->second) < state_.cells.size() &&

@@ -59,6 +59,8 @@ struct Buffer {
   /// Where the string the buffer holds ends: the byte offset of its null terminator from
   /// the buffer's start, or -1 when that is not known.
   int32_t nul = -1;
+  /// Under the step debugger: the string literal the buffer is, whose storage has a cell.
+  const clang::StringLiteral *literal = nullptr;
   /// A terminator before the buffer's last element: an access between the two reads
   /// past the end of the string.
   bool endsEarly() const { return !single && nul >= 0 && nul < size.min - elementSize; }
