@@ -241,6 +241,8 @@ void useDirectories(const std::vector<std::string> &dirs) {
 
 } // namespace
 
+std::vector<std::string> headerSearchDirectories() { return searchDirectories(); }
+
 bool headerMayHoldLintComments(const std::string &path) {
   std::vector<std::string> dirs = searchDirectories();
   useDirectories(dirs);

@@ -20,4 +20,8 @@ const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &
 /// them.
 bool headerMayHoldLintComments(const std::string &path);
 
+/// The directories headers are looked for in, in the context in force, in order ("."
+/// last): with the includer's own directory, what the answers above depend on.
+std::vector<std::string> headerSearchDirectories();
+
 } // namespace tarvex

@@ -1,5 +1,7 @@
 #include "frontend/SourceRewriting.h"
 #include "frontend/IncludedLintOptions.h"
+#include "frontend/UnchangedTexts.h"
+#include "core/RunConfig.h"
 
 #include "contexts/LintCommentHandler.h"
 #include "contexts/LintContextManager.h"
@@ -1049,12 +1051,26 @@ public:
                                context.compiler.compilerCode == 1 /* -cmsc */, context.isOn(Flag::nc),
                                cLanguage_, context.flag(Flag::at_m) > 0};
     const std::string path = name.str();
+    // A run of several modules serves most headers to each: one served unchanged before,
+    // with the same tables, is served so again without being read.
+    std::optional<UnchangedTextKey> key;
+    if (!runConfig().soleModule) {
+      key.emplace((*buffer)->getBuffer(), tables, headerSearchDirectories());
+      if (servedUnchangedBefore(path, *key))
+        return buffer;
+    }
+    bool optionsBrought = false;
     tables.includedOptions = [&](llvm::StringRef name, bool angled) {
-      return optionsOfIncludedHeader(path, name, angled, tables);
+      const std::vector<ServedTextOption> *options = optionsOfIncludedHeader(path, name, angled, tables);
+      optionsBrought |= options != nullptr;
+      return options;
     };
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
-                           &source->ignoredBodyWords, &source->notices, &source->changes))
+                           &source->ignoredBodyWords, &source->notices, &source->changes)) {
+      if (key && !optionsBrought)
+        rememberServedUnchanged(path, std::move(*key));
       return buffer;
+    }
     source->original = (*buffer)->getBuffer().str();
     std::string identifier = (*buffer)->getBufferIdentifier().str();
     return std::unique_ptr<llvm::MemoryBuffer>(
