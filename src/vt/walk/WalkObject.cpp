@@ -77,6 +77,13 @@ void FunctionWalk::run() {
   uninitializedUnknownAfterReport_ = context.isOn(Flag::uu);
   nullAfterReport_ = context.flag(Flag::up);
   openScopes_.assign(1, OpenScope{nullptr, function_, 1, state_.cells.size()});
+  // Room for the cells of most walks (parameters, locals, statics, the called bodies'),
+  // so that the vectors that describe them do not grow step by step from empty.
+  constexpr size_t kCellsExpected = 64;
+  declOf_.reserve(kCellsExpected);
+  ownerOf_.reserve(kCellsExpected);
+  integerOf_.reserve(kCellsExpected);
+  memberKey_.reserve(kCellsExpected);
   for (const clang::ParmVarDecl *p : function_->parameters()) {
     // Parameters live as long as the function's outermost block.
     localScopes_[p] = {1, 0};
