@@ -72,6 +72,7 @@ public:
         metricEntities_(metricEntitiesWanted(firstPass)),
         metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)),
         hooks_(hookManager()), contexts_(currentLint().contextManager()),
+        hookEventsPossible_(firstPass && (hooks_.hasActions() || !noRegionTracesHooks(instance.getSourceManager()))),
         quietUnit_(firstPass && walkChecksShowNothingInUnit(instance.getSourceManager())),
         quietRows_(firstPass && !quietUnit_ ? quietLocatedRows(instance.getSourceManager()) : SlotMask()) {}
 
@@ -433,7 +434,14 @@ private:
   /// Whether the first pass raises the hook events of a node: the raise functions make
   /// the same test, which is made here first because it comes up for every node.
   bool hookEventsWanted() {
-    return firstPass_ && (hooks_.hasActions() || contexts_.current().isOn(Flag::dbg_k));
+    return hookEventsPossible_ && (hooks_.hasActions() || contexts_.current().isOn(Flag::dbg_k));
+  }
+
+  /// Whether no option context of the unit read through `sm` traces hook events (`dbg_k`).
+  /// Hook actions are registered by options, which the unit's lint comments and pragmas
+  /// give while it is parsed: with none by the walk, the walk raises none.
+  bool noRegionTracesHooks(const clang::SourceManager &sm) const {
+    return contexts_.everyRegionOfUnit(sm, [](const LintContext &region) { return !region.isOn(Flag::dbg_k); });
   }
 
   /// Queries run outside library regions, or everywhere under the flag `ql`.
@@ -516,6 +524,9 @@ private:
   /// The thread's hook manager and option contexts, fetched once for `hookEventsWanted`.
   const LintHookManager &hooks_;
   LintContextManager &contexts_;
+  /// The first pass of a unit with hook actions or a region that traces hook events: the
+  /// only walks in which `hookEventsWanted` asks the context in force.
+  const bool hookEventsPossible_;
   /// The unit can issue no message of levels 2 to 4 anywhere: the located checks stay out.
   const bool quietUnit_;
   /// The located checks none of whose own messages the unit can issue anywhere: each
