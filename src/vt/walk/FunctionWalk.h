@@ -812,8 +812,10 @@ private:
   std::string callText(const CallFrame &f) const;
 
   /// Removes the cells made since `mark` (a called body's variables) and the bindings of
-  /// the declarations in `bound` and of those cells.
-  void endCells(size_t mark, const std::vector<const clang::Decl *> &bound);
+  /// the declarations in `bound` and of those cells. Storage allocated at `kept` (what
+  /// the call returns) outlives the body: its live heap cell comes back as a new cell.
+  void endCells(size_t mark, const std::vector<const clang::Decl *> &bound,
+                const clang::Expr *kept = nullptr);
 
   /// Message 424: `how` (0 delete, 1 delete[], 2 free) does not match the way the storage
   /// the pointer points to was allocated, or the pointer does not point to the beginning

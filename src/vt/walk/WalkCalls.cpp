@@ -545,7 +545,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   // The callee's own variables end here.
   if (result.pointee && result.pointee->getParentFunctionOrMethod() == definition)
     result.pointee = nullptr;
-  endCells(mark, bound);
+  endCells(mark, bound, result.allocation);
   if (isProgressShown(ProgressKind::SpecificWalk))
     reportRunProgress("--- " + callee->getNameAsString() + " returns " +
                           argumentText(result, std::nullopt) + "\n",
@@ -560,7 +560,17 @@ std::string FunctionWalk::callText(const CallFrame &f) const {
   return text + ")";
 }
 
-void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> &bound) {
+void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> &bound,
+                            const clang::Expr *kept) {
+  int live = kept ? liveHeapCell(kept) : -1;
+  std::optional<Cell> keptCell;
+  HeapObject keptObject;
+  IntegerType keptInteger;
+  if (live >= int(mark)) {
+    keptCell = state_.cells[live];
+    keptObject = heapObjectOf_[live];
+    keptInteger = integerOf_[live];
+  }
   for (const clang::Decl *d : bound) {
     cellOf_.erase(d);
     localScopes_.erase(llvm::cast<clang::VarDecl>(d));
@@ -581,6 +591,14 @@ void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> 
   heapObjectOf_.resize(std::min(heapObjectOf_.size(), mark));
   if (state_.cells.size() > mark)
     state_.cells.resize(mark);
+  if (!keptCell)
+    return;
+  int id = newCell(nullptr, nullptr);
+  integerOf_[id] = keptInteger;
+  heapObjectOf_.resize(id + 1);
+  heapObjectOf_[id] = keptObject;
+  heapCellOf_[kept] = id;
+  state_.cells.write(id) = std::move(*keptCell);
 }
 
 void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprValue &v,
