@@ -87,12 +87,15 @@ void listMatches(const std::string &directory, const std::string &prefix,
   std::error_code ec;
   for (llvm::sys::fs::directory_iterator it(directory, ec, /*follow_symlinks=*/true), end;
        !ec && it != end; it.increment(ec)) {
+    // The name is matched first: only a matching entry is asked whether it is a
+    // directory (one status call each, where a directory of sources has many entries).
+    llvm::StringRef entryName = llvm::sys::path::filename(it->path());
+    if (!matchWildCard(toLowerCopy(entryName), namePattern, /*pathMode=*/true))
+      continue;
     llvm::ErrorOr<llvm::sys::fs::basic_file_status> st = it->status();
     if (st && st->type() == llvm::sys::fs::file_type::directory_file)
       continue;
-    llvm::StringRef entryName = llvm::sys::path::filename(it->path());
-    if (matchWildCard(toLowerCopy(entryName), namePattern, /*pathMode=*/true))
-      out.push_back(prefix + entryName.str());
+    out.push_back(prefix + entryName.str());
   }
 }
 
