@@ -34,10 +34,10 @@ const char *introducedInVersionText(int index) {
   return versions[index];
 }
 
-OptionRegistry::OptionRegistry() { nodes_.emplace_back(); }
+OptionRegistry::OptionRegistry() : tables_(std::make_shared<Tables>()) { tables_->nodes.emplace_back(); }
 
 int32_t OptionRegistry::child(uint32_t node, char c) const {
-  const Node &n = nodes_[node];
+  const Node &n = tables_->nodes[node];
   size_t pos = n.edges.find(c);
   return pos == std::string::npos ? -1 : int32_t(n.children[pos]);
 }
@@ -46,9 +46,10 @@ uint32_t OptionRegistry::childOrInsert(uint32_t node, char c) {
   int32_t existing = child(node, c);
   if (existing >= 0)
     return uint32_t(existing);
-  uint32_t index = uint32_t(nodes_.size());
-  nodes_.emplace_back();
-  Node &n = nodes_[node];
+  std::vector<Node> &nodes = tables_->nodes;
+  uint32_t index = uint32_t(nodes.size());
+  nodes.emplace_back();
+  Node &n = nodes[node];
   size_t pos = size_t(std::lower_bound(n.edges.begin(), n.edges.end(), c) - n.edges.begin());
   n.edges.insert(n.edges.begin() + long(pos), c);
   n.children.insert(n.children.begin() + long(pos), index);
@@ -56,12 +57,14 @@ uint32_t OptionRegistry::childOrInsert(uint32_t node, char c) {
 }
 
 void OptionRegistry::addOptionSpec(const OptionSpec &spec) {
-  ordered_.push_back(spec);
+  if (tables_.use_count() != 1)
+    tables_ = std::make_shared<Tables>(*tables_);
+  tables_->ordered.push_back(spec);
   uint32_t node = 0;
   for (char c : spec.getName())
     node = childOrInsert(node, c);
-  if (nodes_[node].spec < 0)
-    nodes_[node].spec = int32_t(ordered_.size() - 1);
+  if (tables_->nodes[node].spec < 0)
+    tables_->nodes[node].spec = int32_t(tables_->ordered.size() - 1);
 }
 
 const OptionSpec *OptionRegistry::find(std::string_view name) const {
@@ -72,12 +75,13 @@ const OptionSpec *OptionRegistry::find(std::string_view name) const {
       return nullptr;
     node = uint32_t(next);
   }
-  return nodes_[node].spec < 0 ? nullptr : &ordered_[size_t(nodes_[node].spec)];
+  const Node &found = tables_->nodes[node];
+  return found.spec < 0 ? nullptr : &tables_->ordered[size_t(found.spec)];
 }
 
 std::vector<std::string> OptionRegistry::namesInRegistryOrder() const {
   std::vector<std::string> names;
-  for (const OptionSpec &spec : ordered_)
+  for (const OptionSpec &spec : tables_->ordered)
     names.push_back(spec.getName());
   std::sort(names.begin(), names.end(), OptionNameOrder());
   names.erase(std::unique(names.begin(), names.end()), names.end());

@@ -5,6 +5,7 @@
 #include "options/OptionSpec.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,23 +42,28 @@ public:
   template <typename Accept> OptionMatch longestPrefix(std::string_view key, Accept accept) const;
 
   /// Every registration in order (help, documentation).
-  const std::vector<OptionSpec> &orderedSpecs() const { return ordered_; }
+  const std::vector<OptionSpec> &orderedSpecs() const { return tables_->ordered; }
   /// The distinct names in registry order (longer names first, then bytewise).
   std::vector<std::string> namesInRegistryOrder() const;
-  bool empty() const { return ordered_.empty(); }
-  size_t size() const { return ordered_.size(); }
+  bool empty() const { return tables_->ordered.empty(); }
+  size_t size() const { return tables_->ordered.size(); }
 
 private:
   struct Node {
     std::string edges;             // sorted child characters
     std::vector<uint32_t> children; // node index per edge
-    int32_t spec = -1;             // index into ordered_ of the first spec of this name
+    int32_t spec = -1;             // index into `ordered` of the first spec of this name
+  };
+  struct Tables {
+    std::vector<OptionSpec> ordered;
+    std::vector<Node> nodes;
   };
   int32_t child(uint32_t node, char c) const;
   uint32_t childOrInsert(uint32_t node, char c);
 
-  std::vector<OptionSpec> ordered_;
-  std::vector<Node> nodes_;
+  /// Copies of a registry share its tables (every driver holds a copy of the catalogue,
+  /// which never changes once built); a registration into shared tables copies them first.
+  std::shared_ptr<Tables> tables_;
 };
 
 template <typename Accept>
@@ -74,12 +80,12 @@ OptionMatch OptionRegistry::longestPrefix(std::string_view key, Accept accept) c
     if (next < 0)
       break;
     node = uint32_t(next);
-    if (nodes_[node].spec >= 0) {
+    if (tables_->nodes[node].spec >= 0) {
       if (count < kInline) {
         depthBuf[count] = uint32_t(i + 1);
-        specBuf[count] = nodes_[node].spec;
+        specBuf[count] = tables_->nodes[node].spec;
       } else {
-        overflow.emplace_back(uint32_t(i + 1), nodes_[node].spec);
+        overflow.emplace_back(uint32_t(i + 1), tables_->nodes[node].spec);
       }
       ++count;
     }
@@ -87,7 +93,7 @@ OptionMatch OptionRegistry::longestPrefix(std::string_view key, Accept accept) c
   for (size_t k = count; k-- > 0;) {
     uint32_t depth = k < kInline ? depthBuf[k] : overflow[k - kInline].first;
     int32_t index = k < kInline ? specBuf[k] : overflow[k - kInline].second;
-    const OptionSpec &spec = ordered_[size_t(index)];
+    const OptionSpec &spec = tables_->ordered[size_t(index)];
     if (accept(spec, size_t(depth)))
       return OptionMatch{&spec, depth};
   }

@@ -61,3 +61,23 @@ TEST(OptionCatalogueCopy, ARegistryOutlivesTheOneCopiedBeforeIt) {
   ASSERT_NE(spec, nullptr);
   EXPECT_TRUE(ownedBy(later, spec));
 }
+
+TEST(OptionCatalogueCopy, CopiesShareTheEntriesUntilOneRegistersMore) {
+  OptionRegistry catalogue;
+  registerAllOptions(catalogue);
+  OptionRegistry copy = catalogue;
+  // One set of entries for both: a driver's copy costs no copy of the catalogue.
+  EXPECT_EQ(copy.find("-w"), catalogue.find("-w"));
+  copy.addOptionSpec(OptionSpec("-registered_in_the_copy"));
+  EXPECT_NE(copy.find("-registered_in_the_copy"), nullptr);
+  EXPECT_EQ(catalogue.find("-registered_in_the_copy"), nullptr);
+  EXPECT_EQ(copy.size(), catalogue.size() + 1);
+  const OptionSpec *spec = copy.find("-w");
+  ASSERT_NE(spec, nullptr);
+  EXPECT_TRUE(ownedBy(copy, spec));
+  EXPECT_FALSE(ownedBy(catalogue, spec));
+  OptionRegistry later;
+  registerAllOptions(later);
+  EXPECT_EQ(later.find("-registered_in_the_copy"), nullptr);
+  EXPECT_EQ(names(later), names(catalogue));
+}
