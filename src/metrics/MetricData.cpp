@@ -34,6 +34,9 @@ int32_t MetricData::fileIndex(const std::string &name) {
 MetricData &metricData() {
   if (isModuleThread() && passCounter() == 0)
     return threadGlobalData().metrics;
+  // A module thread of a later run shares the run's store with the other modules: it
+  // reads it under the shared hold, never beside a writer of the run's data.
+  TRVX_CHECK(!isModuleThread() || globalDataReaderDepth() > 0);
   return sharedGlobalData().metrics;
 }
 

@@ -1,5 +1,6 @@
 #include "metrics/MetricLimits.h"
 
+#include "ast/GlobalData.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
 #include "core/RunConfig.h"
@@ -103,8 +104,10 @@ void checkModuleMetricLimits() {
   const MetricOptions &settings = metricSettings();
   if (!metricsEnabled(settings) || !settings.frozen || settings.limits.empty())
     return;
+  // Records are only looked up: the wrap-up run's workers share the run's store, which
+  // they read under the shared hold of the run's data.
+  GlobalDataReader hold;
   MetricData &data = metricData();
-  // Records are only looked up: the wrap-up run's workers share the store.
   auto unit = data.translationUnits.find(currentLint().moduleNumber);
   if (unit != data.translationUnits.end())
     checkMetricLimits(unit->second, UniversalLocation());

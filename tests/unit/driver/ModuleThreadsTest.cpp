@@ -4,6 +4,9 @@
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "frontend/ModuleBuildCoordinator.h"
+#include "ast/GlobalData.h"
+#include "metrics/MetricLimits.h"
+#include "metrics/MetricOptions.h"
 
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/FileSystem.h"
@@ -107,6 +110,43 @@ TEST_F(ModuleThreads, SingleThreadRunsOneAtATime) {
     startModule(lint, "s" + std::to_string(i) + ".c", "");
   waitForModules();
   EXPECT_EQ(mostActive.load(), 1);
+}
+
+std::atomic<bool> writerDone{false};
+std::atomic<bool> lookedUpAfterWriter{false};
+
+/// Stands in for a wrap-up module: looks up the unit's metric records.
+void metricLookupWork(Lint &, const std::string &, const std::string &) {
+  checkModuleMetricLimits();
+  lookedUpAfterWriter = writerDone.load();
+}
+
+// A wrap-up module looks its records up in the run's shared metric store: it waits while
+// another thread changes the run's data.
+TEST_F(ModuleThreads, WrapUpMetricLookupsWaitForAWriterOfTheRunsData) {
+  Lint &lint = currentLint();
+  MetricOptions saved = lint.globalContext().metricOptions;
+  MetricOptions &settings = lint.globalContext().metricOptions;
+  settings.enabled = settings.frozen = true;
+  settings.limits.assign(1, MetricLimit{});
+  runConfig().maxThreads = 1;
+  passCounter() = 1;
+  setModuleWorkForTesting(&metricLookupWork);
+  std::atomic<bool> writing{false};
+  std::thread writer([&] {
+    GlobalDataWriter hold;
+    writing = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    writerDone = true;
+  });
+  while (!writing)
+    std::this_thread::yield();
+  startModule(lint, "w.c", "");
+  waitForModules();
+  writer.join();
+  EXPECT_TRUE(lookedUpAfterWriter.load());
+  passCounter() = 0;
+  lint.globalContext().metricOptions = saved;
 }
 
 /// Runs waitForModuleInterface in a thread and reports when it returned.
