@@ -1,5 +1,6 @@
 // The expression dispatcher, casts, and the values read from cells.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/EvaluatedInts.h"
 
 namespace tarvex::vt::walk {
 
@@ -120,18 +121,18 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     }
     [[fallthrough]];
   case clang::Stmt::CharacterLiteralClass: {
-    clang::Expr::EvalResult res;
-    if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
-      return intValue(res.Val.getInt());
+    if (isIntegerLike(e->getType()))
+      if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
+        return intValue(*v);
     return unknownOf(e->getType());
   }
   case clang::Stmt::UnaryExprOrTypeTraitExprClass: {
     // sizeof and alignof do not evaluate their operand (except a VLA's size).
     if (instantiated_)
       return argumentValue(e);
-    clang::Expr::EvalResult res;
-    if (isIntegerLike(e->getType()) && e->EvaluateAsInt(res, ast_))
-      return intValue(res.Val.getInt());
+    if (isIntegerLike(e->getType()))
+      if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
+        return intValue(*v);
     return unknownOf(e->getType());
   }
   case clang::Stmt::StringLiteralClass:
@@ -279,9 +280,9 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   case clang::Stmt::ImplicitValueInitExprClass: {
     if (instantiated_ && llvm::isa<clang::CXXNoexceptExpr, clang::TypeTraitExpr>(e))
       return argumentValue(e);
-    clang::Expr::EvalResult res;
-    if (isIntegerLike(e->getType()) && !e->isValueDependent() && e->EvaluateAsInt(res, ast_))
-      return intValue(res.Val.getInt());
+    if (isIntegerLike(e->getType()) && !e->isValueDependent())
+      if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
+        return intValue(*v);
     return unknownOf(e->getType());
   }
   case clang::Stmt::CXXThisExprClass:
@@ -999,10 +1000,10 @@ std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscri
   for (int64_t i = index.min.getExtValue(); i <= index.max.getExtValue(); ++i) {
     const clang::Expr *init = i < int64_t(list->getNumInits()) ? list->getInit(unsigned(i))
                                                                  : list->getArrayFiller();
-    clang::Expr::EvalResult r;
-    if (!init || !init->EvaluateAsInt(r, ast_) || !r.Val.isInt())
+    std::optional<llvm::APSInt> element = init ? evaluatedInt(init, ast_) : std::nullopt;
+    if (!element)
       return std::nullopt;
-    llvm::APSInt value = r.Val.getInt().extOrTrunc(width);
+    llvm::APSInt value = element->extOrTrunc(width);
     value.setIsUnsigned(isUnsigned);
     if (!hull)
       hull = APSIntInterval(value);
@@ -1041,10 +1042,10 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
     ExprValue converted = convertFloat(floatValue(FloatInterval(f)), e->getType());
     return converted.real ? std::optional<ExprValue>(converted) : std::nullopt;
   }
-  clang::Expr::EvalResult r;
-  if (!init->EvaluateAsInt(r, ast_) || !r.Val.isInt())
+  std::optional<llvm::APSInt> initial = evaluatedInt(init, ast_);
+  if (!initial)
     return std::nullopt;
-  llvm::APSInt value = r.Val.getInt();
+  llvm::APSInt value = *initial;
   value = value.extOrTrunc(intWidth(e->getType()));
   value.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
   return intValue(value);

@@ -1,6 +1,7 @@
 // Unary and binary operators, assignments, and their arithmetic on integers and
 // pointers.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/EvaluatedInts.h"
 #include "vt/Int128Interval.h"
 
 #include "clang/Basic/SourceManager.h"
@@ -665,8 +666,10 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
     return false;
   if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
     return true;
-  clang::Expr::EvalResult r;
-  return e->getType()->isIntegerType() && e->EvaluateAsInt(r, ast_) && r.Val.getInt().isZero();
+  if (!e->getType()->isIntegerType())
+    return false;
+  std::optional<llvm::APSInt> v = evaluatedInt(e, ast_);
+  return v && v->isZero();
 }
 
 void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clang::Expr *assigned) {

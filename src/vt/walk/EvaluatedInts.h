@@ -1,0 +1,17 @@
+// The integers the constant evaluator gives for a unit's expressions, kept for the unit's
+// walks: loops and called bodies meet the same constants again and again.
+#pragma once
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Expr.h>
+#include <llvm/ADT/APSInt.h>
+
+#include <optional>
+
+namespace tarvex::vt::walk {
+
+/// What `e->EvaluateAsInt` gives, or none; evaluated once per node for the syntax tree of
+/// `context` (see `unitGeneration`). `e` must not be value-dependent.
+std::optional<llvm::APSInt> evaluatedInt(const clang::Expr *e, const clang::ASTContext &context);
+
+} // namespace tarvex::vt::walk
