@@ -318,8 +318,9 @@ public:
   // to `dataTraverseStmtPre` before its subtree and to `dataTraverseStmtPost` after it; what
   // the pre-visit set up is kept on `statementFrames_` for the post-visit.
   bool dataTraverseStmtPre(clang::Stmt *s) {
-    selectContext(analyzer.beginOf(s));
     StatementFrame frame;
+    frame.begin = beginOfVisited(s);
+    selectContext(frame.begin);
     frame.resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
     frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
     insideSkippedBody_ += frame.skippedBody;
@@ -444,6 +445,19 @@ private:
     return contexts_.everyRegionOfUnit(sm, [](const LintContext &region) { return !region.isOn(Flag::dbg_k); });
   }
 
+  /// `beginOf(s)` for the statement being visited: a node begins where the operand it
+  /// begins with does (the operand under an implicit cast, the left operand of a binary
+  /// operator), so such an operand begins where the node above it on the walk does.
+  clang::SourceLocation beginOfVisited(const clang::Stmt *s) {
+    if (const clang::Stmt *parent = analyzer.walkPath.empty() ? nullptr : analyzer.walkPath.back()) {
+      const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(parent);
+      const auto *op = llvm::dyn_cast<clang::BinaryOperator>(parent);
+      if ((cast && cast->getSubExpr() == s) || (op && op->getLHS() == s))
+        return statementFrames_.back().begin;
+    }
+    return analyzer.beginOf(s);
+  }
+
   /// Queries run outside library regions, or everywhere under the flag `ql`.
   bool queriesAllowed() const {
     const LintContext &context = currentLint().contextManager().current();
@@ -504,6 +518,7 @@ private:
   int insideSkippedBody_ = 0;
   /// What the pre-visit of each statement on the walk's path set up for its post-visit.
   struct StatementFrame {
+    clang::SourceLocation begin; // where the statement begins (`beginOf`)
     bool resume = false;      // the statement's queries are resumed after its subtree
     bool skippedBody = false; // the statement is a body the wrap-up run skips
     bool loop = false;        // the statement has a loop-exit frame
