@@ -51,8 +51,13 @@ void CheckConstructorAccessesGlobalData(LintASTAnalyzer &analyzer, const clang::
 }
 
 void CheckStaticLocalInitialized(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e) {
+  // The declaration first: few names are of static locals, and the search for an
+  // unevaluated operand above the name walks the path.
+  const auto *v = llvm::dyn_cast<clang::VarDecl>(e->getDecl());
+  if (!v || !isStaticLocal(v))
+    return;
   const clang::VarDecl *d = isUnevaluatedReference(analyzer, e);
-  if (!d || !isStaticLocal(d))
+  if (!d)
     return;
   analyzer.diag(e->getLocation(), e, diag::not_explcitly_initialized) << d;
   usageInfo(d).uninitializedUseReported = 1;
