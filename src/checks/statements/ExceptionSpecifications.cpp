@@ -159,15 +159,19 @@ void CheckCalledFunctionThrows(LintASTAnalyzer &analyzer, const clang::CallExpr 
   const clang::FunctionDecl *enclosing = analyzer.currentFunction();
   if (!enclosing)
     return;
-  std::optional<ExceptionList> thrown = calleeExceptions(call);
+  // The enclosing function's specification first: most allow what their calls throw, and
+  // the callee's exceptions are a list to build.
   const clang::FunctionProtoType *proto = prototypeOf(enclosing);
-  if (!thrown || thrown->empty() || !proto)
+  if (!proto)
     return;
   clang::ExceptionSpecificationType est = proto->getExceptionSpecType();
   // throw(...) allows every exception.
   if (est == clang::EST_MSAny)
     return;
   if (!isDynamicSpecification(est) && currentContext().flag(Flag::et) < 1)
+    return;
+  std::optional<ExceptionList> thrown = calleeExceptions(call);
+  if (!thrown || thrown->empty())
     return;
   // Calls inside a try statement are judged against its handlers (CheckUncaughtExceptions).
   if (exceptionScopesOf(analyzer, call).nearestTry)
