@@ -51,9 +51,15 @@ void RecordRandomNumberCall(LintASTAnalyzer &, const clang::CallExpr *call) {
     return;
   static const std::pair<const char *, RandomNumberCall> names[] = {
       {"rand", RandCalled}, {"srand", SrandCalled}, {"random", RandomCalled}, {"srandom", SrandomCalled}};
+  // The callee's name is read once; the four names differ, so at most one matches.
+  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  if (!f || !f->getDeclName().isIdentifier())
+    return;
+  const llvm::StringRef called = f->getName();
   for (const auto &[name, bit] : names)
-    if (isCallToFunctionNamed(call, name)) {
-      randomNumberCalls.fetch_or(bit);
+    if (called == name) {
+      if (isCallToFunctionNamed(call, name))
+        randomNumberCalls.fetch_or(bit);
       return;
     }
 }
