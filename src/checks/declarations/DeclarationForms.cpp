@@ -157,6 +157,11 @@ void CheckArrayTypeDeclaration(LintASTAnalyzer &analyzer, const clang::ValueDecl
 }
 
 void CheckSourceFileDeclarationDefined(LintASTAnalyzer &analyzer, const clang::ValueDecl *d) {
+  // Only variables and functions are reported, and a variable that is its own definition
+  // (a local, a parameter, most at file scope) is defined where it is declared.
+  const auto *variable = llvm::dyn_cast<clang::VarDecl>(d);
+  if ((variable && variable->getDefinition() == variable) || (!variable && !llvm::isa<clang::FunctionDecl>(d)))
+    return;
   if (d->isInvalidDecl() || d->isImplicit() || llvm::isa<clang::CXXDeductionGuideDecl>(d) ||
       d->isInAnonymousNamespace())
     return;
