@@ -62,8 +62,7 @@ void LintContextManager::copyFrom(const LintContextManager &other) {
   pendingSpecial = false;
   pendingSuppression = SpecialSuppression();
   units_.clear();
-  macroManager_ = nullptr;
-  lastSelected_ = Selected();
+  layoutChanged();
   base_ = std::make_unique<LintContext>(*other.current_);
   current_ = base_.get();
   currentUnit_ = nullptr;
@@ -93,8 +92,7 @@ uint64_t LintContextManager::beginUnit(const clang::SourceManager &sm) {
   while (Unit *stale = findUnit(sm))
     endUnit(stale->id);
   auto unit = std::make_unique<Unit>();
-  macroManager_ = nullptr;
-  lastSelected_ = Selected();
+  layoutChanged();
   unit->id = nextUnitId.fetch_add(1);
   unit->sourceManager = &sm;
   recordHistoryLengths(current());
@@ -112,8 +110,7 @@ void LintContextManager::endUnit(uint64_t unitId) {
                          [&](const std::unique_ptr<Unit> &u) { return u->id == unitId; });
   if (it == units_.end())
     return;
-  macroManager_ = nullptr;
-  lastSelected_ = Selected();
+  layoutChanged();
   if (currentUnit_ == it->get()) {
     current_ = base_.get();
     currentUnit_ = nullptr;
@@ -255,7 +252,7 @@ bool LintContextManager::regionInForceHolds(clang::SourceLocation loc, const cla
     return true; // the unit's only region holds all of it
   unsigned raw = loc.getRawEncoding();
   if (loc.isMacroID()) {
-    if (macroManager_ != &sm || !macroEntry_.holds(raw)) {
+    if (macroLayout_ != layout_ || macroManager_ != &sm || !macroEntry_.holds(raw)) {
       // The expansion location of a macro location is that of its expansion entry.
       const clang::FileID entry = sm.getFileID(loc);
       if (entry.isInvalid())
@@ -264,6 +261,7 @@ bool LintContextManager::regionInForceHolds(clang::SourceLocation loc, const cla
       macroEntry_ = OffsetSpan{base, base + sm.getFileIDSize(entry) + 1};
       macroExpansion_ = sm.getExpansionLoc(loc).getRawEncoding();
       macroManager_ = &sm;
+      macroLayout_ = layout_;
     }
     raw = macroExpansion_;
   }
@@ -320,7 +318,8 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
   if (at.isEmpty() || !at.isValid())
     return false;
   const clang::SourceManager &sm = at.sourceManager();
-  if (!trace && lastSelected_.manager == &sm && lastSelected_.raw == at.location().getRawEncoding()) {
+  if (!trace && lastSelected_.layout == layout_ && lastSelected_.manager == &sm &&
+      lastSelected_.raw == at.location().getRawEncoding()) {
     LintContext &found = contextAt(*lastSelected_.unit, lastSelected_.index);
     if (&found == current_) {
       currentUnit_ = lastSelected_.unit;
@@ -336,7 +335,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
   long index;
   if (unit && unit->sourceManager == &sm && regionHolds(*unit, currentIndex_, at, expansion)) {
     rememberSpan(*unit, currentIndex_, expansion);
-    lastSelected_ = {&sm, at.location().getRawEncoding(), unit, currentIndex_};
+    lastSelected_ = {layout_, &sm, at.location().getRawEncoding(), unit, currentIndex_};
     if (trace)
       os << "\t\t# skipping context switch\n";
     return false;
@@ -355,7 +354,7 @@ bool LintContextManager::selectContextForLocation(bool, const UniversalLocation 
     index = regionIndexFor(*unit, at, expansion);
   }
   rememberSpan(*unit, index, expansion);
-  lastSelected_ = {&sm, at.location().getRawEncoding(), unit, index};
+  lastSelected_ = {layout_, &sm, at.location().getRawEncoding(), unit, index};
   LintContext &found = contextAt(*unit, index);
   if (&found == current_) {
     currentUnit_ = unit;
@@ -419,7 +418,7 @@ void LintContextManager::injectContextBreak(const UniversalLocation &at) {
   LintContext *raw = context.get();
   long index = regionIndexFor(*unit, at) + 1;
   unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), clang::FileID(), 0, {}});
-  lastSelected_ = Selected();
+  layoutChanged();
   // The regions around the new one hold less than they did.
   unit->initialSpan = OffsetSpan();
   for (Region &r : unit->regions)
@@ -433,8 +432,7 @@ void LintContextManager::clearInjectedContexts() {
   if (current().flag(Flag::dbg_C) >= 2)
     threadErrs() << " # clearing injected contexts\n";
   units_.clear();
-  macroManager_ = nullptr;
-  lastSelected_ = Selected();
+  layoutChanged();
   current_ = base_.get();
   currentUnit_ = nullptr;
   currentIndex_ = -1;

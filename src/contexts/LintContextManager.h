@@ -230,15 +230,23 @@ private:
   LintContext *current_ = nullptr;
   void *currentUnit_ = nullptr; // the Unit that holds current_, null for base_
   long currentIndex_ = -1;
+  // The units and their regions as they stand: every unit begun or ended and every region
+  // inserted or dropped makes a new layout. What the manager remembers of a location holds
+  // only in the layout it was found in (a source manager of an ended unit may come back
+  // at the same address).
+  uint64_t layout_ = 1;
+  void layoutChanged() { ++layout_; }
   // The macro expansion entry last looked through (raw encodings `low` <= raw < `high`
   // of `macroManager`) and the raw encoding of its expansion location.
+  uint64_t macroLayout_ = 0;
   const clang::SourceManager *macroManager_ = nullptr;
   OffsetSpan macroEntry_;
   unsigned macroExpansion_ = 0;
-  // The region last selected for a location (raw encoding `raw` of `manager`), kept while
-  // the units and their regions stay as they are: a message's location is selected once
-  // for the test that may drop it unbuilt and again for its decision.
+  // The region last selected for a location (raw encoding `raw` of `manager`): a message's
+  // location is selected once for the test that may drop it unbuilt and again for its
+  // decision.
   struct Selected {
+    uint64_t layout = 0;
     const clang::SourceManager *manager = nullptr;
     unsigned raw = 0;
     Unit *unit = nullptr;
