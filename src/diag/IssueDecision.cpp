@@ -42,15 +42,7 @@ int countNamePatterns(unsigned number, ParameterPatternKind kind, const std::str
 }
 
 /// Whether a pattern of `kind` is in force at all: without one, no name needs to be built.
-bool hasNamePatterns(ParameterPatternKind kind) {
-  for (const ParameterSuppression &r : patterns().suppressing())
-    if (r.kind == kind)
-      return true;
-  for (const ParameterSuppression &r : patterns().enabling())
-    if (r.kind == kind)
-      return true;
-  return false;
-}
+bool hasNamePatterns(ParameterPatternKind kind) { return patterns().hasKind(kind); }
 
 /// Where the text of the macro expanded at `level` is written (a file location).
 clang::SourceLocation macroTextPlace(const clang::SourceManager &sm, clang::SourceLocation level) {

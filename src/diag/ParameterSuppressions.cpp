@@ -30,6 +30,7 @@ bool ParameterPatterns::add(ParameterSuppression record, bool plus, const Messag
       return false;
   (plus ? enablePatternHistory : suppressionPatternHistory).append(record);
   (plus ? enableNumbers_ : suppressNumbers_).insertAll(record.numbers);
+  kinds_ |= 1u << unsigned(record.kind);
   list.push_back(std::move(record));
   replayedSuppress_ = replayedEnable_ = std::string::npos;
   return true;
@@ -42,13 +43,16 @@ void ParameterPatterns::replay(size_t suppressLength, size_t enableLength) {
   enable_.clear();
   suppressNumbers_.clear();
   enableNumbers_.clear();
+  kinds_ = 0;
   suppressionPatternHistory.forEachApplied(suppressLength, [&](const ParameterSuppression &r) {
     suppress_.push_back(r);
     suppressNumbers_.insertAll(r.numbers);
+    kinds_ |= 1u << unsigned(r.kind);
   });
   enablePatternHistory.forEachApplied(enableLength, [&](const ParameterSuppression &r) {
     enable_.push_back(r);
     enableNumbers_.insertAll(r.numbers);
+    kinds_ |= 1u << unsigned(r.kind);
   });
   replayedSuppress_ = suppressLength;
   replayedEnable_ = enableLength;

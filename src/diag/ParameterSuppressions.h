@@ -60,6 +60,8 @@ public:
   /// number is in neither needs no record matched against its parameters.
   const MessageNumberSet &suppressingNumbers() const { return suppressNumbers_; }
   const MessageNumberSet &enablingNumbers() const { return enableNumbers_; }
+  /// Whether a record of `kind` is in either list.
+  bool hasKind(ParameterPatternKind kind) const { return (kinds_ >> unsigned(kind)) & 1u; }
   size_t suppressHistoryLength() const { return suppressionPatternHistory.size(); }
   size_t enableHistoryLength() const { return enablePatternHistory.size(); }
 
@@ -78,6 +80,7 @@ public:
 private:
   std::vector<ParameterSuppression> suppress_, enable_;
   MessageNumberSet suppressNumbers_, enableNumbers_;
+  uint32_t kinds_ = 0; // a bit per kind of the records in the lists
   /// The lengths the lists were last rebuilt to (a rebuild to the same lengths gives the
   /// same lists: records never change); npos after a direct change.
   size_t replayedSuppress_ = 0, replayedEnable_ = 0;

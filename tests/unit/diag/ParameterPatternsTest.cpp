@@ -54,3 +54,32 @@ TEST(ParameterPatterns, NamedNumbersFollowTheLists) {
   EXPECT_TRUE(p.suppressingNumbers().contains(10));
   EXPECT_TRUE(p.enablingNumbers().contains(700));
 }
+
+// The kinds in force follow every addition and every replay, in either list.
+TEST(ParameterPatterns, KindsFollowTheLists) {
+  auto ofKind = [](const std::string &pattern, ParameterPatternKind kind) {
+    ParameterSuppression r = record(pattern, {534});
+    r.kind = kind;
+    return r;
+  };
+  ParameterPatterns p;
+  const MessageNumberSet frozen;
+  EXPECT_FALSE(p.hasKind(ParameterPatternKind::Symbol));
+  ASSERT_TRUE(p.add(ofKind("memcpy", ParameterPatternKind::Symbol), false, frozen));
+  ASSERT_TRUE(p.add(ofKind("f*", ParameterPatternKind::Function), true, frozen));
+  ASSERT_TRUE(p.add(ofKind("M", ParameterPatternKind::Macro), false, frozen));
+  EXPECT_TRUE(p.hasKind(ParameterPatternKind::Symbol));
+  EXPECT_TRUE(p.hasKind(ParameterPatternKind::Function));
+  EXPECT_TRUE(p.hasKind(ParameterPatternKind::Macro));
+  EXPECT_FALSE(p.hasKind(ParameterPatternKind::File));
+
+  p.replay(1, 0);
+  EXPECT_TRUE(p.hasKind(ParameterPatternKind::Symbol));
+  EXPECT_FALSE(p.hasKind(ParameterPatternKind::Function));
+  EXPECT_FALSE(p.hasKind(ParameterPatternKind::Macro));
+  p.replay(0, 1);
+  EXPECT_FALSE(p.hasKind(ParameterPatternKind::Symbol));
+  EXPECT_TRUE(p.hasKind(ParameterPatternKind::Function));
+  p.replay(p.suppressHistoryLength(), p.enableHistoryLength());
+  EXPECT_TRUE(p.hasKind(ParameterPatternKind::Macro));
+}
