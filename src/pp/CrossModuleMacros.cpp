@@ -42,8 +42,12 @@ struct DefinitionCopy {
   bool functionLike = false, c99Varargs = false, gnuVarargs = false;
   std::vector<TokenCopy> tokens;
   std::string texts; // the tokens' spellings one after another: one block, not one a token
+  // Where the definition stands, for the note of a later unit that differs from it: the
+  // file, and its line, or the offset in the file whose line is found only for a note.
   std::string file;
   unsigned line = 0;
+  unsigned offset = 0;
+  bool lineFromOffset = false;
 
   llvm::StringRef text(const TokenCopy &t) const { return llvm::StringRef(texts).substr(t.textStart, t.textLength); }
 };
@@ -91,7 +95,20 @@ DefinitionCopy copyDefinition(clang::Preprocessor &pp, const clang::MacroInfo &m
     d.texts.append(text.data(), text.size());
     d.tokens.push_back(c);
   }
-  clang::PresumedLoc p = pp.getSourceManager().getPresumedLoc(at);
+  // The line of a definition in a file without line directives is its line in the file,
+  // found from the offset when a note names it; few definitions ever are.
+  const clang::SourceManager &sm = pp.getSourceManager();
+  const std::pair<clang::FileID, unsigned> place = sm.getDecomposedExpansionLoc(at);
+  bool invalid = false;
+  const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(place.first, &invalid);
+  if (!invalid && entry.isFile() && !entry.getFile().hasLineDirectives())
+    if (clang::OptionalFileEntryRef file = entry.getFile().getContentCache().OrigEntry) {
+      d.file = file->getName().str();
+      d.offset = place.second;
+      d.lineFromOffset = true;
+      return d;
+    }
+  clang::PresumedLoc p = sm.getPresumedLoc(at);
   if (p.isValid()) {
     d.file = p.getFilename();
     d.line = p.getLine();
@@ -120,9 +137,11 @@ bool sameDefinition(const DefinitionCopy &a, const DefinitionCopy &b) {
   return true;
 }
 
-/// The start of `line` of the file named `name`, entered into this unit's source manager.
-clang::SourceLocation locationInThisUnit(clang::SourceManager &sm, const std::string &name, unsigned line) {
-  if (name.empty() || line == 0)
+/// The start of the line of the other unit's definition in the file it names, entered
+/// into this unit's source manager.
+clang::SourceLocation locationInThisUnit(clang::SourceManager &sm, const DefinitionCopy &other) {
+  const std::string &name = other.file;
+  if (name.empty() || (!other.lineFromOffset && other.line == 0))
     return clang::SourceLocation();
   llvm::Expected<clang::FileEntryRef> file = sm.getFileManager().getFileRef(name);
   if (!file) {
@@ -132,7 +151,19 @@ clang::SourceLocation locationInThisUnit(clang::SourceManager &sm, const std::st
   clang::FileID fid = sm.translateFile(*file);
   if (fid.isInvalid())
     fid = sm.createFileID(*file, clang::SourceLocation(), clang::SrcMgr::C_User);
-  return fid.isValid() ? sm.translateLineCol(fid, line, 1) : clang::SourceLocation();
+  if (fid.isInvalid())
+    return clang::SourceLocation();
+  unsigned line = other.line;
+  if (other.lineFromOffset) {
+    bool invalid = false;
+    const llvm::StringRef text = sm.getBufferData(fid, &invalid);
+    if (invalid || other.offset > text.size())
+      return clang::SourceLocation();
+    line = sm.getLineNumber(fid, other.offset, &invalid);
+    if (invalid || line == 0)
+      return clang::SourceLocation();
+  }
+  return sm.translateLineCol(fid, line, 1);
 }
 
 /// Compares `mine` with the entry of `name` and enters it; answers the other unit's
@@ -158,7 +189,7 @@ std::optional<DefinitionCopy> enterDefinition(llvm::StringRef name, DefinitionCo
 void reportDifference(clang::SourceManager &sm, llvm::StringRef name, clang::SourceLocation at,
                       const DefinitionCopy &other) {
   UniversalLocation(at, &sm).report(diag::macro_inconsistency) << name;
-  clang::SourceLocation previous = locationInThisUnit(sm, other.file, other.line);
+  clang::SourceLocation previous = locationInThisUnit(sm, other);
   if (previous.isValid())
     UniversalLocation(previous, &sm).report(diag::note_previous_definition);
 }
