@@ -41,7 +41,6 @@
 #include <map>
 #include <memory>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <fcntl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -430,30 +429,6 @@ void checkKeptModule(KeptModule &kept, bool walk) {
   kept.condition.wait(lock, [&] { return kept.step == KeptModule::Step::Checked; });
 }
 
-/// The C library's heaps of threads other than the main one: each is one mapping of this
-/// size at an address it divides, and a block taken from such a heap says so in the size
-/// word before it.
-constexpr uintptr_t kThreadHeapSpan = uintptr_t(2) * 4 * 1024 * 1024 * sizeof(long);
-constexpr size_t kThreadHeapChunkFlag = 0x4;
-
-/// With several module threads, the thread's heap asks for huge pages. Its memory is
-/// touched in far fewer page faults, each of which takes the address space's lock beside
-/// the other threads' faults, and the exit, which unmaps every kept unit's memory in one
-/// serial step after the last output, frees a few thousand pages instead of tens of
-/// thousands. Only advice: nothing changes where the system does not follow it.
-void adviseHugePagesForThreadHeap() {
-  void *probe = std::malloc(64);
-  if (!probe)
-    return;
-  size_t sizeWord;
-  std::memcpy(&sizeWord, static_cast<char *>(probe) - sizeof(size_t), sizeof sizeWord);
-  if (sizeWord & kThreadHeapChunkFlag) {
-    const uintptr_t heap = reinterpret_cast<uintptr_t>(probe) & ~(kThreadHeapSpan - 1);
-    (void)::madvise(reinterpret_cast<void *>(heap), kThreadHeapSpan, MADV_HUGEPAGE);
-  }
-  std::free(probe);
-}
-
 void lintModuleThread(ModuleThreadArguments &args) {
   LintThreadState &ts = threadState();
   moduleThread = true;
@@ -464,8 +439,6 @@ void lintModuleThread(ModuleThreadArguments &args) {
   TRVX_CHECK(!ts.isMainThread);
 
   runConfig() = args.config;
-  if (runConfig().maxThreads != 1)
-    adviseHugePagesForThreadHeap();
   // Several modules may run at once: everything this thread prints is kept and written
   // in one piece when the module ends. Installed before any compiler instance exists,
   // since diagnostic consumers bind the stream they are created with.
