@@ -874,6 +874,9 @@ private:
   /// which keeps none given for a typed object or through an ellipsis (a `void *` may be
   /// user data handed on, as to a thread).
   static bool mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param);
+  /// malloc, calloc, realloc or free of the library: given sizes and the storage they
+  /// allocate, they reach no other storage the caller holds (the objects allocated stay).
+  static bool libraryAllocator(const clang::FunctionDecl *callee, const FunctionSemantics *semantics);
 
   /// The custody a pointer variable's cell holds where the variable ends: none for a null
   /// pointer, for one whose address escaped and for one handed over.

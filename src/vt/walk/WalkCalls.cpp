@@ -79,6 +79,15 @@ unsigned FunctionWalk::reach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
+bool FunctionWalk::libraryAllocator(const clang::FunctionDecl *callee,
+                                    const FunctionSemantics *semantics) {
+  if (!callee || !semantics || !isLibraryDecl(callee->getCanonicalDecl()))
+    return false;
+  int32_t kind = semantics->functionKind;
+  return kind == FunctionKind_malloc || kind == FunctionKind_calloc ||
+         kind == FunctionKind_realloc || kind == FunctionKind_free;
+}
+
 ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   // The thread analysis sees the call once its arguments are evaluated, with the variables
   // of static storage their pointer values point to.
@@ -143,8 +152,14 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     escapeMembers(object);
   // What the callee may reach through each argument; the walk of an argument made what
   // it names escaped and unknown, the parameter decides.
-  if (!walk)
-    forgetEscaped();
+  if (!walk) {
+    const bool allocator = libraryAllocator(callee, semantics);
+    forgetEscaped(allocator);
+    // realloc reaches the storage it is given (it may move or end it); free ends it below.
+    if (allocator && semantics->functionKind == FunctionKind_realloc && n >= 1 && values[0].allocation)
+      if (int id = liveHeapCell(values[0].allocation); id >= 0)
+        forget(id);
+  }
   llvm::SmallVector<unsigned, 8> reaches(n, 2);
   for (unsigned i = 0; i < n; ++i) {
     const clang::ParmVarDecl *param = parameterOf(callee, call, i);
