@@ -85,14 +85,15 @@ bool isRequestedByExplicitCast(const LintASTAnalyzer &analyzer, const clang::Exp
 } // namespace
 
 void CheckImplicitConversionOfEnum(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr *cast) {
+  // The cast's kind first: most implicit casts are of other kinds.
+  clang::CastKind kind = cast->getCastKind();
+  if (kind != clang::CK_IntegralCast && kind != clang::CK_IntegralToBoolean && kind != clang::CK_IntegralToFloating)
+    return;
   if (currentContext().flag(Flag::ie) >= 1)
     return;
   const clang::Expr *source = cast->IgnoreImpCasts();
   clang::QualType target = cast->getType();
   if (target->isDependentType() || source->getType()->isDependentType())
-    return;
-  clang::CastKind kind = cast->getCastKind();
-  if (kind != clang::CK_IntegralCast && kind != clang::CK_IntegralToBoolean && kind != clang::CK_IntegralToFloating)
     return;
   if (target.getCanonicalType()->isEnumeralType() || !source->getType().getCanonicalType()->isEnumeralType())
     return;
