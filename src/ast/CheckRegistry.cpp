@@ -17,6 +17,7 @@ namespace tarvex {
 
 // Every check function of the program, declared from the tables.
 #define TRVX_GATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_STATEMENT_CHECK(R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::Stmt>);
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
@@ -25,6 +26,7 @@ namespace tarvex {
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
+#undef TRVX_STATEMENT_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
 #undef TRVX_LOCATED_RECORDER
@@ -41,8 +43,8 @@ void slotThunk(LintASTAnalyzer &analyzer, const void *node) {
 
 CheckSlot makeSlot(Hook hook, int rank, SlotKind kind, const char *name,
                    void (*function)(LintASTAnalyzer &, const void *),
-                   std::initializer_list<unsigned> messages) {
-  CheckSlot slot{hook, rank, kind, name, function, 0, {}};
+                   std::initializer_list<unsigned> messages, bool statementsOnly = false) {
+  CheckSlot slot{hook, rank, kind, name, function, 0, {}, statementsOnly};
   TRVX_CHECK(messages.size() <= CheckSlot::kMaxMessages);
   for (unsigned n : messages)
     slot.messages[slot.messageCount++] = n;
@@ -54,6 +56,8 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_SLOT_(H, R, K, F, ...)                                                              \
   makeSlot(Hook::H, R, SlotKind::K, #F, &slotThunk<Hook::H, &F>, {__VA_ARGS__}),
 #define TRVX_GATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Gated, F, __VA_ARGS__)
+#define TRVX_STATEMENT_CHECK(R, F, ...)                                                          \
+  makeSlot(Hook::Stmt, R, SlotKind::Gated, #F, &slotThunk<Hook::Stmt, &F>, {__VA_ARGS__}, true),
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
 #define TRVX_LOCATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_LOCATED_RECORDER(H, R, F) TRVX_SLOT_(H, R, Located, F)
@@ -62,6 +66,7 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
+#undef TRVX_STATEMENT_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
 #undef TRVX_LOCATED_RECORDER
@@ -75,6 +80,7 @@ std::vector<CheckSlot> tableSlots() {
 std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
   return {
 #define TRVX_GATED_CHECK(H, R, F, ...)
+#define TRVX_STATEMENT_CHECK(R, F, ...)
 #define TRVX_UNGATED_CHECK(H, R, F, ...)
 #define TRVX_LOCATED_CHECK(H, R, F, ...)
 #define TRVX_LOCATED_RECORDER(H, R, F)
@@ -83,6 +89,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
+#undef TRVX_STATEMENT_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
 #undef TRVX_LOCATED_RECORDER

@@ -10,6 +10,11 @@
 //   TRVX_GATED_CHECK(Hook, Rank, Function, messages...)    gated by its messages
 //   TRVX_UNGATED_CHECK(Hook, Rank, Function, messages...)  always runs; its messages are
 //                                                          decided by the diagnostic hook
+//   TRVX_STATEMENT_CHECK(Rank, Function, messages...)      gated, at the `Stmt` hook, for a
+//                                                          node that stands as a statement:
+//                                                          an operand of an expression (the
+//                                                          node below an expression on the
+//                                                          walk) skips it
 //   TRVX_LOCATED_CHECK(Hook, Rank, Function, messages...)  as above, but skipped in a unit
 //                                                          where no message of levels 2 to
 //                                                          4 can be issued anywhere
@@ -168,6 +173,8 @@ struct CheckSlot {
   void (*function)(LintASTAnalyzer &, const void *node);
   uint8_t messageCount;
   unsigned messages[kMaxMessages];
+  /// A statement check: the walk leaves it out for a node that is an operand.
+  bool statementsOnly = false;
 };
 
 /// Whether the walk audits the message lists of its gated and located slots: set by the

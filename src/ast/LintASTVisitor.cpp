@@ -85,8 +85,14 @@ public:
       if (llvm::isa<clang::DecompositionDecl>(node))
         return;
     const size_t h = static_cast<size_t>(H);
+    // The statement checks leave out an operand, the commonest node by far.
+    bool operand = false;
+    if constexpr (H == Hook::Stmt)
+      operand = isOperandOnWalk(node);
     if (auditSlots_) {
       for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k) {
+        if (operand && statementsOnly_[k])
+          continue;
         const CheckSlot &slot = slots_[enabledIndex_[k]];
         const bool audited = slot.kind == SlotKind::Gated || slot.kind == SlotKind::Located;
         analyzer.auditedSlot = audited ? &slot : nullptr;
@@ -95,8 +101,21 @@ public:
       }
       return;
     }
+    if constexpr (H == Hook::Stmt) {
+      for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
+        if (!operand || !statementsOnly_[k])
+          enabled_[k](analyzer, node);
+      return;
+    }
     for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
       enabled_[k](analyzer, node);
+  }
+
+  /// Whether `s`, being visited, is an operand: the statement above it on the walk is an
+  /// expression (the test the statement checks make first).
+  bool isOperandOnWalk(const clang::Stmt *s) const {
+    const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+    return path.size() >= 2 && path.back() == s && llvm::isa_and_nonnull<clang::Expr>(path[path.size() - 2]);
   }
 
   /// Selects the option context of `loc` and, when the context in force changed (another
@@ -488,6 +507,7 @@ private:
   void listEnabledSlots(const SlotMask &mask) {
     enabled_.clear();
     enabledIndex_.clear();
+    statementsOnly_.clear();
     for (size_t h = 0; h < kHookCount; ++h) {
       enabledStart_[h] = static_cast<uint32_t>(enabled_.size());
       const Hook hook = static_cast<Hook>(h);
@@ -495,6 +515,7 @@ private:
         if (mask.test(i)) {
           enabled_.push_back(slots_[i].function);
           enabledIndex_.push_back(i);
+          statementsOnly_.push_back(slots_[i].statementsOnly);
         }
     }
     enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
@@ -529,6 +550,8 @@ private:
   std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;
   /// The slot index of each entry of `enabled_`, for the audit of the slots' message lists.
   std::vector<uint32_t> enabledIndex_;
+  /// Whether each entry of `enabled_` is a statement check (`CheckSlot::statementsOnly`).
+  std::vector<uint8_t> statementsOnly_;
   uint32_t enabledStart_[kHookCount + 1] = {};
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;

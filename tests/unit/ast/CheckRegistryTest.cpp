@@ -76,6 +76,30 @@ TEST(CheckRegistry, ProgramTablesRegisterTheUsageChecksInOrder) {
   EXPECT_EQ(r.slots()[decomposition].kind, SlotKind::Recorder);
 }
 
+TEST(CheckRegistry, StatementChecksKeepTheirRanksAmongTheStatementSlots) {
+  // The checks of expressions standing as statements are gated slots of the statement hook
+  // that the walk leaves out for operands; the other slots of that hook keep running for
+  // every node, in one rank order with them.
+  const CheckRegistry &r = CheckRegistry::instance();
+  const char *const statementChecks[] = {"CheckHighestOperationSideEffects", "CheckStatementSideEffects",
+                                         "CheckIgnoredReturnValue"};
+  int previous = -1;
+  for (const char *name : statementChecks) {
+    int index = r.find(Hook::Stmt, name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_GT(index, previous) << name;
+    previous = index;
+    EXPECT_EQ(r.slots()[index].kind, SlotKind::Gated) << name;
+    EXPECT_TRUE(r.slots()[index].statementsOnly) << name;
+  }
+  int precedence = r.find(Hook::Stmt, "CheckOperatorPrecedenceDependence");
+  ASSERT_GE(precedence, 0);
+  EXPECT_FALSE(r.slots()[precedence].statementsOnly);
+  EXPECT_GT(precedence, r.find(Hook::Stmt, "CheckHighestOperationSideEffects"));
+  EXPECT_LT(precedence, r.find(Hook::Stmt, "CheckStatementSideEffects"));
+  EXPECT_FALSE(r.slots()[r.find(Hook::Stmt, "NoteConstUses")].statementsOnly);
+}
+
 TEST(CheckRegistry, InstantiatedFieldsReachOnlyTheSignednessOfBitfields) {
   // The fields of instantiated classes are walked apart from the traversal; only the check
   // whose verdict depends on the template arguments runs there, so no other field check
