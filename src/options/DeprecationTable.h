@@ -48,6 +48,8 @@ public:
   /// False until some table of the program has had an entry added: every table is empty
   /// then, which a check run for every token can ask without finding its context.
   static bool anyEntryAdded() { return anyEntryAdded_.load(std::memory_order_relaxed); }
+  /// The flag `anyEntryAdded` reads, for a watcher that sleeps until it is set.
+  static const std::atomic<bool> &anyEntryAddedFlag() { return anyEntryAdded_; }
 
 private:
   std::shared_ptr<const std::vector<DeprecationEntry>> entries_;

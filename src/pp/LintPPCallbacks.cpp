@@ -1194,8 +1194,9 @@ void installLintPPCallbacks(clang::CompilerInstance &ci) {
   auto callbacks = std::make_unique<LintPPCallbacks>(ci);
   LintPPCallbacks *watcher = callbacks.get();
   ci.getPreprocessor().addPPCallbacks(std::move(callbacks));
-  // The preprocessor owns its callbacks and outlives its token watchers.
-  addTokenWatcher(ci.getPreprocessor(), watcher);
+  // The preprocessor owns its callbacks and outlives its token watchers. The tokens are
+  // only looked at for deprecated keywords: none is, until an entry is added.
+  addTokenWatcher(ci.getPreprocessor(), watcher, &DeprecationTable::anyEntryAddedFlag());
 }
 
 } // namespace tarvex

@@ -16,13 +16,20 @@ class TokenWatcherList : public clang::PPCallbacks {
 public:
   explicit TokenWatcherList(clang::Preprocessor &pp);
   ~TokenWatcherList() override;
+  /// Every watcher, in the order added; `watchers` those awake, in that order.
+  std::vector<TokenWatcher> added;
   std::vector<TokenWatcher> watchers;
+  /// The flag of a sleeping watcher; null when none sleeps.
+  const std::atomic<bool> *wake = nullptr;
   std::vector<TokenWatcher> afterBrace;
   /// The closing brace's kind once some watcher wants the token after one; till then a
   /// kind no token has.
   clang::tok::TokenKind watchedBrace = clang::tok::NUM_TOKENS;
   /// The last token handed on was a watched closing brace.
   bool braceSeen = false;
+
+  /// Takes the watchers awake now as those called.
+  void sortAwake();
 
 private:
   clang::Preprocessor &pp_;
@@ -33,6 +40,17 @@ thread_local llvm::DenseMap<const clang::Preprocessor *, TokenWatcherList *> lis
 
 TokenWatcherList::TokenWatcherList(clang::Preprocessor &pp) : pp_(pp) { lists[&pp] = this; }
 TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
+
+void TokenWatcherList::sortAwake() {
+  watchers.clear();
+  wake = nullptr;
+  for (const TokenWatcher &w : added) {
+    if (!w.wakesOn || w.wakesOn->load(std::memory_order_relaxed))
+      watchers.push_back(w);
+    else
+      wake = w.wakesOn;
+  }
+}
 
 } // namespace
 
@@ -49,6 +67,8 @@ TokenWatcherList &listOf(clang::Preprocessor &pp) {
         for (const TokenWatcher &w : all->afterBrace)
           w.call(w.object, token);
       all->braceSeen = token.getKind() == all->watchedBrace;
+      if (const std::atomic<bool> *wake = all->wake; wake && wake->load(std::memory_order_relaxed)) [[unlikely]]
+        all->sortAwake();
       for (const TokenWatcher &w : all->watchers)
         w.call(w.object, token);
     });
@@ -57,7 +77,11 @@ TokenWatcherList &listOf(clang::Preprocessor &pp) {
 }
 } // namespace
 
-void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) { listOf(pp).watchers.push_back(watcher); }
+void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
+  TokenWatcherList &list = listOf(pp);
+  list.added.push_back(watcher);
+  list.sortAwake();
+}
 
 void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
   TokenWatcherList &list = listOf(pp);

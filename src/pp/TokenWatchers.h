@@ -1,6 +1,7 @@
 // The front end's preprocessor has one slot for a watcher of the tokens it hands on;
 // the checks that want every token share it through this list.
 #pragma once
+#include <atomic>
 
 namespace clang {
 class Preprocessor;
@@ -14,6 +15,9 @@ namespace tarvex {
 struct TokenWatcher {
   void *object;
   void (*call)(void *object, const clang::Token &token);
+  /// When given, the watcher sleeps until this flag is set (it has nothing to do before):
+  /// the tokens cost one load of the flag between them, not a call to each sleeper.
+  const std::atomic<bool> *wakesOn = nullptr;
 };
 
 /// Adds a watcher of the tokens `pp` hands on; watchers run in the order added.
@@ -25,11 +29,15 @@ void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 /// before those of every token.
 void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 
-/// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on.
-template <class Watcher> void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher) {
-  addTokenWatcher(pp, TokenWatcher{watcher, [](void *object, const clang::Token &token) {
+/// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on (from the first token
+/// after `wakesOn` is set, when given).
+template <class Watcher>
+void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher, const std::atomic<bool> *wakesOn = nullptr) {
+  addTokenWatcher(pp, TokenWatcher{watcher,
+                                   [](void *object, const clang::Token &token) {
                                      static_cast<Watcher *>(object)->onToken(token);
-                                   }});
+                                   },
+                                   wakesOn});
 }
 
 } // namespace tarvex
