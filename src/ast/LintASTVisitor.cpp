@@ -331,6 +331,31 @@ public:
     return ok;
   }
 
+  /// Selects the option context of statement `s` and answers where it begins. Inside a
+  /// block whose whole source the region in force holds, no statement can select another
+  /// region: the selection is skipped while that region stays in force and the regions stay
+  /// as they are (a traced selection is never skipped), and the beginning is not looked for
+  /// (an invalid location).
+  clang::SourceLocation selectStatementContext(clang::Stmt *s) {
+    LintContext &current = contexts_.current();
+    if (settledDepth_ != kNotSettled && contexts_.layout() == settledLayout_ && &current == settledContext_ &&
+        current.flag(Flag::dbg_C) < 2) {
+      refreshEnabledSlots(current);
+      return clang::SourceLocation();
+    }
+    settledDepth_ = kNotSettled;
+    const clang::SourceLocation begin = beginOfVisited(s);
+    selectContext(begin);
+    const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s);
+    if (block && contexts_.current().flag(Flag::dbg_C) < 2 &&
+        contexts_.regionInForceHoldsBetween(block->getLBracLoc(), block->getRBracLoc(), *analyzer.sourceManager)) {
+      settledDepth_ = statementFrames_.size() + 1; // the block's own frame, pushed next
+      settledLayout_ = contexts_.layout();
+      settledContext_ = &contexts_.current();
+    }
+    return begin;
+  }
+
   // Statements are walked by the base class's data recursion: a statement's children go on
   // a queue instead of the machine stack, so that an expression of any depth clang accepts
   // (a flat chain of 50,000 operators) is walked in constant stack. Every statement comes
@@ -338,8 +363,7 @@ public:
   // the pre-visit set up is kept on `statementFrames_` for the post-visit.
   bool dataTraverseStmtPre(clang::Stmt *s) {
     StatementFrame frame;
-    frame.begin = beginOfVisited(s);
-    selectContext(frame.begin);
+    frame.begin = selectStatementContext(s);
     frame.resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
     frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
     insideSkippedBody_ += frame.skippedBody;
@@ -369,6 +393,8 @@ public:
   bool dataTraverseStmtPost(clang::Stmt *s) {
     const StatementFrame frame = statementFrames_.back();
     statementFrames_.pop_back();
+    if (statementFrames_.size() < settledDepth_)
+      settledDepth_ = kNotSettled;
     analyzer.walkPath.pop_back();
     analyzer.asmOnPath -= llvm::isa<clang::AsmStmt>(s);
     analyzer.sizeofOnPath -= isSizeof(s);
@@ -471,7 +497,8 @@ private:
     if (const clang::Stmt *parent = analyzer.walkPath.empty() ? nullptr : analyzer.walkPath.back()) {
       const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(parent);
       const auto *op = llvm::dyn_cast<clang::BinaryOperator>(parent);
-      if ((cast && cast->getSubExpr() == s) || (op && op->getLHS() == s))
+      // (Inside a block that skips the selection the beginning was not looked for.)
+      if (((cast && cast->getSubExpr() == s) || (op && op->getLHS() == s)) && statementFrames_.back().begin.isValid())
         return statementFrames_.back().begin;
     }
     return analyzer.beginOf(s);
@@ -545,6 +572,13 @@ private:
     bool loop = false;        // the statement has a loop-exit frame
   };
   std::vector<StatementFrame> statementFrames_;
+  /// The block whose statements skip the selection of their context
+  /// (`selectStatementContext`): the depth of its frame on `statementFrames_`, the layout of
+  /// the regions and the context in force when it was entered.
+  static constexpr size_t kNotSettled = ~size_t(0);
+  size_t settledDepth_ = kNotSettled;
+  uint64_t settledLayout_ = 0;
+  const LintContext *settledContext_ = nullptr;
   /// The enabled slots of the option context in force (`listEnabledSlots`): those of hook
   /// `h` are `enabled_[enabledStart_[h]]` up to `enabled_[enabledStart_[h + 1]]`.
   std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;

@@ -382,6 +382,13 @@ LintContext &LintContextManager::selectContextOfLocation(clang::SourceLocation l
   return current();
 }
 
+bool LintContextManager::regionInForceHoldsBetween(clang::SourceLocation begin, clang::SourceLocation end,
+                                                   const clang::SourceManager &sm) {
+  // Both ends in the span of one file that the region holds: every location in between,
+  // in an included file too, comes after the region's start and before the next one's.
+  return begin.isValid() && end.isValid() && regionInForceHolds(begin, sm) && regionInForceHolds(end, sm);
+}
+
 void LintContextManager::switchToPosition(const Position &saved) {
   if (saved.context == current_)
     return;

@@ -82,6 +82,15 @@ public:
   bool selectContextForLocation(bool runCallbacks, const UniversalLocation &at);
   /// The same for the syntax-tree walk: selects and answers the context in force.
   LintContext &selectContextOfLocation(clang::SourceLocation loc, const clang::SourceManager &sm);
+  /// Whether the region in force holds every location of `sm` whose expansion comes, in
+  /// translation-unit order, between the expansions of `begin` and `end`: then none of
+  /// them selects another region while the layout stays as it is. Answers from what the
+  /// selections remembered (false when that does not tell).
+  bool regionInForceHoldsBetween(clang::SourceLocation begin, clang::SourceLocation end,
+                                 const clang::SourceManager &sm);
+  /// The units and their regions as they stand: another layout after every unit begun or
+  /// ended and every region inserted or dropped.
+  uint64_t layout() const { return layout_; }
   /// Starts a new region at `at`, a copy of the context in force, and makes it current.
   void injectContextBreak(const UniversalLocation &at);
   /// Drops every region of every unit; the base context becomes current.

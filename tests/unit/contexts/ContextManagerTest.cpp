@@ -250,6 +250,33 @@ TEST_F(Contexts, RepeatedSelectionsAnswerAsTheSearchDoes) {
         {src.at(55), 5}, {macroLater, 5}, {src.at(35), 2}});
 }
 
+TEST_F(Contexts, RegionInForceHoldsWhatLiesBetweenTwoOfItsLocations) {
+  SourceFixture src(std::string(100, ' '));
+  manager().beginUnit(src.sm);
+  auto between = [&](unsigned from, unsigned to) {
+    return manager().regionInForceHoldsBetween(src.at(from).location(), src.at(to).location(), src.sm);
+  };
+  EXPECT_TRUE(between(0, 100)) << "a unit without regions";
+  manager().injectContextBreak(src.at(20));
+  manager().injectContextBreak(src.at(60));
+  manager().selectContextForLocation(true, src.at(25));
+  const uint64_t layout = manager().layout();
+  EXPECT_TRUE(between(20, 59));
+  EXPECT_FALSE(between(25, 60));
+  EXPECT_FALSE(between(19, 25));
+  // Tokens spelled at 70..79 and expanded at 50 stand where they were expanded.
+  const clang::SourceLocation expansion =
+      src.sm.createExpansionLoc(src.at(70).location(), src.at(50).location(), src.at(52).location(), 10);
+  EXPECT_TRUE(manager().regionInForceHoldsBetween(src.at(30).location(), expansion.getLocWithOffset(4), src.sm));
+
+  // A region started in between: the region in force no longer holds it all.
+  manager().injectContextBreak(src.at(40));
+  EXPECT_NE(manager().layout(), layout);
+  manager().selectContextForLocation(true, src.at(25));
+  EXPECT_TRUE(between(25, 39));
+  EXPECT_FALSE(between(25, 45));
+}
+
 TEST_F(Contexts, OtherSourceManagersAndEndedUnitsFindNothing) {
   SourceFixture a(std::string(40, ' ')), b(std::string(40, ' '));
   manager().current().tabWidth = 7;
