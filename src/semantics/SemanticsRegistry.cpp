@@ -28,9 +28,20 @@ std::atomic<uint64_t> lastGeneration{0};
 uint64_t newGeneration() { return ++lastGeneration; }
 } // namespace
 
-SemanticsRegistry::SemanticsRegistry()
-    : tables_(std::make_shared<Tables>()), generation_(newGeneration()) {
-  addBuiltinSemantics(*this);
+SemanticsRegistry::SemanticsRegistry() : tables_(builtinTables()), generation_(newGeneration()) {}
+
+SemanticsRegistry::SemanticsRegistry(EmptyTables)
+    : tables_(std::make_shared<Tables>()), generation_(newGeneration()) {}
+
+const std::shared_ptr<SemanticsRegistry::Tables> &SemanticsRegistry::builtinTables() {
+  // Every driver instance (one a run, and one each run carries to its modules) starts from
+  // these records; the registries that share them copy them before any use.
+  static const std::shared_ptr<Tables> tables = [] {
+    SemanticsRegistry built{EmptyTables{}};
+    addBuiltinSemantics(built);
+    return built.tables_;
+  }();
+  return tables;
 }
 
 SemanticsRegistry::SemanticsRegistry(const SemanticsRegistry &other)

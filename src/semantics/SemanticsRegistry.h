@@ -37,7 +37,8 @@ bool validateSemantics(const std::string &function, const FunctionSemantics &rec
 
 class SemanticsRegistry {
 public:
-  /// Filled with the built-in semantics.
+  /// Filled with the built-in semantics: those of the process, built once, which the new
+  /// registry shares as a copy does until it hands out or changes a record.
   SemanticsRegistry();
   /// A copy is a registry of its own: it takes a generation no other registry had. The
   /// records are copied when first needed: until either registry hands out or changes a
@@ -97,6 +98,11 @@ private:
   /// them, under a new generation (what was found in them is no longer this registry's).
   /// A registry is used by one thread at a time.
   Tables &ownTables() const;
+  /// With tables of its own, empty.
+  struct EmptyTables {};
+  explicit SemanticsRegistry(EmptyTables);
+  /// The built-in records, made on first use and never changed.
+  static const std::shared_ptr<Tables> &builtinTables();
 
   /// Shared between copies while none hands out or changes a record; never changed, and
   /// nothing in them handed out, while shared.
