@@ -73,7 +73,7 @@ bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
 }
 
 
-void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
       !mayIssue(569))
     return;
@@ -99,7 +99,7 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, ConversionContext convers
 }
 
 /// A conversion involving a floating type that goes to a type of more bits.
-void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()) ||
       !mayIssue(919))
     return;
@@ -120,7 +120,7 @@ bool sameUnqualifiedType(clang::ASTContext &context, clang::QualType a, clang::Q
 }
 
 /// An array of a derived class named where a pointer to its base class is wanted.
-void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!conversion.sourceAsWritten)
     return;
   const auto *toBase =
@@ -137,7 +137,7 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, ConversionCont
 }
 
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
-void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   const clang::Expr *e = conversion.source;
@@ -195,7 +195,7 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, ConversionContext conversio
 }
 
 /// A value of more bits than a float holds, converted to float.
-void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   if (!target->isFloatingType() || !source->isArithmeticType() ||
@@ -219,7 +219,7 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, ConversionContext c
 }
 
 /// A signed value that may be negative, converted to an unsigned type.
-void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
@@ -256,7 +256,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, ConversionContext conversion) {
 
 /// A conversion between pointers to functions of which exactly one has a prototype.
 void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
-                                             ConversionContext conversion) {
+                                             const ConversionContext &conversion) {
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   if ((!target->isFunctionPointerType() && !source->isFunctionPointerType()) || !mayIssue(466))
     return;
@@ -275,7 +275,7 @@ void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
 }
 
 /// Implicit arithmetic conversions outside calls.
-void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckArithmeticConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (conversion.contextName == "call")
     return;
   const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
@@ -289,7 +289,7 @@ void CheckArithmeticConversion(LintASTAnalyzer &analyzer, ConversionContext conv
 }
 
 /// Conversions to and from bool in C++.
-void CheckBooleanConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckBooleanConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!analyzer.astContext->getLangOpts().CPlusPlus)
     return;
   clang::QualType target = conversion.targetType.getNonReferenceType();
@@ -307,7 +307,7 @@ void CheckBooleanConversion(LintASTAnalyzer &analyzer, ConversionContext convers
 }
 
 /// Pointer conversions that change what is pointed to, qualifiers aside.
-void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::QualType target = conversion.targetType.getNonReferenceType().getUnqualifiedType();
   clang::QualType source = conversion.sourceType.getNonReferenceType().getUnqualifiedType();
   if (!target->isPointerType() || !source->isPointerType() || !mayIssue(916))
@@ -329,7 +329,7 @@ bool isPlainCharType(clang::QualType type) {
 }
 
 /// Plain characters initialized or passed from values of another type.
-void CheckPlainCharConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckPlainCharConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!isPlainCharType(conversion.targetType) || conversion.contextName == "assignment" ||
       !mayIssue(9128))
     return;
@@ -346,7 +346,7 @@ void CheckPlainCharConversion(LintASTAnalyzer &analyzer, ConversionContext conve
 }
 
 /// Implicit conversions to and from pointers to void.
-void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, ConversionContext conversion) {
+void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   bool toVoid = conversion.targetType->isVoidPointerType();
   bool fromVoid = conversion.sourceType->isVoidPointerType();
   if (toVoid == fromVoid || (!mayIssue(907) && !mayIssue(908)))
