@@ -1053,10 +1053,12 @@ public:
     const std::string path = name.str();
     // A run of several modules serves most headers to each: one served unchanged before,
     // with the same tables, is served so again without being read.
-    std::optional<UnchangedTextKey> key;
+    std::vector<std::string> directories;
+    std::optional<UnchangedTextProbe> probe;
     if (!runConfig().soleModule) {
-      key.emplace((*buffer)->getBuffer(), tables, headerSearchDirectories());
-      if (servedUnchangedBefore(path, *key))
+      directories = headerSearchDirectories();
+      probe.emplace((*buffer)->getBuffer(), tables, directories);
+      if (servedUnchangedBefore(path, *probe))
         return buffer;
     }
     bool optionsBrought = false;
@@ -1067,8 +1069,8 @@ public:
     };
     if (!rewriteSourceText((*buffer)->getBuffer(), tables, served, source->sizeofUses,
                            &source->ignoredBodyWords, &source->notices, &source->changes)) {
-      if (key && !optionsBrought)
-        rememberServedUnchanged(path, std::move(*key));
+      if (probe && !optionsBrought)
+        rememberServedUnchanged(path, *probe);
       return buffer;
     }
     source->original = (*buffer)->getBuffer().str();

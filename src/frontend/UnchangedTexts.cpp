@@ -6,26 +6,40 @@
 
 namespace tarvex {
 
-UnchangedTextKey::UnchangedTextKey(llvm::StringRef text, const SourceRewriteTables &tables,
-                                   std::vector<std::string> directories)
-    : size(text.size()), words(tables.words), sizeofValues(tables.sizeofValues),
-      droppedWords(tables.droppedWords), typeLibraryImports(tables.typeLibraryImports),
-      nestedComments(tables.nestedComments), cLanguage(tables.cLanguage), atSignSpecifier(tables.atSignSpecifier),
-      directories(std::move(directories)) {
+UnchangedTextProbe::UnchangedTextProbe(llvm::StringRef text, const SourceRewriteTables &tables,
+                                       const std::vector<std::string> &directories)
+    : size(text.size()), tables(tables), directories(directories) {
   const llvm::XXH128_hash_t hash = llvm::xxh3_128bits(llvm::ArrayRef(text.bytes_begin(), text.size()));
   hashLow = hash.low64;
   hashHigh = hash.high64;
 }
 
-bool UnchangedTextKey::operator==(const UnchangedTextKey &other) const {
-  return size == other.size && hashLow == other.hashLow && hashHigh == other.hashHigh &&
-         typeLibraryImports == other.typeLibraryImports && nestedComments == other.nestedComments &&
-         cLanguage == other.cLanguage && atSignSpecifier == other.atSignSpecifier && words == other.words &&
-         sizeofValues == other.sizeofValues && droppedWords == other.droppedWords &&
-         directories == other.directories;
-}
-
 namespace {
+
+/// A probe remembered: its tables and directories copied.
+struct UnchangedTextKey {
+  explicit UnchangedTextKey(const UnchangedTextProbe &p)
+      : size(p.size), hashLow(p.hashLow), hashHigh(p.hashHigh), words(p.tables.words),
+        sizeofValues(p.tables.sizeofValues), droppedWords(p.tables.droppedWords),
+        typeLibraryImports(p.tables.typeLibraryImports), nestedComments(p.tables.nestedComments),
+        cLanguage(p.tables.cLanguage), atSignSpecifier(p.tables.atSignSpecifier), directories(p.directories) {}
+
+  bool matches(const UnchangedTextProbe &p) const {
+    return size == p.size && hashLow == p.hashLow && hashHigh == p.hashHigh &&
+           typeLibraryImports == p.tables.typeLibraryImports && nestedComments == p.tables.nestedComments &&
+           cLanguage == p.tables.cLanguage && atSignSpecifier == p.tables.atSignSpecifier &&
+           words == p.tables.words && sizeofValues == p.tables.sizeofValues &&
+           droppedWords == p.tables.droppedWords && directories == p.directories;
+  }
+
+  size_t size;
+  uint64_t hashLow, hashHigh;
+  PreprocessorWords words;
+  std::map<std::string, int32_t> sizeofValues;
+  std::map<std::string, DropMeaning> droppedWords;
+  bool typeLibraryImports, nestedComments, cLanguage, atSignSpecifier;
+  std::vector<std::string> directories;
+};
 
 struct UnchangedTexts {
   std::mutex mutex;
@@ -39,28 +53,28 @@ UnchangedTexts &unchangedTexts() {
   return *texts;
 }
 
-} // namespace
-
-bool servedUnchangedBefore(const std::string &path, const UnchangedTextKey &key) {
-  UnchangedTexts &texts = unchangedTexts();
-  std::lock_guard<std::mutex> lock(texts.mutex);
-  auto it = texts.byPath.find(path);
-  if (it == texts.byPath.end())
-    return false;
-  for (const UnchangedTextKey &known : it->second)
-    if (known == key)
+bool knownIn(const std::vector<UnchangedTextKey> &keys, const UnchangedTextProbe &probe) {
+  for (const UnchangedTextKey &known : keys)
+    if (known.matches(probe))
       return true;
   return false;
 }
 
-void rememberServedUnchanged(const std::string &path, UnchangedTextKey key) {
+} // namespace
+
+bool servedUnchangedBefore(const std::string &path, const UnchangedTextProbe &probe) {
+  UnchangedTexts &texts = unchangedTexts();
+  std::lock_guard<std::mutex> lock(texts.mutex);
+  auto it = texts.byPath.find(path);
+  return it != texts.byPath.end() && knownIn(it->second, probe);
+}
+
+void rememberServedUnchanged(const std::string &path, const UnchangedTextProbe &probe) {
   UnchangedTexts &texts = unchangedTexts();
   std::lock_guard<std::mutex> lock(texts.mutex);
   std::vector<UnchangedTextKey> &keys = texts.byPath[path];
-  for (const UnchangedTextKey &known : keys)
-    if (known == key)
-      return;
-  keys.push_back(std::move(key));
+  if (!knownIn(keys, probe))
+    keys.emplace_back(probe);
 }
 
 } // namespace tarvex

@@ -11,28 +11,26 @@
 
 namespace tarvex {
 
-/// What the served text of a file depends on: the file's text (by its size and a 128-bit
-/// hash), the tables and the directories its #include names are looked for in (the
-/// headers' lint comments can change the tables after an #include).
-struct UnchangedTextKey {
-  UnchangedTextKey(llvm::StringRef text, const SourceRewriteTables &tables, std::vector<std::string> directories);
-  bool operator==(const UnchangedTextKey &other) const;
+/// What the served text of a file depends on, as a file is opened: the file's text (by
+/// its size and a 128-bit hash), the tables and the directories its #include names are
+/// looked for in (the headers' lint comments can change the tables after an #include).
+/// It refers to the tables and directories; a remembered key holds copies.
+struct UnchangedTextProbe {
+  UnchangedTextProbe(llvm::StringRef text, const SourceRewriteTables &tables,
+                     const std::vector<std::string> &directories);
 
   size_t size;
   uint64_t hashLow, hashHigh;
-  PreprocessorWords words;
-  std::map<std::string, int32_t> sizeofValues;
-  std::map<std::string, DropMeaning> droppedWords;
-  bool typeLibraryImports, nestedComments, cLanguage, atSignSpecifier;
-  std::vector<std::string> directories;
+  const SourceRewriteTables &tables;
+  const std::vector<std::string> &directories;
 };
 
-/// Whether the file at `path` was served its own text for `key` before, in any module
+/// Whether the file at `path` was served its own text for `probe` before, in any module
 /// of the run (the threads share the answers).
-bool servedUnchangedBefore(const std::string &path, const UnchangedTextKey &key);
+bool servedUnchangedBefore(const std::string &path, const UnchangedTextProbe &probe);
 
-/// Remembers that the file at `path` was served its own text for `key`, its includes
+/// Remembers that the file at `path` was served its own text for `probe`, its includes
 /// bringing no options.
-void rememberServedUnchanged(const std::string &path, UnchangedTextKey key);
+void rememberServedUnchanged(const std::string &path, const UnchangedTextProbe &probe);
 
 } // namespace tarvex

@@ -13,47 +13,51 @@ TEST(UnchangedTexts, KnownOnlyForTheSameTextTablesAndDirectories) {
   PreprocessorWords moreWords;
   moreWords.enablePreprocessorWord("assert");
   const std::map<std::string, int32_t> sizes{{"int", 4}}, otherSizes{{"int", 8}};
-  const std::vector<std::string> dirs{"inc", "."};
-  auto key = [&](const char *text, const PreprocessorWords &w, const std::map<std::string, int32_t> &s,
-                 std::function<void(SourceRewriteTables &)> change, std::vector<std::string> d) {
-    SourceRewriteTables tables{w, s, {}};
-    change(tables);
-    return UnchangedTextKey(text, tables, std::move(d));
+  const std::vector<std::string> dirs{"inc", "."}, otherDirs{"other", "."};
+  auto tables = [](const PreprocessorWords &w, const std::map<std::string, int32_t> &s,
+                   std::function<void(SourceRewriteTables &)> change = nullptr) {
+    SourceRewriteTables t{w, s, {}};
+    if (change)
+      change(t);
+    return t;
   };
-  auto same = [](SourceRewriteTables &) {};
   const std::string path = "/scratch/unchanged-texts/a.h";
-  rememberServedUnchanged(path, key("int a;\n", words, sizes, same, dirs));
+  const SourceRewriteTables plain = tables(words, sizes);
+  rememberServedUnchanged(path, UnchangedTextProbe("int a;\n", plain, dirs));
   const struct {
     const char *name;
     std::string path;
-    UnchangedTextKey key;
+    const char *text;
+    SourceRewriteTables tables;
+    const std::vector<std::string> &dirs;
     bool known;
   } cases[] = {
-      {"the same", path, key("int a;\n", words, sizes, same, dirs), true},
-      {"another file", "/scratch/unchanged-texts/b.h", key("int a;\n", words, sizes, same, dirs), false},
-      {"another text of the same size", path, key("int b;\n", words, sizes, same, dirs), false},
-      {"a longer text", path, key("int a; \n", words, sizes, same, dirs), false},
-      {"other directive words", path, key("int a;\n", moreWords, sizes, same, dirs), false},
-      {"other sizeof values", path, key("int a;\n", words, otherSizes, same, dirs), false},
-      {"a dropped word", path,
-       key("int a;\n", words, sizes, [](SourceRewriteTables &t) { t.droppedWords["far"] = DropMeaning::IgnoreInit; },
-           dirs),
+      {"the same", path, "int a;\n", tables(words, sizes), dirs, true},
+      {"another file", "/scratch/unchanged-texts/b.h", "int a;\n", plain, dirs, false},
+      {"another text of the same size", path, "int b;\n", plain, dirs, false},
+      {"a longer text", path, "int a; \n", plain, dirs, false},
+      {"other directive words", path, "int a;\n", tables(moreWords, sizes), dirs, false},
+      {"other sizeof values", path, "int a;\n", tables(words, otherSizes), dirs, false},
+      {"a dropped word", path, "int a;\n",
+       tables(words, sizes, [](SourceRewriteTables &t) { t.droppedWords["far"] = DropMeaning::IgnoreInit; }), dirs,
        false},
-      {"nested comments", path, key("int a;\n", words, sizes, [](SourceRewriteTables &t) { t.nestedComments = true; }, dirs),
+      {"nested comments", path, "int a;\n", tables(words, sizes, [](SourceRewriteTables &t) { t.nestedComments = true; }),
+       dirs, false},
+      {"read as C", path, "int a;\n", tables(words, sizes, [](SourceRewriteTables &t) { t.cLanguage = true; }), dirs,
        false},
-      {"read as C", path, key("int a;\n", words, sizes, [](SourceRewriteTables &t) { t.cLanguage = true; }, dirs), false},
-      {"at sign specifiers", path,
-       key("int a;\n", words, sizes, [](SourceRewriteTables &t) { t.atSignSpecifier = true; }, dirs), false},
-      {"type library imports", path,
-       key("int a;\n", words, sizes, [](SourceRewriteTables &t) { t.typeLibraryImports = true; }, dirs), false},
-      {"other directories", path, key("int a;\n", words, sizes, same, {"other", "."}), false},
+      {"at sign specifiers", path, "int a;\n",
+       tables(words, sizes, [](SourceRewriteTables &t) { t.atSignSpecifier = true; }), dirs, false},
+      {"type library imports", path, "int a;\n",
+       tables(words, sizes, [](SourceRewriteTables &t) { t.typeLibraryImports = true; }), dirs, false},
+      {"other directories", path, "int a;\n", plain, otherDirs, false},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(servedUnchangedBefore(c.path, c.key), c.known) << c.name;
+    EXPECT_EQ(servedUnchangedBefore(c.path, UnchangedTextProbe(c.text, c.tables, c.dirs)), c.known) << c.name;
   // A second set of tables for the same file is remembered beside the first.
-  rememberServedUnchanged(path, key("int a;\n", words, otherSizes, same, dirs));
-  EXPECT_TRUE(servedUnchangedBefore(path, key("int a;\n", words, otherSizes, same, dirs)));
-  EXPECT_TRUE(servedUnchangedBefore(path, key("int a;\n", words, sizes, same, dirs)));
+  const SourceRewriteTables other = tables(words, otherSizes);
+  rememberServedUnchanged(path, UnchangedTextProbe("int a;\n", other, dirs));
+  EXPECT_TRUE(servedUnchangedBefore(path, UnchangedTextProbe("int a;\n", other, dirs)));
+  EXPECT_TRUE(servedUnchangedBefore(path, UnchangedTextProbe("int a;\n", plain, dirs)));
 }
 
 } // namespace
