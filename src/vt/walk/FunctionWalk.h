@@ -599,6 +599,9 @@ private:
 
   /// Narrows the variable behind `side` (if any) in `state_` by `side op other` holding
   /// (`holds`) or not.
+  /// A pointer that may designate storage of several kinds, found unequal to `other`:
+  /// not the automatic or static storage `other` designates.
+  void excludeStorageOf(int id, const ExprValue &other);
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
   /// Under flag zi, `side` a sum or difference of a variable and a known amount: narrows

@@ -17,30 +17,32 @@ void FunctionWalk::checkDeallocation(const ExprValue &v, unsigned how, const cla
     description = ConstantAddress;
   else if (v.fixedStorage == FixedStorage::Subobject && !v.allocation)
     description = Subobject;
-  else if (v.fixedStorage == FixedStorage::Static && !v.allocation)
-    description = Static;
   if (description) {
     report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << description;
     noteAllocatedHere(v);
     return;
   }
-  static constexpr Allocator kMatching[] = {Allocator::New, Allocator::NewArray, Allocator::Malloc};
-  if (v.allocation && v.allocator != Allocator::None) {
-    if (v.allocator != kMatching[how]) {
-      report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc)
-          << how << static_cast<unsigned>(v.allocator) - 1;
-      report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
-    }
-    // The allocation of another path (673: the storage may come from there).
-    if (v.otherAllocator != Allocator::None && v.otherAllocator != kMatching[how])
-      report(at->getExprLoc(), at, diag::vt_possibly_inappropriate_dealloc)
-          << how << static_cast<unsigned>(v.otherAllocator) - 1;
+  // Storage of several kinds where paths met, deallocated in a branch entered later: a
+  // related test may guard the deallocation.
+  if (!v.origins.empty() && v.source >= 0 && v.source < static_cast<int>(state_.cells.size()) &&
+      state_.cells[v.source].originsDepth < branchDepth)
     return;
-  }
-  if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage()) {
-    report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << unsigned(Automatic);
+  // The storage the pointer designates (a description plus 1), then the kinds of storage
+  // it may designate after paths met (673: the storage may be one of those).
+  unsigned own = v.origins.own;
+  if (v.allocation && v.allocator != Allocator::None)
+    own = static_cast<unsigned>(v.allocator);
+  else if (v.fixedStorage == FixedStorage::Static)
+    own = Static + 1;
+  else if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
+    own = Automatic + 1;
+  if (own && own - 1 != how) {
+    report(at->getExprLoc(), at, diag::vt_inappropriate_dealloc) << how << own - 1;
     noteAllocatedHere(v);
   }
+  for (unsigned d = 0; d < 8; ++d)
+    if ((v.origins.others >> d & 1) && d != how)
+      report(at->getExprLoc(), at, diag::vt_possibly_inappropriate_dealloc) << how << d;
 }
 
 void FunctionWalk::noteAllocatedHere(const ExprValue &v) {

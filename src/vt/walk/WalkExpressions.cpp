@@ -435,7 +435,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.pointee = c.pointee;
   r.allocation = c.allocation;
   r.allocator = c.allocator;
-  r.otherAllocator = c.otherAllocator;
+  r.origins = c.origins;
   r.fixedStorage = c.fixedStorage;
   r.staticPointee = c.staticPointee;
   r.file = c.file;

@@ -644,6 +644,21 @@ TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l,
   return TriState::Possibly;
 }
 
+void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
+  // The descriptions of message 424: automatic storage 3, static storage 7.
+  unsigned bits = 0;
+  if (other.kind == CellKind::NonNull && other.pointee && other.pointee->hasLocalStorage())
+    bits = 1u << 3;
+  else if (other.fixedStorage == FixedStorage::Static || other.staticPointee)
+    bits = 1u << 7;
+  if (!bits)
+    return;
+  MergedStorage &origins = state_.cells.write(id).origins;
+  origins.others = static_cast<uint8_t>(origins.others & ~bits);
+  if (origins.own && (bits >> (origins.own - 1) & 1))
+    origins.own = 0;
+}
+
 void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                         const ExprValue &other, bool holds) {
   if (state_.dead)
@@ -669,6 +684,8 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   if (t->isPointerType()) {
     if (other.kind == CellKind::Null && (op == clang::BO_EQ || op == clang::BO_NE))
       narrowTruth(id, op == clang::BO_NE, state_);
+    else if (op == clang::BO_NE && !c.origins.empty())
+      excludeStorageOf(id, other);
     return;
   }
   if (c.kind != CellKind::Integer || other.kind != CellKind::Integer)

@@ -87,7 +87,7 @@ bool keptByEmptyMerge(const Cell &c) {
   bool unknown = c.kind == CellKind::Unknown && !c.buffer;
   bool uninitialized = c.kind == CellKind::PossiblyUninitialized && !c.interval;
   return (unknown || uninitialized) && !c.file && !c.real && !c.nullReported && !c.member &&
-         !c.pointee && !c.staticPointee && !c.allocation && c.otherAllocator == Allocator::None &&
+         !c.pointee && !c.staticPointee && !c.allocation && c.origins.empty() &&
          c.life == Life::Alive && !c.zeroTested && !c.pendingAssignment &&
          c.custody == Custody::None && c.fixedStorage == FixedStorage::None;
 }
@@ -135,6 +135,43 @@ template <typename T> T keptDesignation(const Cell &target, const Cell &source, 
   return T{};
 }
 
+/// The kind of storage a pointer designates, numbered as `MergedStorage::own`.
+uint8_t designatedStorage(const Cell &c) {
+  if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull)
+    return 0;
+  if (c.allocation && c.allocator != Allocator::None)
+    return static_cast<uint8_t>(c.allocator);
+  if (c.kind == CellKind::NonNull && c.pointee && c.pointee->hasLocalStorage())
+    return 4;
+  if (c.fixedStorage == FixedStorage::Static)
+    return 8;
+  return c.origins.own;
+}
+
+/// The kinds of storage a merged pointer may designate (the designations of `target` are
+/// merged already, its kind not yet): a null pointer on one path takes the other's; two
+/// pointers to storage of known kinds keep the first's and add the other's; a pointer to
+/// storage of no known kind on either path keeps none.
+void mergeStorage(Cell &target, const Cell &source, uint8_t ownT, uint8_t ownS) {
+  const MergedStorage before = target.origins;
+  if (target.kind == CellKind::Null) {
+    target.origins = source.origins;
+    target.originsDepth = source.originsDepth;
+  } else if (source.kind != CellKind::Null) {
+    if (ownT && ownS) {
+      target.origins.others = static_cast<uint8_t>(
+          (target.origins.others | source.origins.others | (1u << (ownS - 1))) & ~(1u << (ownT - 1)));
+      target.origins.own = 0;
+      if (designatedStorage(target) != ownT)
+        target.origins.own = ownT;
+    } else {
+      target.origins = {};
+    }
+    if (target.origins != before)
+      target.originsDepth = static_cast<uint16_t>(std::min(branchDepth, 0xffffu));
+  }
+}
+
 } // namespace
 
 void clearPendingAssignments(State &s) {
@@ -174,10 +211,10 @@ static_assert(sizeof(Cell) == 136, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
-         a.zeroTested == b.zeroTested && a.allocator == b.allocator && a.otherAllocator == b.otherAllocator &&
+         a.zeroTested == b.zeroTested && a.allocator == b.allocator && a.origins == b.origins &&
          a.custody == b.custody && a.life == b.life && a.handedOver == b.handedOver &&
          a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall && a.nullReported == b.nullReported &&
-         a.nullDepth == b.nullDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
+         a.nullDepth == b.nullDepth && a.originsDepth == b.originsDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.staticPointee == b.staticPointee &&
          a.allocation == b.allocation && a.deallocation == b.deallocation &&
@@ -186,6 +223,7 @@ bool sameCell(const Cell &a, const Cell &b) {
 }
 
 void mergeCell(Cell &target, const Cell &source) {
+  const uint8_t ownT = designatedStorage(target), ownS = designatedStorage(source);
   if (target.file != source.file)
     target.file = currentFiles ? currentFiles->merge(target.file, source.file) : 0;
   if (target.real != source.real)
@@ -199,20 +237,15 @@ void mergeCell(Cell &target, const Cell &source) {
   if (target.staticPointee != source.staticPointee)
     target.staticPointee = nullptr;
   if (target.allocation != source.allocation) {
-    // A pointer null on one path keeps the storage allocated on the other; storage
-    // allocated in two ways on two paths: either may reach a deallocation.
+    // A pointer null on one path keeps the storage allocated on the other; of storage
+    // allocated in two ways on two paths the first path's stays, the other's kind is kept
+    // below: either may reach a deallocation.
     if (const clang::Expr *kept = keptDesignation(target, source, &Cell::allocation)) {
       if (kept == source.allocation)
-        target.allocation = kept, target.allocator = source.allocator,
-        target.otherAllocator = source.otherAllocator;
-    } else if (target.allocation && source.allocation && target.allocator != source.allocator &&
-        (target.otherAllocator == Allocator::None || target.otherAllocator == source.allocator) &&
-        source.otherAllocator == Allocator::None)
-      target.otherAllocator = source.allocator;
-    else
-      target.allocation = nullptr, target.allocator = target.otherAllocator = Allocator::None;
-  } else if (target.otherAllocator != source.otherAllocator) {
-    target.otherAllocator = Allocator::None;
+        target.allocation = kept, target.allocator = source.allocator;
+    } else if (!target.allocation || !source.allocation || target.allocator == source.allocator) {
+      target.allocation = nullptr, target.allocator = Allocator::None;
+    }
   }
   if (target.life != source.life) {
     target.life = Life::PossiblyFreed;
@@ -236,6 +269,7 @@ void mergeCell(Cell &target, const Cell &source) {
   target.handedOver |= source.handedOver;
   if (target.fixedStorage != source.fixedStorage)
     target.fixedStorage = FixedStorage::None;
+  mergeStorage(target, source, ownT, ownS);
   if (isUninitializedKind(target.kind) || isUninitializedKind(source.kind)) {
     target.kind = target.kind == CellKind::Uninitialized && source.kind == CellKind::Uninitialized
                       ? CellKind::Uninitialized
@@ -353,7 +387,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
   ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
   cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
-  ca.otherAllocator = a.otherAllocator, cb.otherAllocator = b.otherAllocator;
+  ca.origins = a.origins, cb.origins = b.origins;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.staticPointee = a.staticPointee, cb.staticPointee = b.staticPointee;
   ca.file = a.file, cb.file = b.file;
@@ -371,7 +405,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.member = ca.member;
   r.allocation = ca.allocation;
   r.allocator = ca.allocator;
-  r.otherAllocator = ca.otherAllocator;
+  r.origins = ca.origins;
   r.custody = ca.custody;
   r.fixedStorage = ca.fixedStorage;
   r.staticPointee = ca.staticPointee;

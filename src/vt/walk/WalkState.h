@@ -74,6 +74,18 @@ SharedOptional<Buffer> mergeBuffers(const SharedOptional<Buffer> &a, const Share
 /// message 424).
 enum class Allocator : uint8_t { None, New, NewArray, Malloc };
 
+/// Where paths met with pointers to storage of different kinds (allocated by new, new[]
+/// or malloc, automatic, static): the kinds of the storage either may designate, as the
+/// descriptions of message 424 number them. `own`: the first path's (plus 1, 0 for none)
+/// where the merge kept no designation of it; `others`: a bit per description for the
+/// storage of the other paths that the first path's is not.
+struct MergedStorage {
+  uint8_t own = 0;
+  uint8_t others = 0;
+  bool empty() const { return !own && !others; }
+  bool operator==(const MergedStorage &) const = default;
+};
+
 /// Storage a pointer points to that no deallocation fits, whatever allocated it. Offset:
 /// past the beginning of allocated storage whose size the walk does not know.
 enum class FixedStorage : uint8_t { None, Static, ConstantAddress, Subobject, Offset };
@@ -103,23 +115,26 @@ struct Cell {
   /// the test meet again.
   bool zeroTested = false;
   /// How the storage a pointer points to the beginning of was allocated (`allocation`),
-  /// and another way it may have been allocated on a path joined to this one.
+  /// and the kinds of storage it may point to on paths joined to this one.
   Allocator allocator = Allocator::None;
-  Allocator otherAllocator = Allocator::None;
+  MergedStorage origins;
+  FixedStorage fixedStorage = FixedStorage::None;
   /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
   /// value: a pointer member a destructor or cleanup function is presumed to release.
-  uint8_t custody = 0;
+  uint8_t custody : 2 = 0;
   /// The storage the pointer points to was deallocated (see `Life`).
-  uint8_t life = Life::Alive;
+  uint8_t life : 2 = Life::Alive;
   /// The pointer was handed to code that may keep it (a call, a constructor, an object's
   /// initializer): its storage need not be released where the variable ends.
-  bool handedOver = false;
-  FixedStorage fixedStorage = FixedStorage::None;
+  bool handedOver : 1 = false;
   /// A member of a constructor's object that was uninitialized before a call of a member
   /// function that may have initialized it.
   bool uninitializedBeforeCall : 1 = false;
   /// A use of the null pointer the cell holds was reported (flag up at 1: not again).
   bool nullReported : 1 = false;
+  /// For a pointer to storage of several kinds (`origins`): how deeply branched the walk
+  /// was where the paths met.
+  uint16_t originsDepth = 0;
   /// For a pointer null on some paths: how deeply branched the walk was where the paths
   /// met. A use inside a branch entered later may be guarded by a related test.
   unsigned nullDepth = 0;
@@ -283,7 +298,7 @@ struct State {
 struct ExprValue {
   CellKind kind = CellKind::Unknown;
   Allocator allocator = Allocator::None;
-  Allocator otherAllocator = Allocator::None;
+  MergedStorage origins;
   bool vague = false;
   bool zeroTested = false;
   /// Custody of a new allocation; a value read from a variable is a copy and holds none.
