@@ -41,10 +41,7 @@ int categoryIndex(unsigned type) {
 
 /// Every run of two or more blanks becomes one blank.
 std::string collapseBlankRuns(llvm::StringRef text) {
-  bool run = false;
-  for (size_t i = 1; i < text.size() && !run; ++i)
-    run = text[i] == ' ' && text[i - 1] == ' ';
-  if (!run)
+  if (!hasBlankRun(text))
     return text.str();
   std::string out;
   out.reserve(text.size());

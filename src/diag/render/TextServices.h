@@ -22,4 +22,7 @@ std::string expandTabMarkers(llvm::StringRef text, int tabWidth);
 /// (npos when there is none): a two-character search by its first character.
 size_t findCharacterPair(llvm::StringRef text, char first, char second, size_t from = 0);
 
+/// Whether `text` holds two blanks in a row (read eight characters at a time).
+bool hasBlankRun(llvm::StringRef text);
+
 } // namespace tarvex

@@ -152,6 +152,37 @@ std::string wrap(llvm::StringRef text, WrapSettings s) {
   return out;
 }
 
+// Every place of a run of two blanks, and of single blanks, in texts of every length
+// around the eight characters read at a time, against a plain scan.
+TEST(TextServices, BlankRuns) {
+  auto plain = [](const std::string &t) {
+    for (size_t i = 1; i < t.size(); ++i)
+      if (t[i] == ' ' && t[i - 1] == ' ')
+        return true;
+    return false;
+  };
+  size_t runs = 0;
+  for (size_t size = 0; size <= 26; ++size)
+    for (size_t a = 0; a <= size; ++a)
+      for (size_t b = a; b <= size; ++b) {
+        // Blanks at a and b (where they fall inside the text), other characters that
+        // differ from a blank in one bit, or in the high bit only.
+        std::string t(size, 'x');
+        for (size_t i = 0; i < size; ++i)
+          t[i] = i % 3 == 0 ? '\xA0' : (i % 3 == 1 ? '\x21' : '0');
+        if (a < size)
+          t[a] = ' ';
+        if (b < size)
+          t[b] = ' ';
+        EXPECT_EQ(hasBlankRun(t), plain(t)) << size << " " << a << " " << b;
+        runs += plain(t);
+      }
+  EXPECT_GT(runs, 300u);
+  EXPECT_FALSE(hasBlankRun(""));
+  EXPECT_TRUE(hasBlankRun("a very long message text with  two blanks far in"));
+  EXPECT_FALSE(hasBlankRun("a very long message text with one blank between each word"));
+}
+
 TEST(WrappedText, WrapsFirstLineOnly) {
   WrapSettings s;
   s.width = 20;
