@@ -514,6 +514,8 @@ const std::vector<uint32_t> &activeSpecialSuppressions(const SpecialSuppressionT
 int specialSuppressionCount(const SpecialSuppressionTable &table, unsigned number,
                             const UniversalLocation &at, bool &suppressed) {
   int count = 0;
+  if (table.suppressions.empty())
+    return count;
   for (uint32_t i : activeSpecialSuppressions(table, at)) {
     const SpecialSuppression &r = table.suppressions[i];
     if (!r.messages.contains(number))

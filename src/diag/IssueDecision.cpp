@@ -59,6 +59,10 @@ clang::SourceLocation macroTextPlace(const clang::SourceManager &sm, clang::Sour
 /// The '+' hits minus the '-' hits of the macro patterns over the macro levels of the
 /// location, less one when a macro written in library code takes part and `libraryMacro`.
 int countMacroLevels(unsigned number, const MessageParameters &params, bool libraryMacro) {
+  // The levels count only for a macro pattern or the library-macro test.
+  const bool macroPatterns = hasNamePatterns(ParameterPatternKind::Macro);
+  if (!macroPatterns && !libraryMacro)
+    return 0;
   const clang::SourceManager &sm = params.location.sourceManager();
   clang::SourceLocation loc = params.location.location();
   llvm::SmallVector<clang::SourceLocation, 4> levels;
@@ -76,7 +80,6 @@ int countMacroLevels(unsigned number, const MessageParameters &params, bool libr
   }
   // Default language options name the macros; they are built once, not per message.
   static const clang::LangOptions langOpts;
-  const bool macroPatterns = hasNamePatterns(ParameterPatternKind::Macro);
   int count = 0;
   bool libraryHit = false;
   for (clang::SourceLocation level : levels) {
