@@ -424,6 +424,9 @@ void CheckBooleanArgumentToConstructor(LintASTAnalyzer &analyzer, const clang::C
 }
 
 void CheckFunctionInDestructorThrows(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  // Destructors are C++'s.
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
   const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
   if (!callee || callee->getType().isNull())
     return;
