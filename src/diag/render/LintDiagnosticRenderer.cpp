@@ -158,6 +158,12 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
     if (presumedName == "<built-in>" &&
         (m.number == kMissingIncludeFileNumber || m.number == kUnclosedQuoteNumber)) {
       fileName = "<minus-header-options>";
+    } else if (const ShownFileName &shown = shownFileName_;
+               m.presumed.getFileID().isValid() && shown.sourceManager == &sm && shown.file == m.presumed.getFileID() &&
+               shown.presumedName == m.presumed.getFilename() && shown.fullFileNames == flags_.fullFileNames) {
+      // The file of the message before, under the same name and flag (a file renamed by a
+      // #line directive has no presumed file of its own).
+      fileName = shown.name;
     } else {
       fileName = std::string(presumedName);
       if (!presumedName.empty() && presumedName[0] != '<') {
@@ -171,6 +177,8 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
           else if (flags_.fullFileNames < 0)
             fileName = pathFileName(fileName);
         }
+        if (m.presumed.getFileID().isValid())
+          shownFileName_ = {&sm, m.presumed.getFileID(), m.presumed.getFilename(), flags_.fullFileNames, fileName};
       }
     }
   }

@@ -84,6 +84,16 @@ private:
   // a renderer serves one unit.
   const clang::SourceManager *macroNamesOf_ = nullptr;
   llvm::DenseMap<unsigned, llvm::StringRef> macroNames_;
+  // The file name last shown, with what it was made from: the source manager, the file,
+  // its presumed name and the full-file-names flag.
+  struct ShownFileName {
+    const clang::SourceManager *sourceManager = nullptr;
+    clang::FileID file;
+    const char *presumedName = nullptr;
+    int fullFileNames = 0;
+    std::string name;
+  };
+  ShownFileName shownFileName_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;

@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "diag/render/SourceExcerpt.h"
+#include "core/FileNames.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,30 @@ TEST_F(RendererTest, CategoriesTextsAndAppendedText) {
   emit(source.full(0), 865, 3, "a  b");
   EXPECT_EQ(out, "p.c  1  [Warning] 534: a b c x  y\n"
                  "p.c  1  Info 865: a  b\n");
+}
+
+// The file name of each message follows its own file and the file-name flag in force,
+// messages of two source managers and both flags taking turns.
+TEST_F(RendererTest, FileNamesFollowTheFileAndTheFlag) {
+  format().messageHeight = 1;
+  SourceFixture other("int g;\n", "./dir/q.c");
+  emit(other.full(0), 1, 4, "a");
+  emit(other.full(4), 2, 4, "b");
+  env.flagsValue.fullFileNames = -1;
+  emit(other.full(4), 3, 4, "c");
+  emit(source.full(0), 4, 4, "d");
+  env.flagsValue.fullFileNames = 0;
+  emit(source.full(0), 5, 4, "e");
+  emit(other.full(0), 6, 4, "f");
+  env.flagsValue.fullFileNames = 1;
+  emit(other.full(0), 7, 4, "g");
+  EXPECT_EQ(out, "dir/q.c  1  warning 1: a\n"
+                 "dir/q.c  1  warning 2: b\n"
+                 "q.c  1  warning 3: c\n"
+                 "p.c  1  warning 4: d\n"
+                 "p.c  1  warning 5: e\n"
+                 "dir/q.c  1  warning 6: f\n" +
+                     normalizePath("dir/q.c") + "  1  warning 7: g\n");
 }
 
 // The usual template is written out directly; a template that expands to the same text by
