@@ -188,7 +188,27 @@ void MessageNumberSet::insertAll(const MessageNumberSet &source) {
     insert(source.first());
     return;
   }
-  source.forEach([this](unsigned n) { insert(n); });
+  if (!source.isBitmap()) {
+    source.forEach([this](unsigned n) { insert(n); });
+    return;
+  }
+  const uint8_t *from = source.bitmap();
+  // A compact set takes the numbers one by one, in increasing order, for as long as it
+  // stays compact; once a bitmap, it takes the rest (and again those it holds) a byte at
+  // a time. Number 0 is never taken.
+  for (unsigned byte = 0; byte < kBitmapBytes && !isBitmap(); ++byte) {
+    if (!from[byte])
+      continue;
+    for (unsigned bit = 0; bit < 8 && !isBitmap(); ++bit)
+      if (unsigned n = byte * 8 + bit; n != 0 && (from[byte] & (1u << bit)))
+        insert(n);
+  }
+  if (!isBitmap())
+    return;
+  uint8_t *to = bitmap();
+  to[0] |= uint8_t(from[0] & ~1u);
+  for (unsigned byte = 1; byte < kBitmapBytes; ++byte)
+    to[byte] |= from[byte];
 }
 
 MessageNumberSet MessageNumberSet::complement() const {

@@ -139,6 +139,34 @@ TEST(MessageNumberSetTest, UnionInsertsInTheDocumentedOrder) {
   EXPECT_EQ(members(fromBitmap), (std::vector<unsigned>{3, 9, 4000}));
 }
 
+TEST(MessageNumberSetTest, UnionWithABitmapIsTheUnionOfItsNumbersOneByOne) {
+  // A bitmap goes in a byte at a time once the target is a bitmap; before, number by
+  // number, so that a compact target changes form as inserting each would change it.
+  MessageNumberSet withZero = setOf({2, 700, 701});
+  withZero.setBit(0);
+  MessageNumberSet sourceWithZero = setOf({3, 9, 4000});
+  sourceWithZero.setBit(0);
+  const MessageNumberSet sources[] = {setOf({3, 9, 4000}), setOf({1, 2, 3, 7, 9998, 9999}), sourceWithZero,
+                                      setOf({}).complement(), setOf({5, 6, 7}).complement()};
+  const MessageNumberSet targets[] = {setOf({}),       setOf({4}),      setOf({5, 7}),   setOf({1, 2}),
+                                      setOf({8, 9, 10}), setOf({3, 9, 4000, 12}), withZero};
+  for (const MessageNumberSet &source : sources) {
+    ASSERT_TRUE(source.isBitmap());
+    for (const MessageNumberSet &target : targets) {
+      SCOPED_TRACE(source.toString() + " into " + target.toString());
+      MessageNumberSet expected = target;
+      source.forEach([&](unsigned n) { expected.insert(n); });
+      MessageNumberSet got = target;
+      got.insertAll(source);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(got.isBitmap(), expected.isBitmap());
+      EXPECT_EQ(got.toString(), expected.toString());
+      if (got.isBitmap())
+        EXPECT_EQ(got.testBit(0), target.isBitmap() && target.testBit(0));
+    }
+  }
+}
+
 TEST(MessageNumberSetTest, EqualityAcrossForms) {
   MessageNumberSet bitmap = setOf({5, 6, 9});
   bitmap.erase(9);
