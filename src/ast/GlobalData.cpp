@@ -1,6 +1,9 @@
 #include "ast/GlobalData.h"
 
+#include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
+#include "core/Lint.h"
+#include "core/ThreadState.h"
 
 #include <algorithm>
 #include <shared_mutex>
@@ -162,7 +165,12 @@ void mergeGlobalData(LintGlobalData &module) {
   for (auto &[key, record] : module.stackUsageRecords)
     shared.stackUsageRecords.try_emplace(key, std::move(record));
   module.stackUsageRecords.clear();
-  mergeMetricData(shared.metrics, module.metrics);
+  if (!currentLint().wrapUpRun) {
+    HeldModuleMetrics &held = shared.heldMetrics.emplace(currentLint().moduleNumber, HeldModuleMetrics())->second;
+    held.data = std::move(module.metrics);
+    held.libraryOverrides = currentContext().isOn(Flag::lo);
+    module.metrics = MetricData();
+  }
   shared.signalHandlerNames.insert(module.signalHandlerNames.begin(), module.signalHandlerNames.end());
   module.signalHandlerNames.clear();
   for (const auto &[name, record] : module.headerMacros)
@@ -172,6 +180,14 @@ void mergeGlobalData(LintGlobalData &module) {
     std::lock_guard<std::mutex> calls(recordedCallsMutex());
     mergeRecordedCalls(shared.recordedCalls, module.recordedCalls);
   }
+}
+
+void mergeHeldMetrics() {
+  GlobalDataWriter hold;
+  LintGlobalData &shared = sharedGlobalData();
+  for (auto &[number, held] : shared.heldMetrics)
+    mergeMetricData(shared.metrics, held.data, held.libraryOverrides);
+  shared.heldMetrics.clear();
 }
 
 std::mutex &recordedCallsMutex() {

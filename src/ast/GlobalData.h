@@ -117,6 +117,8 @@ struct LintGlobalData {
   std::unordered_map<std::string, StackUsageRecord> stackUsageRecords;
   /// The measured files, units, functions and classes.
   MetricData metrics;
+  /// In the run's data: the first run's module stores not merged yet.
+  HeldMetrics heldMetrics;
   /// Macros defined outside the main file of a module, by name.
   std::map<std::string, HeaderMacroRecord> headerMacros;
   /// Typedefs, fields and enumerators declared outside the main file and outside library
@@ -180,7 +182,12 @@ public:
 int globalDataReaderDepth();
 
 /// Merges a module's data into the run's: registry records are combined, the first stack
-/// record of a key is kept. Takes the writer hold.
+/// record of a key is kept; a first-run module's metric records are held for
+/// `mergeHeldMetrics`. Takes the writer hold.
 void mergeGlobalData(LintGlobalData &module);
+
+/// Once the first run's modules have ended: their metric records join the run's, in the
+/// order of the modules. Takes the writer hold.
+void mergeHeldMetrics();
 
 } // namespace tarvex

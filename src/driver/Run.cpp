@@ -178,6 +178,7 @@ void runLint(int argc, char **argv) {
   arguments.assign(argv + 1, argv + argc);
   startRun(lint, arguments, /*wrapUp=*/false);
   finishRun(lint);
+  mergeHeldMetrics();
   completeMetricsAfterModules();
 
   // Units kept for a wrap-up that does not come are let go.

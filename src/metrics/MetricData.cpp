@@ -209,11 +209,9 @@ void appendMissing(std::vector<std::string> &later, const std::vector<std::strin
 
 } // namespace
 
-void mergeMetricData(MetricData &shared, MetricData &module) {
+void mergeMetricData(MetricData &shared, MetricData &module, bool libraryOverrides) {
   TRVX_CHECK(&shared != &module);
-  if (currentLint().wrapUpRun)
-    return;
-  const bool lo = currentContext().isOn(Flag::lo);
+  const bool lo = libraryOverrides;
   // The module numbers its files on its own; the shared store by name.
   std::vector<int32_t> sharedIndex(module.fileTable.size());
   for (size_t i = 0; i < module.fileTable.size(); ++i)

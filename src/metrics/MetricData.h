@@ -168,8 +168,17 @@ ClassMetricRecord *getClassMetricRecord(MetricData &store, const clang::Decl *de
 /// filled in the wrap-up run and under -unit_check.
 std::map<std::string, const clang::Decl *> &metricEntityDecls();
 
-/// Folds a module's store into the shared one (the module's records are moved); the
-/// caller holds the global-data writer lock. Nothing happens in the wrap-up run.
-void mergeMetricData(MetricData &shared, MetricData &module);
+/// Folds a module's store into the shared one (the module's records are moved), with the
+/// flag lo as it was where the module ended (`libraryOverrides`).
+void mergeMetricData(MetricData &shared, MetricData &module, bool libraryOverrides);
+
+/// A first-run module's store, kept until the modules before it have joined theirs: which
+/// record of an entity the run keeps, and the numbers of its files, follow the order of
+/// the modules, not the order in which they end.
+struct HeldModuleMetrics {
+  MetricData data;
+  bool libraryOverrides = false;
+};
+using HeldMetrics = std::multimap<uint32_t, HeldModuleMetrics>; // by module number
 
 } // namespace tarvex
