@@ -45,6 +45,9 @@ std::mutex &outputMutex();
 void keepStreamsOfPlacesTaken();
 
 bool isModuleThread();
+/// Makes the calling thread count as a module thread: for unit tests whose own threads walk
+/// units as module threads do, each with its own records.
+void markModuleThreadForTesting();
 /// Writes the thread's captured output (if any) to the real streams.
 void writeCapturedOutput(bool lockHeld);
 /// The current module thread waits for other modules without holding its thread slot, so

@@ -609,6 +609,8 @@ void releaseKeptUnits(bool endOfRuns) {
 
 bool isModuleThread() { return moduleThread; }
 
+void markModuleThreadForTesting() { moduleThread = true; }
+
 void setModuleWorkForTesting(ModuleWork work) { moduleWork.store(work); }
 
 bool runStopped() { return fatalMessageNumber() != 0; }

@@ -4,6 +4,8 @@
 #include "ModuleWalkAction.h"
 #include "ast/GlobalData.h"
 #include "contexts/LintContextManager.h"
+#include "core/RunServices.h"
+#include "core/ThreadState.h"
 #include "core/Lint.h"
 #include "options/LintContext.h"
 
@@ -21,10 +23,19 @@ using namespace tarvex;
 
 namespace {
 
+// The messages of the units go nowhere: clang's printer would write those of several
+// threads to one stream at once.
+class QuietWalkAction : public tarvex::testing::ModuleWalkAction {
+  std::unique_ptr<clang::ASTConsumer> CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringRef file) override {
+    std::unique_ptr<clang::ASTConsumer> consumer = ModuleWalkAction::CreateASTConsumer(ci, file);
+    ci.getDiagnostics().setClient(new clang::IgnoringDiagConsumer(), /*ShouldOwnClient=*/true);
+    return consumer;
+  }
+};
+
 void walk(const std::string &code) {
   currentContext().stack.stackReportEnabled = true;
-  EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(std::make_unique<tarvex::testing::ModuleWalkAction>(),
-                                                    code, {"-w"}, "/m/input.c"));
+  EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(std::make_unique<QuietWalkAction>(), code, {"-w"}, "/m/input.c"));
 }
 
 TEST(StackUsage, ThreadsWalkTheirUnitsAndWriteNothingWithoutADiagram) {
@@ -42,9 +53,17 @@ TEST(StackUsage, ThreadsWalkTheirUnitsAndWriteNothingWithoutADiagram) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&] {
+      // As a module thread, each keeps its own metric records, as it does its stack records,
+      // and writes its progress lines to a stream of its own.
+      markModuleThreadForTesting();
+      std::string text;
+      llvm::raw_string_ostream captured(text);
+      threadState().outputOverride = &captured;
+      threadState().errorOverride = &captured;
       for (int round = 0; round < 5; ++round)
         for (const Case &c : cases)
           walk(c.code);
+      threadState().outputOverride = threadState().errorOverride = nullptr;
     });
   for (std::thread &thread : threads)
     thread.join();
