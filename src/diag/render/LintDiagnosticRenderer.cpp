@@ -344,7 +344,7 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   es.showFixits = diagOpts_->ShowFixits;
   es.showSourceRanges = diagOpts_->ShowSourceRanges;
   es.showColors = diagOpts_->ShowColors;
-  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es);
+  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, excerptLine_);
 }
 
 void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {

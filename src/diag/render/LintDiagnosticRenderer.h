@@ -3,6 +3,7 @@
 // attaches, the message limit and the end of the run after a fatal message.
 #pragma once
 #include "diag/render/RenderEnvironment.h"
+#include "diag/render/SourceExcerpt.h"
 
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/DiagnosticOptions.h"
@@ -94,6 +95,7 @@ private:
     std::string name;
   };
   ShownFileName shownFileName_;
+  ExcerptLine excerptLine_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;

@@ -383,30 +383,43 @@ void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptS
 
 void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::ArrayRef<clang::CharSourceRange> ranges,
                        llvm::ArrayRef<clang::FixItHint> fixIts, const clang::LangOptions &langOpts,
-                       const ExcerptSettings &settings) {
+                       const ExcerptSettings &settings, ExcerptLine &last) {
   TRVX_CHECK(loc.isValid() && loc.hasManager() && loc.isFileID());
   const clang::SourceManager &sm = loc.getManager();
   auto [file, offset] = sm.getDecomposedLoc(loc);
   bool invalid = false;
-  // The file's own text, not the one served to the front end (same length and lines).
-  llvm::StringRef buffer = sm.getBufferData(file, &invalid);
-  if (invalid)
-    return;
-  unsigned lineNo = sm.getLineNumber(file, offset, &invalid);
-  if (invalid)
-    return;
   unsigned colNo = sm.getColumnNumber(file, offset, &invalid);
   if (invalid || colNo == 0 || colNo > kMaxExcerptColumn || offset + 1 < colNo)
     return;
   size_t lineStart = offset - (colNo - 1);
-  std::optional<std::string> ownLine = originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine);
-  if (!ownLine)
-    return;
-  llvm::StringRef line = *ownLine;
+  size_t from = std::max(lineStart, size_t(offset));
+  bool same = last.map && last.sourceManager == &sm && last.file == file && last.lineStart == lineStart &&
+              last.tabStop == settings.tabStop && last.from <= from && from <= lineStart + last.text.size();
+  if (!same) {
+    // The file's own text, not the one served to the front end (same length and lines).
+    llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+    if (invalid)
+      return;
+    unsigned lineNo = sm.getLineNumber(file, offset, &invalid);
+    if (invalid)
+      return;
+    std::optional<std::string> ownLine = originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine);
+    if (!ownLine)
+      return;
+    last.sourceManager = &sm;
+    last.file = file;
+    last.lineStart = lineStart;
+    last.from = from;
+    last.lineNo = lineNo;
+    last.tabStop = settings.tabStop;
+    last.text = std::move(*ownLine);
+    last.map.emplace(last.text, settings.tabStop);
+  }
+  llvm::StringRef line = last.text;
   std::string sourceLine(line);
   std::string caretLine(line.size(), ' ');
-  ColumnMap map(line, settings.tabStop);
-  LinePosition here{file, lineNo};
+  const ColumnMap &map = *last.map;
+  LinePosition here{file, last.lineNo};
 
   for (const clang::CharSourceRange &range : ranges)
     underlineRange(range, here, line, map, caretLine, sm, langOpts, settings.fillCharacter);

@@ -8,6 +8,7 @@
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <optional>
 #include <string>
 
 namespace tarvex {
@@ -55,12 +56,29 @@ struct ExcerptSettings {
   bool showColors = false;
 };
 
+/// The source line the last excerpt showed, with its number and column map: the messages
+/// of one line (several at a time at high warning levels) read and measure it once. It
+/// serves the files of one source manager.
+struct ExcerptLine {
+  const clang::SourceManager *sourceManager = nullptr;
+  clang::FileID file;
+  size_t lineStart = 0;
+  /// The text holds for the locations from `from` to the line's end: the line ends at the
+  /// first line end from the location on.
+  size_t from = 0;
+  unsigned lineNo = 0;
+  unsigned tabStop = 0;
+  std::string text;
+  std::optional<ColumnMap> map;
+};
+
 /// Writes the excerpt of `loc`, a file location with its source manager. Ranges must be
-/// file ranges (already mapped out of macro expansions).
+/// file ranges (already mapped out of macro expansions). `last` is the line the previous
+/// excerpt of the same caller showed, read when it is this one and replaced when not.
 void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc,
                        llvm::ArrayRef<clang::CharSourceRange> ranges,
                        llvm::ArrayRef<clang::FixItHint> fixIts, const clang::LangOptions &langOpts,
-                       const ExcerptSettings &settings);
+                       const ExcerptSettings &settings, ExcerptLine &last);
 
 /// Writes one source line (nothing for an empty text).
 void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptSettings &settings);

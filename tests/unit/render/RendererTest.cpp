@@ -315,8 +315,44 @@ std::string excerpt(const std::string &text, unsigned offset, ExcerptSettings s,
   clang::LangOptions lang;
   std::string out;
   llvm::raw_string_ostream os(out);
-  emitSourceExcerpt(os, source.full(offset), ranges, {}, lang, s);
+  ExcerptLine last;
+  emitSourceExcerpt(os, source.full(offset), ranges, {}, lang, s, last);
   return out;
+}
+
+// The line of the previous excerpt is read again only where it may differ: another line,
+// another tab stop, or a location before the one it was read for (the line ends at the
+// first line end from the location on, so a null byte before that one ends it sooner).
+TEST(SourceExcerpt, TheLastLineIsKeptWhileItHolds) {
+  SourceFixture source(std::string("\tab;\n\tcd\0ef;\n", 13));
+  clang::LangOptions lang;
+  struct Case {
+    unsigned offset, tabStop;
+    const char *expected;
+  } cases[] = {
+      {2, 8, "        ab;\n         ^\n"},
+      {1, 8, "        ab;\n        ^\n"},
+      {2, 4, "    ab;\n     ^\n"},
+      {10, 4, "    cd<U+0000>ef;\n               ^\n"},
+      {11, 4, "    cd<U+0000>ef;\n                ^\n"},
+      {8, 4, "    cd\n      ^\n"},
+      {10, 4, "    cd<U+0000>ef;\n               ^\n"},
+      {1, 4, "    ab;\n    ^\n"},
+  };
+  ExcerptLine last;
+  for (const Case &c : cases) {
+    ExcerptSettings s;
+    s.printableSourceText = true;
+    s.tabStop = c.tabStop;
+    std::string kept, fresh;
+    llvm::raw_string_ostream keptOs(kept);
+    emitSourceExcerpt(keptOs, source.full(c.offset), {}, {}, lang, s, last);
+    EXPECT_EQ(kept, c.expected) << c.offset << " " << c.tabStop;
+    ExcerptLine none;
+    llvm::raw_string_ostream freshOs(fresh);
+    emitSourceExcerpt(freshOs, source.full(c.offset), {}, {}, lang, s, none);
+    EXPECT_EQ(kept, fresh) << c.offset << " " << c.tabStop;
+  }
 }
 
 TEST(SourceExcerpt, TabsPlaceTheIndicatorByExpandedColumn) {
