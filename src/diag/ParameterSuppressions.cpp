@@ -107,8 +107,30 @@ int countFile(const ParameterSuppression &r, const MessageParameters &params, co
   return matches(name, pattern, true, env.foldFileNameCase) ? 1 : 0;
 }
 
+/// The qualified names of a message's symbols, printed when the first esym record is
+/// matched and kept for the records after it.
+class SymbolNames {
+public:
+  explicit SymbolNames(const MessageParameters &params) : params_(params) {}
+  const llvm::SmallVectorImpl<std::string> &get() {
+    if (!printed_) {
+      for (const clang::NamedDecl *d : params_.symbols) {
+        TRVX_CHECK(d != nullptr);
+        names_.push_back(d->getQualifiedNameAsString());
+      }
+      printed_ = true;
+    }
+    return names_;
+  }
+
+private:
+  const MessageParameters &params_;
+  llvm::SmallVector<std::string, 2> names_;
+  bool printed_ = false;
+};
+
 int countRecord(unsigned number, const ParameterSuppression &r, const MessageParameters &params,
-                const ParameterMatchEnvironment &env) {
+                const ParameterMatchEnvironment &env, SymbolNames &symbolNames) {
   int count = 0;
   switch (r.kind) {
   case ParameterPatternKind::String:
@@ -116,10 +138,8 @@ int countRecord(unsigned number, const ParameterSuppression &r, const MessagePar
       count += matches(s, r.pattern);
     break;
   case ParameterPatternKind::Symbol:
-    for (const clang::NamedDecl *d : params.symbols) {
-      TRVX_CHECK(d != nullptr);
-      count += matches(d->getQualifiedNameAsString(), r.pattern);
-    }
+    for (const std::string &name : symbolNames.get())
+      count += matches(name, r.pattern);
     if (env.stringsAsSymbols)
       for (const std::string &s : params.strings)
         count += matches(s, r.pattern);
@@ -162,9 +182,10 @@ int countRecord(unsigned number, const ParameterSuppression &r, const MessagePar
 int countParameterSuppressions(unsigned number, const std::vector<ParameterSuppression> &list,
                                const MessageParameters &params, const ParameterMatchEnvironment &env) {
   int count = 0;
+  SymbolNames symbolNames(params);
   for (const ParameterSuppression &r : list)
     if (r.numbers.contains(number))
-      count += countRecord(number, r, params, env);
+      count += countRecord(number, r, params, env, symbolNames);
   return count;
 }
 
