@@ -416,8 +416,10 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     last.map.emplace(last.text, settings.tabStop);
   }
   llvm::StringRef line = last.text;
-  std::string sourceLine(line);
-  std::string caretLine(line.size(), ' ');
+  std::string &sourceLine = last.sourceLine;
+  sourceLine.assign(line.data(), line.size());
+  std::string &caretLine = last.caretLine;
+  caretLine.assign(line.size(), ' ');
   const ColumnMap &map = *last.map;
   LinePosition here{file, last.lineNo};
 

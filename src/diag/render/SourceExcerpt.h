@@ -70,6 +70,9 @@ struct ExcerptLine {
   unsigned tabStop = 0;
   std::string text;
   std::optional<ColumnMap> map;
+  /// The source and indicator lines of the last excerpt, built anew by each one: kept for
+  /// the room they hold.
+  std::string sourceLine, caretLine;
 };
 
 /// Writes the excerpt of `loc`, a file location with its source manager. Ranges must be
