@@ -1,5 +1,8 @@
 #include "core/ServedSources.h"
 
+#include "llvm/Support/Endian.h"
+#include "llvm/Support/MathExtras.h"
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -20,6 +23,26 @@ struct Registry {
 Registry &registry() {
   static Registry r;
   return r;
+}
+
+/// The first line feed, carriage return or null byte of `data` from `from` up to `to`
+/// (`to` when there is none), read eight characters at a time.
+size_t firstLineEnd(const char *data, size_t from, size_t to) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  // 0x80 in each byte of `x` that is zero, nothing else (no carry crosses a byte).
+  auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  size_t i = from;
+  for (; i + 8 <= to; i += 8) {
+    const uint64_t word = llvm::support::endian::read64le(data + i);
+    const uint64_t ends = zeroBytes(word) | zeroBytes(word ^ (kOnes * uint64_t('\n'))) |
+                          zeroBytes(word ^ (kOnes * uint64_t('\r')));
+    if (ends)
+      return i + size_t(llvm::countr_zero(ends)) / 8;
+  }
+  for (; i < to; ++i)
+    if (data[i] == '\0' || data[i] == '\n' || data[i] == '\r')
+      return i;
+  return to;
 }
 
 } // namespace
@@ -94,7 +117,7 @@ std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lin
     while (next != changesEnd && next->first < from)
       ++next;
     const size_t stop = next != changesEnd ? std::min<size_t>(next->first, buffer.size()) : buffer.size();
-    size_t found = buffer.find_first_of(llvm::StringRef("\0\n\r", 3), from);
+    size_t found = firstLineEnd(buffer.data(), from, stop);
     if (found < stop) {
       end = found;
       break;

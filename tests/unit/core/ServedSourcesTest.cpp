@@ -91,3 +91,23 @@ TEST(ServedSources, OriginalLineEndsOnlyWhereTheOriginalHasThem) {
   EXPECT_EQ(originalSourceLine(served, 10, 10, 100), std::string("f"));
   unregisterServedSource(served.data());
 }
+
+// The end of a line is found eight characters at a time: a line feed, carriage return or
+// null byte at each place of a word, in the words that follow, and none before the end.
+TEST(ServedSources, LineEndsAtEachPlaceOfAWord) {
+  for (char end : {'\n', '\r', '\0'})
+    for (size_t at = 0; at < 20; ++at)
+      for (size_t offset : {size_t(0), at / 2, at}) {
+        std::string text(at, 'x');
+        text += end;
+        text += "tail\nmore";
+        EXPECT_EQ(originalSourceLine(text, 0, offset, 100), std::string(at, 'x'))
+            << int(end) << " " << at << " " << offset;
+      }
+  for (size_t size = 0; size < 20; ++size)
+    EXPECT_EQ(originalSourceLine(std::string(size, 'x') + "y", 0, 0, 100), std::string(size, 'x') + "y") << size;
+  // Bytes with the high bit set are no line ends.
+  EXPECT_EQ(originalSourceLine("\x8a\x8d\x80\xff\x0a\x8a\x8d\x80\xff\x0b\x8a", 0, 0, 100), std::string("\x8a\x8d\x80\xff"));
+  EXPECT_EQ(originalSourceLine("\x8a\x8d\x80\xff\x0b\x8a\x8d\x80\xff\x0b\x8a\n", 0, 0, 100),
+            std::string("\x8a\x8d\x80\xff\x0b\x8a\x8d\x80\xff\x0b\x8a"));
+}
