@@ -76,21 +76,6 @@ bool MessageNumberSet::testBit(unsigned n) const {
   return bitmap()[n / 8] & (1u << (n % 8));
 }
 
-bool MessageNumberSet::contains(unsigned number) const {
-  if (number == 0 || number >= kLimit)
-    return false;
-  switch (tag()) {
-  case kTagSingle:
-    return first() == number;
-  case kTagPair:
-    return first() == number || second() == number;
-  case kTagRange:
-    return number >= first() && number <= second();
-  default:
-    return testBit(number);
-  }
-}
-
 void MessageNumberSet::insert(unsigned number) {
   TRVX_CHECK(number < kLimit);
   if (number == 0 || contains(number))

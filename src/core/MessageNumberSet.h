@@ -28,7 +28,22 @@ public:
 
   /// Adds a number; a number above 9999 is an internal error, 0 is never a member.
   void insert(unsigned number);
-  bool contains(unsigned number) const;
+  /// Defined here so that the issue decision, which asks it several times a message, has
+  /// it inlined.
+  bool contains(unsigned number) const {
+    if (number == 0 || number >= kLimit)
+      return false;
+    switch (tag()) {
+    case kTagSingle:
+      return first() == number;
+    case kTagPair:
+      return first() == number || second() == number;
+    case kTagRange:
+      return number >= first() && number <= second();
+    default:
+      return bitmap()[number / 8] & (1u << (number % 8));
+    }
+  }
   /// Removes a number, answering whether it was there.
   bool erase(unsigned number);
   /// Inserts every number of `source`: a single number; two numbers second first; a
