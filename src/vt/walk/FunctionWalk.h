@@ -602,6 +602,9 @@ private:
   /// A pointer that may designate storage of several kinds, found unequal to `other`:
   /// not the automatic or static storage `other` designates.
   void excludeStorageOf(int id, const ExprValue &other);
+  /// A pointer found equal to `other`, the address of automatic or static storage: on this
+  /// path it designates that storage and holds nothing to release.
+  void holdStorageOf(int id, const ExprValue &other);
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
   /// Under flag zi, `side` a sum or difference of a variable and a known amount: narrows

@@ -644,13 +644,27 @@ TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l,
   return TriState::Possibly;
 }
 
+/// The automatic (bit 3) or static (bit 7) storage a pointer value designates, numbered
+/// as the descriptions of message 424; 0 for any other.
+static unsigned fixedStorageBits(const ExprValue &v) {
+  if (v.kind == CellKind::NonNull && v.pointee && v.pointee->hasLocalStorage())
+    return 1u << 3;
+  if (v.fixedStorage == FixedStorage::Static || v.staticPointee)
+    return 1u << 7;
+  return 0;
+}
+
+void FunctionWalk::holdStorageOf(int id, const ExprValue &other) {
+  unsigned bits = fixedStorageBits(other);
+  if (!bits)
+    return;
+  Cell &c = state_.cells.write(id);
+  c.custody = Custody::None;
+  c.origins = {static_cast<uint8_t>(bits == 1u << 3 ? 4 : 8), 0};
+}
+
 void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
-  // The descriptions of message 424: automatic storage 3, static storage 7.
-  unsigned bits = 0;
-  if (other.kind == CellKind::NonNull && other.pointee && other.pointee->hasLocalStorage())
-    bits = 1u << 3;
-  else if (other.fixedStorage == FixedStorage::Static || other.staticPointee)
-    bits = 1u << 7;
+  unsigned bits = fixedStorageBits(other);
   if (!bits)
     return;
   MergedStorage &origins = state_.cells.write(id).origins;
@@ -686,6 +700,8 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
       narrowTruth(id, op == clang::BO_NE, state_);
     else if (op == clang::BO_NE && !c.origins.empty())
       excludeStorageOf(id, other);
+    else if (op == clang::BO_EQ && c.custody != Custody::None)
+      holdStorageOf(id, other);
     return;
   }
   if (c.kind != CellKind::Integer || other.kind != CellKind::Integer)
