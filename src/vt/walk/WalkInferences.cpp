@@ -660,7 +660,15 @@ void FunctionWalk::holdStorageOf(int id, const ExprValue &other) {
     return;
   Cell &c = state_.cells.write(id);
   c.custody = Custody::None;
-  c.origins = {static_cast<uint8_t>(bits == 1u << 3 ? 4 : 8), 0};
+  c.origins = {};
+  c.kind = other.kind;
+  c.pointee = other.pointee;
+  c.buffer = other.buffer;
+  c.allocation = nullptr;
+  c.allocator = Allocator::None;
+  c.fixedStorage = other.fixedStorage;
+  c.staticPointee = other.staticPointee;
+  c.life = Life::Alive;
 }
 
 void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
