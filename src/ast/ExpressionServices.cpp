@@ -1,4 +1,5 @@
 #include "ast/ExpressionServices.h"
+#include "core/RecentAnswers.h"
 
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
@@ -483,17 +484,10 @@ std::optional<llvm::APSInt> evaluatedIntegerConstant(const clang::Expr *e, clang
   return e->getIntegerConstantExpr(context);
 }
 
-/// The latest answers of the evaluator, a few per thread: the checks of one node ask
-/// about the same operands one after the other (the range checks of a comparison, the
-/// conversion of an operand and its loss of precision). An answer holds for its
-/// expression in its unit.
-struct RecentConstant {
-  const clang::Expr *expr = nullptr;
-  unsigned generation = 0;
-  std::optional<llvm::APSInt> value;
-};
-constexpr size_t kRecentConstants = 16;
-thread_local RecentConstant recentConstants[kRecentConstants];
+/// The latest answers of the evaluator: the checks of one node ask about the same operands
+/// one after the other (the range checks of a comparison, the conversion of an operand and
+/// its loss of precision).
+thread_local RecentAnswers<std::optional<llvm::APSInt>> recentConstants;
 
 } // namespace
 
@@ -513,15 +507,11 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
       return *known;
     return plainLinkValue(link, context);
   }
-  RecentConstant &recent = recentConstants[(reinterpret_cast<uintptr_t>(e) >> 4) % kRecentConstants];
   const unsigned generation = unitGeneration(context);
-  if (recent.expr == e && recent.generation == generation)
-    return recent.value;
-  // The evaluation may ask about other expressions, whose answers may take this slot.
+  if (const std::optional<llvm::APSInt> *known = recentConstants.find(e, generation))
+    return *known;
   std::optional<llvm::APSInt> value = evaluatedIntegerConstant(e, context);
-  recent.expr = e;
-  recent.generation = generation;
-  recent.value = value;
+  recentConstants.keep(e, generation, value);
   return value;
 }
 

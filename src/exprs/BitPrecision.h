@@ -32,6 +32,7 @@ struct PrecisionFlags {
   int32_t pe = 0;
   /// The flags of the option context in force on the calling thread.
   static PrecisionFlags current();
+  bool operator==(const PrecisionFlags &) const = default;
 };
 
 /// Results of one full expression, so that repeated questions about its parts (the

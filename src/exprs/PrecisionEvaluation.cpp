@@ -1,4 +1,5 @@
 #include "exprs/PrecisionEvaluation.h"
+#include "core/RecentAnswers.h"
 
 #include "ast/ExpressionServices.h"
 #include "core/InternalError.h"
@@ -522,17 +523,9 @@ std::optional<PrecisionValue> constantPrecisionValue(const llvm::APSInt &value,
 
 namespace {
 
-/// The latest answers, a few per thread: the range checks of a comparison ask about the
-/// same two operands, one check after the other and each in both directions. An answer
-/// holds for its expression in its unit under the same flags.
-struct RecentPrecisionValue {
-  const clang::Expr *expr = nullptr;
-  unsigned generation = 0;
-  PrecisionFlags flags;
-  std::optional<PrecisionValue> value;
-};
-constexpr size_t kRecentPrecisionValues = 16;
-thread_local RecentPrecisionValue recentPrecisionValues[kRecentPrecisionValues];
+/// The latest answers: the range checks of a comparison ask about the same two operands,
+/// one check after the other and each in both directions. An answer holds under its flags.
+thread_local RecentAnswers<std::optional<PrecisionValue>, PrecisionFlags> recentPrecisionValues;
 
 } // namespace
 
@@ -542,16 +535,10 @@ std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,
   if (!expr)
     return std::nullopt;
   const unsigned generation = unitGeneration(context);
-  RecentPrecisionValue &slot =
-      recentPrecisionValues[(reinterpret_cast<uintptr_t>(expr) >> 4) % kRecentPrecisionValues];
-  if (slot.expr == expr && slot.generation == generation && slot.flags.pm == flags.pm &&
-      slot.flags.po == flags.po && slot.flags.pe == flags.pe)
-    return slot.value;
+  if (const std::optional<PrecisionValue> *known = recentPrecisionValues.find(expr, generation, flags))
+    return *known;
   std::optional<PrecisionValue> value = PrecisionValueEvaluator(context, flags).evaluate(expr);
-  slot.expr = expr;
-  slot.generation = generation;
-  slot.flags = flags;
-  slot.value = value;
+  recentPrecisionValues.keep(expr, generation, value, flags);
   return value;
 }
 
