@@ -1,4 +1,5 @@
 #include "core/ServedSources.h"
+#include "core/WordScan.h"
 
 #include "llvm/Support/Endian.h"
 #include "llvm/Support/MathExtras.h"
@@ -28,14 +29,10 @@ Registry &registry() {
 /// The first line feed, carriage return or null byte of `data` from `from` up to `to`
 /// (`to` when there is none), read eight characters at a time.
 size_t firstLineEnd(const char *data, size_t from, size_t to) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  // 0x80 in each byte of `x` that is zero, nothing else (no carry crosses a byte).
-  auto zeroBytes = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
   size_t i = from;
   for (; i + 8 <= to; i += 8) {
     const uint64_t word = llvm::support::endian::read64le(data + i);
-    const uint64_t ends = zeroBytes(word) | zeroBytes(word ^ (kOnes * uint64_t('\n'))) |
-                          zeroBytes(word ^ (kOnes * uint64_t('\r')));
+    const uint64_t ends = bytesEqualTo(word, '\0') | bytesEqualTo(word, '\n') | bytesEqualTo(word, '\r');
     if (ends)
       return i + size_t(llvm::countr_zero(ends)) / 8;
   }

@@ -1,5 +1,6 @@
 #include "diag/render/TextServices.h"
 
+#include "core/WordScan.h"
 #include "diag/render/FormatTemplate.h"
 
 
@@ -91,15 +92,12 @@ size_t findCharacterPair(llvm::StringRef text, char first, char second, size_t f
 }
 
 bool hasBlankRun(llvm::StringRef text) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
   const char *data = text.data();
   const size_t size = text.size();
   size_t i = 0;
   uint64_t before = 0; // 0x80 in the lowest byte when the character before the word is a blank
   for (; i + 8 <= size; i += 8) {
-    const uint64_t x = llvm::support::endian::read64le(data + i) ^ (kOnes * uint64_t(' '));
-    // 0x80 in each byte that was a blank, nothing else (no carry crosses a byte).
-    const uint64_t blanks = ~(((x & kLow7) + kLow7) | x | kLow7);
+    const uint64_t blanks = bytesEqualTo(llvm::support::endian::read64le(data + i), ' ');
     if (blanks & ((blanks << 8) | before))
       return true;
     before = blanks >> 56;
