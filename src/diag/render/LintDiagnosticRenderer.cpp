@@ -344,7 +344,7 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   es.showFixits = diagOpts_->ShowFixits;
   es.showSourceRanges = diagOpts_->ShowSourceRanges;
   es.showColors = diagOpts_->ShowColors;
-  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, excerptLine_);
+  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, m.type == 2 ? noteExcerptLine_ : excerptLine_);
 }
 
 void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {
@@ -448,26 +448,45 @@ void LintDiagnosticRenderer::emitInstantiationNotes(const Message &m) {
 
 void LintDiagnosticRenderer::emitMacroExpansionNotes(const Message &m) {
   const clang::SourceManager &sm = m.loc.getManager();
-  llvm::SmallVector<clang::SourceLocation, 8> levels;
-  clang::SourceLocation loc = m.loc;
-  while (loc.isMacroID()) {
-    // For a macro argument the note points at the argument's use in the definition.
-    if (sm.isMacroArgExpansion(loc))
-      levels.push_back(sm.getImmediateExpansionRange(loc).getBegin());
-    else
-      levels.push_back(loc);
-    loc = sm.getImmediateMacroCallerLoc(loc);
-    if (loc.isFileID())
-      loc = sm.getImmediateMacroCallerLoc(levels.back());
-  }
-  // Printed from the last level found to the first.
-  std::reverse(levels.begin(), levels.end());
   // A message without ranges has none to map into the definitions, and a note's ranges
   // show only in its source excerpt: without either nothing is mapped.
-  std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
-  if (settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental && !m.ranges.empty() &&
-      showsCodeContext())
-    ranges = macroNoteRanges(m.loc, m.ranges, levels);
+  const bool mapped = settings_->format.has(MacroExpansionNotes) && !flags_.inhibitSupplemental &&
+                      !m.ranges.empty() && showsCodeContext();
+  MacroChain &chain = macroChain_;
+  auto sameRange = [](const clang::CharSourceRange &a, const clang::CharSourceRange &b) {
+    return a.getBegin() == b.getBegin() && a.getEnd() == b.getEnd() && a.isTokenRange() == b.isTokenRange();
+  };
+  const bool kept = chain.sourceManager == &sm && chain.loc == m.loc &&
+                    chain.mapped == mapped &&
+                    (!mapped || std::equal(m.ranges.begin(), m.ranges.end(), chain.messageRanges.begin(),
+                                           chain.messageRanges.end(), sameRange));
+  if (!kept) {
+    chain.sourceManager = &sm;
+    chain.loc = m.loc;
+    chain.mapped = mapped;
+    chain.messageRanges.assign(m.ranges.begin(), m.ranges.end());
+    llvm::SmallVector<clang::SourceLocation, 8> &levels = chain.levels;
+    levels.clear();
+    clang::SourceLocation loc = m.loc;
+    while (loc.isMacroID()) {
+      // For a macro argument the note points at the argument's use in the definition.
+      if (sm.isMacroArgExpansion(loc))
+        levels.push_back(sm.getImmediateExpansionRange(loc).getBegin());
+      else
+        levels.push_back(loc);
+      loc = sm.getImmediateMacroCallerLoc(loc);
+      if (loc.isFileID())
+        loc = sm.getImmediateMacroCallerLoc(levels.back());
+    }
+    // Printed from the last level found to the first.
+    std::reverse(levels.begin(), levels.end());
+    chain.ranges.clear();
+    if (mapped)
+      chain.ranges = macroNoteRanges(m.loc, m.ranges, levels);
+  }
+  // The notes stand at file locations: rendering them leaves the chain as it is.
+  const llvm::SmallVector<clang::SourceLocation, 8> &levels = chain.levels;
+  const std::vector<NoteRanges> &ranges = chain.ranges;
   auto emitLevel = [&](size_t i) {
     emitMacroExpansionNote(m, clang::FullSourceLoc(levels[i], sm), ranges.empty() ? llvm::ArrayRef<clang::CharSourceRange>()
                                                                                    : llvm::ArrayRef(ranges[i]));
@@ -499,11 +518,16 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
   // messages of one expansion share its levels.
   if (macroNamesOf_ != &sm) {
     macroNames_.clear();
+    macroNamesByEntry_.clear();
     macroNamesOf_ = &sm;
   }
   auto [known, added] = macroNames_.try_emplace(level.getRawEncoding());
-  if (added)
-    known->second = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts_);
+  if (added) {
+    auto [ofEntry, first] = macroNamesByEntry_.try_emplace(sm.getFileID(level).getHashValue());
+    if (first)
+      ofEntry->second = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts_);
+    known->second = ofEntry->second;
+  }
   llvm::StringRef macroName = known->second;
   NoteParameters params;
   params.location = UniversalLocation(level, &sm);

@@ -81,10 +81,23 @@ private:
   RenderFlags flags_;
   clang::SourceLocation lastLoc_;
   clang::SourceLocation lastIncludeLoc_;
-  // The macro names of expansion levels (by location) of the source manager they are of:
-  // a renderer serves one unit.
+  // The macro names of expansion levels of the source manager they are of (a renderer
+  // serves one unit): by location, and by the expansion entry a location lies in, since
+  // every location of one entry names the same macro.
   const clang::SourceManager *macroNamesOf_ = nullptr;
   llvm::DenseMap<unsigned, llvm::StringRef> macroNames_;
+  llvm::DenseMap<unsigned, llvm::StringRef> macroNamesByEntry_;
+  // The expansion levels of the last message in a macro and its ranges as each level's
+  // note shows them: the messages of one token share them.
+  struct MacroChain {
+    const clang::SourceManager *sourceManager = nullptr;
+    clang::SourceLocation loc;
+    bool mapped = false;
+    llvm::SmallVector<clang::CharSourceRange, 4> messageRanges;
+    llvm::SmallVector<clang::SourceLocation, 8> levels;
+    std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
+  };
+  MacroChain macroChain_;
   // The file name last shown, with what it was made from: the source manager, the file,
   // its presumed name and the full-file-names flag.
   struct ShownFileName {
@@ -95,7 +108,10 @@ private:
     std::string name;
   };
   ShownFileName shownFileName_;
+  // The lines the last excerpts showed: one for the messages, one for their notes, which
+  // mostly show a macro definition or declaration elsewhere.
   ExcerptLine excerptLine_;
+  ExcerptLine noteExcerptLine_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;

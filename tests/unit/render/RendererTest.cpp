@@ -287,26 +287,92 @@ TEST(MacroNotes, ExpansionNoteAtTheDefinition) {
   EXPECT_EQ(out.find("893"), std::string::npos);
 }
 
-// The macro names of the notes are kept per expansion level of one source manager: the
-// same level again gives the same name, and another unit's level at the same location
-// its own.
-TEST(MacroNotes, NamesOfEachSourceManager) {
-  SourceFixture first("#define M (1\nint x = M;\n");
-  SourceFixture second("#define N (1\nint x = N;\n");
+/// The message lines and notes of one renderer, at height 1, for messages at `locs`.
+std::string messageLinesAt(std::initializer_list<clang::FullSourceLoc> locs) {
   TestRenderEnvironment env;
   env.settingsValue.format.messageHeight = 1;
   clang::LangOptions lang;
   std::string out;
   llvm::raw_string_ostream os(out);
   LintDiagnosticRenderer renderer(os, lang, nullptr, env);
+  for (clang::FullSourceLoc loc : locs)
+    renderer.emitDiagnostic(loc, Level::Warning, 1, 4, "m", {}, {}, nullptr, nullptr);
+  return out;
+}
+
+// The macro names of the notes are kept per expansion level of one source manager: the
+// same level again gives the same name, and another unit's level at the same location
+// its own.
+TEST(MacroNotes, NamesOfEachSourceManager) {
+  SourceFixture first("#define M (1\nint x = M;\n");
+  SourceFixture second("#define N (1\nint x = N;\n");
   clang::FullSourceLoc inFirst = first.expansion(10, 21, 21, 1), inSecond = second.expansion(10, 21, 21, 1);
   ASSERT_EQ(inFirst.getRawEncoding(), inSecond.getRawEncoding());
-  for (clang::FullSourceLoc loc : {inFirst, inFirst, inSecond, inFirst})
-    renderer.emitDiagnostic(loc, Level::Warning, 1, 4, "m", {}, {}, nullptr, nullptr);
-  EXPECT_EQ(out, "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
-                 "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
-                 "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'N'\n"
-                 "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n");
+  EXPECT_EQ(messageLinesAt({inFirst, inFirst, inSecond, inFirst}),
+            "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
+            "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
+            "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'N'\n"
+            "p.c  2  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n");
+}
+
+// Every location of one expansion names the same macro, whichever token of it a message
+// is at; another expansion of the same definition at another place names its own.
+TEST(MacroNotes, NamesOfEachExpansionEntry) {
+  SourceFixture source("#define M (1 + x\n#define N (1 + x\nint y = M; int z = N;\n");
+  clang::FullSourceLoc m = source.expansion(10, 42, 42, 6), n = source.expansion(27, 53, 53, 6);
+  EXPECT_EQ(messageLinesAt({m, clang::FullSourceLoc(m.getLocWithOffset(3), source.sm()), n,
+                            clang::FullSourceLoc(n.getLocWithOffset(5), source.sm()), m}),
+            "p.c  3  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
+            "p.c  3  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n"
+            "p.c  3  warning 1: m\np.c  2  supplemental 893: expanded from macro 'N'\n"
+            "p.c  3  warning 1: m\np.c  2  supplemental 893: expanded from macro 'N'\n"
+            "p.c  3  warning 1: m\np.c  1  supplemental 893: expanded from macro 'M'\n");
+}
+
+// The expansion levels of the last message and its ranges in each definition are used
+// again by the next message only at the same location with the same ranges; the notes'
+// excerpts keep their own line, so a message and its note, each on its own line, both
+// show their lines as a renderer that shows only them would.
+TEST(MacroNotes, LastChainAndNoteLineHoldOnlyWhileTheyApply) {
+  const std::string text = "#define M (1 + x\nint y = M; int z = M;\n";
+  SourceFixture source(text);
+  clang::LangOptions lang;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts(new clang::DiagnosticOptions());
+  clang::FullSourceLoc first = source.expansion(10, 25, 25, 6), second = source.expansion(10, 36, 36, 6);
+  auto in = [&](clang::FullSourceLoc e, unsigned k) { return clang::FullSourceLoc(e.getLocWithOffset(k), source.sm()); };
+  const clang::CharSourceRange whole = clang::CharSourceRange::getTokenRange(in(first, 1), in(first, 5));
+  const clang::CharSourceRange plus = clang::CharSourceRange::getTokenRange(in(first, 3), in(first, 3));
+  struct Case {
+    clang::FullSourceLoc loc;
+    std::vector<clang::CharSourceRange> ranges;
+    const char *expected;
+  } cases[] = {
+      {in(first, 1), {}, "p.c  2  warning 1: m\nint y = M; int z = M;\n        ^\n"
+                         "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n           ^\n"},
+      {in(first, 1), {whole}, "p.c  2  warning 1: m\nint y = M; int z = M;\n        ^\n"
+                              "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n           ^~~~~\n"},
+      {in(first, 1), {plus}, "p.c  2  warning 1: m\nint y = M; int z = M;\n        ^\n"
+                             "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n           ^ ~\n"},
+      {in(first, 3), {plus}, "p.c  2  warning 1: m\nint y = M; int z = M;\n        ^\n"
+                             "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n             ^\n"},
+      {in(second, 5), {}, "p.c  2  warning 1: m\nint y = M; int z = M;\n                   ^\n"
+                          "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n               ^\n"},
+  };
+  TestRenderEnvironment env;
+  std::string out;
+  llvm::raw_string_ostream os(out);
+  LintDiagnosticRenderer renderer(os, lang, diagOpts.get(), env);
+  for (const Case &c : cases) {
+    out.clear();
+    renderer.emitDiagnostic(c.loc, Level::Warning, 1, 4, "m", c.ranges, {}, nullptr, nullptr);
+    EXPECT_EQ(out, c.expected) << &c - cases;
+    TestRenderEnvironment freshEnv;
+    std::string alone;
+    llvm::raw_string_ostream aloneOs(alone);
+    LintDiagnosticRenderer fresh(aloneOs, lang, diagOpts.get(), freshEnv);
+    fresh.emitDiagnostic(c.loc, Level::Warning, 1, 4, "m", c.ranges, {}, nullptr, nullptr);
+    EXPECT_EQ(out, alone) << &c - cases;
+  }
 }
 
 std::string excerpt(const std::string &text, unsigned offset, ExcerptSettings s,
