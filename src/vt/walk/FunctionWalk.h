@@ -827,8 +827,10 @@ private:
   /// the pointer points to was allocated, or the pointer does not point to the beginning
   /// of an allocation: into an array past its first element, to a constant address, to
   /// static storage or to an automatic variable.
-  /// Where the storage a pointer value points to was allocated (891), when known.
+  /// "allocated here" (891) where the storage a pointer value designates was made, when
+  /// known.
   void noteAllocatedHere(const ExprValue &v);
+  void noteAllocatedHere(StorageSite site);
   void checkDeallocation(const ExprValue &v, unsigned how, const clang::Expr *at);
 
   /// Message 473 (C): a parameter declared as an array of L bytes given a null pointer, the

@@ -47,9 +47,20 @@ void FunctionWalk::checkDeallocation(const ExprValue &v, unsigned how, const cla
 
 void FunctionWalk::noteAllocatedHere(const ExprValue &v) {
   if (v.allocation)
-    report(v.allocation->getBeginLoc(), v.allocation, diag::note_allocated_here);
+    noteAllocatedHere(v.allocation);
   else if (v.pointee)
-    report(v.pointee->getLocation(), v.pointee, diag::note_allocated_here);
+    noteAllocatedHere(v.pointee);
+  else if (v.staticPointee)
+    noteAllocatedHere(v.staticPointee);
+  else
+    noteAllocatedHere(v.site);
+}
+
+void FunctionWalk::noteAllocatedHere(StorageSite site) {
+  if (const auto *e = site.dyn_cast<const clang::Expr *>())
+    report(e->getBeginLoc(), e, diag::note_allocated_here);
+  else if (const auto *d = site.dyn_cast<const clang::VarDecl *>())
+    report(d->getLocation(), d, diag::note_allocated_here);
 }
 
 bool FunctionWalk::isPointerKind(CellKind k) {

@@ -438,6 +438,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.origins = c.origins;
   r.fixedStorage = c.fixedStorage;
   r.staticPointee = c.staticPointee;
+  r.site = c.site;
   r.file = c.file;
   r.real = c.real;
   r.member = c.member;
@@ -601,6 +602,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       ExprValue r = nonNull();
       r.buffer = arrayBuffer(sub->getType(), c->getType());
       r.fixedStorage = FixedStorage::Static;
+      r.site = sub->IgnoreParens();
       // A literal's string ends with its last element.
       if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
         r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);

@@ -107,8 +107,9 @@ bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue 
          value.life == Life::Freed ? diag::vt_always_freed : diag::vt_potentially_freed);
   if (value.deallocation)
     report(value.deallocation->getBeginLoc(), value.deallocation, diag::vt_deallocated_here);
-  if (value.allocation)
-    report(value.allocation->getBeginLoc(), value.allocation, diag::note_allocated_here);
+  // Of storage allocated on several paths, the first path's.
+  noteAllocatedHere(value.allocation ? StorageSite(value.allocation)
+                    : value.origins.own ? value.site : StorageSite());
   return true;
 }
 

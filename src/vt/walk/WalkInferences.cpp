@@ -668,6 +668,7 @@ void FunctionWalk::holdStorageOf(int id, const ExprValue &other) {
   c.allocator = Allocator::None;
   c.fixedStorage = other.fixedStorage;
   c.staticPointee = other.staticPointee;
+  c.site = other.site;
   c.life = Life::Alive;
 }
 
@@ -675,10 +676,14 @@ void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
   unsigned bits = fixedStorageBits(other);
   if (!bits)
     return;
-  MergedStorage &origins = state_.cells.write(id).origins;
+  Cell &c = state_.cells.write(id);
+  MergedStorage &origins = c.origins;
   origins.others = static_cast<uint8_t>(origins.others & ~bits);
-  if (origins.own && (bits >> (origins.own - 1) & 1))
+  if (origins.own && (bits >> (origins.own - 1) & 1)) {
     origins.own = 0;
+    if (c.fixedStorage != FixedStorage::Static)
+      c.site = nullptr;
+  }
 }
 
 void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,

@@ -87,7 +87,7 @@ bool keptByEmptyMerge(const Cell &c) {
   bool unknown = c.kind == CellKind::Unknown && !c.buffer;
   bool uninitialized = c.kind == CellKind::PossiblyUninitialized && !c.interval;
   return (unknown || uninitialized) && !c.file && !c.real && !c.nullReported && !c.member &&
-         !c.pointee && !c.staticPointee && !c.allocation && c.origins.empty() &&
+         !c.pointee && !c.staticPointee && !c.allocation && c.origins.empty() && !c.site &&
          c.life == Life::Alive && !c.zeroTested && !c.pendingAssignment &&
          c.custody == Custody::None && c.fixedStorage == FixedStorage::None;
 }
@@ -122,15 +122,15 @@ void changeWhere(State &s, uint16_t asked, uint16_t none, Test test, Change chan
 }
 
 /// Of two paths' pointers that designate different things (`field`: a variable, a
-/// function), what the merge keeps: a pointer null on one path keeps what it designates on
-/// the other; otherwise nothing.
+/// function, a kind of storage), what the merge keeps: a pointer null on one path keeps
+/// what it designates on the other; otherwise nothing.
 template <typename T> T keptDesignation(const Cell &target, const Cell &source, T Cell::*field) {
   auto designates = [&](const Cell &c) {
-    return c.*field && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
+    return c.*field != T{} && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
   };
-  if (target.kind == CellKind::Null && !(target.*field) && designates(source))
+  if (target.kind == CellKind::Null && target.*field == T{} && designates(source))
     return source.*field;
-  if (source.kind == CellKind::Null && !(source.*field) && designates(target))
+  if (source.kind == CellKind::Null && source.*field == T{} && designates(target))
     return target.*field;
   return T{};
 }
@@ -148,15 +148,28 @@ uint8_t designatedStorage(const Cell &c) {
   return c.origins.own;
 }
 
+/// Where the storage `designatedStorage` finds was made.
+StorageSite designatedSite(const Cell &c) {
+  if (c.allocation && c.allocator != Allocator::None)
+    return c.allocation;
+  if (c.kind == CellKind::NonNull && c.pointee && c.pointee->hasLocalStorage())
+    return c.pointee;
+  if (c.staticPointee)
+    return c.staticPointee;
+  return c.site;
+}
+
 /// The kinds of storage a merged pointer may designate (the designations of `target` are
 /// merged already, its kind not yet): a null pointer on one path takes the other's; two
 /// pointers to storage of known kinds keep the first's and add the other's; a pointer to
-/// storage of no known kind on either path keeps none.
-void mergeStorage(Cell &target, const Cell &source, uint8_t ownT, uint8_t ownS) {
+/// storage of no known kind on either path keeps none. Where the first path's storage was
+/// made stays where the merge kept no field that names it.
+void mergeStorage(Cell &target, const Cell &source, uint8_t ownT, uint8_t ownS, StorageSite siteT) {
   const MergedStorage before = target.origins;
   if (target.kind == CellKind::Null) {
     target.origins = source.origins;
     target.originsDepth = source.originsDepth;
+    target.site = source.site;
   } else if (source.kind != CellKind::Null) {
     if (ownT && ownS) {
       target.origins.others = static_cast<uint8_t>(
@@ -164,12 +177,18 @@ void mergeStorage(Cell &target, const Cell &source, uint8_t ownT, uint8_t ownS) 
       target.origins.own = 0;
       if (designatedStorage(target) != ownT)
         target.origins.own = ownT;
+      if (designatedSite(target).isNull())
+        target.site = siteT;
     } else {
       target.origins = {};
     }
     if (target.origins != before)
       target.originsDepth = static_cast<uint16_t>(std::min(branchDepth, 0xffffu));
   }
+  // The site holds while it names the storage the pointer designates: the first path's,
+  // or static storage (a string literal).
+  if (!target.origins.own && target.fixedStorage != FixedStorage::Static)
+    target.site = nullptr;
 }
 
 } // namespace
@@ -207,7 +226,7 @@ void forgetMaybeNull(State &s) {
 }
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 136, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 144, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
@@ -217,13 +236,14 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.nullDepth == b.nullDepth && a.originsDepth == b.originsDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.staticPointee == b.staticPointee &&
-         a.allocation == b.allocation && a.deallocation == b.deallocation &&
+         a.allocation == b.allocation && a.deallocation == b.deallocation && a.site == b.site &&
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth && a.file == b.file &&
          a.real == b.real && a.member == b.member && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
 
 void mergeCell(Cell &target, const Cell &source) {
   const uint8_t ownT = designatedStorage(target), ownS = designatedStorage(source);
+  const StorageSite siteT = designatedSite(target);
   if (target.file != source.file)
     target.file = currentFiles ? currentFiles->merge(target.file, source.file) : 0;
   if (target.real != source.real)
@@ -235,7 +255,7 @@ void mergeCell(Cell &target, const Cell &source) {
   if (target.pointee != source.pointee)
     target.pointee = keptDesignation(target, source, &Cell::pointee);
   if (target.staticPointee != source.staticPointee)
-    target.staticPointee = nullptr;
+    target.staticPointee = keptDesignation(target, source, &Cell::staticPointee);
   if (target.allocation != source.allocation) {
     // A pointer null on one path keeps the storage allocated on the other; of storage
     // allocated in two ways on two paths the first path's stays, the other's kind is kept
@@ -268,8 +288,8 @@ void mergeCell(Cell &target, const Cell &source) {
     target.custody = Custody::Possible;
   target.handedOver |= source.handedOver;
   if (target.fixedStorage != source.fixedStorage)
-    target.fixedStorage = FixedStorage::None;
-  mergeStorage(target, source, ownT, ownS);
+    target.fixedStorage = keptDesignation(target, source, &Cell::fixedStorage);
+  mergeStorage(target, source, ownT, ownS, siteT);
   if (isUninitializedKind(target.kind) || isUninitializedKind(source.kind)) {
     target.kind = target.kind == CellKind::Uninitialized && source.kind == CellKind::Uninitialized
                       ? CellKind::Uninitialized
@@ -390,6 +410,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   ca.origins = a.origins, cb.origins = b.origins;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.staticPointee = a.staticPointee, cb.staticPointee = b.staticPointee;
+  ca.site = a.site, cb.site = b.site;
   ca.file = a.file, cb.file = b.file;
   ca.real = a.real, cb.real = b.real;
   ca.member = a.member, cb.member = b.member;
@@ -409,6 +430,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.custody = ca.custody;
   r.fixedStorage = ca.fixedStorage;
   r.staticPointee = ca.staticPointee;
+  r.site = ca.site;
   r.file = ca.file;
   r.life = ca.life;
   r.deallocation = ca.deallocation;

@@ -518,6 +518,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.allocation = nullptr;
   c.allocator = Allocator::None;
   c.origins = {};
+  c.site = nullptr;
   c.uninitializedBeforeCall = false;
   c.nullReported = false;
   c.history = 0;
@@ -553,7 +554,7 @@ void FunctionWalk::forget(int id) {
 bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
   // What `setUnknown` leaves, and vague.
   if (!c.vague || c.buffer || c.pointee || c.allocation || c.allocator != Allocator::None ||
-      !c.origins.empty() || c.uninitializedBeforeCall || c.history ||
+      !c.origins.empty() || c.site || c.uninitializedBeforeCall || c.history ||
       c.pendingAssignment || c.custody != Custody::None || c.handedOver ||
       c.fixedStorage != FixedStorage::None || c.staticPointee || c.file || c.real || c.life != Life::Alive ||
       c.deallocation || c.zeroTested || c.loopUninitDepth)

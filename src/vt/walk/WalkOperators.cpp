@@ -270,6 +270,8 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
   r.pointee = p.pointee;
   r.fixedStorage = p.fixedStorage;
   r.staticPointee = p.staticPointee;
+  if (p.fixedStorage == FixedStorage::Static)
+    r.site = p.site;
   if (!p.buffer && (p.fixedStorage == FixedStorage::Offset ||
                     (p.allocation && p.fixedStorage == FixedStorage::None))) {
     // Allocated storage of unknown size: moved forward from its beginning, the pointer

@@ -9,8 +9,10 @@
 #include "vt/walk/SharedChunks.h"
 #include "vt/walk/SharedOptional.h"
 
+#include "clang/AST/Decl.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
+#include "llvm/ADT/PointerUnion.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 
 #include <array>
@@ -86,6 +88,10 @@ struct MergedStorage {
   bool operator==(const MergedStorage &) const = default;
 };
 
+/// Where storage was made, for the note "allocated here": the declaration of a variable,
+/// or the expression that allocated the storage or is it (a string literal).
+using StorageSite = llvm::PointerUnion<const clang::VarDecl *, const clang::Expr *>;
+
 /// Storage a pointer points to that no deallocation fits, whatever allocated it. Offset:
 /// past the beginning of allocated storage whose size the walk does not know.
 enum class FixedStorage : uint8_t { None, Static, ConstantAddress, Subobject, Offset };
@@ -157,6 +163,9 @@ struct Cell {
   const clang::Expr *allocation = nullptr;
   /// Where the storage the pointer points to was deallocated.
   const clang::Expr *deallocation = nullptr;
+  /// Where the storage the pointer points to was made when no field above names it: a
+  /// string literal, or the first path's storage where paths met (`MergedStorage::own`).
+  StorageSite site;
   /// The last assignment, while its value has not been read.
   const clang::Expr *pendingAssignment = nullptr;
   /// How deeply branched the walk was at that assignment: an assignment in a deeper
@@ -314,6 +323,7 @@ struct ExprValue {
   const clang::VarDecl *staticPointee = nullptr;
   const clang::Expr *allocation = nullptr;
   const clang::Expr *deallocation = nullptr;
+  StorageSite site;
   /// The stream a FILE pointer designates.
   uint32_t file = 0;
   /// A floating value's interval (see `FloatPool`).

@@ -413,7 +413,7 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
            value.kind == CellKind::MaybeNull)
     c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
     c.allocation = value.allocation, c.allocator = value.allocator,
-    c.origins = value.origins,
+    c.origins = value.origins, c.site = value.site,
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
     c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;
   else if (floatOf(value, cellType(id)))
