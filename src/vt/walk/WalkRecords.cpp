@@ -147,6 +147,12 @@ void FunctionWalk::copyMembers(const std::vector<int> *to, const MemberValues &f
     v.custody = Custody::None;
     v.source = -1;
     assignValue((*to)[i], v);
+    // A member the source never initialized is not initialized in the copy either.
+    if (v.kind == CellKind::Uninitialized || v.kind == CellKind::PossiblyUninitialized) {
+      Cell &c = state_.cells.write((*to)[i]);
+      c.kind = v.kind;
+      c.interval.reset();
+    }
     noteHistory(state_, (*to)[i], "assignment", at->getBeginLoc(), at, v.history);
   }
 }
