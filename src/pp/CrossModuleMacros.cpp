@@ -4,6 +4,7 @@
 #include "core/Lint.h"
 #include "core/RunServices.h"
 #include "core/ThreadState.h"
+#include "core/TurnSequence.h"
 #include "core/UniversalLocation.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
@@ -16,11 +17,10 @@
 #include "llvm/ADT/StringMap.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <memory>
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -195,31 +195,15 @@ void reportDifference(clang::SourceManager &sm, llvm::StringRef name, clang::Sou
 }
 
 // The modules compare their definitions in the order they were started, whatever the
-// number of threads: a module's definitions wait until every earlier module has compared
-// its own, so that each sees the table an earlier module left as a single thread would.
-std::condition_variable turnCondition;
-unsigned nextTurn = 1;       // the turn the next module started gets; main thread only
-unsigned comparedTurns = 0;  // every turn up to this one has compared; under tableMutex
-/// Turns past `comparedTurns + 1` whose module ended with no definition to compare: they
-/// did not wait for the turns before them, and count as compared once those have.
-std::set<unsigned> turnsEndedAhead; // under tableMutex
-/// Set once a fatal message stopped the run: a module that stopped it never takes its
-/// turn, so the modules still running no longer wait for theirs.
-bool turnsAbandoned = false; // under tableMutex
-
-/// Counts `turn` as compared (under tableMutex) and wakes the modules waiting for it.
-void markTurnCompared(unsigned turn) {
-  if (turn > comparedTurns + 1) {
-    turnsEndedAhead.insert(turn);
-    return;
-  }
-  comparedTurns = std::max(comparedTurns, turn);
-  while (!turnsEndedAhead.empty() && *turnsEndedAhead.begin() <= comparedTurns + 1) {
-    comparedTurns = std::max(comparedTurns, *turnsEndedAhead.begin());
-    turnsEndedAhead.erase(turnsEndedAhead.begin());
-  }
-  turnCondition.notify_all();
+// number of threads: each sees the table an earlier module left as a single thread would.
+// A module hands in its definitions when its parse ends; they are entered in the order of
+// the turns by whichever thread hands in the next turn due, so a module waits only for the
+// parses of the modules started before it, and only when it reports what its entries found.
+TurnSequence &turns() {
+  static TurnSequence sequence;
+  return sequence;
 }
+unsigned nextTurn = 1; // the turn the next module started gets; main thread only
 
 struct PendingDefinition {
   std::string name;
@@ -228,38 +212,61 @@ struct PendingDefinition {
   clang::SourceManager *sm; // of the unit that read it
   bool reportable = true;   // false once a later unit of the thread has begun
 };
-/// The module thread's turn (0: none, its definitions are compared as they come), whether
-/// it has compared, and the definitions waiting for it.
+struct Difference {
+  std::string name;
+  clang::SourceLocation at;
+  DefinitionCopy other;
+  clang::SourceManager *sm; // null: not reported
+};
+/// What the entries of a turn found, written by the thread that entered them.
+using TurnDifferences = std::shared_ptr<std::vector<Difference>>;
+
+/// Enters the definitions (under `tableMutex`) and answers the differences found.
+void enterDefinitions(std::vector<PendingDefinition> &pending, std::vector<Difference> &differences) {
+  std::lock_guard<std::mutex> lock(tableMutex);
+  for (PendingDefinition &p : pending)
+    if (std::optional<DefinitionCopy> other = enterDefinition(p.name, std::move(p.copy)))
+      differences.push_back({std::move(p.name), p.at, std::move(*other), p.reportable ? p.sm : nullptr});
+  pending.clear();
+}
+
+/// The module thread's turn (0: none, its definitions are entered as they come), whether
+/// it has handed its definitions in, and the definitions waiting for that.
 thread_local unsigned threadTurn = 0;
-thread_local bool turnCompared = false;
+thread_local bool handedIn = false;
 thread_local bool threadCompares = true;
-/// Whether the thread's comparisons may wait until its walk is over (its text is captured
-/// and kept in its place), and the unit and place of its text they were put off from.
+thread_local TurnDifferences turnDifferences;
+/// Whether the thread's report may wait until its walk is over (its text is captured and
+/// kept in its place), and the unit and place of its text it was put off from.
 thread_local bool mayPutOff = false;
 thread_local clang::SourceManager *putOffUnit = nullptr;
 thread_local CapturedTextMark putOffMark;
-
-/// Waits, under `lock`, until every turn before the thread's own has compared; a thread
-/// whose text is captured waits without holding its thread slot.
-void waitForTurn(std::unique_lock<std::mutex> &lock) {
-  auto ready = [] { return comparedTurns + 1 >= threadTurn || turnsAbandoned; };
-  if (ready())
-    return;
-  if (!mayPutOff) {
-    turnCondition.wait(lock, ready);
-    return;
-  }
-  lock.unlock();
-  beginWaitOutsideSlot();
-  lock.lock();
-  turnCondition.wait(lock, ready);
-  lock.unlock();
-  endWaitOutsideSlot();
-  lock.lock();
-}
 thread_local std::vector<PendingDefinition> pendingDefinitions;
 
-void compareNow(clang::SourceManager *sm);
+/// Hands the thread's definitions in for its turn, once.
+void handInTurn() {
+  if (threadTurn == 0 || handedIn)
+    return;
+  handedIn = true;
+  turnDifferences = std::make_shared<std::vector<Difference>>();
+  turns().handIn(threadTurn, [pending = std::move(pendingDefinitions), found = turnDifferences]() mutable {
+    enterDefinitions(pending, *found);
+  });
+  pendingDefinitions.clear();
+}
+
+/// Waits until the thread's turn is entered; a thread whose text is captured waits without
+/// holding its thread slot. False when the turn was let go.
+bool waitForTurn() {
+  if (turns().done(threadTurn) || !mayPutOff)
+    return turns().waitUntilDone(threadTurn);
+  beginWaitOutsideSlot();
+  const bool entered = turns().waitUntilDone(threadTurn);
+  endWaitOutsideSlot();
+  return entered;
+}
+
+void reportTurn(clang::SourceManager *sm);
 
 } // namespace
 
@@ -267,29 +274,29 @@ unsigned takeMacroComparisonTurn() { return nextTurn++; }
 
 void beginMacroComparisonTurn(unsigned turn, bool compares, bool mayWaitForWalk) {
   threadTurn = turn;
-  turnCompared = false;
+  handedIn = false;
   threadCompares = compares;
   mayPutOff = mayWaitForWalk && compares && turn != 0;
   putOffUnit = nullptr;
   pendingDefinitions.clear();
+  turnDifferences.reset();
 }
 
 void compareModuleMacroDefinitions(clang::SourceManager *sm) {
   if (putOffUnit)
     return;
-  if (mayPutOff && sm && threadTurn != 0 && !turnCompared) {
-    // When a module named before this one has yet to compare, the comparisons wait for
-    // the end of the walk, and their messages are then moved back to this place.
-    std::lock_guard<std::mutex> lock(tableMutex);
-    if (comparedTurns + 1 < threadTurn && !turnsAbandoned) {
-      if (std::optional<CapturedTextMark> mark = markCapturedText()) {
-        putOffUnit = sm;
-        putOffMark = *mark;
-        return;
-      }
+  handInTurn();
+  if (threadTurn == 0 || !turnDifferences)
+    return;
+  // When a module named before this one has yet to end its parse, the report waits for
+  // the end of the walk, and its messages are then moved back to this place.
+  if (mayPutOff && sm && !turns().done(threadTurn))
+    if (std::optional<CapturedTextMark> mark = markCapturedText()) {
+      putOffUnit = sm;
+      putOffMark = *mark;
+      return;
     }
-  }
-  compareNow(sm);
+  reportTurn(sm);
 }
 
 void finishModuleMacroComparisons() {
@@ -302,7 +309,7 @@ void finishModuleMacroComparisons() {
   LintContextManager &contexts = currentLint().contextManager();
   const LintContextManager::Position walkContext = contexts.position();
   std::optional<CapturedTextMark> since = markCapturedText();
-  compareNow(sm);
+  reportTurn(sm);
   contexts.switchToPosition(walkContext);
   if (since)
     moveCapturedTextBack(putOffMark, *since);
@@ -310,31 +317,15 @@ void finishModuleMacroComparisons() {
 
 namespace {
 
-void compareNow(clang::SourceManager *sm) {
-  struct Difference {
-    std::string name;
-    clang::SourceLocation at;
-    DefinitionCopy other;
-    clang::SourceManager *sm;
-  };
-  std::vector<Difference> differences;
-  {
-    std::unique_lock<std::mutex> lock(tableMutex);
-    if (threadTurn != 0 && !turnCompared)
-      waitForTurn(lock);
-    for (PendingDefinition &p : pendingDefinitions)
-      if (std::optional<DefinitionCopy> other = enterDefinition(p.name, std::move(p.copy)))
-        differences.push_back({std::move(p.name), p.at, std::move(*other), p.reportable ? p.sm : nullptr});
-    pendingDefinitions.clear();
-    if (threadTurn != 0 && !turnCompared) {
-      turnCompared = true;
-      markTurnCompared(threadTurn);
-    }
-  }
+/// Reports what the thread's entries found in the unit read through `sm`.
+void reportTurn(clang::SourceManager *sm) {
+  TurnDifferences found = std::move(turnDifferences);
+  if (!found || !waitForTurn())
+    return;
   // Each message is decided in the option context of its place; a unit whose source
   // manager is gone (a precompiled header's) reports nothing.
   bool reported = false;
-  for (const Difference &d : differences)
+  for (const Difference &d : *found)
     if (sm && d.sm == sm) {
       currentLint().contextManager().selectContextOfLocation(d.at, *sm);
       reportDifference(*sm, d.name, d.at, d.other);
@@ -348,23 +339,16 @@ void compareNow(clang::SourceManager *sm) {
 } // namespace
 
 void abandonMacroComparisonTurns() {
-  std::lock_guard<std::mutex> lock(tableMutex);
-  turnsAbandoned = true;
-  turnCondition.notify_all();
+  // The stopping module never hands its definitions in: no module after it waits.
+  turns().letGoTurnsAfter(threadTurn == 0 ? 0 : (handedIn ? threadTurn : threadTurn - 1));
 }
 
 void endModuleMacroComparisons() {
-  // Comparisons put off for a walk that did not end report nothing.
+  // Comparisons put off for a walk that did not end report nothing; the definitions still
+  // waiting are entered in their turn all the same, for the modules after this one.
   putOffUnit = nullptr;
-  if (threadTurn != 0 && !turnCompared && pendingDefinitions.empty()) {
-    // Nothing to enter: the table is the same whenever this turn counts, so the thread
-    // need not wait for the modules started before it.
-    std::lock_guard<std::mutex> lock(tableMutex);
-    turnCompared = true;
-    markTurnCompared(threadTurn);
-    return;
-  }
-  compareNow(nullptr);
+  handInTurn();
+  turnDifferences.reset();
 }
 
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,
@@ -373,7 +357,7 @@ void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi
     return;
   DefinitionCopy mine = copyDefinition(pp, mi, at, unit);
   clang::SourceManager &sm = pp.getSourceManager();
-  if (threadTurn != 0 && !turnCompared) {
+  if (threadTurn != 0 && !handedIn) {
     // Compared when the module's parse ends. The places of an earlier unit of the thread (a
     // precompiled header's) cannot be reported once its source manager may be gone.
     if (!pendingDefinitions.empty() && pendingDefinitions.back().copy.unit != unit)
@@ -382,6 +366,9 @@ void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi
     pendingDefinitions.push_back({name.str(), std::move(mine), at, &sm});
     return;
   }
+  // A definition after the module's turn was handed in comes after the module's others.
+  if (threadTurn != 0 && !waitForTurn())
+    return;
   std::optional<DefinitionCopy> other;
   {
     std::lock_guard<std::mutex> lock(tableMutex);

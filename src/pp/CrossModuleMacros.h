@@ -16,9 +16,9 @@ namespace tarvex {
 /// Records the definition `mi` of `name` at `at` made by the unit numbered `unit`, after
 /// comparing it with the last definition of the name that another unit recorded:
 /// reports 767 (and 891 at the other definition) when they differ.
-/// A module thread's definitions wait for its turn: they are compared when its parse ends
-/// (`compareModuleMacroDefinitions`) and every module started before it has compared its
-/// own, so that the messages do not depend on how the threads interleave.
+/// A module thread's definitions wait for its turn: they are handed in when its parse ends
+/// (`compareModuleMacroDefinitions`) and compared once every module started before it has
+/// handed in its own, so that the messages do not depend on how the threads interleave.
 void compareCrossModuleMacro(clang::Preprocessor &pp, const clang::MacroInfo &mi, llvm::StringRef name,
                              clang::SourceLocation at, unsigned long long unit);
 
@@ -27,23 +27,23 @@ unsigned takeMacroComparisonTurn();
 /// Gives the module thread its turn. A module of a run after the first (the wrap-up run,
 /// the extra passes) compares nothing (`compares` false): those runs are quiet, so their
 /// comparisons would report nothing, and no run after them reports one either.
-/// With `mayWaitForWalk`, a module whose turn has not come when its parse ends compares
+/// With `mayWaitForWalk`, a module whose turn has not come when its parse ends reports
 /// after its walk instead (`finishModuleMacroComparisons`), its messages moved back to the
 /// place in its captured text where the parse ended.
 void beginMacroComparisonTurn(unsigned turn, bool compares = true, bool mayWaitForWalk = false);
-/// Waits for the thread's turn and compares the definitions its module made so far,
-/// reporting them through `sm` when they were read with it (none: a module whose parse
-/// ended early compares without reporting); later definitions are compared as they come.
+/// Hands in the definitions the thread's module made so far, waits for its turn and
+/// reports what they found through `sm` when they were read with it (none: a module whose
+/// parse ended early reports nothing); later definitions are compared as they come.
 /// Every module thread calls it, or `endModuleMacroComparisons`, at its end.
 void compareModuleMacroDefinitions(clang::SourceManager *sm);
-/// After the walk of the unit whose comparisons `compareModuleMacroDefinitions` put off:
-/// waits for the turn and compares them.
+/// After the walk of the unit whose report `compareModuleMacroDefinitions` put off: waits
+/// for the turn and reports.
 void finishModuleMacroComparisons();
-/// A fatal message in a module stopped the run: no module waits for its turn any more.
+/// A fatal message in the calling module thread stopped the run: the modules started after
+/// it no longer wait for their turns (its definitions never come).
 void abandonMacroComparisonTurns();
-/// At the end of a module thread: compares what is still waiting as
-/// `compareModuleMacroDefinitions(nullptr)` does; a module with nothing waiting (one that
-/// parsed nothing, or compared already) does not wait for its turn.
+/// At the end of a module thread: hands in what is still waiting, to be entered in its
+/// turn without a report; the thread does not wait for the modules started before it.
 void endModuleMacroComparisons();
 
 } // namespace tarvex
