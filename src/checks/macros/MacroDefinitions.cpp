@@ -47,8 +47,25 @@ struct HeaderMacroDefinition {
 
 /// The header macros of the unit walked on this thread, by name; rebuilt with each unit's
 /// macro pass (a unit kept for the wrap-up keeps its table, and with it the library state
-/// its first run saw).
+/// its first run saw, unless the wrap-up walks the unit: then the library state is read
+/// again from that run's contexts, see `KeptDefinitions`).
 thread_local std::map<std::string, HeaderMacroDefinition> unitHeaderMacroLocations;
+
+/// The definitions of a unit kept for the wrap-up, as its first run met them: the wrap-up's
+/// walk of the unit runs on the thread that kept it, with the preprocessor as the parse left
+/// it, so the definitions and the header macros' table are the same. Only the contexts are
+/// selected again, in the same order, and the library state read from them.
+struct KeptDefinition {
+  clang::SourceLocation location;
+  /// The entry of `unitHeaderMacroLocations` this definition made (the first of its name
+  /// outside the main file); null for the others.
+  HeaderMacroDefinition *header;
+};
+struct KeptDefinitions {
+  const clang::Preprocessor *preprocessor = nullptr;
+  std::vector<KeptDefinition> definitions;
+};
+thread_local KeptDefinitions keptDefinitions;
 
 struct MacroDefinitionEntry {
   clang::SourceLocation location;
@@ -186,12 +203,29 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
   const bool firstPass = passCounter() == 0 && !lint.wrapUpRun;
   clang::Preprocessor &pp = analyzer.compilerInstance->getPreprocessor();
   const clang::SourceManager &sm = *analyzer.sourceManager;
+  KeptDefinitions &kept = keptDefinitions;
+  if (!firstPass && kept.preprocessor == &pp) {
+    for (const KeptDefinition &definition : kept.definitions) {
+      const LintContext &context = selectContextOfLocation(definition.location, sm);
+      if (definition.header)
+        definition.header->library = context.isLibraryRegion();
+    }
+    kept = KeptDefinitions();
+    return;
+  }
+  kept = KeptDefinitions();
+  const bool keep = firstPass && unitKeptForWrapUp();
   unitHeaderMacroLocations.clear();
   for (const MacroDefinitionEntry &entry : collectDefinitions(pp, sm)) {
     const LintContext &context = selectContextOfLocation(entry.location, sm);
+    HeaderMacroDefinition *header = nullptr;
     if (!sm.isInMainFile(entry.location))
-      unitHeaderMacroLocations.try_emplace(entry.name->getName().str(),
-                                           HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
+      if (auto [it, inserted] = unitHeaderMacroLocations.try_emplace(
+              entry.name->getName().str(), HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
+          inserted)
+        header = &it->second;
+    if (keep)
+      kept.definitions.push_back({entry.location, header});
     if (!firstPass)
       continue;
     CheckMacroLimits(analyzer, *entry.name, *entry.macro);
@@ -199,6 +233,8 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
     CheckLocalMacroNotReferenced(analyzer, pp, entry, context.isLibraryRegion());
     checkMacroDefinitionDirective(analyzer, *entry.name, *entry.macro);
   }
+  if (keep)
+    kept.preprocessor = &pp;
   if (firstPass)
     checkIncludeDirectives(analyzer);
 }
