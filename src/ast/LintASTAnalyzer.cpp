@@ -42,11 +42,11 @@ SideEffectAnalysis &LintASTAnalyzer::sideEffects() {
 }
 
 void LintASTAnalyzer::releaseExpressionFacts() {
-  chainBegins_ = {};
-  chainEnds_ = {};
-  readsVariableFirst_ = {};
-  foldsToNoValue_ = {};
-  firstAssignments_ = {};
+  chainBegins_ = decltype(chainBegins_)();
+  chainEnds_ = decltype(chainEnds_)();
+  readsVariableFirst_ = decltype(readsVariableFirst_)();
+  foldsToNoValue_ = decltype(foldsToNoValue_)();
+  firstAssignments_ = decltype(firstAssignments_)();
 }
 
 void LintASTAnalyzer::forgetFunctionExpressionFacts() {

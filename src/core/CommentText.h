@@ -95,7 +95,7 @@ struct TextReader {
       --p;
     while (p > 0 && isBlank(text[p - 1]))
       --p;
-    return (p > 0 && text[p - 1] == '\\') || (trigraphs && p >= 3 && text.substr(p - 3, 3) == "??/");
+    return (p > 0 && text[p - 1] == '\\') || (trigraphs && p >= 3 && text.substr(p - 3, 3) == "?\?/");
   }
 
   /// The '*' that stands before the '/' at `m`, directly or across line splices, at or
@@ -115,7 +115,7 @@ struct TextReader {
         --q;
       if (q > 0 && text[q - 1] == '\\')
         p = q - 1;
-      else if (trigraphs && q >= 3 && text.substr(q - 3, 3) == "??/")
+      else if (trigraphs && q >= 3 && text.substr(q - 3, 3) == "?\?/")
         p = q - 3;
       else
         return llvm::StringRef::npos;

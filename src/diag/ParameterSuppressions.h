@@ -46,7 +46,7 @@ struct ParameterSuppression {
   MessageNumberSet numbers;
   ParameterPatternKind kind = ParameterPatternKind::Symbol;
   /// The compiled query of the query kind (shared by every copy of the record).
-  std::shared_ptr<const MessageQuery> query;
+  std::shared_ptr<const MessageQuery> query{};
 };
 
 /// The '-' and '+' lists in force, each fed by an append-only history. A context keeps the

@@ -60,7 +60,7 @@ struct SourceRewriteTables {
   /// The flag @m: an at sign before a keyword is a specifier of its own.
   bool atSignSpecifier = false;
   /// Where the lint comments of included headers are found (none: they are not).
-  IncludedOptionsLookup includedOptions;
+  IncludedOptionsLookup includedOptions{};
   /// When given, receives every served-text option the text applies, in order, those
   /// that its includes bring included.
   std::vector<ServedTextOption> *appliedOptions = nullptr;

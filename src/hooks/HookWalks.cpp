@@ -65,7 +65,7 @@ public:
       return 0;
     if (const auto *e = dyn_cast<clang::Expr>(s))
       return expression(e);
-    return push(isa<clang::DeclStmt>(s) ? he::decl_stmt : kWalkedStatementEvent, s, at(s->getBeginLoc()));
+    return push(isa<clang::DeclStmt>(s) ? int(he::decl_stmt) : int(kWalkedStatementEvent), s, at(s->getBeginLoc()));
   }
   int declaration(const clang::Decl *d) {
     if (!d)

@@ -60,7 +60,7 @@ struct Frame {
   size_t valueBase;
   bool expanded = false;
   double partial = 1; // an expression: 1 + its && || and conditional operators
-  llvm::SmallVector<uint32_t, 2> groups; // an expression: statements of each statement expression
+  llvm::SmallVector<uint32_t, 2> groups{}; // an expression: statements of each statement expression
 };
 
 class PathCounter {

@@ -767,7 +767,7 @@ private:
         // message names the backslash, whichever way it is written, and stands at the
         // "/" of a "??/".
         const bool afterSplice = i >= 2 && t[i - 1] == '\n' &&
-                                 (t[i - 2] == '\\' || (r.trigraphs && i >= 4 && t.substr(i - 4, 3) == "??/"));
+                                 (t[i - 2] == '\\' || (r.trigraphs && i >= 4 && t.substr(i - 4, 3) == "?\?/"));
         if (first && splice == r.newlineSize(i + slash) && !afterSplice) {
           at(loc(i + slash - 1)).report(diag::backslash_newline) << "\\";
           lineStart = true;

@@ -81,7 +81,7 @@ private:
     /// The raw encoding of the file's first location.
     unsigned start = 0;
     size_t next = 0;
-    std::vector<std::pair<unsigned, unsigned>> skipped;
+    std::vector<std::pair<unsigned, unsigned>> skipped{};
   };
 
   File *find(clang::FileID fid) {

@@ -181,18 +181,18 @@ void CheckCannotBeNegative(LintASTAnalyzer &analyzer, const clang::BinaryOperato
   unsigned id = 0;
   switch (code) {
   case clang::BO_LT:
-    id = zeroRight && !negative(left) ? diag::can_never_be_negative : 0;
+    id = zeroRight && !negative(left) ? unsigned(diag::can_never_be_negative) : 0u;
     break;
   case clang::BO_GT:
-    id = zeroLeft && !negative(right) ? diag::can_never_be_negative : 0;
+    id = zeroLeft && !negative(right) ? unsigned(diag::can_never_be_negative) : 0u;
     break;
   case clang::BO_LE:
-    id = zeroRight && !negative(left) ? diag::cannot_be_negative
-         : zeroLeft && !negative(right) ? diag::can_never_be_negative : 0;
+    id = zeroRight && !negative(left) ? unsigned(diag::cannot_be_negative)
+         : zeroLeft && !negative(right) ? unsigned(diag::can_never_be_negative) : 0u;
     break;
   default:
-    id = zeroLeft && !negative(right) ? diag::cannot_be_negative
-         : zeroRight && !negative(left) ? diag::can_never_be_negative : 0;
+    id = zeroLeft && !negative(right) ? unsigned(diag::cannot_be_negative)
+         : zeroRight && !negative(left) ? unsigned(diag::can_never_be_negative) : 0u;
     break;
   }
   if (id)

@@ -473,8 +473,8 @@ ExprValue FunctionWalk::nonNull() {
 ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   const clang::Expr *sub = c->getSubExpr();
   // The debug probe: (__vt_alert)e prints e's value.
-  if (llvm::isa<clang::CStyleCastExpr>(c))
-    if (const auto *td = c->getType()->getAs<clang::TypedefType>())
+  if (llvm::isa<clang::CStyleCastExpr>(c)) {
+    if (const auto *td = c->getType()->getAs<clang::TypedefType>()) {
       if (td->getDecl()->getName() == "__vt_alert") {
         // In C++ a variable converted to void is not read: the probe reads it as C does.
         int id = sub->isGLValue() ? cellIndex(sub) : -1;
@@ -508,6 +508,8 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
           report(c->getExprLoc(), c, diag::vt_dbg_assert);
         return {};
       }
+    }
+  }
   switch (c->getCastKind()) {
   case clang::CK_LValueToRValue: {
     if (verbose_)

@@ -139,8 +139,9 @@ TEST(DeclarationServices, DeclSerialsMatchGetID) {
   DeclSerials serials;
   for (size_t i = 0, j = decls.size() - 1; i <= j; ++i, --j) {
     EXPECT_EQ(serials.of(decls[i]), decls[i]->getID());
-    if (j != i)
+    if (j != i) {
       EXPECT_EQ(serials.of(decls[j]), decls[j]->getID());
+    }
   }
   // Again, now from the slabs already known.
   for (const clang::Decl *d : decls)

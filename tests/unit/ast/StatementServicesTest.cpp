@@ -90,8 +90,9 @@ TEST(StatementServices, EffectivelyBooleanExpressions) {
                     "P p, q; bool v = p < q;",
                     "t.cpp", {"-std=c++20"});
   const auto *rewritten = spaceship.first<clang::CXXRewrittenBinaryOperator>(R"m(cxxRewrittenBinaryOperator())m");
-  if (rewritten) // the standard header may be absent from the test environment
+  if (rewritten) { // the standard header may be absent from the test environment
     EXPECT_TRUE(isEffectivelyBooleanExpr(rewritten));
+  }
 }
 
 TEST(StatementServices, SwitchLabelsInSourceOrder) {

@@ -122,8 +122,9 @@ TEST(LintCommentText, QuickTestPassesEveryLintCommentAndFewOthers) {
     SourceFixture src(c.comment);
     const std::string_view text(c.comment);
     EXPECT_EQ(mayBeLintComment(src.sm, src.range(0, unsigned(text.size()))), c.mayBe) << c.comment;
-    if (lintCommentOptionText(text))
+    if (lintCommentOptionText(text)) {
       EXPECT_TRUE(c.mayBe) << c.comment;
+    }
   }
 }
 

@@ -38,8 +38,8 @@ TEST(CommentText, BlockCommentEnds) {
   EXPECT_EQ(block("/* open", {}, false, &closed).first, 7u);
   EXPECT_FALSE(closed);
   // "??/" is a backslash only with trigraphs on.
-  EXPECT_EQ(block("/* *??/\n/ */", {}, true).first, 9u);
-  EXPECT_EQ(block("/* *??/\n/ */", {}, false).first, 12u);
+  EXPECT_EQ(block("/* *?\?/\n/ */", {}, true).first, 9u);
+  EXPECT_EQ(block("/* *?\?/\n/ */", {}, false).first, 12u);
 }
 
 TEST(CommentText, NestedBlockComments) {
@@ -55,32 +55,32 @@ TEST(CommentText, NestedBlockComments) {
 }
 
 TEST(CommentText, BlockCommentText) {
-  auto found = block("/* a ??= b // c http://d */", {}).second;
+  auto found = block("/* a ?\?= b // c http://d */", {}).second;
   EXPECT_EQ(found, (Findings{{6, unsigned(diag::trigraph_in_comment)},
                              {11, unsigned(diag::cplusplus_comment_in_c_comment)},
                              {20, unsigned(diag::url_in_c_comment)}}));
   // Three '?' before a trigraph character: once, at the second of the last three.
-  EXPECT_EQ(block("/* ???= */", {}).second, (Findings{{5, unsigned(diag::trigraph_in_comment)}}));
+  EXPECT_EQ(block("/* ?\?\?= */", {}).second, (Findings{{5, unsigned(diag::trigraph_in_comment)}}));
   EXPECT_TRUE(block("/*// x */", {}).second.empty());
 }
 
 TEST(CommentText, LineComments) {
   Findings found;
   auto report = [&](size_t at, unsigned id) { found.push_back({at, id}); };
-  llvm::StringRef text = "// a ??= b /* c\nx";
+  llvm::StringRef text = "// a ?\?= b /* c\nx";
   EXPECT_EQ(scanLineComment({text, false}, 2, report), 15u);
   EXPECT_EQ(found, (Findings{{5, unsigned(diag::trigraph_in_comment)},
                              {11, unsigned(diag::c_comment_in_cplusplus_comment)}}));
   // A line that ends in a splice goes on; the end of the text ends it too.
   EXPECT_EQ(scanLineComment({"// a \\\nb\nc", false}, 2), 8u);
   EXPECT_EQ(scanLineComment({"// a \\ \r\nb\nc", false}, 2), 10u);
-  EXPECT_EQ(scanLineComment({"// a ??/\nb\nc", true}, 2), 10u);
-  EXPECT_EQ(scanLineComment({"// a ??/\nb\nc", false}, 2), 8u);
+  EXPECT_EQ(scanLineComment({"// a ?\?/\nb\nc", true}, 2), 10u);
+  EXPECT_EQ(scanLineComment({"// a ?\?/\nb\nc", false}, 2), 8u);
   EXPECT_EQ(scanLineComment({"// end", false}, 2), 6u);
 }
 
 TEST(CommentText, TextReaderDecodes) {
-  TextReader reader{"<\\\n: ??( \\u00C0 \\x", true};
+  TextReader reader{"<\\\n: ?\?( \\u00C0 \\x", true};
   EXPECT_EQ(reader.decode(1).c, ':');
   EXPECT_EQ(reader.decode(1).next, 4u);
   EXPECT_EQ(reader.decode(5).c, '[');

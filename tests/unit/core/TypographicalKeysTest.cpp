@@ -116,8 +116,9 @@ void g(int, int);
   // Unnamed parameters are not registered.
   size_t before = table.entries.size();
   for (const clang::NamedDecl *d : unit.decls)
-    if (llvm::isa<clang::ParmVarDecl>(d))
+    if (llvm::isa<clang::ParmVarDecl>(d)) {
       EXPECT_EQ(registerIdentifierKey(table, d, sm), nullptr);
+    }
   EXPECT_EQ(table.entries.size(), before);
   // A copy of a table (a new driver instance) starts empty.
   TypographicalKeyTable copy(table);

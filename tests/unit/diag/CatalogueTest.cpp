@@ -63,14 +63,17 @@ TEST_F(CatalogueTest, RecordsByName) {
     EXPECT_EQ(messageTypeOf(id), c.type);
     EXPECT_EQ(hasStockText(id), c.stock);
     EXPECT_EQ(diagnosticOriginOf(id), c.stock ? "clang" : "lint");
-    if (c.textIsStock)
+    if (c.textIsStock) {
       EXPECT_EQ(diagnosticTextOf(id), stockTextOf(id));
-    else if (c.stock && c.type != MessageType::Supplemental)
+    } else if (c.stock && c.type != MessageType::Supplemental) {
       EXPECT_NE(diagnosticTextOf(id), stockTextOf(id));
-    if (c.text)
+    }
+    if (c.text) {
       EXPECT_EQ(diagnosticTextOf(id), c.text);
-    if (c.type != MessageType::None && c.type != MessageType::Supplemental)
+    }
+    if (c.type != MessageType::None && c.type != MessageType::Supplemental) {
       EXPECT_FALSE(diagnosticTextOf(id).empty());
+    }
   }
   // A clang note without number has no text of its own in the catalogue.
   EXPECT_EQ(diagnosticTextOf(clang::diag::note_matching), "");
@@ -253,22 +256,25 @@ TEST_F(CatalogueTest, TableInvariants) {
     MessageType type = messageTypeOf(id);
     if (number != 0) {
       auto [it, fresh] = typeOfNumber.emplace(number, type);
-      if (!fresh)
+      if (!fresh) {
         EXPECT_EQ(it->second, type) << "number " << number;
+      }
     }
     unsuppressible += isUnsuppressible(id);
     if (isNumberRepresentative(id)) {
       ++representative;
       EXPECT_EQ(++representatives[number], 1u) << "two representatives of " << number;
     }
-    if (isUnsuppressible(id))
+    if (isUnsuppressible(id)) {
       EXPECT_EQ(type, MessageType::Fatal);
+    }
     llvm::StringRef text = diagnosticTextOf(id);
     if (!text.empty()) {
       ++typed;
       EXPECT_FALSE(text.ends_with(".")) << text.str();
-      if (text != stockTextOf(id))
+      if (text != stockTextOf(id)) {
         EXPECT_EQ(text.count("$("), text.count(")$")) << text.str();
+      }
     }
   }
   EXPECT_EQ(unsuppressible, 12u);

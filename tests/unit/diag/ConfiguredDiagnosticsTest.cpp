@@ -27,9 +27,10 @@ void expectSameDiagnostics(clang::DiagnosticsEngine &a, clang::DiagnosticsEngine
         << id;
   }
   for (const auto &[number, id] : numberedDiagnostics())
-    if (id < clang::diag::DIAG_UPPER_LIMIT)
+    if (id < clang::diag::DIAG_UPPER_LIMIT) {
       ASSERT_EQ(a.getDiagnosticLevel(id, clang::SourceLocation()), b.getDiagnosticLevel(id, clang::SourceLocation()))
           << number;
+    }
 }
 
 TEST(ConfiguredDiagnostics, EnginesOfOneThreadShareOneTable) {

@@ -47,8 +47,9 @@ TEST(MessageMarkupTest, ConvertsPlaceholdersAndAnnotations) {
   for (const MarkupCase &c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(convertMessageMarkup(c.text, false), c.markdown);
-    if (c.latex)
+    if (c.latex) {
       EXPECT_EQ(convertMessageMarkup(c.text, true), c.latex);
+    }
   }
 }
 

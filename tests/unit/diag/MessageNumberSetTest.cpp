@@ -161,8 +161,9 @@ TEST(MessageNumberSetTest, UnionWithABitmapIsTheUnionOfItsNumbersOneByOne) {
       EXPECT_EQ(got, expected);
       EXPECT_EQ(got.isBitmap(), expected.isBitmap());
       EXPECT_EQ(got.toString(), expected.toString());
-      if (got.isBitmap())
+      if (got.isBitmap()) {
         EXPECT_EQ(got.testBit(0), target.isBitmap() && target.testBit(0));
+      }
     }
   }
 }

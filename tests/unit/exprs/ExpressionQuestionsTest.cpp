@@ -122,13 +122,15 @@ TEST(IntegerConstant, AgreesWithTheEvaluator) {
       std::optional<llvm::APSInt> got = tarvex::integerConstant(link, s.context());
       std::optional<llvm::APSInt> want = link->getIntegerConstantExpr(s.context());
       ASSERT_EQ(got.has_value(), want.has_value()) << expression;
-      if (got)
+      if (got) {
         EXPECT_EQ(tarvex::decimalText(*got), tarvex::decimalText(*want)) << expression;
+      }
     }
     std::optional<llvm::APSInt> again = tarvex::integerConstant(e, s.context());
     ASSERT_EQ(again.has_value(), expected.has_value()) << expression;
-    if (again)
+    if (again) {
       EXPECT_EQ(tarvex::decimalText(*again), tarvex::decimalText(*expected)) << expression;
+    }
   }
 }
 
@@ -172,8 +174,9 @@ TEST(UnitGeneration, EndsForTheAskingThreadWhereverTheTreeIsDestroyed) {
   ExpressionSnippet next = snippet("y");
   const unsigned later = tarvex::unitGeneration(next.context());
   EXPECT_NE(later, asked);
-  if (&next.context() == address)
+  if (&next.context() == address) {
     EXPECT_EQ(tarvex::unitGeneration(next.context()), later);
+  }
 }
 
 } // namespace

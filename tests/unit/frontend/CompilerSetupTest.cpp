@@ -134,8 +134,9 @@ TEST_F(CompilerSetup, ModuleLeftUnparsedKeepsOnlyItsProgressLine) {
     EXPECT_TRUE(runModuleAction(*ci, "", parse));
     EXPECT_EQ(ci->getDiagnostics().hasErrorOccurred(), parse) << parse;
     EXPECT_EQ(output_.rfind(moduleLine, 0), 0u) << output_;
-    if (!parse)
+    if (!parse) {
       EXPECT_EQ(output_, moduleLine);
+    }
   }
 }
 

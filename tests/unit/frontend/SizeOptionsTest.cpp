@@ -46,8 +46,9 @@ TEST(SizeOptions, WordsAreCheckedAndStored) {
     AlignmentOptions alignments;
     const SizeOptions freshSizes = sizes;
     EXPECT_EQ(applyScalarOption(c.word, sizes, alignments), c.error) << c.word;
-    if (*c.error) // a refused word changes nothing
+    if (*c.error) { // a refused word changes nothing
       EXPECT_EQ(0, memcmp(&sizes, &freshSizes, sizeof sizes)) << c.word;
+    }
   }
   SizeOptions sizes;
   AlignmentOptions alignments;

@@ -28,12 +28,14 @@ TEST(OptionGroups, CountsAndLimitsAreWholeNumbers) {
   for (const Case &c : cases) {
     int32_t count = -7;
     EXPECT_EQ(parseValueTrackingCount(c.text, count), c.countAccepted) << c.text;
-    if (c.countAccepted)
+    if (c.countAccepted) {
       EXPECT_EQ(count, c.count) << c.text;
+    }
     uint32_t limit = 7;
     EXPECT_EQ(parseParsingLimit(c.text, limit), c.limitAccepted) << c.text;
-    if (c.limitAccepted)
+    if (c.limitAccepted) {
       EXPECT_EQ(limit, c.limit) << c.text;
+    }
   }
   LintValueTrackingOptions fresh;
   EXPECT_EQ(fresh.print(), "/* Value Tracking Options */\n-vt_depth=1\n-vt_passes=1\n-specific_climit=0\n");

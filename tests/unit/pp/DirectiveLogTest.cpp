@@ -77,8 +77,9 @@ TEST(DirectiveLog, HeaderLocationsSkipTheMainFileAndOptionPseudoFiles) {
       log.recordMacroEvent(u.sm, u.in(u.header, 19), false, "N"); // not the first: ignored
     }
     EXPECT_EQ(log.headerMacroLocations.size(), c.remembered) << c.what;
-    if (c.remembered)
+    if (c.remembered) {
       EXPECT_EQ(log.headerMacroLocations.lookup("N"), u.in(u.header, 8)) << c.what;
+    }
   }
 }
 

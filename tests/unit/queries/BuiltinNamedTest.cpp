@@ -89,10 +89,11 @@ TEST(EnumFieldFriendBuiltins, WithoutUnitContext) {
   std::vector<QueryValue> arguments{QueryValue::ofDecl(zero)};
   for (const char *name : {"getBitWidthValue", "isZeroLengthBitField", "isZeroSize"}) {
     for (const BuiltinFunction &f : builtinFunctionTable())
-      if (f.name == name && queryTypeName(f.parameterTypes[0]) == "FieldDecl")
+      if (f.name == name && queryTypeName(f.parameterTypes[0]) == "FieldDecl") {
         EXPECT_EQ(formatQueryValue(callBuiltinFunction(f.id, context, arguments)),
                   std::string(name) == "getBitWidthValue" ? "<None>" : "false")
             << name;
+      }
   }
 }
 
@@ -357,8 +358,9 @@ TEST(VariableBuiltins, WithoutUnitContext) {
   std::vector<QueryValue> arguments{QueryValue::ofDecl(ce)};
   for (const char *name : {"hasICEInitializer", "isUsableInConstantExpressions", "mightBeUsableInConstantExpressions"})
     for (const BuiltinFunction &f : builtinFunctionTable())
-      if (f.name == name)
+      if (f.name == name) {
         EXPECT_EQ(formatQueryValue(callBuiltinFunction(f.id, context, arguments)), "false") << name;
+      }
 }
 
 } // namespace

@@ -77,18 +77,21 @@ TEST(QueryTree, ClassesValuesAndMetrics) {
     EXPECT_EQ(it->second, listed) << frontEnd;
   }
   for (const clang::Stmt *s : c.stmts)
-    if (const auto *label = llvm::dyn_cast<clang::LabelStmt>(s))
+    if (const auto *label = llvm::dyn_cast<clang::LabelStmt>(s)) {
       EXPECT_STREQ(nodeClassName(nodeClassOf(label->getDecl())), "LabelDecl");
+    }
   for (const clang::Stmt *s : c.stmts)
-    if (llvm::isa<clang::ConstantExpr>(s))
+    if (llvm::isa<clang::ConstantExpr>(s)) {
       EXPECT_STREQ(nodeClassName(nodeClassOf(s)), "Expr");
+    }
 
   const clang::Decl *f = findNamed(c, "n::f");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(formatQueryValue(QueryValue::ofDecl(f)), "n::f");
   for (const clang::Decl *d : c.decls)
-    if (llvm::isa<clang::StaticAssertDecl>(d))
+    if (llvm::isa<clang::StaticAssertDecl>(d)) {
       EXPECT_EQ(formatQueryValue(QueryValue::ofDecl(d)), "<StaticAssert>");
+    }
   for (const clang::Stmt *s : c.stmts)
     if (llvm::isa<clang::IfStmt>(s)) {
       EXPECT_EQ(formatQueryValue(QueryValue::ofStmt(s)), "<IfStmt>");
@@ -147,8 +150,9 @@ TEST(QueryTree, ClassesValuesAndMetrics) {
   EXPECT_EQ(evaluateMetricQuery("text", f, nullptr, nullptr).kind, MetricQueryResult::Error);
   EXPECT_EQ(evaluateMetricQuery("self", record, nullptr, nullptr).kind, MetricQueryResult::NoValue);
   for (const clang::Decl *d : c.decls)
-    if (llvm::isa<clang::NamespaceDecl>(d))
+    if (llvm::isa<clang::NamespaceDecl>(d)) {
       EXPECT_EQ(evaluateMetricQuery("isMethod", d, nullptr, nullptr).kind, MetricQueryResult::Error);
+    }
   setBuiltinFunctionTable(saved);
   setBuiltinImplementation(nullptr);
 }

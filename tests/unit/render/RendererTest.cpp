@@ -179,10 +179,11 @@ TEST_F(RendererTest, UsualTemplateWrittenDirectlyMatchesTheTemplateLanguage) {
   for (int variant = 0; variant < 4; ++variant) {
     std::string direct = render(kDefaultMessageFormat, variant);
     EXPECT_EQ(direct, render(std::string(kDefaultMessageFormat) + "%(%)", variant)) << variant;
-    if (variant == 0)
+    if (variant == 0) {
       EXPECT_EQ(direct, "p.c  1  warning 534: a <b> c x  & y\n"
                         "info 900: no location\n"
                         "p.c  1  supplemental 865: kept  blanks\n");
+    }
   }
 }
 
@@ -487,8 +488,9 @@ TEST(ColumnMap, PrintableAsciiLineIsTheIdentity) {
     EXPECT_EQ(plain.byteToColumn(i), tabled.byteToColumn(i)) << i;
     EXPECT_EQ(plain.containingColumn(i), tabled.containingColumn(i)) << i;
     EXPECT_EQ(plain.startOfPreviousColumn(i), tabled.startOfPreviousColumn(i)) << i;
-    if (i < ascii.size())
+    if (i < ascii.size()) {
       EXPECT_EQ(plain.startOfNextColumn(i), tabled.startOfNextColumn(i)) << i;
+    }
   }
   EXPECT_EQ(plain.startOfNextColumn(ascii.size()), ascii.size());
   EXPECT_EQ(plain.containingColumn(ascii.size() + 5), int(ascii.size()));

@@ -191,8 +191,9 @@ TEST_F(DeclarationLookup, EveryKeyReachesItsDeclaration) {
       const FunctionSemantics *found = registry.lookupSemantics(f);
       EXPECT_NE(found, nullptr) << key;
       // The signature comes first, then the template, then the name.
-      if (key == k.signature)
+      if (key == k.signature) {
         EXPECT_EQ(found, &record) << key;
+      }
       // Once a record added here is erased, the look-up finds what it found before.
       if (existed)
         continue;

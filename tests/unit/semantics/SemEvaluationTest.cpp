@@ -158,8 +158,9 @@ TEST(SemEvaluation, ReturnConditionsRecordBounds) {
     EXPECT_EQ(context.returnMayBeNull, c.mayBeNull) << c.expression;
     EXPECT_EQ(context.imprecise, c.imprecise) << c.expression;
     EXPECT_EQ(context.returnDisjunction, c.imprecise) << c.expression;
-    if (std::string(c.expression) == "@n >= 0 && @n <= 255")
+    if (std::string(c.expression) == "@n >= 0 && @n <= 255") {
       EXPECT_EQ(value, s64(1, 1));
+    }
   }
   EXPECT_FALSE(referencesReturnValue(parsed("malloc(@n)").get()));
   EXPECT_TRUE(referencesReturnValue(parsed("!(@n)").get()));

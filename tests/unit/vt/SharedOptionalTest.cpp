@@ -41,8 +41,9 @@ TEST(SharedOptional, AssignmentsAndEmptiness) {
     EXPECT_EQ(bool(t), k.from.has_value()) << k.name;
     t = t; // self-assignment keeps the value
     EXPECT_EQ(bool(t), k.from.has_value()) << k.name;
-    if (k.from)
+    if (k.from) {
       EXPECT_EQ(*std::as_const(t), *k.from) << k.name;
+    }
     SharedOptional<std::string> u = std::move(t);
     EXPECT_FALSE(t) << k.name;
     EXPECT_EQ(bool(u), k.from.has_value()) << k.name;
