@@ -47,6 +47,21 @@ const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e);
 /// Whether the expression's type or value depends on a template parameter.
 inline bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
 
+/// The declaration a call names, as `CallExpr::getCalleeDecl` finds it; the common callee,
+/// a name (decayed to a pointer or not), is read at once without its general search.
+inline const clang::Decl *calleeDeclOf(const clang::CallExpr *call) {
+  const clang::Expr *callee = call->getCallee();
+  if (const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(callee))
+    callee = cast->getSubExpr();
+  if (const auto *ref = llvm::dyn_cast_or_null<clang::DeclRefExpr>(callee))
+    return ref->getDecl();
+  return call->getCalleeDecl();
+}
+/// The function a call names directly, as `CallExpr::getDirectCallee` finds it.
+inline const clang::FunctionDecl *directCalleeOf(const clang::CallExpr *call) {
+  return llvm::dyn_cast_or_null<clang::FunctionDecl>(calleeDeclOf(call));
+}
+
 /// Whether `loc` lies in an expansion of the macro `name`, at any level of nesting.
 bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
                           const clang::ASTContext &context);

@@ -4,6 +4,7 @@
 #include "ast/StackUsage.h"
 
 #include "ast/CrossModuleKeys.h"
+#include "ast/ExpressionServices.h"
 #include "ast/GlobalData.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
@@ -193,7 +194,7 @@ void StackWalk::statement(const clang::Stmt *s) {
     usage.pop();
   } else if (const auto *c = llvm::dyn_cast<clang::CallExpr>(s)) {
     statement(c->getCallee());
-    const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(c->getCalleeDecl());
+    const auto *callee = directCalleeOf(c);
     call(callee, llvm::ArrayRef<const clang::Expr *>(c->getArgs(), c->getNumArgs()));
   } else if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(s)) {
     call(construct->getConstructor(),

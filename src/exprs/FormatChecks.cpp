@@ -3,6 +3,7 @@
 // conversions are checked against the call's data arguments (positions, amounts, flags,
 // length modifiers, ISO conformance, the number of arguments and their types).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
@@ -589,7 +590,7 @@ struct LiteralSearch {
   }
 
   LiteralCheckResult findInCall(const clang::CallExpr *call) {
-    if (const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl())) {
+    if (const auto *callee = directCalleeOf(call)) {
       if (const auto *formatArg = callee->getAttr<clang::FormatArgAttr>()) {
         unsigned index = formatArg->getFormatIdx().getASTIndex();
         return index < call->getNumArgs() ? find(call->getArg(index)) : NotALiteral;
@@ -688,7 +689,7 @@ void CheckFormatString(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   // A call that depends on template parameters is checked in each instantiation.
   if (call->isInstantiationDependent())
     return;
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   if (!callee)
     return;
   const FunctionSemantics *semantics = analyzer.semanticsOf(callee);
@@ -725,7 +726,7 @@ void CheckFormatStringsOfInstantiation(LintASTAnalyzer &analyzer, const clang::F
     const auto *call = llvm::dyn_cast<clang::CallExpr>(s);
     if (!call)
       return;
-    const clang::FunctionDecl *callee = call->getDirectCallee();
+    const clang::FunctionDecl *callee = directCalleeOf(call);
     if (call->isInstantiationDependent() || (callee && callee->getDeclContext()->isDependentContext()))
       deferred.insert(where(call));
   });

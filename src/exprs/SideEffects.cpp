@@ -1,5 +1,6 @@
 #include "exprs/SideEffects.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 
 #include "core/InternalError.h"
@@ -363,7 +364,7 @@ SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
   if (const auto *expr = llvm::dyn_cast<clang::Expr>(node)) {
     result = expressionEffects(expr);
     if (const auto *call = llvm::dyn_cast<clang::CallExpr>(expr))
-      result = combineSideEffects(result, recursionMark(call->getDirectCallee()));
+      result = combineSideEffects(result, recursionMark(directCalleeOf(call)));
     else if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(expr))
       result = combineSideEffects(result, recursionMark(construct->getConstructor()));
   } else {
@@ -768,7 +769,7 @@ SideEffectSet SideEffectAnalysis::callSideEffects(const clang::CallExpr *call) {
   if (!callee)
     return sideEffects(SideEffect_unknownEffect);
   const Expr *bareCallee = callee->IgnoreParenImpCasts();
-  const Decl *calleeDecl = call->getCalleeDecl();
+  const Decl *calleeDecl = calleeDeclOf(call);
   SideEffectSet r = validSideEffects();
   if (const auto *function = dyn_cast_or_null<FunctionDecl>(calleeDecl)) {
     const auto *member = dyn_cast<MemberExpr>(bareCallee);

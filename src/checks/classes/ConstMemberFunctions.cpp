@@ -6,6 +6,7 @@
 // modified, or an object modified through `*this` or a pointer member. The side-effect
 // summary of the body decides the rest.
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
@@ -177,14 +178,14 @@ llvm::ArrayRef<const clang::Expr *> constructArguments(const clang::CXXConstruct
 /// the object.
 unsigned firstParameterArgument(const clang::CallExpr *call) {
   if (llvm::isa<clang::CXXOperatorCallExpr>(call))
-    if (const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(call->getDirectCallee()))
+    if (const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(directCalleeOf(call)))
       if (method->isInstance())
         return 1;
   return 0;
 }
 
 bool callTest(const clang::CallExpr *call, ParameterTest test) {
-  const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *function = directCalleeOf(call);
   return anyParameterArgument(function, callArguments(call), firstParameterArgument(call), test);
 }
 
@@ -192,7 +193,7 @@ bool callTest(const clang::CallExpr *call, ParameterTest test) {
 const clang::FunctionProtoType *calleeFunctionProtoType(const clang::Expr *e) {
   clang::QualType type;
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
-    if (const auto *value = llvm::dyn_cast_or_null<clang::ValueDecl>(call->getCalleeDecl()))
+    if (const auto *value = llvm::dyn_cast_or_null<clang::ValueDecl>(calleeDeclOf(call)))
       type = value->getType();
     else if (call->getCallee())
       type = call->getCallee()->getType();
@@ -322,7 +323,7 @@ bool modifiesMember(const clang::Stmt *s) {
   if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s))
     return binary->isAssignmentOp() && designatesMemberOfThis(binary->getLHS());
   if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(s)) {
-    const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(op->getDirectCallee());
+    const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(directCalleeOf(op));
     if (!method || op->getNumArgs() < 1)
       return false;
     const auto *proto = method->getType()->getAs<clang::FunctionProtoType>();

@@ -46,7 +46,7 @@ bool collectCallTargets(const clang::CallExpr *call, std::vector<const clang::Ex
         return false;
     }
   } else if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call)) {
-    const auto *m = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(op->getCalleeDecl());
+    const auto *m = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(calleeDeclOf(op));
     if (m && !m->isStatic() && !args.empty()) {
       if (isCallOnThis(args.front()) && !m->isConst())
         return false;
@@ -92,7 +92,7 @@ bool isAddressOfParameter(const clang::Expr *e) {
         llvm::isa<clang::UnresolvedLookupExpr>(op->getCallee()->IgnoreParenImpCasts()))
       operand = op->getArg(0);
   } else if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
-    const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+    const auto *f = directCalleeOf(call);
     if (call->getNumArgs() == 1 && f && f->getIdentifier() && f->getName() == "addressof" &&
         f->getDeclContext()->getRedeclContext()->isStdNamespace())
       operand = call->getArg(0);

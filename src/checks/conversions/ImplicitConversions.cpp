@@ -608,7 +608,7 @@ void CheckReturnConversion(LintASTAnalyzer &analyzer, const clang::ReturnStmt *r
 void CheckArgumentConversions(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   if (isDependent(call))
     return;
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   if (!callee || callee->getNumParams() == 0)
     return;
   unsigned skip = llvm::isa<clang::CXXOperatorCallExpr>(call) && callee->isCXXInstanceMember();

@@ -5,6 +5,7 @@
 // array parameter (9043) and, in C, a static variable whose initializer has side effects
 // (35).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "checks/expressions/BooleanValues.h"
 #include "core/StatementComparison.h"
 #include "diag/catalogue/Catalogue.h"
@@ -24,7 +25,7 @@ namespace {
 
 /// The function kind the semantics give the callee of `call` (0: no semantics).
 int32_t calleeKind(LintASTAnalyzer &analyzer, const clang::CallExpr *call, const clang::FunctionDecl *&callee) {
-  callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  callee = directCalleeOf(call);
   const FunctionSemantics *semantics = callee ? analyzer.semanticsOf(callee) : nullptr;
   return semantics ? semantics->functionKind : 0;
 }

@@ -3,6 +3,7 @@
 // with effects (2419) or calls (9213), which are never evaluated. Selections inside
 // template instantiations are left alone.
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/SideEffects.h"
@@ -83,7 +84,7 @@ void CheckControllingExpressionTrueSideEffect(LintASTAnalyzer &analyzer, const c
   forEachStatementBelow(controlling, [&](const clang::Stmt *node) {
     const auto *call = llvm::dyn_cast<clang::CallExpr>(node);
     // A call through a pointer names no function to report.
-    const auto *function = call ? llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl()) : nullptr;
+    const auto *function = call ? directCalleeOf(call) : nullptr;
     if (function)
       analyzer.diag(controlling->getBeginLoc(), g, diag::controlling_expression_has_func_call)
           << function << clang::SourceRange(call->getExprLoc());

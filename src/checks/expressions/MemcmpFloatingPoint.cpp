@@ -68,7 +68,7 @@ void RecordFieldOffset(LintASTAnalyzer &analyzer, const clang::FieldDecl *field)
 void CheckMemcmpFloatingPoint(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   if (call->getNumArgs() < 3 || call->containsErrors())
     return;
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   const FunctionSemantics *semantics = callee ? analyzer.semanticsOf(callee) : nullptr;
   if (!semantics || semantics->functionKind != FunctionKind_memcmp)
     return;

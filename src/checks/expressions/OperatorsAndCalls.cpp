@@ -401,7 +401,7 @@ void CheckReallocSelfAssign(LintASTAnalyzer &analyzer, const clang::BinaryOperat
   const auto *call = llvm::dyn_cast<clang::CallExpr>(op->getRHS()->IgnoreParenImpCasts()->IgnoreCasts());
   if (!target || !call || call->getNumArgs() == 0)
     return;
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   const FunctionSemantics *semantics = callee ? analyzer.semanticsOf(callee) : nullptr;
   if (!semantics || semantics->functionKind != FunctionKind_realloc)
     return;
@@ -413,7 +413,7 @@ void CheckReallocSelfAssign(LintASTAnalyzer &analyzer, const clang::BinaryOperat
 }
 
 void CheckBooleanArgumentToFunction(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   if (callee)
     reportBooleanArgument(analyzer, call, callee);
 }
@@ -427,7 +427,7 @@ void CheckFunctionInDestructorThrows(LintASTAnalyzer &analyzer, const clang::Cal
   // Destructors are C++'s.
   if (!analyzer.astContext->getLangOpts().CPlusPlus)
     return;
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   if (!callee || callee->getType().isNull())
     return;
   const auto *prototype = callee->getType()->getAs<clang::FunctionProtoType>();

@@ -91,7 +91,7 @@ bool isUnusualShiftOperand(const clang::Expr *e) {
 }
 
 bool hasFunctionKind(LintASTAnalyzer &analyzer, const clang::CallExpr *call, int32_t kind) {
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   const FunctionSemantics *semantics = callee ? analyzer.semanticsOf(callee) : nullptr;
   return semantics && semantics->functionKind == kind;
 }
@@ -249,9 +249,9 @@ void CheckUnusualShiftOperation(LintASTAnalyzer &analyzer, const clang::BinaryOp
 }
 
 void CheckSuspiciousDynamicAlloc(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  if (call->getNumArgs() == 0 || !call->getDirectCallee())
+  if (call->getNumArgs() == 0 || !directCalleeOf(call))
     return;
-  const FunctionSemantics *semantics = analyzer.semanticsOf(call->getDirectCallee());
+  const FunctionSemantics *semantics = analyzer.semanticsOf(directCalleeOf(call));
   if (!semantics)
     return;
   int32_t kind = semantics->functionKind;
@@ -266,7 +266,7 @@ void CheckSuspiciousDynamicAlloc(LintASTAnalyzer &analyzer, const clang::CallExp
 }
 
 void CheckCallWithoutPrototype(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   if (!callee || callee->getBuiltinID() != 0 || callee->hasWrittenPrototype() || callee->hasInheritedPrototype())
     return;
   // Every function of C++ has a prototype, written or not.

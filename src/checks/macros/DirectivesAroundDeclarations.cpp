@@ -3,6 +3,7 @@
 // them (9095, 9096), a #define of a name still in scope (652), and directives inside the
 // argument list of a call (9501).
 #include "ast/AncestorSearch.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/QuietUnits.h"
 #include "diag/catalogue/Catalogue.h"
@@ -176,7 +177,7 @@ void CheckDefineSymbolInScope(LintASTAnalyzer &analyzer, const clang::Decl *d) {
 }
 
 void CheckPpDirectiveInFunctionCall(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *function = directCalleeOf(call);
   if (!function || !call->getCallee() || llvm::isa<clang::ParenExpr>(call->getCallee()->IgnoreImpCasts()))
     return;
   const clang::SourceManager &sm = *analyzer.sourceManager;

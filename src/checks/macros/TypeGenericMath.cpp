@@ -96,7 +96,7 @@ void CheckTgmathArgumentTypes(LintASTAnalyzer &analyzer, const clang::CallExpr *
     return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType first = argumentType(call->getArg(0), context);
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   for (unsigned i = 1; i < count; ++i) {
     if (!isExaminedArgument(macro, i, count))
       continue;
@@ -120,7 +120,7 @@ void CheckTgmathUnsupportedType(LintASTAnalyzer &analyzer, const clang::CallExpr
     return;
   const bool realOnly = llvm::is_contained(kRealOnlyMacros, macro);
   clang::ASTContext &context = *analyzer.astContext;
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   const char *kind = realOnly ? "real arithmetic" : "real or complex arithmetic";
   const char *essentialKind = realOnly
                                   ? "essentially signed, essentially unsigned, or essentially real floating"

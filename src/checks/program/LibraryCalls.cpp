@@ -4,6 +4,7 @@
 #include "checks/program/LibraryCalls.h"
 
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "contexts/LintContextManager.h"
@@ -32,7 +33,7 @@ std::atomic<uint8_t> randomNumberCalls{0};
 
 /// Whether the call's callee is the global (or std) function of that name, not a member.
 bool isCallToFunctionNamed(const clang::CallExpr *call, llvm::StringRef name) {
-  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *f = directCalleeOf(call);
   if (!f || llvm::isa<clang::CXXMethodDecl>(f) || !f->getDeclName().isIdentifier() || f->getName() != name)
     return false;
   if (f->isGlobal() && f->getDeclContext()->getRedeclContext()->isTranslationUnit())
@@ -52,7 +53,7 @@ void RecordRandomNumberCall(LintASTAnalyzer &, const clang::CallExpr *call) {
   static const std::pair<const char *, RandomNumberCall> names[] = {
       {"rand", RandCalled}, {"srand", SrandCalled}, {"random", RandomCalled}, {"srandom", SrandomCalled}};
   // The callee's name is read once; the four names differ, so at most one matches.
-  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *f = directCalleeOf(call);
   if (!f || !f->getDeclName().isIdentifier())
     return;
   const llvm::StringRef called = f->getName();
@@ -77,7 +78,7 @@ void CheckSrandOfTime(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
 }
 
 void RecordSignalHandler(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   const FunctionSemantics *semantics = callee ? analyzer.semanticsOf(callee) : nullptr;
   if (!semantics || semantics->signalRegisterArgument <= 0)
     return;

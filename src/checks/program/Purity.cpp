@@ -6,6 +6,7 @@
 
 #include "ast/CrossModuleKeys.h"
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "contexts/LintContextManager.h"
@@ -327,7 +328,7 @@ private:
   }
 
   bool call(const clang::CallExpr *c) {
-    const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(c->getCalleeDecl());
+    const auto *callee = directCalleeOf(c);
     bool impure = analyzeCallee(callee);
     if (isKnownImpure(callee)) {
       impure = true;

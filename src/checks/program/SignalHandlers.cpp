@@ -4,6 +4,7 @@
 #include "checks/program/SignalHandlers.h"
 
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
@@ -27,7 +28,7 @@ namespace {
 /// The function that registration argument `n` (1-based) of `call` names, or null.
 const clang::FunctionDecl *registeredFunction(LintASTAnalyzer &analyzer, const clang::CallExpr *call,
                                               int32_t *argumentNumber) {
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   if (!callee)
     return nullptr;
   const FunctionSemantics *semantics = analyzer.semanticsOf(callee);
@@ -124,7 +125,7 @@ private:
   }
 
   void callOf(const clang::CallExpr *call) {
-    const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+    const auto *callee = directCalleeOf(call);
     if (!callee)
       return;
     int32_t registration = 0;

@@ -3,6 +3,7 @@
 #include "ast/AncestorSearch.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/InternalError.h"
 #include "contexts/LintContextManager.h"
@@ -292,7 +293,7 @@ void markAssigned(const clang::Expr *e) {
 
 void recordCallUsage(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   // The declaration the callee expression names (the call expression itself names none).
-  if (const clang::Decl *callee = call->getCalleeDecl())
+  if (const clang::Decl *callee = calleeDeclOf(call))
     if (isFunctionKind(callee))
       usageInfo(callee).referenced = 1;
   if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call))

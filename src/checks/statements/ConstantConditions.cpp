@@ -59,7 +59,7 @@ bool asksConstantEvaluation(const clang::Expr *e) {
       return;
     if (call->getBuiltinCallee() == clang::Builtin::BI__builtin_is_constant_evaluated)
       found = true;
-    else if (const auto *f = call->getDirectCallee())
+    else if (const auto *f = directCalleeOf(call))
       found = f->getIdentifier() && f->getName() == "is_constant_evaluated";
   });
   return found;

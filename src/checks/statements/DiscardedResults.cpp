@@ -4,6 +4,7 @@
 // used in pointer arithmetic without being saved (815), and calls whose return value is
 // thrown away (534, with the function's declaration as supplemental 891).
 #include "ast/AncestorSearch.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "checks/program/Purity.h"
 #include "diag/catalogue/Catalogue.h"
@@ -102,7 +103,7 @@ std::pair<std::string, std::string> describeOperation(const clang::Expr *e) {
                 clang::CXXConstCastExpr, clang::CXXFunctionalCastExpr, clang::CStyleCastExpr>(x))
     return P("a", "cast");
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(x)) {
-    const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+    const auto *f = directCalleeOf(call);
     return P("function", f ? f->getQualifiedNameAsString() : "unknown");
   }
   if (llvm::isa<clang::CXXTypeidExpr>(x))
@@ -171,7 +172,7 @@ bool isNonConstTarget(clang::QualType pointee) {
 }
 
 bool callHasSideEffects(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *f = directCalleeOf(call);
   // A call that never returns transfers control, which is effect enough.
   if (!f || f->isNoReturn())
     return true;
@@ -415,7 +416,7 @@ void reportUnsavedPointerArithmetic(LintASTAnalyzer &analyzer, const clang::Expr
   const clang::Expr *p = operand->IgnoreParenCasts();
   bool allocation = llvm::isa<clang::CXXNewExpr>(p);
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(p)) {
-    const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+    const auto *f = directCalleeOf(call);
     const FunctionSemantics *semantics = f ? analyzer.semanticsOf(f) : nullptr;
     allocation = semantics && (semantics->functionKind == FunctionKind_calloc ||
                                semantics->functionKind == FunctionKind_malloc ||
@@ -483,7 +484,7 @@ void checkIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const clang::CallExpr *call = discardedCall(e);
   if (!call || call->getType()->isVoidType())
     return;
-  const auto *fd = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *fd = directCalleeOf(call);
   if (!fd || fd->isImplicit() || !fd->hasPrototype())
     return;
   clang::QualType result = fd->getReturnType();

@@ -6,6 +6,7 @@
 // An exception list holds types; a null type stands for an unknown exception ("...").
 #include "ast/AncestorSearch.h"
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "checks/statements/ExceptionTypes.h"
 #include "contexts/LintContextManager.h"
@@ -67,7 +68,7 @@ bool caughtByAny(const ExceptionList &handlers, clang::QualType exception) {
 /// The exceptions a call may throw; none when the callee or its specification is not
 /// known.
 std::optional<ExceptionList> calleeExceptions(const clang::CallExpr *call) {
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   if (!callee)
     return std::nullopt;
   const clang::FunctionProtoType *proto = prototypeOf(callee);
@@ -177,7 +178,7 @@ void CheckCalledFunctionThrows(LintASTAnalyzer &analyzer, const clang::CallExpr 
   if (exceptionScopesOf(analyzer, call).nearestTry)
     return;
   const ExceptionList allowed = throwList(proto);
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   const clang::ASTContext &context = *analyzer.astContext;
   if (thrown->back().isNull()) {
     analyzer.diag(call->getExprLoc(), call, diag::called_function_throws) << "..." << callee << enclosing;

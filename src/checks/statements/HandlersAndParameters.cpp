@@ -5,6 +5,7 @@
 // types compared with EOF (583), enumerators of one enumeration combined (655, 656) and
 // modified parameters (9044, 608).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
 
@@ -115,7 +116,7 @@ void collectNoReturnCalls(LintASTAnalyzer &analyzer, const clang::Stmt *s,
     return;
   }
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(s))
-    if (const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl())) {
+    if (const auto *f = directCalleeOf(call)) {
       const FunctionSemantics *semantics = f->isNoReturn() ? nullptr : analyzer.semanticsOf(f);
       if (f->isNoReturn() || (semantics && semantics->r_no))
         calls.push_back(call);

@@ -3,6 +3,7 @@
 // each modification inside a body whose condition and increment both name the variable
 // reports it once.
 #include "ast/AncestorSearch.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
@@ -148,7 +149,7 @@ void checkModifiedOperand(LintASTAnalyzer &analyzer, const clang::Expr *operator
 /// reference (`T &&` of the function template's own `T`): it takes lvalues as they are,
 /// without saying that it modifies them.
 bool bindsForwardingReference(const clang::CallExpr *call, unsigned index) {
-  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *f = directCalleeOf(call);
   const clang::FunctionDecl *pattern = f ? f->getTemplateInstantiationPattern() : nullptr;
   if (!pattern)
     return false;

@@ -3,6 +3,7 @@
 // case labels that control falls into from the statement above (616, 825), and records
 // whether a function's body can complete.
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "contexts/LintContextManager.h"
@@ -180,7 +181,7 @@ bool ControlFlowWalk::isNonReturningCall(const clang::Expr *e) {
   const auto *call = llvm::dyn_cast<clang::CallExpr>(e->IgnoreParenImpCasts());
   if (!call)
     return false;
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());
+  const auto *callee = directCalleeOf(call);
   if (!callee)
     return false;
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);

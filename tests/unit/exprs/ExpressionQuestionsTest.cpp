@@ -161,6 +161,44 @@ TEST(DecimalText, SignFollowsTheValue) {
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
 }
 
+// The callee read at once for a name agrees with clang's general search for every form of
+// callee, named or not.
+TEST(CalleeDecl, AgreesWithTheFrontEndForEveryFormOfCallee) {
+  struct Case {
+    const char *expression;
+    const char *named; // the callee's name, empty when the call names none
+  };
+  const Case cases[] = {
+      {"get()", "get"},         {"(get)()", "get"},        {"(*get)()", "get"},
+      {"(&get)()", "get"},      {"fp()", "fp"},            {"(*fp)()", "fp"},
+      {"fps[0]()", ""},         {"(x ? get : get)()", ""}, {"__builtin_abs(x)", "__builtin_abs"},
+      {"q.f()", "f"},           {"(*pq).f()", "f"},
+  };
+  const char *declarations = "int get(void); int (*fp)(void); int (*fps[2])(void);\n"
+                             "struct Q { int (*f)(void); } q, *pq; int x;\n";
+  for (const Case &c : cases) {
+    ExpressionSnippet s(declarations, c.expression, {"-xc", "-std=c11", "-w"});
+    const auto *call = llvm::dyn_cast_or_null<clang::CallExpr>(s.expression);
+    ASSERT_TRUE(call) << c.expression;
+    const clang::Decl *decl = tarvex::calleeDeclOf(call);
+    EXPECT_EQ(decl, call->getCalleeDecl()) << c.expression;
+    EXPECT_EQ(tarvex::directCalleeOf(call), call->getDirectCallee()) << c.expression;
+    const auto *named = llvm::dyn_cast_or_null<clang::NamedDecl>(decl);
+    EXPECT_EQ(named ? named->getName().str() : std::string(), c.named) << c.expression;
+  }
+  // A member function's callee is its member; an operator's the operator function.
+  ExpressionSnippet s("struct S { int m(); int operator+(int); } o;", "o.m(), o + 1",
+                      {"-xc++", "-std=c++17", "-w"});
+  const auto *comma = llvm::dyn_cast_or_null<clang::BinaryOperator>(s.expression);
+  ASSERT_TRUE(comma);
+  for (const clang::Expr *e : {comma->getLHS(), comma->getRHS()}) {
+    const auto *call = llvm::dyn_cast<clang::CallExpr>(e->IgnoreImplicit());
+    ASSERT_TRUE(call);
+    EXPECT_EQ(tarvex::calleeDeclOf(call), call->getCalleeDecl());
+    EXPECT_TRUE(tarvex::directCalleeOf(call));
+  }
+}
+
 // A syntax tree destroyed on another thread than the one that asked about it still ends
 // that thread's generation: a later tree at the same address is not taken for it.
 TEST(UnitGeneration, EndsForTheAskingThreadWhereverTheTreeIsDestroyed) {
