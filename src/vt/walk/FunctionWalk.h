@@ -596,6 +596,8 @@ private:
   bool checkComparisonRange(const clang::BinaryOperator *b, const clang::Expr *x,
                             const ExprValue &xv, const clang::Expr *other, const ExprValue &k);
   TriState compare(clang::BinaryOperatorKind op, const ExprValue &l, const ExprValue &r);
+  /// Two non-null pointers into the same array or allocated storage.
+  static bool intoSameBuffer(const ExprValue &l, const ExprValue &r);
 
   /// Narrows the variable behind `side` (if any) in `state_` by `side op other` holding
   /// (`holds`) or not.

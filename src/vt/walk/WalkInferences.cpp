@@ -543,8 +543,10 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   bool outOfRange = known != TriState::Possibly && conditionsReported() && !reportingOff_ &&
                     (checkComparisonRange(b, b->getLHS(), l, b->getRHS(), r) ||
                      checkComparisonRange(b, b->getRHS(), r, b->getLHS(), l));
+  // Where two pointers into one buffer point is not reported.
+  bool positions = b->isRelationalOp() && l.buffer && r.buffer;
   if (known != TriState::Possibly && conditionsReported() && !reportingOff_ && !outOfRange &&
-      !b->isValueDependent() && !b->isIntegerConstantExpr(ast_) &&
+      !positions && !b->isValueDependent() && !b->isIntegerConstantExpr(ast_) &&
       !typeDecides(b->getLHS(), l) && !typeDecides(b->getRHS(), r)) {
     report(b->getOperatorLoc(), b, diag::eq_rel_operator_always_evals_to)
         << b->getOpcodeStr() << (known == TriState::Yes ? "true" : "false");
@@ -641,7 +643,21 @@ TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l,
       l.pointee == r.pointee && (!l.buffer || l.buffer->single) &&
       (!r.buffer || r.buffer->single))
     return eq ? TriState::Yes : TriState::No;
+  // Two pointers into one array or one allocation: "<" and ">" compare where they point.
+  if ((op == clang::BO_LT || op == clang::BO_GT) && intoSameBuffer(l, r))
+    return op == clang::BO_LT ? l.buffer->offset.less(r.buffer->offset)
+                              : l.buffer->offset.greater(r.buffer->offset);
   return TriState::Possibly;
+}
+
+bool FunctionWalk::intoSameBuffer(const ExprValue &l, const ExprValue &r) {
+  if (l.kind != CellKind::NonNull || r.kind != CellKind::NonNull || !l.buffer || !r.buffer ||
+      l.buffer->single || r.buffer->single || l.buffer->size != r.buffer->size)
+    return false;
+  return (l.pointee && l.pointee == r.pointee) ||
+         (l.staticPointee && l.staticPointee == r.staticPointee) ||
+         (l.allocation && l.allocation == r.allocation && l.allocator != Allocator::None &&
+          l.allocator == r.allocator);
 }
 
 /// The automatic (bit 3) or static (bit 7) storage a pointer value designates, numbered
