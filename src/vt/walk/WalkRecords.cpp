@@ -42,12 +42,19 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
     const clang::Expr *e = list->getInit(i++);
     if (!e)
       continue;
-    if (const auto *nested = llvm::dyn_cast<clang::InitListExpr>(e)) {
+    if (llvm::isa<clang::InitListExpr, clang::ImplicitValueInitExpr>(e)) {
+      // A member structure the list leaves out (C) is zero-initialized.
       auto object = nestedObjectOf_.find({key, f});
-      if (const auto *rt = f->getType()->getAs<clang::RecordType>();
-          rt && object != nestedObjectOf_.end())
-        initializeMembers(object->second, rt->getDecl(), nested);
-      continue;
+      const auto *rt = f->getType()->getAs<clang::RecordType>();
+      if (rt && object != nestedObjectOf_.end()) {
+        if (const auto *nested = llvm::dyn_cast<clang::InitListExpr>(e))
+          initializeMembers(object->second, rt->getDecl(), nested);
+        else
+          zeroMembers(object->second, rt->getDecl());
+        continue;
+      }
+      if (llvm::isa<clang::InitListExpr>(e))
+        continue;
     }
     const int id = liveMemberCell(key, f);
     if (id < 0)
