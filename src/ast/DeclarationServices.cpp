@@ -1,4 +1,5 @@
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
 #include "options/LintContext.h"
@@ -83,8 +84,8 @@ const clang::TagDecl *getTagDeclOfExpression(const clang::Expr *e) {
   } else if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
     const clang::Expr *t = conditional->getTrueExpr(), *f = conditional->getFalseExpr();
     if (t && f) {
-      const clang::TagDecl *a = getTagDeclOfExpression(t->IgnoreParenImpCasts());
-      const clang::TagDecl *b = getTagDeclOfExpression(f->IgnoreParenImpCasts());
+      const clang::TagDecl *a = getTagDeclOfExpression(ignoreParenImpCasts(t));
+      const clang::TagDecl *b = getTagDeclOfExpression(ignoreParenImpCasts(f));
       if (a && b && a->getCanonicalDecl() == b->getCanonicalDecl())
         return a->getCanonicalDecl();
     }

@@ -309,7 +309,7 @@ bool needsLeftOperand(const clang::BinaryOperator *op) {
 }
 
 const clang::BinaryOperator *asChainOperator(const clang::Expr *e) {
-  const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParenImpCasts());
+  const auto *op = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(e));
   return op && needsLeftOperand(op) ? op : nullptr;
 }
 
@@ -518,7 +518,7 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
 bool isPlainCharExpression(const clang::Expr *expr, clang::ASTContext &context) {
   if (!expr)
     return false;
-  expr = expr->IgnoreParenImpCasts();
+  expr = ignoreParenImpCasts(expr);
   if (const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(expr))
     return isPlainCharExpression(conditional->getTrueExpr(), context) &&
            isPlainCharExpression(conditional->getFalseExpr(), context);
@@ -558,7 +558,7 @@ bool isArithmeticConversionKind(clang::CastKind kind) {
 
 const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e) {
   while (e) {
-    e = e->IgnoreParenImpCasts();
+    e = ignoreParenImpCasts(e);
     const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e);
     if (!binary || binary->getOpcode() != clang::BO_LOr)
       break;

@@ -47,6 +47,37 @@ const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e);
 /// Whether the expression's type or value depends on a template parameter.
 inline bool isDependent(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
 
+/// What `Expr::IgnoreParenImpCasts` answers: implicit casts and parentheses, the nodes it
+/// passes nearly always, are passed in line; an expression that stops there and is none of
+/// the rarer nodes it also passes is the answer.
+inline const clang::Expr *ignoreParenImpCasts(const clang::Expr *e) {
+  for (;;) {
+    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e))
+      e = cast->getSubExpr();
+    else if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(e))
+      e = paren->getSubExpr();
+    else
+      break;
+  }
+  switch (e->getStmtClass()) {
+  case clang::Stmt::UnaryOperatorClass:
+    return llvm::cast<clang::UnaryOperator>(e)->getOpcode() == clang::UO_Extension ? e->IgnoreParenImpCasts() : e;
+  case clang::Stmt::ConstantExprClass:
+  case clang::Stmt::ExprWithCleanupsClass:
+  case clang::Stmt::MaterializeTemporaryExprClass:
+  case clang::Stmt::SubstNonTypeTemplateParmExprClass:
+  case clang::Stmt::GenericSelectionExprClass:
+  case clang::Stmt::ChooseExprClass:
+  case clang::Stmt::PredefinedExprClass:
+    return e->IgnoreParenImpCasts();
+  default:
+    return e;
+  }
+}
+inline clang::Expr *ignoreParenImpCasts(clang::Expr *e) {
+  return const_cast<clang::Expr *>(ignoreParenImpCasts(static_cast<const clang::Expr *>(e)));
+}
+
 /// The declaration a call names, as `CallExpr::getCalleeDecl` finds it; the common callee,
 /// a name (decayed to a pointer or not), is read at once without its general search.
 inline const clang::Decl *calleeDeclOf(const clang::CallExpr *call) {

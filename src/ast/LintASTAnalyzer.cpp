@@ -1,6 +1,7 @@
 #include "ast/LintASTAnalyzer.h"
 #include "ast/CheckRegistry.h"
 
+#include "ast/ExpressionServices.h"
 #include "diag/catalogue/Catalogue.h"
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
@@ -110,7 +111,7 @@ bool LintASTAnalyzer::isCurrentCallee(const clang::Expr *ref) const {
   if (calleeStack.empty() || !ref)
     return false;
   const clang::Expr *callee = calleeStack.back()->getCallee();
-  return callee && callee->IgnoreParenImpCasts() == ref;
+  return callee && ignoreParenImpCasts(callee) == ref;
 }
 
 } // namespace tarvex

@@ -1,5 +1,6 @@
 #include "ast/StatementServices.h"
 
+#include "ast/ExpressionServices.h"
 #include "contexts/LintContextManager.h"
 #include "core/ThreadState.h"
 #include "options/LintContext.h"
@@ -363,7 +364,7 @@ void collectAssignedVariables(const clang::Expr *e, llvm::SmallVector<const clan
     collectAssignedVariables(op->getLHS(), out);
     collectAssignedVariables(op->getRHS(), out);
   } else if (op->isAssignmentOp()) {
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(op->getLHS()->IgnoreParenImpCasts());
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(op->getLHS()));
     if (const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr)
       addVariable(out, var);
     collectAssignedVariables(op->getRHS(), out);
@@ -389,7 +390,7 @@ public:
   void collect(const clang::Expr *e, LoopBound bound, bool truth) {
     if (!e)
       return;
-    e = e->IgnoreParenImpCasts();
+    e = ignoreParenImpCasts(e);
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
       if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
         note(var->getCanonicalDecl(), bound, truth && isPointerExpression(ref));

@@ -580,7 +580,7 @@ struct LiteralSearch {
       return notConstant();
     if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(init);
         list && list->isStringLiteralInit())
-      init = list->getInit(0)->IgnoreParenImpCasts();
+      init = ignoreParenImpCasts(list->getInit(0));
     const clang::VarDecl *key = variable->getCanonicalDecl();
     if (!visiting.insert(key).second)
       return NotALiteral;

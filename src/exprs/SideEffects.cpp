@@ -676,7 +676,7 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
     r.add(SideEffect_memberModification);
     const auto *field = dyn_cast<FieldDecl>(member->getMemberDecl());
     if (field && field->isMutable()) {
-      const Expr *base = member->getBase()->IgnoreParenImpCasts();
+      const Expr *base = ignoreParenImpCasts(member->getBase());
       if (isa<CXXThisExpr>(base) || isa<CXXDependentScopeMemberExpr>(base))
         r.add(SideEffect_mutableMemberModification);
     } else {
@@ -700,7 +700,7 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
     // An element of an array is part of the array's object: subscripting an array (a
     // member array among them) reaches nothing through indirection, a pointer does.
     const Expr *base = subscript->getBase();
-    const Expr *array = base->IgnoreParenImpCasts();
+    const Expr *array = ignoreParenImpCasts(base);
     const bool throughPointer = !array->getType()->isArrayType();
     r = mod(throughPointer ? base : array, throughPointer || deep);
     if (deep && isThis(base))
@@ -768,7 +768,7 @@ SideEffectSet SideEffectAnalysis::callSideEffects(const clang::CallExpr *call) {
   const Expr *callee = call->getCallee();
   if (!callee)
     return sideEffects(SideEffect_unknownEffect);
-  const Expr *bareCallee = callee->IgnoreParenImpCasts();
+  const Expr *bareCallee = ignoreParenImpCasts(callee);
   const Decl *calleeDecl = calleeDeclOf(call);
   SideEffectSet r = validSideEffects();
   if (const auto *function = dyn_cast_or_null<FunctionDecl>(calleeDecl)) {
@@ -851,7 +851,7 @@ SideEffectSet SideEffectAnalysis::constructSideEffects(const clang::CXXConstruct
   SideEffectSet r = constructor ? ownObjectSideEffects(constructor) : sideEffects(SideEffect_unknownEffect);
   if (construct->isStdInitListInitialization() && construct->getNumArgs() == 1)
     if (const auto *std = dyn_cast<CXXStdInitializerListExpr>(construct->getArg(0)->IgnoreParenCasts()))
-      if (const auto *list = dyn_cast<InitListExpr>(std->getSubExpr()->IgnoreParenImpCasts()))
+      if (const auto *list = dyn_cast<InitListExpr>(ignoreParenImpCasts(std->getSubExpr())))
         for (const Expr *element : list->inits()) {
           r = combineSideEffects(r, computeSideEffects(element));
           if (isPointerToNonConst(element->getType(), false))

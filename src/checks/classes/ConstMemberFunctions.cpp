@@ -269,7 +269,7 @@ bool callsNonConstMethodOnThis(const clang::Stmt *s) {
     bool isConst = proto && proto->getMethodQuals().hasConst();
     const clang::Expr *object = call->getImplicitObjectArgument();
     if (method && !method->isStatic() && !isConst && object &&
-        llvm::isa<clang::CXXThisExpr>(object->IgnoreParenImpCasts()))
+        llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(object)))
       return true;
   }
   return false;

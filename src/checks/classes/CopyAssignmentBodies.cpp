@@ -21,17 +21,17 @@ bool isAssignmentOperator(const clang::CXXMethodDecl *m) {
 }
 
 bool isThis(const clang::Expr *e) {
-  return e && llvm::isa<clang::CXXThisExpr>(e->IgnoreParenImpCasts());
+  return e && llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(e));
 }
 
 /// The object a member call is made on is `this` (written, implicit or as `*this`).
 bool isCallOnThis(const clang::Expr *object) {
   if (!object)
     return false;
-  object = object->IgnoreParenImpCasts();
+  object = ignoreParenImpCasts(object);
   if (const auto *deref = llvm::dyn_cast<clang::UnaryOperator>(object))
     if (deref->getOpcode() == clang::UO_Deref)
-      object = deref->getSubExpr()->IgnoreParenImpCasts();
+      object = ignoreParenImpCasts(deref->getSubExpr());
   return llvm::isa<clang::CXXThisExpr>(object);
 }
 
@@ -61,7 +61,7 @@ bool collectCallTargets(const clang::CallExpr *call, std::vector<const clang::Ex
     clang::QualType canonical = a->getType().getCanonicalType();
     if (const auto *pointer = llvm::dyn_cast<clang::PointerType>(canonical))
       if (!pointer->getPointeeType().isConstQualified()) {
-        const auto *m = llvm::dyn_cast<clang::MemberExpr>(a->IgnoreParenImpCasts());
+        const auto *m = llvm::dyn_cast<clang::MemberExpr>(ignoreParenImpCasts(a));
         if (m && m->getType()->isArrayType())
           targets.push_back(m);
       }
@@ -71,9 +71,9 @@ bool collectCallTargets(const clang::CallExpr *call, std::vector<const clang::Ex
 
 /// The field of `this` that a modified expression designates, or null.
 const clang::FieldDecl *assignedField(const clang::Expr *target) {
-  const clang::Expr *e = target->IgnoreParenImpCasts();
+  const clang::Expr *e = ignoreParenImpCasts(target);
   if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e))
-    e = subscript->getBase()->IgnoreParenImpCasts();
+    e = ignoreParenImpCasts(subscript->getBase());
   const auto *member = llvm::dyn_cast<clang::MemberExpr>(e);
   if (!member || !isThis(member->getBase()))
     return nullptr;
@@ -89,7 +89,7 @@ bool isAddressOfParameter(const clang::Expr *e) {
       operand = unary->getSubExpr();
   } else if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(e)) {
     if (op->getNumArgs() == 1 && op->getOperator() == clang::OO_Amp &&
-        llvm::isa<clang::UnresolvedLookupExpr>(op->getCallee()->IgnoreParenImpCasts()))
+        llvm::isa<clang::UnresolvedLookupExpr>(ignoreParenImpCasts(op->getCallee())))
       operand = op->getArg(0);
   } else if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
     const auto *f = directCalleeOf(call);
@@ -100,14 +100,14 @@ bool isAddressOfParameter(const clang::Expr *e) {
   if (!operand)
     return false;
   const auto *ref =
-      llvm::dyn_cast<clang::DeclRefExpr>(operand->IgnoreParenImpCasts()->IgnoreParenImpCasts());
+      llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(ignoreParenImpCasts(operand)));
   return ref && llvm::isa<clang::ParmVarDecl>(ref->getDecl());
 }
 
 /// Exactly one side is `this` and exactly one side takes the address of a parameter.
 bool isSelfTest(const clang::Expr *a, const clang::Expr *b) {
-  a = a->IgnoreParenImpCasts();
-  b = b->IgnoreParenImpCasts();
+  a = ignoreParenImpCasts(a);
+  b = ignoreParenImpCasts(b);
   return (isThis(a) != isThis(b)) && (isAddressOfParameter(a) != isAddressOfParameter(b));
 }
 
@@ -120,7 +120,7 @@ bool testsSelfAssignment(const clang::Expr *condition) {
     return op->getNumArgs() == 2 &&
            (op->getOperator() == clang::OO_EqualEqual ||
             op->getOperator() == clang::OO_ExclaimEqual) &&
-           llvm::isa<clang::UnresolvedLookupExpr>(op->getCallee()->IgnoreParenImpCasts()) &&
+           llvm::isa<clang::UnresolvedLookupExpr>(ignoreParenImpCasts(op->getCallee())) &&
            isSelfTest(op->getArg(0), op->getArg(1));
   return false;
 }

@@ -212,7 +212,7 @@ bool hasOwnBody(const clang::FunctionDecl *f) {
 }
 
 bool isParameterReference(const clang::Expr *e) {
-  const auto *ref = llvm::dyn_cast_or_null<clang::DeclRefExpr>(e ? e->IgnoreParenImpCasts() : nullptr);
+  const auto *ref = llvm::dyn_cast_or_null<clang::DeclRefExpr>(e ? ignoreParenImpCasts(e) : nullptr);
   return ref && llvm::isa<clang::ParmVarDecl>(ref->getDecl());
 }
 

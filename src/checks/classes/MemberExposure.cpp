@@ -3,6 +3,7 @@
 // function returning a member of lower access than its own, by address or reference to
 // non-const data (1536) or as a pointer value (1535).
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -34,8 +35,8 @@ MemberReturn memberReturn(const LintASTAnalyzer &analyzer, const clang::ReturnSt
 
 /// The member that an expression accesses on `this` (written or implicit), or null.
 const clang::ValueDecl *memberOfThis(const clang::Expr *e) {
-  const auto *member = llvm::dyn_cast_or_null<clang::MemberExpr>(e ? e->IgnoreParenImpCasts() : nullptr);
-  if (!member || !llvm::isa<clang::CXXThisExpr>(member->getBase()->IgnoreParenImpCasts()))
+  const auto *member = llvm::dyn_cast_or_null<clang::MemberExpr>(e ? ignoreParenImpCasts(e) : nullptr);
+  if (!member || !llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(member->getBase())))
     return nullptr;
   return member->getMemberDecl();
 }
@@ -51,7 +52,7 @@ enum Exposure { None = 0, Object = 1, Address = 2, ArrayObject = 3, Element = 4 
 
 /// What a returned expression designates, with the innermost lvalue classified.
 std::pair<const clang::Expr *, Exposure> classifyMemberExposure(const clang::Expr *e) {
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   auto through = [](std::pair<const clang::Expr *, Exposure> inner, Exposure from1, Exposure to1,
                     Exposure from2, Exposure to2) -> std::pair<const clang::Expr *, Exposure> {
     if (inner.second == from1)

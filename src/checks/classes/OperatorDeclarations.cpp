@@ -3,6 +3,7 @@
 // instantiated from, else itself; its deleted and defaulted states are read on its first
 // declaration.
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -63,13 +64,13 @@ bool isJudgedAssignmentOperator(const LintASTAnalyzer &analyzer, const clang::Fu
          analyzer.instantiationStack.empty();
 }
 
-bool isThis(const clang::Expr *e) { return llvm::isa<clang::CXXThisExpr>(e->IgnoreParenImpCasts()); }
+bool isThis(const clang::Expr *e) { return llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(e)); }
 
 /// The returned value, parentheses, implicit conversions and the implicit copy or move of a
 /// value returned by value removed.
 const clang::Expr *returnedValue(const clang::Expr *e) {
   while (true) {
-    e = e->IgnoreParenImpCasts();
+    e = ignoreParenImpCasts(e);
     const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e);
     if (!construct || llvm::isa<clang::CXXTemporaryObjectExpr>(construct) || construct->getNumArgs() != 1 ||
         !construct->getConstructor()->isCopyOrMoveConstructor())
@@ -135,7 +136,7 @@ void CheckAutosarAssignmentReturnsThis(LintASTAnalyzer &analyzer, const clang::R
       return;
     if (const auto *call = llvm::dyn_cast<clang::CXXOperatorCallExpr>(value);
         call && call->getNumArgs() == 1 && isThis(call->getArg(0)) &&
-        llvm::isa<clang::UnresolvedLookupExpr>(call->getCallee()->IgnoreParenImpCasts()) &&
+        llvm::isa<clang::UnresolvedLookupExpr>(ignoreParenImpCasts(call->getCallee())) &&
         call->getOperator() == clang::OO_Star)
       return;
   } else if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(value);

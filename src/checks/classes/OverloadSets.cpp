@@ -10,6 +10,7 @@
 // the set found approximates the one the front end saw (using-directives and enclosing
 // scopes are not searched).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -82,7 +83,7 @@ void judgeCall(LintASTAnalyzer &analyzer, const clang::CallExpr *call, const cla
       llvm::isa<clang::CXXMemberCallExpr, clang::CXXOperatorCallExpr, clang::UserDefinedLiteral>(call) ||
       call->isTypeDependent() || call->isValueDependent() || call->containsErrors())
     return;
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(call->getCallee()->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(call->getCallee()));
   // A qualified name finds no more than its lookup: it needs several declarations.
   if (!ref || !llvm::isa<clang::FunctionDecl>(ref->getDecl()) || (ref->getQualifier() && !ref->hadMultipleCandidates()))
     return;

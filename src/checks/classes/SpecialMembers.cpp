@@ -7,6 +7,7 @@
 // (classes) and 1795 (template declarations) have no diagnostic: their slots only ask the
 // gate, which computes the context's set of possible messages, and issue nothing.
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -27,7 +28,7 @@ namespace {
 /// The field a member access names, when its base (as written) passes `base`.
 template <typename BaseTest>
 const clang::FieldDecl *fieldOf(const clang::Expr *e, BaseTest base) {
-  const auto *member = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParenImpCasts());
+  const auto *member = llvm::dyn_cast<clang::MemberExpr>(ignoreParenImpCasts(e));
   if (!member || !base(member->getBase()))
     return nullptr;
   return llvm::dyn_cast<clang::FieldDecl>(member->getMemberDecl());

@@ -57,7 +57,7 @@ void CheckIntegerToFloatingConversion(LintASTAnalyzer &, const clang::ImplicitCa
 
 void CheckCastCvLoss(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr *cast) {
   clang::QualType target = cast->getTypeAsWritten();
-  const clang::Expr *operand = cast->getSubExprAsWritten()->IgnoreParenImpCasts();
+  const clang::Expr *operand = ignoreParenImpCasts(cast->getSubExprAsWritten());
   if (target.isNull() || operand->getType().isNull() || isCastDependent(cast))
     return;
   clang::QualType source = operand->getType();
@@ -94,8 +94,8 @@ void CheckIntegerDivToFloat(LintASTAnalyzer &analyzer, const clang::ImplicitCast
   if (!division || division->getOpcode() != clang::BO_Div)
     return;
   const clang::Expr *left = division->getLHS(), *right = division->getRHS();
-  if (!left->IgnoreParenImpCasts()->getType()->isIntegerType() ||
-      !right->IgnoreParenImpCasts()->getType()->isIntegerType())
+  if (!ignoreParenImpCasts(left)->getType()->isIntegerType() ||
+      !ignoreParenImpCasts(right)->getType()->isIntegerType())
     return;
   clang::ASTContext &context = *analyzer.astContext;
   std::optional<llvm::APSInt> l = integerConstant(left, context);
@@ -126,7 +126,7 @@ void CheckNonBitToBool(LintASTAnalyzer &analyzer, const clang::ImplicitCastExpr 
   if (!value)
     return;
   if (const auto *literal =
-          llvm::dyn_cast<clang::IntegerLiteral>(operand->IgnoreParenImpCasts()))
+          llvm::dyn_cast<clang::IntegerLiteral>(ignoreParenImpCasts(operand)))
     if (literal->getValue().ule(1))
       return;
   analyzer.diag(operand->getBeginLoc(), cast, diag::non_bit_to_bool) << decimalText(*value);
@@ -250,7 +250,7 @@ void CheckCastCausesSignExtension(LintASTAnalyzer &analyzer,
   if (isCastDependent(cast) || target.isNull() || !target->isUnsignedIntegerType() ||
       target->isEnumeralType() || target->isBooleanType() || target->isCharType())
     return;
-  const clang::Expr *operand = cast->getSubExpr()->IgnoreParenImpCasts();
+  const clang::Expr *operand = ignoreParenImpCasts(cast->getSubExpr());
   clang::QualType source = operand->getType();
   clang::ASTContext &context = *analyzer.astContext;
   if (source.isNull() || !source->isSignedIntegerType() || source->isEnumeralType() ||

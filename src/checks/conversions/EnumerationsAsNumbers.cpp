@@ -7,6 +7,7 @@
 // at the innermost declaration, that declaration.
 #include "ast/AncestorSearch.h"
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -151,8 +152,8 @@ public:
   }
 
   static bool sameTag(const clang::Expr *a, const clang::Expr *b) {
-    const clang::TagDecl *ta = getTagDeclOfExpression(a->IgnoreParenImpCasts());
-    const clang::TagDecl *tb = getTagDeclOfExpression(b->IgnoreParenImpCasts());
+    const clang::TagDecl *ta = getTagDeclOfExpression(ignoreParenImpCasts(a));
+    const clang::TagDecl *tb = getTagDeclOfExpression(ignoreParenImpCasts(b));
     return ta && tb && ta->getCanonicalDecl() == tb->getCanonicalDecl();
   }
 

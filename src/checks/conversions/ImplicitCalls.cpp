@@ -6,6 +6,7 @@
 // default constructor (1926).
 #include "ast/AncestorSearch.h"
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -38,8 +39,8 @@ bool hasUserProvidedDefaultConstructor(const clang::CXXRecordDecl *record) {
 
 /// Both expressions (parentheses and implicit casts removed) stand for one enumeration.
 bool designateSameEnum(const clang::Expr *a, const clang::Expr *b) {
-  const clang::TagDecl *ta = getTagDeclOfExpression(a->IgnoreParenImpCasts());
-  const clang::TagDecl *tb = getTagDeclOfExpression(b->IgnoreParenImpCasts());
+  const clang::TagDecl *ta = getTagDeclOfExpression(ignoreParenImpCasts(a));
+  const clang::TagDecl *tb = getTagDeclOfExpression(ignoreParenImpCasts(b));
   return ta && tb && ta->getCanonicalDecl() == tb->getCanonicalDecl();
 }
 
@@ -149,7 +150,7 @@ void CheckConvertingStringLiteralNoteSafe(LintASTAnalyzer &analyzer, const clang
   if (const auto *written = cast->getType()->getAs<clang::PointerType>())
     if (written->getPointeeType().isConstQualified())
       return;
-  if (llvm::isa<clang::StringLiteral>(cast->getSubExpr()->IgnoreParenImpCasts()))
+  if (llvm::isa<clang::StringLiteral>(ignoreParenImpCasts(cast->getSubExpr())))
     analyzer.diag(cast->getSubExpr()->getBeginLoc(), cast, diag::converting_string_literal_note_safe)
         << cast->getType();
 }

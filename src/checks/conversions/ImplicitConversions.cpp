@@ -58,7 +58,7 @@ ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *w
   ConversionContext conversion;
   conversion.contextName = contextName;
   conversion.sourceAsWritten = written;
-  conversion.source = written->IgnoreParenImpCasts();
+  conversion.source = ignoreParenImpCasts(written);
   conversion.sourceType = conversion.source->getType();
   conversion.targetType = targetType;
   conversion.location = location;
@@ -80,7 +80,7 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &
   clang::ASTContext &context = *analyzer.astContext;
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
     return;
-  const clang::Expr *e = conversion.source->IgnoreParenImpCasts();
+  const clang::Expr *e = ignoreParenImpCasts(conversion.source);
   unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
   unsigned avail = static_cast<unsigned>(context.getTypeSize(conversion.targetType)) -
                    (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
@@ -281,7 +281,7 @@ void CheckArithmeticConversion(LintASTAnalyzer &analyzer, const ConversionContex
   const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
   if (!cast || !isArithmeticConversionKind(cast->getCastKind()) || !mayIssue(915))
     return;
-  const clang::TagDecl *tag = getTagDeclOfExpression(conversion.source->IgnoreParenImpCasts());
+  const clang::TagDecl *tag = getTagDeclOfExpression(ignoreParenImpCasts(conversion.source));
   if (tag && tag == conversion.targetType->getAsTagDecl())
     return;
   analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::arithmetic_conversion)
@@ -581,7 +581,7 @@ void CheckAssignmentConversion(LintASTAnalyzer &analyzer, const clang::BinaryOpe
     return;
   ConversionContext conversion = conversionOf("assignment", rhs, lhs->getType(),
                                               op->getOperatorLoc());
-  conversion.targetExpr = lhs->IgnoreParenImpCasts();
+  conversion.targetExpr = ignoreParenImpCasts(lhs);
   conversion.node = op;
   if (!op->isCompoundAssignmentOp()) {
     CheckImplicitConversion(analyzer, conversion);
@@ -676,8 +676,8 @@ void CheckSignedUnsignedRelationalMixing(LintASTAnalyzer &analyzer,
   if (!op->isRelationalOp() || isDependent(op))
     return;
   const clang::Expr *operands[2] = {op->getLHS(), op->getRHS()};
-  const clang::Expr *stripped[2] = {operands[0]->IgnoreParenImpCasts(),
-                                    operands[1]->IgnoreParenImpCasts()};
+  const clang::Expr *stripped[2] = {ignoreParenImpCasts(operands[0]),
+                                    ignoreParenImpCasts(operands[1])};
   for (const clang::Expr *e : stripped)
     if (e->getType().isNull() || !e->getType()->isIntegralOrEnumerationType())
       return;

@@ -32,7 +32,7 @@ void reportOperandPromotion(LintASTAnalyzer &analyzer, const clang::Expr *operan
                             const clang::Expr *other, clang::QualType converted,
                             const clang::BinaryOperator *op) {
   clang::ASTContext &context = *analyzer.astContext;
-  clang::QualType original = operand->IgnoreParenImpCasts()->getType();
+  clang::QualType original = ignoreParenImpCasts(operand)->getType();
   const char *side = isLeft ? "left" : "right";
   const char *otherSide = isLeft ? "right" : "left";
   // The operand's range is found only for a message: finding the start of a left-operand
@@ -49,7 +49,7 @@ void reportOperandPromotion(LintASTAnalyzer &analyzer, const clang::Expr *operan
   if (!original->isIntegerType() || !converted->isIntegerType())
     return;
   clang::QualType p = promoted(original, context);
-  clang::QualType q = promoted(other->IgnoreParenImpCasts()->getType(), context);
+  clang::QualType q = promoted(ignoreParenImpCasts(other)->getType(), context);
   if (sameTypeIgnoringQualifiers(p, converted))
     return;
   analyzer.diag(op->getOperatorLoc(), op, diag::binary_promotion)
@@ -74,7 +74,7 @@ void CheckPrototypeCoercion(LintASTAnalyzer &analyzer, const clang::CallExpr *ca
     if (!isArithmeticConversionKind(a->getCastKind()))
       continue;
     // An enumerator or enumeration value passed for a parameter of its own enumeration.
-    const clang::TagDecl *tag = getTagDeclOfExpression(a->IgnoreParenImpCasts());
+    const clang::TagDecl *tag = getTagDeclOfExpression(ignoreParenImpCasts(a));
     if (tag && tag == a->getType()->getAsTagDecl())
       continue;
     analyzer.diag(a->getExprLoc(), a, diag::prototype_coercion)
@@ -171,7 +171,7 @@ void reportPromotionalLossOfSign(LintASTAnalyzer &analyzer, const clang::Expr *e
   if (!cast || cast->getCastKind() != clang::CK_IntegralCast)
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  const clang::Expr *r = e->IgnoreParenImpCasts();
+  const clang::Expr *r = ignoreParenImpCasts(e);
   clang::QualType s = r->getType();
   if (!s->isSignedIntegerOrEnumerationType() || s->isBooleanType() ||
       context.getTypeSize(e->getType()) < context.getTypeSize(s))

@@ -99,7 +99,7 @@ void CheckMisraCppRule5_2_7(LintASTAnalyzer &analyzer, const clang::ExplicitCast
   if (isSkippedKind(cast->getCastKind()))
     return;
   clang::QualType target = cast->getType().getNonReferenceType();
-  clang::QualType source = cast->getSubExpr()->IgnoreParenImpCasts()->getType().getNonReferenceType();
+  clang::QualType source = ignoreParenImpCasts(cast->getSubExpr())->getType().getNonReferenceType();
   if (!target.getCanonicalType()->isPointerType() || !source.getCanonicalType()->isPointerType() ||
       target->isVoidPointerType() || source->isVoidPointerType())
     return;
@@ -116,7 +116,7 @@ void CheckPointeeSourceTooSmall(LintASTAnalyzer &analyzer, const clang::Explicit
   if (isDependent(cast) || llvm::isa<clang::CXXDynamicCastExpr>(cast))
     return;
   clang::QualType target = cast->getType().getCanonicalType();
-  clang::QualType source = cast->getSubExpr()->IgnoreParenImpCasts()->getType().getCanonicalType();
+  clang::QualType source = ignoreParenImpCasts(cast->getSubExpr())->getType().getCanonicalType();
   if (!target->isPointerType() || !source->isPointerType())
     return;
   clang::QualType pt = target->getPointeeType(), ps = source->getPointeeType();
@@ -135,7 +135,7 @@ void CheckPointeeSourceTooSmall(LintASTAnalyzer &analyzer, const clang::Explicit
 void CheckSuspiciousTruncation(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr *cast) {
   if (isDependent(cast) || !cast->getType().getCanonicalType()->isPointerType())
     return;
-  const clang::Expr *operand = cast->getSubExpr()->IgnoreParenImpCasts();
+  const clang::Expr *operand = ignoreParenImpCasts(cast->getSubExpr());
   if (const auto *inner = llvm::dyn_cast<clang::ExplicitCastExpr>(operand))
     if (inner->getType()->isIntegerType())
       return;

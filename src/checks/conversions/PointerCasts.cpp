@@ -76,7 +76,7 @@ bool boundsMask(const clang::ASTContext &context, const clang::Expr *operand, cl
   clang::Expr::EvalResult value;
   if (!operand->isValueDependent() && operand->EvaluateAsInt(value, context))
     return !value.Val.getInt().isNegative();
-  clang::QualType own = operand->IgnoreParenImpCasts()->getType();
+  clang::QualType own = ignoreParenImpCasts(operand)->getType();
   return own->isUnsignedIntegerType() && context.getIntWidth(own) < context.getIntWidth(operation);
 }
 
@@ -86,7 +86,7 @@ bool boundsMask(const clang::ASTContext &context, const clang::Expr *operand, cl
 /// logical operation gives 0 or 1.
 bool mayExceedType(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const clang::ASTContext &context = *analyzer.astContext;
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(e))
     return mayExceedType(analyzer, choice->getTrueExpr()) || mayExceedType(analyzer, choice->getFalseExpr());
   const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e);
@@ -133,7 +133,7 @@ void CheckPointerArithmeticTruncation(LintASTAnalyzer &analyzer, const clang::Bi
   clang::ASTContext &context = *analyzer.astContext;
   if (context.getTypeSize(integer->getType()) >= context.getTypeSize(pointer->getType()))
     return;
-  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(integer->IgnoreParenImpCasts());
+  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(integer));
   if (!inner || inner->getOpcode() == clang::BO_Assign || !mayExceedType(analyzer, inner))
     return;
   analyzer.diag(op->getOperatorLoc(), op, diag::pointer_arithmetic_truncation)
@@ -211,7 +211,7 @@ void CheckRedundantCast(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr
     return;
   clang::QualType type = cast->getType();
   if (!cast->isPRValue() &&
-      isConstQualifiedType(type) != isConstQualifiedType(operand->IgnoreParenImpCasts()->getType()))
+      isConstQualifiedType(type) != isConstQualifiedType(ignoreParenImpCasts(operand)->getType()))
     return;
   if (isPointer(type) && isPointer(operand->getType()) &&
       type.getCanonicalType() != operand->getType().getCanonicalType())
@@ -220,11 +220,11 @@ void CheckRedundantCast(LintASTAnalyzer &analyzer, const clang::ExplicitCastExpr
     if (implicit->getCastKind() != clang::CK_LValueToRValue)
       return;
   if (!analyzer.astContext->getLangOpts().CPlusPlus && type->isBooleanType()) {
-    const clang::Expr *b = operand->IgnoreParenImpCasts();
+    const clang::Expr *b = ignoreParenImpCasts(operand);
     while (const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(b)) {
       if (comma->getOpcode() != clang::BO_Comma)
         break;
-      b = comma->getRHS()->IgnoreParenImpCasts();
+      b = ignoreParenImpCasts(comma->getRHS());
     }
     if (b->getType()->isBooleanType()) {
       if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(b))

@@ -150,7 +150,7 @@ void CheckPointerAddition(LintASTAnalyzer &analyzer, const clang::BinaryOperator
 void CheckIncDecPointer(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
   if (!op->isIncrementDecrementOp() || op->isTypeDependent() || !isPointer(op->getType()))
     return;
-  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(op->getSubExpr()->IgnoreParenImpCasts()))
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(op->getSubExpr())))
     if (ref->getDecl()->isImplicit())
       return;
   analyzer.diag(op->getBeginLoc(), op, diag::inc_dec_pointer) << int(op->isDecrementOp());

@@ -1,6 +1,7 @@
 #include "checks/conversions/ValueGuards.h"
 
 #include "ast/AncestorSearch.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/StatementComparison.h"
 
@@ -26,22 +27,22 @@ struct Comparison {
 };
 
 bool comparisonOf(const clang::Expr *condition, bool holds, Comparison &out) {
-  condition = condition->IgnoreParenImpCasts();
+  condition = ignoreParenImpCasts(condition);
   if (const auto *negation = llvm::dyn_cast<clang::UnaryOperator>(condition);
       negation && negation->getOpcode() == clang::UO_LNot)
     return comparisonOf(negation->getSubExpr(), !holds, out);
   const auto *compare = llvm::dyn_cast<clang::BinaryOperator>(condition);
   if (!compare || !compare->isRelationalOp())
     return false;
-  out.left = compare->getLHS()->IgnoreParenImpCasts();
-  out.right = compare->getRHS()->IgnoreParenImpCasts();
+  out.left = ignoreParenImpCasts(compare->getLHS());
+  out.right = ignoreParenImpCasts(compare->getRHS());
   out.kind = holds ? compare->getOpcode() : clang::BinaryOperator::negateComparisonOp(compare->getOpcode());
   return true;
 }
 
 /// Whether a condition's conjuncts (when it holds) or disjuncts (when it fails) show the fact.
 bool anyPart(const clang::Expr *condition, bool holds, ConditionFact fact) {
-  condition = condition->IgnoreParenImpCasts();
+  condition = ignoreParenImpCasts(condition);
   if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(condition)) {
     if ((holds && logical->getOpcode() == clang::BO_LAnd) || (!holds && logical->getOpcode() == clang::BO_LOr))
       return anyPart(logical->getLHS(), holds, fact) || anyPart(logical->getRHS(), holds, fact);
@@ -84,7 +85,7 @@ bool mayLeaveLoopBody(const clang::Stmt *s) {
 }
 
 const clang::ValueDecl *variableOf(const clang::Expr *e) {
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
   return ref ? ref->getDecl() : nullptr;
 }
 
@@ -124,7 +125,7 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
 
 bool isGuardedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const clang::ASTContext &context = *analyzer.astContext;
-  const clang::Expr *operand = e->IgnoreParenImpCasts();
+  const clang::Expr *operand = ignoreParenImpCasts(e);
   auto isZero = [&](const clang::Expr *x) {
     clang::Expr::EvalResult value;
     return !x->isValueDependent() && x->EvaluateAsInt(value, context) && !value.Val.getInt().isNegative();

@@ -29,7 +29,7 @@ bool isCanonically(clang::QualType t, clang::BuiltinType::Kind kind) {
 /// The integer operation a cast converts, with its implicit wrappers removed.
 const clang::BinaryOperator *convertedOperation(const clang::CastExpr *cast) {
   const clang::Expr *operand = cast->getSubExpr();
-  return operand ? llvm::dyn_cast<clang::BinaryOperator>(operand->IgnoreParenImpCasts()) : nullptr;
+  return operand ? llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(operand)) : nullptr;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // it designates. Syntactic and module-local: a global another module writes can be named.
 #include "ast/DeclUsageInfo.h"
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -272,7 +273,7 @@ void noteExpressionUses(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   if (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(e)) {
     if (!cast->getTypeAsWritten()->isVoidType())
       return;
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParenImpCasts());
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(cast->getSubExpr()));
     const auto *p = ref ? llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()) : nullptr;
     if (!p)
       return;

@@ -5,6 +5,7 @@
 // operations (1789, 1797), overloaded &&, || and comma (1753); and two usage recorders:
 // classes named as the qualifier of a static member, function templates in use.
 #include "ast/DeclUsageInfo.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/ConfusableIdentifiers.h"
 #include "core/Lint.h"
@@ -117,7 +118,7 @@ void CheckAssignmentOperatorNotReturningThis(LintASTAnalyzer &analyzer, const cl
   const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(analyzer.currentFunction());
   if (!method || !method->isCopyAssignmentOperator() || !r->getRetValue())
     return;
-  const clang::Expr *value = r->getRetValue()->IgnoreParenImpCasts();
+  const clang::Expr *value = ignoreParenImpCasts(r->getRetValue());
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(value);
       unary && llvm::isa<clang::CXXThisExpr>(unary->getSubExpr()))
     return;

@@ -2,6 +2,7 @@
 // outside the basic source character set or are written as universal character names.
 #include "checks/declarations/IdentifierCharacters.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/IssueDecision.h"
@@ -47,7 +48,7 @@ IdentifierScan scanIdentifier(llvm::StringRef text) {
 void reportLambdaOperand(LintASTAnalyzer &analyzer, clang::SourceLocation loc, const clang::Expr *e) {
   if (!e)
     return;
-  clang::QualType type = e->IgnoreParenImpCasts()->getType();
+  clang::QualType type = ignoreParenImpCasts(e)->getType();
   while (!type.isNull() && type.getCanonicalType()->isPointerType())
     type = type.getCanonicalType()->getPointeeType();
   if (type.isNull())

@@ -246,7 +246,7 @@ void checkAggregateInitializerCount(LintASTAnalyzer &analyzer, const clang::Init
   bool report = false;
   if (semantic->hasArrayFiller()) {
     report = !(semantic->getNumInits() == 1 && semantic->getInit(0) &&
-               llvm::isa<clang::StringLiteral>(semantic->getInit(0)->IgnoreParenImpCasts()));
+               llvm::isa<clang::StringLiteral>(ignoreParenImpCasts(semantic->getInit(0))));
   } else {
     for (const clang::Expr *element : semantic->inits())
       if (element && llvm::isa<clang::ImplicitValueInitExpr>(element->IgnoreParenCasts())) {

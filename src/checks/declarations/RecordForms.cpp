@@ -2,6 +2,7 @@
 // unions where the language or the flags fas and fan do not allow them (657, 658), and
 // tagless structures that declare nothing (814).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
@@ -34,7 +35,7 @@ void CheckExcessiveSizeForBitField(LintASTAnalyzer &analyzer, const clang::Binar
   if (field->getType()->isBooleanType())
     return;
   // The constant as written, before its conversion to the field's type.
-  const clang::Expr *value = rhs->IgnoreParenImpCasts();
+  const clang::Expr *value = ignoreParenImpCasts(rhs);
   std::optional<llvm::APSInt> v = value->getIntegerConstantExpr(*analyzer.astContext);
   if (!v)
     return;

@@ -3,6 +3,7 @@
 // as an initializer (9084), and a string literal assigned to a pointer to non-const
 // characters (1778).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/Decl.h"
@@ -48,7 +49,7 @@ void CheckAssignmentRhsParenthesized(LintASTAnalyzer &analyzer, const clang::Exp
 void reportAssignmentResultUsed(LintASTAnalyzer &analyzer, const clang::Expr *e, const std::string &context) {
   if (!e)
     return;
-  const auto *assignment = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParenImpCasts());
+  const auto *assignment = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(e));
   if (!assignment || !assignment->isAssignmentOp())
     return;
   analyzer.diag(assignment->getExprLoc(), assignment, diag::result_of_assignment_used)
@@ -135,10 +136,10 @@ void CheckAssignmentResultUsedInInitializer(LintASTAnalyzer &analyzer, const cla
 void CheckStringLiteralAssignment(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
   if (op->isTypeDependent() || op->isValueDependent() || op->getOpcode() != clang::BO_Assign)
     return;
-  const auto *literal = llvm::dyn_cast<clang::StringLiteral>(op->getRHS()->IgnoreParenImpCasts());
+  const auto *literal = llvm::dyn_cast<clang::StringLiteral>(ignoreParenImpCasts(op->getRHS()));
   if (!literal)
     return;
-  const clang::Expr *lhs = op->getLHS()->IgnoreParenImpCasts();
+  const clang::Expr *lhs = ignoreParenImpCasts(op->getLHS());
   const auto *pointer = lhs->getType().getCanonicalType()->getAs<clang::PointerType>();
   if (!pointer || !pointer->getPointeeType()->isAnyCharacterType() || pointer->getPointeeType().isConstQualified())
     return;

@@ -3,6 +3,7 @@
 // expressions and friend declarations. Operands are judged by their own type before
 // promotions (parentheses, implicit conversions and temporaries looked through).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "checks/expressions/OperandForms.h"
 #include "diag/catalogue/Catalogue.h"
@@ -119,11 +120,11 @@ namespace tarvex {
 namespace {
 
 bool isBooleanOperand(const clang::Expr *e) {
-  return isEffectivelyBooleanExpr(e->IgnoreParenImpCasts()) || isBooleanStrongType(e);
+  return isEffectivelyBooleanExpr(ignoreParenImpCasts(e)) || isBooleanStrongType(e);
 }
 
 bool isComparisonOrLogical(const clang::Expr *e) {
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e))
     return binary->isComparisonOp() ? binary->getOpcode() != clang::BO_Cmp : binary->isLogicalOp();
   const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);

@@ -1,6 +1,7 @@
 // Values that are neither literals nor Boolean where a bool is expected (977).
 #include "checks/expressions/BooleanValues.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
@@ -14,7 +15,7 @@ void reportNonLiteralNonBoolean(LintASTAnalyzer &analyzer, const clang::Expr *va
                                 clang::SourceLocation loc) {
   if (!value)
     return;
-  const clang::Expr *e = value->IgnoreParenImpCasts();
+  const clang::Expr *e = ignoreParenImpCasts(value);
   if (e->isTypeDependent() || e->isValueDependent() || e->getType()->isBooleanType() ||
       e->isIntegerConstantExpr(*analyzer.astContext))
     return;

@@ -94,8 +94,8 @@ void CheckSemSourceDestPointerIncompatibility(LintASTAnalyzer &analyzer, const c
   if ((kind != FunctionKind_memcmp && kind != FunctionKind_memcpy && kind != FunctionKind_memmove) ||
       call->getNumArgs() < 2)
     return;
-  const clang::Expr *first = call->getArg(0)->IgnoreParenImpCasts();
-  const clang::Expr *second = call->getArg(1)->IgnoreParenImpCasts();
+  const clang::Expr *first = ignoreParenImpCasts(call->getArg(0));
+  const clang::Expr *second = ignoreParenImpCasts(call->getArg(1));
   clang::QualType t1 = first->getType().getCanonicalType(), t2 = second->getType().getCanonicalType();
   auto pointerOrArray = [](clang::QualType t) { return t->isPointerType() || t->isArrayType(); };
   if (!pointerOrArray(t1) || !pointerOrArray(t2))
@@ -115,8 +115,8 @@ void CheckMemcmpBadEssentialType(LintASTAnalyzer &analyzer, const clang::CallExp
   const clang::FunctionDecl *callee = nullptr;
   if (calleeKind(analyzer, call, callee) != FunctionKind_memcmp || call->getNumArgs() < 2)
     return;
-  reportUnfitMemcmpPointee(analyzer, call->getArg(0)->IgnoreParenImpCasts(), 1, callee);
-  reportUnfitMemcmpPointee(analyzer, call->getArg(1)->IgnoreParenImpCasts(), 2, callee);
+  reportUnfitMemcmpPointee(analyzer, ignoreParenImpCasts(call->getArg(0)), 1, callee);
+  reportUnfitMemcmpPointee(analyzer, ignoreParenImpCasts(call->getArg(1)), 2, callee);
 }
 
 void CheckStaticArrayParm(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {

@@ -53,7 +53,7 @@ void CheckStringLiteralComparison(LintASTAnalyzer &analyzer, const clang::Binary
   if (!b->isComparisonOp() || b->isTypeDependent())
     return;
   for (const clang::Expr *operand : {b->getLHS(), b->getRHS()}) {
-    const clang::Expr *stripped = operand->IgnoreParenImpCasts();
+    const clang::Expr *stripped = ignoreParenImpCasts(operand);
     if (llvm::isa<clang::StringLiteral>(stripped))
       analyzer.diag(b->getOperatorLoc(), b, diag::string_literal_comparison)
           << b->getOpcodeStr() << stripped->getSourceRange();

@@ -4,6 +4,7 @@
 // precedence (9050), and a member's value subtracted from this where this->member was
 // probably meant (3450).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "core/InternalError.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -149,7 +150,7 @@ void CheckSizeofArrayParameter(LintASTAnalyzer &analyzer, const clang::UnaryExpr
 }
 
 void CheckSubtractingMemberFromThis(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
-  if (op->getOpcode() != clang::BO_Sub || !llvm::isa<clang::CXXThisExpr>(op->getLHS()->IgnoreParenImpCasts()))
+  if (op->getOpcode() != clang::BO_Sub || !llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(op->getLHS())))
     return;
   const auto *member = llvm::dyn_cast<clang::MemberExpr>(op->getRHS()->IgnoreImpCasts());
   if (!member || !member->getBase() || !member->getBase()->isImplicitCXXThis())

@@ -133,7 +133,7 @@ void CheckConfusingAssociativity(LintASTAnalyzer &analyzer, const clang::BinaryO
 void CheckUnusualSizeofArg(LintASTAnalyzer &analyzer, const clang::UnaryExprOrTypeTraitExpr *e) {
   if (e->getKind() != clang::UETT_SizeOf || e->isArgumentType())
     return;
-  const clang::Expr *argument = e->getArgumentExpr()->IgnoreParenImpCasts();
+  const clang::Expr *argument = ignoreParenImpCasts(e->getArgumentExpr());
   if (isDependent(argument))
     return;
   if (llvm::isa<clang::StringLiteral, clang::MemberExpr, clang::IntegerLiteral, clang::FloatingLiteral,
@@ -178,7 +178,7 @@ void CheckTypeidWithSideEffects(LintASTAnalyzer &analyzer, const clang::CXXTypei
 }
 
 void CheckIndexingIntoInteger(LintASTAnalyzer &analyzer, const clang::ArraySubscriptExpr *e) {
-  const clang::Expr *base = e->getLHS()->IgnoreParenImpCasts();
+  const clang::Expr *base = ignoreParenImpCasts(e->getLHS());
   if (base->getType()->isIntegerType())
     analyzer.diag(base->getBeginLoc(), e, diag::indexing_into_integer);
 }

@@ -3,6 +3,7 @@
 // (3903); and a return statement whose std::initializer_list refers to elements that
 // die with the function (2427).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
@@ -86,7 +87,7 @@ bool isReturnedLocalInitializerList(clang::Sema &sema, const clang::Expr *e) {
       e = cast->getSubExpr()->IgnoreImplicit();
       continue;
     }
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
     const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
     return var && var->getDeclContext()->isFunctionOrMethod() && !var->isStaticLocal() &&
            var->getTSCSpec() == clang::TSCS_unspecified && var->getStorageClass() != clang::SC_Static;

@@ -49,7 +49,7 @@ bool isPostfixExpression(const clang::Expr *e) {
 
 const clang::Expr *stripToValue(const clang::Expr *e) {
   while (true) {
-    const clang::Expr *next = e->IgnoreParenImpCasts();
+    const clang::Expr *next = ignoreParenImpCasts(e);
     if (const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(next))
       next = m->getSubExpr();
     else if (const auto *s = llvm::dyn_cast<clang::SubstNonTypeTemplateParmExpr>(next))
@@ -91,7 +91,7 @@ bool isDigitCharacterForm(const clang::BinaryOperator *e, const clang::ASTContex
   case clang::BO_GT:
   case clang::BO_LE: {
     unsigned digit = (op == clang::BO_LT || op == clang::BO_GE) ? '0' : '9';
-    clang::QualType t = lhs->IgnoreParenImpCasts()->getType().getCanonicalType();
+    clang::QualType t = ignoreParenImpCasts(lhs)->getType().getCanonicalType();
     if (!llvm::isa<clang::BuiltinType>(t))
       return false;
     if (isPlainCharBuiltin(t))
@@ -158,7 +158,7 @@ void CheckArraySubscriptOnNonarray(LintASTAnalyzer &analyzer, const clang::Array
   if (e->isTypeDependent())
     return;
   const clang::Expr *base = e->getBase();
-  const clang::Expr *stripped = base->IgnoreParenImpCasts();
+  const clang::Expr *stripped = ignoreParenImpCasts(base);
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(stripped);
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   if (!var)

@@ -117,13 +117,13 @@ void CheckAddrOfFunc(LintASTAnalyzer &analyzer, const clang::UnaryOperator *e) {
   if (analyzer.astContext->getLangOpts().CPlusPlus || e->getOpcode() != clang::UO_AddrOf ||
       e->getType()->isMemberPointerType())
     return;
-  if (e->getSubExpr()->IgnoreParenImpCasts()->getType()->isFunctionType())
+  if (ignoreParenImpCasts(e->getSubExpr())->getType()->isFunctionType())
     analyzer.diag(e->getOperatorLoc(), e, diag::addr_of_func);
 }
 
 void CheckAddrOfArray(LintASTAnalyzer &analyzer, const clang::UnaryOperator *e) {
   if (e->getOpcode() == clang::UO_AddrOf &&
-      e->getSubExpr()->IgnoreParenImpCasts()->getType().getCanonicalType()->isArrayType())
+      ignoreParenImpCasts(e->getSubExpr())->getType().getCanonicalType()->isArrayType())
     analyzer.diag(e->getOperatorLoc(), e, diag::addr_of_array);
 }
 
@@ -197,7 +197,7 @@ void CheckArgumentArrayToPointerDecay(LintASTAnalyzer &analyzer, const clang::Ca
     for (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(arg); cast;
          cast = llvm::dyn_cast<clang::ImplicitCastExpr>(cast->getSubExpr()))
       if (cast->getCastKind() == clang::CK_ArrayToPointerDecay) {
-        if (!llvm::isa<clang::StringLiteral>(cast->getSubExpr()->IgnoreParenImpCasts()))
+        if (!llvm::isa<clang::StringLiteral>(ignoreParenImpCasts(cast->getSubExpr())))
           analyzer.diag(arg->getBeginLoc(), arg, diag::argument_array_to_pointer_decay);
         break;
       }
@@ -257,7 +257,7 @@ void CheckNonPodClassPtr(LintASTAnalyzer &analyzer, const clang::CallExpr *call)
 void CheckArgumentSemantics(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   clang::ASTContext &context = *analyzer.astContext;
   forEachFlaggedArgument(analyzer, call, Arg_noliteral, [&](unsigned n, const clang::Expr *arg, const clang::FunctionDecl *f) {
-    const clang::Expr *v = arg->IgnoreParenImpCasts();
+    const clang::Expr *v = ignoreParenImpCasts(arg);
     const std::string which = "noliteral(" + std::to_string(n) + ")";
     if (!v->isValueDependent())
       if (std::optional<llvm::APSInt> value = v->getIntegerConstantExpr(context)) {
@@ -310,7 +310,7 @@ const clang::Expr *beforeConversion(const clang::Expr *e) {
 /// The variable (canonical) that an expression names, parentheses and implicit casts
 /// removed; null for anything else.
 const clang::ValueDecl *referencedDecl(const clang::Expr *e) {
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
   return ref ? llvm::cast<clang::ValueDecl>(ref->getDecl()->getCanonicalDecl()) : nullptr;
 }
 
@@ -336,7 +336,7 @@ void reportBooleanArgument(LintASTAnalyzer &analyzer, const Node *call, const cl
     clang::QualType paramType = callee->getParamDecl(i)->getType();
     if (paramType.isNull() || paramType->isDependentType())
       continue;
-    if (isEffectivelyBooleanType(arg->IgnoreParenImpCasts()->getType()) && !isEffectivelyBooleanType(paramType)) {
+    if (isEffectivelyBooleanType(ignoreParenImpCasts(arg)->getType()) && !isEffectivelyBooleanType(paramType)) {
       analyzer.diag(call->getExprLoc(), call, diag::boolean_argument_to_function) << callee << (i + 1);
       return;
     }
@@ -398,7 +398,7 @@ void CheckReallocSelfAssign(LintASTAnalyzer &analyzer, const clang::BinaryOperat
   if (op->getOpcode() != clang::BO_Assign || !hasPointerType(op->getLHS()) || !hasPointerType(op->getRHS()))
     return;
   const clang::ValueDecl *target = referencedDecl(op->getLHS());
-  const auto *call = llvm::dyn_cast<clang::CallExpr>(op->getRHS()->IgnoreParenImpCasts()->IgnoreCasts());
+  const auto *call = llvm::dyn_cast<clang::CallExpr>(ignoreParenImpCasts(op->getRHS())->IgnoreCasts());
   if (!target || !call || call->getNumArgs() == 0)
     return;
   const auto *callee = directCalleeOf(call);

@@ -74,7 +74,7 @@ void CheckBitnotSigned(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op
   if (std::optional<llvm::APSInt> value = integerConstant(operand, *analyzer.astContext))
     if (value->isUnsigned() || !value->isNegative())
       return;
-  clang::QualType inner = operand->IgnoreParenImpCasts()->getType();
+  clang::QualType inner = ignoreParenImpCasts(operand)->getType();
   if (!inner.isNull() && inner->isUnsignedIntegerType())
     return;
   if (operand->getType()->isSignedIntegerType())
@@ -97,7 +97,7 @@ void CheckSignFillConstantShift(LintASTAnalyzer &analyzer, const clang::BinaryOp
 void CheckNegateUnsigned(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
   if (op->getOpcode() != clang::UO_Minus)
     return;
-  const clang::Expr *operand = op->getSubExpr()->IgnoreParenImpCasts();
+  const clang::Expr *operand = ignoreParenImpCasts(op->getSubExpr());
   if (!operand->getType()->isUnsignedIntegerType())
     return;
   analyzer.diag(op->getOperatorLoc(), op,

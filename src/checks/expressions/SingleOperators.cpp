@@ -98,7 +98,7 @@ bool hasFunctionKind(LintASTAnalyzer &analyzer, const clang::CallExpr *call, int
 
 /// `strlen(s + 1)`: the operand of the length's `+` or `<<` that is the constant 1.
 bool reportSuspiciousDynamicAlloc(LintASTAnalyzer &analyzer, const clang::Expr *argument) {
-  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(argument->IgnoreParenImpCasts());
+  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(argument));
   if (!binary || isDependent(binary) ||
       (binary->getOpcode() != clang::BO_Add && binary->getOpcode() != clang::BO_Shl))
     return false;

@@ -55,7 +55,7 @@ bool isZeroLiteral(const clang::Expr *e) {
 
 void reportZeroArgument(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op,
                         const clang::Expr *operand, int side) {
-  const clang::Expr *e = operand->IgnoreParenImpCasts();
+  const clang::Expr *e = ignoreParenImpCasts(operand);
   bool zero = isZeroLiteral(e);
   if (!zero) {
     const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
@@ -219,7 +219,7 @@ void CheckShiftOfSignedInt(LintASTAnalyzer &analyzer, const clang::BinaryOperato
         << type.getAsString(context.getPrintingPolicy());
     return;
   }
-  if (std::optional<llvm::APSInt> value = integerConstant(left->IgnoreParenImpCasts(), context))
+  if (std::optional<llvm::APSInt> value = integerConstant(ignoreParenImpCasts(left), context))
     if (value->isUnsigned() || !value->isNegative())
       return;
   analyzer.diag(analyzer.beginOf(left), op, narrow ? diag::shift_right_signed_int : diag::shift_right_signed_long)

@@ -72,7 +72,7 @@ bool isExaminedArgument(llvm::StringRef macro, unsigned i, unsigned count) {
 }
 
 clang::QualType argumentType(const clang::Expr *arg, clang::ASTContext &context) {
-  clang::QualType t = arg->IgnoreParenImpCasts()->getType();
+  clang::QualType t = ignoreParenImpCasts(arg)->getType();
   if (context.isPromotableIntegerType(t))
     t = context.getPromotedIntegerType(t);
   return t;
@@ -130,7 +130,7 @@ void CheckTgmathUnsupportedType(LintASTAnalyzer &analyzer, const clang::CallExpr
     if (!isExaminedArgument(macro, i, count))
       continue;
     const clang::Expr *arg = call->getArg(i);
-    clang::QualType t = arg->IgnoreParenImpCasts()->getType();
+    clang::QualType t = ignoreParenImpCasts(arg)->getType();
     if (!isRealType(t) && (realOnly || !t.getCanonicalType()->isComplexType())) {
       if (callee)
         analyzer.diag(arg->getBeginLoc(), arg, diag::tgmath_unsupported_type) << t << macro << callee << kind;

@@ -71,7 +71,7 @@ void CheckSrandOfTime(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
                                                               : nullptr;
   if (!name || call->getNumArgs() != 1)
     return;
-  const auto *inner = llvm::dyn_cast<clang::CallExpr>(call->getArg(0)->IgnoreParenImpCasts());
+  const auto *inner = llvm::dyn_cast<clang::CallExpr>(ignoreParenImpCasts(call->getArg(0)));
   if (!inner || !isCallToFunctionNamed(inner, "time"))
     return;
   analyzer.diag(inner->getExprLoc(), inner, diag::srand_of_time) << name << call->getSourceRange();

@@ -73,7 +73,7 @@ bool isPossiblyNonLocalLvalue(const clang::Expr *e, const clang::FunctionDecl *f
       throughPointer |= member->isArrow();
       e = member->getBase()->IgnoreParenCasts();
     } else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
-      const clang::Expr *base = subscript->getBase()->IgnoreParenImpCasts();
+      const clang::Expr *base = ignoreParenImpCasts(subscript->getBase());
       throughPointer |= !base->getType()->isArrayType();
       e = base->IgnoreParenCasts();
     } else if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
@@ -471,7 +471,7 @@ private:
     if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(c);
         cast && cast->getCastKind() == clang::CK_LValueToRValue && isVolatile(cast->getSubExpr()->getType())) {
       impure = true;
-      if (!llvm::isa<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParenImpCasts()))
+      if (!llvm::isa<clang::DeclRefExpr>(ignoreParenImpCasts(cast->getSubExpr())))
         report(c, "accesses volatile data", nullptr);
     }
     switch (c->getStmtClass()) {

@@ -136,7 +136,7 @@ private:
       // value as far as this message is concerned.
       const clang::Expr *argument =
           unsigned(registration) <= call->getNumArgs() ? call->getArg(unsigned(registration) - 1) : nullptr;
-      const auto *ref = argument ? llvm::dyn_cast<clang::DeclRefExpr>(argument->IgnoreParenImpCasts()) : nullptr;
+      const auto *ref = argument ? llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(argument)) : nullptr;
       bool self = ref && ref->getDecl()->getCanonicalDecl() == handler_->getCanonicalDecl();
       analyzer_.diag(call->getExprLoc(), call,
                      self ? diag::call_to_signal_within_signal_handler_register_self

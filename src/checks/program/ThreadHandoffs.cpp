@@ -1,6 +1,7 @@
 // Facts of the walk for the thread analysis, and member semantics copied to base classes.
 #include "checks/program/ThreadHandoffs.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
@@ -41,7 +42,7 @@ bool isMutexInitializer(const FunctionSemantics *semantics) {
 
 bool recordMutexInitializer(TaUnit &ta, const clang::VarDecl *v, clang::SourceLocation loc) {
   const clang::Expr *init = v->getInit();
-  const auto *construct = init ? llvm::dyn_cast<clang::CXXConstructExpr>(init->IgnoreParenImpCasts()) : nullptr;
+  const auto *construct = init ? llvm::dyn_cast<clang::CXXConstructExpr>(ignoreParenImpCasts(init)) : nullptr;
   if (!construct)
     return false;
   const FunctionSemantics *semantics = ta.getCallSemantics(construct->getConstructor(), loc);

@@ -28,7 +28,7 @@ void setReadAndReferenced(const clang::Decl *d) {
 }
 
 const clang::Expr *strip(const clang::Expr *e) {
-  const clang::Expr *q = e->IgnoreParenImpCasts();
+  const clang::Expr *q = ignoreParenImpCasts(e);
   TRVX_CHECK(q);
   return q;
 }
@@ -474,12 +474,12 @@ void RecordArrayDecayUsage(LintASTAnalyzer &analyzer, const clang::CastExpr *cas
 void RecordAddressTakenUsage(LintASTAnalyzer &analyzer, const clang::UnaryOperator *op) {
   if (op->getOpcode() != clang::UO_AddrOf)
     return;
-  const clang::Expr *x = op->getSubExpr()->IgnoreParenImpCasts();
+  const clang::Expr *x = ignoreParenImpCasts(op->getSubExpr());
   if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(x))
     x = member->getBase();
   else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
     x = subscript->getBase();
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(x->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(x));
   if (ref && mayBeWrittenThrough(analyzer, op))
     usageInfo(ref->getDecl()).givenValue = 1;
 }

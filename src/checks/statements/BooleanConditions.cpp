@@ -5,6 +5,7 @@
 // operator counts as Boolean only when that operator is explicit. A case label of a
 // switch on an enumeration should name that enumeration's type (408).
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -41,7 +42,7 @@ std::optional<clang::QualType> nonBooleanConditionType(const clang::Expr *cond) 
     clang::QualType object = conversion->getThisType()->getPointeeType();
     return object;
   }
-  if (isEffectivelyBooleanExpr(cond->IgnoreParenImpCasts()))
+  if (isEffectivelyBooleanExpr(ignoreParenImpCasts(cond)))
     return std::nullopt;
   return cond->IgnoreImpCasts()->getType();
 }
@@ -59,7 +60,7 @@ void checkStatementCondition(LintASTAnalyzer &analyzer, const clang::Expr *cond,
 /// The type a case value or a switch condition stands for: an enumerator its
 /// enumeration's (also in C, where the enumerator itself is an int), else its own.
 const clang::Type *caseComparisonType(const clang::Expr *e) {
-  const clang::Expr *q = e->IgnoreParenImpCasts();
+  const clang::Expr *q = ignoreParenImpCasts(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q))
     if (llvm::isa<clang::EnumConstantDecl>(ref->getDecl()))
       if (const auto *enumeration = llvm::dyn_cast<clang::EnumDecl>(ref->getDecl()->getDeclContext()))
@@ -111,7 +112,7 @@ void CheckCaseTypeMatchesSwitch(LintASTAnalyzer &analyzer, const clang::SwitchSt
     if (caseComparisonType(value) == switchType)
       continue;
     analyzer.diag(value->getExprLoc(), value, diag::case_type_differs_from_switch)
-        << value->IgnoreParenImpCasts()->getType() << cond->IgnoreParenImpCasts()->getType();
+        << ignoreParenImpCasts(value)->getType() << ignoreParenImpCasts(cond)->getType();
   }
 }
 

@@ -82,7 +82,7 @@ void CheckConstantBooleanValue(LintASTAnalyzer &analyzer, const clang::Expr *e,
     return;
   bool fromVariable = false;
   if (const clang::VarDecl *var = conditionVariable(holder)) {
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
     if (ref && ref->getDecl()->getCanonicalDecl() == var->getCanonicalDecl()) {
       if (!var->hasInit())
         return;
@@ -95,7 +95,7 @@ void CheckConstantBooleanValue(LintASTAnalyzer &analyzer, const clang::Expr *e,
   const clang::Expr *bare = e->IgnoreParenCasts();
   if (bare->getType().isNull() || bare->getType()->isRealFloatingType())
     return;
-  if (const auto *assign = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParenImpCasts());
+  if (const auto *assign = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(e));
       assign && assign->getOpcode() == clang::BO_Assign) {
     e = assign->getRHS();
     if (isDependent(e))

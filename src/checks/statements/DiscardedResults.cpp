@@ -66,7 +66,7 @@ inline bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::S
 }
 
 std::pair<std::string, std::string> describeOperation(const clang::Expr *e) {
-  const clang::Expr *x = e->IgnoreParenImpCasts();
+  const clang::Expr *x = ignoreParenImpCasts(e);
   using P = std::pair<std::string, std::string>;
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(x))
     return P("operator", clang::UnaryOperator::getOpcodeStr(unary->getOpcode()).str());
@@ -217,7 +217,7 @@ bool operationHasSideEffects(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(x)) {
     switch (unary->getOpcode()) {
     case clang::UO_Plus: {
-      const clang::Expr *operand = unary->getSubExpr()->IgnoreParenImpCasts();
+      const clang::Expr *operand = ignoreParenImpCasts(unary->getSubExpr());
       return operand->isGLValue() && isVolatile(operand->getType());
     }
     case clang::UO_AddrOf:

@@ -2,6 +2,7 @@
 // not essentially Boolean (9036).
 #include "ast/AncestorSearch.h"
 #include "ast/DeclarationServices.h"
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/SideEffects.h"
@@ -42,7 +43,7 @@ void checkEssentiallyBoolean(LintASTAnalyzer &analyzer, const clang::Stmt *s, cl
   if (analyzer.astContext->getLangOpts().CPlusPlus || !condition || condition->isTypeDependent() ||
       condition->isValueDependent())
     return;
-  EssentialType type = essentialType(condition->IgnoreParenImpCasts(), *analyzer.astContext);
+  EssentialType type = essentialType(ignoreParenImpCasts(condition), *analyzer.astContext);
   if (type.is(EssentialTypeCategory::Boolean))
     return;
   analyzer.diag(keyword, s, diag::condition_not_essentially_boolean)

@@ -140,7 +140,7 @@ namespace {
 
 /// A string literal, or a sum whose left or right operand refers to one.
 bool refersToStringLiteral(const clang::Expr *e) {
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   if (llvm::isa<clang::StringLiteral>(e))
     return true;
   const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
@@ -208,7 +208,7 @@ void CheckBitwiseCompatibleEnums(LintASTAnalyzer &analyzer, const clang::BinaryO
     return;
   }
   auto enumeratorOf = [](const clang::Expr *x) -> const clang::EnumConstantDecl * {
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(x->IgnoreParenImpCasts());
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(x));
     return ref ? llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()) : nullptr;
   };
   const clang::EnumConstantDecl *left = enumeratorOf(e->getLHS());

@@ -26,7 +26,7 @@ using DeclSet = llvm::SmallPtrSet<const clang::Decl *, 4>;
 /// The variables that a condition or increment compares or assigns.
 void collectConditionVariables(const clang::Expr *e, DeclSet &out) {
   while (e) {
-    e = e->IgnoreParenImpCasts();
+    e = ignoreParenImpCasts(e);
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
       if (!isEffectivelyBooleanType(ref->getDecl()->getType()))
         out.insert(ref->getDecl());
@@ -35,7 +35,7 @@ void collectConditionVariables(const clang::Expr *e, DeclSet &out) {
     if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e)) {
       if (binary->isComparisonOp() || binary->isLogicalOp()) {
         for (const clang::Expr *operand : {binary->getLHS(), binary->getRHS()}) {
-          if (binary->isLogicalOp() && llvm::isa<clang::DeclRefExpr>(operand->IgnoreParenImpCasts()))
+          if (binary->isLogicalOp() && llvm::isa<clang::DeclRefExpr>(ignoreParenImpCasts(operand)))
             continue;
           collectConditionVariables(operand, out);
         }
@@ -59,7 +59,7 @@ void collectConditionVariables(const clang::Expr *e, DeclSet &out) {
     }
     if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(e)) {
       if (isEffectivelyBooleanType(cast->getType()) &&
-          !llvm::isa<clang::BinaryOperator>(cast->getSubExpr()->IgnoreParenImpCasts()))
+          !llvm::isa<clang::BinaryOperator>(ignoreParenImpCasts(cast->getSubExpr())))
         return;
       e = cast->getSubExpr();
       continue;
@@ -112,7 +112,7 @@ bool isInForHeader(const LintASTAnalyzer &analyzer, const clang::Stmt *e) {
 
 /// The variables an operand designates directly or through the arms of a conditional.
 void collectReferencedVariables(const clang::Expr *e, llvm::SmallVectorImpl<const clang::DeclRefExpr *> &out) {
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     out.push_back(ref);
   } else if (const auto *cond = llvm::dyn_cast<clang::ConditionalOperator>(e)) {

@@ -153,7 +153,7 @@ bool coversAllValues(const clang::SwitchStmt *s, clang::ASTContext &context) {
   if (cond->containsErrors())
     return false;
   // The condition as written, before its promotion.
-  const clang::Expr *written = cond->IgnoreParenImpCasts();
+  const clang::Expr *written = ignoreParenImpCasts(cond);
   clang::QualType type = written->getType();
   if (type.isNull() || !type->isIntegralOrUnscopedEnumerationType())
     return false;
@@ -178,7 +178,7 @@ const clang::Stmt *ControlFlowWalk::switchStatement(const clang::SwitchStmt *s) 
 }
 
 bool ControlFlowWalk::isNonReturningCall(const clang::Expr *e) {
-  const auto *call = llvm::dyn_cast<clang::CallExpr>(e->IgnoreParenImpCasts());
+  const auto *call = llvm::dyn_cast<clang::CallExpr>(ignoreParenImpCasts(e));
   if (!call)
     return false;
   const auto *callee = directCalleeOf(call);

@@ -10,6 +10,7 @@
 // its label is a prefix of its own. The blocks of a function are numbered once, when its
 // first goto is met, and the paths of all its gotos and labels kept until it ends.
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "diag/catalogue/Catalogue.h"
 
@@ -211,11 +212,11 @@ bool isFloatingComparison(const clang::Expr *e) {
     return false;
   if (e->getType()->isFloatingType())
     return true;
-  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e->IgnoreParenImpCasts());
+  const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(e));
   if (!binary || !(binary->isComparisonOp()))
     return false;
-  return binary->getLHS()->IgnoreParenImpCasts()->getType()->isFloatingType() &&
-         binary->getRHS()->IgnoreParenImpCasts()->getType()->isFloatingType();
+  return ignoreParenImpCasts(binary->getLHS())->getType()->isFloatingType() &&
+         ignoreParenImpCasts(binary->getRHS())->getType()->isFloatingType();
 }
 
 /// A condition variable's contribution: its floating type, else its initializer's.

@@ -5,6 +5,7 @@
 // values depend on a template parameter, whose case values repeat, whose enumeration is
 // incomplete or empty, or, without a default label, whose condition is a constant.
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
@@ -34,7 +35,7 @@ void CheckEnumeratorsMissingFromSwitch(LintASTAnalyzer &analyzer, const clang::S
   if (!cond || cond->isTypeDependent() || cond->isValueDependent() || cond->containsErrors())
     return;
   const clang::ASTContext &context = *analyzer.astContext;
-  const clang::Expr *unpromoted = cond->IgnoreParenImpCasts();
+  const clang::Expr *unpromoted = ignoreParenImpCasts(cond);
   const auto *enumType = unpromoted->getType()->getAs<clang::EnumType>();
   if (!enumType)
     return;

@@ -161,6 +161,34 @@ TEST(DecimalText, SignFollowsTheValue) {
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
 }
 
+// Implicit casts and parentheses passed in line, and the rarer nodes the front end also
+// passes, give the front end's answer for every form.
+TEST(IgnoreParenImpCasts, AgreesWithTheFrontEndForEveryForm) {
+  const char *const forms[] = {
+      "x",           "(x)",          "((x))",          "(long)x",     "(int)(x)",
+      "x + 1",       "-x",           "*ip",            "&x",          "__extension__ x",
+      "(__extension__ (x))",         "_Generic(x, int: y, default: x)", "__builtin_choose_expr(1, x, y)",
+      "(__builtin_choose_expr(0, x, (y)))", "uc",       "(uc)",        "d",
+  };
+  for (const char *form : forms) {
+    ExpressionSnippet s = snippet((std::string("ll = ") + form).c_str());
+    const auto *assignment = llvm::dyn_cast_or_null<clang::BinaryOperator>(s.expression);
+    ASSERT_TRUE(assignment) << form;
+    const clang::Expr *value = assignment->getRHS();
+    EXPECT_EQ(tarvex::ignoreParenImpCasts(value), value->IgnoreParenImpCasts()) << form;
+  }
+  // A temporary with a destructor: the full expression that ends its life is passed too.
+  ExpressionSnippet s("struct S { ~S(); int m() const; }; void take(const S &); int get(S);",
+                      "take(S()), get(S()) + S().m()", {"-xc++", "-std=c++17", "-w"});
+  ASSERT_TRUE(s.expression);
+  EXPECT_EQ(s.expression->getStmtClass(), clang::Stmt::ExprWithCleanupsClass);
+  EXPECT_EQ(tarvex::ignoreParenImpCasts(s.expression), s.expression->IgnoreParenImpCasts());
+  const auto *comma = llvm::dyn_cast<clang::BinaryOperator>(tarvex::ignoreParenImpCasts(s.expression));
+  ASSERT_TRUE(comma);
+  for (const clang::Expr *e : {comma->getLHS(), comma->getRHS()})
+    EXPECT_EQ(tarvex::ignoreParenImpCasts(e), e->IgnoreParenImpCasts());
+}
+
 // The callee read at once for a name agrees with clang's general search for every form of
 // callee, named or not.
 TEST(CalleeDecl, AgreesWithTheFrontEndForEveryFormOfCallee) {
