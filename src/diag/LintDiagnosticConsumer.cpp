@@ -16,6 +16,9 @@
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/raw_ostream.h"
 
+#include <mutex>
+#include <vector>
+
 namespace tarvex {
 
 namespace {
@@ -97,17 +100,53 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
 
 namespace {
 
-/// The calling thread's table of diagnostic IDs with our records registered.
-const llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> &threadDiagnosticIDs() {
-  thread_local const llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> ids = [] {
-    llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> made(new clang::DiagnosticIDs());
-    registerSystemDiagnostics(*made);
-    return made;
-  }();
-  return ids;
+// Tables of diagnostic IDs with our records registered. The front end's table counts its
+// users without atomic operations, so a table serves one thread at a time: a thread takes
+// one with its first engine and hands it back when it ends, and a thread started later
+// takes it instead of registering every record again. Besides the records a table holds
+// only what the front end registers of its own as it runs (a mangler's error), whose IDs
+// lie past the catalogue's and stand for no record of it.
+struct IdTablePool {
+  std::mutex mutex;
+  std::vector<llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs>> free;
+};
+IdTablePool &idTablePool() {
+  static auto *pool = new IdTablePool; // never destroyed: a thread may end after the statics
+  return *pool;
 }
 
+struct ThreadIdTable {
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> ids;
+  ThreadIdTable() {
+    {
+      IdTablePool &pool = idTablePool();
+      std::lock_guard<std::mutex> lock(pool.mutex);
+      if (!pool.free.empty()) {
+        ids = std::move(pool.free.back());
+        pool.free.pop_back();
+      }
+    }
+    if (!ids) {
+      ids = new clang::DiagnosticIDs();
+      registerSystemDiagnostics(*ids);
+    }
+  }
+  ~ThreadIdTable() {
+    // An engine that outlives the thread keeps the table to itself.
+    if (ids->UseCount() != 1)
+      return;
+    IdTablePool &pool = idTablePool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    pool.free.push_back(std::move(ids));
+  }
+};
+
 } // namespace
+
+const llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> &threadDiagnosticIDs() {
+  thread_local ThreadIdTable table;
+  return table.ids;
+}
 
 void createConfiguredDiagnostics(clang::CompilerInstance &ci, clang::DiagnosticConsumer *client) {
   llvm::IntrusiveRefCntPtr<clang::DiagnosticsEngine> diags(

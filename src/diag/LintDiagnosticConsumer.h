@@ -74,8 +74,13 @@ void configureDiagnostics(clang::DiagnosticsEngine &diags);
 
 /// Gives `ci` an engine that reports to `client` (which it owns), as the front end's own
 /// createDiagnostics does, and configures it. The engines of one thread share one table of
-/// diagnostic IDs: our records are registered in it once, for the thread's first engine,
-/// not again for every engine the thread creates.
+/// diagnostic IDs (`threadDiagnosticIDs`): our records are registered in it once, not again
+/// for every engine the thread creates.
 void createConfiguredDiagnostics(clang::CompilerInstance &ci, clang::DiagnosticConsumer *client);
+
+/// The calling thread's table of diagnostic IDs with our records registered. A thread that
+/// ends hands its table on to a thread that starts later, which then registers nothing;
+/// a table that an engine still holds when its thread ends stays with that engine.
+const llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> &threadDiagnosticIDs();
 
 } // namespace tarvex

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace tarvex;
@@ -72,6 +73,63 @@ TEST(ConfiguredDiagnostics, EachEngineKeepsItsOwnMappings) {
   first.getDiagnostics().setSeverity(id, clang::diag::Severity::Ignored, clang::SourceLocation());
   EXPECT_EQ(first.getDiagnostics().getDiagnosticLevel(id, clang::SourceLocation()), clang::DiagnosticsEngine::Ignored);
   EXPECT_NE(second.getDiagnostics().getDiagnosticLevel(id, clang::SourceLocation()), clang::DiagnosticsEngine::Ignored);
+}
+
+TEST(ConfiguredDiagnostics, AThreadThatEndsHandsItsTableToAThreadStartedAfterIt) {
+  auto tableOfNewThread = [](llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> *keep = nullptr) {
+    const clang::DiagnosticIDs *table = nullptr;
+    std::thread([&] {
+      table = threadDiagnosticIDs().get();
+      if (keep)
+        *keep = threadDiagnosticIDs(); // held past the thread's end
+    }).join();
+    return table;
+  };
+  // The second thread finds what the first one registered: the same table, not a new one
+  // (whose first registration would take the first ID past the records).
+  const clang::DiagnosticIDs *first = nullptr;
+  unsigned one = 0, two = 0, again = 0;
+  std::thread([&] {
+    first = threadDiagnosticIDs().get();
+    one = threadDiagnosticIDs()->getCustomDiagID(clang::DiagnosticIDs::Warning, "handed-on 1");
+    two = threadDiagnosticIDs()->getCustomDiagID(clang::DiagnosticIDs::Warning, "handed-on 2");
+  }).join();
+  std::thread([&] {
+    EXPECT_EQ(threadDiagnosticIDs().get(), first);
+    again = threadDiagnosticIDs()->getCustomDiagID(clang::DiagnosticIDs::Warning, "handed-on 2");
+  }).join();
+  EXPECT_GE(one, unsigned(diag::kEndSystemDiagnostics));
+  EXPECT_EQ(two, one + 1);
+  EXPECT_EQ(again, two);
+  // Two threads at once have a table each; both go back for later threads.
+  const clang::DiagnosticIDs *a = nullptr, *b = nullptr;
+  std::atomic<int> started{0};
+  auto hold = [&](const clang::DiagnosticIDs **table) {
+    *table = threadDiagnosticIDs().get();
+    ++started;
+    while (started.load() < 2)
+      std::this_thread::yield();
+  };
+  std::thread ta(hold, &a), tb(hold, &b);
+  ta.join();
+  tb.join();
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(a == first || b == first);
+  // A table still held when its thread ends is not handed on; the one before it is.
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> kept;
+  const clang::DiagnosticIDs *held = tableOfNewThread(&kept);
+  EXPECT_EQ(kept.get(), held);
+  EXPECT_EQ(kept->UseCount(), 1u);
+  const clang::DiagnosticIDs *next = tableOfNewThread();
+  EXPECT_NE(next, held);
+  // A handed-on table serves a thread's engines as a new one does.
+  clang::CompilerInstance made, reference;
+  std::thread([&] {
+    EXPECT_EQ(threadDiagnosticIDs().get(), next);
+    createConfiguredDiagnostics(made, new clang::IgnoringDiagConsumer());
+  }).join();
+  createReferenceDiagnostics(reference);
+  expectSameDiagnostics(made.getDiagnostics(), reference.getDiagnostics());
 }
 
 } // namespace
