@@ -33,9 +33,9 @@ struct WarningLevelSets {
   }
 };
 
-// Per thread, as the other option state: a module thread builds its own on first use.
+// Fixed once built: made by the first thread that asks and read by every thread.
 const WarningLevelSets &warningLevelSets() {
-  thread_local WarningLevelSets sets;
+  static const WarningLevelSets sets;
   return sets;
 }
 

@@ -66,7 +66,7 @@ private:
 };
 
 /// Merges the messages of warning level `level` (0..4) into `set`. The five level sets
-/// are built once per thread.
+/// are built once per process.
 void addWarningLevelMessages(MessageNumberSet &set, int level);
 /// Messages that no wild card and no warning level reaches: 830, 831, 890..899.
 bool isWildcardExemptMessage(unsigned number);
