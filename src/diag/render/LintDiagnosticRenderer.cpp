@@ -106,7 +106,8 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
       if (hint.RemoveRange.isValid())
         m.ranges.push_back(hint.RemoveRange);
     m.fileLoc = loc.getFileLoc();
-    m.presumed = loc.getManager().getPresumedLoc(m.fileLoc, flags_.honourLineDirectives);
+    m.presumed = (messageType == 2 ? notePresumedLine_ : presumedLine_)
+                     .at(loc.getManager(), m.fileLoc, flags_.honourLineDirectives);
     TRVX_CHECK(m.presumed.isValid());
     emitBuildingModuleLocations(m);
   }

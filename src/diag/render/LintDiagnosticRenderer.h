@@ -2,6 +2,7 @@
 // the format templates, source excerpt, height-4 header and trailer, the notes the system
 // attaches, the message limit and the end of the run after a fatal message.
 #pragma once
+#include "diag/render/KeptPresumedLine.h"
 #include "diag/render/RenderEnvironment.h"
 #include "diag/render/SourceExcerpt.h"
 
@@ -112,6 +113,8 @@ private:
   // mostly show a macro definition or declaration elsewhere.
   ExcerptLine excerptLine_;
   ExcerptLine noteExcerptLine_;
+  // Likewise the lines of the last presumed locations.
+  KeptPresumedLine presumedLine_, notePresumedLine_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;
