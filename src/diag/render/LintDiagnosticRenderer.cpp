@@ -39,16 +39,17 @@ int categoryIndex(unsigned type) {
   }
 }
 
-/// Every run of two or more blanks becomes one blank.
-std::string collapseBlankRuns(llvm::StringRef text) {
-  if (!hasBlankRun(text))
-    return text.str();
-  std::string out;
+/// `text` with every run of two or more blanks made one blank, in place of what `out` held.
+void assignCollapsingBlankRuns(llvm::StringRef text, std::string &out) {
+  if (!hasBlankRun(text)) {
+    out.assign(text.data(), text.size());
+    return;
+  }
+  out.clear();
   out.reserve(text.size());
   for (char c : text)
     if (c != ' ' || out.empty() || out.back() != ' ')
       out += c;
-  return out;
 }
 
 clang::DiagnosticOptions &defaultDiagnosticOptions() {
@@ -150,7 +151,12 @@ void LintDiagnosticRenderer::writeText(llvm::StringRef text, bool wrap) {
 
 void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fields) {
   const LintFormatOptions &format = settings_->format;
-  std::string fileName;
+  // Each field is written over what it held: the fields of the usual template are kept
+  // between messages for the room they hold.
+  std::string &fileName = fields.fileName;
+  fileName.clear();
+  fields.line.assign("0");
+  fields.column = 0;
   if (m.hasLocation) {
     const clang::SourceManager &sm = m.loc.getManager();
     fields.line = std::to_string(m.presumed.getLine());
@@ -166,7 +172,7 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
       // #line directive has no presumed file of its own).
       fileName = shown.name;
     } else {
-      fileName = std::string(presumedName);
+      fileName.assign(presumedName.data(), presumedName.size());
       if (!presumedName.empty() && presumedName[0] != '<') {
         // A name from a #line directive stays as written; the file's own name follows
         // the file-name options.
@@ -189,7 +195,7 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   llvm::StringRef categoryTemplate = index >= 0 ? llvm::StringRef(format.categoryTemplates[index]) : word;
   // The usual template "%c" is the word itself.
   if (categoryTemplate == "%c") {
-    fields.category = std::move(word);
+    fields.category = word;
   } else {
     FormatValues categoryValues;
     categoryValues.set('c', word);
@@ -197,7 +203,11 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
     fields.category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
   }
 
-  std::string text = m.number == kUserMessageNumber ? std::string(m.text) : collapseBlankRuns(m.text);
+  std::string &text = fields.text;
+  if (m.number == kUserMessageNumber)
+    text.assign(m.text.data(), m.text.size());
+  else
+    assignCollapsingBlankRuns(m.text, text);
   if (!m.appended.empty()) {
     text += ' ';
     text += m.appended;
@@ -206,8 +216,6 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
     fileName = escapeHtml(fileName, false);
     text = escapeHtml(text, false);
   }
-  fields.fileName = std::move(fileName);
-  fields.text = std::move(text);
 }
 
 void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues &values) {
@@ -266,10 +274,10 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
   if (format.messageHeight != 4 && format.format == kDefaultMessageFormat) {
     // The usual template is written out directly: "%(%f  %l  %)" where the message has a
     // location, then "%t %n: %m".
-    MessageFields fields;
+    MessageFields &fields = usualFields_;
     messageFields(m, fields);
-    std::string line;
-    line.reserve(fields.fileName.size() + fields.category.size() + fields.text.size() + 24);
+    std::string &line = usualLine_;
+    line.clear();
     if (m.hasLocation) {
       line += fields.fileName;
       line += "  ";

@@ -109,6 +109,9 @@ private:
     std::string name;
   };
   ShownFileName shownFileName_;
+  // The fields and the line of the usual message template, kept for the room they hold.
+  MessageFields usualFields_;
+  std::string usualLine_;
   // The lines the last excerpts showed: one for the messages, one for their notes, which
   // mostly show a macro definition or declaration elsewhere.
   ExcerptLine excerptLine_;
