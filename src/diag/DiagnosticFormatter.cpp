@@ -14,6 +14,7 @@
 #include "clang/Basic/CharInfo.h"
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/TokenKinds.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringMap.h"
 #include "llvm/Support/ConvertUTF.h"
@@ -207,8 +208,15 @@ clang::QualType withArithmeticTypesSpelled(clang::QualType t, const clang::ASTCo
   return t;
 }
 
-void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
-                       llvm::SmallVectorImpl<char> &out, bool memberAlone = false) {
+/// How a declaration is named: qualified or not, with the parameter types of a function or
+/// not, with the type of a value or not.
+struct DeclarationStyle {
+  bool qualified = true, parameters = false, withType = false;
+  unsigned bits() const { return unsigned(qualified) | unsigned(parameters) << 1 | unsigned(withType) << 2; }
+};
+
+DeclarationStyle declarationStyle(const clang::NamedDecl *nd, llvm::StringRef modifier, bool memberAlone,
+                                  bool withType) {
   bool qualified = true, parameters = false;
   if (modifier.empty() || modifier == "q") {
   } else if (modifier == "Q") {
@@ -223,11 +231,15 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
   }
   if (memberAlone && modifier.empty() && llvm::isa<clang::FieldDecl, clang::IndirectFieldDecl>(nd))
     qualified = false;
+  return {qualified, parameters, withType};
+}
+
+void appendDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, llvm::SmallVectorImpl<char> &out) {
   const clang::PrintingPolicy &policy = nd->getASTContext().getPrintingPolicy();
   llvm::raw_svector_ostream os(out);
   os << '\'';
-  nd->getNameForDiagnostic(os, policy, qualified);
-  const auto *fd = parameters ? nd->getAsFunction() : nullptr;
+  nd->getNameForDiagnostic(os, policy, style.qualified);
+  const auto *fd = style.parameters ? nd->getAsFunction() : nullptr;
   if (fd) {
     const bool library = fd->getFirstDecl()->getBuiltinID() != 0;
     const auto *proto = fd->getType()->getAs<clang::FunctionProtoType>();
@@ -248,34 +260,56 @@ void appendDeclaration(const clang::NamedDecl *nd, llvm::StringRef modifier,
     }
   }
   os << '\'';
+  if (style.withType)
+    appendTypeSuffix(nd, out);
 }
 
-/// Types as the front end prints them in a message, kept while a unit is walked: the text
-/// depends only on the engine, the type, whether the message named it before and the
-/// message's other types, which the key holds. Outside a walk nothing is kept, since a later
-/// unit may reuse the addresses of this one's types.
-struct PrintedTypes {
+/// Types and declarations as the front end prints them in a message, kept while a unit is
+/// walked (its tree is complete: a name no longer changes). A type's text depends only on
+/// the engine, the type, whether the message named it before and the message's other types,
+/// which the key holds; a declaration's on the declaration and the style it is named in.
+/// Outside a walk nothing is kept, since a later unit may reuse the addresses of this one's
+/// nodes.
+struct PrintedTexts {
   const clang::ASTContext *context = nullptr;
-  llvm::StringMap<std::string> texts;
+  llvm::StringMap<std::string> types;
+  llvm::DenseMap<std::pair<const clang::NamedDecl *, unsigned>, std::string> declarations;
 };
-thread_local PrintedTypes printedTypes;
+thread_local PrintedTexts printedTexts;
 
-void releasePrintedTypes() {
-  printedTypes.texts.clear();
-  printedTypes.context = nullptr;
+void releasePrintedTexts() {
+  printedTexts.types.clear();
+  printedTexts.declarations.clear();
+  printedTexts.context = nullptr;
 }
 
-/// The cache of the unit being walked (null outside a walk).
-llvm::StringMap<std::string> *unitPrintedTypes() {
+/// The texts of the unit being walked (null outside a walk).
+PrintedTexts *unitPrintedTexts() {
   const clang::ASTContext *context = currentASTContextSlot();
   if (!context)
     return nullptr;
-  if (printedTypes.context != context) {
-    releasePrintedTypes();
-    printedTypes.context = context;
-    releaseAtUnitEnd(&releasePrintedTypes);
+  if (printedTexts.context != context) {
+    releasePrintedTexts();
+    printedTexts.context = context;
+    releaseAtUnitEnd(&releasePrintedTexts);
   }
-  return &printedTypes.texts;
+  return &printedTexts;
+}
+
+/// A declaration as a message names it, from the unit's texts where it was named before.
+void appendNamedDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, llvm::SmallVectorImpl<char> &out) {
+  PrintedTexts *texts = unitPrintedTexts();
+  if (!texts) {
+    appendDeclaration(nd, style, out);
+    return;
+  }
+  auto [entry, added] = texts->declarations.try_emplace({nd, style.bits()});
+  if (added) {
+    llvm::SmallString<64> text;
+    appendDeclaration(nd, style, text);
+    entry->second = std::string(text);
+  }
+  out.append(entry->second.begin(), entry->second.end());
 }
 
 class Formatter {
@@ -396,9 +430,10 @@ private:
 
   void convertViaEngine(Kind kind, intptr_t value, llvm::StringRef modifier, llvm::StringRef argument,
                         llvm::SmallVectorImpl<char> &out) {
-    llvm::StringMap<std::string> *cache =
-        kind == clang::DiagnosticsEngine::ak_qualtype && modifier.empty() && argument.empty() ? unitPrintedTypes()
+    PrintedTexts *texts =
+        kind == clang::DiagnosticsEngine::ak_qualtype && modifier.empty() && argument.empty() ? unitPrintedTexts()
                                                                                               : nullptr;
+    llvm::StringMap<std::string> *cache = texts ? &texts->types : nullptr;
     if (!cache) {
       info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, out, qualTypeVals_);
       return;
@@ -480,9 +515,7 @@ private:
     case clang::DiagnosticsEngine::ak_nameddecl: {
       const auto *nd = reinterpret_cast<const clang::NamedDecl *>(info_.getRawArg(argNo));
       TRVX_CHECK(nd != nullptr);
-      appendDeclaration(nd, modifier, out, namesMemberAlone(info_.getID()));
-      if (withTypes_)
-        appendTypeSuffix(nd, out);
+      appendNamedDeclaration(nd, declarationStyle(nd, modifier, namesMemberAlone(info_.getID()), withTypes_), out);
       if (record && params_)
         params_->symbols.push_back(nd);
       break;

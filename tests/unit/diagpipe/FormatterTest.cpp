@@ -184,19 +184,34 @@ TEST(Formatter, NamedDeclarationsAndTypes) {
       {"%0 and %Q0", {bad}, "'n::bad<int>' and 'bad<int>'"},
       {"%p0", {twice}, "'twice<int>(int)'"},
   };
-  for (const Case &c : cases) {
-    EXPECT_EQ(formatWith(e.diags, e.probe, c.description,
-                         [&](LintDiagBuilder &b) {
-                           for (const clang::NamedDecl *d : c.declarations)
-                             b << d;
-                         }),
-              c.expected)
-        << c.description;
-    EXPECT_EQ(e.probe.params.symbols.size(), llvm::StringRef(c.description).count('%')) << c.description;
-  }
-  e.probe.withTypes = true;
-  EXPECT_EQ(formatWith(e.diags, e.probe, "likely use of null pointer %0 $(symbol)$", [&](LintDiagBuilder &b) { b << p; }),
-            "likely use of null pointer 'p' of type 'int *' ");
+  // Afresh, then while a unit is walked (the texts of declarations are kept: the second
+  // round reads them, with and without the types of values), then after the walk.
+  auto check = [&](const char *when) {
+    e.probe.withTypes = false;
+    for (const Case &c : cases) {
+      EXPECT_EQ(formatWith(e.diags, e.probe, c.description,
+                           [&](LintDiagBuilder &b) {
+                             for (const clang::NamedDecl *d : c.declarations)
+                               b << d;
+                           }),
+                c.expected)
+          << c.description << " " << when;
+      EXPECT_EQ(e.probe.params.symbols.size(), llvm::StringRef(c.description).count('%')) << c.description;
+    }
+    e.probe.withTypes = true;
+    EXPECT_EQ(formatWith(e.diags, e.probe, "likely use of null pointer %0 $(symbol)$", [&](LintDiagBuilder &b) { b << p; }),
+              "likely use of null pointer 'p' of type 'int *' ")
+        << when;
+    EXPECT_EQ(formatWith(e.diags, e.probe, "%0 %Q0", [&](LintDiagBuilder &b) { b << f; }),
+              "'B::f' of type 'void (int)'  'f' of type 'void (int)' ")
+        << when;
+  };
+  check("afresh");
+  setCurrentASTContextSlot(&ctx);
+  check("walk, round 0");
+  check("walk, round 1");
+  setCurrentASTContextSlot(nullptr);
+  check("after the walk");
 }
 
 TEST(Formatter, UnprintableCharactersInStringArguments) {
