@@ -353,7 +353,11 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   es.showFixits = diagOpts_->ShowFixits;
   es.showSourceRanges = diagOpts_->ShowSourceRanges;
   es.showColors = diagOpts_->ShowColors;
-  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, m.type == 2 ? noteExcerptLine_ : excerptLine_);
+  // The column of the presumed location is the one the excerpt would ask for, unless a
+  // module's import place was asked in between.
+  const unsigned column = sm.getModuleBuildStack().empty() ? m.presumed.getColumn() : 0;
+  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, m.type == 2 ? noteExcerptLine_ : excerptLine_,
+                    column);
 }
 
 void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {

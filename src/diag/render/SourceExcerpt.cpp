@@ -383,12 +383,12 @@ void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptS
 
 void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::ArrayRef<clang::CharSourceRange> ranges,
                        llvm::ArrayRef<clang::FixItHint> fixIts, const clang::LangOptions &langOpts,
-                       const ExcerptSettings &settings, ExcerptLine &last) {
+                       const ExcerptSettings &settings, ExcerptLine &last, unsigned column) {
   TRVX_CHECK(loc.isValid() && loc.hasManager() && loc.isFileID());
   const clang::SourceManager &sm = loc.getManager();
   auto [file, offset] = sm.getDecomposedLoc(loc);
   bool invalid = false;
-  unsigned colNo = sm.getColumnNumber(file, offset, &invalid);
+  unsigned colNo = column ? column : sm.getColumnNumber(file, offset, &invalid);
   if (invalid || colNo == 0 || colNo > kMaxExcerptColumn || offset + 1 < colNo)
     return;
   size_t lineStart = offset - (colNo - 1);

@@ -78,10 +78,12 @@ struct ExcerptLine {
 /// Writes the excerpt of `loc`, a file location with its source manager. Ranges must be
 /// file ranges (already mapped out of macro expansions). `last` is the line the previous
 /// excerpt of the same caller showed, read when it is this one and replaced when not.
+/// `column`, when not 0, is the location's column as the source manager gave it just
+/// before (with its line number), so that it is not asked again.
 void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc,
                        llvm::ArrayRef<clang::CharSourceRange> ranges,
                        llvm::ArrayRef<clang::FixItHint> fixIts, const clang::LangOptions &langOpts,
-                       const ExcerptSettings &settings, ExcerptLine &last);
+                       const ExcerptSettings &settings, ExcerptLine &last, unsigned column = 0);
 
 /// Writes one source line (nothing for an empty text).
 void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptSettings &settings);

@@ -390,6 +390,7 @@ std::string excerpt(const std::string &text, unsigned offset, ExcerptSettings s,
 // The line of the previous excerpt is read again only where it may differ: another line,
 // another tab stop, or a location before the one it was read for (the line ends at the
 // first line end from the location on, so a null byte before that one ends it sooner).
+// The column of the presumed location given by the caller shows the same excerpt.
 TEST(SourceExcerpt, TheLastLineIsKeptWhileItHolds) {
   SourceFixture source(std::string("\tab;\n\tcd\0ef;\n", 13));
   clang::LangOptions lang;
@@ -419,6 +420,13 @@ TEST(SourceExcerpt, TheLastLineIsKeptWhileItHolds) {
     llvm::raw_string_ostream freshOs(fresh);
     emitSourceExcerpt(freshOs, source.full(c.offset), {}, {}, lang, s, none);
     EXPECT_EQ(kept, fresh) << c.offset << " " << c.tabStop;
+    // Given the column of the presumed location, the excerpt is the same.
+    std::string given;
+    ExcerptLine alone;
+    llvm::raw_string_ostream givenOs(given);
+    unsigned column = source.sm().getPresumedLoc(source.at(c.offset)).getColumn();
+    emitSourceExcerpt(givenOs, source.full(c.offset), {}, {}, lang, s, alone, column);
+    EXPECT_EQ(given, fresh) << c.offset << " " << c.tabStop;
   }
 }
 
