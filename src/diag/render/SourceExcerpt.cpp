@@ -165,10 +165,24 @@ struct LinePosition {
   unsigned line;
 };
 
+/// The length of the token at `loc`, measured once per location.
+unsigned tokenLength(clang::SourceLocation loc, const clang::SourceManager &sm, const clang::LangOptions &langOpts,
+                     ExcerptLine &kept) {
+  if (kept.tokenLengthsOf != &sm || kept.tokenLengthsUnder != &langOpts) {
+    kept.tokenLengths.clear();
+    kept.tokenLengthsOf = &sm;
+    kept.tokenLengthsUnder = &langOpts;
+  }
+  auto [entry, added] = kept.tokenLengths.try_emplace(loc.getRawEncoding());
+  if (added)
+    entry->second = clang::Lexer::MeasureTokenLength(loc, sm, langOpts);
+  return entry->second;
+}
+
 /// Underlines the part of `range` that lies on this line.
 void underlineRange(const clang::CharSourceRange &range, const LinePosition &here, llvm::StringRef sourceLine,
                     const ColumnMap &map, std::string &caretLine, const clang::SourceManager &sm,
-                    const clang::LangOptions &langOpts, char fill) {
+                    const clang::LangOptions &langOpts, char fill, ExcerptLine &kept) {
   clang::SourceLocation b = range.getBegin(), e = range.getEnd();
   if (b.isInvalid() || e.isInvalid())
     return;
@@ -193,7 +207,7 @@ void underlineRange(const clang::CharSourceRange &range, const LinePosition &her
     } else {
       end = col - 1;
       if (range.isTokenRange())
-        end += clang::Lexer::MeasureTokenLength(sm.getExpansionLoc(e), sm, langOpts);
+        end += tokenLength(sm.getExpansionLoc(e), sm, langOpts, kept);
     }
   }
   if (range.isTokenRange()) {
@@ -424,7 +438,7 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   LinePosition here{file, last.lineNo};
 
   for (const clang::CharSourceRange &range : ranges)
-    underlineRange(range, here, line, map, caretLine, sm, langOpts, settings.fillCharacter);
+    underlineRange(range, here, line, map, caretLine, sm, langOpts, settings.fillCharacter, last);
 
   size_t indicatorByte = colNo - 1;
   const std::string &indicator = settings.indicator;

@@ -4,6 +4,7 @@
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/LangOptions.h"
 #include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/SmallVector.h"
 #include "llvm/Support/raw_ostream.h"
@@ -73,6 +74,11 @@ struct ExcerptLine {
   /// The source and indicator lines of the last excerpt, built anew by each one: kept for
   /// the room they hold.
   std::string sourceLine, caretLine;
+  /// The lengths of the tokens underlined ranges ended at, by location, as the lexer
+  /// measured them in the files of one source manager under one set of language options.
+  const clang::SourceManager *tokenLengthsOf = nullptr;
+  const clang::LangOptions *tokenLengthsUnder = nullptr;
+  llvm::DenseMap<unsigned, unsigned> tokenLengths;
 };
 
 /// Writes the excerpt of `loc`, a file location with its source manager. Ranges must be

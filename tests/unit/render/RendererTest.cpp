@@ -430,6 +430,36 @@ TEST(SourceExcerpt, TheLastLineIsKeptWhileItHolds) {
   }
 }
 
+// The length of the token an underlined range ends at is measured once per location of
+// one source manager: the same location in another unit's file measures its own token.
+TEST(SourceExcerpt, TokenLengthsOfEachSourceManager) {
+  SourceFixture first("x = alpha + beta;\n");
+  SourceFixture second("x = a + b;\n");
+  ASSERT_EQ(first.at(4).getRawEncoding(), second.at(4).getRawEncoding());
+  clang::LangOptions lang;
+  ExcerptSettings s;
+  ExcerptLine last;
+  struct Case {
+    SourceFixture *source;
+    unsigned begin, end;
+    const char *expected;
+  } cases[] = {
+      {&first, 4, 4, "x = alpha + beta;\n^   ~~~~~\n"},
+      {&first, 4, 12, "x = alpha + beta;\n^   ~~~~~~~~~~~~\n"},
+      {&second, 4, 4, "x = a + b;\n^   ~\n"},
+      {&second, 4, 8, "x = a + b;\n^   ~~~~~\n"},
+      {&first, 4, 4, "x = alpha + beta;\n^   ~~~~~\n"},
+  };
+  for (const Case &c : cases) {
+    std::string out;
+    llvm::raw_string_ostream os(out);
+    clang::CharSourceRange range =
+        clang::CharSourceRange::getTokenRange(c.source->at(c.begin), c.source->at(c.end));
+    emitSourceExcerpt(os, c.source->full(0), range, {}, lang, s, last);
+    EXPECT_EQ(out, c.expected) << &c - cases;
+  }
+}
+
 TEST(SourceExcerpt, TabsPlaceTheIndicatorByExpandedColumn) {
   ExcerptSettings s;
   EXPECT_EQ(excerpt("\tx = 1;\n", 1, s), "\tx = 1;\n        ^\n");
