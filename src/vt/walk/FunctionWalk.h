@@ -1023,6 +1023,8 @@ private:
 
   /// The local variable (automatic storage, not a reference) an lvalue names.
   static const clang::VarDecl *localObject(const clang::Expr *e);
+  /// The variable whose member (reached through ".") `e` designates.
+  static const clang::VarDecl *memberOwner(const clang::Expr *e);
 
   /// Messages 1782, 1940, 1414, 789 and 733: an assignment that stores the address of a
   /// reference parameter or of a local variable where it may outlive the variable (a

@@ -234,6 +234,19 @@ const clang::VarDecl *FunctionWalk::staticObject(const clang::Expr *e) {
              : nullptr;
 }
 
+const clang::VarDecl *FunctionWalk::memberOwner(const clang::Expr *e) {
+  const auto *m = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParens());
+  while (m && !m->isArrow()) {
+    const clang::Expr *base = m->getBase()->IgnoreParenImpCasts();
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base)) {
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      return v && !v->getType()->isReferenceType() ? v : nullptr;
+    }
+    m = llvm::dyn_cast<clang::MemberExpr>(base);
+  }
+  return nullptr;
+}
+
 const clang::VarDecl *FunctionWalk::localObject(const clang::Expr *e) {
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;

@@ -558,6 +558,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     if (llvm::isa<clang::IntegerLiteral>(sub->IgnoreParenCasts())) {
       ExprValue r = nonNull();
       r.fixedStorage = FixedStorage::ConstantAddress;
+      r.site = c;
       r.history = history_.add("cast from integer constant", c->getExprLoc(), c, r.kind,
                                std::nullopt, 0);
       return r;

@@ -697,7 +697,7 @@ void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
   origins.others = static_cast<uint8_t>(origins.others & ~bits);
   if (origins.own && (bits >> (origins.own - 1) & 1)) {
     origins.own = 0;
-    if (c.fixedStorage != FixedStorage::Static)
+    if (c.fixedStorage == FixedStorage::None)
       c.site = nullptr;
   }
 }

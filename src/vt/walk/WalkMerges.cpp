@@ -186,8 +186,9 @@ void mergeStorage(Cell &target, const Cell &source, uint8_t ownT, uint8_t ownS, 
       target.originsDepth = static_cast<uint16_t>(std::min(branchDepth, 0xffffu));
   }
   // The site holds while it names the storage the pointer designates: the first path's,
-  // or static storage (a string literal).
-  if (!target.origins.own && target.fixedStorage != FixedStorage::Static)
+  // or storage no deallocation fits (a string literal, a member of a variable, a
+  // constant address).
+  if (!target.origins.own && target.fixedStorage == FixedStorage::None)
     target.site = nullptr;
 }
 

@@ -44,6 +44,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     r.pointee = localObject(sub);
     r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : staticStorage(sub);
     r.staticPointee = staticObject(sub);
+    if (r.fixedStorage == FixedStorage::Subobject)
+      r.site = memberOwner(sub);
     return r;
   }
   case clang::UO_Deref: {
@@ -270,7 +272,7 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
   r.pointee = p.pointee;
   r.fixedStorage = p.fixedStorage;
   r.staticPointee = p.staticPointee;
-  if (p.fixedStorage == FixedStorage::Static)
+  if (p.fixedStorage != FixedStorage::None)
     r.site = p.site;
   if (!p.buffer && (p.fixedStorage == FixedStorage::Offset ||
                     (p.allocation && p.fixedStorage == FixedStorage::None))) {
