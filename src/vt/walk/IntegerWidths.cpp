@@ -6,10 +6,13 @@
 
 namespace tarvex::vt::walk {
 
-unsigned IntegerWidths::of(const clang::ASTContext &context, clang::QualType t) {
-  // The width depends on the canonical type alone (an enumeration's underlying type, bool,
-  // a bit-precise integer's bits, else the size): typedefs and qualifiers share one entry.
-  auto [it, inserted] = widths_.try_emplace(t.getCanonicalType().getTypePtr(), 0);
+unsigned IntegerWidths::frontEndWidth(const clang::ASTContext &context, clang::QualType t) {
+  return context.getIntWidth(t);
+}
+
+unsigned IntegerWidths::otherWidth(const clang::ASTContext &context, const clang::Type *canonical,
+                                   clang::QualType t) {
+  auto [it, inserted] = others_.try_emplace(canonical, 0);
   if (inserted)
     it->second = context.getIntWidth(t);
   return it->second;

@@ -6,21 +6,46 @@
 #include <clang/AST/Type.h>
 #include <llvm/ADT/DenseMap.h>
 
+#include <array>
+
 namespace clang {
 class ASTContext;
 }
 
 namespace tarvex::vt::walk {
 
-/// `ASTContext::getIntWidth` by canonical type, asked once per type of one syntax tree.
+/// `ASTContext::getIntWidth` by canonical type, asked once per type of one syntax tree. A
+/// built-in type's width stands in a slot of its kind, the others' in a map.
 class IntegerWidths {
 public:
-  unsigned of(const clang::ASTContext &context, clang::QualType t);
-  size_t size() const { return widths_.size(); }
-  void clear() { widths_.clear(); }
+  unsigned of(const clang::ASTContext &context, clang::QualType t) {
+    // The width depends on the canonical type alone (an enumeration's underlying type,
+    // bool, a bit-precise integer's bits, else the size): typedefs and qualifiers share one.
+    const clang::Type *canonical = t->getCanonicalTypeInternal().getTypePtr();
+    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical)) {
+      unsigned &slot = builtin_[b->getKind()];
+      if (!slot)
+        slot = frontEndWidth(context, t) + 1, ++builtinKept_;
+      return slot - 1;
+    }
+    return otherWidth(context, canonical, t);
+  }
+  /// How many types have their widths kept.
+  size_t size() const { return builtinKept_ + others_.size(); }
+  void clear() {
+    builtin_.fill(0);
+    builtinKept_ = 0;
+    others_.clear();
+  }
 
 private:
-  llvm::DenseMap<const clang::Type *, unsigned> widths_;
+  static unsigned frontEndWidth(const clang::ASTContext &context, clang::QualType t);
+  unsigned otherWidth(const clang::ASTContext &context, const clang::Type *canonical, clang::QualType t);
+
+  /// A built-in kind's width plus one, 0 while not asked.
+  std::array<unsigned, size_t(clang::BuiltinType::LastKind) + 1> builtin_{};
+  size_t builtinKept_ = 0;
+  llvm::DenseMap<const clang::Type *, unsigned> others_;
 };
 
 /// The widths kept for the syntax tree of `context`; a later tree starts with none (see

@@ -57,6 +57,12 @@ TEST(IntegerWidths, EachTypeAsTheFrontEndGivesIt) {
   // Typedefs and qualifiers share the entry of their canonical type: unsigned char for
   // byte and cbyte, int for vci.
   EXPECT_EQ(widths.size(), 14u);
+  // A cleared table keeps nothing and asks again.
+  widths.clear();
+  EXPECT_EQ(widths.size(), 0u);
+  EXPECT_EQ(widths.of(ctx, typeOf(ctx, "cb")), 8u);
+  EXPECT_EQ(widths.of(ctx, typeOf(ctx, "ew")), 64u);
+  EXPECT_EQ(widths.size(), 2u);
 }
 
 TEST(IntegerWidths, KeptForOneTreeOnly) {
