@@ -76,6 +76,22 @@ public:
   const T &operator[](size_t i) const { return chunks_[i >> Shift]->items[i & kMask]; }
   T &write(size_t i) { return own(i >> Shift).items[i & kMask]; }
 
+  /// Appends a value-initialized element that this sequence alone holds, as `resize` by one
+  /// and `write` of the new element leave it (a new chunk is not shared with the others of
+  /// value-initialized elements only, nor copied from one).
+  T &appendWritten() {
+    size_t k = size_ >> Shift;
+    if (k == chunks_.size()) {
+      Chunk *c = newChunk();
+      c->fresh = false;
+      chunks_.push_back(c);
+      return c->items[size_++ & kMask];
+    }
+    T &slot = own(k).items[size_++ & kMask];
+    slot = T();
+    return slot;
+  }
+
   void push_back(const T &item) {
     resize(size_ + 1);
     write(size_ - 1) = item;

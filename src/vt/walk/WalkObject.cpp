@@ -158,8 +158,12 @@ int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner
   ownerOf_.push_back(owner);
   integerOf_.push_back(d ? integerTypeOf(d->getType()) : IntegerType{});
   memberKey_.push_back(nullptr);
-  state_.cells.resize(declOf_.size());
-  state_.cells.write(id) = Cell();
+  if (state_.cells.size() == size_t(id)) {
+    state_.cells.appendWritten();
+  } else {
+    state_.cells.resize(declOf_.size());
+    state_.cells.write(id) = Cell();
+  }
   return id;
 }
 

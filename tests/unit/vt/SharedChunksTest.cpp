@@ -160,6 +160,31 @@ TEST(SharedChunks, NewChunksShareOneEmptyChunkUntilWritten) {
   EXPECT_TRUE(c.freshChunk(2));
 }
 
+TEST(SharedChunks, AnAppendedElementIsWrittenAsResizeAndWriteLeaveIt) {
+  // Cases: into a chunk shared with a copy, into a new chunk, into a slot a shrink left
+  // behind; each against the same sequence grown by resize and written.
+  for (size_t start : {size_t(2), size_t(4), size_t(7)}) {
+    Ints a = {1, 2, 3, 4, 5, 6, 7, 8};
+    a.resize(start);
+    a.setChunkNote(0, 2);
+    Ints copy = a, expected = a;
+    int &slot = a.appendWritten();
+    expected.resize(start + 1);
+    expected.write(start) = 0;
+    EXPECT_EQ(&slot, &a.chunkItems(start >> 2)[start & 3]) << start;
+    EXPECT_EQ(items(a), items(expected)) << start;
+    EXPECT_EQ(a.chunkCount(), expected.chunkCount()) << start;
+    for (size_t k = 0; k < a.chunkCount(); ++k) {
+      EXPECT_EQ(a.chunkNote(k), expected.chunkNote(k)) << start << " " << k;
+      EXPECT_EQ(a.freshChunk(k), expected.freshChunk(k)) << start << " " << k;
+      EXPECT_EQ(a.sharesChunk(k, copy), expected.sharesChunk(k, copy)) << start << " " << k;
+    }
+    slot = 9; // the sequence's own: the copy does not see it
+    EXPECT_EQ(items(copy).size(), start);
+    EXPECT_EQ(a[start], 9);
+  }
+}
+
 TEST(SharedChunks, AQuietNoteNeverHidesACellTheMergeChanges) {
   // Merges that skip shared chunks found quiet (no zero test, no uninitialized interval)
   // still give what a merge of unshared copies gives, after the chunk gains such a cell.
