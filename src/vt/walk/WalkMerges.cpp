@@ -390,8 +390,9 @@ void mergeInto(State &target, State &&source) {
   mergeInto(target, static_cast<const State &>(source));
 }
 
-// A field added to State is exchanged below too, and the size follows.
-static_assert(sizeof(State) == 312, "exchangeState exchanges every field of State");
+// A field added to State is exchanged below too (and copied and moved by State), and the
+// size follows.
+static_assert(sizeof(State) == 312, "exchangeState, and the copies and moves of State, take every field");
 
 void FunctionWalk::exchangeState(State &other) {
   state_.cells.swap(other.cells);

@@ -21,6 +21,7 @@ thread_local FileValuePool *currentFiles = nullptr;
 thread_local FloatPool *currentFloats = nullptr;
 constinit thread_local unsigned branchDepth = 0;
 thread_local bool traceWalk = false;
+thread_local bool pathLocksFollowed = true;
 
 namespace {
 
@@ -109,6 +110,12 @@ void FunctionWalk::run() {
       walkConstructorInitializers(constructor);
   }
   threads_ = ta::FunctionThreads::begin(analyzer_, function_);
+  // Until here every path holds the locks of no lock taken; after the walk nothing reads them.
+  struct LocksGuard {
+    bool previous = pathLocksFollowed;
+    ~LocksGuard() { pathLocksFollowed = previous; }
+  } locksGuard;
+  pathLocksFollowed = threads_ != nullptr;
   if (threads_) {
     state_.locks.current() = threads_->entryState();
     threads_->setPointeeQuery([this](const clang::Expr *e) { return heldStaticPointee(e); });

@@ -288,10 +288,47 @@ struct IntegerType {
   bool isUnsigned = false;
 };
 
+/// Whether the walk running on this thread follows locks (the thread analysis walks with
+/// it). Without it every path holds the locks of no lock taken, so the copies and moves of
+/// a state leave their locks as they are. True outside a walk.
+extern thread_local bool pathLocksFollowed;
+
 /// The values of every cell on one path; a dead state stands for no path. Copies of a
 /// state share the chunks of cells neither has written since (see `SharedChunks`): a cell
 /// is read with `cells[id]` and written through `cells.write(id)`.
 struct State {
+  State() = default;
+  // A field added to State is copied and moved in these four too (see `exchangeState`).
+  State(const State &other)
+      : cells(other.cells), dead(other.dead), earlyEnds(other.earlyEnds), arrayEnds(other.arrayEnds) {
+    if (pathLocksFollowed)
+      locks = other.locks;
+  }
+  State(State &&other) noexcept
+      : cells(std::move(other.cells)), dead(other.dead), earlyEnds(other.earlyEnds),
+        arrayEnds(std::move(other.arrayEnds)) {
+    if (pathLocksFollowed)
+      locks = std::move(other.locks);
+  }
+  State &operator=(const State &other) {
+    cells = other.cells;
+    dead = other.dead;
+    earlyEnds = other.earlyEnds;
+    arrayEnds = other.arrayEnds;
+    if (pathLocksFollowed)
+      locks = other.locks;
+    return *this;
+  }
+  State &operator=(State &&other) noexcept {
+    cells = std::move(other.cells);
+    dead = other.dead;
+    earlyEnds = other.earlyEnds;
+    arrayEnds = std::move(other.arrayEnds);
+    if (pathLocksFollowed)
+      locks = std::move(other.locks);
+    return *this;
+  }
+
   SharedChunks<Cell> cells;
   bool dead = false;
   /// A string copy left a terminator before the end of its buffer somewhere on the path:
