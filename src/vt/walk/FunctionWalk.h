@@ -431,6 +431,9 @@ private:
   JumpTarget *innermostSwitch();
 
   void walkLocalDecl(const clang::Decl *d);
+  /// A variable written with an initializer that the front end dropped (one that names a
+  /// declaration in error draws no error of its own): what it holds is not known.
+  bool initializerDropped(const clang::VarDecl *v) const;
 
   /// `T x(...)`: the body of a user-provided constructor walked with the arguments and
   /// with `this` standing for the members of the new variable, which start uninitialized.

@@ -1,7 +1,10 @@
 // Statements: dispatch, declarations, if chains and try blocks.
 #include "vt/walk/FunctionWalk.h"
 
+#include "diag/LintDiagnosticConsumer.h"
 #include "hooks/HookRaisers.h"
+
+#include "clang/Lex/Lexer.h"
 
 namespace tarvex::vt::walk {
 
@@ -227,6 +230,15 @@ void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
   clearPendingAssignments(state_);
 }
 
+bool FunctionWalk::initializerDropped(const clang::VarDecl *v) const {
+  // Only a unit with errors: the front end keeps every initializer it could make.
+  if (frontEndErrorLocations().empty())
+    return false;
+  std::optional<clang::Token> next =
+      clang::Lexer::findNextToken(v->getEndLoc(), ast_.getSourceManager(), ast_.getLangOpts());
+  return next && next->isOneOf(clang::tok::equal, clang::tok::l_paren, clang::tok::l_brace);
+}
+
 void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
   if (!v)
@@ -306,7 +318,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     bool zeroed = construct && construct->requiresZeroInitialization();
     bool trivial = construct && construct->getConstructor()->isTrivial() &&
                    construct->getNumArgs() == 0 && !zeroed;
-    addMemberCells(v, init && !trivial);
+    addMemberCells(v, (init && !trivial) || (!init && initializerDropped(v)));
     if (const auto *rt = v->getType()->getAs<clang::RecordType>();
         zeroed && rt && !state_.dead && v->hasLocalStorage() && construct->getConstructor()->isTrivial())
       zeroMembers(v, rt->getDecl());
@@ -320,6 +332,10 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   }
   if (generalWalk() && !blocks_.empty() && v->getType()->isPointerType())
     blocks_.back().push_back({v, id}), ++trackedPointers_;
+  if (!init && initializerDropped(v)) {
+    forget(id);
+    return;
+  }
   Cell &c = state_.cells.write(id);
   if (!init) {
     c.kind = CellKind::Uninitialized;
