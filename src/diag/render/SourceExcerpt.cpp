@@ -3,6 +3,7 @@
 #include "diag/render/TextServices.h"
 #include "core/InternalError.h"
 #include "core/ServedSources.h"
+#include "core/WordScan.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Lex/Lexer.h"
@@ -10,6 +11,7 @@
 #include "llvm/Support/Locale.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvex {
 
@@ -266,6 +268,23 @@ std::string buildFixItLine(llvm::ArrayRef<clang::FixItHint> hints, const LinePos
   return expandTabs(std::move(line), tabStop);
 }
 
+/// The length of `s` without the blanks at its end, looked at eight characters at a time:
+/// the indicator line is blank from the last mark to the end of the source line.
+size_t withoutTrailingBlanks(llvm::StringRef s) {
+  size_t n = s.size();
+  constexpr uint64_t kAllBytes = 0x8080808080808080ULL;
+  while (n >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s.data() + n - 8, 8);
+    if (bytesEqualTo(word, ' ') != kAllBytes)
+      break;
+    n -= 8;
+  }
+  while (n > 0 && s[n - 1] == ' ')
+    --n;
+  return n;
+}
+
 size_t firstNonBlank(llvm::StringRef s) {
   size_t i = 0;
   while (i < s.size() && isExcerptSpace(s[i]))
@@ -466,8 +485,7 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     sourceLine.insert(0, 1, ' ');
     caretLine.insert(0, 1, ' ');
   }
-  while (!caretLine.empty() && caretLine.back() == ' ')
-    caretLine.pop_back();
+  caretLine.resize(withoutTrailingBlanks(caretLine));
   caretLine = markup(std::move(caretLine), settings);
 
   if (settings.height >= 2 && !settings.indicatorAbove)

@@ -460,6 +460,25 @@ TEST(SourceExcerpt, TokenLengthsOfEachSourceManager) {
   }
 }
 
+// The indicator line ends at its last mark, however many blanks of the source line follow
+// it (the blanks are dropped eight at a time, then one at a time).
+TEST(SourceExcerpt, IndicatorLineEndsAtItsLastMark) {
+  ExcerptSettings s;
+  for (unsigned after : {0u, 1u, 7u, 8u, 9u, 16u, 17u, 40u}) {
+    const std::string line = "ab c" + std::string(after, 'x');
+    const std::string expected = line + "\n  ^\n";
+    EXPECT_EQ(excerpt(line + "\n", 2, s), expected) << after;
+    SourceFixture source(line + "\n");
+    clang::LangOptions lang;
+    std::string out;
+    llvm::raw_string_ostream os(out);
+    ExcerptLine last;
+    emitSourceExcerpt(os, source.full(0), clang::CharSourceRange::getCharRange(source.at(1), source.at(3)), {}, lang,
+                      s, last);
+    EXPECT_EQ(out, line + "\n^~~\n") << after;
+  }
+}
+
 TEST(SourceExcerpt, TabsPlaceTheIndicatorByExpandedColumn) {
   ExcerptSettings s;
   EXPECT_EQ(excerpt("\tx = 1;\n", 1, s), "\tx = 1;\n        ^\n");
