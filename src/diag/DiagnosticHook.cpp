@@ -374,7 +374,7 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   if (dropsUnissuableNumber(context, number, type, unsuppressible, internal))
     return false;
 
-  params = MessageParameters();
+  params.clearKeepingRoom();
   llvm::SmallString<256> text;
   formatMessage(info, /*withDeclarationTypes=*/false, &params, text);
   if (info.hasSourceManager())
@@ -383,7 +383,7 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   const DiagnosticSubject subject = currentDiagnosticSubject();
   params.subjectDecl = subject.decl;
   params.subjectStmt = subject.stmt;
-  params.text = text.str().str();
+  params.text.assign(text.data(), text.size());
   params.appended = context.appendTable.textFor(number, params);
   if (!params.appended.empty())
     params.text += " " + params.appended;

@@ -13,6 +13,7 @@
 
 #include "clang/Basic/LangOptions.h"
 #include "clang/Frontend/CompilerInstance.h"
+#include "llvm/ADT/ScopeExit.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/Support/raw_ostream.h"
 
@@ -65,8 +66,26 @@ void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level le
   issueHeldDiagnostics();
 }
 
+namespace {
+
+/// The parameter records of the messages being issued on this thread, one for each message
+/// issued while another is (a record is in use until its message is rendered): kept for the
+/// room their lists and texts have grown to.
+struct KeptParameters {
+  std::vector<std::unique_ptr<MessageParameters>> records;
+  size_t inUse = 0;
+};
+thread_local KeptParameters keptParameters;
+
+} // namespace
+
 bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const clang::Diagnostic &info) {
-  MessageParameters params;
+  KeptParameters &kept = keptParameters;
+  if (kept.inUse == kept.records.size())
+    kept.records.push_back(std::make_unique<MessageParameters>());
+  MessageParameters &params = *kept.records[kept.inUse++];
+  auto release = llvm::make_scope_exit([&] { --kept.inUse; });
+  params.clearKeepingRoom();
   if (!onDiagnostic(info, params))
     return false;
   ++accepted_;

@@ -28,6 +28,24 @@ struct MessageParameters {
   std::string text;
   /// The -append texts alone, joined by ", ".
   std::string appended;
+
+  /// Back to the state of a new record, keeping the room the lists and texts have grown to
+  /// (a record is filled anew for each message). Every member is cleared here.
+  void clearKeepingRoom() {
+    symbols.clear();
+    strings.clear();
+    types.clear();
+    location = UniversalLocation();
+    anchor = nullptr;
+    subjectDecl = nullptr;
+    subjectStmt = nullptr;
+    text.clear();
+    appended.clear();
+  }
 };
+// A member added to the record must be cleared by clearKeepingRoom too.
+static_assert(sizeof(MessageParameters) == 3 * sizeof(std::vector<int>) + sizeof(UniversalLocation) +
+                                               3 * sizeof(void *) + 2 * sizeof(std::string),
+              "clearKeepingRoom clears every member");
 
 } // namespace tarvex
