@@ -71,6 +71,30 @@ const char *scanFormat(const char *begin, const char *end, char target) {
   return end;
 }
 
+} // namespace
+
+const char *closingBraceOfArgument(const char *begin, const char *end) {
+  // Each place's answer is kept with how far its search went.
+  struct Found {
+    const char *at, *searchedTo; // `at` before `searchedTo`: the brace; else none up to there
+  };
+  thread_local llvm::DenseMap<const char *, Found> places;
+  auto [entry, added] = places.try_emplace(begin, Found{nullptr, nullptr});
+  Found &found = entry->second;
+  if (!added) {
+    // The search is the same over the same text up to the nearer end.
+    if (found.at != found.searchedTo)
+      return found.at < end ? found.at : end;
+    if (end <= found.searchedTo)
+      return end;
+  }
+  const char *at = scanFormat(begin, end, '}');
+  found = {at, end};
+  return at;
+}
+
+namespace {
+
 /// Clang's plural conditions: "1", "[2,4]", "%100=[11,13]", separated by ','.
 bool testPluralRange(uint64_t value, const char *&start, const char *end) {
   if (*start != '[') {
@@ -314,8 +338,9 @@ void appendNamedDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, 
 
 class Formatter {
 public:
-  Formatter(const clang::Diagnostic &info, bool withTypes, MessageParameters *params)
-      : info_(info), withTypes_(withTypes), params_(params) {
+  /// `stableText`: the description formatted stays in place all run long.
+  Formatter(const clang::Diagnostic &info, bool withTypes, MessageParameters *params, bool stableText = false)
+      : info_(info), withTypes_(withTypes), stableText_(stableText), params_(params) {
     for (unsigned i = 0; i < info.getNumArgs(); ++i)
       if (info.getArgKind(i) == clang::DiagnosticsEngine::ak_qualtype)
         qualTypeVals_.push_back(info.getRawArg(i));
@@ -344,7 +369,7 @@ public:
         modifier = llvm::StringRef(m, size_t(p - m));
         if (p != end && *p == '{') {
           const char *argStart = ++p;
-          p = scanFormat(p, end, '}');
+          p = stableText_ ? closingBraceOfArgument(p, end) : scanFormat(p, end, '}');
           argument = llvm::StringRef(argStart, size_t(p - argStart));
           if (p != end)
             ++p;
@@ -576,6 +601,7 @@ private:
 
   const clang::Diagnostic &info_;
   bool withTypes_;
+  bool stableText_;
   MessageParameters *params_;
   llvm::SmallVector<clang::DiagnosticsEngine::ArgumentValue, 8> prevArgs_;
   llvm::SmallVector<intptr_t, 4> qualTypeVals_;
@@ -622,7 +648,8 @@ void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, Mes
     removeAnnotations(description, clean);
     text = std::string(clean.str());
   }
-  Formatter(info, withDeclarationTypes, params).format(text->data(), text->data() + text->size(), out, true);
+  Formatter(info, withDeclarationTypes, params, /*stableText=*/true)
+      .format(text->data(), text->data() + text->size(), out, true);
 }
 
 } // namespace tarvex

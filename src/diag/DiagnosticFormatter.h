@@ -26,6 +26,11 @@ void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description
                       bool withDeclarationTypes, MessageParameters *params,
                       llvm::SmallVectorImpl<char> &out);
 
+/// Where the argument of a modifier ("%select{...}") that opens just before `begin` closes:
+/// the first '}' outside nested braces before `end`, else `end`. For descriptions that stay
+/// in place all run long: the answer of each place is kept.
+const char *closingBraceOfArgument(const char *begin, const char *end);
+
 /// formatDiagnostic with the description of `info`'s id: the catalogue's text, or the front
 /// end's for an id without one.
 void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
