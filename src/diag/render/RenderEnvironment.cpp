@@ -55,10 +55,12 @@ public:
   }
   void restoreDiagnostic(unsigned previous) override { threadState().currentDiagnosticId = previous; }
   bool issueNote(unsigned messageNumber, const NoteParameters &note, bool loaded) override {
-    MessageParameters params;
-    params.strings = note.strings;
-    params.symbols = note.symbols;
-    params.text = note.text;
+    // The record is filled anew for each note and keeps its room.
+    MessageParameters &params = noteParameters_;
+    params.clearKeepingRoom();
+    params.strings.assign(note.strings.begin(), note.strings.end());
+    params.symbols.assign(note.symbols.begin(), note.symbols.end());
+    params.text.assign(note.text);
     params.location = note.location;
     if (!shouldIssueMessage(currentContext(), messageNumber, params, loaded))
       return false;
@@ -73,6 +75,9 @@ public:
   }
   void recordFatalMessage(unsigned messageNumber) override { noteFatalMessage(int(messageNumber)); }
   void endRunAfterFatal() override { exitLint(currentLint(), true); }
+
+private:
+  MessageParameters noteParameters_;
 };
 
 } // namespace
