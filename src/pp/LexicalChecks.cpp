@@ -593,7 +593,21 @@ private:
 
   /// Scans up to a location in a file. Tokens come mostly from the file of the one
   /// before: its range of locations is kept, so that no lookup is needed then.
-  void scanUpTo(clang::SourceLocation loc) {
+  [[gnu::noinline]] void scanUpTo(clang::SourceLocation loc) {
+    // Most tokens: the scan's messages may be issued and the location is in the file of
+    // the last scan.
+    const unsigned raw = loc.getRawEncoding();
+    if (scanGate_ == Gate::Open && !skipping_ && lastScan_ && raw >= lastBase_ && raw - lastBase_ <= lastSpan_) {
+      const size_t offset = raw - lastBase_;
+      if (lastScan_->position < offset)
+        lastScan_->position = rescan(*lastScan_, offset);
+      return;
+    }
+    scanUpToElsewhere(loc);
+  }
+  /// scanUpTo for the other cases: a location in another file, a quiet or undecided scan,
+  /// a skipped block.
+  [[gnu::noinline]] void scanUpToElsewhere(clang::SourceLocation loc) {
     if (skipping_)
       return; // the scan goes on once the skipped block's end is known
     const unsigned raw = loc.getRawEncoding();
