@@ -591,7 +591,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens()))
       if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
         ExprValue r = nonNull();
-        r.buffer = arrayBuffer(sub->getType(), c->getType());
+        r.buffer = keptArrayBuffer(sub->getType(), c->getType());
         r.pointee = localObject(sub);
         r.fixedStorage = staticStorage(sub);
         r.staticPointee = staticObject(sub);

@@ -2,6 +2,8 @@
 // pointers.
 #include "vt/walk/FunctionWalk.h"
 #include "vt/walk/EvaluatedInts.h"
+#include "vt/walk/UnitCache.h"
+#include "ast/ExpressionServices.h"
 #include "vt/Int128Interval.h"
 
 #include "clang/Basic/SourceManager.h"
@@ -204,6 +206,18 @@ std::optional<Buffer> FunctionWalk::arrayBuffer(clang::QualType array, clang::Qu
   b.elementSize = element;
   b.offset = int128(0);
   return b;
+}
+
+SharedOptional<Buffer> FunctionWalk::keptArrayBuffer(clang::QualType array, clang::QualType pointer) const {
+  // What `arrayBuffer` reads depends on the canonical types alone.
+  using Key = std::pair<const clang::Type *, const clang::Type *>;
+  static thread_local UnitCache<llvm::DenseMap<Key, SharedOptional<Buffer>>> kept;
+  auto [it, inserted] = kept.forGeneration(unitGeneration(ast_))
+                            .try_emplace(Key{array.getCanonicalType().getTypePtr(),
+                                             pointer.getCanonicalType().getTypePtr()});
+  if (inserted)
+    it->second = arrayBuffer(array, pointer);
+  return it->second;
 }
 
 bool FunctionWalk::knownSize(const ExprValue &count) {
