@@ -825,7 +825,7 @@ private:
   /// Removes the cells made since `mark` (a called body's variables) and the bindings of
   /// the declarations in `bound` and of those cells. Storage allocated at `kept` (what
   /// the call returns) outlives the body: its live heap cell comes back as a new cell.
-  void endCells(size_t mark, const std::vector<const clang::Decl *> &bound,
+  void endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bound,
                 const clang::Expr *kept = nullptr);
 
   /// Message 424: `how` (0 delete, 1 delete[], 2 free) does not match the way the storage
@@ -1081,6 +1081,11 @@ private:
   uint64_t bodySize(const clang::FunctionDecl *f) const;
 
   std::vector<std::unique_ptr<CallFrame>> frames_;
+  /// Frames of walks of called bodies that ended, emptied as a new frame is, for the next
+  /// calls: their vectors keep their room.
+  std::vector<std::unique_ptr<CallFrame>> spareFrames_;
+  std::unique_ptr<CallFrame> takeFrame();
+  void releaseFrame(std::unique_ptr<CallFrame> frame);
   /// The members of the object a constructor builds, and their cells.
   std::vector<std::pair<const clang::FieldDecl *, int>> ownMemberCells_;
   llvm::DenseMap<const clang::FieldDecl *, int> thisCellOf_;

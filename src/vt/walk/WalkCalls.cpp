@@ -460,7 +460,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
                    const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
                    unsigned skip, const CallValues &values, bool ownThis,
                    const clang::Decl *object) {
-  auto frame = std::make_unique<CallFrame>();
+  std::unique_ptr<CallFrame> frame = takeFrame();
   frame->callee = callee;
   frame->ownThis = ownThis;
   frame->thisObject = object;
@@ -479,7 +479,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
                       ProgressKind::SpecificWalk);
   const size_t mark = state_.cells.size();
   frame->cellMark = mark;
-  std::vector<const clang::Decl *> bound;
+  llvm::SmallVector<const clang::Decl *, 8> bound;
   for (unsigned i = 0; i < definition->getNumParams(); ++i) {
     const clang::ParmVarDecl *p = definition->getParamDecl(i);
     const clang::Expr *arg = args[i + skip];
@@ -565,7 +565,38 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
     reportRunProgress("--- " + callee->getNameAsString() + " returns " +
                           argumentText(result, std::nullopt) + "\n",
                       4, ProgressKind::SpecificWalk);
+  releaseFrame(std::move(frame));
   return result;
+}
+
+std::unique_ptr<FunctionWalk::CallFrame> FunctionWalk::takeFrame() {
+  if (spareFrames_.empty())
+    return std::make_unique<CallFrame>();
+  std::unique_ptr<CallFrame> frame = std::move(spareFrames_.back());
+  spareFrames_.pop_back();
+  return frame;
+}
+
+void FunctionWalk::releaseFrame(std::unique_ptr<CallFrame> frame) {
+  // As a new frame is; what the frame held goes now, as it went when frames were deleted.
+  // A field added to CallFrame is emptied here too, and the size follows.
+  static_assert(sizeof(CallFrame) == 1200, "releaseFrame empties every field of CallFrame");
+  CallFrame &f = *frame;
+  f.callee = nullptr;
+  f.location = clang::SourceLocation();
+  f.arguments.clear();
+  f.pointees.clear();
+  f.returns = deadState();
+  f.result.reset();
+  f.ownThis = false;
+  f.thisObject = nullptr;
+  f.entryBranchDepth = 0;
+  f.cellMark = 0;
+  f.referenceCells.clear();
+  f.splitsReturns = false;
+  f.returnsTrue = deadState();
+  f.returnsFalse = deadState();
+  spareFrames_.push_back(std::move(frame));
 }
 
 std::string FunctionWalk::callText(const CallFrame &f) const {
@@ -575,7 +606,7 @@ std::string FunctionWalk::callText(const CallFrame &f) const {
   return text + ")";
 }
 
-void FunctionWalk::endCells(size_t mark, const std::vector<const clang::Decl *> &bound,
+void FunctionWalk::endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bound,
                             const clang::Expr *kept) {
   int live = kept ? liveHeapCell(kept) : -1;
   std::optional<Cell> keptCell;
