@@ -748,7 +748,22 @@ private:
   /// What the arguments of one call name, and those cells as they were before each
   /// argument was walked; most calls have few arguments, and most arguments name no cell.
   using ArgumentTargets = llvm::SmallVector<ArgumentTarget, 4>;
-  using CellsBefore = llvm::SmallVector<llvm::SmallVector<Cell, 1>, 2>;
+  /// Those cells one argument's after another's, in one vector.
+  class CellsBefore {
+  public:
+    explicit CellsBefore(size_t arguments) : ends_(arguments, 0) {}
+    /// Adds a cell the next argument names; `close(i)` ends argument i's, in order.
+    void add(const Cell &c) { cells_.push_back(c); }
+    void close(size_t i) { ends_[i] = static_cast<uint32_t>(cells_.size()); }
+    llvm::ArrayRef<Cell> operator[](size_t i) const {
+      uint32_t begin = i ? ends_[i - 1] : 0;
+      return llvm::ArrayRef<Cell>(cells_.data() + begin, ends_[i] - begin);
+    }
+
+  private:
+    llvm::SmallVector<Cell, 2> cells_;
+    llvm::SmallVector<uint32_t, 8> ends_;
+  };
   ArgumentTarget argumentTarget(const clang::Expr *arg) const;
 
   /// The parameter an argument initializes (null for the object of a member operator and

@@ -342,7 +342,8 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallV
   for (size_t i = 0; i < args.size(); ++i) {
     targets[i] = argumentTarget(args[i]);
     for (int id : targets[i].cells)
-      before[i].push_back(state_.cells[id]);
+      before.add(state_.cells[id]);
+    before.close(i);
     const clang::MemberExpr *saved = libraryMemberArgument_;
     libraryMemberArgument_ = libraryCallee ? localMemberAddress(args[i]) : nullptr;
     values[i] = walkExpr(args[i]);
