@@ -918,6 +918,9 @@ private:
   /// variable declared in it still holds storage on every path that leaves it (429) or on
   /// some (593), nothing having freed, returned, stored or handed the storage over.
   void checkPointersAtBlockEnd(const clang::CompoundStmt *block);
+  /// The locals a block declares end with it: pointers to them point to ended storage,
+  /// and a use through one gives 449 (2434 where it ended on some paths only).
+  void endLocalStorage(const clang::CompoundStmt *block);
   /// The same for the pointers of the innermost scope, which ends at `end`.
   void checkPointersAtScopeEnd(clang::SourceLocation end, const clang::Stmt *scope);
 

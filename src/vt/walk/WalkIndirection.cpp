@@ -105,11 +105,15 @@ bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue 
     return false;
   report(at->getExprLoc(), at,
          value.life == Life::Freed ? diag::vt_always_freed : diag::vt_potentially_freed);
-  if (value.deallocation)
+  if (const auto *block = llvm::dyn_cast_or_null<clang::CompoundStmt>(value.deallocation))
+    report(block->getRBracLoc(), block, diag::vt_deallocated_here);
+  else if (value.deallocation)
     report(value.deallocation->getBeginLoc(), value.deallocation, diag::vt_deallocated_here);
-  // Of storage allocated on several paths, the first path's.
+  // Of storage allocated on several paths, the first path's; a local variable.
   noteAllocatedHere(value.allocation ? StorageSite(value.allocation)
-                    : value.origins.own ? value.site : StorageSite());
+                    : value.origins.own ? value.site
+                    : value.pointee     ? StorageSite(value.pointee)
+                                        : StorageSite());
   return true;
 }
 

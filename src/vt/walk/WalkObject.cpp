@@ -484,7 +484,9 @@ int FunctionWalk::pointeeCell(const clang::Expr *pointer) const {
 }
 
 int FunctionWalk::cellOfPointee(const Cell &c, bool orNull) const {
+  // Storage that ended designates no cell: a use through the pointer is checked as such.
   if ((c.kind != CellKind::NonNull && !(orNull && c.kind == CellKind::MaybeNull)) || !c.pointee || !c.buffer || !c.buffer->single ||
+      c.life != Life::Alive ||
       c.buffer->offset.isZero() != TriState::Yes)
     return -1;
   auto it = cellOf_.find(c.pointee);

@@ -161,8 +161,9 @@ struct Cell {
   const clang::VarDecl *staticPointee = nullptr;
   /// Where the storage a pointer points to the beginning of was allocated.
   const clang::Expr *allocation = nullptr;
-  /// Where the storage the pointer points to was deallocated.
-  const clang::Expr *deallocation = nullptr;
+  /// Where the storage the pointer points to was deallocated: the deallocation, or the
+  /// block a local variable ended with.
+  const clang::Stmt *deallocation = nullptr;
   /// Where the storage the pointer points to was made when no field above names it: a
   /// string literal, or the first path's storage where paths met (`MergedStorage::own`).
   StorageSite site;
@@ -359,7 +360,7 @@ struct ExprValue {
   const clang::VarDecl *pointee = nullptr;
   const clang::VarDecl *staticPointee = nullptr;
   const clang::Expr *allocation = nullptr;
-  const clang::Expr *deallocation = nullptr;
+  const clang::Stmt *deallocation = nullptr;
   StorageSite site;
   /// The stream a FILE pointer designates.
   uint32_t file = 0;

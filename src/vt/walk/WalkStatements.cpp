@@ -65,6 +65,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       threads->closeScope(block->getRBracLoc(), state_.locks);
     checkWritesAtBlockEnd(block);
     checkPointersAtBlockEnd(block);
+    endLocalStorage(block);
     if (verbose_)
       traceBlockEnd(block);
     trackedPointers_ -= blocks_.back().size();
@@ -228,6 +229,37 @@ void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
   --branchDepth;
   state_ = std::move(exits);
   clearPendingAssignments(state_);
+}
+
+void FunctionWalk::endLocalStorage(const clang::CompoundStmt *block) {
+  if (state_.dead)
+    return;
+  for (const clang::Stmt *s : block->body()) {
+    const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s);
+    if (!ds)
+      continue;
+    for (const clang::Decl *d : ds->decls()) {
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+      if (!v || !v->hasLocalStorage() || v->getType()->isReferenceType())
+        continue;
+      // Only a variable whose address was taken can be pointed to.
+      auto cell = cellOf_.find(v);
+
+      if (!v->getType()->isArrayType() &&
+          (cell == cellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()) ||
+           !state_.cells[cell->second].escaped))
+        continue;
+      for (size_t i = 0; i < state_.cells.size(); ++i) {
+        const Cell &c = std::as_const(state_.cells)[i];
+        if (c.pointee != v || c.life != Life::Alive ||
+            (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull))
+          continue;
+        Cell &w = state_.cells.write(i);
+        w.life = Life::Freed;
+        w.deallocation = block;
+      }
+    }
+  }
 }
 
 bool FunctionWalk::initializerDropped(const clang::VarDecl *v) const {
