@@ -468,8 +468,13 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     col += indicatorByte - map.bytes();
   if (caretLine.size() < col + indicator.size())
     caretLine.resize(col + indicator.size(), ' ');
-  caretLine.insert(col, settings.indicatorEscapeWidth, ' ');
-  caretLine.replace(col, indicator.size(), indicator);
+  if (settings.indicatorEscapeWidth != 0)
+    caretLine.insert(col, settings.indicatorEscapeWidth, ' ');
+  // The usual indicator is one character, put in its place.
+  if (indicator.size() == 1)
+    caretLine[col] = indicator[0];
+  else
+    caretLine.replace(col, indicator.size(), indicator);
 
   std::string fixItLine;
   if (!fixIts.empty() && settings.showFixits)
@@ -486,7 +491,8 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     caretLine.insert(0, 1, ' ');
   }
   caretLine.resize(withoutTrailingBlanks(caretLine));
-  caretLine = markup(std::move(caretLine), settings);
+  if (settings.escapeMarkup)
+    caretLine = markup(std::move(caretLine), settings);
 
   if (settings.height >= 2 && !settings.indicatorAbove)
     writeSourceLine(os, sourceLine, settings);
