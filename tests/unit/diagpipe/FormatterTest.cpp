@@ -298,6 +298,7 @@ TEST(Formatter, TypesKeptDuringAWalkPrintAsTheFrontEndPrintsThem) {
       {"%0 then %1", {u, w}, "'U' (aka 'unsigned int') then 'unsigned int'"},
       {"%0 then %1", {v, u}, "'V' (aka 'unsigned int') then 'U' (aka 'unsigned int')"},
       {"%0", {w}, "'unsigned int'"},
+      {"%0 and again %0", {u}, "'U' (aka 'unsigned int') and again 'U'"},
       {"%0 and %1", {s, w}, "'struct S' and 'unsigned int'"},
   };
   auto run = [&](const Case &c) {
