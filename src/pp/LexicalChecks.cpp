@@ -707,14 +707,26 @@ private:
     if (i >= n)
       return std::max(i, limit);
     bool lineStart = i == scan.stoppedAt ? scan.stoppedAtLineStart : i == 0 || t[i - 1] == '\n';
-    size_t &defineEnd = scan.defineEnd;
     const size_t end = std::min(limit, n);
+    // Most stretches between two tokens hold only blanks, line breaks, plain punctuation and
+    // words: they are passed without a call; the rest goes on in rescanFrom.
+    i = passPlain(t, i, end, lineStart);
+    if (i < end)
+      return rescanFrom(scan, i, lineStart, limit);
+    scan.stoppedAt = i;
+    scan.stoppedAtLineStart = lineStart;
+    return std::max(i, limit);
+  }
+
+  /// Passes, from `i` up to `end`, blanks, line breaks, plain punctuation and words that
+  /// nothing carries on; returns where it stopped: `end`, a special character, or a word
+  /// that may carry on (a number's '.', a splice, a raw string's quote).
+  static size_t passPlain(llvm::StringRef t, size_t i, size_t end, bool &lineStart) {
+    const size_t n = t.size();
     while (i < end) {
       switch (kCharClasses[uint8_t(t[i])]) {
       case Blank:
-        do
-          ++i;
-        while (i < end && kCharClasses[uint8_t(t[i])] == Blank);
+        ++i;
         continue;
       case Newline:
         lineStart = true;
@@ -722,25 +734,40 @@ private:
         continue;
       case Other:
         lineStart = false;
-        do
-          ++i;
-        while (i < end && kCharClasses[uint8_t(t[i])] == Other);
+        ++i;
         continue;
       case Word: {
-        lineStart = false;
         size_t k = i + 1;
         while (k < n && kCharClasses[uint8_t(t[k])] == Word)
           ++k;
-        // Most words end at a character that can carry on no number, splice or raw
-        // string; wordEnd reads the others.
         if (k < n && kWordContinuations[uint8_t(t[k])])
-          k = wordEnd(TextReader{t, lang_.Trigraphs != 0}, i, lang_.CPlusPlus);
+          return i;
+        lineStart = false;
         i = k;
         continue;
       }
-      case Special:
+      default:
+        return i;
+      }
+    }
+    return i;
+  }
+
+  /// rescan from `i`, where the line's first token is still to come when `lineStart`.
+  [[gnu::noinline]] size_t rescanFrom(FileScan &scan, size_t i, bool lineStart, size_t limit) {
+    llvm::StringRef t = scan.text;
+    size_t &defineEnd = scan.defineEnd;
+    const size_t end = std::min(limit, t.size());
+    while (i < end) {
+      i = passPlain(t, i, end, lineStart);
+      if (i >= end)
+        break;
+      if (kCharClasses[uint8_t(t[i])] == Word) {
+        // A word wordEnd reads on through.
+        lineStart = false;
+        i = wordEnd(TextReader{t, lang_.Trigraphs != 0}, i, lang_.CPlusPlus);
+      } else {
         i = special(scan, i, lineStart, defineEnd);
-        continue;
       }
     }
     scan.stoppedAt = i;
