@@ -1080,6 +1080,9 @@ private:
   const llvm::SmallVector<const clang::VarDecl *, 4> &blockLocals(const clang::CompoundStmt *block);
   /// The write still waiting to be read in the cell of `v`, if any.
   const clang::Expr *unreadWrite(const clang::VarDecl *v) const;
+  /// 838 for a write that every path overwrote in branches (the paths met again at its
+  /// depth or above) before any read.
+  void checkWritesOverwrittenOnEveryPath();
   /// Where a write happened in the walked function: for a write made by a called body
   /// (flag cw), the call.
   clang::SourceLocation writeLocation(const clang::Expr *write) const;
@@ -1302,6 +1305,10 @@ private:
       blockLocals_;
   /// Writes that some path has read: a return on another path does not report them.
   llvm::DenseSet<const clang::Expr *> readWrites_;
+  /// Writes a branch overwrote unread, and the first assignment that did; the cells that
+  /// hold such a write, until the paths meet (`checkWritesOverwrittenOnEveryPath`).
+  llvm::DenseMap<const clang::Expr *, const clang::Expr *> firstOverwrites_;
+  llvm::SmallVector<int, 4> overwrittenCells_;
   friend class WalkScopeView;
   /// The scope depth and branch depth of each local variable's declaration.
   llvm::DenseMap<const clang::VarDecl *, std::pair<unsigned, unsigned>> localScopes_;

@@ -186,6 +186,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
       onTrue.locks.arriveAt(c->getTrueExpr()->getEndLoc());
     }
     mergeInto(state_, std::move(onTrue));
+    checkWritesOverwrittenOnEveryPath();
     if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
       t->settle(state_.locks, *lockEntry, "conditional", c->getCond()->getBeginLoc(), LockConditional);
     if (aDead)

@@ -227,7 +227,7 @@ void forgetMaybeNull(State &s) {
 }
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 144, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 152, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
@@ -238,7 +238,8 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.staticPointee == b.staticPointee &&
          a.allocation == b.allocation && a.deallocation == b.deallocation && a.site == b.site &&
-         a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth && a.file == b.file &&
+         a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth &&
+         a.overwritten == b.overwritten && a.overwrittenDepth == b.overwrittenDepth && a.file == b.file &&
          a.real == b.real && a.member == b.member && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
 
@@ -285,6 +286,8 @@ void mergeCell(Cell &target, const Cell &source) {
   target.loopUninitDepth = std::max(target.loopUninitDepth, source.loopUninitDepth);
   if (target.pendingAssignment != source.pendingAssignment)
     target.pendingAssignment = nullptr;
+  if (target.overwritten != source.overwritten)
+    target.overwritten = nullptr;
   if (target.custody != source.custody)
     target.custody = Custody::Possible;
   target.handedOver |= source.handedOver;

@@ -552,13 +552,22 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   checkAddressEscape(b, v);
   hooks_.threads.noteAccess(b, ownerOf_[id], vt::ThreadAccess::Write);
   Cell &c = state_.cells.write(id);
-  // Overwritten on every path from the earlier assignment (not in a branch entered since).
-  if (c.pendingAssignment && !c.escaped && generalWalk() && branchDepth <= c.pendingDepth &&
+  // Overwritten on every path from the earlier assignment (not in a branch entered since),
+  // and read on no path walked so far (a branch that read it may have returned).
+  if (c.pendingAssignment && !c.escaped && generalWalk() && !readWrites_.contains(c.pendingAssignment) &&
       llvm::isa<clang::VarDecl>(declOf_[id])) {
-    report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
-        << static_cast<const clang::NamedDecl *>(declOf_[id]);
-    report(c.pendingAssignment->getExprLoc(), c.pendingAssignment,
-                   diag::note_previous_assignment);
+    if (branchDepth <= c.pendingDepth) {
+      report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
+          << static_cast<const clang::NamedDecl *>(declOf_[id]);
+      report(c.pendingAssignment->getExprLoc(), c.pendingAssignment, diag::note_previous_assignment);
+    } else if (!c.overwritten) {
+      // Overwritten on this branch's paths: told where every path met did the same.
+      c.overwritten = c.pendingAssignment;
+      c.overwrittenDepth = c.pendingDepth;
+      firstOverwrites_.try_emplace(c.overwritten, b);
+      if (!llvm::is_contained(overwrittenCells_, id))
+        overwrittenCells_.push_back(id);
+    }
   }
   if (b->getType()->isPointerType())
     checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
@@ -714,7 +723,32 @@ void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clan
   }
   Cell &c = state_.cells.write(id);
   c.pendingAssignment = write;
-  c.pendingDepth = branchDepth;
+  c.pendingDepth = depthMark(branchDepth);
+}
+
+void FunctionWalk::checkWritesOverwrittenOnEveryPath() {
+  if (overwrittenCells_.empty() || state_.dead || abandoned_ || !generalWalk())
+    return;
+  size_t kept = 0;
+  for (int id : overwrittenCells_) {
+    const Cell &c = std::as_const(state_.cells)[id];
+    if (!c.overwritten)
+      continue;
+    if (branchDepth > c.overwrittenDepth) {
+      overwrittenCells_[kept++] = id;
+      continue;
+    }
+    const clang::Expr *write = c.overwritten;
+    state_.cells.write(id).overwritten = nullptr;
+    if (readWrites_.contains(write))
+      continue;
+    const clang::Expr *by = firstOverwrites_.lookup(write);
+    report(llvm::cast<clang::BinaryOperator>(by)->getOperatorLoc(), by,
+           diag::write_after_assignment_without_read)
+        << static_cast<const clang::NamedDecl *>(declOf_[id]);
+    report(write->getExprLoc(), write, diag::note_previous_assignment);
+  }
+  overwrittenCells_.resize(kept);
 }
 
 const llvm::SmallVector<const clang::VarDecl *, 4> &

@@ -169,9 +169,14 @@ struct Cell {
   StorageSite site;
   /// The last assignment, while its value has not been read.
   const clang::Expr *pendingAssignment = nullptr;
+  /// An assignment whose value a deeper branch overwrote before any read: where the paths
+  /// meet and every one of them overwrote it, it was never read.
+  const clang::Expr *overwritten = nullptr;
   /// How deeply branched the walk was at that assignment: an assignment in a deeper
   /// branch overwrites it on some paths only.
-  unsigned pendingDepth = 0;
+  uint16_t pendingDepth = 0;
+  /// How deeply branched the walk was at `overwritten`.
+  uint16_t overwrittenDepth = 0;
   /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
   uint32_t file = 0;
   /// The interval of a floating value (see `FloatPool`); 0 for none.
@@ -391,6 +396,8 @@ inline bool isIntegerLike(clang::QualType t) {
 /// the point the walk of the calling thread has reached. Constant-initialized, so that every
 /// use reads the thread's own storage directly, with no initialization wrapper.
 extern constinit thread_local unsigned branchDepth;
+/// A branch depth as a cell keeps it (deeper than its range counts as the deepest).
+inline uint16_t depthMark(unsigned depth) { return static_cast<uint16_t>(std::min(depth, 0xffffu)); }
 
 void mergeCell(Cell &target, const Cell &source);
 

@@ -402,7 +402,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
       !state_.dead) {
     Cell &written = state_.cells.write(id);
     written.pendingAssignment = init;
-    written.pendingDepth = branchDepth;
+    written.pendingDepth = depthMark(branchDepth);
   }
 }
 
@@ -532,6 +532,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
   }
   mergeInto(exits, std::move(state_));
   state_ = std::move(exits);
+  checkWritesOverwrittenOnEveryPath();
   if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
     t->settle(state_.locks, *lockEntry, "if", first->getIfLoc(), LockIf);
   // A branch that ended its paths (return, noreturn call) may have ended exactly the

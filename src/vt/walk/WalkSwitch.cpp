@@ -51,6 +51,7 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
     mergeInto(state_, std::move(entry));
   }
   jumpTargets_.pop_back();
+  checkWritesOverwrittenOnEveryPath();
   if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
     t->settle(state_.locks, *lockEntry, "switch", s->getBeginLoc(), LockSwitch);
 }
