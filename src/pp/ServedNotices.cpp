@@ -49,6 +49,9 @@ public:
         flush(*file, ~0u);
   }
 
+  /// The tokens the watcher is not called for (see watchNextNotice).
+  const TokenQuietSpan *quietSpan() const { return &quiet_; }
+
   void onToken(const clang::Token &token) {
     if (!watching_)
       return;
@@ -113,6 +116,9 @@ private:
       watchStart_ = current_->start;
       watchedOffset_ = current_->source->notices[current_->next].offset;
     }
+    // The tokens onToken returns on at once: all while none is watched, else the file's
+    // own up to the notice (a macro's location encodes above every file location).
+    quiet_ = watching_ ? TokenQuietSpan{watchStart_, watchedOffset_} : TokenQuietSpan{0, ~0u};
   }
 
   /// Reports the notices before `offset` that lie in no excluded region.
@@ -170,6 +176,7 @@ private:
   /// offset of that notice (see watchNextNotice).
   bool watching_ = false;
   unsigned watchStart_ = 0, watchedOffset_ = 0;
+  TokenQuietSpan quiet_{0, ~0u};
 };
 
 } // namespace
@@ -180,7 +187,7 @@ void installServedNotices(clang::CompilerInstance &ci) {
   ServedNotices *watcher = notices.get();
   pp.addPPCallbacks(std::move(notices));
   // The preprocessor owns its callbacks and outlives its token watchers.
-  addTokenWatcher(pp, watcher);
+  addTokenWatcher(pp, watcher, nullptr, watcher->quietSpan());
 }
 
 } // namespace tarvex

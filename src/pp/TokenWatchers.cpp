@@ -69,8 +69,10 @@ TokenWatcherList &listOf(clang::Preprocessor &pp) {
       all->braceSeen = token.getKind() == all->watchedBrace;
       if (const std::atomic<bool> *wake = all->wake; wake && wake->load(std::memory_order_relaxed)) [[unlikely]]
         all->sortAwake();
+      const unsigned raw = token.getLocation().getRawEncoding();
       for (const TokenWatcher &w : all->watchers)
-        w.call(w.object, token);
+        if (!w.quiet || raw - w.quiet->begin > w.quiet->span)
+          w.call(w.object, token);
     });
   }
   return *list;

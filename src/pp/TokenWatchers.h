@@ -10,6 +10,12 @@ class Token;
 
 namespace tarvex {
 
+/// The tokens a watcher has no use for, read before it is called: those whose location's
+/// raw encoding lies in [begin, begin + span] (all tokens with begin 0 and the largest span).
+struct TokenQuietSpan {
+  unsigned begin = 0, span = 0;
+};
+
 /// A watcher of tokens: a plain function called with its object, one indirect call for
 /// each token.
 struct TokenWatcher {
@@ -18,6 +24,8 @@ struct TokenWatcher {
   /// When given, the watcher sleeps until this flag is set (it has nothing to do before):
   /// the tokens cost one load of the flag between them, not a call to each sleeper.
   const std::atomic<bool> *wakesOn = nullptr;
+  /// When given, the watcher is not called for the tokens it spans (the watcher keeps it).
+  const TokenQuietSpan *quiet = nullptr;
 };
 
 /// Adds a watcher of the tokens `pp` hands on; watchers run in the order added.
@@ -32,12 +40,13 @@ void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 /// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on (from the first token
 /// after `wakesOn` is set, when given).
 template <class Watcher>
-void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher, const std::atomic<bool> *wakesOn = nullptr) {
+void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher, const std::atomic<bool> *wakesOn = nullptr,
+                     const TokenQuietSpan *quiet = nullptr) {
   addTokenWatcher(pp, TokenWatcher{watcher,
                                    [](void *object, const clang::Token &token) {
                                      static_cast<Watcher *>(object)->onToken(token);
                                    },
-                                   wakesOn});
+                                   wakesOn, quiet});
 }
 
 } // namespace tarvex
