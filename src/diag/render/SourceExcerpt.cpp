@@ -162,9 +162,18 @@ size_t ColumnMap::startOfPreviousColumn(size_t byte) const {
 
 namespace {
 
+/// The excerpt's line: its file, number, and the offsets [lineStart, lineStart + length] of
+/// its text, which holds no line end.
 struct LinePosition {
   clang::FileID file;
   unsigned line;
+  size_t lineStart = 0, length = 0;
+
+  /// Whether a place of `file` lies on the text: its line is then this one and its column
+  /// counts from the line's start, as the source manager counts them.
+  bool holds(clang::FileID placeFile, unsigned offset) const {
+    return placeFile == file && offset >= lineStart && offset <= lineStart + length;
+  }
 };
 
 /// The length of the token at `loc`, measured once per location.
@@ -192,18 +201,20 @@ void underlineRange(const clang::CharSourceRange &range, const LinePosition &her
   auto [eFile, eOffset] = sm.getDecomposedExpansionLoc(e);
   if (bFile != here.file || eFile != here.file)
     return;
-  unsigned beginLine = sm.getLineNumber(bFile, bOffset);
-  unsigned endLine = sm.getLineNumber(eFile, eOffset);
+  // Ends on the excerpt's line are placed on it without asking the source manager.
+  const bool beginHere = here.holds(bFile, bOffset), endHere = here.holds(eFile, eOffset);
+  unsigned beginLine = beginHere ? here.line : sm.getLineNumber(bFile, bOffset);
+  unsigned endLine = endHere ? here.line : sm.getLineNumber(eFile, eOffset);
   if (beginLine > here.line || endLine < here.line)
     return;
   size_t start = 0;
   if (beginLine == here.line) {
-    unsigned col = sm.getColumnNumber(bFile, bOffset);
+    unsigned col = beginHere ? unsigned(bOffset - here.lineStart + 1) : sm.getColumnNumber(bFile, bOffset);
     start = col ? col - 1 : 0;
   }
   size_t end = sourceLine.size();
   if (endLine == here.line) {
-    unsigned col = sm.getColumnNumber(eFile, eOffset);
+    unsigned col = endHere ? unsigned(eOffset - here.lineStart + 1) : sm.getColumnNumber(eFile, eOffset);
     if (col == 0) {
       end = caretLine.size();
     } else {
@@ -454,7 +465,7 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   std::string &caretLine = last.caretLine;
   caretLine.assign(line.size(), ' ');
   const ColumnMap &map = *last.map;
-  LinePosition here{file, last.lineNo};
+  LinePosition here{file, last.lineNo, lineStart, last.text.size()};
 
   for (const clang::CharSourceRange &range : ranges)
     underlineRange(range, here, line, map, caretLine, sm, langOpts, settings.fillCharacter, last);

@@ -479,6 +479,57 @@ TEST(SourceExcerpt, IndicatorLineEndsAtItsLastMark) {
   }
 }
 
+// Range ends on the excerpt's line are placed by their offsets from the line's start, ends
+// elsewhere by the source manager: every char range of a file whose lines end in LF, CRLF
+// and CR (one holding a null byte before the indicator) underlines from its begin's column
+// on the line, or the line's start, to its end's column, or the line's end.
+TEST(SourceExcerpt, RangeEndsOnAndOffTheLine) {
+  const std::string text("ab\0cd ef\r\ngh ij\nkl\rmn op\n", 27);
+  SourceFixture source(text);
+  clang::SourceManager &sm = source.sm();
+  clang::LangOptions lang;
+  ExcerptSettings s;
+  s.printableSourceText = true;
+  for (unsigned at : {4u, 11u, 19u, 22u}) {
+    const unsigned line = sm.getLineNumber(sm.getMainFileID(), at);
+    const unsigned lineStart = at - (sm.getColumnNumber(sm.getMainFileID(), at) - 1);
+    ExcerptLine last;
+    std::string bare;
+    llvm::raw_string_ostream bareOs(bare);
+    emitSourceExcerpt(bareOs, source.full(at), {}, {}, lang, s, last);
+    const std::string sourceLine = bare.substr(0, bare.find('\n') + 1);
+    for (unsigned b = 0; b < text.size(); ++b)
+      for (unsigned e = b; e < text.size(); ++e) {
+        const unsigned bLine = sm.getLineNumber(sm.getMainFileID(), b), eLine = sm.getLineNumber(sm.getMainFileID(), e);
+        // The printable line shows the null byte as "<U+0000>": columns past it move on.
+        auto column = [&](unsigned offset) {
+          unsigned c = offset - lineStart;
+          return text.compare(lineStart, 2, "ab") == 0 && c > 2 ? c + 7 : c;
+        };
+        std::string caret(sourceLine.size() + 1, ' ');
+        if (bLine <= line && eLine >= line) {
+          // The source manager gives the line feed of a CR LF pair the column of its carriage
+          // return when it was asked for that line last, else column 1.
+          const bool feedAfterReturn = text[b] == '\n' && b > lineStart && text[b - 1] == '\r';
+          size_t from = bLine != line ? 0 : !feedAfterReturn ? column(b) : eLine == line ? column(b - 1) : 0;
+          // The line feed of a CR LF pair has the column of its carriage return.
+          const unsigned last = text[e] == '\n' && e > lineStart && text[e - 1] == '\r' ? e - 1 : e;
+          size_t to = eLine == line ? column(last) : sourceLine.size() - 1;
+          for (size_t c = from; c < to; ++c)
+            caret[c] = '~';
+        }
+        caret[column(at)] = '^';
+        while (caret.back() == ' ')
+          caret.pop_back();
+        std::string out;
+        llvm::raw_string_ostream os(out);
+        emitSourceExcerpt(os, source.full(at), clang::CharSourceRange::getCharRange(source.at(b), source.at(e)), {},
+                          lang, s, last);
+        EXPECT_EQ(out, sourceLine + caret + "\n") << at << " " << b << " " << e;
+      }
+  }
+}
+
 TEST(SourceExcerpt, TabsPlaceTheIndicatorByExpandedColumn) {
   ExcerptSettings s;
   EXPECT_EQ(excerpt("\tx = 1;\n", 1, s), "\tx = 1;\n        ^\n");
