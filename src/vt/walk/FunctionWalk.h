@@ -900,8 +900,10 @@ private:
 
   /// Whether a callee may keep a pointer argument: any function but one of the C library,
   /// which keeps none given for a typed object or through an ellipsis (a `void *` may be
-  /// user data handed on, as to a thread).
-  static bool mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param);
+  /// user data handed on, as to a thread), nor the buffer a copying, filling or reading
+  /// function of the library writes (`semantics`, when the callee has some).
+  static bool mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param,
+                              const FunctionSemantics *semantics);
   /// malloc, calloc, realloc or free of the library: given sizes and the storage they
   /// allocate, they reach no other storage the caller holds (the objects allocated stay).
   static bool libraryAllocator(const clang::FunctionDecl *callee, const FunctionSemantics *semantics);

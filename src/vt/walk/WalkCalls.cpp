@@ -183,7 +183,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       releaseCustody(values[i]);
     else if (int derived = derivedFrom(call->getArg(i));
              (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
-             mayKeepArgument(callee, param) &&
+             mayKeepArgument(callee, param, semantics) &&
              !(semantics && semantics->functionKind == FunctionKind_free))
       handOver(values[i], targets[i]), handOver(derived);
   }
@@ -718,10 +718,27 @@ void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTar
   }
 }
 
-bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param) {
+/// The library's functions that write through a `void *` buffer argument and keep nothing
+/// of it.
+static bool writesBufferOnly(int32_t kind) {
+  switch (kind) {
+  case FunctionKind_fread:
+  case FunctionKind_memcpy:
+  case FunctionKind_memmove:
+  case FunctionKind_memset:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param,
+                                   const FunctionSemantics *semantics) {
   if (!callee || llvm::isa<clang::CXXMethodDecl>(callee) ||
       !isLibraryDecl(callee->getCanonicalDecl()))
     return true;
+  if (semantics && writesBufferOnly(semantics->functionKind))
+    return false;
   const auto *pt = param ? param->getType()->getAs<clang::PointerType>() : nullptr;
   return pt && pt->getPointeeType()->isVoidType() && !pt->getPointeeType().isConstQualified();
 }
