@@ -63,6 +63,20 @@ LockStateSet translate(const LockStateSet &set, const std::vector<uint32_t> &tab
   return result;
 }
 
+/// Whether the table maps every index to itself (a first module without lockers).
+bool isIdentity(const std::vector<uint32_t> &table) {
+  for (uint32_t i = 0; i < table.size(); ++i)
+    if (table[i] != i)
+      return false;
+  return true;
+}
+
+/// `translate` of a set the summary gives up: taken over whole when the table changes no
+/// index (the states stay distinct and in the same order).
+LockStateSet takeTranslated(LockStateSet &set, const std::vector<uint32_t> &table, bool identity) {
+  return identity ? std::move(set) : translate(set, table);
+}
+
 BitSet translate(const BitSet &set, const std::vector<uint32_t> &table) {
   BitSet result;
   for (uint32_t i = 0; i < set.size() && i < table.size(); ++i)
@@ -265,6 +279,7 @@ void GlobalImp::merge(ModuleSummary &m) {
     g.lockEvents.insert(g.lockEvents.end(), u.lockEvents.begin(), u.lockEvents.end());
     mutexTable.push_back(it->second);
   }
+  const bool sameMutexes = isIdentity(mutexTable);
   auto noteConflict = [&](auto &conflicts, const GlobalFunction &g, uint32_t index) {
     conflicts[m.moduleNumber].try_emplace(g.key, index);
     TaLocation other = g.definedAt.isNull() ? g.declaredAt : g.definedAt;
@@ -344,7 +359,7 @@ void GlobalImp::merge(ModuleSummary &m) {
     g.relocked = translate(f.relocked, mutexTable);
     g.declaredAt = f.declaredAt;
     g.definedAt = f.definedAt;
-    g.bodyLockStates = translate(f.lockStates, mutexTable);
+    g.bodyLockStates = takeTranslated(f.lockStates, mutexTable, sameMutexes);
     for (ModuleSummary::Access &a : f.accesses) {
       uint32_t variable = variableKeys_.at(a.variableKey);
       BitSet held = translate(a.held, mutexTable);
@@ -356,8 +371,8 @@ void GlobalImp::merge(ModuleSummary &m) {
       else
         it->locations.insert(it->locations.end(), a.locations.begin(), a.locations.end());
     }
-    for (const auto &[calleeKey, states] : f.calls)
-      g.calls.try_emplace(functionIndexOf(calleeKey), translate(states, mutexTable));
+    for (auto &[calleeKey, states] : f.calls)
+      g.calls.try_emplace(functionIndexOf(calleeKey), takeTranslated(states, mutexTable, sameMutexes));
   }
 }
 
