@@ -465,6 +465,11 @@ int FunctionWalk::cellIndex(const clang::Expr *e) const {
   } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
              u && u->getOpcode() == clang::UO_Deref) {
     id = pointeeCell(u->getSubExpr());
+  } else if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
+    // Element 0 of a pointer to a single variable is the variable.
+    const auto *index = llvm::dyn_cast<clang::IntegerLiteral>(a->getIdx()->IgnoreParenImpCasts());
+    if (index && index->getValue().isZero())
+      id = pointeeCell(a->getBase());
   } else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
              b && b->getOpcode() == clang::BO_PtrMemD) {
     id = memberPointerCell(b);
