@@ -175,6 +175,8 @@ void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, const clang::S
   raiseHookEvent(manager, he::vt_dbg_break, &record, unitLocation(at->getBeginLoc()));
 }
 
+bool valueTrackingStepsIdle() { return hooksIdle(hookManager()); }
+
 void raiseDeclarationEndEvent(const clang::Decl *decl) {
   LintHookManager &manager = hookManager();
   if (hooksIdle(manager))

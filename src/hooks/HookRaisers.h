@@ -39,6 +39,8 @@ bool raiseProgressEvent(const std::string &text, int kind);
 /// the scopes the walk has open there, at the statement's beginning (looked up only when
 /// an action may see it).
 void raiseValueTrackingStepEvent(const ValueTrackingScopes &walk, const clang::Stmt *at);
+/// Whether no action listens and no trace of hook events is on, so that a step raises nothing.
+bool valueTrackingStepsIdle();
 /// shutdown, once per thread, when the orderly exit begins.
 void raiseShutdownEvent(int32_t fatalError, uint64_t exitCode);
 

@@ -1122,6 +1122,9 @@ private:
   uint64_t budget_ = 0;
   int depthLimit_ = 1;
   bool verbose_ = false;
+  /// Whether a statement step may raise the hook event of a step: no hook listens when the
+  /// walk begins, and none can start listening in a walk no debugger may stop.
+  bool stepEvents_ = true;
   /// Flag ai: what a call may write through a pointer counts as initialized.
   bool initializedByCalls_ = false;
   /// Flag zi.

@@ -8,6 +8,7 @@
 #include "contexts/QuietUnits.h"
 #include "core/RunConfig.h"
 #include "diag/LintDiagnosticConsumer.h"
+#include "hooks/HookRaisers.h"
 #include "options/SteppingRequests.h"
 
 #include <clang/Basic/SourceManager.h>
@@ -60,6 +61,7 @@ void FunctionWalk::run() {
   depthLimit_ = context.valueTracking.depth;
   budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
   verbose_ = context.isOn(Flag::dbg_v);
+  stepEvents_ = (debugger_ && debugger_->mayStop()) || !valueTrackingStepsIdle();
   traceWalk = verbose_;
   if (verbose_)
     threadErrs() << "starting general walk of '" << function_->getNameAsString() << "' (walk "

@@ -15,7 +15,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   if (!enter(s))
     return;
   ++nodes_;
-  if (!llvm::isa<clang::CompoundStmt>(s))
+  if (stepEvents_ && !llvm::isa<clang::CompoundStmt>(s))
     raiseValueTrackingStepEvent(WalkScopeView(*this), s);
   if (debugger_ && debugger_->mayStop()) {
     debugger_->onStatement(s, ast_, *this);
