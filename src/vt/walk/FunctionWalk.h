@@ -824,8 +824,9 @@ private:
   bool isVirtualDispatch(const clang::CXXMethodDecl *m, const clang::Expr *site) const;
   /// A recursive call whose arguments a later pass can replay.
   bool recordableRecursion(const clang::FunctionDecl *definition, const clang::Expr *site) const;
+  /// `semantics`: those of `callee`, which the caller has asked for already.
   bool mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
-               const clang::FunctionDecl *&definition);
+               const clang::FunctionDecl *&definition, const FunctionSemantics *semantics);
 
   /// Walks the body of `definition` for one call: value parameters are new cells holding
   /// the arguments' values, reference parameters name the caller's cells, the returns
@@ -902,11 +903,12 @@ private:
   /// which keeps none given for a typed object or through an ellipsis (a `void *` may be
   /// user data handed on, as to a thread), nor the buffer a copying, filling or reading
   /// function of the library writes (`semantics`, when the callee has some).
-  static bool mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param,
-                              const FunctionSemantics *semantics);
+  /// `libraryCallee`: the callee is library code.
+  static bool mayKeepArgument(const clang::FunctionDecl *callee, bool libraryCallee,
+                              const clang::ParmVarDecl *param, const FunctionSemantics *semantics);
   /// malloc, calloc, realloc or free of the library: given sizes and the storage they
   /// allocate, they reach no other storage the caller holds (the objects allocated stay).
-  static bool libraryAllocator(const clang::FunctionDecl *callee, const FunctionSemantics *semantics);
+  static bool libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics);
 
   /// The custody a pointer variable's cell holds where the variable ends: none for a null
   /// pointer, for one whose address escaped and for one handed over.
@@ -926,10 +928,9 @@ private:
   /// The same for the pointers of the innermost scope, which ends at `end`.
   void checkPointersAtScopeEnd(clang::SourceLocation end, const clang::Stmt *scope);
 
-  /// Flag fc: a function that is not library code takes custody of what a pointer to
-  /// non-const hands it.
-  bool takesCustodyByDefault(const clang::FunctionDecl *callee,
-                             const clang::ParmVarDecl *param) const;
+  /// Flag fc: a function that is not library code (`libraryCallee`) takes custody of what
+  /// a pointer to non-const hands it.
+  bool takesCustodyByDefault(bool libraryCallee, const clang::ParmVarDecl *param) const;
 
   /// A callee that takes custody of an argument: the variable read, or the one bound to a
   /// reference, holds the storage no longer.

@@ -79,9 +79,8 @@ unsigned FunctionWalk::reach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
-bool FunctionWalk::libraryAllocator(const clang::FunctionDecl *callee,
-                                    const FunctionSemantics *semantics) {
-  if (!callee || !semantics || !isLibraryDecl(callee->getCanonicalDecl()))
+bool FunctionWalk::libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics) {
+  if (!libraryCallee || !semantics)
     return false;
   int32_t kind = semantics->functionKind;
   return kind == FunctionKind_malloc || kind == FunctionKind_calloc ||
@@ -123,8 +122,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
-  walkArguments({call->getArgs(), n}, values, targets, before,
-                callee && isLibraryDecl(callee->getCanonicalDecl()));
+  const bool libraryCallee = callee && isLibraryDecl(callee->getCanonicalDecl());
+  walkArguments({call->getArgs(), n}, values, targets, before, libraryCallee);
   if (state_.dead)
     return unknownOf(call->getType());
   if (threadsHere())
@@ -140,7 +139,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     if (semantics->signalRegisterArgument > 0)
       recordSignalHandler(call, *semantics, values, skip);
   }
-  bool walk = callee && mayWalk(callee, call, n - skip, definition);
+  bool walk = callee && mayWalk(callee, call, n - skip, definition, semantics);
   // A call that is not followed is recorded for the replays of later passes when the
   // callee's body is elsewhere, or when it is a recursive call (not a virtual dispatch):
   // its arguments then reach the callee's body in a walk of its own.
@@ -153,7 +152,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   // What the callee may reach through each argument; the walk of an argument made what
   // it names escaped and unknown, the parameter decides.
   if (!walk) {
-    const bool allocator = libraryAllocator(callee, semantics);
+    const bool allocator = libraryAllocator(libraryCallee, semantics);
     forgetEscaped(allocator);
     // realloc reaches the storage it is given (it may move or end it); free ends it below.
     if (allocator && semantics->functionKind == FunctionKind_realloc && n >= 1 && values[0].allocation)
@@ -177,13 +176,13 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
           << static_cast<const clang::NamedDecl *>(callee);
     applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
                         (flags & Arg_inout) != 0);
-    if ((flags & Arg_custodial) || takesCustodyByDefault(callee, param))
+    if ((flags & Arg_custodial) || takesCustodyByDefault(libraryCallee, param))
       passCustody(values[i], targets[i]);
     else if (flags & Arg_stream_close)
       releaseCustody(values[i]);
     else if (int derived = derivedFrom(call->getArg(i));
              (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
-             mayKeepArgument(callee, param, semantics) &&
+             mayKeepArgument(callee, libraryCallee, param, semantics) &&
              !(semantics && semantics->functionKind == FunctionKind_free))
       handOver(values[i], targets[i]), handOver(derived);
   }
@@ -414,14 +413,13 @@ bool FunctionWalk::isVirtualDispatch(const clang::CXXMethodDecl *m, const clang:
 }
 
 bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
-             const clang::FunctionDecl *&definition) {
+             const clang::FunctionDecl *&definition, const FunctionSemantics *semantics) {
   if (!callee->hasBody(definition) || !definition || !definition->getBody() ||
       definition->isInvalidDecl() || definition->isDependentContext())
     return false;
   if (definition->getNumParams() != arguments || definition->isVariadic())
     return false;
-  if (const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
-      semantics && semantics->no_specific_walk)
+  if (semantics && semantics->no_specific_walk)
     return false;
   if (isRecursiveCall(definition))
     return checkReentrantInit(definition->getCanonicalDecl()), false;
@@ -732,10 +730,9 @@ static bool writesBufferOnly(int32_t kind) {
   }
 }
 
-bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, const clang::ParmVarDecl *param,
-                                   const FunctionSemantics *semantics) {
-  if (!callee || llvm::isa<clang::CXXMethodDecl>(callee) ||
-      !isLibraryDecl(callee->getCanonicalDecl()))
+bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, bool libraryCallee,
+                                   const clang::ParmVarDecl *param, const FunctionSemantics *semantics) {
+  if (!callee || llvm::isa<clang::CXXMethodDecl>(callee) || !libraryCallee)
     return true;
   if (semantics && writesBufferOnly(semantics->functionKind))
     return false;
@@ -743,14 +740,13 @@ bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, const clan
   return pt && pt->getPointeeType()->isVoidType() && !pt->getPointeeType().isConstQualified();
 }
 
-bool FunctionWalk::takesCustodyByDefault(const clang::FunctionDecl *callee,
-                           const clang::ParmVarDecl *param) const {
+bool FunctionWalk::takesCustodyByDefault(bool libraryCallee, const clang::ParmVarDecl *param) const {
   if (!custodyToCallees_ || !param)
     return false;
   const auto *pt = param->getType()->getAs<clang::PointerType>();
   if (!pt || pt->getPointeeType().isConstQualified())
     return false;
-  return !callee || !isLibraryDecl(callee->getCanonicalDecl());
+  return !libraryCallee;
 }
 
 void FunctionWalk::passCustody(const ExprValue &v, const ArgumentTarget &target) {

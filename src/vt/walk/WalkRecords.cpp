@@ -246,7 +246,7 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
   const clang::CXXConstructorDecl *constructor = construct->getConstructor();
   const unsigned n = construct->getNumArgs();
   const clang::FunctionDecl *definition = nullptr;
-  bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition);
+  bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition, analyzer_.semanticsOf(constructor));
   CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);

@@ -419,7 +419,7 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
     return false;
   const unsigned n = construct->getNumArgs();
   const clang::FunctionDecl *definition = nullptr;
-  if (!mayWalk(constructor, construct, n, definition))
+  if (!mayWalk(constructor, construct, n, definition, analyzer_.semanticsOf(constructor)))
     return false;
   // The thread analysis sees the construction as the full expression it is.
   if (ta::FunctionThreads *t = threadsHere())
