@@ -258,12 +258,18 @@ std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub,
   return b;
 }
 
-APSIntInterval FunctionWalk::int128(int64_t v) {
-  return APSIntInterval(llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false));
-}
+namespace {
+
+/// `v` as a signed 128-bit bound, built in place: a bound that wide lives on the heap, and
+/// each copy of one is an allocation.
+llvm::APSInt bound128(int64_t v) { return llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false); }
+
+} // namespace
+
+APSIntInterval FunctionWalk::int128(int64_t v) { return APSIntInterval(bound128(v), bound128(v)); }
 
 APSIntInterval FunctionWalk::int128(const ByteSize &size) {
-  return APSIntInterval(int128(size.min).min, int128(size.max).min);
+  return APSIntInterval(bound128(size.min), bound128(size.max));
 }
 
 bool FunctionWalk::knownAmount(const ExprValue &n) {
