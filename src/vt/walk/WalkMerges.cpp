@@ -200,6 +200,18 @@ void clearPendingAssignments(State &s) {
       [](Cell &c) { c.pendingAssignment = nullptr; });
 }
 
+void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit) {
+  constexpr size_t chunk = SharedChunks<Cell>::kChunk;
+  const SharedChunks<Cell> &cells = s.cells;
+  for (size_t k = 0; k * chunk < cells.size(); ++k) {
+    if (noted(cells, k, NoPendingAsked, NoPending, [](const Cell &c) { return !c.pendingAssignment; }))
+      continue;
+    for (size_t i = k * chunk, end = std::min(cells.size(), (k + 1) * chunk); i < end; ++i)
+      if (cells[i].pendingAssignment)
+        visit(cells[i].pendingAssignment);
+  }
+}
+
 void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit, bool settles) {
   constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   const SharedChunks<Cell> &cells = s.cells;

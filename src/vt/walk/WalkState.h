@@ -14,6 +14,7 @@
 #include "clang/AST/Stmt.h"
 #include "llvm/ADT/PointerUnion.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 
 #include <array>
 #include <cstdint>
@@ -413,6 +414,8 @@ void mergeInto(State &target, State &&source);
 
 /// Forgets every pending assignment of `s`, writing only the cells that hold one.
 void clearPendingAssignments(State &s);
+/// Visits the pending assignment of every cell of `s` that holds one.
+void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit);
 
 /// Pointers of `s` null on some paths become unknown, writing only the cells that hold one.
 void forgetMaybeNull(State &s);

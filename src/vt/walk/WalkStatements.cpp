@@ -193,6 +193,10 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       walkFullExpr(ig->getTarget());
     if (ta::FunctionThreads *t = threadsHere())
       t->atJump(s->getBeginLoc(), "goto", state_.locks);
+    // The label starts from a forgotten state: what is waiting to be read may be read
+    // there.
+    if (!state_.dead && generalWalk())
+      forEachPendingAssignment(state_, [this](const clang::Expr *w) { readWrites_.insert(w); });
     state_.dead = true;
     return;
   case clang::Stmt::NullStmtClass:
