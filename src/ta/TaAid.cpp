@@ -7,6 +7,7 @@
 #include "options/LintGlobalContext.h"
 #include "semantics/FunctionSemantics.h"
 #include "semantics/SemanticsRegistry.h"
+#include "ta/UnitImp.h"
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
@@ -30,6 +31,12 @@ bool isVisible(const clang::NamedDecl *d) {
          linkage == clang::Linkage::External;
 }
 
+/// The declaration's number in its syntax tree (the unit remembers where its blocks lie).
+int64_t declNumber(const clang::Decl *d) {
+  UnitImp *unit = currentUnit();
+  return unit ? unit->declNumbers().of(d) : d->getID();
+}
+
 std::string moduleScope() { return "#u" + std::to_string(currentLint().moduleNumber); }
 
 std::string scopedKey(bool visible, const clang::Decl *d, const char *prefix, const std::string &path) {
@@ -38,7 +45,7 @@ std::string scopedKey(bool visible, const clang::Decl *d, const char *prefix, co
     key += "#p" + path;
   if (visible)
     return key;
-  std::string local = prefix + std::to_string(d->getID()) + "#n" + key;
+  std::string local = prefix + std::to_string(declNumber(d)) + "#n" + key;
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d->getLexicalDeclContext()))
     return functionKey(f) + local;
   return moduleScope() + local;
@@ -51,7 +58,7 @@ std::string functionKey(const clang::FunctionDecl *function) {
   std::string key = crossModuleKey(c);
   if (isVisible(c))
     return key;
-  return moduleScope() + "#f" + std::to_string(c->getID()) + "#n" + key;
+  return moduleScope() + "#f" + std::to_string(declNumber(c)) + "#n" + key;
 }
 
 std::string sharedVariableKey(const clang::VarDecl *variable) {
@@ -70,7 +77,7 @@ std::string entityKey(const std::string &path, const clang::Decl *member, bool v
     key += "#p" + path;
   if (visible)
     return key;
-  return moduleScope() + "#e" + std::to_string(member->getID()) + "#n" + key;
+  return moduleScope() + "#e" + std::to_string(declNumber(member)) + "#n" + key;
 }
 
 std::string functionMutexKey(const clang::FunctionDecl *function) { return functionKey(function) + "#M"; }

@@ -16,7 +16,7 @@ void installUnit(std::unique_ptr<UnitImp> fresh);
 std::unique_ptr<UnitImp> takeUnit();
 } // namespace ta
 
-void StartThreadAnalysisUnit(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+void StartThreadAnalysisUnit(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *unitDecl) {
   if (currentContext().flagValues()[Flag::tc] <= 0) {
     // Drops a unit of ours left from before; a model installed by someone else stays.
     if (ta::currentUnit())
@@ -25,6 +25,8 @@ void StartThreadAnalysisUnit(LintASTAnalyzer &analyzer, const clang::Translation
   }
   auto unit = std::make_unique<ta::UnitImp>();
   unit->setSourceManager(analyzer.sourceManager);
+  if (unitDecl)
+    unit->setSyntaxTree(&unitDecl->getASTContext());
   ta::installUnit(std::move(unit));
 }
 

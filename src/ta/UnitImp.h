@@ -10,6 +10,7 @@
 #include "metrics/BitSet.h"
 #include "semantics/SemanticsRegistry.h"
 #include "ta/DeclFacts.h"
+#include "ta/DeclNumbers.h"
 #include "ta/TaLocation.h"
 #include "ta/TaUnitLockState.h"
 
@@ -199,6 +200,9 @@ public:
   void addRecursiveMutexTypeValue(int64_t value) override;
   int64_t thrdSuccessValue() const { return thrdSuccess_; }
   void setSourceManager(const clang::SourceManager *sm) { sourceManager_ = sm; }
+  /// The syntax tree of the module, whose declaration numbers the unit keeps.
+  void setSyntaxTree(const clang::ASTContext *tree) { numbers_ = DeclNumbers(tree); }
+  DeclNumbers &declNumbers() { return numbers_; }
 
   // --- what the merge reads --------------------------------------------------------------
   const std::vector<std::unique_ptr<UnitFunction>> &functions() const { return functions_; }
@@ -236,6 +240,7 @@ private:
   const clang::SourceManager *sourceManager_ = nullptr;
   bool enabled_ = false, enabledKnown_ = false;
   mutable DeclFacts facts_;
+  DeclNumbers numbers_;
   /// Functions whose thread semantics were checked in this module, the classes whose member
   /// semantics were, and the locker classes found to make shared lockers.
   llvm::DenseSet<const clang::FunctionDecl *> checkedFunctions_;
