@@ -4,17 +4,21 @@ namespace tarvex {
 
 clang::PresumedLoc KeptPresumedLine::at(const clang::SourceManager &sm, clang::SourceLocation fileLoc,
                                         bool honourLineDirectives) {
-  auto [file, offset] = sm.getDecomposedLoc(fileLoc);
-  if (sourceManager_ == &sm && file == file_ && honourLineDirectives == honourLineDirectives_ &&
-      offset >= lineStart_ && offset < lineEnd_) {
+  // A file location is its offset among all locations; one within the span of the kept line
+  // lies in the kept line's file, since the spans of files do not overlap.
+  const unsigned raw = fileLoc.getRawEncoding();
+  if (sourceManager_ == &sm && fileLoc.isFileID() && honourLineDirectives == honourLineDirectives_ &&
+      raw >= fileStart_ + lineStart_ && raw < fileStart_ + lineEnd_) {
+    const unsigned offset = raw - fileStart_;
     // The source manager's column of a line end that follows a carriage return or another
     // line end depends on what it was asked before: such a place is asked afresh.
     bool afterLineEnd = offset + 1 == lineEnd_ && offset > lineStart_ &&
                         (buffer_[offset - 1] == '\r' || buffer_[offset - 1] == '\n');
     if (!afterLineEnd)
-      return clang::PresumedLoc(presumed_.getFilename(), file, presumed_.getLine(), offset - lineStart_ + 1,
+      return clang::PresumedLoc(presumed_.getFilename(), file_, presumed_.getLine(), offset - lineStart_ + 1,
                                 presumed_.getIncludeLoc());
   }
+  auto [file, offset] = sm.getDecomposedLoc(fileLoc);
   clang::PresumedLoc presumed = sm.getPresumedLoc(fileLoc, honourLineDirectives);
   sourceManager_ = nullptr;
   if (presumed.isInvalid() || presumed.getFileID() != file)
@@ -36,6 +40,7 @@ clang::PresumedLoc KeptPresumedLine::at(const clang::SourceManager &sm, clang::S
     return presumed;
   sourceManager_ = &sm;
   file_ = file;
+  fileStart_ = raw - offset;
   honourLineDirectives_ = honourLineDirectives;
   buffer_ = text->data();
   presumed_ = presumed;

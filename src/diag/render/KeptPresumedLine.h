@@ -19,6 +19,7 @@ private:
   clang::FileID file_;
   bool honourLineDirectives_ = false;
   unsigned lineStart_ = 0, lineEnd_ = 0;
+  unsigned fileStart_ = 0; // the offset of the file's first byte among all locations
   const char *buffer_ = nullptr;
   clang::PresumedLoc presumed_;
 };

@@ -50,4 +50,18 @@ TEST(KeptPresumedLine, AnswersAsTheSourceManagerEverywhere) {
   }
 }
 
+// Two files of the same text, asked in turn at the same offsets: each place is answered for
+// its own file.
+TEST(KeptPresumedLine, EachFileItsOwnLine) {
+  const std::string text = "one line\nanother line\n";
+  SourceFixture source(text);
+  clang::SourceManager &sm = source.sm();
+  clang::FileID other = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy(text, "q.c"));
+  clang::SourceLocation otherStart = sm.getLocForStartOfFile(other);
+  KeptPresumedLine kept;
+  for (unsigned offset = 0; offset < text.size(); ++offset)
+    for (clang::SourceLocation loc : {source.at(offset), otherStart.getLocWithOffset(int(offset))})
+      expectSamePresumed(kept.at(sm, loc, true), sm.getPresumedLoc(loc, true), offset);
+}
+
 } // namespace
