@@ -1083,6 +1083,9 @@ private:
   const llvm::SmallVector<const clang::VarDecl *, 4> &blockLocals(const clang::CompoundStmt *block);
   /// The write still waiting to be read in the cell of `v`, if any.
   const clang::Expr *unreadWrite(const clang::VarDecl *v) const;
+  /// Whether an assignment stores into a pointer variable the result of realloc given
+  /// that variable (`p = realloc(p, n)`).
+  bool reallocatesItself(const clang::BinaryOperator *b) const;
   /// 838 for a write that every path overwrote in branches (the paths met again at its
   /// depth or above) before any read.
   void checkWritesOverwrittenOnEveryPath();

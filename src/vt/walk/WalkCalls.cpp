@@ -180,6 +180,10 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       passCustody(values[i], targets[i]);
     else if (flags & Arg_stream_close)
       releaseCustody(values[i]);
+    // realloc moves or ends the storage it is given: the pointer it gave holds none.
+    else if (i == 0 && semantics && semantics->functionKind == FunctionKind_realloc &&
+             libraryCallee)
+      releaseCustody(values[i]);
     else if (int derived = derivedFrom(call->getArg(i));
              (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
              mayKeepArgument(callee, libraryCallee, param, semantics) &&

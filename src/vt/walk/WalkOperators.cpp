@@ -551,6 +551,9 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
       copyMembers(memberCells(b->getLHS()), copied, b);
     return v;
   }
+  // `p = realloc(p, n)`: where realloc fails, p's storage stays and the assignment loses it.
+  const uint8_t reallocated =
+      b->getType()->isPointerType() && reallocatesItself(b) ? state_.cells[id].custody : Custody::None;
   ExprValue v = walkExpr(b->getRHS());
   if (state_.dead)
     return v;
@@ -575,14 +578,28 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
         overwrittenCells_.push_back(id);
     }
   }
-  if (b->getType()->isPointerType())
+  if (b->getType()->isPointerType()) {
+    if (reallocated != Custody::None)
+      c.custody = reallocated;
     checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
+  }
   assignValue(id, v);
   noteProduct(id, b->getRHS());
   noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
   // Zero assigned is a deliberate reset, not a value meant to be read.
   notePendingWrite(id, b, b->getRHS());
   return v;
+}
+
+bool FunctionWalk::reallocatesItself(const clang::BinaryOperator *b) const {
+  const auto *call = llvm::dyn_cast<clang::CallExpr>(b->getRHS()->IgnoreParenCasts());
+  const auto *target = llvm::dyn_cast<clang::DeclRefExpr>(b->getLHS()->IgnoreParens());
+  if (!call || !target || call->getNumArgs() < 1)
+    return false;
+  const FunctionSemantics *semantics = analyzer_.semanticsOf(call->getDirectCallee());
+  const auto *given = llvm::dyn_cast<clang::DeclRefExpr>(call->getArg(0)->IgnoreParenCasts());
+  return semantics && semantics->functionKind == FunctionKind_realloc && given &&
+         given->getDecl() == target->getDecl();
 }
 
 ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperator *b) {
