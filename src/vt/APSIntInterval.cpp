@@ -87,11 +87,13 @@ ExactBound narrowUnsignedProduct(const APInt &x, const APInt &y) {
   return {static_cast<Turns>(p >> w), APInt(w, low)};
 }
 
-APSIntInterval fromHull(const std::optional<std::pair<APInt, APInt>> &hull, unsigned width,
+APSIntInterval fromHull(std::optional<std::pair<APInt, APInt>> &&hull, unsigned width,
                         bool isUnsigned) {
   if (!hull)
     return APSIntInterval(width, isUnsigned);
-  return APSIntInterval(APSInt(hull->first, isUnsigned), APSInt(hull->second, isUnsigned));
+  // The hull's bounds move into the interval: a bound wider than 64 bits is not copied.
+  return APSIntInterval(APSInt(std::move(hull->first), isUnsigned),
+                        APSInt(std::move(hull->second), isUnsigned));
 }
 
 template <size_t N>

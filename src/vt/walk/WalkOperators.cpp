@@ -201,11 +201,8 @@ std::optional<Buffer> FunctionWalk::arrayBuffer(clang::QualType array, clang::Qu
   int64_t element = elementSize(pointer);
   if (!at || element <= 0 || array->isDependentType())
     return std::nullopt;
-  Buffer b;
-  b.size = ast_.getTypeSizeInChars(array).getQuantity();
-  b.elementSize = element;
-  b.offset = int128(0);
-  return b;
+  // The offset is made in place: the default one is a wide value to build and drop.
+  return Buffer{ByteSize(ast_.getTypeSizeInChars(array).getQuantity()), element, int128(0)};
 }
 
 SharedOptional<Buffer> FunctionWalk::keptArrayBuffer(clang::QualType array, clang::QualType pointer) const {
@@ -234,11 +231,8 @@ std::optional<Buffer> FunctionWalk::allocatedBuffer(const ExprValue &count, cons
   constexpr Int128Interval::Bound kLimit = INT64_MAX;
   if (bytes.max < 0 || bytes.max > kLimit || bytes.min < -kLimit)
     return std::nullopt;
-  Buffer b;
-  b.size = ByteSize(bytes.min < 0 ? 0 : int64_t(bytes.min), int64_t(bytes.max));
-  b.elementSize = elementSize;
-  b.offset = int128(0);
-  return b;
+  return Buffer{ByteSize(bytes.min < 0 ? 0 : int64_t(bytes.min), int64_t(bytes.max)), elementSize,
+                int128(0)};
 }
 
 std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const {
@@ -250,10 +244,7 @@ std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub,
   int64_t element = elementSize(pointer);
   if (element <= 0 || element != ast_.getTypeSizeInChars(v->getType()).getQuantity())
     return std::nullopt;
-  Buffer b;
-  b.size = element;
-  b.elementSize = element;
-  b.offset = int128(0);
+  Buffer b{ByteSize(element), element, int128(0)};
   b.single = true;
   return b;
 }
