@@ -192,11 +192,13 @@ void UnitImp::recordCall(const clang::FunctionDecl *callee, TaUnitLockState &sta
   if (!current_ || current_->done || !isTrackedDecl(callee))
     return;
   const clang::FunctionDecl *c = callee->getCanonicalDecl();
-  getOrCreateFunctionRecord(c);
   bool all = currentContext().flagValues()[Flag::af] > 0;
   auto [it, inserted] = current_->callIndex.try_emplace(c, current_->calls.size());
-  if (inserted)
+  if (inserted) {
+    // The callee's record is made at its first call (a later call finds it made).
+    getOrCreateFunctionRecord(c);
     current_->calls.push_back({c, {}});
+  }
   // The call's location is looked up only when it is kept (a new state, or every one).
   UnitLockStateSet &states = current_->calls[it->second].second;
   // A path that met no lock operation gives the same key every time.
