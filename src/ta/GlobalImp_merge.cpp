@@ -33,18 +33,20 @@ LockSequence sequenceOf(const TaUnitLockState &state, const UnitImp &unit) {
 }
 
 /// Adds the locations to the set's entry for the state (the first state of its kind keeps
-/// its origins).
-void addToStateSet(LockStateSet &set, LockSequence state, const std::vector<TaLocation> &locations) {
-  auto it = set.find(state);
-  if (it == set.end())
-    it = set.emplace(std::move(state), std::vector<TaLocation>()).first;
-  it->second.insert(it->second.end(), locations.begin(), locations.end());
+/// its origins); a new entry takes them over.
+void addToStateSet(LockStateSet &set, LockSequence state, std::vector<TaLocation> &&locations) {
+  auto [it, inserted] = set.try_emplace(std::move(state));
+  if (inserted)
+    it->second = std::move(locations);
+  else
+    it->second.insert(it->second.end(), locations.begin(), locations.end());
 }
 
-LockStateSet stateSetOf(const UnitLockStateSet &set, const UnitImp &unit) {
+/// The set in the model's terms; the unit's locations are taken over.
+LockStateSet stateSetOf(UnitLockStateSet &set, const UnitImp &unit) {
   LockStateSet result;
-  for (const auto &[state, locations] : set)
-    addToStateSet(result, sequenceOf(state, unit), locations);
+  for (auto &[state, locations] : set)
+    addToStateSet(result, sequenceOf(state, unit), std::move(locations));
   return result;
 }
 
@@ -56,10 +58,11 @@ LockSequence translate(const LockSequence &s, const std::vector<uint32_t> &table
   return result;
 }
 
-LockStateSet translate(const LockStateSet &set, const std::vector<uint32_t> &table) {
+/// The set in other mutex indexes; its locations are taken over.
+LockStateSet translate(LockStateSet &set, const std::vector<uint32_t> &table) {
   LockStateSet result;
-  for (const auto &[s, locations] : set)
-    addToStateSet(result, translate(s, table), locations);
+  for (auto &[s, locations] : set)
+    addToStateSet(result, translate(s, table), std::move(locations));
   return result;
 }
 
@@ -185,7 +188,7 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
     for (UnitAccess &a : r.accesses)
       f.accesses.push_back(
           {unit.findVariable(a.variable).key, uint8_t(a.kind), std::move(a.held), std::move(a.locations)});
-    for (const auto &[callee, states] : r.calls)
+    for (auto &[callee, states] : r.calls)
       f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states, unit)});
     f.threadOnly = std::move(r.threadOnly);
     f.threadNot = std::move(r.threadNot);
