@@ -519,7 +519,15 @@ void FunctionThreads::fullExpression(const clang::Expr *e, PathLocks &locks) {
 
 void FunctionThreads::noteOperand(const clang::Expr *operand) {
   const clang::Expr *e = operand->IgnoreParenImpCasts();
-  tryLockOperands_.call = tryLockOperands_.call || llvm::isa<clang::CallExpr>(e);
+  // A call gives a try-lock result only through semantics of its direct callee (a member
+  // function's class is checked when it is asked): a callee without a record is asked
+  // nothing that could change or report.
+  if (!tryLockOperands_.call)
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
+      if (const clang::FunctionDecl *callee = call->getDirectCallee()) {
+        const clang::FunctionDecl *c = callee->getCanonicalDecl();
+        tryLockOperands_.call = llvm::isa<clang::CXXMethodDecl>(c) || unit_.semanticsOf(c);
+      }
   tryLockOperands_.variable = tryLockOperands_.variable || llvm::isa<clang::DeclRefExpr>(e);
 }
 
@@ -591,12 +599,13 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   case clang::Stmt::CallExprClass:
   case clang::Stmt::CXXOperatorCallExprClass: {
     const auto *call = llvm::cast<clang::CallExpr>(s);
-    tryLockOperands_.call =
-        tryLockOperands_.call || !llvm::isa<clang::DeclRefExpr>(call->getCallee()->IgnoreParenImpCasts());
     // What the callee reads to find the function (`table[i]()`, `next(n++)()`) is accessed;
-    // a function's own name is not.
+    // a function's own name is not. A callee left unscanned that is more than the name
+    // (`(&f)()`) is searched by the try-lock check.
     if (!functionNamed(call->getCallee()))
       scan(call->getCallee(), Use::Read, locks);
+    else if (!llvm::isa<clang::DeclRefExpr>(call->getCallee()->IgnoreParenImpCasts()))
+      tryLockOperands_.call = true;
     for (const clang::Expr *argument : call->arguments())
       scan(argument, llvm::isa<clang::CXXOperatorCallExpr>(call) ? Use::None : Use::Read, locks);
     return;
