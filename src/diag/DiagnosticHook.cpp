@@ -35,14 +35,25 @@ thread_local bool previousMessageDropped = false;
 thread_local unsigned standaloneSupplementals = 0;
 thread_local MessageTallyDelta *threadTally = nullptr;
 
-/// Issued messages per diagnostic ID and per custom number (the summary's rows).
+/// Issued messages per diagnostic ID and per custom number (the summary's rows). An ID of
+/// the catalogue is counted in its own slot, without a lock; the rare ID beyond it, and the
+/// custom numbers, in the maps under the mutex. A sum does not depend on the order of its
+/// additions, so the counts read at the end do not depend on the threads.
 struct MessageTally {
+  std::atomic<uint32_t> slots[diag::kEndSystemDiagnostics] = {};
   std::mutex mutex;
   std::map<unsigned, uint32_t> byId, custom;
 };
 MessageTally &messageTally() {
   static MessageTally tally;
   return tally;
+}
+
+/// Takes `count` from `slot`, leaving no less than zero.
+void takeFromSlot(std::atomic<uint32_t> &slot, uint32_t count) {
+  uint32_t held = slot.load(std::memory_order_relaxed);
+  while (!slot.compare_exchange_weak(held, held - std::min(held, count), std::memory_order_relaxed))
+    ;
 }
 
 bool isInternalBufferName(llvm::StringRef name) {
@@ -134,8 +145,14 @@ unsigned MessageCounts::fatalMessageNumber() { return fatalNumber.load(); }
 void MessageCounts::recordFatal(unsigned number) { fatalNumber.store(number); }
 
 std::map<unsigned, uint32_t> MessageCounts::countsById() {
-  std::lock_guard<std::mutex> guard(messageTally().mutex);
-  return messageTally().byId;
+  MessageTally &tally = messageTally();
+  std::map<unsigned, uint32_t> counts;
+  for (unsigned id = 0; id < diag::kEndSystemDiagnostics; ++id)
+    if (uint32_t count = tally.slots[id].load(std::memory_order_relaxed))
+      counts.emplace_hint(counts.end(), id, count);
+  std::lock_guard<std::mutex> guard(tally.mutex);
+  counts.insert(tally.byId.begin(), tally.byId.end());
+  return counts;
 }
 
 std::map<unsigned, uint32_t> MessageCounts::customCounts() {
@@ -161,6 +178,9 @@ void MessageCounts::withdraw(const MessageTallyDelta &tally) {
         from.erase(it);
     }
   };
+  for (const auto &[id, count] : tally.byId)
+    if (id < diag::kEndSystemDiagnostics && id != diag::custom_message)
+      takeFromSlot(all.slots[id], count);
   takeBack(all.byId, tally.byId);
   takeBack(all.custom, tally.custom);
 }
@@ -176,8 +196,10 @@ bool countMessage(unsigned diagID, unsigned number, bool supplemental) {
     if (supplemental)
       ++mine->supplemental;
   }
-  {
-    MessageTally &tally = messageTally();
+  MessageTally &tally = messageTally();
+  if (diagID < diag::kEndSystemDiagnostics && diagID != diag::custom_message) {
+    tally.slots[diagID].fetch_add(1, std::memory_order_relaxed);
+  } else {
     std::lock_guard<std::mutex> guard(tally.mutex);
     ++tally.byId[diagID];
     if (diagID == diag::custom_message)
