@@ -87,20 +87,18 @@ ExactBound narrowUnsignedProduct(const APInt &x, const APInt &y) {
   return {static_cast<Turns>(p >> w), APInt(w, low)};
 }
 
-APSIntInterval fromHull(std::optional<std::pair<APInt, APInt>> &&hull, unsigned width,
-                        bool isUnsigned) {
-  if (!hull)
-    return APSIntInterval(width, isUnsigned);
-  // The hull's bounds move into the interval: a bound wider than 64 bits is not copied.
-  return APSIntInterval(APSInt(std::move(hull->first), isUnsigned),
-                        APSInt(std::move(hull->second), isUnsigned));
-}
-
+/// The wrap-aware hull of exact results, taking their wrapped values over: a bound wider
+/// than 64 bits moves into the interval rather than being copied.
 template <size_t N>
-APSIntInterval hullOf(const std::array<ExactBound, N> &results, unsigned width,
-                      bool isUnsigned) {
-  return fromHull(vt::core::uniformHull(results.data(), N, BoundOrder{isUnsigned}), width,
-                  isUnsigned);
+APSIntInterval hullOf(std::array<ExactBound, N> &&results, unsigned width, bool isUnsigned) {
+  std::optional<std::pair<size_t, size_t>> ends =
+      vt::core::uniformHullEnds(results.data(), N, BoundOrder{isUnsigned});
+  if (!ends)
+    return APSIntInterval(width, isUnsigned);
+  APSInt hi(ends->first == ends->second ? results[ends->second].value
+                                        : std::move(results[ends->second].value),
+            isUnsigned);
+  return APSIntInterval(APSInt(std::move(results[ends->first].value), isUnsigned), std::move(hi));
 }
 
 /// Applies a bound operation to the four corners (a.min, b.min), (a.min, b.max),
@@ -110,7 +108,7 @@ APSIntInterval cornerHull(const APSIntInterval &a, const APSIntInterval &b, Op o
   bool u = a.isUnsigned();
   std::array<ExactBound, 4> corners = {op(a.min, b.min, u), op(a.min, b.max, u),
                                        op(a.max, b.min, u), op(a.max, b.max, u)};
-  return hullOf(corners, a.getBitWidth(), u);
+  return hullOf(std::move(corners), a.getBitWidth(), u);
 }
 
 /// Unsigned products of bounds wider than 64 bits: exact products when none overflows,
@@ -127,7 +125,7 @@ APSIntInterval wideUnsignedProduct(const APSIntInterval &a, const APSIntInterval
     anyOverflow |= overflow;
   }
   if (!anyOverflow)
-    return hullOf(corners, w, true);
+    return hullOf(std::move(corners), w, true);
   APInt lo, hi;
   for (int i = 0; i < 4; ++i) {
     APInt p = xs[i / 2]->zext(2 * w) * ys[i % 2]->zext(2 * w);
@@ -373,20 +371,20 @@ void APSIntInterval::increment() {
   APInt one(getBitWidth(), 1);
   std::array<ExactBound, 2> ends = {exactAdd(min, one, isUnsigned()),
                                     exactAdd(max, one, isUnsigned())};
-  *this = hullOf(ends, getBitWidth(), isUnsigned());
+  *this = hullOf(std::move(ends), getBitWidth(), isUnsigned());
 }
 
 void APSIntInterval::decrement() {
   APInt one(getBitWidth(), 1);
   std::array<ExactBound, 2> ends = {exactSubtract(min, one, isUnsigned()),
                                     exactSubtract(max, one, isUnsigned())};
-  *this = hullOf(ends, getBitWidth(), isUnsigned());
+  *this = hullOf(std::move(ends), getBitWidth(), isUnsigned());
 }
 
 APSIntInterval APSIntInterval::negate() const {
   std::array<ExactBound, 2> ends = {exactNegate(min, isUnsigned()),
                                     exactNegate(max, isUnsigned())};
-  return hullOf(ends, getBitWidth(), isUnsigned());
+  return hullOf(std::move(ends), getBitWidth(), isUnsigned());
 }
 
 APSIntInterval APSIntInterval::complement() const {

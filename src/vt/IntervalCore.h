@@ -21,6 +21,26 @@ template <class Bound> struct Exact {
   Bound value;
 };
 
+/// The positions of the smallest and largest of the exact results (see `uniformHull`), or
+/// nothing when they lie in different turns.
+template <class Bound, class Cmp>
+std::optional<std::pair<size_t, size_t>> uniformHullEnds(const Exact<Bound> *results, size_t count,
+                                                         Cmp cmp) {
+  auto less = [&](const Exact<Bound> &x, const Exact<Bound> &y) {
+    return x.turns != y.turns ? x.turns < y.turns : cmp(x.value, y.value) < 0;
+  };
+  size_t lo = 0, hi = 0;
+  for (size_t i = 1; i < count; ++i) {
+    if (less(results[i], results[lo]))
+      lo = i;
+    if (less(results[hi], results[i]))
+      hi = i;
+  }
+  if (results[lo].turns != results[hi].turns)
+    return std::nullopt;
+  return std::make_pair(lo, hi);
+}
+
 /// The smallest and largest of the exact results; their wrapped values when both lie in the
 /// same turn (then every exact result between them wraps uniformly and the hull is exact),
 /// nothing when the results straddle a multiple of 2^width (the caller then answers the
@@ -28,19 +48,10 @@ template <class Bound> struct Exact {
 template <class Bound, class Cmp>
 std::optional<std::pair<Bound, Bound>> uniformHull(const Exact<Bound> *results, size_t count,
                                                    Cmp cmp) {
-  auto less = [&](const Exact<Bound> &x, const Exact<Bound> &y) {
-    return x.turns != y.turns ? x.turns < y.turns : cmp(x.value, y.value) < 0;
-  };
-  const Exact<Bound> *lo = results, *hi = results;
-  for (size_t i = 1; i < count; ++i) {
-    if (less(results[i], *lo))
-      lo = &results[i];
-    if (less(*hi, results[i]))
-      hi = &results[i];
-  }
-  if (lo->turns != hi->turns)
+  std::optional<std::pair<size_t, size_t>> ends = uniformHullEnds(results, count, cmp);
+  if (!ends)
     return std::nullopt;
-  return std::make_pair(lo->value, hi->value);
+  return std::make_pair(results[ends->first].value, results[ends->second].value);
 }
 
 /// The comparison table of two intervals a and b: the test for 1 first, then the test for
