@@ -72,31 +72,33 @@ APSIntInterval triStateInterval(TriState t) {
 
 APSIntInterval fullRangeInterval() { return APSIntInterval(64, false); }
 
-void saturatingConvert(APSInt &target, const APSInt &value) {
-  unsigned w = target.getBitWidth();
-  bool unsignedTarget = target.isUnsigned();
+namespace {
+
+/// `value` saturated into `w` bits of the given signedness, made at its width: no value of
+/// that width is built only to be replaced.
+APSInt saturated(unsigned w, bool unsignedTarget, const APSInt &value) {
   if (value.isSigned() && value.isNegative()) {
     TRVX_CHECK(value.getBitWidth() > 0);
     if (unsignedTarget)
-      target = APSInt(APInt::getZero(w), true);
-    else if (value.getSignificantBits() > w)
-      target = APSInt(APInt::getSignedMinValue(w), false);
-    else
-      target = APSInt(value.sextOrTrunc(w), false);
-    return;
+      return APSInt(APInt::getZero(w), true);
+    if (value.getSignificantBits() > w)
+      return APSInt(APInt::getSignedMinValue(w), false);
+    return APSInt(value.sextOrTrunc(w), false);
   }
   if (value.getActiveBits() > (unsignedTarget ? w : w - 1))
-    target = APSInt(unsignedTarget ? APInt::getMaxValue(w) : APInt::getSignedMaxValue(w),
-                    unsignedTarget);
-  else
-    target = APSInt(value.zextOrTrunc(w), unsignedTarget);
+    return APSInt(unsignedTarget ? APInt::getMaxValue(w) : APInt::getSignedMaxValue(w),
+                  unsignedTarget);
+  return APSInt(value.zextOrTrunc(w), unsignedTarget);
+}
+
+} // namespace
+
+void saturatingConvert(APSInt &target, const APSInt &value) {
+  target = saturated(target.getBitWidth(), target.isUnsigned(), value);
 }
 
 APSIntInterval toInt128Interval(const APSIntInterval &interval) {
-  APSInt lo = makeZero(128, false), hi = makeZero(128, false);
-  saturatingConvert(lo, interval.min);
-  saturatingConvert(hi, interval.max);
-  return APSIntInterval(std::move(lo), std::move(hi));
+  return APSIntInterval(saturated(128, false, interval.min), saturated(128, false, interval.max));
 }
 
 std::optional<APSIntInterval> mergeIntervals(const APSIntInterval &target,
