@@ -43,7 +43,9 @@ llvm::SmallVector<BufferCheck, 2> bufferChecksOf(int32_t kind) {
 
 DomainBounds domainBoundsOf(const APSIntInterval &value) {
   auto bound = [&](int64_t b) {
-    llvm::APSInt wide(llvm::APInt(128, uint64_t(b), /*isSigned=*/true), /*isUnsigned=*/false);
+    // A bound of 64 bits holds each of these exactly, and converts as a wider one would,
+    // without a value on the heap.
+    llvm::APSInt wide(llvm::APInt(64, uint64_t(b), /*isSigned=*/true), /*isUnsigned=*/false);
     llvm::APSInt converted = value.min;
     saturatingConvert(converted, wide);
     return APSIntInterval(converted);
