@@ -53,9 +53,6 @@ void removeAnnotations(llvm::StringRef d, llvm::SmallVectorImpl<char> &out) {
   }
 }
 
-namespace {
-
-/// Finds `target` at brace depth 0 in [begin, end), skipping %-escapes' nested braces.
 const char *scanFormat(const char *begin, const char *end, char target) {
   unsigned depth = 0;
   for (const char *p = begin; p != end; ++p) {
@@ -70,8 +67,6 @@ const char *scanFormat(const char *begin, const char *end, char target) {
   }
   return end;
 }
-
-} // namespace
 
 const char *closingBraceOfArgument(const char *begin, const char *end) {
   // Each place's answer is kept with how far its search went.

@@ -26,6 +26,10 @@ void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description
                       bool withDeclarationTypes, MessageParameters *params,
                       llvm::SmallVectorImpl<char> &out);
 
+/// Finds `target` at brace depth 0 in [begin, end) of a description, skipping nested braces
+/// and "%%" escapes; `end` where there is none.
+const char *scanFormat(const char *begin, const char *end, char target);
+
 /// Where the argument of a modifier ("%select{...}") that opens just before `begin` closes:
 /// the first '}' outside nested braces before `end`, else `end`. For descriptions that stay
 /// in place all run long: the answer of each place is kept.

@@ -113,26 +113,12 @@ TEST(Formatter, MessageOfAnIdStrippedOnceFormattedEachTime) {
 // that of a fresh search (nested braces and "%%" escapes skipped).
 TEST(Formatter, ClosingBraceKeptPerPlaceAnswersAsASearch) {
   static const std::string texts[] = {"a|b}c", "x{y}|z}w", "%%}q}", "{{}}", "none", "}"};
-  auto search = [](const char *p, const char *end) {
-    unsigned depth = 0;
-    for (; p != end; ++p) {
-      if (depth == 0 && *p == '}')
-        return p;
-      if (*p == '{')
-        ++depth;
-      else if (*p == '}' && depth > 0)
-        --depth;
-      else if (*p == '%' && p + 1 != end && *(p + 1) == '%')
-        ++p;
-    }
-    return end;
-  };
   for (const std::string &text : texts) {
     const char *begin = text.data();
     for (size_t round = 0; round < 2; ++round)
       for (size_t cut : {size_t(2), text.size(), size_t(1), size_t(0), text.size() - 1, text.size()}) {
         const char *end = begin + std::min(cut, text.size());
-        EXPECT_EQ(closingBraceOfArgument(begin, end), search(begin, end)) << text << " " << cut;
+        EXPECT_EQ(closingBraceOfArgument(begin, end), scanFormat(begin, end, '}')) << text << " " << cut;
       }
   }
 }
