@@ -186,7 +186,7 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
                         bool throughLocalDeclarations) {
   WalkPosition where = locate(analyzer, node);
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-  size_t top;
+  size_t top = 0;
   const clang::Stmt *child = node;
   switch (where.kind) {
   case WalkPosition::OnPath:
