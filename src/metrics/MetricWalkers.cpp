@@ -1,5 +1,6 @@
 #include "metrics/MetricWalkers.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
 #include "core/InternalError.h"
 #include "metrics/MetricData.h"
@@ -60,7 +61,7 @@ bool isFileScopeVariable(const clang::VarDecl *v) {
 
 const clang::Expr *stripForThis(const clang::Expr *e) {
   for (;;) {
-    const clang::Expr *next = e->IgnoreParenImpCasts();
+    const clang::Expr *next = ignoreParenImpCasts(e);
     if (const auto *full = llvm::dyn_cast<clang::FullExpr>(next))
       next = full->getSubExpr();
     else if (const auto *temp = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(next))

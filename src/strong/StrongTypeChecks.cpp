@@ -6,6 +6,7 @@
 // strong types (2418, with 891 at the first) are gated.
 #include "strong/StrongTypeChecks.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
 #include "checks/conversions/ConversionContext.h"
@@ -32,7 +33,7 @@ bool has(const StrongType *type, uint32_t bits) { return strongTypes().has(type,
 
 /// A call of a function declared in library code.
 bool isLibraryCall(const clang::Expr *e) {
-  const auto *call = llvm::dyn_cast<clang::CallExpr>(e->IgnoreParenImpCasts());
+  const auto *call = llvm::dyn_cast<clang::CallExpr>(ignoreParenImpCasts(e));
   if (!call)
     return false;
   const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCalleeDecl());

@@ -22,7 +22,7 @@ namespace {
 /// Parentheses and implicit conversions, with the wrappers the front end adds around values.
 const clang::Expr *strip(const clang::Expr *e) {
   for (;;) {
-    const clang::Expr *next = e->IgnoreParenImpCasts();
+    const clang::Expr *next = ignoreParenImpCasts(e);
     if (const auto *parm = llvm::dyn_cast<clang::SubstNonTypeTemplateParmExpr>(next))
       next = parm->getReplacement();
     if (next == e)

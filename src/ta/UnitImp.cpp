@@ -1,5 +1,6 @@
 #include "ta/UnitImp.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
@@ -315,7 +316,7 @@ uint32_t UnitImp::mutexIndexWithInitializer(const clang::VarDecl *decl) {
   const clang::SourceManager &sm = *sourceManager_;
   const clang::LangOptions &lang = withInit->getASTContext().getLangOpts();
   const LintThreadOptions &options = currentContext().threads;
-  clang::SourceLocation loc = withInit->getInit()->IgnoreParenImpCasts()->getBeginLoc();
+  clang::SourceLocation loc = ignoreParenImpCasts(withInit->getInit())->getBeginLoc();
   while (loc.isMacroID()) {
     std::string name = clang::Lexer::getImmediateMacroName(loc, sm, lang).str();
     int recursive = -1, shared = 0;

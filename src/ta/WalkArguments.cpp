@@ -5,6 +5,7 @@
 // presumed written. Where a pointer points is what value tracking holds in its value (so a
 // pointer variable assigned `&x` reaches x, and `*p` designates x), or else the address or
 // array the argument is.
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -194,7 +195,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
   if (write && !pointer)
     if (std::optional<TryLock> result = untestedTryLock(argument)) {
       reportTryLockUse(argument, diag::try_lock_return_was_modified, *result);
-      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(argument->IgnoreParenImpCasts()))
+      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(argument)))
         tryLockVariables_.erase(ref->getDecl());
     }
   const clang::VarDecl *variable = pointee ? pointee : designatedVariable(argument, pointer);

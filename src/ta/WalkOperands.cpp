@@ -1,6 +1,7 @@
 // The operands of a call with thread semantics beyond its lock and unlock: mutex attributes
 // and the values that make a mutex recursive or shared, the mutexes a call initializes, and
 // the calls that require a mutex, locker or attribute in a given state.
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -53,9 +54,9 @@ void FunctionThreads::attributeArgument(Operands &ops, int32_t, const clang::Exp
     ops.attributeNull = true;
     return;
   }
-  const clang::Expr *inner = e->IgnoreParenImpCasts();
+  const clang::Expr *inner = ignoreParenImpCasts(e);
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(inner); u && u->getOpcode() == clang::UO_AddrOf)
-    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(u->getSubExpr()->IgnoreParenImpCasts()))
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(u->getSubExpr())))
       if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl())) {
         ops.attribute = v;
         ops.attributeAt = e->getExprLoc();

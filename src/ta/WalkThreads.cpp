@@ -1,5 +1,6 @@
 #include "ta/WalkThreads.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
@@ -46,7 +47,7 @@ std::optional<int64_t> tryLockSuccessValue(int32_t tryLockKind) {
 
 namespace {
 
-const clang::Expr *strip(const clang::Expr *e) { return e ? e->IgnoreParenImpCasts() : nullptr; }
+const clang::Expr *strip(const clang::Expr *e) { return e ? ignoreParenImpCasts(e) : nullptr; }
 
 /// A function named by an argument or a callee (through casts and an address-of).
 const clang::FunctionDecl *functionNamed(const clang::Expr *e) {
@@ -518,7 +519,7 @@ void FunctionThreads::fullExpression(const clang::Expr *e, PathLocks &locks) {
 }
 
 void FunctionThreads::noteOperand(const clang::Expr *operand) {
-  const clang::Expr *e = operand->IgnoreParenImpCasts();
+  const clang::Expr *e = ignoreParenImpCasts(operand);
   // A call gives a try-lock result only through semantics of its direct callee (a member
   // function's class is checked when it is asked): a callee without a record is asked
   // nothing that could change or report.
@@ -582,7 +583,7 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
   case clang::Stmt::ArraySubscriptExprClass: {
     const auto *a = llvm::cast<clang::ArraySubscriptExpr>(s);
     scan(a->getIdx(), Use::Read, locks);
-    const clang::Expr *base = a->getBase()->IgnoreParenImpCasts();
+    const clang::Expr *base = ignoreParenImpCasts(a->getBase());
     return scan(a->getBase(), base->getType()->isArrayType() ? use : Use::Read, locks);
   }
   case clang::Stmt::CXXMemberCallExprClass: {
@@ -604,7 +605,7 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
     // (`(&f)()`) is searched by the try-lock check.
     if (!functionNamed(call->getCallee()))
       scan(call->getCallee(), Use::Read, locks);
-    else if (!llvm::isa<clang::DeclRefExpr>(call->getCallee()->IgnoreParenImpCasts()))
+    else if (!llvm::isa<clang::DeclRefExpr>(ignoreParenImpCasts(call->getCallee())))
       tryLockOperands_.call = true;
     for (const clang::Expr *argument : call->arguments())
       scan(argument, llvm::isa<clang::CXXOperatorCallExpr>(call) ? Use::None : Use::Read, locks);

@@ -1,5 +1,6 @@
 // Try-lock results before they are tested: a result changed (2512) or computed with (2513)
 // no longer tells whether the lock was obtained.
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -16,12 +17,12 @@ void FunctionThreads::initializing(const clang::VarDecl *variable) {
   const clang::Expr *init = variable->getInit();
   if (!init)
     return;
-  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(init->IgnoreImplicit()->IgnoreParenImpCasts()))
+  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(ignoreParenImpCasts(init->IgnoreImplicit())))
     assignedCalls_[call] = variable;
 }
 
 std::optional<FunctionThreads::TryLock> FunctionThreads::untestedTryLock(const clang::Expr *e) {
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     auto it = tryLockVariables_.find(ref->getDecl());
     if (it == tryLockVariables_.end() || it->second.blocking || tested_.contains(it->second.call))
@@ -59,7 +60,7 @@ void FunctionThreads::checkTryLockUses(const clang::Stmt *s) {
       bool same = left && right && left->call == right->call;
       if (left && !same) {
         reportTryLockUse(b, diag::try_lock_return_was_modified, *left);
-        if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(b->getLHS()->IgnoreParenImpCasts()))
+        if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(b->getLHS())))
           tryLockVariables_.erase(ref->getDecl());
       }
       if (right && b->isCompoundAssignmentOp())

@@ -1,6 +1,7 @@
 // The checks of one library call against its semantics.
 #include "vt/LibraryCalls.h"
 
+#include "ast/ExpressionServices.h"
 #include "core/InternalError.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -65,7 +66,7 @@ std::string valueText(const ArgumentFacts &a) {
 /// The string literal an argument is, through parentheses and conversions; null for
 /// anything else and for literals that are not ordinary narrow strings.
 const clang::StringLiteral *ordinaryStringLiteral(const clang::Expr *e) {
-  const auto *s = llvm::dyn_cast<clang::StringLiteral>(e->IgnoreParenImpCasts());
+  const auto *s = llvm::dyn_cast<clang::StringLiteral>(ignoreParenImpCasts(e));
   return s && s->isOrdinary() ? s : nullptr;
 }
 

@@ -7,6 +7,7 @@
 // each node of a deep operator chain would evaluate its whole subtree again.
 #include "queries/builtins/BuiltinFrame.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/WalkExtensions.h"
 
 #include "clang/AST/ASTContext.h"
@@ -517,7 +518,7 @@ QueryValue evaluateExpressionBuiltin(BuiltinId id, QueryEvalContext &context, co
   case B::Expr_ignoreParenCasts:
     return stmtResult(e->IgnoreParenCasts());
   case B::Expr_ignoreParenImpCasts:
-    return stmtResult(e->IgnoreParenImpCasts());
+    return stmtResult(ignoreParenImpCasts(e));
   case B::Expr_ignoreParenLValueCasts:
     return stmtResult(e->IgnoreParenLValueCasts());
   case B::Expr_ignoreParenNoopCasts:

@@ -1,6 +1,7 @@
 // Custody of allocated storage, deallocation checks, and addresses of locals that
 // escape.
 #include "vt/walk/FunctionWalk.h"
+#include "ast/ExpressionServices.h"
 
 namespace tarvex::vt::walk {
 
@@ -237,7 +238,7 @@ const clang::VarDecl *FunctionWalk::staticObject(const clang::Expr *e) {
 const clang::VarDecl *FunctionWalk::memberOwner(const clang::Expr *e) {
   const auto *m = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParens());
   while (m && !m->isArrow()) {
-    const clang::Expr *base = m->getBase()->IgnoreParenImpCasts();
+    const clang::Expr *base = ignoreParenImpCasts(m->getBase());
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base)) {
       const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
       return v && !v->getType()->isReferenceType() ? v : nullptr;
@@ -258,7 +259,7 @@ const clang::VarDecl *FunctionWalk::localObject(const clang::Expr *e) {
 void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const ExprValue &v) {
   if (state_.dead)
     return;
-  const clang::Expr *target = b->getLHS()->IgnoreParenImpCasts();
+  const clang::Expr *target = ignoreParenImpCasts(b->getLHS());
   const clang::VarDecl *targetVar = nullptr;
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target))
     targetVar = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
@@ -283,7 +284,7 @@ void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const Expr
     return;
   const auto *pointee = static_cast<const clang::NamedDecl *>(v.pointee);
   const auto *member = llvm::dyn_cast<clang::MemberExpr>(target);
-  if (member && llvm::isa<clang::CXXThisExpr>(member->getBase()->IgnoreParenImpCasts()))
+  if (member && llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(member->getBase())))
     report(b->getExprLoc(), b, diag::assign_auto_to_this_member) << pointee;
   else if (staticTarget)
     report(b->getExprLoc(), b, diag::assigning_auto_address_to_static) << pointee;

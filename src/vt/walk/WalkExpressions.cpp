@@ -1,5 +1,6 @@
 // The expression dispatcher, casts, and the values read from cells.
 #include "vt/walk/FunctionWalk.h"
+#include "ast/ExpressionServices.h"
 #include "vt/walk/EvaluatedInts.h"
 
 namespace tarvex::vt::walk {
@@ -66,7 +67,7 @@ void FunctionWalk::escape(const clang::Expr *e) {
         escapeCell(id);
     return;
   }
-  int id = cellIndex(e->IgnoreParenImpCasts());
+  int id = cellIndex(ignoreParenImpCasts(e));
   if (id >= 0)
     escapeCell(id);
 }
@@ -455,7 +456,7 @@ bool FunctionWalk::smallerPointeeWritten(const clang::CastExpr *c) const {
   if (!llvm::isa<clang::ExplicitCastExpr>(c))
     return false;
   clang::QualType target = c->getType().getCanonicalType();
-  clang::QualType source = c->getSubExpr()->IgnoreParenImpCasts()->getType().getCanonicalType();
+  clang::QualType source = ignoreParenImpCasts(c->getSubExpr())->getType().getCanonicalType();
   if (!target->isPointerType() || !source->isPointerType())
     return false;
   clang::QualType pt = target->getPointeeType(), ps = source->getPointeeType();
@@ -673,9 +674,9 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     // A pointer to another class of the same object: still the variable's storage.
     ExprValue v = walkExpr(sub);
     // An array of derived objects seen as base objects: steps go by the base's size.
-    const auto *address = llvm::dyn_cast<clang::UnaryOperator>(sub->IgnoreParenImpCasts());
+    const auto *address = llvm::dyn_cast<clang::UnaryOperator>(ignoreParenImpCasts(sub));
     bool element = address && address->getOpcode() == clang::UO_AddrOf &&
-                   llvm::isa<clang::ArraySubscriptExpr>(address->getSubExpr()->IgnoreParenImpCasts());
+                   llvm::isa<clang::ArraySubscriptExpr>(ignoreParenImpCasts(address->getSubExpr()));
     if (c->getCastKind() != clang::CK_BaseToDerived && c->getCastKind() != clang::CK_Dynamic &&
         c->isPRValue() && v.buffer && !v.buffer->single && !element &&
         v.buffer->size.min > v.buffer->elementSize && generalWalk() && !state_.dead)
@@ -979,7 +980,7 @@ std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscri
   if (a != lastSubscript_ || !lastIndex_ || !isIntegerLike(a->getType()) ||
       a->getType().isVolatileQualified())
     return std::nullopt;
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(a->getBase()->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(a->getBase()));
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   if (!v || v->getType()->isDependentType() || (instantiated_ && insideInstantiation(v)))
     return std::nullopt;

@@ -1,5 +1,6 @@
 // Indirection and access checks, and the history of values behind their messages.
 #include "vt/walk/FunctionWalk.h"
+#include "ast/ExpressionServices.h"
 
 namespace tarvex::vt::walk {
 
@@ -96,7 +97,7 @@ bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue 
                                     const clang::Expr *at) {
   if (value.life == Life::Alive || state_.dead)
     return false;
-  int id = cellIndex(pointer->IgnoreParenImpCasts());
+  int id = cellIndex(ignoreParenImpCasts(pointer));
   // Storage deallocated on some paths only: a use in a branch entered later may be guarded
   // by a related test.
   if (value.life == Life::PossiblyFreed && (id < 0 || state_.cells[id].lifeDepth < branchDepth))
@@ -147,9 +148,9 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
   if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
     return;
   // The variable behind casts between pointer types is the one used.
-  const clang::Expr *named = pointer->IgnoreParenImpCasts();
+  const clang::Expr *named = ignoreParenImpCasts(pointer);
   while (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(named)) {
-    const clang::Expr *inner = cast->getSubExpr()->IgnoreParenImpCasts();
+    const clang::Expr *inner = ignoreParenImpCasts(cast->getSubExpr());
     if (!inner->getType()->isPointerType())
       break;
     named = inner;
@@ -228,7 +229,7 @@ void FunctionWalk::checkAccessBounds(const ExprValue &p, const clang::Expr *at) 
   // computed index reaches: only a constant index is judged against the smallest size.
   if (beyond == TriState::Possibly && !b.size.single()) {
     const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(at);
-    if (!subscript || !llvm::isa<clang::IntegerLiteral>(subscript->getIdx()->IgnoreParenImpCasts()))
+    if (!subscript || !llvm::isa<clang::IntegerLiteral>(ignoreParenImpCasts(subscript->getIdx())))
       return;
   }
   if (reportExcess(end.subtract(size), beyond, b.size, diag::vt_always_pointer_access_oob,

@@ -1,6 +1,7 @@
 // Conditions: what a condition says about the cells on each path, comparisons and
 // known results.
 #include "vt/walk/FunctionWalk.h"
+#include "ast/ExpressionServices.h"
 #include "clang/Basic/SourceManager.h"
 
 namespace tarvex::vt::walk {
@@ -28,7 +29,7 @@ std::optional<FunctionWalk::ExprSource> FunctionWalk::describeExprSource(const c
     m.macro = std::move(begin);
     return m;
   }
-  e = e->IgnoreParenImpCasts();
+  e = ignoreParenImpCasts(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     if (const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl())) {
       ExprSource r;
@@ -457,7 +458,7 @@ void FunctionWalk::noteProduct(int id, const clang::Expr *value) {
   // Only where every path assigns it (a write in any branch later drops the relation).
   if (!generalWalk() || !value || branchDepth != 0)
     return;
-  const auto *mul = llvm::dyn_cast<clang::BinaryOperator>(value->IgnoreParenImpCasts());
+  const auto *mul = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(value));
   if (!mul || mul->getOpcode() != clang::BO_Mul || products_.size() >= 8)
     return;
   // A factor read as it is, or widened (which keeps it 0 or not 0).
@@ -521,7 +522,7 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   // operands stays known. (Compared with 0, or by another operator, it says nothing of them.)
   if (b->getOpcode() == clang::BO_EQ)
     for (auto [side, other] : {std::pair{b->getLHS(), b->getRHS()}, std::pair{b->getRHS(), b->getLHS()}}) {
-      const clang::Expr *inner = side->IgnoreParenImpCasts();
+      const clang::Expr *inner = ignoreParenImpCasts(side);
       const auto *test = llvm::dyn_cast<clang::BinaryOperator>(inner);
       const auto *negation = llvm::dyn_cast<clang::UnaryOperator>(inner);
       if (!(test && (isTruthComparison(test) || test->isLogicalOp())) &&
@@ -575,7 +576,7 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
 }
 
 bool FunctionWalk::typeDecides(const clang::Expr *x, const ExprValue &xv) const {
-  const clang::Expr *core = x->IgnoreParenImpCasts();
+  const clang::Expr *core = ignoreParenImpCasts(x);
   clang::QualType t = core->getType();
   if (xv.kind != CellKind::Integer || !isIntegerLike(t))
     return false;
@@ -590,7 +591,7 @@ bool FunctionWalk::checkComparisonRange(const clang::BinaryOperator *b, const cl
   // X holds nothing beyond what its type allows: every value of its type, promoted.
   if (!typeDecides(x, xv) || k.kind != CellKind::Integer || k.vague ||
       k.interval->isWholeRange() || other->isValueDependent() ||
-      other->IgnoreParenImpCasts()->isIntegerConstantExpr(ast_))
+      ignoreParenImpCasts(other)->isIntegerConstantExpr(ast_))
     return false;
   bool left = x == b->getLHS();
   TriState t2 = left ? compare(b->getOpcode(), xv, k) : compare(b->getOpcode(), k, xv);

@@ -6,6 +6,7 @@
 #include "checks/program/LibraryCalls.h"
 
 #include "ast/CrossModuleKeys.h"
+#include "ast/ExpressionServices.h"
 #include "ast/GlobalData.h"
 #include "vt/LibraryCalls.h"
 
@@ -27,7 +28,7 @@ APSIntInterval int128Of(const ByteSize &size) {
 /// The size in bytes of the string literal an argument is, through parentheses and
 /// conversions.
 std::optional<int64_t> stringLiteralSize(const clang::Expr *e) {
-  const auto *s = llvm::dyn_cast<clang::StringLiteral>(e->IgnoreParenImpCasts());
+  const auto *s = llvm::dyn_cast<clang::StringLiteral>(ignoreParenImpCasts(e));
   if (!s)
     return std::nullopt;
   return int64_t(s->getByteLength()) + s->getCharByteWidth();
@@ -39,7 +40,7 @@ std::optional<llvm::APFloat> constantFloatArgument(const clang::Expr *e, clang::
   llvm::APFloat value(0.0);
   if (e->EvaluateAsFloat(value, ast))
     return value;
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   if (!var || !var->hasLocalStorage() || llvm::isa<clang::ParmVarDecl>(var) ||
       var->getType().isVolatileQualified() || !var->getType()->isRealFloatingType() ||

@@ -165,7 +165,7 @@ void FunctionWalk::forgetChangedIn(const clang::Stmt *loop) {
   const LoopChanges &changes = loopChanges(loop);
   bool escapedChange = changes.calls;
   for (const clang::Expr *e : changes.targets) {
-    int id = cellIndex(e->IgnoreParenImpCasts());
+    int id = cellIndex(ignoreParenImpCasts(e));
     if (id >= 0)
       forget(id);
     else
@@ -191,14 +191,14 @@ void FunctionWalk::forgetBoundByReference(const clang::Expr *e) {
 }
 
 void FunctionWalk::forgetMembers(const clang::Expr *e) {
-  if (const void *key = objectKey(e->IgnoreParenImpCasts()))
+  if (const void *key = objectKey(ignoreParenImpCasts(e)))
     forgetCellsOf(key);
 }
 
 std::vector<int> FunctionWalk::changedCells(const clang::Stmt *loop) {
   std::vector<int> ids;
   for (const clang::Expr *e : loopChanges(loop).targets) {
-    int id = cellIndex(e->IgnoreParenImpCasts());
+    int id = cellIndex(ignoreParenImpCasts(e));
     if (id >= 0)
       ids.push_back(id);
   }
@@ -221,24 +221,24 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
   if (!cond || !inc || state_.dead)
     return;
   // The step: `v += c` or `v = e + c` with a constant c.
-  inc = inc->IgnoreParenImpCasts();
+  inc = ignoreParenImpCasts(inc);
   const clang::Expr *target = nullptr, *step = nullptr;
   if (const auto *ca = llvm::dyn_cast<clang::CompoundAssignOperator>(inc);
       ca && ca->getOpcode() == clang::BO_AddAssign) {
     target = ca->getLHS(), step = ca->getRHS();
   } else if (const auto *a = llvm::dyn_cast<clang::BinaryOperator>(inc);
              a && a->getOpcode() == clang::BO_Assign) {
-    if (const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(a->getRHS()->IgnoreParenImpCasts());
+    if (const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(a->getRHS()));
         sum && sum->getOpcode() == clang::BO_Add)
       target = a->getLHS(), step = sum->getRHS();
   }
   if (!target)
     return;
-  std::optional<llvm::APSInt> c = step->IgnoreParenImpCasts()->getIntegerConstantExpr(ast_);
+  std::optional<llvm::APSInt> c = ignoreParenImpCasts(step)->getIntegerConstantExpr(ast_);
   if (!c || c->getSignificantBits() > 64 || c->isZero() || c->isNegative())
     return;
   // The condition: `v < n` or `n > v`.
-  const auto *b = llvm::dyn_cast<clang::BinaryOperator>(cond->IgnoreParenImpCasts());
+  const auto *b = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(cond));
   if (!b)
     return;
   const clang::Expr *var = nullptr;
@@ -249,7 +249,7 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
   if (!var)
     return;
   int id = cellIndex(stripReads(var));
-  if (id < 0 || id != cellIndex(target->IgnoreParenImpCasts()))
+  if (id < 0 || id != cellIndex(ignoreParenImpCasts(target)))
     return;
   Cell &cell = state_.cells.write(id);
   if (cell.kind != CellKind::Integer)
@@ -420,14 +420,14 @@ std::optional<ta::TaUnitLockState> FunctionWalk::lockEntry() const {
 void FunctionWalk::checkLoopComparison(const clang::Expr *cond, const std::vector<int> &changed) {
   if (state_.dead || !generalWalk())
     return;
-  const clang::Expr *q = cond->IgnoreParenImpCasts();
+  const clang::Expr *q = ignoreParenImpCasts(cond);
   // Of && and ||, the left operand ends the loop first; a negation compares all the same.
   while (true) {
     if (const auto *l = llvm::dyn_cast<clang::BinaryOperator>(q); l && l->isLogicalOp())
-      q = l->getLHS()->IgnoreParenImpCasts();
+      q = ignoreParenImpCasts(l->getLHS());
     else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(q);
              u && u->getOpcode() == clang::UO_LNot)
-      q = u->getSubExpr()->IgnoreParenImpCasts();
+      q = ignoreParenImpCasts(u->getSubExpr());
     else
       break;
   }
@@ -440,14 +440,14 @@ void FunctionWalk::checkLoopComparison(const clang::Expr *cond, const std::vecto
   for (int k = 0; k < 2; ++k) {
     if (sides[k]->isIntegerConstantExpr(ast_))
       return; // a comparison with a constant is the compiler's
-    ids[k] = cellIndex(sides[k]->IgnoreParenImpCasts());
+    ids[k] = cellIndex(ignoreParenImpCasts(sides[k]));
     changing[k] = ids[k] < 0 || llvm::is_contained(changed, ids[k]);
   }
   if (changing[0] == changing[1])
     return;
   // The side the loop leaves alone holds one known value; the other side moves.
   int known = changing[0] ? 1 : 0;
-  const clang::Expr *moving = sides[1 - known]->IgnoreParenImpCasts();
+  const clang::Expr *moving = ignoreParenImpCasts(sides[1 - known]);
   const Cell &kc = state_.cells[ids[known]];
   if (kc.kind != CellKind::Integer || kc.vague || !kc.interval->isSingleValue() ||
       !isIntegerLike(moving->getType()))

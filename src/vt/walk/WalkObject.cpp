@@ -424,7 +424,7 @@ void FunctionWalk::writeUnionMember(int id) {
 }
 
 const std::vector<int> *FunctionWalk::memberCells(const clang::Expr *e) const {
-  const void *key = objectKey(e->IgnoreParenImpCasts());
+  const void *key = objectKey(ignoreParenImpCasts(e));
   if (!key)
     return nullptr;
   auto it = memberCellsOf_.find(key);
@@ -469,7 +469,7 @@ int FunctionWalk::cellIndex(const clang::Expr *e) const {
     id = pointeeCell(u->getSubExpr());
   } else if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(e)) {
     // Element 0 of a pointer to a single variable is the variable.
-    const auto *index = llvm::dyn_cast<clang::IntegerLiteral>(a->getIdx()->IgnoreParenImpCasts());
+    const auto *index = llvm::dyn_cast<clang::IntegerLiteral>(ignoreParenImpCasts(a->getIdx()));
     if (index && index->getValue().isZero())
       id = pointeeCell(a->getBase());
   } else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);

@@ -481,7 +481,7 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   if (!isIntegerLike(b->getRHS()->getType()) || divisor.kind != CellKind::Integer ||
       divisor.vague || state_.dead || !generalWalk())
     return;
-  const clang::Expr *core = b->getRHS()->IgnoreParenImpCasts();
+  const clang::Expr *core = ignoreParenImpCasts(b->getRHS());
   if (core->isIntegerConstantExpr(ast_))
     return; // the compiler speaks about constant divisors
   if (divisor.interval->isZero() == TriState::No)

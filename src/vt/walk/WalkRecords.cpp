@@ -1,6 +1,7 @@
 // Records: the object a constructor builds or a destructor releases, its members'
 // cells, and calls of member functions on it.
 #include "vt/walk/FunctionWalk.h"
+#include "ast/ExpressionServices.h"
 
 namespace tarvex::vt::walk {
 
@@ -121,7 +122,7 @@ const clang::Expr *FunctionWalk::copiedRecord(const clang::Expr *e) {
       cast && (cast->getCastKind() == clang::CK_LValueToRValue || cast->getCastKind() == clang::CK_NoOp))
     e = cast->getSubExpr()->IgnoreParens();
   if (const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e))
-    e = m->getSubExpr()->IgnoreParenImpCasts();
+    e = ignoreParenImpCasts(m->getSubExpr());
   return e->isGLValue() && (llvm::isa<clang::DeclRefExpr>(e) || llvm::isa<clang::MemberExpr>(e))
              ? e
              : nullptr;
@@ -319,7 +320,7 @@ bool FunctionWalk::isThis(const clang::Expr *e) {
   if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
       read && llvm::isa<clang::DeclRefExpr>(read->getSubExpr()))
     return false;
-  return llvm::isa<clang::CXXThisExpr>(e->IgnoreParenImpCasts());
+  return llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(e));
 }
 
 bool FunctionWalk::ownObjectCall(const clang::CallExpr *call) const {

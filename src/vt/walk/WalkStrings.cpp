@@ -3,6 +3,7 @@
 // the destination's buffer; writes that may move a terminator, and calls that may write
 // through their arguments, forget the ends copies left before their buffers' ends.
 #include "vt/walk/FunctionWalk.h"
+#include "ast/ExpressionServices.h"
 
 namespace tarvex::vt::walk {
 
@@ -48,7 +49,7 @@ void FunctionWalk::writeThrough(const clang::Expr *target) {
   if (!state_.earlyEnds)
     return;
   // A variable itself is no string's storage; a reference may be.
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParenImpCasts());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(target));
   if (!ref || ref->getDecl()->getType()->isReferenceType())
     forgetEarlyEnds();
 }
@@ -86,7 +87,7 @@ void FunctionWalk::copyStringEnd(const CallValues &values, const clang::CallExpr
   // The array the destination is (or points into), and the pointer variable it was read from.
   const clang::VarDecl *array = target.pointee;
   if (!array)
-    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(call->getArg(0)->IgnoreParenImpCasts()))
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(call->getArg(0))))
       if (ref->getType()->isArrayType())
         array = localObject(ref);
   if (array && array->getType()->isArrayType()) {
