@@ -112,6 +112,9 @@ bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
 void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
+  // Every path out of the loop overwrote the value before reading it: so did the first
+  // pass, and a loop not entered has a path of its own that did not.
+  checkWritesOverwrittenOnEveryPath();
   clearPendingAssignments(state_);
   if (!state_.dead && !once)
     forgetChangedIn(loop);
@@ -206,8 +209,9 @@ std::vector<int> FunctionWalk::changedCells(const clang::Stmt *loop) {
 }
 
 void FunctionWalk::enterLoopBody(const std::vector<int> &changed) {
-  // An assignment before the loop may be read by any iteration.
-  clearPendingAssignments(state_);
+  // An assignment before the loop waits through the first pass, which reads it or
+  // overwrites it first on some of its paths; after the loop it may have been read by any
+  // iteration (see finishLoop).
   for (int id : changed) {
     Cell &c = state_.cells.write(id);
     if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized ||

@@ -296,8 +296,15 @@ void mergeCell(Cell &target, const Cell &source) {
     target.zeroDepth = branchDepth;
   target.zeroTested |= source.zeroTested;
   target.loopUninitDepth = std::max(target.loopUninitDepth, source.loopUninitDepth);
-  if (target.pendingAssignment != source.pendingAssignment)
-    target.pendingAssignment = nullptr;
+  if (target.pendingAssignment != source.pendingAssignment) {
+    // Unread on both paths, though written at different places: a later overwrite on every
+    // path from here loses a value either way. The first path's write stands for both, as
+    // unread from where the paths meet.
+    if (target.pendingAssignment && source.pendingAssignment)
+      target.pendingDepth = std::min({target.pendingDepth, source.pendingDepth, depthMark(branchDepth)});
+    else
+      target.pendingAssignment = nullptr;
+  }
   if (target.overwritten != source.overwritten)
     target.overwritten = nullptr;
   if (target.custody != source.custody)
