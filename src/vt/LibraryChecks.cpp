@@ -55,6 +55,10 @@ DomainBounds domainBoundsOf(const APSIntInterval &value) {
 }
 
 DomainBounds domainBoundsOf(const FloatInterval &value) {
+  // A NaN compares with no bound, and the math functions pass it through without a
+  // domain error: a bound that is a NaN says nothing of where the values lie.
+  if (value.min.isNaN() || value.max.isNaN())
+    return {TriState::No, TriState::No, TriState::No, TriState::No};
   auto bound = [&](double b) {
     llvm::APFloat f(b);
     bool lost = false;

@@ -612,6 +612,10 @@ private:
   void holdStorageOf(int id, const ExprValue &other);
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
+  /// A comparison that the floating intervals do not decide: the floating variables read
+  /// in `operand` lose their intervals in `s` (a guard such as x >= 0 says what the
+  /// intervals cannot follow).
+  void forgetComparedFloats(const clang::Stmt *operand, State &s);
   /// Under flag zi, `side` a sum or difference of a variable and a known amount: narrows
   /// the variable by the bound moved by that amount and answers true.
   bool narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
@@ -1221,6 +1225,9 @@ private:
 
   mutable FileValuePool files_;
   FloatPool floats_;
+  /// A cell has held a floating interval in this walk: only then may a comparison have
+  /// intervals to forget.
+  bool floatCells_ = false;
   /// Static local variables whose initializers are being walked, and those reported as
   /// initialized re-entrantly.
   llvm::SmallVector<const clang::VarDecl *, 2> staticInits_;

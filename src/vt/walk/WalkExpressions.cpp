@@ -699,7 +699,12 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       f.convertFromAPInt(n, n.isSigned(), llvm::APFloat::rmTowardZero);
       return f;
     };
-    return floatValue(FloatInterval(bound(v.interval->min), bound(v.interval->max)));
+    ExprValue r = floatValue(FloatInterval(bound(v.interval->min), bound(v.interval->max)));
+    // Only an upper bound learned (the lower one is the type's limit): too vague for
+    // findings that need a reason, as the integer was.
+    r.vague = v.vague || (v.interval->isSigned() && v.interval->min.isMinSignedValue());
+    r.history = v.history;
+    return r;
   }
   case clang::CK_FloatingToIntegral: {
     // Each bound truncated toward zero; one beyond the type's range becomes its nearest
@@ -757,6 +762,7 @@ ExprValue FunctionWalk::convertFloat(const ExprValue &v, clang::QualType t) {
   f.max.convert(format, llvm::APFloat::rmNearestTiesToEven, &lost);
   ExprValue r = floatValue(std::move(f));
   r.history = v.history;
+  r.vague = v.vague;
   return r;
 }
 
@@ -768,13 +774,16 @@ std::optional<ExprValue> FunctionWalk::floatArithmetic(clang::BinaryOperatorKind
   const FloatInterval *a = floatOf(l, t), *b = floatOf(r, t);
   if (!a || !b)
     return unknownOf(t);
+  ExprValue v;
   switch (op) {
-  case clang::BO_Add: return floatValue(a->add(*b));
-  case clang::BO_Sub: return floatValue(a->subtract(*b));
-  case clang::BO_Mul: return floatValue(a->multiply(*b));
-  case clang::BO_Div: return floatValue(a->divide(*b));
+  case clang::BO_Add: v = floatValue(a->add(*b)); break;
+  case clang::BO_Sub: v = floatValue(a->subtract(*b)); break;
+  case clang::BO_Mul: v = floatValue(a->multiply(*b)); break;
+  case clang::BO_Div: v = floatValue(a->divide(*b)); break;
   default: return unknownOf(t);
   }
+  v.vague = l.vague || r.vague;
+  return v;
 }
 
 std::string FunctionWalk::sizeText(const ByteSize &size) {

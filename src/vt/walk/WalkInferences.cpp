@@ -562,6 +562,11 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
                      l, false);
   exchangeState(onFalse);
+  if (known == TriState::Possibly && floatCells_)
+    for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
+      forgetComparedFloats(side, state_);
+      forgetComparedFloats(side, onFalse);
+    }
   conditionHistory_ = history_.join(l.history, r.history);
   for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
     int id = cellIndex(stripReads(side));
@@ -573,6 +578,18 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   else if (known == TriState::No)
     state_.dead = true;
   return known;
+}
+
+void FunctionWalk::forgetComparedFloats(const clang::Stmt *operand, State &s) {
+  if (const auto *e = llvm::dyn_cast<clang::Expr>(operand);
+      e && (llvm::isa<clang::DeclRefExpr>(e) || llvm::isa<clang::MemberExpr>(e))) {
+    int id = cellIndex(e);
+    if (id >= 0 && id < static_cast<int>(s.cells.size()) && std::as_const(s.cells)[id].real)
+      s.cells.write(id).real = 0;
+  }
+  for (const clang::Stmt *child : operand->children())
+    if (child)
+      forgetComparedFloats(child, s);
 }
 
 bool FunctionWalk::typeDecides(const clang::Expr *x, const ExprValue &xv) const {

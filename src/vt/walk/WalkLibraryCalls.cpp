@@ -136,19 +136,20 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
     }
     if (!a.integer && a.expr->getType()->isRealFloatingType() &&
         semantics.argumentFlags(int32_t(i - skip + 1)) & (Arg_dom_1 | Arg_dom_lt1 | Arg_dom_lt0 | Arg_dom_ltn1 | Arg_chneg)) {
-      // An integer converted to floating: the interval the walk keeps for the integer
-      // (conditions narrow it), else the constant the argument is. Comparisons do not
-      // narrow floating values, so other tracked intervals are not used.
+      // The interval the walk keeps for the value (an integer converted to floating
+      // brings its own, narrowed by the conditions on it; a comparison of a floating
+      // variable forgets the variable's), else the constant the argument is.
       const auto *conversion = llvm::dyn_cast<clang::CastExpr>(a.expr->IgnoreParens());
-      const FloatInterval *tracked = floatOf(v, a.expr->getType());
-      if (conversion && conversion->getCastKind() == clang::CK_IntegralToFloating && tracked) {
+      if (const FloatInterval *tracked = floatOf(v, a.expr->getType())) {
         a.real = *tracked;
-        clang::QualType from = conversion->getSubExpr()->getType();
-        a.lowerBoundUnknown = atTypeMinimum(*tracked, from->isSignedIntegerOrEnumerationType(),
-                                            unsigned(intWidth(from)));
-      }
-      else if (std::optional<llvm::APFloat> value = constantFloatArgument(a.expr, ast_))
+        if (conversion && conversion->getCastKind() == clang::CK_IntegralToFloating) {
+          clang::QualType from = conversion->getSubExpr()->getType();
+          a.lowerBoundUnknown = atTypeMinimum(*tracked, from->isSignedIntegerOrEnumerationType(),
+                                              unsigned(intWidth(from)));
+        }
+      } else if (std::optional<llvm::APFloat> value = constantFloatArgument(a.expr, ast_)) {
         a.real = FloatInterval(*value);
+      }
     }
     int32_t number = int32_t(i - skip + 1);
     if (semantics.isStreamArgument(number) && v.source >= 0 &&

@@ -111,8 +111,11 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
   case clang::UO_LNot: {
     ExprValue v = walkExpr(sub);
     if (u->getOpcode() == clang::UO_Minus)
-      if (const FloatInterval *f = floatOf(v, u->getType()))
-        return floatValue(f->negate());
+      if (const FloatInterval *f = floatOf(v, u->getType())) {
+        ExprValue r = floatValue(f->negate());
+        r.vague = v.vague, r.history = v.history;
+        return r;
+      }
     if (u->getOpcode() == clang::UO_Minus && reachesMostNegative(v, u->getType())) {
       report(u->getExprLoc(), u, diag::vt_negate_most_negative_number);
       reportHistory(v.history);

@@ -469,7 +469,7 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
     c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;
   else if (floatOf(value, cellType(id)))
-    c.real = value.real;
+    c.real = value.real, floatCells_ = true;
   // Kept for a pointer of unknown value too (one converted to a base class).
   c.staticPointee = value.staticPointee;
   if (memberKey_[id])

@@ -206,6 +206,11 @@ TEST(MathDomains, Table) {
   EXPECT_EQ(domain(Arg_dom_ltn1, domainBoundsOf(FloatInterval(dbl(-1.0)))), "");
   llvm::APFloat f(-2.0f);
   EXPECT_EQ(domain(Arg_dom_lt0, domainBoundsOf(FloatInterval(f))), "apparent >= 0");
+  // A NaN bound, alone or beside a value outside the domain, gives nothing.
+  llvm::APFloat nan = llvm::APFloat::getNaN(llvm::APFloat::IEEEdouble());
+  EXPECT_EQ(domain(Arg_dom_lt0, domainBoundsOf(FloatInterval(nan))), "");
+  EXPECT_EQ(domain(Arg_dom_1, domainBoundsOf(FloatInterval(dbl(-3.0), nan))), "");
+  EXPECT_EQ(domain(Arg_dom_lt1, domainBoundsOf(FloatInterval(nan, dbl(0.5)))), "");
   EXPECT_EQ(FloatInterval(dbl(-1.0)).toString(), "-1");
   EXPECT_EQ(FloatInterval(dbl(2.0)).toString(), "2");
 }
