@@ -16,6 +16,11 @@
 
 namespace tarvex::vt::walk {
 
+/// The number of the last write to an element of a sequence on this thread (see
+/// `SharedChunks::sameWrite`). Constant-initialized, so that a write reads the thread's own
+/// storage directly; 64 bits never wrap.
+inline constinit thread_local uint64_t sharedChunkWrites = 0;
+
 /// Copying costs a pointer per chunk. Reading (`operator[]`) never copies; the first
 /// `write` to a chunk another copy still holds copies that chunk alone, so the reference
 /// it gives belongs to this sequence only (a reference read before it may still show the
@@ -74,7 +79,19 @@ public:
   bool empty() const { return size_ == 0; }
 
   const T &operator[](size_t i) const { return chunks_[i >> Shift]->items[i & kMask]; }
-  T &write(size_t i) { return own(i >> Shift).items[i & kMask]; }
+  T &write(size_t i) {
+    Chunk &c = own(i >> Shift);
+    c.writes[i & kMask] = ++sharedChunkWrites;
+    return c.items[i & kMask];
+  }
+
+  /// Whether element i of this sequence and of `other` (both that long) were left as they
+  /// are by one and the same write, or are both value-initialized: then they are equal,
+  /// though their chunks differ (a path that wrote another element of the chunk copied it).
+  /// Every write is numbered on the thread, and a copied chunk keeps the numbers.
+  bool sameWrite(size_t i, const SharedChunks &other) const {
+    return chunks_[i >> Shift]->writes[i & kMask] == other.chunks_[i >> Shift]->writes[i & kMask];
+  }
 
   /// Appends a value-initialized element that this sequence alone holds, as `resize` by one
   /// and `write` of the new element leave it (a new chunk is not shared with the others of
@@ -85,9 +102,10 @@ public:
       Chunk *c = newChunk();
       c->fresh = false;
       chunks_.push_back(c);
+      c->writes[size_ & kMask] = ++sharedChunkWrites;
       return c->items[size_++ & kMask];
     }
-    T &slot = own(k).items[size_++ & kMask];
+    T &slot = write(size_++);
     slot = T();
     return slot;
   }
@@ -117,7 +135,9 @@ public:
         continue;
       }
       // Slots left behind by a shrink hold old elements.
-      own(k).items[size_ & kMask] = T();
+      Chunk &c = own(k);
+      c.items[size_ & kMask] = T();
+      c.writes[size_ & kMask] = 0;
       ++size_;
     }
   }
@@ -178,6 +198,9 @@ private:
     uint16_t note = 0;
     bool fresh = false;
     std::array<T, kChunk> items{};
+    /// The number of the write that left each element as it is; 0 for a value-initialized
+    /// one (see `sameWrite`).
+    std::array<uint64_t, kChunk> writes{};
   };
 
   /// Chunks released on this thread, kept for the next ones: a walk makes and drops
@@ -215,18 +238,20 @@ private:
     c->note = 0;
     c->fresh = true;
     c->items.fill(T());
+    c->writes.fill(0);
     return c;
   }
   static Chunk *copyChunk(const Chunk &from) {
     Pool &p = pool();
     if (p.free.empty())
-      return new Chunk{1, 0, false, from.items};
+      return new Chunk{1, 0, false, from.items, from.writes};
     Chunk *c = p.free.back();
     p.free.pop_back();
     c->refs = 1;
     c->note = 0;
     c->fresh = false;
     c->items = from.items;
+    c->writes = from.writes;
     return c;
   }
 

@@ -392,7 +392,7 @@ void mergeInto(State &target, const State &source) {
       continue;
     for (size_t i = k * chunk; i < end; ++i) {
       const Cell &t = before[i];
-      if (shared || sameCell(t, source.cells[i])) {
+      if (shared || before.sameWrite(i, source.cells) || sameCell(t, source.cells[i])) {
         if (sameCellMergeChanges(t))
           mergeSameCell(target.cells.write(i));
       } else {

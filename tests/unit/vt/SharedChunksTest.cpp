@@ -66,6 +66,27 @@ Cell integer(int64_t lo, int64_t hi) {
   return c;
 }
 
+/// A state holding the cells of `s` in chunks of its own.
+State unshared(const State &s) {
+  State r;
+  for (const Cell &c : s.cells)
+    r.cells.push_back(c);
+  return r;
+}
+
+/// Merges `source` into `target` at `depth` and checks that the merge of unshared copies
+/// gives the same cells.
+void expectMergeOfCopies(State &target, const State &source, unsigned depth) {
+  State separate = unshared(target), separateSource = unshared(source);
+  branchDepth = depth;
+  mergeInto(target, source);
+  mergeInto(separate, separateSource);
+  branchDepth = 0;
+  ASSERT_EQ(target.cells.size(), separate.cells.size());
+  for (size_t i = 0; i < separate.cells.size(); ++i)
+    EXPECT_TRUE(sameCell(target.cells[i], separate.cells[i])) << i;
+}
+
 TEST(SharedChunks, SwapTradesElementsAndKeepsSharing) {
   // Sizes that keep the chunk pointers in place (up to 16 chunks) and past it, each way.
   struct Case {
@@ -103,19 +124,7 @@ TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
   entry.cells.write(2) = tested;
   State onTrue = entry, onFalse = entry;
   onFalse.cells.write(20) = integer(100, 100);
-  State separate;
-  for (const Cell &c : entry.cells)
-    separate.cells.push_back(c); // no chunk shared with anything
-  State separateFalse;
-  for (const Cell &c : onFalse.cells)
-    separateFalse.cells.push_back(c);
-  branchDepth = 4;
-  mergeInto(onTrue, onFalse);
-  mergeInto(separate, separateFalse);
-  branchDepth = 0;
-  ASSERT_EQ(onTrue.cells.size(), separate.cells.size());
-  for (size_t i = 0; i < separate.cells.size(); ++i)
-    EXPECT_TRUE(sameCell(onTrue.cells[i], separate.cells[i])) << i;
+  expectMergeOfCopies(onTrue, onFalse, 4);
   EXPECT_EQ(onTrue.cells[2].zeroDepth, 4u);
   EXPECT_EQ(onTrue.cells[20].interval->toString(), "20:100");
   // The entry state is untouched by the merge of its copies.
@@ -211,15 +220,8 @@ TEST(SharedChunks, AQuietNoteNeverHidesACellTheMergeChanges) {
       mergeInto(path, other); // notes every chunk quiet
     }
     c.change(path.cells.write(5)); // no longer shared: written in place
-    State copy = path, separate, separateCopy;
-    for (const Cell &cell : path.cells)
-      separate.cells.push_back(cell), separateCopy.cells.push_back(cell);
-    branchDepth = 6;
-    mergeInto(path, copy);
-    mergeInto(separate, separateCopy);
-    branchDepth = 0;
-    for (size_t i = 0; i < separate.cells.size(); ++i)
-      EXPECT_TRUE(sameCell(path.cells[i], separate.cells[i])) << i;
+    State copy = path;
+    expectMergeOfCopies(path, copy, 6);
     c.expect(path.cells[5]);
   }
 }
@@ -272,6 +274,68 @@ TEST(SharedChunks, CellsMadeOnAnotherPathMergeAsEmptyCellsDo) {
     for (size_t i = 0; i < 8; ++i)
       EXPECT_TRUE(sameCell(target.cells[i], separate.cells[i])) << i;
   }
+}
+
+TEST(SharedChunks, ElementsOneWriteLeftAreKnownTheSameInEveryCopy) {
+  Ints a = {0, 1, 2, 3, 4, 5, 6, 7};
+  Ints b = a;
+  b.write(1) = 10; // copies chunk 0: its other elements keep the writes that made them
+  const struct {
+    size_t index;
+    bool same;
+  } afterCopy[] = {{0, true}, {1, false}, {2, true}, {3, true}, {5, true}};
+  for (const auto &c : afterCopy)
+    EXPECT_EQ(b.sameWrite(c.index, a), c.same) << c.index;
+  // Another write is another, though it stores the value already there.
+  a.write(2) = 2;
+  EXPECT_FALSE(a.sameWrite(2, b));
+  EXPECT_TRUE(a.sameWrite(3, b));
+  // A chunk taken from the released ones keeps nothing of its former sequence.
+  {
+    Ints dropped = {9, 9, 9, 9};
+    dropped.write(0) = 8;
+  }
+  Ints c = a;
+  c.write(7) = 70;
+  EXPECT_TRUE(c.sameWrite(4, a));
+  EXPECT_FALSE(c.sameWrite(7, a));
+  // Value-initialized elements, whether new or left behind by a shrink, are the same.
+  Ints shrunk = {1, 2, 3, 4}, grown;
+  shrunk.resize(1);
+  shrunk.resize(4);
+  grown.resize(4);
+  EXPECT_FALSE(shrunk.sameWrite(0, grown));
+  for (size_t i = 1; i < 4; ++i)
+    EXPECT_TRUE(shrunk.sameWrite(i, grown)) << i;
+  // An appended element is written: it is no other sequence's.
+  Ints appended = grown;
+  appended.appendWritten();
+  Ints longer;
+  longer.resize(5);
+  EXPECT_FALSE(appended.sameWrite(4, longer));
+  EXPECT_TRUE(appended.sameWrite(3, longer));
+}
+
+TEST(SharedChunks, CellsOneWriteLeftStillTakeTheMeetingsDepth) {
+  // The second path writes cell 3, so chunk 0 is no longer shared; cells 0 to 2 are left
+  // by the writes before the branch and merge as cells that are the same: the zero-tested
+  // one takes the meeting's depth, the uninitialized one loses its interval.
+  State entry;
+  for (int i = 0; i < 8; ++i)
+    entry.cells.push_back(integer(i, i));
+  Cell tested = integer(0, 5);
+  tested.zeroTested = true, tested.zeroDepth = 1;
+  entry.cells.write(1) = tested;
+  Cell uninitialized = integer(7, 7);
+  uninitialized.kind = CellKind::Uninitialized;
+  entry.cells.write(2) = uninitialized;
+  State onTrue = entry, onFalse = entry;
+  onFalse.cells.write(3) = integer(30, 30);
+  ASSERT_FALSE(onTrue.cells.sharesChunk(0, onFalse.cells));
+  expectMergeOfCopies(onTrue, onFalse, 3);
+  EXPECT_EQ(onTrue.cells[1].zeroDepth, 3u);
+  EXPECT_FALSE(onTrue.cells[2].interval);
+  EXPECT_EQ(onTrue.cells[3].interval->toString(), "3:30");
 }
 
 std::vector<size_t> escapedCells(const State &s) {
