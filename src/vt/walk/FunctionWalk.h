@@ -663,6 +663,10 @@ private:
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
 
   ExprValue walkCast(const clang::CastExpr *c);
+  /// The value read from cell `id` by the read of `sub`.
+  ExprValue readValue(int id, const clang::Expr *sub);
+  /// An integral conversion, or one to bool.
+  ExprValue integralCast(const clang::CastExpr *c);
   /// The value of a const variable of static storage whose initializer is a constant,
   /// or of an element of a const array with a braced initializer of constants (the
   /// subscript walked last gives the elements read).

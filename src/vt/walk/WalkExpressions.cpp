@@ -472,6 +472,38 @@ ExprValue FunctionWalk::nonNull() {
   return r;
 }
 
+// The most frequent casts in functions of their own, each returning one variable: the
+// value is made where the caller's result lies, not moved there.
+ExprValue FunctionWalk::readValue(int id, const clang::Expr *sub) {
+  readDesignator(sub);
+  readCell(id, sub);
+  ExprValue r = valueOf(state_.cells[id]);
+  r.source = id;
+  return r;
+}
+
+ExprValue FunctionWalk::integralCast(const clang::CastExpr *c) {
+  ExprValue v = walkExpr(c->getSubExpr());
+  clang::QualType t = c->getType();
+  if (v.kind != CellKind::Integer || !isIntegerLike(t)) {
+    v = unknownOf(t);
+    return v;
+  }
+  unsigned w = intWidth(t);
+  bool u = t->isUnsignedIntegerOrEnumerationType();
+  if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
+    v.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
+    return v;
+  }
+  v.vague |= v.interval->isWholeRange();
+  v.interval = convertInterval(*v.interval, w, u);
+  // The conversion of a value with a history (a converted constant explains nothing).
+  if (c->getCastKind() == clang::CK_IntegralCast && v.history)
+    v.history = history_.add("integral conversion", c->getExprLoc(), c, v.kind, v.interval,
+                             v.history);
+  return v;
+}
+
 ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   const clang::Expr *sub = c->getSubExpr();
   // The debug probe: (__vt_alert)e prints e's value.
@@ -525,36 +557,13 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
         return *v;
       return unknownOf(c->getType());
     }
-    readDesignator(sub);
-    readCell(id, sub);
-    ExprValue r = valueOf(state_.cells[id]);
-    r.source = id;
-    return r;
+    return readValue(id, sub);
   }
+  case clang::CK_NoOp:
+    return walkExpr(sub);
   case clang::CK_IntegralCast:
   case clang::CK_IntegralToBoolean:
-  case clang::CK_NoOp: {
-    ExprValue v = walkExpr(sub);
-    clang::QualType t = c->getType();
-    if (c->getCastKind() == clang::CK_NoOp)
-      return v;
-    if (v.kind != CellKind::Integer || !isIntegerLike(t))
-      return unknownOf(t);
-    ExprValue r = v;
-    unsigned w = intWidth(t);
-    bool u = t->isUnsignedIntegerOrEnumerationType();
-    if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
-      r.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
-      return r;
-    }
-    r.interval = convertInterval(*v.interval, w, u);
-    r.vague |= v.interval->isWholeRange();
-    // The conversion of a value with a history (a converted constant explains nothing).
-    if (c->getCastKind() == clang::CK_IntegralCast && v.history)
-      r.history = history_.add("integral conversion", c->getExprLoc(), c, r.kind, r.interval,
-                               v.history);
-    return r;
-  }
+    return integralCast(c);
   case clang::CK_IntegralToPointer:
     // A constant address (a device register, a sentinel) is not null.
     if (llvm::isa<clang::IntegerLiteral>(sub->IgnoreParenCasts())) {
