@@ -612,10 +612,10 @@ private:
   void holdStorageOf(int id, const ExprValue &other);
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
-  /// A comparison that the floating intervals do not decide: the floating variables read
-  /// in `operand` lose their intervals in `s` (a guard such as x >= 0 says what the
-  /// intervals cannot follow).
-  void forgetComparedFloats(const clang::Stmt *operand, State &s);
+  /// A test that the floating intervals do not decide (a comparison, a value tested, a
+  /// switch): the floating variables read in `operand` lose their intervals in `s` (a
+  /// guard such as x >= 0 or signbit(x) says what the intervals cannot follow).
+  void forgetTestedFloats(const clang::Stmt *operand, State &s);
   /// Under flag zi, `side` a sum or difference of a variable and a known amount: narrows
   /// the variable by the bound moved by that amount and answers true.
   bool narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,

@@ -232,6 +232,10 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     }
     conditionCallStates_.reset();
   }
+  if (known == TriState::Possibly && floatCells_) {
+    forgetTestedFloats(e, state_);
+    forgetTestedFloats(e, onFalse);
+  }
   conditionHistory_ = v.history;
   int id = cellIndex(stripReads(e));
   if (id >= 0) {
@@ -564,8 +568,8 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   exchangeState(onFalse);
   if (known == TriState::Possibly && floatCells_)
     for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
-      forgetComparedFloats(side, state_);
-      forgetComparedFloats(side, onFalse);
+      forgetTestedFloats(side, state_);
+      forgetTestedFloats(side, onFalse);
     }
   conditionHistory_ = history_.join(l.history, r.history);
   for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
@@ -580,7 +584,7 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   return known;
 }
 
-void FunctionWalk::forgetComparedFloats(const clang::Stmt *operand, State &s) {
+void FunctionWalk::forgetTestedFloats(const clang::Stmt *operand, State &s) {
   if (const auto *e = llvm::dyn_cast<clang::Expr>(operand);
       e && (llvm::isa<clang::DeclRefExpr>(e) || llvm::isa<clang::MemberExpr>(e))) {
     int id = cellIndex(e);
@@ -589,7 +593,7 @@ void FunctionWalk::forgetComparedFloats(const clang::Stmt *operand, State &s) {
   }
   for (const clang::Stmt *child : operand->children())
     if (child)
-      forgetComparedFloats(child, s);
+      forgetTestedFloats(child, s);
 }
 
 bool FunctionWalk::typeDecides(const clang::Expr *x, const ExprValue &xv) const {

@@ -18,6 +18,8 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   ExprValue value = walkFullExpr(s->getCond());
   if (abandoned_)
     return;
+  if (floatCells_)
+    forgetTestedFloats(s->getCond(), state_);
   State entry = state_;
   std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   JumpTarget target{s};
