@@ -55,6 +55,15 @@ void noteSemanticExpansion(SemEvaluationContext &context, const sem::SemExpressi
 }
 
 /// The text of an argument's value for messages.
+/// Nothing known of the value: the whole range of its type, an integer's or a floating
+/// one's (from -Inf to +Inf, as a product that overflows both ways gives).
+bool wholeRange(const ArgumentFacts &a) {
+  if (a.integer)
+    return a.integer->isWholeRange();
+  return a.real && a.real->min.isInfinity() && a.real->min.isNegative() &&
+         a.real->max.isInfinity() && !a.real->max.isNegative();
+}
+
 std::string valueText(const ArgumentFacts &a) {
   if (a.integer)
     return a.integer->toString();
@@ -122,7 +131,7 @@ void checkDomainOf(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
   if (!bounds)
     return;
   std::optional<DomainFinding> d = checkDomain(flags, *bounds);
-  if (!d || (!d->apparent && (a.vague || a.lowerBoundUnknown || (a.integer && a.integer->isWholeRange()))))
+  if (!d || (!d->apparent && (a.vague || a.lowerBoundUnknown || wholeRange(a))))
     return;
   CallFinding f = finding(d->apparent ? diag::apparent_domain_error : diag::possible_domain_error,
                           a.expr->getExprLoc());
@@ -146,8 +155,8 @@ void checkNegative(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
   // Nothing known of the value (the whole range of its type) is no reason to suspect it.
   if (negative == TriState::No ||
       (negative == TriState::Possibly &&
-       (a.vague || a.lowerBoundUnknown || (a.integer && a.integer->isWholeRange() &&
-                    (!a.convertedFrom || a.convertedFrom->isWholeRange())))))
+       (a.vague || a.lowerBoundUnknown ||
+        (wholeRange(a) && (!a.convertedFrom || a.convertedFrom->isWholeRange())))))
     return;
   CallFinding f = finding(negative == TriState::Yes ? diag::negative_value_semantic
                                                     : diag::possible_negative_value_semantic,
