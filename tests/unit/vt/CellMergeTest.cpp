@@ -148,4 +148,38 @@ TEST(CellMerge, StringEndsSurviveOnlyWhereThePathsAgree) {
   EXPECT_EQ(dead.arrayEnds.size(), 1u);
 }
 
+TEST(CellMerge, FloatingCellsJoinAsTheirHull) {
+  FloatPool pool;
+  FloatPool *before = currentFloats;
+  currentFloats = &pool;
+  auto d = [](double v) { return llvm::APFloat(v); };
+  llvm::APFloat nan = llvm::APFloat::getNaN(llvm::APFloat::IEEEdouble());
+  uint32_t minusOne = pool.add(FloatInterval(d(-1.0))), four = pool.add(FloatInterval(d(4.0)));
+  uint32_t span = pool.add(FloatInterval(d(0.5), d(2.0)));
+  uint32_t single = pool.add(FloatInterval(llvm::APFloat(1.0f)));
+  uint32_t withNaN = pool.add(FloatInterval(nan, d(3.0)));
+  const struct {
+    const char *name;
+    uint32_t target, source;
+    const char *merged; // "" for none: the cell's value becomes unknown
+  } cases[] = {
+      {"two values: the hull", minusOne, four, "-1:4"},
+      {"the hull either way", four, minusOne, "-1:4"},
+      {"an interval inside the other's reach", span, four, "0.5:4"},
+      {"the same interval", span, span, "0.5:2"},
+      {"one path unknown", four, 0, ""},
+      {"the other path unknown", 0, four, ""},
+      {"two formats", four, single, ""},
+      {"a NaN bound: the other path's bound", withNaN, span, "0.5:3"},
+  };
+  for (const auto &c : cases) {
+    Cell target, source;
+    target.real = c.target;
+    source.real = c.source;
+    mergeCell(target, source);
+    EXPECT_EQ(target.real ? pool[target.real].toString() : "", c.merged) << c.name;
+  }
+  currentFloats = before;
+}
+
 } // namespace
