@@ -6,6 +6,7 @@
 #include "diag/DiagnosticHook.h"
 #include "diag/ParameterSuppressions.h"
 #include "diag/catalogue/Catalogue.h"
+#include "frontend/BodyEndScanner.h"
 #include "frontend/DiagnosticRewriter.h"
 #include "hooks/LintHookManager.h"
 #include "options/LintContext.h"
@@ -16,9 +17,12 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/PreprocessorOptions.h"
+#include "clang/Sema/Scope.h"
 #include "clang/Sema/ScopeInfo.h"
 #include "clang/Sema/Sema.h"
 
+#include <algorithm>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <vector>
@@ -193,6 +197,122 @@ void lookAfterClosingBrace(void *instance, const clang::Token &) {
   holdQueuedWarningsThatAreOff(*record);
 }
 
+/// The warnings for a missing return. The front end looks for one only where they are on
+/// at the function's name, and builds the function's control-flow graph to look.
+constexpr unsigned kMissingReturn[] = {clang::diag::warn_maybe_falloff_nonvoid_function,
+                                       clang::diag::warn_falloff_nonvoid_function};
+constexpr size_t kMissingReturnCount = std::size(kMissingReturn);
+
+/// The mapping that stands for them while a function that cannot reach its closing brace is
+/// finished: marked, so that it is told from any mapping an option or a pragma sets.
+const clang::DiagnosticMapping kSpared = [] {
+  clang::DiagnosticMapping mapping =
+      clang::DiagnosticMapping::Make(clang::diag::Severity::Ignored, /*IsUser=*/true, /*IsPragma=*/false);
+  mapping.setNoErrorAsFatal(true);
+  return mapping;
+}();
+
+/// One unit's record of the missing-return warnings mapped off for the function being
+/// finished: from the token after the function's closing brace (the front end finishes the
+/// function right after reading it) to the next token handed on. Kept with the unit's token
+/// watchers.
+struct SparedGraphs {
+  clang::CompilerInstance *instance = nullptr;
+  clang::DiagnosticsEngine *diags = nullptr;
+  BodyEndScanner scanner;
+  DiagState *state = nullptr; // where they are off; null while none is
+  bool off[kMissingReturnCount] = {};
+  clang::DiagnosticMapping before[kMissingReturnCount];
+  size_t statesThen = 0;   // how many states the engine had then
+  bool justMapped = false; // mapped off at the token being handed on
+  bool open = true;        // the unit is being parsed
+};
+
+/// The record of the unit the thread is parsing.
+thread_local SparedGraphs *openSpared = nullptr;
+
+/// Maps the warnings on again where they were off and in every state a pragma read since
+/// made from that one, except where the pragma set them itself.
+void mapBackSpared(SparedGraphs &spared) {
+  if (!spared.state)
+    return;
+  auto back = [&](DiagState &state) {
+    for (size_t i = 0; i < kMissingReturnCount; ++i)
+      if (spared.off[i] && state.lookupMapping(kMissingReturn[i]) == kSpared)
+        state.setMapping(kMissingReturn[i], spared.before[i]);
+  };
+  back(*spared.state);
+  auto &states = statesOf(*spared.diags);
+  if (states.size() != spared.statesThen)
+    for (DiagState &state : states)
+      back(state);
+  spared.state = nullptr;
+}
+
+/// The function whose body the brace just read closed, when the front end is about to
+/// finish it and would look for a missing return: a function (not a lambda, block or
+/// coroutine) that returns a value and is not declared not to return; null otherwise (an
+/// inner block, an initializer, a class, a body parsed later).
+const clang::FunctionDecl *functionEndingHere(clang::Sema &sema) {
+  if (sema.FunctionScopes.size() != 1)
+    return nullptr;
+  const clang::sema::FunctionScopeInfo *scope = sema.FunctionScopes.front();
+  if (llvm::isa<clang::sema::CapturingScopeInfo>(scope) || scope->isCoroutine())
+    return nullptr;
+  const clang::Scope *parsed = sema.getCurScope();
+  if (!parsed || !parsed->isFunctionScope() || (parsed->getFlags() & clang::Scope::BlockScope))
+    return nullptr;
+  const clang::FunctionDecl *function = sema.getCurFunctionDecl();
+  if (!function || function->getReturnType()->isVoidType() || function->isNoReturn())
+    return nullptr;
+  return function;
+}
+
+/// The diagnostic state the engine reads for a warning at `loc`.
+DiagState *stateAt(clang::DiagnosticsEngine &diags, clang::SourceLocation loc) {
+  auto &map = diags.*stateMapMember(StateMapTag{});
+  return diags.hasSourceManager() ? map.lookup(diags.getSourceManager(), loc) : map.getCurDiagState();
+}
+
+void spareAfterClosingBrace(void *object, const clang::Token &token) {
+  auto *spared = static_cast<SparedGraphs *>(object);
+  mapBackSpared(*spared);
+  clang::CompilerInstance &ci = *spared->instance;
+  // At the end of the unit the front end finishes more than the last function.
+  if (!spared->open || token.is(clang::tok::eof) || !spared->scanner.closedEndsInReturn() || !ci.hasSema())
+    return;
+  const clang::FunctionDecl *function = functionEndingHere(ci.getSema());
+  if (!function)
+    return;
+  const clang::SourceLocation at = function->getLocation();
+  DiagState *state = nullptr;
+  for (size_t i = 0; i < kMissingReturnCount; ++i) {
+    spared->off[i] = !spared->diags->isIgnored(kMissingReturn[i], at);
+    if (!spared->off[i])
+      continue;
+    if (!state)
+      state = stateAt(*spared->diags, at);
+    clang::DiagnosticMapping &mapping = state->getOrAddMapping(kMissingReturn[i]);
+    spared->before[i] = mapping;
+    mapping = kSpared;
+  }
+  if (!state)
+    return;
+  spared->state = state;
+  spared->statesThen = statesOf(*spared->diags).size();
+  spared->justMapped = true;
+}
+
+void spareOnToken(void *object, const clang::Token &token) {
+  auto *spared = static_cast<SparedGraphs *>(object);
+  if (spared->state) [[unlikely]] {
+    if (!spared->justMapped)
+      mapBackSpared(*spared);
+    spared->justMapped = false;
+  }
+  spared->scanner.onToken(token.getKind());
+}
+
 } // namespace
 
 // A module found on the search path is imported in the text, where the unit's
@@ -263,6 +383,34 @@ void restoreQuietWarnings() {
   }
 }
 
-void endQuietWarnings() { restoreQuietWarnings(); }
+void spareFinalReturnGraphs(clang::CompilerInstance &ci) {
+  openSpared = nullptr;
+  // C++ finishes functions between two tokens handed on: the members of a class after the
+  // class, template instances (at once when they are constant expressions) and others.
+  if (!ci.hasDiagnostics() || !ci.hasPreprocessor() || ci.hasSema() || ci.getLangOpts().CPlusPlus ||
+      readsSerializedStates(ci))
+    return;
+  clang::DiagnosticsEngine &diags = ci.getDiagnostics();
+  if (std::all_of(std::begin(kMissingReturn), std::end(kMissingReturn),
+                  [&](unsigned id) { return diags.isIgnored(id, clang::SourceLocation()); }))
+    return;
+  auto spared = std::make_shared<SparedGraphs>();
+  spared->instance = &ci;
+  spared->diags = &diags;
+  openSpared = spared.get();
+  clang::Preprocessor &pp = ci.getPreprocessor();
+  addClosingBraceWatcher(pp, TokenWatcher{spared.get(), spareAfterClosingBrace});
+  addTokenWatcher(pp, TokenWatcher{spared.get(), spareOnToken});
+  keepWithWatchers(pp, std::move(spared));
+}
+
+void endQuietWarnings() {
+  restoreQuietWarnings();
+  if (openSpared) {
+    mapBackSpared(*openSpared);
+    openSpared->open = false;
+  }
+  openSpared = nullptr;
+}
 
 } // namespace tarvex

@@ -33,6 +33,17 @@ void quietUnissuableWarnings(clang::CompilerInstance &ci);
 /// were mapped off in, except where a pragma itself set the warning.
 void restoreQuietWarnings();
 
+/// Spares the front end, in a C unit of `ci`, the control-flow graph it builds to look for a
+/// missing return in a function whose body ends in a return statement (see
+/// `BodyEndScanner`), where there is none to find: the missing-return warnings are mapped
+/// off in the diagnostic state at the function's name from the token after its closing
+/// brace, right before the front end finishes the function, to the next token (between the
+/// two a C unit finishes no other function; the last function of the unit is left alone,
+/// the unit's end follows it), and on again in every state a pragma made meanwhile. Nothing
+/// for C++, when they are off where the unit begins, or for a unit that reads serialized
+/// state. Call with `quietUnissuableWarnings`; `endQuietWarnings` closes it.
+void spareFinalReturnGraphs(clang::CompilerInstance &ci);
+
 /// Closes the thread's record once the unit is parsed, mapping its warnings on again: an
 /// engine that reads another unit starts from the mappings it had.
 void endQuietWarnings();

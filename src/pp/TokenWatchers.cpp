@@ -27,6 +27,8 @@ public:
   clang::tok::TokenKind watchedBrace = clang::tok::NUM_TOKENS;
   /// The last token handed on was a watched closing brace.
   bool braceSeen = false;
+  /// The watchers' own states kept alive with the list.
+  std::vector<std::shared_ptr<void>> kept;
 
   /// Takes the watchers awake now as those called.
   void sortAwake();
@@ -89,6 +91,10 @@ void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
   TokenWatcherList &list = listOf(pp);
   list.afterBrace.push_back(watcher);
   list.watchedBrace = clang::tok::r_brace;
+}
+
+void keepWithWatchers(clang::Preprocessor &pp, std::shared_ptr<void> object) {
+  listOf(pp).kept.push_back(std::move(object));
 }
 
 } // namespace tarvex

@@ -2,6 +2,7 @@
 // the checks that want every token share it through this list.
 #pragma once
 #include <atomic>
+#include <memory>
 
 namespace clang {
 class Preprocessor;
@@ -36,6 +37,10 @@ void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 /// closes, and a function's body ends once it has read that token. Watchers of these run
 /// before those of every token.
 void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
+
+/// Keeps `object` (a watcher's own state) alive as long as the watchers of `pp`, which may
+/// still be handed tokens after the unit that added it is done.
+void keepWithWatchers(clang::Preprocessor &pp, std::shared_ptr<void> object);
 
 /// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on (from the first token
 /// after `wakesOn` is set, when given).
