@@ -21,10 +21,12 @@ bool isPure(const PurityState &state) {
 
 UnitUsage::UnitUsage() : unitId_(nextUnitId.fetch_add(1)) {}
 
-DeclUsageInfo &UnitUsage::get(const clang::Decl *decl) {
+DeclUsageInfo &UnitUsage::lookUp(const clang::Decl *decl) {
   auto [it, inserted] = index_.try_emplace(decl, nullptr);
   if (inserted)
     it->second = &records_.emplace_back(decl, DeclUsageInfo()).second;
+  lastDecl_ = decl;
+  lastRecord_ = it->second;
   return *it->second;
 }
 

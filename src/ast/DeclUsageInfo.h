@@ -97,8 +97,13 @@ public:
   UnitUsage();
   uint64_t unitId() const { return unitId_; }
   /// The record of `decl`, created with the initial values on first use; it stays at its
-  /// place until the unit ends.
-  DeclUsageInfo &get(const clang::Decl *decl);
+  /// place until the unit ends. The checks of one node often ask for the same declaration
+  /// in turn: the last answer is kept.
+  DeclUsageInfo &get(const clang::Decl *decl) {
+    if (decl == lastDecl_ && lastRecord_)
+      return *lastRecord_;
+    return lookUp(decl);
+  }
   /// The record of `decl` when it exists, else null (creates nothing).
   const DeclUsageInfo *find(const clang::Decl *decl) const;
   size_t size() const { return records_.size(); }
@@ -109,7 +114,11 @@ public:
   }
 
 private:
+  DeclUsageInfo &lookUp(const clang::Decl *decl);
+
   uint64_t unitId_;
+  const clang::Decl *lastDecl_ = nullptr;
+  DeclUsageInfo *lastRecord_ = nullptr;
   /// The records in a deque, which never moves one; the map points at each.
   std::deque<std::pair<const clang::Decl *, DeclUsageInfo>> records_;
   /// Declarations lie close together in the unit's arena: a multiplicative hash spreads

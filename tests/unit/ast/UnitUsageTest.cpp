@@ -34,5 +34,33 @@ TEST(UnitUsage, RecordsStayInPlaceAndStartClear) {
   EXPECT_EQ(currentUnitUsage(), nullptr);
 }
 
+// The kept last answer is the record the table holds: asked again, in turn with others,
+// for a null declaration, and across units opened one inside the other.
+TEST(UnitUsage, KeptLastAnswerIsTheTablesRecord) {
+  UnitUsage &unit = beginUnitUsage();
+  DeclUsageInfo &a = unit.get(fakeDecl(1));
+  EXPECT_EQ(&unit.get(fakeDecl(1)), &a);
+  DeclUsageInfo &b = unit.get(fakeDecl(2));
+  EXPECT_NE(&b, &a);
+  EXPECT_EQ(&unit.get(fakeDecl(1)), &a);
+  EXPECT_EQ(&unit.get(fakeDecl(2)), &b);
+  EXPECT_EQ(unit.find(fakeDecl(2)), &b);
+  // A null declaration has a record of its own, made once.
+  DeclUsageInfo &none = unit.get(nullptr);
+  EXPECT_NE(&none, &a);
+  EXPECT_NE(&none, &b);
+  EXPECT_EQ(&unit.get(nullptr), &none);
+  EXPECT_EQ(unit.size(), 3u);
+  // A unit opened inside keeps its own records and answers.
+  UnitUsage &inner = beginUnitUsage();
+  DeclUsageInfo &innerA = inner.get(fakeDecl(1));
+  EXPECT_NE(&innerA, &a);
+  EXPECT_EQ(&usageInfo(fakeDecl(1)), &innerA);
+  endUnitUsage(inner.unitId());
+  EXPECT_EQ(&usageInfo(fakeDecl(1)), &a);
+  EXPECT_EQ(&unit.get(fakeDecl(2)), &b);
+  endUnitUsage(unit.unitId());
+}
+
 } // namespace
 } // namespace tarvex
