@@ -15,6 +15,7 @@
 #include "clang/Basic/Diagnostic.h"
 #include "clang/Basic/TokenKinds.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/ScopeExit.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringMap.h"
 #include "llvm/Support/ConvertUTF.h"
@@ -341,7 +342,27 @@ public:
         qualTypeVals_.push_back(info.getRawArg(i));
   }
 
+  /// Formats the whole description into `out` and answers whether the text may hold two
+  /// blanks in a row. `descriptionBlankRun`: whether the description's own text does; a run
+  /// that its text does not hold touches the output of a placeholder at the top level (or
+  /// stands around one that printed nothing), so only those places are read.
+  bool formatWhole(const char *p, const char *end, llvm::SmallVectorImpl<char> &out, bool descriptionBlankRun) {
+    const size_t base = out.size();
+    format(p, end, out, true);
+    if (descriptionBlankRun)
+      return true;
+    for (const auto &[start, stop] : printedSpans_) {
+      const size_t from = start > base ? start - 1 : base;
+      const size_t to = std::min(stop + 1, out.size());
+      if (from < to && hasBlankRun(llvm::StringRef(out.data() + from, to - from)))
+        return true;
+    }
+    return false;
+  }
+
   void format(const char *p, const char *end, llvm::SmallVectorImpl<char> &out, bool record) {
+    ++depth_;
+    auto leave = llvm::make_scope_exit([&] { --depth_; });
     while (p != end) {
       if (*p != '%') {
         const char *next = std::find(p, end, '%');
@@ -356,6 +377,7 @@ public:
         out.push_back(*p++);
         continue;
       }
+      const size_t printedFrom = out.size();
       llvm::StringRef modifier, argument;
       if (!(*p >= '0' && *p <= '9')) {
         const char *m = p;
@@ -378,15 +400,22 @@ public:
         if (p != end && *p == ',' && p + 1 != end)
           argNo2 = unsigned(*(p + 1) - '0'), p += 2;
         formatDiff(argNo, argNo2, argument, out, record);
+        notePrinted(printedFrom, out.size());
         continue;
       }
-      if (argNo >= info_.getNumArgs())
-        continue;
-      formatArgument(argNo, modifier, argument, out, record);
+      if (argNo < info_.getNumArgs())
+        formatArgument(argNo, modifier, argument, out, record);
+      notePrinted(printedFrom, out.size());
     }
   }
 
 private:
+  /// A placeholder of the description itself printed the bytes [start, stop) of the text.
+  void notePrinted(size_t start, size_t stop) {
+    if (depth_ == 1)
+      printedSpans_.push_back({start, stop});
+  }
+
   void recordString(llvm::StringRef s, bool record) {
     if (record && params_)
       params_->strings.push_back(s.str());
@@ -600,28 +629,31 @@ private:
   MessageParameters *params_;
   llvm::SmallVector<clang::DiagnosticsEngine::ArgumentValue, 8> prevArgs_;
   llvm::SmallVector<intptr_t, 4> qualTypeVals_;
+  unsigned depth_ = 0; // of nested formatting (1: the description itself)
+  llvm::SmallVector<std::pair<size_t, size_t>, 8> printedSpans_;
 };
 
 } // namespace
 
-void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description,
+bool formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description,
                       bool withDeclarationTypes, MessageParameters *params,
                       llvm::SmallVectorImpl<char> &out) {
   // A bare "%0" with a string argument is that string.
   if (description == "%0" && info.getNumArgs() == 1 &&
       info.getArgKind(0) == clang::DiagnosticsEngine::ak_std_string) {
+    const size_t base = out.size();
     appendEscaped(info.getArgStdStr(0), out);
     if (params)
       params->strings.push_back(info.getArgStdStr(0));
-    return;
+    return hasBlankRun(llvm::StringRef(out.data() + base, out.size() - base));
   }
   thread_local llvm::SmallString<2048> clean;
   removeAnnotations(description, clean);
   llvm::SmallString<2048> text(clean.str()); // nested formatting may not reuse the buffer
-  Formatter(info, withDeclarationTypes, params).format(text.begin(), text.end(), out, true);
+  return Formatter(info, withDeclarationTypes, params).formatWhole(text.begin(), text.end(), out, hasBlankRun(text));
 }
 
-void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
+bool formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
                    llvm::SmallVectorImpl<char> &out) {
   const unsigned id = info.getID();
   llvm::StringRef description = diagnosticTextOf(id);
@@ -629,22 +661,25 @@ void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, Mes
     description = info.getDiags()->getDiagnosticIDs()->getDescription(id);
   // The description of an id is the same text all run long: it is stripped of its
   // annotations once per thread. The stripped texts never move, so formatting reads them
-  // in place.
-  thread_local std::vector<std::optional<std::string>> stripped;
-  if (id >= diagnosticIdLimit() || description == "%0") {
-    formatDiagnostic(info, description, withDeclarationTypes, params, out);
-    return;
-  }
+  // in place. Whether a stripped text holds two blanks in a row is found with it.
+  struct Stripped {
+    std::string text;
+    bool blankRun = false;
+  };
+  thread_local std::vector<std::optional<Stripped>> stripped;
+  if (id >= diagnosticIdLimit() || description == "%0")
+    return formatDiagnostic(info, description, withDeclarationTypes, params, out);
   if (stripped.empty())
     stripped.resize(diagnosticIdLimit());
-  std::optional<std::string> &text = stripped[id];
-  if (!text) {
+  std::optional<Stripped> &kept = stripped[id];
+  if (!kept) {
     llvm::SmallString<2048> clean;
     removeAnnotations(description, clean);
-    text = std::string(clean.str());
+    kept = Stripped{std::string(clean.str()), hasBlankRun(clean)};
   }
-  Formatter(info, withDeclarationTypes, params, /*stableText=*/true)
-      .format(text->data(), text->data() + text->size(), out, true);
+  const std::string &text = kept->text;
+  return Formatter(info, withDeclarationTypes, params, /*stableText=*/true)
+      .formatWhole(text.data(), text.data() + text.size(), out, kept->blankRun);
 }
 
 } // namespace tarvex

@@ -21,8 +21,9 @@ void removeAnnotations(llvm::StringRef description, llvm::SmallVectorImpl<char> 
 
 /// Formats `description` with the arguments of `info`. With `withDeclarationTypes`, a value
 /// declaration argument is followed by " of type 'T' ". With `params`, the formatted
-/// arguments are recorded in it.
-void formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description,
+/// arguments are recorded in it. Answers whether the text appended may hold two blanks in a
+/// row (false: it surely holds none).
+bool formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description,
                       bool withDeclarationTypes, MessageParameters *params,
                       llvm::SmallVectorImpl<char> &out);
 
@@ -36,8 +37,8 @@ const char *scanFormat(const char *begin, const char *end, char target);
 const char *closingBraceOfArgument(const char *begin, const char *end);
 
 /// formatDiagnostic with the description of `info`'s id: the catalogue's text, or the front
-/// end's for an id without one.
-void formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
+/// end's for an id without one. Answers as formatDiagnostic does.
+bool formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
                    llvm::SmallVectorImpl<char> &out);
 
 } // namespace tarvex

@@ -398,7 +398,7 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
 
   params.clearKeepingRoom();
   llvm::SmallString<256> text;
-  formatMessage(info, /*withDeclarationTypes=*/false, &params, text);
+  params.textMayHoldBlankRun = formatMessage(info, /*withDeclarationTypes=*/false, &params, text);
   if (info.hasSourceManager())
     params.location = UniversalLocation(info.getLocation(), currentDiagnosticAnchor(), &info.getSourceManager());
   params.anchor = currentDiagnosticAnchor();

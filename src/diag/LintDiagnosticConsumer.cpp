@@ -97,8 +97,9 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
   // Symbol types in the text: the +typename set of the context in force.
   bool withTypes = currentLint().contextManager().current().typeNameMessages.contains(number);
   llvm::SmallString<100> text;
+  bool mayHoldBlankRun = params.textMayHoldBlankRun;
   if (withTypes) {
-    formatMessage(info, true, nullptr, text);
+    mayHoldBlankRun = formatMessage(info, true, nullptr, text);
   } else {
     text = llvm::StringRef(params.text).drop_back(params.appended.empty() ? 0 : params.appended.size() + 1);
   }
@@ -110,7 +111,7 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
   if (info.hasSourceManager() && info.getLocation().isValid())
     loc = clang::FullSourceLoc(info.getLocation(), info.getSourceManager());
   renderer_->emitDiagnostic(loc, level, number, unsigned(messageTypeOf(id)), text, info.getRanges(),
-                            info.getFixItHints(), &info, &params, params.appended);
+                            info.getFixItHints(), &info, &params, params.appended, mayHoldBlankRun);
   if (ownRenderer)
     EndSourceFile();
   os_->flush();

@@ -28,6 +28,8 @@ struct MessageParameters {
   std::string text;
   /// The -append texts alone, joined by ", ".
   std::string appended;
+  /// Whether the formatted text (the -append texts aside) may hold two blanks in a row.
+  bool textMayHoldBlankRun = true;
 
   /// Back to the state of a new record, keeping the room the lists and texts have grown to
   /// (a record is filled anew for each message). Every member is cleared here.
@@ -41,11 +43,13 @@ struct MessageParameters {
     subjectStmt = nullptr;
     text.clear();
     appended.clear();
+    textMayHoldBlankRun = true;
   }
 };
 // A member added to the record must be cleared by clearKeepingRoom too.
 static_assert(sizeof(MessageParameters) == 3 * sizeof(std::vector<int>) + sizeof(UniversalLocation) +
-                                               3 * sizeof(void *) + 2 * sizeof(std::string),
+                                               3 * sizeof(void *) + 2 * sizeof(std::string) +
+                                               alignof(std::string), // the flag, with its padding
               "clearKeepingRoom clears every member");
 
 } // namespace tarvex

@@ -40,8 +40,9 @@ int categoryIndex(unsigned type) {
 }
 
 /// `text` with every run of two or more blanks made one blank, in place of what `out` held.
-void assignCollapsingBlankRuns(llvm::StringRef text, std::string &out) {
-  if (!hasBlankRun(text)) {
+/// `mayHoldBlankRun`: false when `text` is known to hold none.
+void assignCollapsingBlankRuns(llvm::StringRef text, bool mayHoldBlankRun, std::string &out) {
+  if (!mayHoldBlankRun || !hasBlankRun(text)) {
     out.assign(text.data(), text.size());
     return;
   }
@@ -69,6 +70,7 @@ struct LintDiagnosticRenderer::Message {
   unsigned type = 0;
   llvm::StringRef text;
   llvm::StringRef appended;
+  bool textMayHoldBlankRun = true;
   llvm::SmallVector<clang::CharSourceRange, 4> ranges;
   llvm::ArrayRef<clang::FixItHint> fixIts;
 };
@@ -88,7 +90,8 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
                                             unsigned messageNumber, unsigned messageType, llvm::StringRef message,
                                             llvm::ArrayRef<clang::CharSourceRange> ranges,
                                             llvm::ArrayRef<clang::FixItHint> fixIts, const clang::Diagnostic *info,
-                                            const MessageParameters *params, llvm::StringRef appendedText) {
+                                            const MessageParameters *params, llvm::StringRef appendedText,
+                                            bool mayHoldBlankRun) {
   settings_ = &env_.settings();
   flags_ = env_.flags();
 
@@ -99,6 +102,7 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
   m.type = messageType;
   m.text = message;
   m.appended = appendedText;
+  m.textMayHoldBlankRun = mayHoldBlankRun;
   m.ranges.assign(ranges.begin(), ranges.end());
   m.fixIts = fixIts;
   m.hasLocation = loc.isValid() && loc.hasManager();
@@ -207,7 +211,7 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   if (m.number == kUserMessageNumber)
     text.assign(m.text.data(), m.text.size());
   else
-    assignCollapsingBlankRuns(m.text, text);
+    assignCollapsingBlankRuns(m.text, m.textMayHoldBlankRun, text);
   if (!m.appended.empty()) {
     text += ' ';
     text += m.appended;

@@ -37,11 +37,13 @@ public:
   /// custom message the number is its custom number. `message` is the finished text;
   /// `appendedText` the joined -append texts of the message, added after one blank.
   /// `loc` may be invalid or without a source manager. `info` is the live diagnostic
-  /// (null for the renderer's own messages).
+  /// (null for the renderer's own messages). `mayHoldBlankRun`: false when `message` surely
+  /// holds no two blanks in a row (the formatter knows).
   void emitDiagnostic(clang::FullSourceLoc loc, clang::DiagnosticsEngine::Level level, unsigned messageNumber,
                       unsigned messageType, llvm::StringRef message, llvm::ArrayRef<clang::CharSourceRange> ranges,
                       llvm::ArrayRef<clang::FixItHint> fixIts, const clang::Diagnostic *info,
-                      const MessageParameters *params, llvm::StringRef appendedText = {});
+                      const MessageParameters *params, llvm::StringRef appendedText = {},
+                      bool mayHoldBlankRun = true);
 
 private:
   struct Message;

@@ -29,9 +29,10 @@ public:
   MessageParameters params;
   std::string description;
   bool withTypes = false;
+  bool mayHoldBlankRun = false;
   void HandleDiagnostic(clang::DiagnosticsEngine::Level, const clang::Diagnostic &info) override {
     llvm::SmallString<128> out;
-    formatDiagnostic(info, description, withTypes, &params, out);
+    mayHoldBlankRun = formatDiagnostic(info, description, withTypes, &params, out);
     text = out.str().str();
   }
 };
@@ -120,6 +121,47 @@ TEST(Formatter, ClosingBraceKeptPerPlaceAnswersAsASearch) {
         const char *end = begin + std::min(cut, text.size());
         EXPECT_EQ(closingBraceOfArgument(begin, end), scanFormat(begin, end, '}')) << text << " " << cut;
       }
+  }
+}
+
+// Whether a formatted text may hold two blanks in a row: "no" only when it holds none,
+// wherever the run would come from.
+TEST(Formatter, BlankRunsFoundWhereverTheyForm) {
+  Engine e;
+  struct Case {
+    const char *description;
+    std::function<void(LintDiagBuilder &)> fill;
+    const char *expected;
+    bool blankRun;
+  } cases[] = {
+      {"plain %0 text '%1'", [](LintDiagBuilder &b) { b << "x" << "y z"; }, "plain x text 'y z'", false},
+      // The description's own text, or the choice of a modifier.
+      {"two  blanks %0", [](LintDiagBuilder &b) { b << "x"; }, "two  blanks x", true},
+      {"a%select{  b|c}0", [](LintDiagBuilder &b) { b << 0; }, "a  b", true},
+      // (The description's text is read whole, alternatives not chosen included.)
+      {"a%select{  b|c}0", [](LintDiagBuilder &b) { b << 1; }, "ac", true},
+      {"a%select{ b|c}0 ", [](LintDiagBuilder &b) { b << 0; }, "a b ", false},
+      // An argument's own text, or its ends against the blanks around it.
+      {"name %0", [](LintDiagBuilder &b) { b << "p  q"; }, "name p  q", true},
+      {"name %0 here", [](LintDiagBuilder &b) { b << " p"; }, "name  p here", true},
+      {"name %0 here", [](LintDiagBuilder &b) { b << "p "; }, "name p  here", true},
+      {"%0 first", [](LintDiagBuilder &b) { b << "p "; }, "p  first", true},
+      {"last %0", [](LintDiagBuilder &b) { b << " p"; }, "last  p", true},
+      // A placeholder that prints nothing between two blanks: an empty argument or choice,
+      // an argument that is missing, two arguments in a row.
+      {"a %0 b", [](LintDiagBuilder &b) { b << ""; }, "a  b", true},
+      {"a %select{|x}0 b", [](LintDiagBuilder &b) { b << 0; }, "a  b", true},
+      {"a %select{|x}0 b", [](LintDiagBuilder &b) { b << 1; }, "a x b", false},
+      {"a %5 b", [](LintDiagBuilder &) {}, "a  b", true},
+      {"a %0%1 b", [](LintDiagBuilder &b) { b << "x " << " y"; }, "a x  y b", true},
+      {"a %0%1 b", [](LintDiagBuilder &b) { b << "x" << "y"; }, "a xy b", false},
+      // A bare string argument is read whole.
+      {"%0", [](LintDiagBuilder &b) { b << "p  q"; }, "p  q", true},
+      {"%0", [](LintDiagBuilder &b) { b << "p q"; }, "p q", false},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(formatWith(e.diags, e.probe, c.description, c.fill), c.expected) << c.description;
+    EXPECT_EQ(e.probe.mayHoldBlankRun, c.blankRun) << c.description << " -> " << c.expected;
   }
 }
 
