@@ -546,12 +546,20 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
     known->second = ofEntry->second;
   }
   llvm::StringRef macroName = known->second;
-  NoteParameters params;
+  // The record is filled anew for each note (rendering one attaches no other) and keeps
+  // its room.
+  NoteParameters &params = macroNote_;
   params.location = UniversalLocation(level, &sm);
-  if (!macroName.empty())
-    params.strings.push_back(std::string(macroName));
-  params.text = macroName.empty() ? std::string("expanded from here")
-                                  : "expanded from macro '" + std::string(macroName) + "'";
+  params.strings.resize(macroName.empty() ? 0 : 1);
+  params.text.clear();
+  if (macroName.empty()) {
+    params.text += "expanded from here";
+  } else {
+    params.strings[0].assign(macroName.data(), macroName.size());
+    params.text += "expanded from macro '";
+    params.text += macroName;
+    params.text += "'";
+  }
   emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, ranges, level);
 }
 

@@ -101,6 +101,8 @@ private:
     std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
   };
   MacroChain macroChain_;
+  // The parameters of the last "expanded from" note, kept for the room they hold.
+  NoteParameters macroNote_;
   // The file name last shown, with what it was made from: the source manager, the file,
   // its presumed name and the full-file-names flag.
   struct ShownFileName {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 
 namespace tarvex {
 
@@ -34,7 +33,12 @@ public:
   EndWalk(const clang::SourceManager &sm, llvm::ArrayRef<clang::FileID> carets,
           llvm::ArrayRef<clang::FileID> sharedArguments, bool begin, clang::SourceLocation from)
       : sm_(sm), carets_(carets), shared_(sharedArguments), begin_(begin) {
+    // The locations visited are few (mostly one or two): they are kept in place while the
+    // walk runs, and only the places found stay with the end.
+    llvm::SmallDenseSet<unsigned, 16> seen;
+    seen_ = &seen;
     visit(from, sm.getFileID(from), TokenFlag::Kept);
+    seen_ = nullptr;
   }
 
   /// The end's place in `caret`'s entry and the flag of the way there; false when the
@@ -59,7 +63,7 @@ private:
   bool complete() const { return places_.size() == carets_.size(); }
 
   void visit(clang::SourceLocation loc, clang::FileID file, TokenFlag way) {
-    if (loc.isInvalid() || !seen_.insert(loc.getRawEncoding()).second)
+    if (loc.isInvalid() || !seen_->insert(loc.getRawEncoding()).second)
       return;
     if (std::binary_search(carets_.begin(), carets_.end(), file) &&
         llvm::none_of(places_, [&](const Place &p) { return p.file == file; })) {
@@ -94,8 +98,8 @@ private:
   llvm::ArrayRef<clang::FileID> carets_;
   llvm::ArrayRef<clang::FileID> shared_; // read only while walking
   bool begin_;
-  llvm::DenseSet<unsigned> seen_;
-  llvm::SmallVector<Place, 8> places_;
+  llvm::SmallDenseSet<unsigned, 16> *seen_ = nullptr; // while walking
+  llvm::SmallVector<Place, 4> places_;
 };
 
 /// The macro-argument expansions an end passes through on its way to the file, sorted.
@@ -131,7 +135,7 @@ public:
     for (const Ready &r : ready_) {
       clang::SourceLocation begin, end;
       TokenFlag beginFlag, endFlag;
-      if (!r.begin->placeIn(caret, begin, beginFlag) || !r.end->placeIn(caret, end, endFlag))
+      if (!r.begin.placeIn(caret, begin, beginFlag) || !r.end.placeIn(caret, end, endFlag))
         continue;
       mapped.push_back(clang::CharSourceRange(clang::SourceRange(sm_.getSpellingLoc(begin), sm_.getSpellingLoc(end)),
                                               applyFlag(endFlag, r.token)));
@@ -141,7 +145,7 @@ public:
 private:
   struct Ready {
     bool token;
-    std::unique_ptr<EndWalk> begin, end;
+    EndWalk begin, end;
   };
 
   void prepare(const clang::CharSourceRange &range) {
@@ -179,13 +183,12 @@ private:
     llvm::SmallVector<clang::FileID, 4> shared;
     std::set_intersection(beginArguments.begin(), beginArguments.end(), endArguments.begin(), endArguments.end(),
                           std::back_inserter(shared));
-    ready_.push_back({token, std::make_unique<EndWalk>(sm_, carets_, shared, true, begin),
-                      std::make_unique<EndWalk>(sm_, carets_, shared, false, end)});
+    ready_.push_back({token, EndWalk(sm_, carets_, shared, true, begin), EndWalk(sm_, carets_, shared, false, end)});
   }
 
   const clang::SourceManager &sm_;
   llvm::ArrayRef<clang::FileID> carets_;
-  std::vector<Ready> ready_;
+  llvm::SmallVector<Ready, 2> ready_;
 };
 
 } // namespace
