@@ -111,8 +111,7 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
       if (hint.RemoveRange.isValid())
         m.ranges.push_back(hint.RemoveRange);
     m.fileLoc = loc.getFileLoc();
-    m.presumed = (messageType == 2 ? notePresumedLine_ : presumedLine_)
-                     .at(loc.getManager(), m.fileLoc, flags_.honourLineDirectives);
+    m.presumed = keptLine(m).presumedAt(loc.getManager(), m.fileLoc, flags_.honourLineDirectives);
     TRVX_CHECK(m.presumed.isValid());
     emitBuildingModuleLocations(m);
   }
@@ -313,6 +312,8 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
   }
 }
 
+KeptLine &LintDiagnosticRenderer::keptLine(const Message &m) { return m.type == 2 ? noteLine_ : messageLine_; }
+
 bool LintDiagnosticRenderer::showsCodeContext() const {
   return diagOpts_->ShowCarets && settings_->format.messageHeight > 1;
 }
@@ -360,8 +361,7 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   // The column of the presumed location is the one the excerpt would ask for, unless a
   // module's import place was asked in between.
   const unsigned column = sm.getModuleBuildStack().empty() ? m.presumed.getColumn() : 0;
-  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, m.type == 2 ? noteExcerptLine_ : excerptLine_,
-                    column);
+  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, keptLine(m), column);
 }
 
 void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {

@@ -2,7 +2,7 @@
 // the format templates, source excerpt, height-4 header and trailer, the notes the system
 // attaches, the message limit and the end of the run after a fatal message.
 #pragma once
-#include "diag/render/KeptPresumedLine.h"
+#include "diag/render/KeptLine.h"
 #include "diag/render/RenderEnvironment.h"
 #include "diag/render/SourceExcerpt.h"
 
@@ -67,6 +67,8 @@ private:
   void emitMacroExpansionNotes(const Message &m);
   /// Whether a message's source excerpt is shown under the settings in force.
   bool showsCodeContext() const;
+  /// The kept line of the message's stream (supplemental messages have their own).
+  KeptLine &keptLine(const Message &m);
   /// `ranges`: the message's ranges as they lie in this level's macro definition.
   void emitMacroExpansionNote(const Message &m, clang::FullSourceLoc level,
                               llvm::ArrayRef<clang::CharSourceRange> ranges);
@@ -116,12 +118,9 @@ private:
   // The fields and the line of the usual message template, kept for the room they hold.
   MessageFields usualFields_;
   std::string usualLine_;
-  // The lines the last excerpts showed: one for the messages, one for their notes, which
-  // mostly show a macro definition or declaration elsewhere.
-  ExcerptLine excerptLine_;
-  ExcerptLine noteExcerptLine_;
-  // Likewise the lines of the last presumed locations.
-  KeptPresumedLine presumedLine_, notePresumedLine_;
+  // The lines the last messages stood on: one for the messages, one for their notes, which
+  // mostly stand in a macro definition or declaration elsewhere.
+  KeptLine messageLine_, noteLine_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;

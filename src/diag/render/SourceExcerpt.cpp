@@ -1,4 +1,5 @@
 #include "diag/render/SourceExcerpt.h"
+#include "diag/render/KeptLine.h"
 
 #include "diag/render/TextServices.h"
 #include "core/InternalError.h"
@@ -178,22 +179,14 @@ struct LinePosition {
 
 /// The length of the token at `loc`, measured once per location.
 unsigned tokenLength(clang::SourceLocation loc, const clang::SourceManager &sm, const clang::LangOptions &langOpts,
-                     ExcerptLine &kept) {
-  if (kept.tokenLengthsOf != &sm || kept.tokenLengthsUnder != &langOpts) {
-    kept.tokenLengths.clear();
-    kept.tokenLengthsOf = &sm;
-    kept.tokenLengthsUnder = &langOpts;
-  }
-  auto [entry, added] = kept.tokenLengths.try_emplace(loc.getRawEncoding());
-  if (added)
-    entry->second = clang::Lexer::MeasureTokenLength(loc, sm, langOpts);
-  return entry->second;
+                     KeptLine &kept) {
+  return kept.tokenLength(loc, sm, langOpts, [&] { return clang::Lexer::MeasureTokenLength(loc, sm, langOpts); });
 }
 
 /// Underlines the part of `range` that lies on this line.
 void underlineRange(const clang::CharSourceRange &range, const LinePosition &here, llvm::StringRef sourceLine,
                     const ColumnMap &map, std::string &caretLine, const clang::SourceManager &sm,
-                    const clang::LangOptions &langOpts, char fill, ExcerptLine &kept) {
+                    const clang::LangOptions &langOpts, char fill, KeptLine &kept) {
   clang::SourceLocation b = range.getBegin(), e = range.getEnd();
   if (b.isInvalid() || e.isInvalid())
     return;
@@ -427,19 +420,18 @@ void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptS
 
 void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::ArrayRef<clang::CharSourceRange> ranges,
                        llvm::ArrayRef<clang::FixItHint> fixIts, const clang::LangOptions &langOpts,
-                       const ExcerptSettings &settings, ExcerptLine &last, unsigned column) {
+                       const ExcerptSettings &settings, KeptLine &last, unsigned column) {
   TRVX_CHECK(loc.isValid() && loc.hasManager() && loc.isFileID());
   const clang::SourceManager &sm = loc.getManager();
-  auto [file, offset] = sm.getDecomposedLoc(loc);
+  auto [file, offset] = last.decomposed(sm, loc);
   bool invalid = false;
   unsigned colNo = column ? column : sm.getColumnNumber(file, offset, &invalid);
   if (invalid || colNo == 0 || colNo > kMaxExcerptColumn || offset + 1 < colNo)
     return;
   size_t lineStart = offset - (colNo - 1);
   size_t from = std::max(lineStart, size_t(offset));
-  bool same = last.map && last.sourceManager == &sm && last.file == file && last.lineStart == lineStart &&
-              last.tabStop == settings.tabStop && last.from <= from && from <= lineStart + last.text.size();
-  if (!same) {
+  const KeptLine::Text *kept = last.textAt(sm, file, lineStart, from, settings.tabStop);
+  if (!kept) {
     // The file's own text, not the one served to the front end (same length and lines).
     llvm::StringRef buffer = sm.getBufferData(file, &invalid);
     if (invalid)
@@ -450,22 +442,15 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     std::optional<std::string> ownLine = originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine);
     if (!ownLine)
       return;
-    last.sourceManager = &sm;
-    last.file = file;
-    last.lineStart = lineStart;
-    last.from = from;
-    last.lineNo = lineNo;
-    last.tabStop = settings.tabStop;
-    last.text = std::move(*ownLine);
-    last.map.emplace(last.text, settings.tabStop);
+    kept = &last.keepText(sm, file, lineStart, from, lineNo, settings.tabStop, std::move(*ownLine));
   }
-  llvm::StringRef line = last.text;
+  llvm::StringRef line = kept->text;
   std::string &sourceLine = last.sourceLine;
   sourceLine.assign(line.data(), line.size());
   std::string &caretLine = last.caretLine;
   caretLine.assign(line.size(), ' ');
-  const ColumnMap &map = *last.map;
-  LinePosition here{file, last.lineNo, lineStart, last.text.size()};
+  const ColumnMap &map = *kept->map;
+  LinePosition here{file, kept->lineNo, lineStart, line.size()};
 
   for (const clang::CharSourceRange &range : ranges)
     underlineRange(range, here, line, map, caretLine, sm, langOpts, settings.fillCharacter, last);

@@ -57,39 +57,17 @@ struct ExcerptSettings {
   bool showColors = false;
 };
 
-/// The source line the last excerpt showed, with its number and column map: the messages
-/// of one line (several at a time at high warning levels) read and measure it once. It
-/// serves the files of one source manager.
-struct ExcerptLine {
-  const clang::SourceManager *sourceManager = nullptr;
-  clang::FileID file;
-  size_t lineStart = 0;
-  /// The text holds for the locations from `from` to the line's end: the line ends at the
-  /// first line end from the location on.
-  size_t from = 0;
-  unsigned lineNo = 0;
-  unsigned tabStop = 0;
-  std::string text;
-  std::optional<ColumnMap> map;
-  /// The source and indicator lines of the last excerpt, built anew by each one: kept for
-  /// the room they hold.
-  std::string sourceLine, caretLine;
-  /// The lengths of the tokens underlined ranges ended at, by location, as the lexer
-  /// measured them in the files of one source manager under one set of language options.
-  const clang::SourceManager *tokenLengthsOf = nullptr;
-  const clang::LangOptions *tokenLengthsUnder = nullptr;
-  llvm::DenseMap<unsigned, unsigned> tokenLengths;
-};
+class KeptLine;
 
 /// Writes the excerpt of `loc`, a file location with its source manager. Ranges must be
 /// file ranges (already mapped out of macro expansions). `last` is the line the previous
-/// excerpt of the same caller showed, read when it is this one and replaced when not.
+/// message of the same caller stood on, read where it is this one and replaced where not.
 /// `column`, when not 0, is the location's column as the source manager gave it just
 /// before (with its line number), so that it is not asked again.
 void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc,
                        llvm::ArrayRef<clang::CharSourceRange> ranges,
                        llvm::ArrayRef<clang::FixItHint> fixIts, const clang::LangOptions &langOpts,
-                       const ExcerptSettings &settings, ExcerptLine &last, unsigned column = 0);
+                       const ExcerptSettings &settings, KeptLine &last, unsigned column = 0);
 
 /// Writes one source line (nothing for an empty text).
 void writeSourceLine(llvm::raw_ostream &os, llvm::StringRef text, const ExcerptSettings &settings);

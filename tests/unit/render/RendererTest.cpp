@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "diag/render/KeptLine.h"
 #include "diag/render/SourceExcerpt.h"
 #include "core/FileNames.h"
 
@@ -382,7 +383,7 @@ std::string excerpt(const std::string &text, unsigned offset, ExcerptSettings s,
   clang::LangOptions lang;
   std::string out;
   llvm::raw_string_ostream os(out);
-  ExcerptLine last;
+  KeptLine last;
   emitSourceExcerpt(os, source.full(offset), ranges, {}, lang, s, last);
   return out;
 }
@@ -407,7 +408,7 @@ TEST(SourceExcerpt, TheLastLineIsKeptWhileItHolds) {
       {10, 4, "    cd<U+0000>ef;\n               ^\n"},
       {1, 4, "    ab;\n    ^\n"},
   };
-  ExcerptLine last;
+  KeptLine last;
   for (const Case &c : cases) {
     ExcerptSettings s;
     s.printableSourceText = true;
@@ -416,13 +417,13 @@ TEST(SourceExcerpt, TheLastLineIsKeptWhileItHolds) {
     llvm::raw_string_ostream keptOs(kept);
     emitSourceExcerpt(keptOs, source.full(c.offset), {}, {}, lang, s, last);
     EXPECT_EQ(kept, c.expected) << c.offset << " " << c.tabStop;
-    ExcerptLine none;
+    KeptLine none;
     llvm::raw_string_ostream freshOs(fresh);
     emitSourceExcerpt(freshOs, source.full(c.offset), {}, {}, lang, s, none);
     EXPECT_EQ(kept, fresh) << c.offset << " " << c.tabStop;
     // Given the column of the presumed location, the excerpt is the same.
     std::string given;
-    ExcerptLine alone;
+    KeptLine alone;
     llvm::raw_string_ostream givenOs(given);
     unsigned column = source.sm().getPresumedLoc(source.at(c.offset)).getColumn();
     emitSourceExcerpt(givenOs, source.full(c.offset), {}, {}, lang, s, alone, column);
@@ -438,7 +439,7 @@ TEST(SourceExcerpt, TokenLengthsOfEachSourceManager) {
   ASSERT_EQ(first.at(4).getRawEncoding(), second.at(4).getRawEncoding());
   clang::LangOptions lang;
   ExcerptSettings s;
-  ExcerptLine last;
+  KeptLine last;
   struct Case {
     SourceFixture *source;
     unsigned begin, end;
@@ -472,7 +473,7 @@ TEST(SourceExcerpt, IndicatorLineEndsAtItsLastMark) {
     clang::LangOptions lang;
     std::string out;
     llvm::raw_string_ostream os(out);
-    ExcerptLine last;
+    KeptLine last;
     emitSourceExcerpt(os, source.full(0), clang::CharSourceRange::getCharRange(source.at(1), source.at(3)), {}, lang,
                       s, last);
     EXPECT_EQ(out, line + "\n^~~\n") << after;
@@ -493,7 +494,7 @@ TEST(SourceExcerpt, RangeEndsOnAndOffTheLine) {
   for (unsigned at : {4u, 11u, 19u, 22u}) {
     const unsigned line = sm.getLineNumber(sm.getMainFileID(), at);
     const unsigned lineStart = at - (sm.getColumnNumber(sm.getMainFileID(), at) - 1);
-    ExcerptLine last;
+    KeptLine last;
     std::string bare;
     llvm::raw_string_ostream bareOs(bare);
     emitSourceExcerpt(bareOs, source.full(at), {}, {}, lang, s, last);

@@ -1,0 +1,91 @@
+#include "diag/render/KeptLine.h"
+
+namespace tarvex {
+
+void KeptLine::takeFile(const clang::SourceManager &sm, clang::FileID file) {
+  if (sourceManager_ == &sm && file_ == file)
+    return;
+  sourceManager_ = &sm;
+  file_ = file;
+  presumedKept_ = false;
+  textKept_ = false;
+}
+
+clang::PresumedLoc KeptLine::presumedAt(const clang::SourceManager &sm, clang::SourceLocation fileLoc,
+                                        bool honourLineDirectives) {
+  // A file location is its offset among all locations; one within the span of the kept line
+  // lies in the kept line's file, since the spans of files do not overlap.
+  const unsigned raw = fileLoc.getRawEncoding();
+  if (presumedKept_ && sourceManager_ == &sm && fileLoc.isFileID() && honourLineDirectives == honourLineDirectives_ &&
+      raw >= fileStart_ + lineStart_ && raw < fileStart_ + lineEnd_) {
+    const unsigned offset = raw - fileStart_;
+    // The source manager's column of a line end that follows a carriage return or another
+    // line end depends on what it was asked before: such a place is asked afresh.
+    bool afterLineEnd = offset + 1 == lineEnd_ && offset > lineStart_ &&
+                        (buffer_[offset - 1] == '\r' || buffer_[offset - 1] == '\n');
+    if (!afterLineEnd)
+      return clang::PresumedLoc(presumed_.getFilename(), file_, presumed_.getLine(), offset - lineStart_ + 1,
+                                presumed_.getIncludeLoc());
+  }
+  auto [file, offset] = sm.getDecomposedLoc(fileLoc);
+  clang::PresumedLoc presumed = sm.getPresumedLoc(fileLoc, honourLineDirectives);
+  presumedKept_ = false;
+  if (presumed.isInvalid() || presumed.getFileID() != file)
+    return presumed;
+  bool invalid = false;
+  const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(file, &invalid);
+  if (invalid || !entry.isFile() || (honourLineDirectives && entry.getFile().hasLineDirectives()))
+    return presumed;
+  // The line's extent as the source manager's line table has it (read just now for the
+  // line number); the last line of a file is not kept.
+  const clang::SrcMgr::ContentCache &content = entry.getFile().getContentCache();
+  const unsigned line = presumed.getLine();
+  std::optional<llvm::StringRef> text = content.getBufferDataIfLoaded();
+  if (!content.SourceLineCache || !text || line == 0 || line >= content.SourceLineCache.size())
+    return presumed;
+  const unsigned lineStart = content.SourceLineCache[int(line) - 1];
+  const unsigned lineEnd = content.SourceLineCache[int(line)];
+  if (offset < lineStart || offset >= lineEnd || lineEnd > text->size())
+    return presumed;
+  takeFile(sm, file);
+  presumedKept_ = true;
+  lineStart_ = lineStart;
+  lineEnd_ = lineEnd;
+  fileStart_ = raw - offset;
+  honourLineDirectives_ = honourLineDirectives;
+  buffer_ = text->data();
+  presumed_ = presumed;
+  return presumed;
+}
+
+std::pair<clang::FileID, unsigned> KeptLine::decomposed(const clang::SourceManager &sm,
+                                                        clang::SourceLocation fileLoc) const {
+  const unsigned raw = fileLoc.getRawEncoding();
+  if (presumedKept_ && sourceManager_ == &sm && fileLoc.isFileID() && raw >= fileStart_ + lineStart_ &&
+      raw < fileStart_ + lineEnd_)
+    return {file_, raw - fileStart_};
+  return sm.getDecomposedLoc(fileLoc);
+}
+
+const KeptLine::Text *KeptLine::textAt(const clang::SourceManager &sm, clang::FileID file, size_t lineStart,
+                                       size_t from, unsigned tabStop) const {
+  if (textKept_ && sourceManager_ == &sm && file_ == file && textStart_ == lineStart && tabStop_ == tabStop &&
+      textFrom_ <= from && from <= lineStart + text_.text.size())
+    return &text_;
+  return nullptr;
+}
+
+const KeptLine::Text &KeptLine::keepText(const clang::SourceManager &sm, clang::FileID file, size_t lineStart,
+                                         size_t from, unsigned lineNo, unsigned tabStop, std::string text) {
+  takeFile(sm, file);
+  textKept_ = true;
+  textStart_ = lineStart;
+  textFrom_ = from;
+  tabStop_ = tabStop;
+  text_.lineNo = lineNo;
+  text_.text = std::move(text);
+  text_.map.emplace(text_.text, tabStop);
+  return text_;
+}
+
+} // namespace tarvex

@@ -1,0 +1,119 @@
+#include "RenderTestSupport.h"
+
+#include "diag/render/KeptLine.h"
+#include "diag/render/SourceExcerpt.h"
+
+#include "clang/Basic/LangOptions.h"
+#include "llvm/Support/raw_ostream.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvex;
+using namespace tarvex::test;
+
+namespace {
+
+void expectSamePresumed(const clang::PresumedLoc &kept, const clang::PresumedLoc &asked, unsigned offset) {
+  ASSERT_EQ(kept.isValid(), asked.isValid()) << offset;
+  if (!asked.isValid())
+    return;
+  EXPECT_EQ(kept.getFilename(), asked.getFilename()) << offset;  // the same text, not a copy
+  EXPECT_EQ(kept.getFileID(), asked.getFileID()) << offset;
+  EXPECT_EQ(kept.getLine(), asked.getLine()) << offset;
+  EXPECT_EQ(kept.getColumn(), asked.getColumn()) << offset;
+  EXPECT_EQ(kept.getIncludeLoc(), asked.getIncludeLoc()) << offset;
+}
+
+// Every place of a file with each kind of line end, asked in file order, backwards and
+// alternating between two lines, with line directives honoured and not: the kept line
+// answers as the source manager does.
+TEST(KeptLine, AnswersAsTheSourceManagerEverywhere) {
+  const std::string text = "ab\n\ncd\r\nef\rg\r\n\r\nlast";
+  for (bool withDirective : {false, true}) {
+    SourceFixture source(text);
+    clang::SourceManager &sm = source.sm();
+    if (withDirective) {
+      // "# 40" at the start of "ef": that line and the ones after it count from 40.
+      unsigned name = sm.getLineTableFilenameID("q.c");
+      sm.AddLineNote(source.at(9), 40, int(name), false, false, clang::SrcMgr::C_User);
+    }
+    std::vector<unsigned> order;
+    for (unsigned i = 0; i <= text.size(); ++i)
+      order.push_back(i);
+    for (unsigned i = unsigned(text.size()) + 1; i-- > 0;)
+      order.push_back(i);
+    for (unsigned i = 0; i < 4; ++i)
+      for (unsigned offset : {5u, 10u, 6u, 11u, 7u, 12u})
+        order.push_back(offset + i % 2);
+    for (bool honour : {true, false}) {
+      KeptLine kept;
+      for (unsigned offset : order)
+        expectSamePresumed(kept.presumedAt(sm, source.at(offset), honour), sm.getPresumedLoc(source.at(offset), honour),
+                           offset);
+    }
+  }
+}
+
+// Two files of the same text, asked in turn at the same offsets: each place is answered for
+// its own file.
+TEST(KeptLine, EachFileItsOwnLine) {
+  const std::string text = "one line\nanother line\n";
+  SourceFixture source(text);
+  clang::SourceManager &sm = source.sm();
+  clang::FileID other = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy(text, "q.c"));
+  clang::SourceLocation otherStart = sm.getLocForStartOfFile(other);
+  KeptLine kept;
+  for (unsigned offset = 0; offset < text.size(); ++offset)
+    for (clang::SourceLocation loc : {source.at(offset), otherStart.getLocWithOffset(int(offset))})
+      expectSamePresumed(kept.presumedAt(sm, loc, true), sm.getPresumedLoc(loc, true), offset);
+}
+
+// One record per stream, as the renderer keeps them: a message and its note alternate
+// between lines (a use and a definition), on lines with tabs and carriage returns, at
+// macro locations (which stand where they were expanded) and at every byte of a CR LF
+// line end. At each step the presumed location is the source manager's and the excerpt
+// shown with its column is that of a record that keeps nothing.
+TEST(KeptLine, MessagesAndNotesOnTheirOwnLines) {
+  // Offsets: "\tint a = M;\r\n" 0-12 (CR at 11, LF at 12); "#define M\t(1 + b)\r\n" 13-31
+  // (CR at 30, LF at 31); "x\ty = a;\n" 32-40; "last" 41-44.
+  const std::string text = "\tint a = M;\r\n#define M\t(1 + b)\r\nx\ty = a;\nlast";
+  SourceFixture source(text);
+  clang::SourceManager &sm = source.sm();
+  clang::LangOptions lang;
+  // "M" at 9 expands to the body's tokens at 23 ("(") and 28 ("b").
+  const clang::FullSourceLoc paren = source.expansion(23, 9, 9, 1), b = source.expansion(28, 9, 9, 1);
+  struct Step {
+    bool note;
+    clang::FullSourceLoc at;
+  };
+  const std::vector<Step> steps = {
+      {false, source.full(5)},  {true, source.full(28)}, {false, source.full(7)},  {true, source.full(23)},
+      {false, paren},           {true, source.full(23)}, {false, b},               {true, source.full(28)},
+      {false, source.full(11)}, {false, source.full(12)}, {true, source.full(30)}, {true, source.full(31)},
+      {false, source.full(10)}, {false, source.full(12)}, {true, source.full(13)}, {false, source.full(35)},
+      {true, source.full(31)},  {false, source.full(0)},  {false, source.full(1)}, {true, source.full(38)},
+      {false, source.full(12)}, {true, source.full(12)},  {false, source.full(43)}, {true, source.full(5)},
+  };
+  for (unsigned tabStop : {8u, 3u}) {
+    KeptLine messages, notes;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const clang::SourceLocation fileLoc = sm.getFileLoc(steps[i].at);
+      KeptLine &kept = steps[i].note ? notes : messages;
+      const clang::PresumedLoc presumed = kept.presumedAt(sm, fileLoc, true);
+      const clang::PresumedLoc asked = sm.getPresumedLoc(fileLoc, true);
+      expectSamePresumed(presumed, asked, unsigned(i));
+      EXPECT_EQ(kept.decomposed(sm, fileLoc), sm.getDecomposedLoc(fileLoc)) << i;
+      ExcerptSettings s;
+      s.tabStop = tabStop;
+      std::string shown, alone;
+      llvm::raw_string_ostream shownOs(shown), aloneOs(alone);
+      const clang::FullSourceLoc at(fileLoc, sm);
+      emitSourceExcerpt(shownOs, at, {}, {}, lang, s, kept, presumed.getColumn());
+      KeptLine none;
+      emitSourceExcerpt(aloneOs, at, {}, {}, lang, s, none, asked.getColumn());
+      EXPECT_EQ(shown, alone) << i << " tab stop " << tabStop;
+    }
+  }
+}
+
+} // namespace
