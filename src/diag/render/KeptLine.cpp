@@ -2,6 +2,10 @@
 
 namespace tarvex {
 
+namespace {
+bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+} // namespace
+
 void KeptLine::takeFile(const clang::SourceManager &sm, clang::FileID file) {
   if (sourceManager_ == &sm && file_ == file)
     return;
@@ -19,6 +23,7 @@ clang::PresumedLoc KeptLine::presumedAt(const clang::SourceManager &sm, clang::S
   if (presumedKept_ && sourceManager_ == &sm && fileLoc.isFileID() && honourLineDirectives == honourLineDirectives_ &&
       raw >= fileStart_ + lineStart_ && raw < fileStart_ + lineEnd_) {
     const unsigned offset = raw - fileStart_;
+    lastAtLineEnd_ = isLineEnd(buffer_[offset]);
     // The source manager's column of a line end that follows a carriage return or another
     // line end depends on what it was asked before: such a place is asked afresh.
     bool afterLineEnd = offset + 1 == lineEnd_ && offset > lineStart_ &&
@@ -30,6 +35,7 @@ clang::PresumedLoc KeptLine::presumedAt(const clang::SourceManager &sm, clang::S
   auto [file, offset] = sm.getDecomposedLoc(fileLoc);
   clang::PresumedLoc presumed = sm.getPresumedLoc(fileLoc, honourLineDirectives);
   presumedKept_ = false;
+  lastAtLineEnd_ = true;
   if (presumed.isInvalid() || presumed.getFileID() != file)
     return presumed;
   bool invalid = false;
@@ -41,6 +47,8 @@ clang::PresumedLoc KeptLine::presumedAt(const clang::SourceManager &sm, clang::S
   const clang::SrcMgr::ContentCache &content = entry.getFile().getContentCache();
   const unsigned line = presumed.getLine();
   std::optional<llvm::StringRef> text = content.getBufferDataIfLoaded();
+  if (text && offset < text->size())
+    lastAtLineEnd_ = isLineEnd((*text)[offset]);
   if (!content.SourceLineCache || !text || line == 0 || line >= content.SourceLineCache.size())
     return presumed;
   const unsigned lineStart = content.SourceLineCache[int(line) - 1];

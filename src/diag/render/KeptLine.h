@@ -23,6 +23,9 @@ public:
   /// What `sm.getPresumedLoc(fileLoc, honourLineDirectives)` answers, for a file location.
   clang::PresumedLoc presumedAt(const clang::SourceManager &sm, clang::SourceLocation fileLoc,
                                 bool honourLineDirectives);
+  /// Whether the location presumedAt was asked for last may be a line end (a carriage
+  /// return or a new line, or a byte it could not read).
+  bool lastAskedAtLineEnd() const { return lastAtLineEnd_; }
   /// What `sm.getDecomposedLoc(fileLoc)` answers, for a file location.
   std::pair<clang::FileID, unsigned> decomposed(const clang::SourceManager &sm, clang::SourceLocation fileLoc) const;
 
@@ -73,6 +76,7 @@ private:
   // The presumed part: the file's bytes [lineStart_, lineEnd_) as the line table has them,
   // of a file without line directives (or read with them ignored), and its presumed location.
   bool presumedKept_ = false;
+  bool lastAtLineEnd_ = true;
   bool honourLineDirectives_ = false;
   unsigned lineStart_ = 0, lineEnd_ = 0;
   const char *buffer_ = nullptr;

@@ -118,16 +118,26 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
 
   if (!emitMessagePrologue(m))
     return;
-  if (settings_->format.has(SourceBeforeMessage)) {
-    if (m.hasLocation)
-      emitCodeContext(m);
-    emitDiagnosticMessage(m);
+  if (!keepsNoteText(m)) {
+    emitMessageBody(m);
   } else {
-    emitDiagnosticMessage(m);
-    if (m.hasLocation)
-      emitCodeContext(m);
+    // A note printed before under the same look prints the same text again; the issue
+    // decision, its count and the limit above were taken for this one.
+    renderedNotes_.useLook(settings_->format, settings_->width, flags_, *diagOpts_);
+    const NoteKey key{&m.loc.getManager(), m.fileLoc, m.number, m.text, m.ranges, showsExcerpt(m)};
+    if (const std::string *text = renderedNotes_.find(key)) {
+      os_ << *text;
+    } else {
+      std::string &kept = renderedNotes_.keep();
+      {
+        llvm::raw_string_ostream capture(kept);
+        to_ = &capture;
+        emitMessageBody(m);
+        to_ = &os_;
+      }
+      os_ << kept;
+    }
   }
-  emitMessageEpilogue(m);
   if (m.hasLocation) {
     emitSpecificWalkNotes(m);
     emitInstantiationNotes(m);
@@ -140,6 +150,32 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
   endDiagnostic();
 }
 
+void LintDiagnosticRenderer::emitMessageBody(const Message &m) {
+  if (settings_->format.has(SourceBeforeMessage)) {
+    if (m.hasLocation)
+      emitCodeContext(m);
+    emitDiagnosticMessage(m);
+  } else {
+    emitDiagnosticMessage(m);
+    if (m.hasLocation)
+      emitCodeContext(m);
+  }
+  emitMessageEpilogue(m);
+}
+
+bool LintDiagnosticRenderer::keepsNoteText(const Message &m) {
+  const LintFormatOptions &format = settings_->format;
+  if (m.type != 2 || !m.hasLocation || format.format != kDefaultMessageFormat || format.messageHeight == 4 ||
+      diagOpts_->ShowColors || os_.has_colors())
+    return false;
+  const clang::SourceManager &sm = m.loc.getManager();
+  if (!sm.getModuleBuildStack().empty())
+    return false;
+  // At a line end the source manager's column depends on what it was asked before (the
+  // kept line was asked for the note's presumed location just now).
+  return !keptLine(m).lastAskedAtLineEnd();
+}
+
 void LintDiagnosticRenderer::writeText(llvm::StringRef text, bool wrap) {
   const LintFormatOptions &format = settings_->format;
   WrapSettings ws;
@@ -149,7 +185,7 @@ void LintDiagnosticRenderer::writeText(llvm::StringRef text, bool wrap) {
   ws.htmlBreaks = true;
   ws.htmlMode = format.htmlOutput;
   ws.tabWidth = flags_.tabWidth;
-  writeWrappedText(os_, text, ws);
+  writeWrappedText(*to_, text, ws);
 }
 
 void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fields) {
@@ -318,14 +354,18 @@ bool LintDiagnosticRenderer::showsCodeContext() const {
   return diagOpts_->ShowCarets && settings_->format.messageHeight > 1;
 }
 
+bool LintDiagnosticRenderer::showsExcerpt(const Message &m) const {
+  if (!showsCodeContext())
+    return false;
+  bool repeated = m.fileLoc == lastLoc_ && m.ranges.empty() && m.fixIts.empty() &&
+                  (m.level == clang::DiagnosticsEngine::Note || lastLevel_ != clang::DiagnosticsEngine::Note);
+  return !repeated || settings_->format.has(RepeatSourceLine);
+}
+
 void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   TRVX_CHECK(m.fileLoc.hasManager());
   const LintFormatOptions &format = settings_->format;
-  if (!showsCodeContext())
-    return;
-  bool repeated = m.fileLoc == lastLoc_ && m.ranges.empty() && m.fixIts.empty() &&
-                  (m.level == clang::DiagnosticsEngine::Note || lastLevel_ != clang::DiagnosticsEngine::Note);
-  if (repeated && !format.has(RepeatSourceLine))
+  if (!showsExcerpt(m))
     return;
   const clang::SourceManager &sm = m.loc.getManager();
   // Ranges are shown where the message's location was expanded.
@@ -361,17 +401,17 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   // The column of the presumed location is the one the excerpt would ask for, unless a
   // module's import place was asked in between.
   const unsigned column = sm.getModuleBuildStack().empty() ? m.presumed.getColumn() : 0;
-  emitSourceExcerpt(os_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, keptLine(m), column);
+  emitSourceExcerpt(*to_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, keptLine(m), column);
 }
 
 void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {
   const LintFormatOptions &format = settings_->format;
   if (format.messageHeight == 4) {
-    os_ << pendingTrailer_ << '\n';
+    *to_ << pendingTrailer_ << '\n';
     pendingTrailer_.clear();
   }
   if (format.has(BlankLineAfterMessage))
-    os_ << (format.htmlOutput ? "<br>\n" : "\n");
+    *to_ << (format.htmlOutput ? "<br>\n" : "\n");
 }
 
 void LintDiagnosticRenderer::emitBuildingModuleLocations(const Message &m) {

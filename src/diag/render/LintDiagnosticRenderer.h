@@ -4,6 +4,7 @@
 #pragma once
 #include "diag/render/KeptLine.h"
 #include "diag/render/RenderEnvironment.h"
+#include "diag/render/RenderedNotes.h"
 #include "diag/render/SourceExcerpt.h"
 
 #include "clang/Basic/Diagnostic.h"
@@ -58,7 +59,13 @@ private:
   void messageFields(const Message &m, MessageFields &fields);
   void buildFormatVariables(const Message &m, FormatValues &values);
   bool emitMessagePrologue(const Message &m);
+  /// The message line, the source excerpt and the blank line after them.
+  void emitMessageBody(const Message &m);
+  /// Whether the message is a note whose text the kept texts of notes may stand for.
+  bool keepsNoteText(const Message &m);
   void emitDiagnosticMessage(const Message &m);
+  /// Whether the message's source excerpt is shown (not for a repeated location unless asked).
+  bool showsExcerpt(const Message &m) const;
   void emitCodeContext(const Message &m);
   void emitMessageEpilogue(const Message &m);
   void emitBuildingModuleLocations(const Message &m);
@@ -78,6 +85,8 @@ private:
   void writeText(llvm::StringRef text, bool wrap);
 
   llvm::raw_ostream &os_;
+  // Where a message's body is written: the output, or the text of a note being kept.
+  llvm::raw_ostream *to_ = &os_;
   const clang::LangOptions &langOpts_;
   llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
   RenderEnvironment &env_;
@@ -121,6 +130,7 @@ private:
   // The lines the last messages stood on: one for the messages, one for their notes, which
   // mostly stand in a macro definition or declaration elsewhere.
   KeptLine messageLine_, noteLine_;
+  RenderedNotes renderedNotes_;
   clang::DiagnosticsEngine::Level lastLevel_ = clang::DiagnosticsEngine::Ignored;
   std::string pendingTrailer_;
   bool inLimitMessage_ = false;

@@ -30,6 +30,8 @@ struct RenderFlags {
   int continueOnStaticAssert = 0;    // cs (takes effect above 1)
   int tabWidth = 8;                  // -t
   bool debugMode = false;            // -debug
+
+  bool operator==(const RenderFlags &) const = default;
 };
 
 /// One frame of the specific walks of value tracking that led to a message.

@@ -71,8 +71,9 @@ TEST(KeptLine, EachFileItsOwnLine) {
 // One record per stream, as the renderer keeps them: a message and its note alternate
 // between lines (a use and a definition), on lines with tabs and carriage returns, at
 // macro locations (which stand where they were expanded) and at every byte of a CR LF
-// line end. At each step the presumed location is the source manager's and the excerpt
-// shown with its column is that of a record that keeps nothing.
+// line end. At each step the presumed location is the source manager's, the record knows
+// whether it stands on a line end, and the excerpt shown with its column is that of a
+// record that keeps nothing.
 TEST(KeptLine, MessagesAndNotesOnTheirOwnLines) {
   // Offsets: "\tint a = M;\r\n" 0-12 (CR at 11, LF at 12); "#define M\t(1 + b)\r\n" 13-31
   // (CR at 30, LF at 31); "x\ty = a;\n" 32-40; "last" 41-44.
@@ -103,6 +104,8 @@ TEST(KeptLine, MessagesAndNotesOnTheirOwnLines) {
       const clang::PresumedLoc asked = sm.getPresumedLoc(fileLoc, true);
       expectSamePresumed(presumed, asked, unsigned(i));
       EXPECT_EQ(kept.decomposed(sm, fileLoc), sm.getDecomposedLoc(fileLoc)) << i;
+      const char byte = text[sm.getDecomposedLoc(fileLoc).second];
+      EXPECT_EQ(kept.lastAskedAtLineEnd(), byte == '\r' || byte == '\n') << i;
       ExcerptSettings s;
       s.tabStop = tabStop;
       std::string shown, alone;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarvex;
 using namespace tarvex::test;
 using Level = clang::DiagnosticsEngine::Level;
@@ -374,6 +376,65 @@ TEST(MacroNotes, LastChainAndNoteLineHoldOnlyWhileTheyApply) {
     LintDiagnosticRenderer fresh(aloneOs, lang, diagOpts.get(), freshEnv);
     fresh.emitDiagnostic(c.loc, Level::Warning, 1, 4, "m", c.ranges, {}, nullptr, nullptr);
     EXPECT_EQ(out, alone) << &c - cases;
+  }
+}
+
+// A note printed again prints the text kept for it only while everything it depends on
+// is the same: the repeated-location rule (a note at the location of the message before,
+// without ranges, shows no excerpt unless asked), the look (settings changed between
+// messages, as a lint comment does), another unit's source manager.
+TEST(MacroNotes, KeptNoteTextsHoldOnlyWhileTheyApply) {
+  SourceFixture source("#define M (1 + x\nint y = M; int z = M;\n");
+  SourceFixture other("#define M (1 - x\nint y = M; int z = M;\n");
+  clang::LangOptions lang;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts(new clang::DiagnosticOptions());
+  TestRenderEnvironment env;
+  std::string out;
+  llvm::raw_string_ostream os(out);
+  LintDiagnosticRenderer renderer(os, lang, diagOpts.get(), env);
+  env.settingsValue.format.set(RepeatSourceLine, false);
+  // "(1 + x" expanded at the two "M"s of line 2, and that of the other unit at its second.
+  const clang::FullSourceLoc e1 = source.expansion(10, 25, 25, 6), e2 = source.expansion(10, 36, 36, 6);
+  const clang::FullSourceLoc e3 = other.expansion(10, 36, 36, 6);
+  auto in = [](clang::FullSourceLoc e, unsigned k) {
+    return clang::FullSourceLoc(e.getLocWithOffset(int(k)), e.getManager());
+  };
+  const clang::FullSourceLoc first = in(e1, 1), second = in(e2, 1), elsewhere = in(e3, 1);
+  auto plusOf = [&](clang::FullSourceLoc e) { return clang::CharSourceRange::getTokenRange(in(e, 3), in(e, 3)); };
+  const char *const message1 = "p.c  2  warning 1: m\nint y = M; int z = M;\n        ^\n";
+  const char *const message2 = "p.c  2  warning 1: m\nint y = M; int z = M;\n                   ^\n";
+  const char *const note = "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n           ^\n";
+  struct Case {
+    std::function<void()> before;
+    clang::FullSourceLoc loc;
+    std::vector<clang::CharSourceRange> ranges;
+    std::string expected;
+  } cases[] = {
+      {[] {}, first, {}, std::string(message1) + note},
+      {[] {}, second, {}, std::string(message2) + note},
+      // The message stands where its note does: the note repeats the location.
+      {[] {}, source.full(11), {}, "p.c  1  warning 1: m\n#define M (1 + x\n           ^\n"},
+      {[] {}, first, {}, std::string(message1) + "p.c  1  supplemental 893: expanded from macro 'M'\n"},
+      {[] {}, second, {}, std::string(message2) + note},
+      {[] {}, first, {plusOf(e1)}, std::string(message1) +
+                                 "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n           ^ ~\n"},
+      {[&] { env.settingsValue.format.fillCharacter = '='; }, second, {plusOf(e2)},
+       std::string(message2) + "p.c  1  supplemental 893: expanded from macro 'M'\n#define M (1 + x\n           ^ =\n"},
+      {[&] { env.settingsValue.format.set(IndicatorAbove, true); }, first, {},
+       "p.c  2  warning 1: m\n        ^\nint y = M; int z = M;\n"
+       "p.c  1  supplemental 893: expanded from macro 'M'\n           ^\n#define M (1 + x\n"},
+      {[&] { env.settingsValue.format.set(IndicatorAbove, false); }, second, {}, std::string(message2) + note},
+      {[&] { env.flagsValue.supplementalAsInfo = true; }, first, {},
+       std::string(message1) + "p.c  1  info 893: expanded from macro 'M'\n#define M (1 + x\n           ^\n"},
+      {[] {}, elsewhere, {},
+       std::string(message2) + "p.c  1  info 893: expanded from macro 'M'\n#define M (1 - x\n           ^\n"},
+      {[&] { env.flagsValue.supplementalAsInfo = false; }, first, {}, std::string(message1) + note},
+  };
+  for (const Case &c : cases) {
+    c.before();
+    out.clear();
+    renderer.emitDiagnostic(c.loc, Level::Warning, 1, 4, "m", c.ranges, {}, nullptr, nullptr);
+    EXPECT_EQ(out, c.expected) << &c - cases;
   }
 }
 
