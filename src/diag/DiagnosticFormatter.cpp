@@ -24,6 +24,7 @@
 #include "llvm/Support/raw_ostream.h"
 #include "clang/AST/ASTContext.h"
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -365,7 +366,8 @@ public:
     auto leave = llvm::make_scope_exit([&] { --depth_; });
     while (p != end) {
       if (*p != '%') {
-        const char *next = std::find(p, end, '%');
+        const void *percent = std::memchr(p, '%', size_t(end - p));
+        const char *next = percent ? static_cast<const char *>(percent) : end;
         out.append(p, next);
         p = next;
         continue;

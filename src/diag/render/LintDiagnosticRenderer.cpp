@@ -198,7 +198,8 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   fields.column = 0;
   if (m.hasLocation) {
     const clang::SourceManager &sm = m.loc.getManager();
-    fields.line = std::to_string(m.presumed.getLine());
+    fields.line.clear();
+    appendDecimal(fields.line, m.presumed.getLine());
     fields.column = m.presumed.getColumn();
     llvm::StringRef presumedName = m.presumed.getFilename();
     if (presumedName == "<built-in>" &&
@@ -229,15 +230,15 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
     }
   }
 
-  std::string word = messageCategoryName(m.type, flags_.supplementalAsInfo, flags_.capitalizeCategories);
+  const llvm::StringRef word = messageCategoryWord(m.type, flags_.supplementalAsInfo, flags_.capitalizeCategories);
   int index = categoryIndex(m.type);
   llvm::StringRef categoryTemplate = index >= 0 ? llvm::StringRef(format.categoryTemplates[index]) : word;
   // The usual template "%c" is the word itself.
   if (categoryTemplate == "%c") {
-    fields.category = word;
+    fields.category.assign(word.data(), word.size());
   } else {
     FormatValues categoryValues;
-    categoryValues.set('c', word);
+    categoryValues.set('c', word.str());
     categoryValues.set('(', "");
     fields.category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
   }
@@ -325,7 +326,7 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
     }
     line += fields.category;
     line += ' ';
-    line += std::to_string(m.number);
+    appendDecimal(line, m.number);
     line += ": ";
     line += fields.text;
     line += '\n';

@@ -6,7 +6,6 @@
 
 #include "llvm/Support/Endian.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace tarvex {
@@ -33,24 +32,27 @@ std::string escapeHtml(llvm::StringRef text, bool escapeBlanks) {
   return out;
 }
 
-std::string messageCategoryName(unsigned messageType, bool supplementalAsInfo, int capitalize) {
-  std::string word;
+llvm::StringRef messageCategoryWord(unsigned messageType, bool supplementalAsInfo, int capitalize) {
+  // Each word as written under the three settings of the capitals flag.
+  static const char *const words[][3] = {
+      {"???", "???", "???"},
+      {"note", "Note", "NOTE"},
+      {"supplemental", "Supplemental", "SUPPLEMENTAL"},
+      {"info", "Info", "INFO"},
+      {"warning", "Warning", "WARNING"},
+      {"error", "Error", "ERROR"},
+  };
+  unsigned row = 0;
   switch (messageType) {
-  case 1: word = "note"; break;
-  case 2: word = supplementalAsInfo ? "info" : "supplemental"; break;
-  case 3: word = "info"; break;
-  case 4: word = "warning"; break;
+  case 1: row = 1; break;
+  case 2: row = supplementalAsInfo ? 3 : 2; break;
+  case 3: row = 3; break;
+  case 4: row = 4; break;
   case 5:
-  case 6: word = "error"; break;
-  default: word = "???"; break;
+  case 6: row = 5; break;
+  default: break;
   }
-  if (capitalize >= 2) {
-    for (char &c : word)
-      c = char(std::toupper(static_cast<unsigned char>(c)));
-  } else if (capitalize == 1) {
-    word[0] = char(std::toupper(static_cast<unsigned char>(word[0])));
-  }
-  return word;
+  return words[row][capitalize >= 2 ? 2 : capitalize == 1 ? 1 : 0];
 }
 
 std::string expandTabMarkers(llvm::StringRef text, int tabWidth) {
@@ -110,6 +112,16 @@ bool hasBlankRun(llvm::StringRef text) {
     previous = blank;
   }
   return false;
+}
+
+void appendDecimal(std::string &out, uint64_t value) {
+  char digits[20];
+  char *first = digits + sizeof(digits);
+  do {
+    *--first = char('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  out.append(first, digits + sizeof(digits));
 }
 
 } // namespace tarvex

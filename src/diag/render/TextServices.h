@@ -3,6 +3,7 @@
 #pragma once
 #include "llvm/ADT/StringRef.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tarvex {
@@ -12,7 +13,10 @@ std::string escapeHtml(llvm::StringRef text, bool escapeBlanks);
 
 /// The printed word of a message type (1 note .. 6 fatal error, "???" otherwise).
 /// `supplementalAsInfo` is flag `in`; `capitalize` is flag `cc` (1: first letter, 2+: all).
-std::string messageCategoryName(unsigned messageType, bool supplementalAsInfo, int capitalize);
+llvm::StringRef messageCategoryWord(unsigned messageType, bool supplementalAsInfo, int capitalize);
+inline std::string messageCategoryName(unsigned messageType, bool supplementalAsInfo, int capitalize) {
+  return std::string(messageCategoryWord(messageType, supplementalAsInfo, capitalize));
+}
 
 /// Replaces each tab marker (0x11) by blanks up to the next multiple of `tabWidth`
 /// (taken as 1 when 0 or below); tabs and new lines restart the column count.
@@ -24,5 +28,8 @@ size_t findCharacterPair(llvm::StringRef text, char first, char second, size_t f
 
 /// Whether `text` holds two blanks in a row (read eight characters at a time).
 bool hasBlankRun(llvm::StringRef text);
+
+/// Appends the decimal digits of `value` to `out`.
+void appendDecimal(std::string &out, uint64_t value);
 
 } // namespace tarvex

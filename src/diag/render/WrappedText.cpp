@@ -116,7 +116,7 @@ bool writeWrappedText(llvm::raw_ostream &os, llvm::StringRef input, const WrapSe
     while (first < firstLen && isWrapSpace(t[first]))
       ++first;
     out.write(t.take_front(first));
-    if (first < firstLen)
+    if (first < firstLen && settings.lead != 0)
       out.blanks(settings.lead);
     out.write(t.drop_front(first));
     return false;

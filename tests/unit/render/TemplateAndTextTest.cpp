@@ -183,6 +183,14 @@ TEST(TextServices, BlankRuns) {
   EXPECT_FALSE(hasBlankRun("a very long message text with one blank between each word"));
 }
 
+TEST(TextServices, DecimalDigitsAppended) {
+  for (uint64_t v : {uint64_t(0), uint64_t(7), uint64_t(10), uint64_t(4294967295u), UINT64_MAX}) {
+    std::string out = "n=";
+    appendDecimal(out, v);
+    EXPECT_EQ(out, "n=" + std::to_string(v));
+  }
+}
+
 TEST(WrappedText, WrapsFirstLineOnly) {
   WrapSettings s;
   s.width = 20;
