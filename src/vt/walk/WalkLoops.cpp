@@ -115,7 +115,14 @@ void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
   // Every path out of the loop overwrote the value before reading it: so did the first
   // pass, and a loop not entered has a path of its own that did not.
   checkWritesOverwrittenOnEveryPath();
-  clearPendingAssignments(state_);
+  // A value the loop writes may be read by a later pass, and so may one a called body
+  // wrote through a pointer. A value written before the loop that the loop leaves alone
+  // was read by the first pass or by none: it goes on waiting.
+  std::vector<int> changed = changedCells(loop);
+  llvm::sort(changed);
+  clearPendingAssignments(state_, [&](size_t id, const Cell &c) {
+    return c.escaped || std::binary_search(changed.begin(), changed.end(), int(id));
+  });
   if (!state_.dead && !once)
     forgetChangedIn(loop);
 }

@@ -200,7 +200,9 @@ void clearPendingAssignments(State &s) {
       [](Cell &c) { c.pendingAssignment = nullptr; });
 }
 
-void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit) {
+namespace {
+/// Visits every cell of `s` that holds a pending assignment, by its index.
+void forEachPendingCell(const State &s, llvm::function_ref<void(size_t)> visit) {
   constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   const SharedChunks<Cell> &cells = s.cells;
   for (size_t k = 0; k * chunk < cells.size(); ++k) {
@@ -208,8 +210,20 @@ void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clan
       continue;
     for (size_t i = k * chunk, end = std::min(cells.size(), (k + 1) * chunk); i < end; ++i)
       if (cells[i].pendingAssignment)
-        visit(cells[i].pendingAssignment);
+        visit(i);
   }
+}
+} // namespace
+
+void clearPendingAssignments(State &s, llvm::function_ref<bool(size_t, const Cell &)> clears) {
+  forEachPendingCell(s, [&](size_t i) {
+    if (clears(i, std::as_const(s.cells)[i]))
+      s.cells.write(i).pendingAssignment = nullptr;
+  });
+}
+
+void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit) {
+  forEachPendingCell(s, [&](size_t i) { visit(s.cells[i].pendingAssignment); });
 }
 
 void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit, bool settles) {

@@ -414,6 +414,8 @@ void mergeInto(State &target, State &&source);
 
 /// Forgets every pending assignment of `s`, writing only the cells that hold one.
 void clearPendingAssignments(State &s);
+/// Forgets the pending assignments of the cells of `s` for which `clears` holds.
+void clearPendingAssignments(State &s, llvm::function_ref<bool(size_t, const Cell &)> clears);
 /// Visits the pending assignment of every cell of `s` that holds one.
 void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit);
 
