@@ -538,6 +538,9 @@ private:
   ExprValue splitReturnedCondition(const clang::Expr *value);
   /// Whether `e` reads a cell that an enclosing loop changes.
   bool readsLoopVariant(const clang::Expr *e);
+  /// Takes out of `loopVariant_` the variables a for statement's `init` assigns values no
+  /// pass changes, keeping the whole set in `variant`; false when there are none.
+  bool settleInitialized(const clang::Stmt *init, std::vector<int> &variant);
 
   /// A comparison that yields a truth value (not the three-way `<=>`, whose result is an
   /// ordering object).

@@ -109,6 +109,33 @@ bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
   return false;
 }
 
+bool FunctionWalk::settleInitialized(const clang::Stmt *init, std::vector<int> &variant) {
+  const auto *e = llvm::dyn_cast_or_null<clang::Expr>(init);
+  if (!e || loopVariant_.empty() || state_.dead)
+    return false;
+  // A for statement's init assigns its variables afresh on every pass of the loops around
+  // it: with a value no pass changes, the condition sees the same on entry each time.
+  llvm::SmallVector<int, 4> settled;
+  llvm::SmallVector<const clang::Expr *, 4> parts{e};
+  while (!parts.empty()) {
+    const auto *b = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(parts.pop_back_val()));
+    if (!b)
+      continue;
+    if (b->getOpcode() == clang::BO_Comma) {
+      parts.push_back(b->getLHS());
+      parts.push_back(b->getRHS());
+    } else if (b->getOpcode() == clang::BO_Assign && !readsLoopVariant(b->getRHS())) {
+      if (int id = cellIndex(b->getLHS()); id >= 0 && llvm::is_contained(loopVariant_, id))
+        settled.push_back(id);
+    }
+  }
+  if (settled.empty())
+    return false;
+  variant = loopVariant_;
+  llvm::erase_if(loopVariant_, [&](int id) { return llvm::is_contained(settled, id); });
+  return true;
+}
+
 void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
@@ -345,7 +372,11 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       loopNarrowed_ = llvm::DenseSet<int>(changed.begin(), changed.end());
       if (ta::FunctionThreads *t = threadsHere())
         t->fullExpression(cond, state_.locks);
+      std::vector<int> variant;
+      bool settled = settleInitialized(init, variant);
       known = splitBranchCondition(cond, onFalse);
+      if (settled)
+        loopVariant_ = std::move(variant);
       if (ta::FunctionThreads *t = threadsHere())
         t->condition(cond, state_.locks, onFalse.locks);
       loopNarrowed_ = std::move(outer);
