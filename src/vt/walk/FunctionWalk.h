@@ -1100,6 +1100,21 @@ private:
   /// 838 for a write that every path overwrote in branches (the paths met again at its
   /// depth or above) before any read.
   void checkWritesOverwrittenOnEveryPath();
+  /// One branch deeper: the branch gets the next `branchSerial`.
+  void enterBranch() {
+    if (openBranches_.size() <= ++branchDepth)
+      openBranches_.resize(branchDepth + 1, 0);
+    openBranches_[branchDepth] = ++branchSerial;
+  }
+  /// The deepest branch still open that holds the pending assignment of `c`: from there
+  /// on it waits on every path. A branch its write was made in that has ended since does
+  /// not count, though one of the same depth may be open now.
+  unsigned pendingReach(const Cell &c) const {
+    unsigned d = std::min<unsigned>(c.pendingDepth, branchDepth);
+    while (d > 0 && d < openBranches_.size() && openBranches_[d] > c.pendingSerial)
+      --d;
+    return d;
+  }
   /// Where a write happened in the walked function: for a write made by a called body
   /// (flag cw), the call.
   clang::SourceLocation writeLocation(const clang::Expr *write) const;
@@ -1306,6 +1321,8 @@ private:
   llvm::DenseSet<int> loopNarrowed_;
   /// The cells the loops whose bodies are being walked change (see `splitBranchCondition`).
   std::vector<int> loopVariant_;
+  /// The `branchSerial` of the branch open at each depth (see `enterBranch`).
+  std::vector<uint32_t> openBranches_;
   /// Variables last assigned the product of two others (`len = n * size`) while none of
   /// the three was written again: where the product is not 0, neither factor is.
   llvm::SmallVector<std::array<int, 3>, 4> products_;

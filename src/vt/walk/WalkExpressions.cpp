@@ -174,7 +174,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     splitBranchCondition(c->getCond(), onFalse);
     if (ta::FunctionThreads *t = threadsHere())
       t->condition(c->getCond(), state_.locks, onFalse.locks);
-    ++branchDepth;
+    enterBranch();
     ExprValue a = walkExpr(c->getTrueExpr());
     bool aDead = state_.dead;
     State onTrue = std::move(state_);

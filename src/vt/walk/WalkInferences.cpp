@@ -169,7 +169,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       TriState l = splitCondition(b->getLHS(), f1);
       uint32_t lh = conditionHistory_;
       bool known = reportLogicalOperand(b, false, l, lh);
-      ++branchDepth;
+      enterBranch();
       TriState r = splitCondition(b->getRHS(), f2);
       --branchDepth;
       if (known && l == TriState::Yes)
@@ -187,7 +187,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       State t1 = std::move(state_);
       state_ = std::move(f1);
       State f2 = deadState();
-      ++branchDepth;
+      enterBranch();
       TriState r = splitCondition(b->getRHS(), f2);
       --branchDepth;
       if (known && l == TriState::No)

@@ -39,7 +39,7 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   jumpTargets_.push_back(JumpTarget{f});
   if (lockEntry)
     jumpTargets_.back().lockScopes = threads_->scopeDepth();
-  ++branchDepth;
+  enterBranch();
   state_.dead = wasDead;
   if (const clang::VarDecl *v = f->getLoopVariable())
     addUnknownCell(v);
@@ -386,7 +386,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   }
   if (wasDead)
     state_.dead = true;
-  ++branchDepth;
+  enterBranch();
   size_t variantMark = loopVariant_.size();
   loopVariant_.insert(loopVariant_.end(), changed.begin(), changed.end());
   walkStmt(body);

@@ -253,7 +253,7 @@ void forgetMaybeNull(State &s) {
 }
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 152, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 160, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
@@ -265,6 +265,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.staticPointee == b.staticPointee &&
          a.allocation == b.allocation && a.deallocation == b.deallocation && a.site == b.site &&
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth &&
+         a.pendingSerial == b.pendingSerial &&
          a.overwritten == b.overwritten && a.overwrittenDepth == b.overwrittenDepth && a.file == b.file &&
          a.real == b.real && a.member == b.member && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
@@ -314,10 +315,12 @@ void mergeCell(Cell &target, const Cell &source) {
     // Unread on both paths, though written at different places: a later overwrite on every
     // path from here loses a value either way. The first path's write stands for both, as
     // unread from where the paths meet.
-    if (target.pendingAssignment && source.pendingAssignment)
+    if (target.pendingAssignment && source.pendingAssignment) {
       target.pendingDepth = std::min({target.pendingDepth, source.pendingDepth, depthMark(branchDepth)});
-    else
+      target.pendingSerial = std::min({target.pendingSerial, source.pendingSerial, branchSerial});
+    } else {
       target.pendingAssignment = nullptr;
+    }
   }
   if (target.overwritten != source.overwritten)
     target.overwritten = nullptr;

@@ -21,6 +21,7 @@ thread_local History *currentHistory = nullptr;
 thread_local FileValuePool *currentFiles = nullptr;
 thread_local FloatPool *currentFloats = nullptr;
 constinit thread_local unsigned branchDepth = 0;
+constinit thread_local uint32_t branchSerial = 0;
 thread_local bool traceWalk = false;
 thread_local bool pathLocksFollowed = true;
 

@@ -559,14 +559,15 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   // and read on no path walked so far (a branch that read it may have returned).
   if (c.pendingAssignment && !c.escaped && generalWalk() && !readWrites_.contains(c.pendingAssignment) &&
       llvm::isa<clang::VarDecl>(declOf_[id])) {
-    if (branchDepth <= c.pendingDepth) {
+    const unsigned reach = pendingReach(c);
+    if (branchDepth <= reach) {
       report(b->getOperatorLoc(), b, diag::write_after_assignment_without_read)
           << static_cast<const clang::NamedDecl *>(declOf_[id]);
       report(c.pendingAssignment->getExprLoc(), c.pendingAssignment, diag::note_previous_assignment);
     } else if (!c.overwritten) {
       // Overwritten on this branch's paths: told where every path met did the same.
       c.overwritten = c.pendingAssignment;
-      c.overwrittenDepth = c.pendingDepth;
+      c.overwrittenDepth = depthMark(reach);
       firstOverwrites_.try_emplace(c.overwritten, b);
       if (!llvm::is_contained(overwrittenCells_, id))
         overwrittenCells_.push_back(id);
@@ -741,6 +742,7 @@ void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clan
   Cell &c = state_.cells.write(id);
   c.pendingAssignment = write;
   c.pendingDepth = depthMark(branchDepth);
+  c.pendingSerial = branchSerial;
 }
 
 void FunctionWalk::checkWritesOverwrittenOnEveryPath() {

@@ -178,6 +178,9 @@ struct Cell {
   uint16_t pendingDepth = 0;
   /// How deeply branched the walk was at `overwritten`.
   uint16_t overwrittenDepth = 0;
+  /// `branchSerial` at the pending assignment: a branch of its depth entered later is not
+  /// the one that made it, which has ended.
+  uint32_t pendingSerial = 0;
   /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
   uint32_t file = 0;
   /// The interval of a floating value (see `FloatPool`); 0 for none.
@@ -397,6 +400,9 @@ inline bool isIntegerLike(clang::QualType t) {
 /// the point the walk of the calling thread has reached. Constant-initialized, so that every
 /// use reads the thread's own storage directly, with no initialization wrapper.
 extern constinit thread_local unsigned branchDepth;
+/// How many branches the walks of the calling thread have entered (see
+/// `FunctionWalk::enterBranch`): a branch entered after a write has a higher number.
+extern constinit thread_local uint32_t branchSerial;
 /// A branch depth as a cell keeps it (deeper than its range counts as the deepest).
 inline uint16_t depthMark(unsigned depth) { return static_cast<uint16_t>(std::min(depth, 0xffffu)); }
 

@@ -211,7 +211,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
 
 void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
   State entry = state_;
-  ++branchDepth;
+  enterBranch();
   ++insideTry_;
   walkStmt(t->getTryBlock());
   --insideTry_;
@@ -407,6 +407,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     Cell &written = state_.cells.write(id);
     written.pendingAssignment = init;
     written.pendingDepth = depthMark(branchDepth);
+    written.pendingSerial = branchSerial;
   }
 }
 
@@ -512,7 +513,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
       }
     }
     bool liveBefore = !state_.dead;
-    ++branchDepth;
+    enterBranch();
     walkStmt(s->getThen());
     --branchDepth;
     branchEnded |= liveBefore && state_.dead;
@@ -524,7 +525,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
     s = llvm::dyn_cast_or_null<clang::IfStmt>(e);
     if (!s && e) {
       bool elseLive = !state_.dead;
-      ++branchDepth;
+      enterBranch();
       walkStmt(e);
       --branchDepth;
       branchEnded |= elseLive && state_.dead;

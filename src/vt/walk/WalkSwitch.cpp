@@ -37,7 +37,7 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
     target.lockScopes = threads_->scopeDepth();
   jumpTargets_.push_back(std::move(target));
   state_.dead = true; // code before the first case is not reached
-  ++branchDepth;
+  enterBranch();
   walkStmt(s->getBody());
   --branchDepth;
   if (abandoned_)
