@@ -184,6 +184,9 @@ private:
   /// The cell of the single object a pointer value points to the beginning of, when it
   /// was allocated and not deallocated since; -1 otherwise.
   int heapCellOf(const Cell &c) const;
+  /// Whether the pointer `c` designates the beginning of storage allocated at its
+  /// `allocation` (not moved, not deallocated).
+  static bool designatesAllocationStart(const Cell &c);
   /// The tag (from 1) of the storage a buffer pointer points into (allocated storage or a
   /// local array), for the debugger's texts (flag vd); 0 for none.
   Tag storageTagOf(const Cell &c) const;
@@ -227,6 +230,20 @@ private:
   /// unknown (whichever member was written, a read finds a value). A nested record
   /// member gets a key of its own, under which its members' cells are found.
   void addMemberCells(const clang::VarDecl *v, bool initialized);
+  /// The same for the object `key` of type `t` whose storage is `owner` (null for one on
+  /// the heap); false when the type has no tracked members.
+  bool addObjectMemberCells(const void *key, clang::QualType t, const clang::VarDecl *owner,
+                            bool initialized);
+  /// Cells for the members of the object a new-expression of the walked function makes by
+  /// a trivial default construction (uninitialized; zero for `new T()`) or a braced list:
+  /// found through the pointers to it (`p->m`) while it lives. Escaped: a call or a write
+  /// through another pointer may change them.
+  void addHeapMemberCells(const clang::CXXNewExpr *n);
+  /// The key of the heap object whose members have cells that the pointer expression `e`
+  /// (a variable read) points to the beginning of; null for none.
+  const void *heapObjectKey(const clang::Expr *e) const;
+  /// The supplemental 891 after a message on cell `id`: where its storage was allocated.
+  void noteStorageAllocated(int id);
   /// The members of the object `key` (of record `r`) that a braced list gives constants:
   /// integers, null pointers and the zeros of elements left out. Other members keep what
   /// they hold.
@@ -1306,6 +1323,8 @@ private:
     clang::QualType type;
   };
   std::vector<HeapObject> heapObjectOf_;
+  /// The new-expression that made the heap object of each member cell that has one.
+  llvm::DenseMap<int, const clang::CXXNewExpr *> heapMemberSite_;
   llvm::DenseMap<const clang::Expr *, int> heapCellOf_;
   /// The heap cell of an allocation, live or not; -1 for none.
   int allocationCell(const clang::Expr *allocation) const;

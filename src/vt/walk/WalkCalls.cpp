@@ -703,7 +703,7 @@ void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTar
           !declOf_[id]->getType()->isArrayType()) {
         report(arg->getExprLoc(), arg, diag::likely_uninit_pointee_to_const_sym)
             << static_cast<const clang::NamedDecl *>(declOf_[id]);
-        report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
+        noteStorageAllocated(id);
       } else if (uninit && !target.address && !target.record) {
         readCell(id, arg);
       }

@@ -346,6 +346,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     int id = allocateStorage(n, r, n->getAllocatedType());
     if (id >= 0 && !r.buffer && !n->isArray() && n->getInitializer())
       assignValue(id, initial);
+    addHeapMemberCells(n);
     r.custody = Custody::Held;
     // Flag nn: new may return null; at its default a non-throwing allocation may too.
     if (int nn = currentContext().flag(Flag::nn); nn > 0 || (nn == 0 && n->shouldNullCheckAllocation()))

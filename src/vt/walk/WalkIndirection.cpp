@@ -85,8 +85,7 @@ void FunctionWalk::readCell(int id, const clang::Expr *at) {
   report(at->getExprLoc(), at,
                  likely ? diag::vt_likely_uninit_sym : diag::vt_potentially_uninit_sym)
       << static_cast<const clang::NamedDecl *>(v);
-  // A member's storage is allocated with its structure variable.
-  report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
+  noteStorageAllocated(id);
   if (uninitializedUnknownAfterReport_)
     setUnknown(id);
   if (verbose_)
@@ -125,6 +124,9 @@ void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at
     setUnknown(c, IntegerType{});
     c.escaped = false;
   }
+  // So are its members' (of an object a new-expression made).
+  if (value.allocation && !heapMemberSite_.empty())
+    forgetCellsOf(value.allocation);
   if (state_.dead)
     return;
   auto mark = [&](Cell &c) {

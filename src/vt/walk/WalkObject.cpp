@@ -238,12 +238,14 @@ int FunctionWalk::liveHeapCell(const clang::Expr *allocation) const {
   return id >= 0 && state_.cells[id].escaped ? id : -1;
 }
 
+bool FunctionWalk::designatesAllocationStart(const Cell &c) {
+  return (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull) && c.allocation &&
+         c.life == Life::Alive && c.fixedStorage == FixedStorage::None && !c.pointee &&
+         (!c.buffer || (c.buffer->single && c.buffer->offset.isZero() == TriState::Yes));
+}
+
 int FunctionWalk::heapCellOf(const Cell &c) const {
-  if ((c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) || !c.allocation ||
-      c.life != Life::Alive || c.fixedStorage != FixedStorage::None || c.pointee ||
-      (c.buffer && (!c.buffer->single || c.buffer->offset.isZero() != TriState::Yes)))
-    return -1;
-  return liveHeapCell(c.allocation);
+  return designatesAllocationStart(c) ? liveHeapCell(c.allocation) : -1;
 }
 
 Tag FunctionWalk::storageTagOf(const Cell &c) const {
@@ -352,18 +354,22 @@ bool FunctionWalk::gatherMembers(const clang::RecordDecl *r, std::vector<MemberE
 }
 
 void FunctionWalk::addMemberCells(const clang::VarDecl *v, bool initialized) {
-  if (!v->hasLocalStorage())
-    return;
-  const std::vector<MemberEntry> *members = trackedMembers(v->getType());
+  if (v->hasLocalStorage())
+    addObjectMemberCells(v, v->getType(), v, initialized);
+}
+
+bool FunctionWalk::addObjectMemberCells(const void *v, clang::QualType t, const clang::VarDecl *owner,
+                                        bool initialized) {
+  const std::vector<MemberEntry> *members = trackedMembers(t);
   if (!members)
-    return;
+    return false;
   // The map grows while the nested records get their keys below: index it afresh at each
   // insertion rather than holding a reference into it.
   memberCellsOf_[v].clear();
   llvm::SmallVector<const void *, 8> keys(members->size(), nullptr);
   for (size_t i = 0; i < members->size(); ++i) {
     const MemberEntry &m = (*members)[i];
-    const void *key = m.parent < 0 ? static_cast<const void *>(v) : keys[m.parent];
+    const void *key = m.parent < 0 ? v : keys[m.parent];
     if (m.kind == MemberEntry::Reference) {
       memberCellOf_.erase({key, m.field});
       continue;
@@ -375,7 +381,7 @@ void FunctionWalk::addMemberCells(const clang::VarDecl *v, bool initialized) {
       memberCellsOf_[keys[i]].clear();
       continue;
     }
-    int id = newCell(m.field, v);
+    int id = newCell(m.field, owner);
     memberKey_[id] = key;
     memberCellOf_[{key, m.field}] = id;
     memberCellsOf_[v].push_back(id);
@@ -387,6 +393,61 @@ void FunctionWalk::addMemberCells(const clang::VarDecl *v, bool initialized) {
     else
       state_.cells.write(id).kind = CellKind::Uninitialized;
   }
+  return true;
+}
+
+void FunctionWalk::addHeapMemberCells(const clang::CXXNewExpr *n) {
+  // A called body may run more than once in a walk, each time with an object of its own.
+  if (!frames_.empty() || state_.dead || n->isArray() || n->getNumPlacementArgs() != 0)
+    return;
+  const auto *rt = n->getAllocatedType()->getAs<clang::RecordType>();
+  const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;
+  const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(n->getInitializer());
+  const auto *list = llvm::dyn_cast_or_null<clang::InitListExpr>(n->getInitializer());
+  if (!r || (construct && (!construct->getConstructor()->isTrivial() ||
+                           !construct->getConstructor()->isDefaultConstructor() ||
+                           construct->getNumArgs() != 0)) ||
+      (!construct && !list) || n->getInitializer()->containsErrors())
+    return;
+  if (memberCellsOf_.count(n)) {
+    // Made again: which of the objects a pointer designates is not known.
+    forgetCellsOf(n);
+    return;
+  }
+  const bool zeroed = construct && construct->requiresZeroInitialization();
+  if (!addObjectMemberCells(n, n->getAllocatedType(), nullptr, list || zeroed))
+    return;
+  if (zeroed)
+    zeroMembers(n, r);
+  else if (list)
+    initializeMembers(n, r, list);
+  for (int id : memberCellsOf_[n]) {
+    state_.cells.write(id).escaped = true;
+    heapMemberSite_[id] = n;
+  }
+}
+
+const void *FunctionWalk::heapObjectKey(const clang::Expr *e) const {
+  if (heapMemberSite_.empty())
+    return nullptr;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
+  auto it = ref ? cellOf_.find(ref->getDecl()) : cellOf_.end();
+  if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+    return nullptr;
+  const Cell &c = state_.cells[it->second];
+  if (!designatesAllocationStart(c) || !llvm::isa<clang::CXXNewExpr>(c.allocation))
+    return nullptr;
+  return c.allocation;
+}
+
+void FunctionWalk::noteStorageAllocated(int id) {
+  // A member's storage is allocated with its structure variable, or by the new-expression
+  // that made its object.
+  if (auto it = ownerOf_[id] ? heapMemberSite_.end() : heapMemberSite_.find(id);
+      it != heapMemberSite_.end())
+    report(it->second->getBeginLoc(), it->second, diag::note_allocated_here);
+  else
+    report(storageOf(id)->getLocation(), storageOf(id), diag::note_allocated_here);
 }
 
 const void *FunctionWalk::objectKey(const clang::Expr *e) const {
@@ -402,6 +463,8 @@ const void *FunctionWalk::objectKey(const clang::Expr *e) const {
     outer = objectKey(m->getBase()->IgnoreParenBaseCasts());
   else if (isThis(m->getBase()))
     outer = thisObject();
+  else
+    outer = heapObjectKey(m->getBase());
   if (!outer)
     return nullptr;
   auto it = nestedObjectOf_.find({outer, field});
@@ -453,6 +516,14 @@ int FunctionWalk::cellIndex(const clang::Expr *e) const {
     } else if (!thisCellOf_.empty() && thisIsOwn()) {
       auto it = thisCellOf_.find(field);
       if (it != thisCellOf_.end())
+        id = it->second;
+    }
+  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && m->isArrow()) {
+    // A member of an object on the heap whose members have cells.
+    const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+    if (const void *object = field ? heapObjectKey(m->getBase()) : nullptr) {
+      auto it = memberCellOf_.find({object, field});
+      if (it != memberCellOf_.end())
         id = it->second;
     }
   } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
@@ -594,12 +665,13 @@ void FunctionWalk::forgetEscaped(bool keepHeap) {
   // A cell forgotten is left alone by a later forget, and a kept static stays kept: the
   // chunks visited need no visit again while no cell of theirs is written. Without products
   // forgetting a cell does nothing else (with them it drops the cell's products). A heap
-  // cell kept leaves its chunk unsettled.
+  // cell kept (or a member cell of a heap object) leaves its chunk unsettled.
   forEachEscapedCell(
       state_,
       [&](size_t i) {
         if (keptStatics_.contains(static_cast<int>(i)) ||
-            (keepHeap && i < heapObjectOf_.size() && heapObjectOf_[i].allocation))
+            (keepHeap && ((i < heapObjectOf_.size() && heapObjectOf_[i].allocation) ||
+                          heapMemberSite_.count(static_cast<int>(i)))))
           return;
         forget(static_cast<int>(i));
       },

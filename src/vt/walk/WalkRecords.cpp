@@ -77,7 +77,11 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
       continue;
     }
     assignValue(id, value);
-    noteHistory(state_, id, "initialization", e->getExprLoc(), e, 0);
+    // An element the list leaves out has no place of its own: the list stands for it.
+    if (e->getExprLoc().isValid())
+      noteHistory(state_, id, "initialization", e->getExprLoc(), e, 0);
+    else
+      noteHistory(state_, id, "initialization", list->getBeginLoc(), list, 0);
   }
 }
 
