@@ -438,7 +438,10 @@ private:
 
   /// The end of a loop: the paths that break out join `state_`; values assigned in the
   /// loop may be read by a later iteration, and what the loop changes is forgotten.
-  void finishLoop(const clang::Stmt *loop, bool once = false);
+  /// `changed` holds the cells the loop assigns, as found on entry; the cells from
+  /// `cellMark` on were made in the loop.
+  void finishLoop(const clang::Stmt *loop, const std::vector<int> &changed, size_t cellMark,
+                  bool once = false);
 
   /// A try statement: a handler may start wherever the try block may throw, so it sees
   /// the state before the block with everything the block changes forgotten. Inside the
@@ -1341,7 +1344,7 @@ private:
   /// The cells the loops whose bodies are being walked change (see `splitBranchCondition`).
   std::vector<int> loopVariant_;
   /// The `branchSerial` of the branch open at each depth (see `enterBranch`).
-  std::vector<uint32_t> openBranches_;
+  llvm::SmallVector<uint32_t, 32> openBranches_;
   /// Variables last assigned the product of two others (`len = n * size`) while none of
   /// the three was written again: where the product is not 0, neither factor is.
   llvm::SmallVector<std::array<int, 3>, 4> products_;

@@ -44,6 +44,7 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   if (const clang::VarDecl *v = f->getLoopVariable())
     addUnknownCell(v);
   std::vector<int> changed = changedCells(f);
+  const size_t cellMark = declOf_.size();
   size_t variantMark = loopVariant_.size();
   loopVariant_.insert(loopVariant_.end(), changed.begin(), changed.end());
   walkStmt(f->getBody());
@@ -60,7 +61,7 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
     state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
   mergeInto(skipped, std::move(state_));
   state_ = std::move(skipped);
-  finishLoop(f);
+  finishLoop(f, changed, cellMark);
   settleLoopLocks(lockEntry, f);
 }
 
@@ -136,19 +137,18 @@ bool FunctionWalk::settleInitialized(const clang::Stmt *init, std::vector<int> &
   return true;
 }
 
-void FunctionWalk::finishLoop(const clang::Stmt *loop, bool once) {
+void FunctionWalk::finishLoop(const clang::Stmt *loop, const std::vector<int> &changed,
+                              size_t cellMark, bool once) {
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
   // Every path out of the loop overwrote the value before reading it: so did the first
   // pass, and a loop not entered has a path of its own that did not.
   checkWritesOverwrittenOnEveryPath();
-  // A value the loop writes may be read by a later pass, and so may one a called body
-  // wrote through a pointer. A value written before the loop that the loop leaves alone
-  // was read by the first pass or by none: it goes on waiting.
-  std::vector<int> changed = changedCells(loop);
-  llvm::sort(changed);
+  // A value the loop writes (a variable made in it included) may be read by a later pass,
+  // and so may one a called body wrote through a pointer. A value written before the loop
+  // that the loop leaves alone was read by the first pass or by none: it goes on waiting.
   clearPendingAssignments(state_, [&](size_t id, const Cell &c) {
-    return c.escaped || std::binary_search(changed.begin(), changed.end(), int(id));
+    return c.escaped || id >= cellMark || llvm::is_contained(changed, int(id));
   });
   if (!state_.dead && !once)
     forgetChangedIn(loop);
@@ -350,6 +350,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   // The body is walked once, from the state on entry: what it changes is unknown after
   // the loop, and meanwhile the first pass sees the values the loop starts from.
   std::vector<int> changed = changedCells(loop);
+  const size_t cellMark = declOf_.size();
   enterLoopBody(changed);
   std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   jumpTargets_.push_back(JumpTarget{loop});
@@ -429,7 +430,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
     mergeInto(state_, std::move(onFalse));
   }
-  finishLoop(loop, once);
+  finishLoop(loop, changed, cellMark, once);
   settleLoopLocks(lockEntry, loop);
 }
 

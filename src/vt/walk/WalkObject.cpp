@@ -428,8 +428,6 @@ void FunctionWalk::addHeapMemberCells(const clang::CXXNewExpr *n) {
 }
 
 const void *FunctionWalk::heapObjectKey(const clang::Expr *e) const {
-  if (heapMemberSite_.empty())
-    return nullptr;
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
   auto it = ref ? cellOf_.find(ref->getDecl()) : cellOf_.end();
   if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
@@ -463,7 +461,7 @@ const void *FunctionWalk::objectKey(const clang::Expr *e) const {
     outer = objectKey(m->getBase()->IgnoreParenBaseCasts());
   else if (isThis(m->getBase()))
     outer = thisObject();
-  else
+  else if (!heapMemberSite_.empty())
     outer = heapObjectKey(m->getBase());
   if (!outer)
     return nullptr;
@@ -518,7 +516,8 @@ int FunctionWalk::cellIndex(const clang::Expr *e) const {
       if (it != thisCellOf_.end())
         id = it->second;
     }
-  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && m->isArrow()) {
+  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
+             m && m->isArrow() && !heapMemberSite_.empty()) {
     // A member of an object on the heap whose members have cells.
     const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
     if (const void *object = field ? heapObjectKey(m->getBase()) : nullptr) {
