@@ -668,7 +668,10 @@ private:
 
   ExprValue walkExpr(const clang::Expr *e);
 
+  /// The nodes `walkExpr` does not send to a function of their own.
   ExprValue walkExprInner(const clang::Expr *e);
+  /// The value of an integer or character literal.
+  ExprValue literalValue(const clang::Expr *e);
 
   /// A value that may differ between instantiations of a template (a template argument,
   /// a size, a trait, a member enumerator of a class template): in an instantiation the

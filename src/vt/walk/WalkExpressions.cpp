@@ -106,27 +106,41 @@ ExprValue FunctionWalk::walkExpr(const clang::Expr *e) {
     if (debugger_->rewinding())
       abandoned_ = true;
   }
-  return walkExprInner(e);
-}
-
-ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
+  // The most frequent nodes go straight to their own functions, without the large frame of
+  // the switch over every other class.
   switch (e->getStmtClass()) {
+  case clang::Stmt::ImplicitCastExprClass:
+    return walkCast(llvm::cast<clang::CastExpr>(e));
   case clang::Stmt::ParenExprClass:
     return walkExpr(llvm::cast<clang::ParenExpr>(e)->getSubExpr());
   case clang::Stmt::IntegerLiteralClass:
-    // The literal's own value: evaluating it as a constant expression costs far more.
+  case clang::Stmt::CharacterLiteralClass:
+    return literalValue(e);
+  case clang::Stmt::BinaryOperatorClass:
+    return walkBinary(llvm::cast<clang::BinaryOperator>(e));
+  case clang::Stmt::CallExprClass:
+    return walkCall(llvm::cast<clang::CallExpr>(e));
+  default:
+    return walkExprInner(e);
+  }
+}
+
+ExprValue FunctionWalk::literalValue(const clang::Expr *e) {
+  // An integer literal's own value: evaluating it as a constant expression costs far more.
+  if (llvm::isa<clang::IntegerLiteral>(e))
     if (clang::QualType t = e->getType(); isIntegerLike(t)) {
       const llvm::APInt &v = llvm::cast<clang::IntegerLiteral>(e)->getValue();
       if (v.getBitWidth() == intWidth(t))
         return intValue(llvm::APSInt(v, t->isUnsignedIntegerOrEnumerationType()));
     }
-    [[fallthrough]];
-  case clang::Stmt::CharacterLiteralClass: {
-    if (isIntegerLike(e->getType()))
-      if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
-        return intValue(*v);
-    return unknownOf(e->getType());
-  }
+  if (isIntegerLike(e->getType()))
+    if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
+      return intValue(*v);
+  return unknownOf(e->getType());
+}
+
+ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
+  switch (e->getStmtClass()) {
   case clang::Stmt::UnaryExprOrTypeTraitExprClass: {
     // sizeof and alignof do not evaluate their operand (except a VLA's size).
     if (instantiated_)
