@@ -308,7 +308,11 @@ private:
   /// any.
   const std::vector<int> *memberCells(const clang::Expr *e) const;
 
+  /// The cell an lvalue designates, -1 for none. A variable named directly (most of the
+  /// questions) is answered here; members, dereferences and the rest by `designatedCell`,
+  /// kept apart so that this stays a small function.
   int cellIndex(const clang::Expr *e) const;
+  [[gnu::noinline]] int designatedCell(const clang::Expr *e) const;
 
   /// The cell of the variable a pointer expression (a variable read) points to exactly: its
   /// address, not moved, of the variable's own type. -1 when the walk does not know.

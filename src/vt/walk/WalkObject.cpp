@@ -495,12 +495,16 @@ const std::vector<int> *FunctionWalk::memberCells(const clang::Expr *e) const {
 
 int FunctionWalk::cellIndex(const clang::Expr *e) const {
   e = ignoreParens(e);
-  int id = -1;
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     auto it = cellOf_.find(ref->getDecl());
-    if (it != cellOf_.end())
-      id = it->second;
-  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
+    return it != cellOf_.end() && it->second < static_cast<int>(state_.cells.size()) ? it->second : -1;
+  }
+  return designatedCell(e);
+}
+
+int FunctionWalk::designatedCell(const clang::Expr *e) const {
+  int id = -1;
+  if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
              m && m->isArrow() && isThis(m->getBase())) {
     // A member of the object `this` stands for: the walked function's own object, or
     // in a called member function the local object it was called on.
