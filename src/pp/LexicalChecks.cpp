@@ -46,7 +46,7 @@ size_t spliceAt(llvm::StringRef text, size_t k) {
 
 } // namespace
 
-void checkNumericSuffix(llvm::StringRef text, bool microsoft, const std::function<void(LiteralFinding)> &report) {
+void checkNumericSuffix(llvm::StringRef text, bool microsoft, llvm::function_ref<void(const LiteralFinding &)> report) {
   size_t i = 0, n = text.size();
   bool hex = n > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
   bool binary = n > 1 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B');
@@ -163,7 +163,7 @@ void checkNumericSuffix(llvm::StringRef text, bool microsoft, const std::functio
   }
 }
 
-void checkEscapes(llvm::StringRef text, const std::function<void(LiteralFinding)> &report) {
+void checkEscapes(llvm::StringRef text, llvm::function_ref<void(const LiteralFinding &)> report) {
   size_t open = text.find_first_of("'\"");
   if (open == llvm::StringRef::npos || (open > 0 && text[open - 1] == 'R'))
     return;
@@ -531,7 +531,7 @@ private:
   /// 972 for each byte outside the usual characters of a string literal (raw strings
   /// are not examined).
   void checkUnusualCharacters(llvm::StringRef text,
-                              const std::function<clang::SourceLocation(size_t)> &locationOf) {
+                              llvm::function_ref<clang::SourceLocation(size_t)> locationOf) {
     size_t open = text.find('"');
     if (open == llvm::StringRef::npos || (open > 0 && text[open - 1] == 'R'))
       return;

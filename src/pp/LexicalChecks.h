@@ -4,9 +4,9 @@
 // preprocessor hands on.
 #pragma once
 
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/StringRef.h"
 
-#include <functional>
 #include <string>
 
 #include <memory>
@@ -36,10 +36,10 @@ struct LiteralFinding {
 
 /// The suffix checks of a numeric literal spelt `text` (lower-case letters, non-standard
 /// suffixes, "0.nan" and "0.infinity"); `microsoft`: the Microsoft integer widths count.
-void checkNumericSuffix(llvm::StringRef text, bool microsoft, const std::function<void(LiteralFinding)> &report);
+void checkNumericSuffix(llvm::StringRef text, bool microsoft, llvm::function_ref<void(const LiteralFinding &)> report);
 
 /// The escape checks of a character constant or string literal spelt `text` (prefix and
 /// quotes included; raw strings are not examined).
-void checkEscapes(llvm::StringRef text, const std::function<void(LiteralFinding)> &report);
+void checkEscapes(llvm::StringRef text, llvm::function_ref<void(const LiteralFinding &)> report);
 
 } // namespace tarvex
