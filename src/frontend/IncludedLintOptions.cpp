@@ -38,15 +38,14 @@ struct SharedAnswers;
 struct HeaderCache {
   /// The include directories the entries were found with.
   std::vector<std::string> directories;
-  std::map<std::string, HeaderOptions> byPath;
-  std::map<std::string, Reach> reach;
+  llvm::StringMap<HeaderOptions> byPath;
+  llvm::StringMap<Reach> reach;
   /// The headers whose answer waits for a header still being read, in the order met.
   std::vector<std::string> waiting;
   /// The shared answers for `directories` (entries of a map that only grows).
   SharedAnswers *shared = nullptr;
-  /// Where a name leads, as `findRealHeader` answered on this thread: keyed by the
-  /// directory a quoted name is looked for in first (empty for an angled one), a NUL and
-  /// the name.
+  /// Where a name leads, as `findRealHeader` answered on this thread (keyed as the shared
+  /// answers are).
   llvm::StringMap<std::string> found;
 };
 
@@ -56,15 +55,19 @@ thread_local HeaderCache cache;
 /// leads, and the settled answers of `reachesLint`. Both depend only on the files and the
 /// directories, never on a module's options, so the threads share them.
 struct SharedAnswers {
-  /// (the directory a quoted name is looked for in first, empty for an angled name; the
-  /// name) to the real path of the header found, empty when none is.
-  std::map<std::pair<std::string, std::string>, std::string> found;
-  std::map<std::string, bool> reach;
+  /// A look-up of `findRealHeader` (its key, see `lookUpKey`) to the real path of the
+  /// header found, empty when none is.
+  llvm::StringMap<std::string> found;
+  llvm::StringMap<bool> reach;
 };
 
 struct SharedHeaderAnswers {
   std::mutex mutex;
   std::map<std::vector<std::string>, SharedAnswers> byDirectories;
+  /// A directory to its real path, whatever the include directories.
+  llvm::StringMap<std::string> realDirectories;
+  /// Whether a path names a directory: nothing is found in one that does not.
+  llvm::StringMap<bool> isDirectory;
 };
 
 /// Never destroyed: a module thread may still ask while the program's exit runs.
@@ -88,25 +91,6 @@ std::vector<std::string> searchDirectories() {
   return dirs;
 }
 
-std::string findHeader(const std::string &includer, llvm::StringRef name, bool angled,
-                       const std::vector<std::string> &dirs) {
-  if (llvm::sys::path::is_absolute(name))
-    return llvm::sys::fs::exists(name) ? name.str() : std::string();
-  if (!angled) {
-    llvm::SmallString<256> beside(llvm::sys::path::parent_path(includer));
-    llvm::sys::path::append(beside, name);
-    if (llvm::sys::fs::exists(beside) && !llvm::sys::fs::is_directory(beside))
-      return std::string(beside);
-  }
-  for (const std::string &dir : dirs) {
-    llvm::SmallString<256> candidate(dir);
-    llvm::sys::path::append(candidate, name);
-    if (llvm::sys::fs::exists(candidate) && !llvm::sys::fs::is_directory(candidate))
-      return std::string(candidate);
-  }
-  return {};
-}
-
 std::string realHeaderPath(std::string path) {
   llvm::SmallString<256> real;
   if (!llvm::sys::fs::real_path(path, real))
@@ -114,44 +98,121 @@ std::string realHeaderPath(std::string path) {
   return path;
 }
 
-std::string findSharedRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
-                                 const std::vector<std::string> &dirs, std::pair<std::string, std::string> key);
+// The look-ups below run under the mutex of the shared answers: a header that several
+// threads meet at once is looked up once.
 
-/// The real path of the header `name` included from `includer` (empty when none is found),
-/// looked up once for all threads.
-std::string findRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
-                           const std::vector<std::string> &dirs) {
-  std::pair<std::string, std::string> key(
-      angled || llvm::sys::path::is_absolute(name) ? std::string() : llvm::sys::path::parent_path(includer).str(),
-      name.str());
-  llvm::SmallString<256> ownKey(key.first);
-  ownKey.push_back('\0');
-  ownKey.append(key.second);
-  auto [own, fresh] = cache.found.try_emplace(ownKey);
-  if (!fresh)
-    return own->second;
-  own->second = findSharedRealHeader(includer, name, angled, dirs, std::move(key));
-  return own->second;
+/// The real path of the directory `dir` ("" is the current one), looked up once for all
+/// threads; `dir` itself when it has none.
+const std::string &realDirectory(llvm::StringRef dir) {
+  if (dir.empty())
+    dir = ".";
+  auto [it, fresh] = sharedAnswers().realDirectories.try_emplace(dir);
+  if (fresh)
+    it->second = realHeaderPath(dir.str());
+  return it->second;
 }
 
-/// `findRealHeader` once no answer of this thread was found: the threads' shared answer,
-/// or a fresh look-up.
-std::string findSharedRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
-                                 const std::vector<std::string> &dirs, std::pair<std::string, std::string> key) {
-  SharedHeaderAnswers &shared = sharedAnswers();
-  {
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    SharedAnswers &answers = answersForCache();
-    auto it = answers.found.find(key);
-    if (it != answers.found.end())
-      return it->second;
+/// Whether `dir` ("" is the current directory) is one, asked once for all threads: most
+/// headers are missing from most include directories, and a name with a directory part
+/// (bits/types.h) from all that lack that subdirectory.
+bool isDirectory(llvm::StringRef dir) {
+  if (dir.empty())
+    dir = ".";
+  auto [it, fresh] = sharedAnswers().isDirectory.try_emplace(dir);
+  if (fresh)
+    it->second = llvm::sys::fs::is_directory(dir);
+  return it->second;
+}
+
+/// The real path of the header at `candidate`, empty when no file is there: a directory
+/// is no header. A file that is no symbolic link is the real path of its directory and
+/// its own name, so only a link pays for the resolution of the whole path.
+std::string realFileAt(llvm::StringRef path) {
+  llvm::sys::fs::file_status status;
+  if (llvm::sys::fs::status(path, status, /*follow=*/false))
+    return {};
+  if (llvm::sys::fs::is_symlink_file(status)) {
+    if (llvm::sys::fs::status(path, status) || llvm::sys::fs::is_directory(status))
+      return {};
+    llvm::SmallString<256> real;
+    return llvm::sys::fs::real_path(path, real) ? std::string(path) : std::string(real);
   }
-  std::string found = findHeader(includer, name, angled, dirs);
-  if (!found.empty())
-    found = realHeaderPath(std::move(found));
-  std::lock_guard<std::mutex> lock(shared.mutex);
-  answersForCache().found.emplace(std::move(key), found);
-  return found;
+  if (llvm::sys::fs::is_directory(status))
+    return {};
+  llvm::SmallString<256> real(realDirectory(llvm::sys::path::parent_path(path)));
+  llvm::sys::path::append(real, llvm::sys::path::filename(path));
+  return std::string(real);
+}
+
+/// Where the header `name` leads: an absolute name is itself, a quoted one (`beside` the
+/// includer's directory) is found beside the includer only, an angled one in the
+/// directories in order. Real paths; empty when none is found.
+std::string lookUpHeader(llvm::StringRef beside, llvm::StringRef name, bool quoted,
+                         const std::vector<std::string> &dirs) {
+  if (llvm::sys::path::is_absolute(name)) {
+    if (!llvm::sys::fs::exists(name))
+      return {};
+    return realHeaderPath(name.str());
+  }
+  if (quoted) {
+    llvm::SmallString<256> candidate(beside);
+    llvm::sys::path::append(candidate, name);
+    return realFileAt(candidate);
+  }
+  for (const std::string &dir : dirs) {
+    llvm::SmallString<256> candidate(dir);
+    llvm::sys::path::append(candidate, name);
+    if (!isDirectory(llvm::sys::path::parent_path(candidate)))
+      continue;
+    std::string found = realFileAt(candidate);
+    if (!found.empty())
+      return found;
+  }
+  return {};
+}
+
+/// The key of a look-up: 'q' and the includer's directory for the place beside it, 'a'
+/// for the directories; a NUL, then the name.
+llvm::SmallString<256> lookUpKey(llvm::StringRef beside, llvm::StringRef name, bool quoted) {
+  llvm::SmallString<256> key;
+  key.push_back(quoted ? 'q' : 'a');
+  if (quoted)
+    key.append(beside);
+  key.push_back('\0');
+  key.append(name);
+  return key;
+}
+
+const std::string &findSharedRealHeader(llvm::StringRef beside, llvm::StringRef name, bool quoted,
+                                        const std::vector<std::string> &dirs);
+
+/// The real path of the header `name` included from `includer` (empty when none is found):
+/// a quoted name is looked for beside the includer first, then as an angled one in the
+/// directories. Each look-up is made once for all threads, whatever includer asks.
+const std::string &findRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
+                                  const std::vector<std::string> &dirs) {
+  if (!angled && !llvm::sys::path::is_absolute(name)) {
+    const std::string &beside = findSharedRealHeader(llvm::sys::path::parent_path(includer), name, true, dirs);
+    if (!beside.empty())
+      return beside;
+  }
+  return findSharedRealHeader({}, name, false, dirs);
+}
+
+/// One look-up of `findRealHeader`: this thread's answer, else the threads' shared one,
+/// else a fresh one.
+const std::string &findSharedRealHeader(llvm::StringRef beside, llvm::StringRef name, bool quoted,
+                                        const std::vector<std::string> &dirs) {
+  llvm::SmallString<256> key = lookUpKey(beside, name, quoted);
+  auto [own, fresh] = cache.found.try_emplace(key);
+  if (!fresh)
+    return own->second;
+  std::lock_guard<std::mutex> lock(sharedAnswers().mutex);
+  auto [answer, unknown] = answersForCache().found.try_emplace(key);
+  if (unknown)
+    answer->second = lookUpHeader(beside, name, quoted, dirs);
+  own->second = answer->second;
+  return own->second;
 }
 
 /// The settled answer of `reachesLint` for `path` that any thread found, if one did.
@@ -199,7 +260,7 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
     forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
       if (yes)
         return;
-      std::string found = findRealHeader(path, name, angled, dirs);
+      const std::string &found = findRealHeader(path, name, angled, dirs);
       if (!found.empty())
         yes = reachesLint(found, dirs, depth + 1, ownLow);
     });
@@ -216,12 +277,12 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
   {
     SharedHeaderAnswers &shared = sharedAnswers();
     std::lock_guard<std::mutex> lock(shared.mutex);
-    std::map<std::string, bool> &answers = answersForCache().reach;
+    llvm::StringMap<bool> &answers = answersForCache().reach;
     for (size_t k = waitingMark; k < cache.waiting.size(); ++k) {
       cache.reach[cache.waiting[k]].state = settled;
-      answers.emplace(cache.waiting[k], yes);
+      answers.try_emplace(cache.waiting[k], yes);
     }
-    answers.emplace(path, yes);
+    answers.try_emplace(path, yes);
   }
   cache.waiting.resize(waitingMark);
   entry.state = settled;

@@ -133,6 +133,58 @@ TEST_F(IncludedLintOptions, AnswersDependOnTheDirectoriesAndTheIncluder) {
   }
 }
 
+TEST_F(IncludedLintOptions, HeadersAreFoundAsTheFrontEndFindsThem) {
+  // Each case has directories of its own, c<k>/d1 to c<k>/d4 in this order (d1 is never
+  // made), and asks about c<k>/t/top.h. Which header a name leads to shows in the answer:
+  // only one of the candidates holds a lint comment. A file name ending in '@' names a
+  // symbolic link to the rest of its text (relative to the link's directory).
+  const struct {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> files;
+    bool holds;
+  } cases[] = {
+      {"the first directory that holds the name, past those without its subdirectory or the file",
+       {{"t/top.h", "#include <sub/x.h>\n"}, {"d2/sub/other.h", "int o;\n"}, {"d3/sub/x.h", "//lint +rw(w)\n"},
+        {"d4/sub/x.h", "int x;\n"}},
+       true},
+      {"a later directory's copy is never read", {{"t/top.h", "#include <sub/x.h>\n"}, {"d3/sub/x.h", "int x;\n"}, {"d4/sub/x.h", "/*lint */\n"}}, false},
+      {"a quoted name missing beside the includer is looked for in the directories",
+       {{"t/top.h", "#include \"q.h\"\n"}, {"d3/q.h", "/*lint -ppw(q) */\n"}}, true},
+      {"a quoted name beside the includer comes first", {{"t/top.h", "#include \"q.h\"\n"}, {"t/q.h", "int q;\n"}, {"d2/q.h", "/*lint */\n"}}, false},
+      {"an angled name is not looked for beside the includer", {{"t/top.h", "#include <q.h>\n"}, {"t/q.h", "/*lint */\n"}}, false},
+      {"a directory of the header's name is no header", {{"t/top.h", "#include <x.h>\n"}, {"d2/x.h/inner.h", "int i;\n"}, {"d3/x.h", "/*lint */\n"}}, true},
+      {"a link that leads nowhere is no header", {{"t/top.h", "#include <x.h>\n"}, {"d2/x.h@", "none.h"}, {"d3/x.h", "/*lint */\n"}}, true},
+      {"a linked header's quoted names are found beside its target",
+       {{"t/top.h", "#include <l.h>\n"}, {"d2/l.h@", "../real/l.h"}, {"real/l.h", "#include \"near.h\"\n"}, {"real/near.h", "/*lint */\n"}},
+       true},
+      {"a header found through a linked directory, and the name it quotes beside it",
+       {{"t/top.h", "#include <dl/m.h>\n"}, {"d2/dl@", "../real"}, {"real/m.h", "#include \"near.h\"\n"}, {"real/near.h", "//lint\n"},
+        {"d2/near.h", "int n;\n"}},
+       true},
+  };
+  int k = 0;
+  for (const auto &c : cases) {
+    std::string sub = "c" + std::to_string(k++);
+    std::vector<std::string> &dirs = currentContext().includes.includeDirectories;
+    dirs.clear();
+    for (const char *d : {"d1", "d2", "d3", "d4"})
+      dirs.push_back(std::string(dir_) + "/" + sub + "/" + d);
+    for (const auto &[name, text] : c.files) {
+      llvm::StringRef file(name);
+      if (!file.consume_back("@")) {
+        write(sub + "/" + name, text);
+        continue;
+      }
+      std::string link = std::string(dir_) + "/" + sub + "/" + file.str();
+      llvm::sys::fs::create_directories(llvm::sys::path::parent_path(link));
+      ASSERT_FALSE(llvm::sys::fs::create_link(text, link)) << c.name;
+    }
+    const std::string top = std::string(dir_) + "/" + sub + "/t/top.h";
+    EXPECT_EQ(headerMayHoldLintComments(top), c.holds) << c.name;
+    EXPECT_EQ(headerMayHoldLintComments(top), c.holds) << c.name;
+  }
+}
+
 TEST_F(IncludedLintOptions, ThreadsShareTheAnswers) {
   // Module threads ask about the same headers at once, each with its own cache, and get
   // the answers one thread alone gets.
