@@ -39,13 +39,9 @@ int categoryIndex(unsigned type) {
   }
 }
 
-/// `text` with every run of two or more blanks made one blank, in place of what `out` held.
-/// `mayHoldBlankRun`: false when `text` is known to hold none.
-void assignCollapsingBlankRuns(llvm::StringRef text, bool mayHoldBlankRun, std::string &out) {
-  if (!mayHoldBlankRun || !hasBlankRun(text)) {
-    out.assign(text.data(), text.size());
-    return;
-  }
+/// `text`, which holds a run of two or more blanks, with every such run made one blank, in
+/// place of what `out` held.
+void assignCollapsingBlankRuns(llvm::StringRef text, std::string &out) {
   out.clear();
   out.reserve(text.size());
   for (char c : text)
@@ -194,6 +190,7 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   // between messages for the room they hold.
   std::string &fileName = fields.fileName;
   fileName.clear();
+  bool nameShownAsKept = false;
   fields.line.assign("0");
   fields.column = 0;
   if (m.hasLocation) {
@@ -210,7 +207,10 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
                shown.presumedName == m.presumed.getFilename() && shown.fullFileNames == flags_.fullFileNames) {
       // The file of the message before, under the same name and flag (a file renamed by a
       // #line directive has no presumed file of its own).
-      fileName = shown.name;
+      if (format.escapeMarkup)
+        fileName = shown.name;
+      else
+        nameShownAsKept = true;
     } else {
       fileName.assign(presumedName.data(), presumedName.size());
       if (!presumedName.empty() && presumedName[0] != '<') {
@@ -235,27 +235,36 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   llvm::StringRef categoryTemplate = index >= 0 ? llvm::StringRef(format.categoryTemplates[index]) : word;
   // The usual template "%c" is the word itself.
   if (categoryTemplate == "%c") {
-    fields.category.assign(word.data(), word.size());
+    fields.shownCategory = word;
   } else {
     FormatValues categoryValues;
     categoryValues.set('c', word.str());
     categoryValues.set('(', "");
     fields.category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
+    fields.shownCategory = fields.category;
   }
 
   std::string &text = fields.text;
-  if (m.number == kUserMessageNumber)
-    text.assign(m.text.data(), m.text.size());
-  else
-    assignCollapsingBlankRuns(m.text, m.textMayHoldBlankRun, text);
-  if (!m.appended.empty()) {
-    text += ' ';
-    text += m.appended;
+  const bool collapses = m.number != kUserMessageNumber && m.textMayHoldBlankRun && hasBlankRun(m.text);
+  if (!collapses && m.appended.empty() && !format.escapeMarkup) {
+    text.clear();
+    fields.shownText = m.text;
+  } else {
+    if (collapses)
+      assignCollapsingBlankRuns(m.text, text);
+    else
+      text.assign(m.text.data(), m.text.size());
+    if (!m.appended.empty()) {
+      text += ' ';
+      text += m.appended;
+    }
+    if (format.escapeMarkup)
+      text = escapeHtml(text, false);
+    fields.shownText = text;
   }
-  if (format.escapeMarkup) {
+  if (format.escapeMarkup)
     fileName = escapeHtml(fileName, false);
-    text = escapeHtml(text, false);
-  }
+  fields.shownFileName = nameShownAsKept ? llvm::StringRef(shownFileName_.name) : llvm::StringRef(fileName);
 }
 
 void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues &values) {
@@ -266,11 +275,11 @@ void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues
   const unsigned column = fields.column;
   values.set('c', m.hasLocation ? std::to_string(column ? column - 1 : 0) : "0");
   values.set('C', m.hasLocation ? std::to_string(column) : "1");
-  values.set('f', fields.fileName);
-  values.set('F', std::move(fields.fileName));
+  values.set('f', fields.shownFileName.str());
+  values.set('F', fields.shownFileName.str());
   values.set('n', std::to_string(m.number));
-  values.set('m', std::move(fields.text));
-  values.set('t', std::move(fields.category));
+  values.set('m', fields.shownText.str());
+  values.set('t', fields.shownCategory.str());
   // The clock is read only when a template these values fill can show the elapsed time.
   auto mentions = [](llvm::StringRef tmpl) { return tmpl.contains('h'); };
   if (mentions(format.format) || mentions(format.format4a) || mentions(format.format4b) ||
@@ -319,16 +328,16 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
     std::string &line = usualLine_;
     line.clear();
     if (m.hasLocation) {
-      line += fields.fileName;
+      line += fields.shownFileName;
       line += "  ";
       line += fields.line;
       line += "  ";
     }
-    line += fields.category;
+    line += fields.shownCategory;
     line += ' ';
     appendDecimal(line, m.number);
     line += ": ";
-    line += fields.text;
+    line += fields.shownText;
     line += '\n';
     writeText(line, true);
   } else if (format.messageHeight != 4) {

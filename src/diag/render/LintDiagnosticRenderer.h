@@ -49,11 +49,14 @@ public:
 private:
   struct Message;
   /// The values of a message line the templates show, as text: line number, file name,
-  /// category and message text (the names and texts escaped for markup).
+  /// category and message text (the names and texts escaped for markup). The shown texts
+  /// are the fields' own strings, or, where those would only copy a text that stays in
+  /// place while the message is rendered, that text.
   struct MessageFields {
     std::string line = "0";
     unsigned column = 0; // presumed column; 0 without a location
     std::string fileName, category, text;
+    llvm::StringRef shownFileName, shownCategory, shownText;
   };
 
   void messageFields(const Message &m, MessageFields &fields);

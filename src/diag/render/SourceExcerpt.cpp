@@ -190,8 +190,10 @@ void underlineRange(const clang::CharSourceRange &range, const LinePosition &her
   clang::SourceLocation b = range.getBegin(), e = range.getEnd();
   if (b.isInvalid() || e.isInvalid())
     return;
-  auto [bFile, bOffset] = sm.getDecomposedExpansionLoc(b);
-  auto [eFile, eOffset] = sm.getDecomposedExpansionLoc(e);
+  // Ends at file locations (most: the ranges are mapped out of macro expansions) are
+  // placed by the kept line when they lie on it.
+  auto [bFile, bOffset] = b.isFileID() ? kept.decomposed(sm, b) : sm.getDecomposedExpansionLoc(b);
+  auto [eFile, eOffset] = e.isFileID() ? kept.decomposed(sm, e) : sm.getDecomposedExpansionLoc(e);
   if (bFile != here.file || eFile != here.file)
     return;
   // Ends on the excerpt's line are placed on it without asking the source manager.
