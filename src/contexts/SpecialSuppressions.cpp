@@ -304,8 +304,14 @@ void initialRange(SpecialSuppression &r) {
 
 void fileMacroSpecialSuppressions(const clang::SourceManager &sm, llvm::StringRef name,
                                   clang::SourceLocation at) {
-  const std::vector<ParameterSuppression> &list =
-      currentLint().globalContext().parameterPatterns.suppressing();
+  const ParameterPatterns &patterns = currentLint().globalContext().parameterPatterns;
+  // Most runs name no macro's expression or declaration: no record to match.
+  if (!patterns.hasKind(ParameterPatternKind::MacroNextExpr) &&
+      !patterns.hasKind(ParameterPatternKind::MacroEnclosingExpr) &&
+      !patterns.hasKind(ParameterPatternKind::MacroNextDecl) &&
+      !patterns.hasKind(ParameterPatternKind::MacroEnclosingDecl))
+    return;
+  const std::vector<ParameterSuppression> &list = patterns.suppressing();
   std::string text;
   for (const ParameterSuppression &p : list) {
     int32_t kind;
