@@ -10,6 +10,7 @@
 #include "llvm/Support/Path.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -61,8 +62,26 @@ struct SharedAnswers {
   llvm::StringMap<bool> reach;
 };
 
+/// What `reachesLint` reads in one header: whether it holds a lint comment, else the names
+/// it may include, in order.
+struct HeaderScan {
+  bool holdsLint = false;
+  /// The names one after the other; each is its end in `text` and whether it is angled.
+  std::string text;
+  std::vector<std::pair<uint32_t, bool>> names;
+};
+
+/// A header's scan, or a scan another thread is making (`done` false).
+struct SharedScan {
+  HeaderScan scan;
+  bool done = false;
+};
+
 struct SharedHeaderAnswers {
   std::mutex mutex;
+  /// What each header holds, whatever the include directories (see `scanOfHeader`).
+  llvm::StringMap<SharedScan> scans;
+  std::condition_variable scanned;
   std::map<std::vector<std::string>, SharedAnswers> byDirectories;
   /// A directory to its real path, whatever the include directories.
   llvm::StringMap<std::string> realDirectories;
@@ -112,6 +131,33 @@ const std::string &realDirectory(llvm::StringRef dir) {
   return it->second;
 }
 
+constexpr bool isSeparator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\';
+#else
+  return c == '/';
+#endif
+}
+
+/// Where the last component of `path` begins.
+size_t nameStart(llvm::StringRef path) {
+  size_t k = path.size();
+  while (k > 0 && !isSeparator(path[k - 1]))
+    --k;
+  return k;
+}
+
+/// The directory of the file `path` names: what comes before its last component, without
+/// the separators ("" for a name alone, "/" for a file in the root). A search of the
+/// last separator: the general parent path costs more, and it is asked for every
+/// candidate of every header name.
+llvm::StringRef directoryOf(llvm::StringRef path) {
+  size_t end = nameStart(path);
+  while (end > 1 && isSeparator(path[end - 1]))
+    --end;
+  return path.take_front(end);
+}
+
 /// Whether `dir` ("" is the current directory) is one, asked once for all threads: most
 /// headers are missing from most include directories, and a name with a directory part
 /// (bits/types.h) from all that lack that subdirectory.
@@ -139,8 +185,9 @@ std::string realFileAt(llvm::StringRef path) {
   }
   if (llvm::sys::fs::is_directory(status))
     return {};
-  llvm::SmallString<256> real(realDirectory(llvm::sys::path::parent_path(path)));
-  llvm::sys::path::append(real, llvm::sys::path::filename(path));
+  llvm::StringRef dir = directoryOf(path);
+  llvm::SmallString<256> real(realDirectory(dir));
+  llvm::sys::path::append(real, path.substr(nameStart(path)));
   return std::string(real);
 }
 
@@ -162,7 +209,7 @@ std::string lookUpHeader(llvm::StringRef beside, llvm::StringRef name, bool quot
   for (const std::string &dir : dirs) {
     llvm::SmallString<256> candidate(dir);
     llvm::sys::path::append(candidate, name);
-    if (!isDirectory(llvm::sys::path::parent_path(candidate)))
+    if (!isDirectory(directoryOf(candidate)))
       continue;
     std::string found = realFileAt(candidate);
     if (!found.empty())
@@ -186,15 +233,16 @@ llvm::SmallString<256> lookUpKey(llvm::StringRef beside, llvm::StringRef name, b
 const std::string &findSharedRealHeader(llvm::StringRef beside, llvm::StringRef name, bool quoted,
                                         const std::vector<std::string> &dirs);
 
-/// The real path of the header `name` included from `includer` (empty when none is found):
-/// a quoted name is looked for beside the includer first, then as an angled one in the
-/// directories. Each look-up is made once for all threads, whatever includer asks.
-const std::string &findRealHeader(const std::string &includer, llvm::StringRef name, bool angled,
+/// The real path of the header `name` included from a file in the directory `beside`
+/// (empty when none is found): a quoted name is looked for beside the includer first, then
+/// as an angled one in the directories. Each look-up is made once for all threads,
+/// whatever includer asks.
+const std::string &findRealHeader(llvm::StringRef beside, llvm::StringRef name, bool angled,
                                   const std::vector<std::string> &dirs) {
   if (!angled && !llvm::sys::path::is_absolute(name)) {
-    const std::string &beside = findSharedRealHeader(llvm::sys::path::parent_path(includer), name, true, dirs);
-    if (!beside.empty())
-      return beside;
+    const std::string &found = findSharedRealHeader(beside, name, true, dirs);
+    if (!found.empty())
+      return found;
   }
   return findSharedRealHeader({}, name, false, dirs);
 }
@@ -235,6 +283,35 @@ bool holdsLintComment(llvm::StringRef text) {
   return false;
 }
 
+/// The scan of the header at the real path `path`, made once for all threads: it depends
+/// on the file alone. A thread that asks while another reads the header waits for it.
+const HeaderScan &scanOfHeader(const std::string &path) {
+  SharedHeaderAnswers &shared = sharedAnswers();
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  auto [it, fresh] = shared.scans.try_emplace(path);
+  // The entry stays where it is as the map grows; the iterator does not.
+  SharedScan &entry = it->second;
+  if (!fresh) {
+    shared.scanned.wait(lock, [&] { return entry.done; });
+    return entry.scan;
+  }
+  lock.unlock();
+  HeaderScan scan;
+  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = llvm::MemoryBuffer::getFile(path);
+  llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
+  scan.holdsLint = holdsLintComment(text);
+  if (!scan.holdsLint)
+    forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
+      scan.text.append(name);
+      scan.names.emplace_back(uint32_t(scan.text.size()), angled);
+    });
+  lock.lock();
+  entry.scan = std::move(scan);
+  entry.done = true;
+  shared.scanned.notify_all();
+  return entry.scan;
+}
+
 /// Whether the text of `path` or of a header it may include holds a lint comment, found as the includes of `optionsOfIncludedHeader` are. The headers
 /// that include each other answer alike: a header whose answer waits for one above it
 /// (`low` below `depth`) is settled with the answer of that one.
@@ -252,18 +329,16 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
   }
   entry.low = depth;
   const size_t waitingMark = cache.waiting.size();
-  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = llvm::MemoryBuffer::getFile(path);
-  llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
-  bool yes = holdsLintComment(text);
+  const HeaderScan &scan = scanOfHeader(path);
+  bool yes = scan.holdsLint;
   unsigned ownLow = depth;
-  if (!yes)
-    forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
-      if (yes)
-        return;
-      const std::string &found = findRealHeader(path, name, angled, dirs);
-      if (!found.empty())
-        yes = reachesLint(found, dirs, depth + 1, ownLow);
-    });
+  const llvm::StringRef beside = llvm::sys::path::parent_path(path);
+  for (size_t k = 0, begin = 0; k < scan.names.size() && !yes; begin = scan.names[k++].first) {
+    llvm::StringRef name = llvm::StringRef(scan.text).slice(begin, scan.names[k].first);
+    const std::string &found = findRealHeader(beside, name, scan.names[k].second, dirs);
+    if (!found.empty())
+      yes = reachesLint(found, dirs, depth + 1, ownLow);
+  }
   if (!yes && ownLow < depth) {
     // Waits for a header above: settled when that one is.
     entry.low = ownLow;
@@ -315,7 +390,7 @@ const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &
                                                              bool angled, const SourceRewriteTables &tables) {
   std::vector<std::string> dirs = searchDirectories();
   useDirectories(dirs);
-  std::string path = findRealHeader(includer, name, angled, dirs);
+  std::string path = findRealHeader(llvm::sys::path::parent_path(includer), name, angled, dirs);
   if (path.empty())
     return nullptr;
   auto [it, fresh] = cache.byPath.try_emplace(path);

@@ -215,4 +215,44 @@ TEST_F(IncludedLintOptions, ThreadsShareTheAnswers) {
     EXPECT_EQ(mine, expected);
 }
 
+TEST_F(IncludedLintOptions, ThreadsShareTheReadingOfManyHeaders) {
+  // Eight threads walk 120 chains of headers at once, each from another chain onwards, so
+  // that they meet headers another thread is reading. They share what each header holds,
+  // whatever their directories; the answers still follow each thread's directories: half the
+  // threads look in shadow/ first, whose copies of the chains' last headers hold no lint.
+  const int chains = 120;
+  std::vector<std::string> tops;
+  std::vector<bool> withLint, shadowed;
+  for (int k = 0; k < chains; ++k) {
+    std::string sub = "s" + std::to_string(k) + "/";
+    tops.push_back(write("inc/" + sub + "top.h", "#include \"a.h\"\n#include <common.h>\n"));
+    write("inc/" + sub + "a.h", "#include <" + sub + "b.h>\n");
+    write("inc/" + sub + "b.h", k % 3 == 0 ? "//lint -ppw(x)\n" : "int b;\n");
+    write("shadow/" + sub + "b.h", "int b;\n");
+    withLint.push_back(k % 3 == 0);
+    shadowed.push_back(false);
+  }
+  write("inc/common.h", "#include <stddef.h>\n");
+  const std::vector<std::string> plain = currentContext().includes.includeDirectories;
+  std::vector<std::string> shadowFirst = plain;
+  shadowFirst.insert(shadowFirst.begin(), std::string(dir_) + "/shadow");
+  std::vector<std::vector<bool>> answers(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      currentContext().includes.includeDirectories = t % 2 ? shadowFirst : plain;
+      std::vector<bool> &mine = answers[t];
+      mine.assign(chains, false);
+      for (int k = 0; k < chains; ++k) {
+        int chain = (k + t * chains / 8) % chains;
+        mine[chain] = headerMayHoldLintComments(tops[chain]);
+      }
+      destroyCurrentLint();
+    });
+  for (std::thread &t : threads)
+    t.join();
+  for (int t = 0; t < 8; ++t)
+    EXPECT_EQ(answers[t], t % 2 ? shadowed : withLint) << t;
+}
+
 } // namespace
