@@ -105,9 +105,13 @@ public:
       c->writes[size_ & kMask] = ++sharedChunkWrites;
       return c->items[size_++ & kMask];
     }
-    T &slot = write(size_++);
-    slot = T();
-    return slot;
+    // A slot no write reached holds a value-initialized element already.
+    Chunk &c = own(k);
+    size_t j = size_++ & kMask;
+    if (c.writes[j])
+      c.items[j] = T();
+    c.writes[j] = ++sharedChunkWrites;
+    return c.items[j];
   }
 
   void push_back(const T &item) {
@@ -134,10 +138,13 @@ public:
         size_ = std::min(n, (k + 1) << Shift);
         continue;
       }
-      // Slots left behind by a shrink hold old elements.
-      Chunk &c = own(k);
-      c.items[size_ & kMask] = T();
-      c.writes[size_ & kMask] = 0;
+      // Slots left behind by a shrink hold old elements; one no write reached holds a
+      // value-initialized element already.
+      if (size_t j = size_ & kMask; chunks_[k]->writes[j]) {
+        Chunk &c = own(k);
+        c.items[j] = T();
+        c.writes[j] = 0;
+      }
       ++size_;
     }
   }
@@ -199,7 +206,7 @@ private:
     bool fresh = false;
     std::array<T, kChunk> items{};
     /// The number of the write that left each element as it is; 0 for a value-initialized
-    /// one (see `sameWrite`).
+    /// one, and only for one (slots past the end included; see `sameWrite`).
     std::array<uint64_t, kChunk> writes{};
   };
 

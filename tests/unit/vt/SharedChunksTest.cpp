@@ -304,12 +304,14 @@ TEST(SharedChunks, ElementsOneWriteLeftAreKnownTheSameInEveryCopy) {
   shrunk.resize(1);
   shrunk.resize(4);
   grown.resize(4);
+  EXPECT_EQ(items(shrunk), (std::vector<int>{1, 0, 0, 0}));
   EXPECT_FALSE(shrunk.sameWrite(0, grown));
   for (size_t i = 1; i < 4; ++i)
     EXPECT_TRUE(shrunk.sameWrite(i, grown)) << i;
   // An appended element is written: it is no other sequence's.
-  Ints appended = grown;
-  appended.appendWritten();
+  Ints appended = grown, one = {1};
+  EXPECT_EQ(appended.appendWritten(), 0); // into a new chunk
+  EXPECT_EQ(one.appendWritten(), 0);      // into a slot of its chunk no write reached
   Ints longer;
   longer.resize(5);
   EXPECT_FALSE(appended.sameWrite(4, longer));
