@@ -24,12 +24,12 @@ std::vector<SpecificWalkFrame> FunctionWalk::frames() const {
 
 FunctionWalk::ArgumentTarget FunctionWalk::argumentTarget(const clang::Expr *arg) const {
   ArgumentTarget t;
-  const clang::Expr *e = arg->IgnoreParens();
+  const clang::Expr *e = ignoreParens(arg);
   while (const auto *c = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
     if (c->getCastKind() != clang::CK_NoOp && c->getCastKind() != clang::CK_BitCast &&
         c->getCastKind() != clang::CK_DerivedToBase)
       break;
-    e = c->getSubExpr()->IgnoreParens();
+    e = ignoreParens(c->getSubExpr());
   }
   if (!arg->isGLValue()) {
     const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);

@@ -215,14 +215,14 @@ void FunctionWalk::checkCustodialTarget(int id, int origin, const clang::BinaryO
 }
 
 FixedStorage FunctionWalk::staticStorage(const clang::Expr *e) {
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(e));
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   return v && v->hasGlobalStorage() && !v->getType()->isReferenceType() ? FixedStorage::Static
                                                                         : FixedStorage::None;
 }
 
 bool FunctionWalk::isSubobject(const clang::Expr *e) const {
-  const auto *m = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParens());
+  const auto *m = llvm::dyn_cast<clang::MemberExpr>(ignoreParens(e));
   const auto *f = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
   if (!f || f->getParent()->isInvalidDecl() || f->getParent()->isDependentType())
     return false;

@@ -1059,9 +1059,9 @@ std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscri
 }
 
 std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
-  if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(e->IgnoreParens()))
+  if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(ignoreParens(e)))
     return constantElement(a);
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(e));
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   bool real = e->getType()->isRealFloatingType();
   if (!v || v->hasLocalStorage() || (!isIntegerLike(e->getType()) && !real))

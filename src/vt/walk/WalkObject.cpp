@@ -449,7 +449,7 @@ void FunctionWalk::noteStorageAllocated(int id) {
 }
 
 const void *FunctionWalk::objectKey(const clang::Expr *e) const {
-  e = e->IgnoreParens();
+  e = ignoreParens(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
     return ref->getDecl();
   const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);

@@ -387,7 +387,11 @@ static_assert(std::is_nothrow_move_constructible_v<Cell> &&
 /// `e->IgnoreParens()`, without the call for the nodes it never looks through (most of
 /// those the walk asks about).
 inline const clang::Expr *ignoreParens(const clang::Expr *e) {
-  if (llvm::isa<clang::DeclRefExpr, clang::ImplicitCastExpr, clang::MemberExpr, clang::BinaryOperator>(e))
+  if (llvm::isa<clang::DeclRefExpr, clang::ImplicitCastExpr, clang::MemberExpr, clang::BinaryOperator,
+                clang::IntegerLiteral, clang::ArraySubscriptExpr, clang::CallExpr>(e))
+    return e;
+  // Of the unary operators only __extension__ is looked through.
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() != clang::UO_Extension)
     return e;
   return e->IgnoreParens();
 }
