@@ -78,6 +78,20 @@ inline clang::Expr *ignoreParenImpCasts(clang::Expr *e) {
   return const_cast<clang::Expr *>(ignoreParenImpCasts(static_cast<const clang::Expr *>(e)));
 }
 
+/// What `Expr::IgnoreParenCasts` answers: implicit casts and parentheses are passed in line
+/// (`ignoreParenImpCasts`); where that stops at a node no cast, parenthesis or other node it
+/// also passes can be (a name, a member, an operator, a literal, a subscript, a call), that
+/// is the answer.
+inline const clang::Expr *ignoreParenCasts(const clang::Expr *e) {
+  e = ignoreParenImpCasts(e);
+  if (llvm::isa<clang::DeclRefExpr, clang::MemberExpr, clang::BinaryOperator, clang::IntegerLiteral,
+                clang::ArraySubscriptExpr, clang::CallExpr>(e))
+    return e;
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() != clang::UO_Extension)
+    return e;
+  return e->IgnoreParenCasts();
+}
+
 /// The declaration a call names, as `CallExpr::getCalleeDecl` finds it; the common callee,
 /// a name (decayed to a pointer or not), is read at once without its general search.
 inline const clang::Decl *calleeDeclOf(const clang::CallExpr *call) {

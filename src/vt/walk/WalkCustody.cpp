@@ -108,7 +108,7 @@ void FunctionWalk::handOverDerived(const clang::Expr *e) {
 int FunctionWalk::derivedFrom(const clang::Expr *e) const {
   if (!trackedPointers_)
     return -1;
-  e = e->IgnoreParenCasts();
+  e = ignoreParenCasts(e);
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
     const clang::Expr *x = u->getSubExpr()->IgnoreParens();
     while (const auto *m = llvm::dyn_cast<clang::MemberExpr>(x)) {
@@ -129,7 +129,7 @@ int FunctionWalk::derivedFrom(const clang::Expr *e) const {
 }
 
 int FunctionWalk::pointerVariable(const clang::Expr *e) const {
-  e = e->IgnoreParenCasts();
+  e = ignoreParenCasts(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
     auto it = cellOf_.find(ref->getDecl());
     return it != cellOf_.end() && it->second < static_cast<int>(state_.cells.size()) ? it->second : -1;

@@ -701,7 +701,7 @@ static bool plainlyNoConstantOperation(const clang::Expr *e) {
 }
 
 bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
-  e = e->IgnoreParenCasts();
+  e = ignoreParenCasts(e);
   if (zeroIsWrite_)
     return false;
   // The common case, answered without the evaluator.

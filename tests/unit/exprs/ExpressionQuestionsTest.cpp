@@ -161,6 +161,19 @@ TEST(DecimalText, SignFollowsTheValue) {
   EXPECT_EQ(tarvex::decimalText(llvm::APSInt(llvm::APInt(32, -5, true), true)), "4294967291");
 }
 
+/// Checks a stripping in line against the front end's on the value assigned in `ll = form`.
+void expectSameStripping(llvm::ArrayRef<const char *> forms,
+                         llvm::function_ref<const clang::Expr *(const clang::Expr *)> ours,
+                         llvm::function_ref<const clang::Expr *(const clang::Expr *)> theirs) {
+  for (const char *form : forms) {
+    ExpressionSnippet s = snippet((std::string("ll = ") + form).c_str());
+    const auto *assignment = llvm::dyn_cast_or_null<clang::BinaryOperator>(s.expression);
+    ASSERT_TRUE(assignment) << form;
+    const clang::Expr *value = assignment->getRHS();
+    EXPECT_EQ(ours(value), theirs(value)) << form;
+  }
+}
+
 // Implicit casts and parentheses passed in line, and the rarer nodes the front end also
 // passes, give the front end's answer for every form.
 TEST(IgnoreParenImpCasts, AgreesWithTheFrontEndForEveryForm) {
@@ -170,13 +183,8 @@ TEST(IgnoreParenImpCasts, AgreesWithTheFrontEndForEveryForm) {
       "(__extension__ (x))",         "_Generic(x, int: y, default: x)", "__builtin_choose_expr(1, x, y)",
       "(__builtin_choose_expr(0, x, (y)))", "uc",       "(uc)",        "d",
   };
-  for (const char *form : forms) {
-    ExpressionSnippet s = snippet((std::string("ll = ") + form).c_str());
-    const auto *assignment = llvm::dyn_cast_or_null<clang::BinaryOperator>(s.expression);
-    ASSERT_TRUE(assignment) << form;
-    const clang::Expr *value = assignment->getRHS();
-    EXPECT_EQ(tarvex::ignoreParenImpCasts(value), value->IgnoreParenImpCasts()) << form;
-  }
+  expectSameStripping(forms, [](const clang::Expr *e) { return tarvex::ignoreParenImpCasts(e); },
+                      [](const clang::Expr *e) { return e->IgnoreParenImpCasts(); });
   // A temporary with a destructor: the full expression that ends its life is passed too.
   ExpressionSnippet s("struct S { ~S(); int m() const; }; void take(const S &); int get(S);",
                       "take(S()), get(S()) + S().m()", {"-xc++", "-std=c++17", "-w"});
@@ -187,6 +195,20 @@ TEST(IgnoreParenImpCasts, AgreesWithTheFrontEndForEveryForm) {
   ASSERT_TRUE(comma);
   for (const clang::Expr *e : {comma->getLHS(), comma->getRHS()})
     EXPECT_EQ(tarvex::ignoreParenImpCasts(e), e->IgnoreParenImpCasts());
+}
+
+// Explicit casts too: the answer in line agrees with the front end's for every form,
+// whichever node the implicit casts and parentheses stop at.
+TEST(IgnoreParenCasts, AgreesWithTheFrontEndForEveryForm) {
+  const char *const forms[] = {
+      "x",        "(x)",           "(long)x",          "(int)(long)(x)",  "(long)(x + 1)",
+      "x + 1",    "-x",            "*ip",              "(long)&x",        "__extension__ x",
+      "(long)(__extension__ (x))", "_Generic(x, int: y, default: x)",     "(long)__builtin_choose_expr(1, x, y)",
+      "uc",       "(char)uc",      "d",                "(long)d",         "7",
+      "(long)7",  "ip[1]",         "(long)ip[1]",      "(long)(int)uc",
+  };
+  expectSameStripping(forms, [](const clang::Expr *e) { return tarvex::ignoreParenCasts(e); },
+                      [](const clang::Expr *e) { return e->IgnoreParenCasts(); });
 }
 
 // The callee read at once for a name agrees with clang's general search for every form of
