@@ -110,11 +110,11 @@ int FunctionWalk::derivedFrom(const clang::Expr *e) const {
     return -1;
   e = ignoreParenCasts(e);
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
-    const clang::Expr *x = u->getSubExpr()->IgnoreParens();
+    const clang::Expr *x = ignoreParens(u->getSubExpr());
     while (const auto *m = llvm::dyn_cast<clang::MemberExpr>(x)) {
       if (m->isArrow())
         return pointerVariable(m->getBase());
-      x = m->getBase()->IgnoreParens();
+      x = ignoreParens(m->getBase());
     }
     if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
       return pointerVariable(a->getBase());
@@ -231,12 +231,12 @@ bool FunctionWalk::isSubobject(const clang::Expr *e) const {
 
 const clang::VarDecl *FunctionWalk::staticObject(const clang::Expr *e) {
   return staticStorage(e) == FixedStorage::Static
-             ? llvm::cast<clang::VarDecl>(llvm::cast<clang::DeclRefExpr>(e->IgnoreParens())->getDecl())
+             ? llvm::cast<clang::VarDecl>(llvm::cast<clang::DeclRefExpr>(ignoreParens(e))->getDecl())
              : nullptr;
 }
 
 const clang::VarDecl *FunctionWalk::memberOwner(const clang::Expr *e) {
-  const auto *m = llvm::dyn_cast<clang::MemberExpr>(e->IgnoreParens());
+  const auto *m = llvm::dyn_cast<clang::MemberExpr>(ignoreParens(e));
   while (m && !m->isArrow()) {
     const clang::Expr *base = ignoreParenImpCasts(m->getBase());
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(base)) {
@@ -249,7 +249,7 @@ const clang::VarDecl *FunctionWalk::memberOwner(const clang::Expr *e) {
 }
 
 const clang::VarDecl *FunctionWalk::localObject(const clang::Expr *e) {
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e->IgnoreParens());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(e));
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   if (!v || !v->hasLocalStorage() || v->getType()->isReferenceType())
     return nullptr;

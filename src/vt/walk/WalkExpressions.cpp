@@ -614,7 +614,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   case clang::CK_ArrayToPointerDecay:
   case clang::CK_FunctionToPointerDecay:
     walkExpr(sub);
-    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(sub->IgnoreParens()))
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(sub)))
       if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
         ExprValue r = nonNull();
         r.buffer = keptArrayBuffer(sub->getType(), c->getType());
@@ -627,18 +627,18 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
           r.member = memberLocator(ref->getDecl());
         return r;
       }
-    if (llvm::isa<clang::StringLiteral>(sub->IgnoreParens())) {
+    if (llvm::isa<clang::StringLiteral>(ignoreParens(sub))) {
       ExprValue r = nonNull();
       r.buffer = arrayBuffer(sub->getType(), c->getType());
       r.fixedStorage = FixedStorage::Static;
-      r.site = sub->IgnoreParens();
+      r.site = ignoreParens(sub);
       // A literal's string ends with its last element.
       if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
         r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);
       // The debugger names the literal's storage by the tag of a cell of its own.
       if (r.buffer && currentContext().isOn(Flag::vd) &&
-          literalCell(llvm::cast<clang::StringLiteral>(sub->IgnoreParens())) >= 0)
-        r.buffer->literal = llvm::cast<clang::StringLiteral>(sub->IgnoreParens());
+          literalCell(llvm::cast<clang::StringLiteral>(ignoreParens(sub))) >= 0)
+        r.buffer->literal = llvm::cast<clang::StringLiteral>(ignoreParens(sub));
       return r;
     }
     return {};
@@ -908,7 +908,7 @@ std::string FunctionWalk::describe(const ExprValue &v, unsigned depth) const {
 }
 
 std::optional<std::string> FunctionWalk::designatorText(const clang::Expr *e) const {
-  e = e->IgnoreParens();
+  e = ignoreParens(e);
   if (e->getType()->isNullPtrType())
     return std::string("std::nullptr_t");
   // A string literal not decayed (C++ converts the array itself to void): its buffer.
@@ -926,9 +926,9 @@ std::optional<std::string> FunctionWalk::designatorText(const clang::Expr *e) co
   const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
   if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
       cast && cast->getCastKind() == clang::CK_FunctionToPointerDecay)
-    designator = cast->getSubExpr()->IgnoreParens();
+    designator = ignoreParens(cast->getSubExpr());
   else if (u && u->getOpcode() == clang::UO_AddrOf)
-    designator = u->getSubExpr()->IgnoreParens();
+    designator = ignoreParens(u->getSubExpr());
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(designator);
   const auto *function = ref ? llvm::dyn_cast<clang::FunctionDecl>(ref->getDecl()) : nullptr;
   if (!function)

@@ -91,13 +91,13 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     abandoned_ = true;
     return TriState::Possibly;
   }
-  const clang::Expr *e = cond->IgnoreParens();
+  const clang::Expr *e = ignoreParens(cond);
   while (true) {
     if (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
         ic && (ic->getCastKind() == clang::CK_IntegralToBoolean ||
                ic->getCastKind() == clang::CK_PointerToBoolean ||
                ic->getCastKind() == clang::CK_NoOp)) {
-      e = ic->getSubExpr()->IgnoreParens();
+      e = ignoreParens(ic->getSubExpr());
       continue;
     }
     // A cast written to bool tests what it converts (glibc's assert in C++ is
@@ -106,7 +106,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
         ec && ec->getType()->isBooleanType() &&
         (ec->getCastKind() == clang::CK_IntegralToBoolean ||
          ec->getCastKind() == clang::CK_PointerToBoolean || ec->getCastKind() == clang::CK_NoOp)) {
-      e = ec->getSubExpr()->IgnoreParens();
+      e = ignoreParens(ec->getSubExpr());
       continue;
     }
     // A widening integer conversion keeps a value zero or not zero (the comparison in
@@ -115,12 +115,12 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
         ic && ic->getCastKind() == clang::CK_IntegralCast &&
         isIntegerLike(ic->getSubExpr()->getType()) &&
         intWidth(ic->getType()) >= intWidth(ic->getSubExpr()->getType())) {
-      e = ic->getSubExpr()->IgnoreParens();
+      e = ignoreParens(ic->getSubExpr());
       continue;
     }
     if (const auto *ext = llvm::dyn_cast<clang::UnaryOperator>(e);
         ext && ext->getOpcode() == clang::UO_Extension) {
-      e = ext->getSubExpr()->IgnoreParens();
+      e = ignoreParens(ext->getSubExpr());
       continue;
     }
     break;
@@ -758,7 +758,7 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   if (c.kind != CellKind::Integer || other.kind != CellKind::Integer)
     return;
   // The comparison's operand type must hold every value of the variable.
-  const clang::Expr *operand = side->IgnoreParens();
+  const clang::Expr *operand = ignoreParens(side);
   clang::QualType ot = operand->getType();
   if (!isIntegerLike(ot))
     return;
@@ -816,7 +816,7 @@ bool FunctionWalk::narrowThroughAmount(clang::BinaryOperatorKind op, const clang
   // Flag zi: x + k and k + x, x - k compared with a bound: x compared with the bound less
   // (more) the known amount. Only where the sum cannot wrap (a signed type: an overflow
   // there is undefined), so that every value of x keeps its place in the order.
-  const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(side->IgnoreParens());
+  const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(ignoreParens(side));
   if (!sum || (sum->getOpcode() != clang::BO_Add && sum->getOpcode() != clang::BO_Sub) ||
       !isIntegerLike(sum->getType()) || !sum->getType()->isSignedIntegerType() ||
       other.kind != CellKind::Integer || sum->isValueDependent())

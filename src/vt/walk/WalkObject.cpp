@@ -555,10 +555,10 @@ int FunctionWalk::designatedCell(const clang::Expr *e) const {
 }
 
 int FunctionWalk::pointeeCell(const clang::Expr *pointer) const {
-  const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(pointer->IgnoreParens());
+  const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(ignoreParens(pointer));
   if (!read || read->getCastKind() != clang::CK_LValueToRValue)
     return -1;
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(read->getSubExpr()->IgnoreParens());
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(read->getSubExpr()));
   auto it = ref ? cellOf_.find(ref->getDecl()) : cellOf_.end();
   if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
     return -1;

@@ -45,7 +45,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   } openScopeGuard{openScopes_, scope};
   if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
     // An assignment whose value is discarded: only its target can read it later.
-    discardedAssignment_ = e->IgnoreParens();
+    discardedAssignment_ = ignoreParens(e);
     walkFullExpr(e);
     discardedAssignment_ = nullptr;
     if (ta::FunctionThreads *t = threadsHere())
@@ -321,7 +321,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     return;
   // A local reference bound to a local variable designates the variable's own cell.
   if (const auto *ref = init && v->getType()->isLValueReferenceType() && frames_.empty()
-                            ? llvm::dyn_cast<clang::DeclRefExpr>(init->IgnoreParens())
+                            ? llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(init))
                             : nullptr) {
     const auto *target = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
     if (auto it = target && target->hasLocalStorage() && !target->getType()->isReferenceType()
