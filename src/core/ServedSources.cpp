@@ -86,6 +86,14 @@ void releaseOriginalText(llvm::StringRef buffer) {
 
 std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset,
                                               size_t maxLength) {
+  std::string line;
+  if (!originalSourceLine(buffer, lineStart, offset, maxLength, line))
+    return std::nullopt;
+  return line;
+}
+
+bool originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset, size_t maxLength,
+                        std::string &line) {
   std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
   if (source && source->original.size() == buffer.size()) {
     buffer = source->original;
@@ -93,8 +101,10 @@ std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lin
   } else if (source && source->changes.empty()) {
     source = nullptr;
   }
-  if (lineStart >= buffer.size())
-    return std::string();
+  if (lineStart >= buffer.size()) {
+    line.clear();
+    return true;
+  }
   // The served bytes, each changed one given back from the record: the changes from the
   // line's start on, the first one of an offset counting.
   using Change = std::pair<uint32_t, char>;
@@ -128,14 +138,14 @@ std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lin
     from = stop + 1;
   }
   if (end - lineStart > maxLength)
-    return std::nullopt;
-  std::string line(buffer.data() + lineStart, end - lineStart);
+    return false;
+  line.assign(buffer.data() + lineStart, end - lineStart);
   for (uint32_t last = ~0u; change != changesEnd && change->first < end; ++change)
     if (change->first != last) {
       line[change->first - lineStart] = change->second;
       last = change->first;
     }
-  return line;
+  return true;
 }
 
 size_t logicalLineEnd(llvm::StringRef text, size_t offset) {

@@ -61,6 +61,9 @@ void releaseOriginalText(llvm::StringRef buffer);
 /// the end of the buffer). None when it is longer than `maxLength` bytes.
 std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset,
                                               size_t maxLength);
+/// The same line written over what `out` held (false, and `out` unspecified, for none).
+bool originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset, size_t maxLength,
+                        std::string &out);
 
 /// The end of the logical line (backslash-newline joins lines) that holds `offset`: the
 /// offset of its line feed, or the size of the text.

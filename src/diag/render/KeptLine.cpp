@@ -84,14 +84,13 @@ const KeptLine::Text *KeptLine::textAt(const clang::SourceManager &sm, clang::Fi
 }
 
 const KeptLine::Text &KeptLine::keepText(const clang::SourceManager &sm, clang::FileID file, size_t lineStart,
-                                         size_t from, unsigned lineNo, unsigned tabStop, std::string text) {
+                                         size_t from, unsigned lineNo, unsigned tabStop) {
   takeFile(sm, file);
   textKept_ = true;
   textStart_ = lineStart;
   textFrom_ = from;
   tabStop_ = tabStop;
   text_.lineNo = lineNo;
-  text_.text = std::move(text);
   text_.map.emplace(text_.text, tabStop);
   return text_;
 }

@@ -39,10 +39,15 @@ public:
   };
   const Text *textAt(const clang::SourceManager &sm, clang::FileID file, size_t lineStart, size_t from,
                      unsigned tabStop) const;
-  /// Keeps the text of the line of `file` that starts at `lineStart` (the line ends at the
-  /// first line end from `from` on) and measures it.
+  /// The room of the kept text, to be written over: what was kept is no longer.
+  std::string &textRoom() {
+    textKept_ = false;
+    return text_.text;
+  }
+  /// Keeps what the room holds as the text of the line of `file` that starts at
+  /// `lineStart` (the line ends at the first line end from `from` on) and measures it.
   const Text &keepText(const clang::SourceManager &sm, clang::FileID file, size_t lineStart, size_t from,
-                       unsigned lineNo, unsigned tabStop, std::string text);
+                       unsigned lineNo, unsigned tabStop);
 
   /// The length of the token at `loc` as `measure` gives it, measured once per location of
   /// one source manager under one set of language options.

@@ -441,10 +441,9 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     unsigned lineNo = sm.getLineNumber(file, offset, &invalid);
     if (invalid)
       return;
-    std::optional<std::string> ownLine = originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine);
-    if (!ownLine)
+    if (!originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine, last.textRoom()))
       return;
-    kept = &last.keepText(sm, file, lineStart, from, lineNo, settings.tabStop, std::move(*ownLine));
+    kept = &last.keepText(sm, file, lineStart, from, lineNo, settings.tabStop);
   }
   llvm::StringRef line = kept->text;
   std::string &sourceLine = last.sourceLine;
