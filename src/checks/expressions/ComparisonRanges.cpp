@@ -31,11 +31,36 @@ bool showPatterns(const PrecisionValue &value) {
   return shouldShowBitPatterns(value, currentContext().flag(Flag::dbg_p) != 0);
 }
 
+/// Whether the conversions that `written` loses on the way to `stripped` hold a read of a
+/// variable the evaluator cannot read: the read itself is stripped with them, and
+/// `stripped` is then that variable, named.
+bool readBelowIsNoConstant(LintASTAnalyzer &analyzer, const clang::Expr *written, const clang::Expr *stripped) {
+  for (const clang::Expr *e = written; e != stripped;) {
+    const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+    if (!cast)
+      return false;
+    if (cast->getCastKind() == clang::CK_LValueToRValue)
+      return analyzer.foldsToNoValue(cast);
+    e = cast->getSubExpr();
+  }
+  return false;
+}
+
 // The evaluator is asked only when the operand's first read leaves it a chance: the left
 // operand of an operator in a chain holds the rest of the chain.
-bool evaluatesToConstant(LintASTAnalyzer &analyzer, const clang::Expr *e) {
+bool evaluatesToConstant(LintASTAnalyzer &analyzer, const clang::Expr *written, const clang::Expr *e) {
   clang::Expr::EvalResult result;
-  return !isDependent(e) && !analyzer.foldsToNoValue(e) && e->EvaluateAsRValue(result, *analyzer.astContext);
+  return !isDependent(e) && !readBelowIsNoConstant(analyzer, written, e) && !analyzer.foldsToNoValue(e) &&
+         e->EvaluateAsRValue(result, *analyzer.astContext);
+}
+
+/// The precision value of the integer constant `e` of value `value`: a literal's is that of
+/// its value in its type, as the evaluator would find it, without asking it.
+std::optional<PrecisionValue> constantOperandValue(const clang::Expr *e, const llvm::APSInt &value,
+                                                   clang::ASTContext &context) {
+  if (llvm::isa<clang::IntegerLiteral>(e->IgnoreParens()))
+    return constantPrecisionValue(value, e->getType(), context, PrecisionFlags::current());
+  return evaluatePrecisionValue(e, context);
 }
 
 /// 650 or 2650 when the constant `k` lies outside what `x` can take, `op` read with the
@@ -50,9 +75,9 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
   clang::ASTContext &context = *analyzer.astContext;
   // The cheap test first: most operands are not constants.
   std::optional<llvm::APSInt> value = integerConstant(constant, context);
-  if (!value || evaluatesToConstant(analyzer, other))
+  if (!value || evaluatesToConstant(analyzer, x, other))
     return;
-  std::optional<PrecisionValue> pk = evaluatePrecisionValue(constant, context);
+  std::optional<PrecisionValue> pk = constantOperandValue(constant, *value, context);
   if (!pk)
     return;
   std::optional<PrecisionValue> px = evaluatePrecisionValue(other, context);
@@ -94,7 +119,8 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
 const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x, const clang::Expr *c,
                                  clang::BinaryOperatorKind op, PrecisionValue &xv, PrecisionValue &cv) {
   clang::ASTContext &context = *analyzer.astContext;
-  if (!integerConstant(c, context) || !x->getType()->getCanonicalTypeInternal()->isBuiltinType())
+  std::optional<llvm::APSInt> constant = integerConstant(c, context);
+  if (!constant || !x->getType()->getCanonicalTypeInternal()->isBuiltinType())
     return nullptr;
   if (isRelational(op)) {
     bool xSigned = x->getType()->isSignedIntegerType(), cSigned = c->getType()->isSignedIntegerType();
@@ -104,7 +130,7 @@ const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x
   std::optional<PrecisionValue> xp = evaluatePrecisionValue(x, context);
   if (!xp)
     return nullptr;
-  std::optional<PrecisionValue> cp = evaluatePrecisionValue(c, context);
+  std::optional<PrecisionValue> cp = constantOperandValue(c, *constant, context);
   if (!cp)
     return nullptr;
   xv = *xp;
