@@ -536,27 +536,37 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   if (conversion.sourceType->isDependentType() || conversion.targetType->isDependentType() ||
       conversion.source->containsErrors())
     return;
-  bool complement = isBitwiseComplement(conversion.source);
-  if (!conversion.source->isValueDependent())
-    checkNegativeConstantToUnsigned(analyzer, conversion, complement);
-  if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
-      mayIssue(605))
-    CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
-                            conversion.source->getBeginLoc(), conversion.contextName);
-  checkIntegerConversion(analyzer, conversion);
-  checkLongDoubleToDouble(analyzer, conversion);
-  CheckLossOfInformation(analyzer, conversion);
-  CheckArrayDecayToBaseClassPointer(analyzer, conversion);
-  CheckLossOfPrecision(analyzer, conversion);
-  CheckLossOfFloatingPrecision(analyzer, conversion);
-  CheckLossOfSign(analyzer, conversion);
-  CheckLowToHighPrecisionConversion(analyzer, conversion);
-  CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
+  // A value converted to its own type, qualifiers aside, keeps its size, sign, precision
+  // and pointees: of the checks that compare the two types none has anything to say. The
+  // arithmetic conversion reads the cast as written, and the pointer conversion, the rule
+  // and the strong-type checks the types as named: they are asked in every case.
+  const bool sameType = sameUnqualifiedType(*analyzer.astContext, conversion.targetType, conversion.sourceType);
+  if (!sameType) {
+    bool complement = isBitwiseComplement(conversion.source);
+    if (!conversion.source->isValueDependent())
+      checkNegativeConstantToUnsigned(analyzer, conversion, complement);
+    if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
+        mayIssue(605))
+      CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
+                              conversion.source->getBeginLoc(), conversion.contextName);
+    checkIntegerConversion(analyzer, conversion);
+    checkLongDoubleToDouble(analyzer, conversion);
+    CheckLossOfInformation(analyzer, conversion);
+    CheckArrayDecayToBaseClassPointer(analyzer, conversion);
+    CheckLossOfPrecision(analyzer, conversion);
+    CheckLossOfFloatingPrecision(analyzer, conversion);
+    CheckLossOfSign(analyzer, conversion);
+    CheckLowToHighPrecisionConversion(analyzer, conversion);
+    CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
+  }
   CheckArithmeticConversion(analyzer, conversion);
-  CheckBooleanConversion(analyzer, conversion);
+  if (!sameType)
+    CheckBooleanConversion(analyzer, conversion);
   CheckImplicitPointerConversion(analyzer, conversion);
-  CheckPlainCharConversion(analyzer, conversion);
-  CheckVoidPointerConversion(analyzer, conversion);
+  if (!sameType) {
+    CheckPlainCharConversion(analyzer, conversion);
+    CheckVoidPointerConversion(analyzer, conversion);
+  }
   if (!ruleConversionsSilentInUnit) {
     CheckAssignmentEssentialType(analyzer, conversion);
     CheckCompositeAssignment(analyzer, conversion);
