@@ -11,6 +11,7 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
+#include "pp/CallbackFanOut.h"
 
 #include <string>
 #include <vector>
@@ -198,7 +199,7 @@ void setLibraryMarkerWriter(LibraryMarkerWriter writer, void *target) {
 }
 
 void installLibraryClassifier(clang::CompilerInstance &ci) {
-  ci.getPreprocessor().addPPCallbacks(std::make_unique<LibraryClassifier>(ci));
+  addLintCallbacks(ci.getPreprocessor(), std::make_unique<LibraryClassifier>(ci));
 }
 
 bool isLibraryFile(const clang::SourceManager &sm, clang::FileID file) {

@@ -15,6 +15,7 @@
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
+#include "pp/CallbackFanOut.h"
 
 namespace tarvex {
 
@@ -242,7 +243,7 @@ void installLintCommentHandler(clang::CompilerInstance &instance) {
   uint64_t unit = currentLint().contextManager().beginUnit(pp.getSourceManager());
   auto lifetime = std::make_unique<LintUnitLifetime>(pp, unit);
   pp.addCommentHandler(&lifetime->handler);
-  pp.addPPCallbacks(std::move(lifetime));
+  addLintCallbacks(pp, std::move(lifetime));
 }
 
 } // namespace tarvex

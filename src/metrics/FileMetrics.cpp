@@ -15,6 +15,7 @@
 #include "clang/Frontend/FrontendOptions.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
+#include "pp/CallbackFanOut.h"
 
 #include <cstring>
 
@@ -211,7 +212,7 @@ void installMetricFileCallbacks(clang::CompilerInstance &ci) {
     return;
   if (ci.getFrontendOpts().ProgramAction == clang::frontend::GeneratePCH)
     return;
-  ci.getPreprocessor().addPPCallbacks(std::make_unique<MetricFileCallbacks>(ci));
+  addLintCallbacks(ci.getPreprocessor(), std::make_unique<MetricFileCallbacks>(ci));
 }
 
 void collectTranslationUnitMetrics(const clang::SourceManager &sm) {

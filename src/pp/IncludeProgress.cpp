@@ -1,4 +1,5 @@
 #include "pp/IncludeProgress.h"
+#include "pp/CallbackFanOut.h"
 #include "pp/TokenWatchers.h"
 
 #include "core/FileNames.h"
@@ -150,7 +151,7 @@ void installIncludeProgress(clang::CompilerInstance &ci) {
   clang::Preprocessor &pp = ci.getPreprocessor();
   auto progress = std::make_unique<IncludeProgress>(pp);
   IncludeProgress *watcher = progress.get();
-  pp.addPPCallbacks(std::move(progress));
+  addLintCallbacks(pp, std::move(progress));
   // The preprocessor owns its callbacks and outlives its token watchers. Every token would
   // pass through this one, so it watches only when a line interval is set.
   if (currentContext().verbosity.lineInterval != 0) {

@@ -9,6 +9,7 @@
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
+#include "pp/CallbackFanOut.h"
 #include "pp/SkippedBlockReports.h"
 #include "pp/TokenWatchers.h"
 
@@ -1031,7 +1032,7 @@ std::unique_ptr<clang::PPCallbacks> makeLexicalChecks(clang::CompilerInstance &c
 
 void installLexicalChecks(clang::CompilerInstance &ci, std::unique_ptr<clang::PPCallbacks> checks) {
   auto *watcher = static_cast<LexicalChecks *>(checks.get());
-  ci.getPreprocessor().addPPCallbacks(std::move(checks));
+  addLintCallbacks(ci.getPreprocessor(), std::move(checks), eventsOverriddenBy<LexicalChecks>());
   addTokenWatcher(ci.getPreprocessor(), watcher);
 }
 

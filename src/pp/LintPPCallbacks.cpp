@@ -17,6 +17,7 @@
 #include "options/FlagTable.h"
 #include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
+#include "pp/CallbackFanOut.h"
 #include "pp/ConditionValue.h"
 #include "pp/CrossModuleMacros.h"
 #include "pp/DirectiveLog.h"
@@ -1193,7 +1194,7 @@ void installLintPPCallbacks(clang::CompilerInstance &ci) {
   macroEnvironmentHook.store(&followMacroEnvironment);
   auto callbacks = std::make_unique<LintPPCallbacks>(ci);
   LintPPCallbacks *watcher = callbacks.get();
-  ci.getPreprocessor().addPPCallbacks(std::move(callbacks));
+  addLintCallbacks(ci.getPreprocessor(), std::move(callbacks));
   // The preprocessor owns its callbacks and outlives its token watchers. The tokens are
   // only looked at for deprecated keywords: none is, until an entry is added.
   addTokenWatcher(ci.getPreprocessor(), watcher, &DeprecationTable::anyEntryAddedFlag());

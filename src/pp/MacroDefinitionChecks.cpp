@@ -18,6 +18,7 @@
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
+#include "pp/CallbackFanOut.h"
 
 namespace tarvex {
 
@@ -319,7 +320,7 @@ private:
 } // namespace
 
 void installMacroDefinitionChecks(clang::CompilerInstance &ci) {
-  ci.getPreprocessor().addPPCallbacks(std::make_unique<MacroDefinitionChecks>(ci));
+  addLintCallbacks(ci.getPreprocessor(), std::make_unique<MacroDefinitionChecks>(ci));
 }
 
 } // namespace tarvex

@@ -15,6 +15,7 @@
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/StringSet.h"
 #include "llvm/Support/MemoryBuffer.h"
+#include "pp/CallbackFanOut.h"
 
 #include <memory>
 #include <string>
@@ -403,7 +404,7 @@ private:
 
 void installPragmaActions(clang::CompilerInstance &ci) {
   clang::Preprocessor &pp = ci.getPreprocessor();
-  pp.addPPCallbacks(std::make_unique<PragmaActionInstaller>(pp));
+  addLintCallbacks(pp, std::make_unique<PragmaActionInstaller>(pp));
 }
 
 } // namespace tarvex

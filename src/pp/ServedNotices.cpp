@@ -3,6 +3,7 @@
 #include "core/ServedSources.h"
 #include "core/UniversalLocation.h"
 #include "diag/LintDiagBuilder.h"
+#include "pp/CallbackFanOut.h"
 #include "pp/TokenWatchers.h"
 
 #include "clang/Basic/SourceManager.h"
@@ -185,7 +186,7 @@ void installServedNotices(clang::CompilerInstance &ci) {
   clang::Preprocessor &pp = ci.getPreprocessor();
   auto notices = std::make_unique<ServedNotices>(pp, ci.getSourceManager());
   ServedNotices *watcher = notices.get();
-  pp.addPPCallbacks(std::move(notices));
+  addLintCallbacks(pp, std::move(notices));
   // The preprocessor owns its callbacks and outlives its token watchers.
   addTokenWatcher(pp, watcher, nullptr, watcher->quietSpan());
 }

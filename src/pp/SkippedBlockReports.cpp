@@ -8,6 +8,7 @@
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/PreprocessorLexer.h"
 #include "llvm/ADT/DenseMap.h"
+#include "pp/CallbackFanOut.h"
 
 #include <algorithm>
 #include <utility>
@@ -74,7 +75,7 @@ void installSkippedBlockReports(clang::CompilerInstance &ci) {
   clang::Preprocessor &pp = ci.getPreprocessor();
   if (lists.count(&pp))
     return;
-  pp.addPPCallbacks(std::make_unique<HeldReports>(pp, ci.getSourceManager()));
+  addLintCallbacks(pp, std::make_unique<HeldReports>(pp, ci.getSourceManager()));
 }
 
 } // namespace tarvex

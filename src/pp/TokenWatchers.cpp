@@ -1,5 +1,7 @@
 #include "pp/TokenWatchers.h"
 
+#include "pp/CallbackFanOut.h"
+
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
@@ -62,7 +64,7 @@ TokenWatcherList &listOf(clang::Preprocessor &pp) {
   if (!list) {
     auto owned = std::make_unique<TokenWatcherList>(pp);
     list = owned.get();
-    pp.addPPCallbacks(std::move(owned));
+    addLintCallbacks(pp, std::move(owned));
     TokenWatcherList *all = list;
     pp.setTokenWatcher([all](const clang::Token &token) {
       if (all->braceSeen) [[unlikely]]
