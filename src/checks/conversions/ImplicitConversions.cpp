@@ -52,6 +52,26 @@ bool isCompoundAssignment(const clang::Expr *e) {
   return e && llvm::isa<clang::CompoundAssignOperator>(e);
 }
 
+/// The integer constant value of a conversion's source, which several of its checks ask
+/// for: worked out at the first asking, once for the conversion.
+class SourceConstant {
+public:
+  SourceConstant(const clang::Expr *source, clang::ASTContext &context) : source_(source), context_(context) {}
+  const std::optional<llvm::APSInt> &value() {
+    if (!known_) {
+      value_ = integerConstant(source_, context_);
+      known_ = true;
+    }
+    return value_;
+  }
+
+private:
+  const clang::Expr *source_;
+  clang::ASTContext &context_;
+  bool known_ = false;
+  std::optional<llvm::APSInt> value_;
+};
+
 /// A context for the conversion of `written` whose stripped form is the source.
 ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *written,
                                clang::QualType targetType, clang::SourceLocation location) {
@@ -73,21 +93,22 @@ bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
 }
 
 
-void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
+                            SourceConstant &constant) {
   if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
       !mayIssue(569))
     return;
   clang::ASTContext &context = *analyzer.astContext;
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
     return;
-  const clang::Expr *e = ignoreParenImpCasts(conversion.source);
+  const clang::Expr *e = conversion.source;
   unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
   unsigned avail = static_cast<unsigned>(context.getTypeSize(conversion.targetType)) -
                    (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
   // A constant needs at most the value bits of its type: a target with as many loses none.
   if (static_cast<unsigned>(context.getTypeSize(e->getType())) - sign <= avail)
     return;
-  std::optional<llvm::APSInt> value = integerConstant(e, context);
+  const std::optional<llvm::APSInt> &value = constant.value();
   if (!value)
     return;
   unsigned need = (sign ? value->getSignificantBits() : value->getActiveBits()) - sign;
@@ -137,7 +158,8 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
 }
 
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
-void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
+                          SourceConstant &constant) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   const clang::Expr *e = conversion.source;
@@ -149,7 +171,7 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
       context.getTypeSize(target) >= context.getTypeSize(source) ||
       context.getTypeSize(target) >= context.getTypeSize(context.IntTy))
     return;
-  if (!mayIssue(734) || e->isValueDependent() || integerConstant(e, context))
+  if (!mayIssue(734) || e->isValueDependent() || constant.value())
     return;
   if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
     return;
@@ -219,7 +241,8 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionCon
 }
 
 /// A signed value that may be negative, converted to an unsigned type.
-void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
+                     SourceConstant &constant) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
@@ -232,7 +255,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   const clang::Expr *e = conversion.source;
   // A constant keeps its sign in the message for a negative constant (570): settled first,
   // as it is the cheapest of the tests (every element of a table of literals meets it).
-  if (integerConstant(e, context))
+  if (constant.value())
     return;
   BitPrecision targetPrecision = conversion.targetExpr
                                      ? expressionPrecision(conversion.targetExpr, context, true)
@@ -363,14 +386,14 @@ void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, const ConversionConte
 
 // --- the dispatcher's own messages ---------------------------------------------------------
 
-void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer,
-                                     const ConversionContext &conversion, bool complement) {
+void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
+                                     bool complement, SourceConstant &constant) {
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
   if (complement || !conversion.sourceType->isSignedIntegerType() ||
       !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType() ||
       !mayIssue(570))
     return;
-  std::optional<llvm::APSInt> value = integerConstant(conversion.source, *analyzer.astContext);
+  const std::optional<llvm::APSInt> &value = constant.value();
   if (!value || !value->isSigned() || !value->isNegative())
     return;
   analyzer.diag(conversion.source->getExprLoc(), conversion.source,
@@ -542,20 +565,21 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   // and the strong-type checks the types as named: they are asked in every case.
   const bool sameType = sameUnqualifiedType(*analyzer.astContext, conversion.targetType, conversion.sourceType);
   if (!sameType) {
+    SourceConstant constant(conversion.source, *analyzer.astContext);
     bool complement = isBitwiseComplement(conversion.source);
     if (!conversion.source->isValueDependent())
-      checkNegativeConstantToUnsigned(analyzer, conversion, complement);
+      checkNegativeConstantToUnsigned(analyzer, conversion, complement, constant);
     if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
         mayIssue(605))
       CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
                               conversion.source->getBeginLoc(), conversion.contextName);
     checkIntegerConversion(analyzer, conversion);
     checkLongDoubleToDouble(analyzer, conversion);
-    CheckLossOfInformation(analyzer, conversion);
+    CheckLossOfInformation(analyzer, conversion, constant);
     CheckArrayDecayToBaseClassPointer(analyzer, conversion);
-    CheckLossOfPrecision(analyzer, conversion);
+    CheckLossOfPrecision(analyzer, conversion, constant);
     CheckLossOfFloatingPrecision(analyzer, conversion);
-    CheckLossOfSign(analyzer, conversion);
+    CheckLossOfSign(analyzer, conversion, constant);
     CheckLowToHighPrecisionConversion(analyzer, conversion);
     CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
   }
