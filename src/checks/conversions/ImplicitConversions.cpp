@@ -34,8 +34,32 @@ namespace tarvex {
 
 namespace {
 
-/// Whether message `number` may be issued in the option context in force.
-bool mayIssue(unsigned number) { return canIssueAnyMessage(currentContext(), &number, 1); }
+/// The messages of the conversion checks that ask their gate before they work anything out.
+constexpr unsigned kConversionMessages[] = {569, 919, 1547, 734, 736, 732, 466, 915, 1786, 1785,
+                                            916, 9128, 907, 908, 570, 712, 713, 735, 605};
+constexpr unsigned kConversionMessageCount = sizeof kConversionMessages / sizeof kConversionMessages[0];
+static_assert(kConversionMessageCount <= 32);
+
+constexpr unsigned conversionMessageBit(unsigned number) {
+  for (unsigned i = 0; i < kConversionMessageCount; ++i)
+    if (kConversionMessages[i] == number)
+      return i;
+  return kConversionMessageCount;
+}
+
+/// A bit for each of those messages that can be issued nowhere in the unit being walked:
+/// its gate then answers with a bit test.
+thread_local constinit uint32_t conversionMessagesSilentInUnit = 0;
+
+/// Whether message `Number` may be issued in the option context in force.
+template <unsigned Number> bool mayIssue() {
+  constexpr unsigned bit = conversionMessageBit(Number);
+  static_assert(bit < kConversionMessageCount, "a conversion message without a bit");
+  if (conversionMessagesSilentInUnit & (uint32_t(1) << bit))
+    return false;
+  unsigned number = Number;
+  return canIssueAnyMessage(currentContext(), &number, 1);
+}
 
 /// The messages of the essential-type and MISRA checks that every conversion is handed to.
 constexpr unsigned kRuleConversionMessages[] = {9034, 9031, 9225, 9226, 9114, 9116, 9117};
@@ -96,7 +120,7 @@ bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
 void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                             SourceConstant &constant) {
   if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
-      !mayIssue(569))
+      !mayIssue<569>())
     return;
   clang::ASTContext &context = *analyzer.astContext;
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
@@ -122,7 +146,7 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &
 /// A conversion involving a floating type that goes to a type of more bits.
 void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()) ||
-      !mayIssue(919))
+      !mayIssue<919>())
     return;
   BitPrecision target = typePrecision(conversion.targetType, *analyzer.astContext);
   BitPrecision source = typePrecision(conversion.sourceType, *analyzer.astContext);
@@ -146,7 +170,7 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
     return;
   const auto *toBase =
       llvm::dyn_cast<clang::ImplicitCastExpr>(conversion.sourceAsWritten->IgnoreParens());
-  if (!toBase || toBase->getCastKind() != clang::CK_DerivedToBase || !mayIssue(1547))
+  if (!toBase || toBase->getCastKind() != clang::CK_DerivedToBase || !mayIssue<1547>())
     return;
   const auto *decay = llvm::dyn_cast<clang::ImplicitCastExpr>(toBase->getSubExpr()->IgnoreParens());
   if (!decay || decay->getCastKind() != clang::CK_ArrayToPointerDecay ||
@@ -171,7 +195,7 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
       context.getTypeSize(target) >= context.getTypeSize(source) ||
       context.getTypeSize(target) >= context.getTypeSize(context.IntTy))
     return;
-  if (!mayIssue(734) || e->isValueDependent() || constant.value())
+  if (!mayIssue<734>() || e->isValueDependent() || constant.value())
     return;
   if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
     return;
@@ -222,7 +246,7 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionCon
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   if (!target->isFloatingType() || !source->isArithmeticType() ||
       sameUnqualifiedType(context, target, source) || !isBuiltinCanonical(target) ||
-      !isBuiltinCanonical(source) || !mayIssue(736))
+      !isBuiltinCanonical(source) || !mayIssue<736>())
     return;
   BitPrecision precision = expressionPrecision(conversion.source, context, true);
   if (!precision.isKnown)
@@ -250,7 +274,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
       sameUnqualifiedType(context, target, source) || target->isBooleanType() ||
       !target->isUnsignedIntegerOrEnumerationType() ||
       !source->isSignedIntegerOrEnumerationType() || !isBuiltinCanonical(target) ||
-      !isBuiltinCanonical(source) || !mayIssue(732))
+      !isBuiltinCanonical(source) || !mayIssue<732>())
     return;
   const clang::Expr *e = conversion.source;
   // A constant keeps its sign in the message for a negative constant (570): settled first,
@@ -281,7 +305,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
 void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
                                              const ConversionContext &conversion) {
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  if ((!target->isFunctionPointerType() && !source->isFunctionPointerType()) || !mayIssue(466))
+  if ((!target->isFunctionPointerType() && !source->isFunctionPointerType()) || !mayIssue<466>())
     return;
   clang::QualType targetFunction =
       target->isFunctionPointerType() ? target->getPointeeType() : target;
@@ -302,7 +326,7 @@ void CheckArithmeticConversion(LintASTAnalyzer &analyzer, const ConversionContex
   if (conversion.contextName == "call")
     return;
   const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(conversion.sourceAsWritten);
-  if (!cast || !isArithmeticConversionKind(cast->getCastKind()) || !mayIssue(915))
+  if (!cast || !isArithmeticConversionKind(cast->getCastKind()) || !mayIssue<915>())
     return;
   const clang::TagDecl *tag = getTagDeclOfExpression(ignoreParenImpCasts(conversion.source));
   if (tag && tag == conversion.targetType->getAsTagDecl())
@@ -319,11 +343,11 @@ void CheckBooleanConversion(LintASTAnalyzer &analyzer, const ConversionContext &
   clang::QualType source = conversion.sourceType.getNonReferenceType();
   if (target->isDependentType() || source->isDependentType())
     return;
-  if (target->isBooleanType() && !source->isBooleanType() && mayIssue(1786))
+  if (target->isBooleanType() && !source->isBooleanType() && mayIssue<1786>())
     analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
                   diag::implicit_conversion_to_boolean)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
-  if (source->isBooleanType() && !target->isBooleanType() && mayIssue(1785))
+  if (source->isBooleanType() && !target->isBooleanType() && mayIssue<1785>())
     analyzer.diag(conversion.source->getBeginLoc(), conversion.source,
                   diag::implicit_conversion_from_boolean)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
@@ -333,7 +357,7 @@ void CheckBooleanConversion(LintASTAnalyzer &analyzer, const ConversionContext &
 void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::QualType target = conversion.targetType.getNonReferenceType().getUnqualifiedType();
   clang::QualType source = conversion.sourceType.getNonReferenceType().getUnqualifiedType();
-  if (!target->isPointerType() || !source->isPointerType() || !mayIssue(916))
+  if (!target->isPointerType() || !source->isPointerType() || !mayIssue<916>())
     return;
   while (target->isPointerType() && source->isPointerType()) {
     target = target->getPointeeType().getUnqualifiedType();
@@ -354,7 +378,7 @@ bool isPlainCharType(clang::QualType type) {
 /// Plain characters initialized or passed from values of another type.
 void CheckPlainCharConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (!isPlainCharType(conversion.targetType) || conversion.contextName == "assignment" ||
-      !mayIssue(9128))
+      !mayIssue<9128>())
     return;
   const clang::Expr *source = conversion.source;
   if (llvm::isa<clang::BinaryOperator>(source) &&
@@ -372,7 +396,7 @@ void CheckPlainCharConversion(LintASTAnalyzer &analyzer, const ConversionContext
 void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   bool toVoid = conversion.targetType->isVoidPointerType();
   bool fromVoid = conversion.sourceType->isVoidPointerType();
-  if (toVoid == fromVoid || (!mayIssue(907) && !mayIssue(908)))
+  if (toVoid == fromVoid || (!mayIssue<907>() && !mayIssue<908>()))
     return;
   if (toVoid && !fromVoid)
     analyzer.diag(conversion.source->getExprLoc(), conversion.source,
@@ -391,7 +415,7 @@ void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer, const Conversion
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
   if (complement || !conversion.sourceType->isSignedIntegerType() ||
       !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType() ||
-      !mayIssue(570))
+      !mayIssue<570>())
     return;
   const std::optional<llvm::APSInt> &value = constant.value();
   if (!value || !value->isSigned() || !value->isNegative())
@@ -413,7 +437,7 @@ void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &
   uint64_t targetSize = context.getTypeSize(conversion.targetType);
   uint64_t sourceSize = context.getTypeSize(conversion.sourceType);
   if (targetSize < sourceSize && targetSize >= context.getTypeSize(context.IntTy) &&
-      mayIssue(712) && !source->containsErrors() &&
+      mayIssue<712>() && !source->containsErrors() &&
       !source->isKnownToHaveBooleanValue(/*Semantic=*/true) &&
       !source->isIntegerConstantExpr(context)) {
     BitPrecision sourcePrecision = expressionPrecision(source, context, true);
@@ -432,14 +456,14 @@ void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &
   // An enumeration's signedness is the implementation's choice, not the writer's.
   if (targetSize == sourceSize && conversion.sourceType->isUnsignedIntegerType() &&
       !conversion.sourceType->isEnumeralType() &&
-      conversion.targetType->isSignedIntegerType() && mayIssue(713))
+      conversion.targetType->isSignedIntegerType() && mayIssue<713>())
     analyzer.diag(source->getBeginLoc(), source, diag::implicit_integer_unsigned_to_signed)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
 
 void checkLongDoubleToDouble(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   if (isBuiltinKind(conversion.sourceType, clang::BuiltinType::LongDouble) &&
-      isBuiltinKind(conversion.targetType, clang::BuiltinType::Double) && mayIssue(735))
+      isBuiltinKind(conversion.targetType, clang::BuiltinType::Double) && mayIssue<735>())
     analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::implicit_ldbl_dbl)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
@@ -570,7 +594,7 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
     if (!conversion.source->isValueDependent())
       checkNegativeConstantToUnsigned(analyzer, conversion, complement, constant);
     if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
-        mayIssue(605))
+        mayIssue<605>())
       CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
                               conversion.source->getBeginLoc(), conversion.contextName);
     checkIntegerConversion(analyzer, conversion);
@@ -603,6 +627,11 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
 
 void NoteRuleConversionSilence(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
   ruleConversionsSilentInUnit = messagesShowNothingInUnit(*analyzer.sourceManager, kRuleConversionMessages);
+  uint32_t silent = 0;
+  for (unsigned i = 0; i < kConversionMessageCount; ++i)
+    if (messagesShowNothingInUnit(*analyzer.sourceManager, {kConversionMessages[i]}))
+      silent |= uint32_t(1) << i;
+  conversionMessagesSilentInUnit = silent;
 }
 
 // --- entry points ----------------------------------------------------------------------------
