@@ -6,12 +6,12 @@
 #include "core/ThreadState.h"
 #include "hooks/HookRaisers.h"
 #include "options/LintGlobalContext.h"
+#include "pp/CallbackFanOut.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
-#include "pp/CallbackFanOut.h"
 
 #include <string>
 #include <vector>

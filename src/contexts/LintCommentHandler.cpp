@@ -8,6 +8,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
+#include "pp/CallbackFanOut.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -15,7 +16,6 @@
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
-#include "pp/CallbackFanOut.h"
 
 namespace tarvex {
 

@@ -9,13 +9,13 @@
 #include "metrics/MetricData.h"
 #include "metrics/MetricOptions.h"
 #include "metrics/SubjectRegistration.h"
+#include "pp/CallbackFanOut.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Frontend/FrontendOptions.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
-#include "pp/CallbackFanOut.h"
 
 #include <cstring>
 

@@ -4,6 +4,7 @@
 #include "core/FileNames.h"
 #include "options/LintContext.h"
 #include "options/PragmaActions.h"
+#include "pp/CallbackFanOut.h"
 
 #include "clang/Basic/DiagnosticLex.h"
 #include "clang/Basic/SourceManager.h"
@@ -15,7 +16,6 @@
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/StringSet.h"
 #include "llvm/Support/MemoryBuffer.h"
-#include "pp/CallbackFanOut.h"
 
 #include <memory>
 #include <string>

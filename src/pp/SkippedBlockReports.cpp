@@ -1,6 +1,7 @@
 #include "pp/SkippedBlockReports.h"
 
 #include "core/InternalError.h"
+#include "pp/CallbackFanOut.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -8,7 +9,6 @@
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/PreprocessorLexer.h"
 #include "llvm/ADT/DenseMap.h"
-#include "pp/CallbackFanOut.h"
 
 #include <algorithm>
 #include <utility>
