@@ -1,11 +1,13 @@
 #include "pp/MacroDefinitionChecks.h"
 
+#include "contexts/LintContextManager.h"
 #include "core/TextServices.h"
-
 #include "core/UniversalLocation.h"
+#include "diag/IssueDecision.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
 #include "frontend/DiagnosticRewriter.h"
+#include "pp/CallbackFanOut.h"
 
 #include "clang/Basic/DiagnosticLex.h"
 #include "clang/Basic/SourceManager.h"
@@ -18,7 +20,6 @@
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
-#include "pp/CallbackFanOut.h"
 
 namespace tarvex {
 
@@ -60,7 +61,11 @@ public:
   void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange,
                     const clang::MacroArgs *args) override {
     const clang::MacroInfo *mi = md.getMacroInfo();
-    if (args && mi && mi->isFunctionLike())
+    if (!args || !mi || !mi->isFunctionLike())
+      return;
+    // The uses are compared only where their one message may be issued.
+    static const unsigned numbers[] = {messageNumberOf(diag::expanded_unexpanded_macro_param)};
+    if (canIssueAnyMessage(currentContext(), numbers, std::size(numbers)))
       checkArgumentUses(name, *mi, *args);
   }
 
