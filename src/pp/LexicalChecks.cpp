@@ -309,8 +309,8 @@ public:
     if (loc.isFileID()) {
       const clang::SourceLocation end =
           tokenClass == AnnotationToken ? loc : loc.getLocWithOffset(int(token.getLength()));
-      if (scanGate_ != Gate::Quiet || !notePending(end))
-        scanUpTo(end);
+      if (!scanInLastFile(end) && (scanGate_ != Gate::Quiet || !notePending(end)))
+        scanUpToElsewhere(end);
     }
     // Most tokens are neither literals nor the end of a run of string literals.
     if (tokenClass >= OtherLiteral || !stringRun_.empty())
@@ -495,7 +495,7 @@ private:
     FileScan *scan = nullptr;
     size_t offset = 0;
     const unsigned raw = spelling.getRawEncoding();
-    if (lastScan_ && raw >= lastBase_ && raw - lastBase_ <= lastSpan_) {
+    if (inLastScan(raw)) {
       scan = lastScan_;
       offset = raw - lastBase_;
     } else {
@@ -595,16 +595,19 @@ private:
   /// Scans up to a location in a file. Tokens come mostly from the file of the one
   /// before: its range of locations is kept, so that no lookup is needed then.
   [[gnu::noinline]] void scanUpTo(clang::SourceLocation loc) {
-    // Most tokens: the scan's messages may be issued and the location is in the file of
-    // the last scan.
+    if (!scanInLastFile(loc))
+      scanUpToElsewhere(loc);
+  }
+  /// scanUpTo for most tokens, in line: the scan's messages may be issued and the location
+  /// is in the file of the last scan. False, having done nothing, otherwise.
+  bool scanInLastFile(clang::SourceLocation loc) {
     const unsigned raw = loc.getRawEncoding();
-    if (scanGate_ == Gate::Open && !skipping_ && lastScan_ && raw >= lastBase_ && raw - lastBase_ <= lastSpan_) {
-      const size_t offset = raw - lastBase_;
-      if (lastScan_->position < offset)
-        lastScan_->position = rescan(*lastScan_, offset);
-      return;
-    }
-    scanUpToElsewhere(loc);
+    if (scanGate_ != Gate::Open || skipping_ || !inLastScan(raw))
+      return false;
+    const size_t offset = raw - lastBase_;
+    if (lastScan_->position < offset)
+      lastScan_->position = rescan(*lastScan_, offset);
+    return true;
   }
   /// scanUpTo for the other cases: a location in another file, a quiet or undecided scan,
   /// a skipped block.
@@ -612,14 +615,14 @@ private:
     if (skipping_)
       return; // the scan goes on once the skipped block's end is known
     const unsigned raw = loc.getRawEncoding();
-    if (!lastScan_ || raw < lastBase_ || raw - lastBase_ > lastSpan_) {
+    if (!inLastScan(raw)) {
       std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(loc);
       FileScan *scan = scanOf(d.first);
       if (!scan)
         return;
       lastScan_ = scan;
       lastBase_ = scan->start.getRawEncoding();
-      lastSpan_ = sm_.getFileIDSize(d.first);
+      lastEnd_ = sm_.getFileIDSize(d.first) + 1;
     }
     const size_t offset = raw - lastBase_;
     if (quiet()) {
@@ -645,7 +648,7 @@ private:
     const unsigned raw = loc.getRawEncoding();
     if (skipping_)
       return true;
-    if (!lastScan_ || raw < lastBase_ || raw - lastBase_ > lastSpan_)
+    if (!inLastScan(raw))
       return false;
     lastScan_->pending = std::max<size_t>(lastScan_->pending, raw - lastBase_);
     return true;
@@ -1016,8 +1019,12 @@ private:
   Gate scanGate_ = Gate::Undecided, literalGate_ = Gate::Undecided;
   llvm::SmallVector<clang::SourceRange, 2> commentsWhileSkipping_;
   llvm::DenseMap<clang::FileID, std::unique_ptr<FileScan>> scans_;
+  /// The file of the last scan and its locations: the raw encodings `raw` with
+  /// raw - lastBase_ < lastEnd_ (none while lastEnd_ is 0). A file's locations encode below
+  /// the macro bit, so that the one unsigned comparison also passes over those before it.
   FileScan *lastScan_ = nullptr;
-  unsigned lastBase_ = 0, lastSpan_ = 0;
+  unsigned lastBase_ = 0, lastEnd_ = 0;
+  bool inLastScan(unsigned raw) const { return raw - lastBase_ < lastEnd_; }
   llvm::DenseSet<unsigned> checkedLiterals_;
   llvm::SmallVector<std::pair<clang::SourceLocation, clang::tok::TokenKind>, 4> stringRun_;
 };
