@@ -283,8 +283,8 @@ private:
   /// An explicit cast whose written operand is a pointer to a complete type smaller than
   /// the one the cast points to (the casts' own check reports 826 for it).
   bool smallerPointeeWritten(const clang::CastExpr *c) const;
-  std::vector<const clang::ValueDecl *> memberLocators_;
-  llvm::DenseMap<const clang::ValueDecl *, uint32_t> memberLocatorOf_;
+  llvm::SmallVector<const clang::ValueDecl *, 8> memberLocators_;
+  llvm::SmallDenseMap<const clang::ValueDecl *, uint32_t, 8> memberLocatorOf_;
   /// The function a function pointer value designates, when the walk knows it.
   const clang::FunctionDecl *designatedFunction(CellKind kind, uint32_t member) const;
   /// The signal handler a call of a signal registration function installs: a function
@@ -444,7 +444,7 @@ private:
   /// loop may be read by a later iteration, and what the loop changes is forgotten.
   /// `changed` holds the cells the loop assigns, as found on entry; the cells from
   /// `cellMark` on were made in the loop.
-  void finishLoop(const clang::Stmt *loop, const std::vector<int> &changed, size_t cellMark,
+  void finishLoop(const clang::Stmt *loop, llvm::ArrayRef<int> changed, size_t cellMark,
                   bool once = false);
 
   /// A try statement: a handler may start wherever the try block may throw, so it sees
@@ -476,8 +476,8 @@ private:
   /// (call arguments, reference initializers), the variables lambdas capture by
   /// reference, and whether it calls, jumps to a label or holds assembly.
   struct LoopChanges {
-    std::vector<const clang::Expr *> targets;
-    std::vector<const clang::Expr *> bound;
+    llvm::SmallVector<const clang::Expr *, 8> targets;
+    llvm::SmallVector<const clang::Expr *, 8> bound;
     std::vector<const clang::VarDecl *> captured;
     bool calls = false;
   };
@@ -494,10 +494,11 @@ private:
   /// Forgets the member cells of the structure variable `e` names.
   void forgetMembers(const clang::Expr *e);
 
-  /// The cells of the variables a loop assigns, increments or takes the address of.
-  std::vector<int> changedCells(const clang::Stmt *loop);
+  /// The cells of the variables a loop assigns, increments or takes the address of (few:
+  /// kept in line).
+  llvm::SmallVector<int, 8> changedCells(const clang::Stmt *loop);
   /// The state on entry of a loop body becomes the state of its first pass.
-  void enterLoopBody(const std::vector<int> &changed);
+  void enterLoopBody(llvm::ArrayRef<int> changed);
   /// A for statement that steps its variable by a constant from a known start: the
   /// less-than bound the condition gave the body becomes the last value the steps reach.
   void applyStepRule(const clang::Expr *cond, const clang::Expr *inc,
@@ -515,7 +516,7 @@ private:
 
   /// A loop condition `v < e` with `v` a narrower variable than `e` and `e` a known value
   /// beyond the variable's range (message 2415).
-  void checkLoopComparison(const clang::Expr *cond, const std::vector<int> &changed);
+  void checkLoopComparison(const clang::Expr *cond, llvm::ArrayRef<int> changed);
 
   // --- conditions ------------------------------------------------------------------------
   /// Known conditions are reported outside loop, switch and try bodies only: there a later

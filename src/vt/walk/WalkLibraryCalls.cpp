@@ -98,6 +98,7 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
                                                        const CallValues &values,
                                                        unsigned skip) {
   std::vector<ArgumentFacts> facts;
+  facts.reserve(values.size() > skip ? values.size() - skip : 0);
   // In a called body, a call that only some paths of the callee reach may be guarded by
   // what the caller knows and the walk does not: no "possible" findings there.
   bool guardedByCaller = !frames_.empty() && branchDepth > frames_.back()->entryBranchDepth;

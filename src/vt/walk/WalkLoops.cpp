@@ -43,7 +43,7 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   state_.dead = wasDead;
   if (const clang::VarDecl *v = f->getLoopVariable())
     addUnknownCell(v);
-  std::vector<int> changed = changedCells(f);
+  llvm::SmallVector<int, 8> changed = changedCells(f);
   const size_t cellMark = declOf_.size();
   size_t variantMark = loopVariant_.size();
   loopVariant_.insert(loopVariant_.end(), changed.begin(), changed.end());
@@ -137,8 +137,7 @@ bool FunctionWalk::settleInitialized(const clang::Stmt *init, std::vector<int> &
   return true;
 }
 
-void FunctionWalk::finishLoop(const clang::Stmt *loop, const std::vector<int> &changed,
-                              size_t cellMark, bool once) {
+void FunctionWalk::finishLoop(const clang::Stmt *loop, llvm::ArrayRef<int> changed, size_t cellMark, bool once) {
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
   // Every path out of the loop overwrote the value before reading it: so did the first
@@ -232,8 +231,8 @@ void FunctionWalk::forgetMembers(const clang::Expr *e) {
     forgetCellsOf(key);
 }
 
-std::vector<int> FunctionWalk::changedCells(const clang::Stmt *loop) {
-  std::vector<int> ids;
+llvm::SmallVector<int, 8> FunctionWalk::changedCells(const clang::Stmt *loop) {
+  llvm::SmallVector<int, 8> ids;
   for (const clang::Expr *e : loopChanges(loop).targets) {
     int id = cellIndex(ignoreParenImpCasts(e));
     if (id >= 0)
@@ -242,7 +241,7 @@ std::vector<int> FunctionWalk::changedCells(const clang::Stmt *loop) {
   return ids;
 }
 
-void FunctionWalk::enterLoopBody(const std::vector<int> &changed) {
+void FunctionWalk::enterLoopBody(llvm::ArrayRef<int> changed) {
   // An assignment before the loop waits through the first pass, which reads it or
   // overwrites it first on some of its paths; after the loop it may have been read by any
   // iteration (see finishLoop).
@@ -349,7 +348,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   }
   // The body is walked once, from the state on entry: what it changes is unknown after
   // the loop, and meanwhile the first pass sees the values the loop starts from.
-  std::vector<int> changed = changedCells(loop);
+  llvm::SmallVector<int, 8> changed = changedCells(loop);
   const size_t cellMark = declOf_.size();
   enterLoopBody(changed);
   std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
@@ -460,7 +459,7 @@ std::optional<ta::TaUnitLockState> FunctionWalk::lockEntry() const {
   return state_.locks.arrivals.front().state;
 }
 
-void FunctionWalk::checkLoopComparison(const clang::Expr *cond, const std::vector<int> &changed) {
+void FunctionWalk::checkLoopComparison(const clang::Expr *cond, llvm::ArrayRef<int> changed) {
   if (state_.dead || !generalWalk())
     return;
   const clang::Expr *q = ignoreParenImpCasts(cond);
