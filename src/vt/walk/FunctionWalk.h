@@ -59,8 +59,8 @@ void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f
 
 class WalkScopeView;
 
-/// The values of a call's arguments: most calls have few, kept on the stack.
-using CallValues = llvm::SmallVector<ExprValue, 4>;
+/// The values of a call's arguments: most calls have few (up to six), kept on the stack.
+using CallValues = llvm::SmallVector<ExprValue, 6>;
 
 class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
@@ -779,14 +779,14 @@ private:
   /// What an argument names: the cells it passes by reference or by address (a variable,
   /// or the members of a structure variable), and whether by address.
   struct ArgumentTarget {
-    llvm::SmallVector<int, 2> cells;
+    llvm::SmallVector<int, 4> cells;
     bool address = false;
     /// The cells are the members of a structure variable.
     bool record = false;
   };
   /// What the arguments of one call name, and those cells as they were before each
   /// argument was walked; most calls have few arguments, and most arguments name no cell.
-  using ArgumentTargets = llvm::SmallVector<ArgumentTarget, 4>;
+  using ArgumentTargets = llvm::SmallVector<ArgumentTarget, 6>;
   /// Those cells one argument's after another's, in one vector.
   class CellsBefore {
   public:
