@@ -59,6 +59,15 @@ uint32_t spellingLine(const clang::SourceManager &sm, clang::SourceLocation loc)
   return loc.isValid() ? sm.getSpellingLineNumber(loc) : 0;
 }
 
+/// The declaration's name as the front end prints it: a plain identifier is its own text,
+/// read without the printer (which treats names holding '$' specially).
+std::string declarationNameText(const clang::NamedDecl *d) {
+  if (const clang::IdentifierInfo *identifier = d->getIdentifier())
+    if (llvm::StringRef text = identifier->getName(); !text.contains('$'))
+      return text.str();
+  return d->getDeclName().getAsString();
+}
+
 /// The record of one declaration, from its usage record (and, for the alignment, the
 /// usage record of its canonical declaration).
 ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
@@ -68,7 +77,7 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.moduleNumber = moduleNumber;
   r.fileName = fileNames.of(d->getLocation());
   r.line = spellingLine(sm, d->getLocation());
-  r.name = d->getDeclName().getAsString();
+  r.name = declarationNameText(d);
   r.accessed = info.accessed;
   r.isDefinition = isDefinitionForRegistry(d);
   r.referenced = info.referenced;
