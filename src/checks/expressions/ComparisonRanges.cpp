@@ -73,7 +73,10 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
   if (!constant->getType()->isIntegerType() || !other->getType()->isIntegerType())
     return;
   clang::ASTContext &context = *analyzer.astContext;
-  // The cheap test first: most operands are not constants.
+  // The cheap tests first: most operands are not constants, and a variable the evaluator
+  // cannot read makes no integer constant either.
+  if (readBelowIsNoConstant(analyzer, k, constant))
+    return;
   std::optional<llvm::APSInt> value = integerConstant(constant, context);
   if (!value || evaluatesToConstant(analyzer, x, other))
     return;
@@ -119,6 +122,8 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
 const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x, const clang::Expr *c,
                                  clang::BinaryOperatorKind op, PrecisionValue &xv, PrecisionValue &cv) {
   clang::ASTContext &context = *analyzer.astContext;
+  if (analyzer.foldsToNoValue(c))
+    return nullptr;
   std::optional<llvm::APSInt> constant = integerConstant(c, context);
   if (!constant || !x->getType()->getCanonicalTypeInternal()->isBuiltinType())
     return nullptr;
