@@ -178,6 +178,11 @@ void checkPredicateAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *x,
 }
 
 bool isZeroConstant(LintASTAnalyzer &analyzer, const clang::Expr *e, bool &constant) {
+  // A literal is the value it spells, as the evaluator would find it.
+  if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens())) {
+    constant = true;
+    return literal->getValue().isZero();
+  }
   clang::Expr::EvalResult result;
   constant = !isDependent(e) && !analyzer.foldsToNoValue(e) && e->EvaluateAsRValue(result, *analyzer.astContext);
   return constant && result.Val.isInt() &&
