@@ -800,7 +800,7 @@ private:
     }
 
   private:
-    llvm::SmallVector<Cell, 2> cells_;
+    llvm::SmallVector<Cell, 4> cells_;
     llvm::SmallVector<uint32_t, 8> ends_;
   };
   ArgumentTarget argumentTarget(const clang::Expr *arg) const;
