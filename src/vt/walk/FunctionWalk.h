@@ -803,7 +803,9 @@ private:
     llvm::SmallVector<Cell, 4> cells_;
     llvm::SmallVector<uint32_t, 8> ends_;
   };
-  ArgumentTarget argumentTarget(const clang::Expr *arg) const;
+  /// Fills `t`, as yet empty, with what the argument names (in place: a call's targets are
+  /// made before its arguments are walked).
+  void argumentTarget(const clang::Expr *arg, ArgumentTarget &t) const;
 
   /// The parameter an argument initializes (null for the object of a member operator and
   /// for variadic arguments).

@@ -22,8 +22,7 @@ std::vector<SpecificWalkFrame> FunctionWalk::frames() const {
   return out;
 }
 
-FunctionWalk::ArgumentTarget FunctionWalk::argumentTarget(const clang::Expr *arg) const {
-  ArgumentTarget t;
+void FunctionWalk::argumentTarget(const clang::Expr *arg, ArgumentTarget &t) const {
   const clang::Expr *e = ignoreParens(arg);
   while (const auto *c = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
     if (c->getCastKind() != clang::CK_NoOp && c->getCastKind() != clang::CK_BitCast &&
@@ -34,7 +33,7 @@ FunctionWalk::ArgumentTarget FunctionWalk::argumentTarget(const clang::Expr *arg
   if (!arg->isGLValue()) {
     const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
     if (!u || u->getOpcode() != clang::UO_AddrOf)
-      return t;
+      return;
     t.address = true;
     e = u->getSubExpr()->IgnoreParens();
   }
@@ -46,7 +45,6 @@ FunctionWalk::ArgumentTarget FunctionWalk::argumentTarget(const clang::Expr *arg
   } else if (int id = cellIndex(e); id >= 0) {
     t.cells.push_back(id);
   }
-  return t;
 }
 
 const clang::ParmVarDecl *FunctionWalk::parameterOf(const clang::FunctionDecl *f,
@@ -343,7 +341,7 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallV
                    ArgumentTargets &targets, CellsBefore &before,
                    bool libraryCallee) {
   for (size_t i = 0; i < args.size(); ++i) {
-    targets[i] = argumentTarget(args[i]);
+    argumentTarget(args[i], targets[i]);
     for (int id : targets[i].cells)
       before.add(state_.cells[id]);
     before.close(i);
@@ -491,7 +489,8 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
     bound.push_back(p);
     localScopes_[p] = {scopeDepth_ + 1, branchDepth};
     if (p->getType()->isReferenceType()) {
-      ArgumentTarget t = argumentTarget(arg);
+      ArgumentTarget t;
+      argumentTarget(arg, t);
       if (!t.record && t.cells.size() == 1 && !t.address) {
         cellOf_[p] = t.cells[0];
         frame->referenceCells.push_back(t.cells[0]);
