@@ -14,36 +14,40 @@ constexpr size_t kMaxKeptNotes = 1 << 16;
 
 } // namespace
 
+/// Visits each field of `look` with the setting it stands for: the one list that comparing
+/// a look and taking one both go through, so the two cannot drift apart.
+template <class Look, class Visit>
+void forEachSetting(Look &look, const LintFormatOptions &format, const LintWidthOptions &width, const RenderFlags &f,
+                    const clang::DiagnosticOptions &options, Visit &&visit) {
+  visit(look.categoryTemplate, noteCategoryTemplate(format));
+  visit(look.positionIndicator, format.formatPositionIndicator);
+  visit(look.messageHeight, format.messageHeight);
+  visit(look.positionIndicatorEscapeWidth, format.positionIndicatorEscapeWidth);
+  visit(look.presentationFlags, format.presentationFlags);
+  visit(look.fillCharacter, format.fillCharacter);
+  visit(look.escapeMarkup, format.escapeMarkup);
+  visit(look.htmlOutput, format.htmlOutput);
+  visit(look.messageWidth, width.messageWidth);
+  visit(look.messageIndent, width.messageIndent);
+  visit(look.flags, f);
+  visit(look.showCarets, bool(options.ShowCarets));
+  visit(look.showFixits, bool(options.ShowFixits));
+  visit(look.showSourceRanges, bool(options.ShowSourceRanges));
+  visit(look.tabStop, unsigned(options.TabStop));
+  visit(look.messageLength, unsigned(options.MessageLength));
+}
+
 bool NoteLook::matches(const LintFormatOptions &format, const LintWidthOptions &width, const RenderFlags &f,
                        const clang::DiagnosticOptions &options) const {
-  return categoryTemplate == noteCategoryTemplate(format) && positionIndicator == format.formatPositionIndicator &&
-         messageHeight == format.messageHeight && positionIndicatorEscapeWidth == format.positionIndicatorEscapeWidth &&
-         presentationFlags == format.presentationFlags && fillCharacter == format.fillCharacter &&
-         escapeMarkup == format.escapeMarkup && htmlOutput == format.htmlOutput &&
-         messageWidth == width.messageWidth && messageIndent == width.messageIndent && flags == f &&
-         showCarets == bool(options.ShowCarets) && showFixits == bool(options.ShowFixits) &&
-         showSourceRanges == bool(options.ShowSourceRanges) && tabStop == options.TabStop &&
-         messageLength == options.MessageLength;
+  bool same = true;
+  forEachSetting(*this, format, width, f, options,
+                 [&same](const auto &mine, const auto &setting) { same = same && mine == setting; });
+  return same;
 }
 
 void NoteLook::take(const LintFormatOptions &format, const LintWidthOptions &width, const RenderFlags &f,
                     const clang::DiagnosticOptions &options) {
-  categoryTemplate = noteCategoryTemplate(format);
-  positionIndicator = format.formatPositionIndicator;
-  messageHeight = format.messageHeight;
-  positionIndicatorEscapeWidth = format.positionIndicatorEscapeWidth;
-  presentationFlags = format.presentationFlags;
-  fillCharacter = format.fillCharacter;
-  escapeMarkup = format.escapeMarkup;
-  htmlOutput = format.htmlOutput;
-  messageWidth = width.messageWidth;
-  messageIndent = width.messageIndent;
-  flags = f;
-  showCarets = options.ShowCarets;
-  showFixits = options.ShowFixits;
-  showSourceRanges = options.ShowSourceRanges;
-  tabStop = options.TabStop;
-  messageLength = options.MessageLength;
+  forEachSetting(*this, format, width, f, options, [](auto &mine, const auto &setting) { mine = setting; });
 }
 
 void RenderedNotes::useLook(const LintFormatOptions &format, const LintWidthOptions &width, const RenderFlags &flags,
