@@ -38,7 +38,7 @@ public:
 
   bool HandleComment(clang::Preprocessor &pp, clang::SourceRange range) override {
     clang::SourceManager &sm = pp.getSourceManager();
-    if (!mayBeLintComment(sm, range))
+    if (!sieve_.mayBeLintComment(sm, range))
       return false;
     bool invalid = false;
     llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getCharRange(range),
@@ -62,6 +62,9 @@ public:
     currentLint().contextManager().processLintComment(*options, sm, range);
     return false; // no token was pushed
   }
+
+private:
+  LintCommentSieve sieve_;
 };
 
 /// Lives as long as the preprocessor (which owns its callbacks): owns the comment
@@ -170,14 +173,24 @@ std::optional<std::string_view> lintCommentOptionText(std::string_view text) {
   return body.substr(5);
 }
 
-bool mayBeLintComment(const clang::SourceManager &sm, clang::SourceRange range) {
+bool LintCommentSieve::mayBeLintComment(const clang::SourceManager &sm, clang::SourceRange range) {
   const clang::SourceLocation begin = range.getBegin();
   if (!begin.isFileID())
     return true;
-  bool invalid = false;
-  const char *opener = sm.getCharacterData(begin, &invalid);
-  if (invalid)
-    return true;
+  const unsigned raw = begin.getRawEncoding();
+  if (!text_ || raw - begin_ >= size_) {
+    const clang::FileID file = sm.getFileID(begin);
+    bool invalid = false;
+    llvm::StringRef text = sm.getBufferData(file, &invalid);
+    if (invalid)
+      return true;
+    begin_ = sm.getLocForStartOfFile(file).getRawEncoding();
+    size_ = unsigned(text.size());
+    text_ = text.data();
+    if (raw - begin_ >= size_)
+      return true;
+  }
+  const char *opener = text_ + (raw - begin_);
   // The buffer ends in a null character: each comparison that holds lets the next one
   // read within it.
   return opener[2] == 'l' && opener[3] == 'i' && opener[4] == 'n' && opener[5] == 't';

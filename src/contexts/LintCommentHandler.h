@@ -22,10 +22,22 @@ namespace tarvex {
 /// it (empty for "lint" alone). No value for any other comment.
 std::optional<std::string_view> lintCommentOptionText(std::string_view commentText);
 
-/// False when the comment over `range` cannot be a lint comment, told from the four
-/// characters after its opener without reading its whole text: most comments are not.
-/// True for a lint comment (and for some others, which `lintCommentOptionText` tells).
-bool mayBeLintComment(const clang::SourceManager &sm, clang::SourceRange range);
+/// Tells, from the four characters after a comment's opener and without reading its whole
+/// text, the comments that cannot be lint comments: most comments are not. Comments come
+/// mostly from the file of the one before: the range of locations and the text of the last
+/// file read are kept, so that no lookup is needed then. One sieve serves one source manager.
+class LintCommentSieve {
+public:
+  /// False when the comment over `range` cannot be a lint comment. True for a lint comment
+  /// (and for some others, which `lintCommentOptionText` tells).
+  bool mayBeLintComment(const clang::SourceManager &sm, clang::SourceRange range);
+
+private:
+  /// The last file read: its first location's raw encoding, its size and its text.
+  unsigned begin_ = 0;
+  unsigned size_ = 0;
+  const char *text_ = nullptr;
+};
 
 /// True when the comment that starts at `commentStart` stands after an #include,
 /// #include_next or #import directive on the same line (the line is lexed again).

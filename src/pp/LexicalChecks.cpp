@@ -996,8 +996,8 @@ private:
     }
 
   private:
-    static bool isLintComment(clang::Preprocessor &pp, clang::SourceRange range) {
-      if (!mayBeLintComment(pp.getSourceManager(), range))
+    bool isLintComment(clang::Preprocessor &pp, clang::SourceRange range) {
+      if (!sieve_.mayBeLintComment(pp.getSourceManager(), range))
         return false;
       bool invalid = false;
       llvm::StringRef text = clang::Lexer::getSourceText(clang::CharSourceRange::getCharRange(range),
@@ -1005,6 +1005,7 @@ private:
       return !invalid && lintCommentOptionText(std::string_view(text)).has_value();
     }
     LexicalChecks &checks_;
+    LintCommentSieve sieve_;
   };
 
   clang::Preprocessor &pp_;

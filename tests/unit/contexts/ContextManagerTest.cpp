@@ -121,10 +121,35 @@ TEST(LintCommentText, QuickTestPassesEveryLintCommentAndFewOthers) {
   for (const Case &c : cases) {
     SourceFixture src(c.comment);
     const std::string_view text(c.comment);
-    EXPECT_EQ(mayBeLintComment(src.sm, src.range(0, unsigned(text.size()))), c.mayBe) << c.comment;
+    EXPECT_EQ(LintCommentSieve().mayBeLintComment(src.sm, src.range(0, unsigned(text.size()))), c.mayBe)
+        << c.comment;
     if (lintCommentOptionText(text)) {
       EXPECT_TRUE(c.mayBe) << c.comment;
     }
+  }
+}
+
+TEST(LintCommentText, SieveKeepsNoStaleTextAcrossFiles) {
+  // Two files whose comments are asked about in turns: the text kept for the last file
+  // read must not answer for a location of the other one, nor for one past its end.
+  SourceFixture src("/* a */ //lint -e1\n");
+  const clang::FileID second = src.sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy("//lint\n/* b */", "u.c"));
+  const clang::SourceLocation secondStart = src.sm.getLocForStartOfFile(second);
+  auto inSecond = [&](unsigned begin, unsigned end) {
+    return clang::SourceRange(secondStart.getLocWithOffset(int(begin)), secondStart.getLocWithOffset(int(end)));
+  };
+  LintCommentSieve sieve;
+  struct Step {
+    bool second;
+    unsigned begin, end;
+    bool mayBe;
+  } steps[] = {
+      {false, 0, 7, false}, {false, 8, 18, true}, {true, 0, 6, true},  {true, 7, 14, false},
+      {false, 8, 18, true}, {false, 0, 7, false}, {true, 7, 14, false}, {true, 0, 6, true},
+  };
+  for (const Step &step : steps) {
+    const clang::SourceRange range = step.second ? inSecond(step.begin, step.end) : src.range(step.begin, step.end);
+    EXPECT_EQ(sieve.mayBeLintComment(src.sm, range), step.mayBe) << step.second << " at " << step.begin;
   }
 }
 
