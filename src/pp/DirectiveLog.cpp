@@ -53,11 +53,7 @@ void DirectiveLog::recordMacroEvent(const clang::SourceManager &sm, clang::Sourc
   insertInUnitOrder(macroEvents, sm, MacroEvent{location, isDefinition, false, name.str()}, lastEventFile_);
   indexed_ = false;
   fileIndexed_ = false;
-  if (sm.isInMainFile(location))
-    return;
-  if (isOptionPseudoFile(presumedFileName(sm, location)))
-    return;
-  headerMacroLocations.try_emplace(name, location);
+  headerIndexed_ = false;
 }
 
 void DirectiveLog::recordDirective(const clang::SourceManager &sm, clang::SourceLocation location,
@@ -79,6 +75,17 @@ llvm::ArrayRef<unsigned> DirectiveLog::definitionsNamed(llvm::StringRef name) {
   }
   auto found = definitionIndex_.find(name);
   return found == definitionIndex_.end() ? llvm::ArrayRef<unsigned>() : llvm::ArrayRef<unsigned>(found->second);
+}
+
+const llvm::StringMap<clang::SourceLocation> &DirectiveLog::headerMacroLocations(const clang::SourceManager &sm) {
+  if (!headerIndexed_) {
+    headerMacroLocations_.clear();
+    for (const MacroEvent &event : macroEvents)
+      if (!sm.isInMainFile(event.location) && !isOptionPseudoFile(presumedFileName(sm, event.location)))
+        headerMacroLocations_.try_emplace(event.name, event.location);
+    headerIndexed_ = true;
+  }
+  return headerMacroLocations_;
 }
 
 // Events follow the unit's order, and the events of one file follow its offsets. Every

@@ -46,8 +46,7 @@ struct InclusionEntry {
 
 class DirectiveLog {
 public:
-  /// One macro event: the name joins `definedNames` for a definition; outside the main file
-  /// and the pseudo-files of macro options, the name's first such event is remembered.
+  /// One macro event, kept in unit order: the name joins `definedNames` for a definition.
   void recordMacroEvent(const clang::SourceManager &sm, clang::SourceLocation location,
                         bool isDefinition, llvm::StringRef name);
   /// One directive of an active region.
@@ -61,6 +60,9 @@ public:
   /// The indices into `macroEvents` of the #define events of a name, in unit order (built
   /// on first use after the last event was recorded).
   llvm::ArrayRef<unsigned> definitionsNamed(llvm::StringRef name);
+  /// The location of each name's first event outside the main file and the pseudo-files of
+  /// macro options (built on first use after the last event was recorded).
+  const llvm::StringMap<clang::SourceLocation> &headerMacroLocations(const clang::SourceManager &sm);
   /// The index into `macroEvents` of the first event not before the file location `at`
   /// (`after` false), or of the first event after it (`after` true). The events of the
   /// file of `at`, and the span of the point where that file was included, narrow the
@@ -72,7 +74,6 @@ public:
   std::vector<MacroEvent> macroEvents;
   std::vector<DirectiveEntry> directives;
   llvm::StringSet<> definedNames;
-  llvm::StringMap<clang::SourceLocation> headerMacroLocations;
   /// Skipped blocks, in the order the preprocessor met them.
   std::vector<clang::SourceRange> skippedRanges;
   /// The unit's own inclusions, in the order the preprocessor carried them out.
@@ -99,6 +100,8 @@ private:
   llvm::DenseMap<clang::FileID, std::vector<unsigned>> fileEvents_;
   llvm::DenseMap<clang::FileID, Span> inclusionSpans_;
   bool fileIndexed_ = false;
+  llvm::StringMap<clang::SourceLocation> headerMacroLocations_;
+  bool headerIndexed_ = false;
 };
 
 /// The log of the module the calling thread lints (each module has a thread of its own).

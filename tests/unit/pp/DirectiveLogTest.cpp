@@ -76,11 +76,26 @@ TEST(DirectiveLog, HeaderLocationsSkipTheMainFileAndOptionPseudoFiles) {
       log.recordMacroEvent(u.sm, u.in(u.header, 8), true, "N");
       log.recordMacroEvent(u.sm, u.in(u.header, 19), false, "N"); // not the first: ignored
     }
-    EXPECT_EQ(log.headerMacroLocations.size(), c.remembered) << c.what;
+    EXPECT_EQ(log.headerMacroLocations(u.sm).size(), c.remembered) << c.what;
     if (c.remembered) {
-      EXPECT_EQ(log.headerMacroLocations.lookup("N"), u.in(u.header, 8)) << c.what;
+      EXPECT_EQ(log.headerMacroLocations(u.sm).lookup("N"), u.in(u.header, 8)) << c.what;
     }
   }
+}
+
+TEST(DirectiveLog, HeaderLocationsFollowEventsRecordedAfterAQuestion) {
+  // The first header locations are looked up in the events on first use: an event
+  // recorded after one question is seen by the next.
+  Unit u;
+  DirectiveLog log;
+  log.recordMacroEvent(u.sm, u.in(u.header, 8), false, "U");
+  EXPECT_EQ(log.headerMacroLocations(u.sm).size(), 1u);
+  log.recordMacroEvent(u.sm, u.in(u.header, 19), true, "U");
+  log.recordMacroEvent(u.sm, u.at(23), true, "M");
+  log.recordMacroEvent(u.sm, u.in(u.header, 15), true, "V");
+  EXPECT_EQ(log.headerMacroLocations(u.sm).size(), 2u);
+  EXPECT_EQ(log.headerMacroLocations(u.sm).lookup("U"), u.in(u.header, 8));
+  EXPECT_EQ(log.headerMacroLocations(u.sm).lookup("V"), u.in(u.header, 15));
 }
 
 TEST(DirectiveLog, DirectivesInUnitOrderAndClear) {
@@ -99,7 +114,7 @@ TEST(DirectiveLog, DirectivesInUnitOrderAndClear) {
   EXPECT_TRUE(log.directives.empty());
   EXPECT_TRUE(log.macroEvents.empty());
   EXPECT_TRUE(log.definedNames.empty());
-  EXPECT_TRUE(log.headerMacroLocations.empty());
+  EXPECT_TRUE(log.headerMacroLocations(u.sm).empty());
 }
 
 TEST(DirectiveLog, LaterPlacesOfOneFileFollowAndOthersAreOrdered) {
