@@ -5,6 +5,7 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
+#include "core/RecentAnswers.h"
 #include "diag/catalogue/Catalogue.h"
 #include "exprs/PrecisionEvaluation.h"
 #include "options/LintContext.h"
@@ -54,13 +55,24 @@ bool evaluatesToConstant(LintASTAnalyzer &analyzer, const clang::Expr *written, 
          e->EvaluateAsRValue(result, *analyzer.astContext);
 }
 
+/// The latest literals' precision values: the out-of-range check and the predicate check of
+/// a comparison each ask for the value of the same literal, one after the other.
+thread_local RecentAnswers<std::optional<PrecisionValue>, PrecisionFlags, 4> recentLiteralValues;
+
 /// The precision value of the integer constant `e` of value `value`: a literal's is that of
 /// its value in its type, as the evaluator would find it, without asking it.
 std::optional<PrecisionValue> constantOperandValue(const clang::Expr *e, const llvm::APSInt &value,
                                                    clang::ASTContext &context) {
-  if (llvm::isa<clang::IntegerLiteral>(e->IgnoreParens()))
-    return constantPrecisionValue(value, e->getType(), context, PrecisionFlags::current());
-  return evaluatePrecisionValue(e, context);
+  const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens());
+  if (!literal)
+    return evaluatePrecisionValue(e, context);
+  const PrecisionFlags flags = PrecisionFlags::current();
+  const unsigned generation = unitGeneration(context);
+  if (const std::optional<PrecisionValue> *known = recentLiteralValues.find(literal, generation, flags))
+    return *known;
+  std::optional<PrecisionValue> result = constantPrecisionValue(value, literal->getType(), context, flags);
+  recentLiteralValues.keep(literal, generation, result, flags);
+  return result;
 }
 
 /// 650 or 2650 when the constant `k` lies outside what `x` can take, `op` read with the
