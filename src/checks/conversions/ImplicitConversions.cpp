@@ -181,19 +181,21 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
       << conversion.contextName;
 }
 
+// The loss checks below are asked only for a conversion between two types that differ
+// after qualifiers (see CheckImplicitConversion): none asks that again.
+
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
 void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                           SourceConstant &constant) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   const clang::Expr *e = conversion.source;
-  if (!target->isArithmeticType() || !source->isArithmeticType() ||
-      sameUnqualifiedType(context, target, source) || target->isBooleanType())
+  if (!target->isArithmeticType() || !source->isArithmeticType() || target->isBooleanType())
     return;
-  if (!target->isIntegralOrUnscopedEnumerationType() ||
-      !source->isIntegralOrUnscopedEnumerationType() ||
-      context.getTypeSize(target) >= context.getTypeSize(source) ||
-      context.getTypeSize(target) >= context.getTypeSize(context.IntTy))
+  if (!target->isIntegralOrUnscopedEnumerationType() || !source->isIntegralOrUnscopedEnumerationType())
+    return;
+  const uint64_t targetSize = context.getTypeSize(target);
+  if (targetSize >= context.getTypeSize(source) || targetSize >= context.getTypeSize(context.IntTy))
     return;
   if (!mayIssue<734>() || e->isValueDependent() || constant.value())
     return;
@@ -244,8 +246,7 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
 void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  if (!target->isFloatingType() || !source->isArithmeticType() ||
-      sameUnqualifiedType(context, target, source) || !isBuiltinCanonical(target) ||
+  if (!target->isFloatingType() || !source->isArithmeticType() || !isBuiltinCanonical(target) ||
       !isBuiltinCanonical(source) || !mayIssue<736>())
     return;
   BitPrecision precision = expressionPrecision(conversion.source, context, true);
@@ -270,8 +271,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
-  if (!target->isArithmeticType() || !source->isArithmeticType() ||
-      sameUnqualifiedType(context, target, source) || target->isBooleanType() ||
+  if (!target->isArithmeticType() || !source->isArithmeticType() || target->isBooleanType() ||
       !target->isUnsignedIntegerOrEnumerationType() ||
       !source->isSignedIntegerOrEnumerationType() || !isBuiltinCanonical(target) ||
       !isBuiltinCanonical(source) || !mayIssue<732>())
