@@ -124,7 +124,7 @@ void changeWhere(State &s, uint16_t asked, uint16_t none, Test test, Change chan
 /// Of two paths' pointers that designate different things (`field`: a variable, a
 /// function, a kind of storage), what the merge keeps: a pointer null on one path keeps
 /// what it designates on the other; otherwise nothing.
-template <typename T> T keptDesignation(const Cell &target, const Cell &source, T Cell::*field) {
+template <typename T> T keptDesignation(const Cell &target, const Cell &source, T CellFacts::*field) {
   auto designates = [&](const Cell &c) {
     return c.*field != T{} && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
   };

@@ -109,7 +109,9 @@ namespace Life {
 constexpr uint8_t Alive = 0, Freed = 1, PossiblyFreed = 2;
 }
 
-struct Cell {
+/// The fields of a cell that are plain values: they copy as one block of bytes, so that a
+/// chunk of cells copied on its first write costs a few wide moves per cell.
+struct CellFacts {
   CellKind kind = CellKind::Unknown;
   /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
   /// only narrowed since: too vague for messages that need a reason.
@@ -153,8 +155,6 @@ struct Cell {
   unsigned loopUninitDepth = 0;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
-  std::optional<APSIntInterval> interval;
-  SharedOptional<Buffer> buffer;
   /// The local variable a non-null pointer points to (its address, or into it).
   const clang::VarDecl *pointee = nullptr;
   /// The variable of static storage a pointer points to (its address, or into it
@@ -188,6 +188,13 @@ struct Cell {
   /// The field a pointer to member designates, or the function a function pointer
   /// designates (see `FunctionWalk::memberLocator`); 0 for none.
   uint32_t member = 0;
+};
+static_assert(std::is_trivially_copyable_v<CellFacts>);
+
+/// What the walk knows of a tracked variable: the plain fields, then the two that own storage.
+struct Cell : CellFacts {
+  std::optional<APSIntInterval> interval;
+  SharedOptional<Buffer> buffer;
 };
 
 /// Where values came from, for the supplemental messages 831 that follow a finding. Records
