@@ -29,6 +29,7 @@
 #include "vt/ValueSummary.h"
 #include "vt/WalkHooks.h"
 #include "vt/walk/IntegerWidths.h"
+#include "vt/walk/SpareVectors.h"
 #include "vt/walk/WalkState.h"
 
 #include "clang/AST/ASTContext.h"
@@ -66,7 +67,10 @@ class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
       : analyzer_(analyzer), ast_(*analyzer.astContext), widths_(unitIntegerWidths(ast_)),
-        function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr) {}
+        function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr) {
+    CellVectors::take(declOf_, ownerOf_, integerOf_, memberKey_);
+  }
+  ~FunctionWalk() override { CellVectors::give(declOf_, ownerOf_, integerOf_, memberKey_); }
 
   void run();
 
@@ -1318,7 +1322,6 @@ private:
   std::vector<const clang::VarDecl *> ownerOf_;
   /// The integer type of each cell's declaration (width 0: not an integer).
   std::vector<IntegerType> integerOf_;
-  /// Cells of the members of local structure variables.
   /// Cells of the members of local structure variables, by the object's key (the variable,
   /// or the key of a nested record member) and field; every cell of each key.
   llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, int> memberCellOf_;
@@ -1328,6 +1331,9 @@ private:
   llvm::DenseMap<std::pair<const void *, const clang::FieldDecl *>, const void *> nestedObjectOf_;
   std::deque<char> nestedKeys_;
   std::vector<const void *> memberKey_;
+  /// The vectors above indexed by cell, handed on from one walk of the thread to the next.
+  using CellVectors = SpareVectors<std::vector<const clang::ValueDecl *>, std::vector<const clang::VarDecl *>,
+                                   std::vector<IntegerType>, std::vector<const void *>>;
   /// The allocation and type of each heap cell (see `heapCell`), by cell (no allocation
   /// for the others; cells past its end are not heap cells), and the cell of each
   /// allocation.

@@ -82,7 +82,8 @@ void FunctionWalk::run() {
   nullAfterReport_ = context.flag(Flag::up);
   openScopes_.assign(1, OpenScope{nullptr, function_, 1, state_.cells.size()});
   // Room for the cells of most walks (parameters, locals, statics, the called bodies'),
-  // so that the vectors that describe them do not grow step by step from empty.
+  // so that the vectors that describe them do not grow step by step from empty (a walk
+  // mostly takes them, already that large, from the thread's last walk: no-ops then).
   constexpr size_t kCellsExpected = 64;
   declOf_.reserve(kCellsExpected);
   ownerOf_.reserve(kCellsExpected);
