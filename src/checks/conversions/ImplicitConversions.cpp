@@ -96,6 +96,29 @@ private:
   std::optional<llvm::APSInt> value_;
 };
 
+/// The sizes in bits of a conversion's two types, which several of its checks compare:
+/// each worked out at the first asking, once for the conversion.
+class ConversionSizes {
+public:
+  ConversionSizes(const ConversionContext &conversion, clang::ASTContext &context)
+      : conversion_(conversion), context_(context) {}
+  uint64_t target() {
+    if (!target_)
+      target_ = context_.getTypeSize(conversion_.targetType);
+    return *target_;
+  }
+  uint64_t source() {
+    if (!source_)
+      source_ = context_.getTypeSize(conversion_.sourceType);
+    return *source_;
+  }
+
+private:
+  const ConversionContext &conversion_;
+  clang::ASTContext &context_;
+  std::optional<uint64_t> target_, source_;
+};
+
 /// A context for the conversion of `written` whose stripped form is the source.
 ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *written,
                                clang::QualType targetType, clang::SourceLocation location) {
@@ -118,19 +141,18 @@ bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
 
 
 void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                            SourceConstant &constant) {
+                            SourceConstant &constant, ConversionSizes &sizes) {
   if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
       !mayIssue<569>())
     return;
-  clang::ASTContext &context = *analyzer.astContext;
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
     return;
   const clang::Expr *e = conversion.source;
   unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
-  unsigned avail = static_cast<unsigned>(context.getTypeSize(conversion.targetType)) -
+  unsigned avail = static_cast<unsigned>(sizes.target()) -
                    (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
   // A constant needs at most the value bits of its type: a target with as many loses none.
-  if (static_cast<unsigned>(context.getTypeSize(e->getType())) - sign <= avail)
+  if (static_cast<unsigned>(sizes.source()) - sign <= avail)
     return;
   const std::optional<llvm::APSInt> &value = constant.value();
   if (!value)
@@ -186,7 +208,7 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
 
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
 void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                          SourceConstant &constant) {
+                          SourceConstant &constant, ConversionSizes &sizes) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   const clang::Expr *e = conversion.source;
@@ -194,8 +216,8 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
     return;
   if (!target->isIntegralOrUnscopedEnumerationType() || !source->isIntegralOrUnscopedEnumerationType())
     return;
-  const uint64_t targetSize = context.getTypeSize(target);
-  if (targetSize >= context.getTypeSize(source) || targetSize >= context.getTypeSize(context.IntTy))
+  const uint64_t targetSize = sizes.target();
+  if (targetSize >= sizes.source() || targetSize >= context.getTypeSize(context.IntTy))
     return;
   if (!mayIssue<734>() || e->isValueDependent() || constant.value())
     return;
@@ -428,14 +450,14 @@ void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer, const Conversion
 
 /// Integer narrowing into a type of at least the size of int (712), and unsigned to signed
 /// of the same size (713).
-void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
+void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
+                            ConversionSizes &sizes) {
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *source = conversion.source;
   if (source->isValueDependent() || !conversion.targetType->isIntegerType() ||
       !conversion.sourceType->isIntegerType())
     return;
-  uint64_t targetSize = context.getTypeSize(conversion.targetType);
-  uint64_t sourceSize = context.getTypeSize(conversion.sourceType);
+  uint64_t targetSize = sizes.target(), sourceSize = sizes.source();
   if (targetSize < sourceSize && targetSize >= context.getTypeSize(context.IntTy) &&
       mayIssue<712>() && !source->containsErrors() &&
       !source->isKnownToHaveBooleanValue(/*Semantic=*/true) &&
@@ -590,6 +612,7 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   const bool sameType = sameUnqualifiedType(*analyzer.astContext, conversion.targetType, conversion.sourceType);
   if (!sameType) {
     SourceConstant constant(conversion.source, *analyzer.astContext);
+    ConversionSizes sizes(conversion, *analyzer.astContext);
     bool complement = isBitwiseComplement(conversion.source);
     if (!conversion.source->isValueDependent())
       checkNegativeConstantToUnsigned(analyzer, conversion, complement, constant);
@@ -597,11 +620,11 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
         mayIssue<605>())
       CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
                               conversion.source->getBeginLoc(), conversion.contextName);
-    checkIntegerConversion(analyzer, conversion);
+    checkIntegerConversion(analyzer, conversion, sizes);
     checkLongDoubleToDouble(analyzer, conversion);
-    CheckLossOfInformation(analyzer, conversion, constant);
+    CheckLossOfInformation(analyzer, conversion, constant, sizes);
     CheckArrayDecayToBaseClassPointer(analyzer, conversion);
-    CheckLossOfPrecision(analyzer, conversion, constant);
+    CheckLossOfPrecision(analyzer, conversion, constant, sizes);
     CheckLossOfFloatingPrecision(analyzer, conversion);
     CheckLossOfSign(analyzer, conversion, constant);
     CheckLowToHighPrecisionConversion(analyzer, conversion);
