@@ -76,47 +76,37 @@ bool isCompoundAssignment(const clang::Expr *e) {
   return e && llvm::isa<clang::CompoundAssignOperator>(e);
 }
 
-/// The integer constant value of a conversion's source, which several of its checks ask
-/// for: worked out at the first asking, once for the conversion.
-class SourceConstant {
+/// What several checks of one conversion ask of it: the integer constant value of its source
+/// and the sizes in bits of its two types, each worked out at the first asking, once for the
+/// conversion.
+class ConversionFacts {
 public:
-  SourceConstant(const clang::Expr *source, clang::ASTContext &context) : source_(source), context_(context) {}
-  const std::optional<llvm::APSInt> &value() {
-    if (!known_) {
-      value_ = integerConstant(source_, context_);
-      known_ = true;
-    }
-    return value_;
-  }
-
-private:
-  const clang::Expr *source_;
-  clang::ASTContext &context_;
-  bool known_ = false;
-  std::optional<llvm::APSInt> value_;
-};
-
-/// The sizes in bits of a conversion's two types, which several of its checks compare:
-/// each worked out at the first asking, once for the conversion.
-class ConversionSizes {
-public:
-  ConversionSizes(const ConversionContext &conversion, clang::ASTContext &context)
+  ConversionFacts(const ConversionContext &conversion, clang::ASTContext &context)
       : conversion_(conversion), context_(context) {}
-  uint64_t target() {
-    if (!target_)
-      target_ = context_.getTypeSize(conversion_.targetType);
-    return *target_;
+  const std::optional<llvm::APSInt> &constant() {
+    if (!constantKnown_) {
+      constant_ = integerConstant(conversion_.source, context_);
+      constantKnown_ = true;
+    }
+    return constant_;
   }
-  uint64_t source() {
-    if (!source_)
-      source_ = context_.getTypeSize(conversion_.sourceType);
-    return *source_;
+  uint64_t targetSize() {
+    if (!targetSize_)
+      targetSize_ = context_.getTypeSize(conversion_.targetType);
+    return *targetSize_;
+  }
+  uint64_t sourceSize() {
+    if (!sourceSize_)
+      sourceSize_ = context_.getTypeSize(conversion_.sourceType);
+    return *sourceSize_;
   }
 
 private:
   const ConversionContext &conversion_;
   clang::ASTContext &context_;
-  std::optional<uint64_t> target_, source_;
+  bool constantKnown_ = false;
+  std::optional<llvm::APSInt> constant_;
+  std::optional<uint64_t> targetSize_, sourceSize_;
 };
 
 /// A context for the conversion of `written` whose stripped form is the source.
@@ -139,9 +129,8 @@ bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
   return builtin && builtin->getKind() == kind;
 }
 
-
 void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                            SourceConstant &constant, ConversionSizes &sizes) {
+                            ConversionFacts &facts) {
   if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
       !mayIssue<569>())
     return;
@@ -149,12 +138,12 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &
     return;
   const clang::Expr *e = conversion.source;
   unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
-  unsigned avail = static_cast<unsigned>(sizes.target()) -
+  unsigned avail = static_cast<unsigned>(facts.targetSize()) -
                    (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
   // A constant needs at most the value bits of its type: a target with as many loses none.
-  if (static_cast<unsigned>(sizes.source()) - sign <= avail)
+  if (static_cast<unsigned>(facts.sourceSize()) - sign <= avail)
     return;
-  const std::optional<llvm::APSInt> &value = constant.value();
+  const std::optional<llvm::APSInt> &value = facts.constant();
   if (!value)
     return;
   unsigned need = (sign ? value->getSignificantBits() : value->getActiveBits()) - sign;
@@ -208,7 +197,7 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
 
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
 void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                          SourceConstant &constant, ConversionSizes &sizes) {
+                          ConversionFacts &facts) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   const clang::Expr *e = conversion.source;
@@ -216,10 +205,10 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
     return;
   if (!target->isIntegralOrUnscopedEnumerationType() || !source->isIntegralOrUnscopedEnumerationType())
     return;
-  const uint64_t targetSize = sizes.target();
-  if (targetSize >= sizes.source() || targetSize >= context.getTypeSize(context.IntTy))
+  const uint64_t targetSize = facts.targetSize();
+  if (targetSize >= facts.sourceSize() || targetSize >= context.getTypeSize(context.IntTy))
     return;
-  if (!mayIssue<734>() || e->isValueDependent() || constant.value())
+  if (!mayIssue<734>() || e->isValueDependent() || facts.constant())
     return;
   if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
     return;
@@ -289,7 +278,7 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionCon
 
 /// A signed value that may be negative, converted to an unsigned type.
 void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                     SourceConstant &constant) {
+                     ConversionFacts &facts) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
@@ -301,7 +290,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   const clang::Expr *e = conversion.source;
   // A constant keeps its sign in the message for a negative constant (570): settled first,
   // as it is the cheapest of the tests (every element of a table of literals meets it).
-  if (constant.value())
+  if (facts.constant())
     return;
   BitPrecision targetPrecision = conversion.targetExpr
                                      ? expressionPrecision(conversion.targetExpr, context, true)
@@ -433,13 +422,13 @@ void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, const ConversionConte
 // --- the dispatcher's own messages ---------------------------------------------------------
 
 void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                                     bool complement, SourceConstant &constant) {
+                                     bool complement, ConversionFacts &facts) {
   // A Boolean target keeps no sign to lose: any non-zero value becomes true.
   if (complement || !conversion.sourceType->isSignedIntegerType() ||
       !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType() ||
       !mayIssue<570>())
     return;
-  const std::optional<llvm::APSInt> &value = constant.value();
+  const std::optional<llvm::APSInt> &value = facts.constant();
   if (!value || !value->isSigned() || !value->isNegative())
     return;
   analyzer.diag(conversion.source->getExprLoc(), conversion.source,
@@ -451,13 +440,13 @@ void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer, const Conversion
 /// Integer narrowing into a type of at least the size of int (712), and unsigned to signed
 /// of the same size (713).
 void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
-                            ConversionSizes &sizes) {
+                            ConversionFacts &facts) {
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *source = conversion.source;
   if (source->isValueDependent() || !conversion.targetType->isIntegerType() ||
       !conversion.sourceType->isIntegerType())
     return;
-  uint64_t targetSize = sizes.target(), sourceSize = sizes.source();
+  uint64_t targetSize = facts.targetSize(), sourceSize = facts.sourceSize();
   if (targetSize < sourceSize && targetSize >= context.getTypeSize(context.IntTy) &&
       mayIssue<712>() && !source->containsErrors() &&
       !source->isKnownToHaveBooleanValue(/*Semantic=*/true) &&
@@ -611,22 +600,21 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   // and the strong-type checks the types as named: they are asked in every case.
   const bool sameType = sameUnqualifiedType(*analyzer.astContext, conversion.targetType, conversion.sourceType);
   if (!sameType) {
-    SourceConstant constant(conversion.source, *analyzer.astContext);
-    ConversionSizes sizes(conversion, *analyzer.astContext);
+    ConversionFacts facts(conversion, *analyzer.astContext);
     bool complement = isBitwiseComplement(conversion.source);
     if (!conversion.source->isValueDependent())
-      checkNegativeConstantToUnsigned(analyzer, conversion, complement, constant);
+      checkNegativeConstantToUnsigned(analyzer, conversion, complement, facts);
     if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
         mayIssue<605>())
       CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
                               conversion.source->getBeginLoc(), conversion.contextName);
-    checkIntegerConversion(analyzer, conversion, sizes);
+    checkIntegerConversion(analyzer, conversion, facts);
     checkLongDoubleToDouble(analyzer, conversion);
-    CheckLossOfInformation(analyzer, conversion, constant, sizes);
+    CheckLossOfInformation(analyzer, conversion, facts);
     CheckArrayDecayToBaseClassPointer(analyzer, conversion);
-    CheckLossOfPrecision(analyzer, conversion, constant, sizes);
+    CheckLossOfPrecision(analyzer, conversion, facts);
     CheckLossOfFloatingPrecision(analyzer, conversion);
-    CheckLossOfSign(analyzer, conversion, constant);
+    CheckLossOfSign(analyzer, conversion, facts);
     CheckLowToHighPrecisionConversion(analyzer, conversion);
     CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
   }
