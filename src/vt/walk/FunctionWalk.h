@@ -951,6 +951,10 @@ private:
   /// `libraryCallee`: the callee is library code.
   static bool mayKeepArgument(const clang::FunctionDecl *callee, bool libraryCallee,
                               const clang::ParmVarDecl *param, const FunctionSemantics *semantics);
+  /// Whether `callee` is a function of the library: declared in library code, or
+  /// declared anywhere with the name and type the front end knows as the standard
+  /// library's (a `void free(void *);` of the module's own is the library's free).
+  bool libraryFunction(const clang::FunctionDecl *callee) const;
   /// malloc, calloc, realloc or free of the library: given sizes and the storage they
   /// allocate, they reach no other storage the caller holds (the objects allocated stay).
   static bool libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics);

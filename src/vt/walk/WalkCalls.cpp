@@ -77,6 +77,17 @@ unsigned FunctionWalk::reach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
+bool FunctionWalk::libraryFunction(const clang::FunctionDecl *callee) const {
+  if (!callee)
+    return false;
+  if (isLibraryDecl(callee->getCanonicalDecl()))
+    return true;
+  // The front end gives a declaration the identity of a library function only where its
+  // type is the standard one.
+  unsigned builtin = callee->getBuiltinID();
+  return builtin && ast_.BuiltinInfo.isPredefinedLibFunction(builtin);
+}
+
 bool FunctionWalk::libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics) {
   if (!libraryCallee || !semantics)
     return false;
@@ -120,7 +131,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
-  const bool libraryCallee = callee && isLibraryDecl(callee->getCanonicalDecl());
+  const bool libraryCallee = libraryFunction(callee);
   walkArguments({call->getArgs(), n}, values, targets, before, libraryCallee);
   if (state_.dead)
     return unknownOf(call->getType());
