@@ -246,6 +246,9 @@ private:
   /// The key of the heap object whose members have cells that the pointer expression `e`
   /// (a variable read) points to the beginning of; null for none.
   const void *heapObjectKey(const clang::Expr *e) const;
+  /// The pointer operand of `*p` and `p[0]`, which designate the object `p` points to
+  /// the beginning of; null for any other expression.
+  static const clang::Expr *startDesignator(const clang::Expr *e);
   /// The supplemental 891 after a message on cell `id`: where its storage was allocated.
   void noteStorageAllocated(int id);
   /// The members of the object `key` (of record `r`) that a braced list gives constants:
@@ -279,7 +282,7 @@ private:
 
   /// The key under which the members of the object an expression names are found: a
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member
-  /// function), or null.
+  /// function), a heap object whose members have cells (`*p`, `p[0]`), or null.
   const void *objectKey(const clang::Expr *e) const;
   /// The number by which cells name the field a pointer to member designates, or the
   /// function a function pointer designates (from 1), and the declarations by number.

@@ -439,6 +439,14 @@ const void *FunctionWalk::heapObjectKey(const clang::Expr *e) const {
   return c.allocation;
 }
 
+const clang::Expr *FunctionWalk::startDesignator(const clang::Expr *e) {
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_Deref)
+    return u->getSubExpr();
+  const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(e);
+  const auto *index = a ? llvm::dyn_cast<clang::IntegerLiteral>(ignoreParenImpCasts(a->getIdx())) : nullptr;
+  return index && index->getValue().isZero() ? a->getBase() : nullptr;
+}
+
 void FunctionWalk::noteStorageAllocated(int id) {
   // A member's storage is allocated with its structure variable, or by the new-expression
   // that made its object.
@@ -453,6 +461,9 @@ const void *FunctionWalk::objectKey(const clang::Expr *e) const {
   e = ignoreParens(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
     return ref->getDecl();
+  if (!heapMemberSite_.empty())
+    if (const clang::Expr *pointer = startDesignator(e))
+      return heapObjectKey(pointer);
   const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
   const auto *field = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
   if (!field || nestedObjectOf_.empty())
