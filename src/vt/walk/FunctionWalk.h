@@ -570,8 +570,9 @@ private:
   ExprValue splitReturnedCondition(const clang::Expr *value);
   /// Whether `e` reads a cell that an enclosing loop changes.
   bool readsLoopVariant(const clang::Expr *e);
-  /// Takes out of `loopVariant_` the variables a for statement's `init` assigns values no
-  /// pass changes, keeping the whole set in `variant`; false when there are none.
+  /// Takes out of `loopVariant_` the variables a for statement's `init` (or the statement
+  /// just before a while statement in its block) assigns values no pass changes, keeping
+  /// the whole set in `variant`; false when there are none.
   bool settleInitialized(const clang::Stmt *init, std::vector<int> &variant);
 
   /// A comparison that yields a truth value (not the three-way `<=>`, whose result is an
@@ -1366,6 +1367,9 @@ private:
   llvm::DenseSet<int> loopNarrowed_;
   /// The cells the loops whose bodies are being walked change (see `splitBranchCondition`).
   std::vector<int> loopVariant_;
+  /// The statement of a block being walked and the one before it in the block (null for
+  /// the first).
+  std::pair<const clang::Stmt *, const clang::Stmt *> blockStatement_{nullptr, nullptr};
   /// The `branchSerial` of the branch open at each depth (see `enterBranch`).
   llvm::SmallVector<uint32_t, 32> openBranches_;
   /// Variables last assigned the product of two others (`len = n * size`) while none of

@@ -372,8 +372,14 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       loopNarrowed_ = llvm::DenseSet<int>(changed.begin(), changed.end());
       if (ta::FunctionThreads *t = threadsHere())
         t->fullExpression(cond, state_.locks);
+      // A while statement right after the assignments of its variables (`i = 0; while
+      // (i < n)`) starts from them on every pass of the loops around it, as a for
+      // statement does from its init.
+      const clang::Stmt *start = init;
+      if (!start && llvm::isa<clang::WhileStmt>(loop) && blockStatement_.first == loop)
+        start = blockStatement_.second;
       std::vector<int> variant;
-      bool settled = settleInitialized(init, variant);
+      bool settled = settleInitialized(start, variant);
       known = splitBranchCondition(cond, onFalse);
       if (settled)
         loopVariant_ = std::move(variant);

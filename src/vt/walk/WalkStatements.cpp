@@ -59,8 +59,13 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     ta::FunctionThreads *threads = threadsInBody();
     if (threads)
       threads->openScope();
-    for (const clang::Stmt *child : block->body())
+    const clang::Stmt *previous = nullptr;
+    for (const clang::Stmt *child : block->body()) {
+      blockStatement_ = {child, previous};
       walkStmt(child);
+      previous = child;
+    }
+    blockStatement_ = {nullptr, nullptr};
     if (threads)
       threads->closeScope(block->getRBracLoc(), state_.locks);
     checkWritesAtBlockEnd(block);
