@@ -955,10 +955,10 @@ private:
   /// `libraryCallee`: the callee is library code.
   static bool mayKeepArgument(const clang::FunctionDecl *callee, bool libraryCallee,
                               const clang::ParmVarDecl *param, const FunctionSemantics *semantics);
-  /// Whether `callee` is a function of the library: declared in library code, or
-  /// declared anywhere with the name and type the front end knows as the standard
-  /// library's (a `void free(void *);` of the module's own is the library's free).
-  bool libraryFunction(const clang::FunctionDecl *callee) const;
+  /// Whether `callee`, wherever it is declared, has the name and type the front end knows
+  /// as a standard library function's (a `void free(void *);` of the module's own is the
+  /// library's free): a call of it is a library call as one declared in library code is.
+  bool standardLibraryFunction(const clang::FunctionDecl *callee) const;
   /// malloc, calloc, realloc or free of the library: given sizes and the storage they
   /// allocate, they reach no other storage the caller holds (the objects allocated stay).
   static bool libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics);
@@ -1367,9 +1367,9 @@ private:
   llvm::DenseSet<int> loopNarrowed_;
   /// The cells the loops whose bodies are being walked change (see `splitBranchCondition`).
   std::vector<int> loopVariant_;
-  /// The statement of a block being walked and the one before it in the block (null for
-  /// the first).
-  std::pair<const clang::Stmt *, const clang::Stmt *> blockStatement_{nullptr, nullptr};
+  /// The last while statement met in a block and the statement before it in the block
+  /// (null for the first).
+  std::pair<const clang::Stmt *, const clang::Stmt *> whileAfter_{nullptr, nullptr};
   /// The `branchSerial` of the branch open at each depth (see `enterBranch`).
   llvm::SmallVector<uint32_t, 32> openBranches_;
   /// Variables last assigned the product of two others (`len = n * size`) while none of

@@ -77,13 +77,11 @@ unsigned FunctionWalk::reach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
-bool FunctionWalk::libraryFunction(const clang::FunctionDecl *callee) const {
-  if (!callee)
+bool FunctionWalk::standardLibraryFunction(const clang::FunctionDecl *callee) const {
+  // The front end gives a declaration the identity of a library function (an attribute)
+  // only where its type is the standard one.
+  if (!callee->hasAttrs())
     return false;
-  if (isLibraryDecl(callee->getCanonicalDecl()))
-    return true;
-  // The front end gives a declaration the identity of a library function only where its
-  // type is the standard one.
   unsigned builtin = callee->getBuiltinID();
   return builtin && ast_.BuiltinInfo.isPredefinedLibFunction(builtin);
 }
@@ -131,7 +129,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
-  const bool libraryCallee = libraryFunction(callee);
+  const bool libraryCallee =
+      callee && (isLibraryDecl(callee->getCanonicalDecl()) || standardLibraryFunction(callee));
   walkArguments({call->getArgs(), n}, values, targets, before, libraryCallee);
   if (state_.dead)
     return unknownOf(call->getType());

@@ -376,8 +376,8 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       // (i < n)`) starts from them on every pass of the loops around it, as a for
       // statement does from its init.
       const clang::Stmt *start = init;
-      if (!start && llvm::isa<clang::WhileStmt>(loop) && blockStatement_.first == loop)
-        start = blockStatement_.second;
+      if (!start && whileAfter_.first == loop)
+        start = whileAfter_.second;
       std::vector<int> variant;
       bool settled = settleInitialized(start, variant);
       known = splitBranchCondition(cond, onFalse);

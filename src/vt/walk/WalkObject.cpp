@@ -461,11 +461,12 @@ const void *FunctionWalk::objectKey(const clang::Expr *e) const {
   e = ignoreParens(e);
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
     return ref->getDecl();
-  if (!heapMemberSite_.empty())
-    if (const clang::Expr *pointer = startDesignator(e))
-      return heapObjectKey(pointer);
   const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
-  const auto *field = m ? llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl()) : nullptr;
+  if (!m) {
+    const clang::Expr *pointer = heapMemberSite_.empty() ? nullptr : startDesignator(e);
+    return pointer ? heapObjectKey(pointer) : nullptr;
+  }
+  const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
   if (!field || nestedObjectOf_.empty())
     return nullptr;
   const void *outer = nullptr;

@@ -61,11 +61,11 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       threads->openScope();
     const clang::Stmt *previous = nullptr;
     for (const clang::Stmt *child : block->body()) {
-      blockStatement_ = {child, previous};
+      if (llvm::isa<clang::WhileStmt>(child))
+        whileAfter_ = {child, previous};
       walkStmt(child);
       previous = child;
     }
-    blockStatement_ = {nullptr, nullptr};
     if (threads)
       threads->closeScope(block->getRBracLoc(), state_.locks);
     checkWritesAtBlockEnd(block);
