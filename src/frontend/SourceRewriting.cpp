@@ -154,45 +154,55 @@ public:
 
   bool run() {
     const size_t n = text_.size();
+    // The brackets are followed for the addresses after at signs alone: a text without an
+    // at sign has no use for them.
+    followsBrackets_ = text_.contains('@');
     size_t i = 0;
     bool lineStart = true;
     while (i < n) {
       char c = text_[i];
-      if (!isScanStop(c)) {
+      const uint8_t k = charClasses[(unsigned char)c];
+      if (!(k & ScanStop)) {
         lineStart = false;
-        // Most tokens are plain punctuation or words that the scan passes over, as
+        // Most tokens are plain punctuation, words or numbers that the scan passes over, as
         // codeToken would; the rest go there.
-        const uint8_t k = charClasses[(unsigned char)c];
         if (k & Plain) {
-          ++i;
+          do
+            ++i;
+          while (i < n && (charClasses[(unsigned char)text_[i]] & Plain));
           continue;
         }
         if (k & Group) {
           // What codeToken does with it: the depth changes outside directives.
-          if (i >= directiveEnd_)
+          if (followsBrackets_ && i >= directiveEnd_)
             followBrackets(i);
           ++i;
           continue;
         }
-        if ((k & IdentifierStart) && !(cLanguage_ && c == 'e')) {
+        if (k & IdentifierStart) {
           size_t j = i + 1;
           while (j < n && isIdentifierChar(text_[j]))
             ++j;
-          if ((drops_.empty() || i < directiveEnd_) && (j >= n || text_[j] != '"')) {
+          // In C a linkage specification begins with extern outside directives.
+          if ((drops_.empty() || i < directiveEnd_) && (j >= n || text_[j] != '"') &&
+              !(cLanguage_ && c == 'e' && j - i == 6 && i >= directiveEnd_ && text_.substr(i, 6) == "extern")) {
             i = j;
             continue;
           }
+        } else if (k & Digit) {
+          i = numberToken(i);
+          continue;
         }
         i = codeToken(i);
+      } else if (k & Blank) {
+        do
+          ++i;
+        while (i < n && isBlank(text_[i]));
       } else if (c == '\n') {
         lineStart = true;
         ++i;
       } else if (size_t len = c == '\\' ? continuationAt(text_, i) : 0) {
         i += len;
-      } else if (isBlank(c)) {
-        do
-          ++i;
-        while (i < n && isBlank(text_[i]));
       } else if (c == '/' && i + 1 < n && text_[i + 1] == '/') {
         i = lineComment(i);
       } else if (c == '/' && i + 1 < n && text_[i + 1] == '*') {
@@ -334,7 +344,7 @@ private:
   /// counted, so that the one closing a linkage block goes, and extern may begin a
   /// linkage specification.
   size_t codeToken(size_t i) {
-    if (i >= directiveEnd_)
+    if (followsBrackets_ && i >= directiveEnd_)
       followBrackets(i);
     if (!cLanguage_ || i < directiveEnd_)
       return token(i);
@@ -357,16 +367,22 @@ private:
     return token(i);
   }
 
-  /// The parentheses and brackets open at the scan, and for each open brace whether it
-  /// opened the body of a struct, union or class (an at sign's address is no member's).
+  /// The parentheses and brackets open at the scan, and the braces open (an at sign's
+  /// address is no member's: whether a brace opened the body of a struct, union or class
+  /// is read from the text at an at sign).
   void followBrackets(size_t i) {
     switch (text_[i]) {
     case '(': case '[': ++groupDepth_; break;
     case ')': case ']': if (groupDepth_ > 0) --groupDepth_; break;
-    case '{': classBodies_.push_back(groupDepth_ == 0 && opensClassBody(i)); break;
-    case '}': if (!classBodies_.empty()) classBodies_.pop_back(); break;
+    case '{': case '}': followBrace(i); break;
     default: break;
     }
+  }
+  [[gnu::noinline]] void followBrace(size_t i) {
+    if (text_[i] == '{')
+      openBraces_.push_back(groupDepth_ == 0 ? i : std::string_view::npos);
+    else if (!openBraces_.empty())
+      openBraces_.pop_back();
   }
 
   void notice(size_t offset, unsigned diagID) {
@@ -498,7 +514,10 @@ private:
   /// An address belongs after the declarator of a variable or function; inside
   /// parentheses (a parameter) or in the body of a struct, union or class (a member) the
   /// at sign stays, for the front end to reject.
-  bool addressAllowedAt() const { return groupDepth_ == 0 && (classBodies_.empty() || !classBodies_.back()); }
+  bool addressAllowedAt() const {
+    return groupDepth_ == 0 &&
+           (openBraces_.empty() || openBraces_.back() == std::string_view::npos || !opensClassBody(openBraces_.back()));
+  }
 
   /// Whether the brace at `brace` opens the body of a struct, union or class: its head,
   /// back to the previous ';', brace, parenthesis or '=', names one of those keys.
@@ -994,7 +1013,11 @@ private:
   std::vector<ServedTextOption> *appliedOptions_ = nullptr;
   int braceDepth_ = 0;
   int groupDepth_ = 0;
-  std::vector<bool> classBodies_;
+  /// The open braces, innermost last: where each stands, or npos for one opened inside
+  /// parentheses or brackets (no class body then).
+  std::vector<size_t> openBraces_;
+  /// Whether the text has an at sign, for whose address the brackets above are followed.
+  bool followsBrackets_ = false;
   /// The brace depths at which the linkage blocks being read opened, innermost last.
   std::vector<int> linkageBlocks_;
   size_t directiveEnd_ = 0; // the end of the directive line being read

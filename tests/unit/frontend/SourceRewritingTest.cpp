@@ -213,6 +213,11 @@ TEST(SourceRewriting, AbsoluteAddresses) {
       {"a cast and a member", "int w @ (int)b.c[2];\n", "int w              ;\n", {6}},
       {"a keyword after it stays for the front end", "static @ int v;\n", nullptr, {}},
       {"not in comments, strings or directives", "/* @ 1 */ char *s = \"@ 2\";\n#define A @ 3\n", nullptr, {}},
+      {"a member's stays for the front end", "struct T { int m @ 4; };\n", nullptr, {}},
+      {"a member's after a nested body", "struct U { struct { int i; } in; int j @ 1; };\n", nullptr, {}},
+      {"a parameter's stays for the front end", "void g(int p @ 2);\n", nullptr, {}},
+      {"in a function's body", "void h(void) { static int v @ 8; }\n", "void h(void) { static int v    ; }\n", {28}},
+      {"after a class body closes", "struct V { int k; };\nint q @ 3;\n", "struct V { int k; };\nint q    ;\n", {27}},
   };
   for (const AddressCase &c : cases) {
     std::vector<ServedNotice> notices;
