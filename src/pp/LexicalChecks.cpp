@@ -606,7 +606,7 @@ private:
       return false;
     const size_t offset = raw - lastBase_;
     if (lastScan_->position < offset)
-      lastScan_->position = rescan(*lastScan_, offset);
+      lastScan_->position = rescan(*lastScan_, offset, /*ahead=*/true);
     return true;
   }
   /// scanUpTo for the other cases: a location in another file, a quiet or undecided scan,
@@ -630,7 +630,7 @@ private:
       return;
     }
     if (lastScan_->position < offset)
-      lastScan_->position = rescan(*lastScan_, offset);
+      lastScan_->position = rescan(*lastScan_, offset, /*ahead=*/true);
   }
 
   void scanToEnd(clang::FileID fid) {
@@ -703,8 +703,10 @@ private:
   /// Scans from the scan's position up to `limit` (further when a comment or literal
   /// begun before `limit` runs past it); returns where it stopped. Blanks, line breaks,
   /// plain punctuation and words are passed here; special reads the characters that may
-  /// begin something else.
-  size_t rescan(FileScan &scan, size_t limit) {
+  /// begin something else. With `ahead` the scan also passes those after `limit`, up to the
+  /// next character that may begin something: nothing there is reported, and the tokens
+  /// in that stretch, which most are, then find the scan past them.
+  [[gnu::noinline]] size_t rescan(FileScan &scan, size_t limit, bool ahead = false) {
     llvm::StringRef t = scan.text;
     const size_t n = t.size();
     size_t i = scan.position;
@@ -714,23 +716,26 @@ private:
     const size_t end = std::min(limit, n);
     // Most stretches between two tokens hold only blanks, line breaks, plain punctuation and
     // words: they are passed without a call; the rest goes on in rescanFrom.
-    i = passPlain(t, i, end, lineStart);
+    i = passPlain(t, i, ahead ? n : end, lineStart);
     if (i < end)
-      return rescanFrom(scan, i, lineStart, limit);
+      return rescanFrom(scan, i, lineStart, limit, ahead);
     scan.stoppedAt = i;
     scan.stoppedAtLineStart = lineStart;
     return std::max(i, limit);
   }
 
-  /// Passes, from `i` up to `end`, blanks, line breaks, plain punctuation and words that
-  /// nothing carries on; returns where it stopped: `end`, a special character, or a word
-  /// that may carry on (a number's '.', a splice, a raw string's quote).
+  /// Passes, from `i` up to `end`, blanks, line breaks, plain punctuation, words that
+  /// nothing carries on and special characters that begin nothing with the one after them;
+  /// returns where it stopped: `end`, a special character, or a word that may carry on (a
+  /// '.', a number's digit separator or exponent sign, a splice, a raw string's quote).
   static size_t passPlain(llvm::StringRef t, size_t i, size_t end, bool &lineStart) {
     const size_t n = t.size();
     while (i < end) {
       switch (kCharClasses[uint8_t(t[i])]) {
       case Blank:
-        ++i;
+        do
+          ++i;
+        while (i < end && kCharClasses[uint8_t(t[i])] == Blank);
         continue;
       case Newline:
         lineStart = true;
@@ -738,32 +743,63 @@ private:
         continue;
       case Other:
         lineStart = false;
-        ++i;
+        do
+          ++i;
+        while (i < end && kCharClasses[uint8_t(t[i])] == Other);
         continue;
       case Word: {
         size_t k = i + 1;
         while (k < n && kCharClasses[uint8_t(t[k])] == Word)
           ++k;
-        if (k < n && kWordContinuations[uint8_t(t[k])])
+        if (k < n && kWordContinuations[uint8_t(t[k])] && mayCarryOn(t, i, k))
           return i;
         lineStart = false;
         i = k;
         continue;
       }
       default:
-        return i;
+        if (!readAlone(t, i, lineStart))
+          return i;
+        lineStart = false;
+        ++i;
+        continue;
       }
     }
     return i;
   }
 
+  /// Whether wordEnd may read the word of word characters [i, k) on through the character
+  /// at `k` (one of kWordContinuations): an exponent's sign and a digit separator follow
+  /// numbers only, a raw string's quote a prefix ending in R.
+  static bool mayCarryOn(llvm::StringRef t, size_t i, size_t k) {
+    switch (t[k]) {
+    case '+': case '-': case '\'': return clang::isDigit(t[i]);
+    case '"': return t[k - 1] == 'R' && !clang::isDigit(t[i]);
+    default: return true;
+    }
+  }
+
+  /// Whether special reads the special character at `i` alone, reporting nothing: no
+  /// comment, trigraph, digraph, two-character operator or directive begins there.
+  static bool readAlone(llvm::StringRef t, size_t i, bool lineStart) {
+    const char d = i + 1 < t.size() ? t[i + 1] : '\0';
+    switch (t[i]) {
+    case '*': return d != '/';
+    case '?': return d != '?';
+    case '/': return d != '/' && d != '*' && d != '\\' && d != '?';
+    case '#': return !lineStart;
+    case '<': case ':': case '%': return kCharClasses[uint8_t(d)] != Special && d != '=' && d != '>';
+    default: return false;
+    }
+  }
+
   /// rescan from `i`, where the line's first token is still to come when `lineStart`.
-  [[gnu::noinline]] size_t rescanFrom(FileScan &scan, size_t i, bool lineStart, size_t limit) {
+  [[gnu::noinline]] size_t rescanFrom(FileScan &scan, size_t i, bool lineStart, size_t limit, bool ahead) {
     llvm::StringRef t = scan.text;
     size_t &defineEnd = scan.defineEnd;
     const size_t end = std::min(limit, t.size());
     while (i < end) {
-      i = passPlain(t, i, end, lineStart);
+      i = passPlain(t, i, ahead ? t.size() : end, lineStart);
       if (i >= end)
         break;
       if (kCharClasses[uint8_t(t[i])] == Word) {
