@@ -2,6 +2,9 @@
 // given a value, used as a type or base, where it is declared, and the facts that the
 // end-of-function, end-of-module and whole-program checks need.
 #pragma once
+
+#include "ast/NodeKeyInfo.h"
+
 #include "llvm/ADT/DenseMap.h"
 
 #include <cstdint>
@@ -121,14 +124,7 @@ private:
   DeclUsageInfo *lastRecord_ = nullptr;
   /// The records in a deque, which never moves one; the map points at each.
   std::deque<std::pair<const clang::Decl *, DeclUsageInfo>> records_;
-  /// Declarations lie close together in the unit's arena: a multiplicative hash spreads
-  /// them over the table, where the default one leaves long probe runs.
-  struct DeclKeyInfo : llvm::DenseMapInfo<const clang::Decl *> {
-    static unsigned getHashValue(const clang::Decl *decl) {
-      return unsigned((uint64_t(reinterpret_cast<uintptr_t>(decl)) * 0x9E3779B97F4A7C15ull) >> 32);
-    }
-  };
-  llvm::DenseMap<const clang::Decl *, DeclUsageInfo *, DeclKeyInfo> index_;
+  llvm::DenseMap<const clang::Decl *, DeclUsageInfo *, NodeKeyInfo<clang::Decl>> index_;
 };
 
 /// Opens the usage records of a new unit on the calling thread; they are dropped by the

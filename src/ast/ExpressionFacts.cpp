@@ -16,7 +16,7 @@ namespace {
 /// location `known` holds already; that node's location (`leaf`) is kept for every node
 /// passed.
 template <class Next, class Leaf>
-clang::SourceLocation alongChain(llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> &known,
+clang::SourceLocation alongChain(llvm::DenseMap<const clang::Stmt *, clang::SourceLocation, NodeKeyInfo<clang::Stmt>> &known,
                                  const clang::Stmt *s, Next next, Leaf leaf) {
   llvm::SmallVector<const clang::Stmt *, 16> chain;
   clang::SourceLocation found;
@@ -139,7 +139,7 @@ const clang::Expr *firstFoldedOperand(const clang::Expr *e) {
 /// `unreadable` of it (false where no read is reached); the answer is kept in `known` for
 /// every node passed.
 template <class Next, class Unreadable>
-bool readsFirst(llvm::DenseMap<const clang::Expr *, bool> &known, const clang::Expr *e, Next next,
+bool readsFirst(llvm::DenseMap<const clang::Expr *, bool, NodeKeyInfo<clang::Expr>> &known, const clang::Expr *e, Next next,
                 Unreadable unreadable) {
   llvm::SmallVector<const clang::Expr *, 16> chain;
   bool answer = false;

@@ -1,6 +1,7 @@
 // The state that the syntax-tree checks share while one translation unit is walked, and
 // the openers through which they report. Checks are plain functions that receive it.
 #pragma once
+#include "ast/NodeKeyInfo.h"
 #include "diag/InternalCondition.h"
 #include "diag/LintDiagBuilder.h"
 
@@ -240,9 +241,9 @@ public:
 
 private:
   std::unique_ptr<SideEffectAnalysis> sideEffects_;
-  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation> chainBegins_, chainEnds_;
-  llvm::DenseMap<const clang::Expr *, bool> readsVariableFirst_, foldsToNoValue_;
-  llvm::DenseMap<const clang::Stmt *, const clang::BinaryOperator *> firstAssignments_;
+  llvm::DenseMap<const clang::Stmt *, clang::SourceLocation, NodeKeyInfo<clang::Stmt>> chainBegins_, chainEnds_;
+  llvm::DenseMap<const clang::Expr *, bool, NodeKeyInfo<clang::Expr>> readsVariableFirst_, foldsToNoValue_;
+  llvm::DenseMap<const clang::Stmt *, const clang::BinaryOperator *, NodeKeyInfo<clang::Stmt>> firstAssignments_;
 };
 
 /// The analyzer of the unit being walked on the calling thread, or null between walks.

@@ -496,7 +496,7 @@ private:
   const PrecisionFlags &flags_;
   BitPrecisionCache &cache_;
   /// The results that met the cut-off, for the current question only.
-  llvm::DenseMap<const clang::Expr *, BitPrecisionCache::Entry> partial_;
+  llvm::DenseMap<const clang::Expr *, BitPrecisionCache::Entry, NodeKeyInfo<clang::Expr>> partial_;
   unsigned depth_ = 0;
   /// Whether the result being found met the nesting cut-off.
   bool cutOff_ = false;

@@ -3,6 +3,8 @@
 // truncation, sign and shift checks ask it; it issues no message itself.
 #pragma once
 
+#include "ast/NodeKeyInfo.h"
+
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
 #include "llvm/ADT/APSInt.h"
@@ -48,7 +50,7 @@ private:
     BitPrecision precision;
     bool isConstant;
   };
-  llvm::DenseMap<const clang::Expr *, Entry> results_;
+  llvm::DenseMap<const clang::Expr *, Entry, NodeKeyInfo<clang::Expr>> results_;
 };
 
 /// The bits the expression's value needs. `applyShiftLimits` false leaves the flags

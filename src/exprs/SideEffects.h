@@ -6,6 +6,8 @@
 // issues a message.
 #pragma once
 
+#include "ast/NodeKeyInfo.h"
+
 #include "llvm/ADT/DenseMap.h"
 
 #include <cstdint>
@@ -85,7 +87,7 @@ bool hasEvidentSideEffect(const clang::Expr *expr);
 /// The results of one translation unit: per statement or expression, and per function
 /// (keyed by its first declaration). Entries are only added.
 struct SideEffectCache {
-  llvm::DenseMap<const clang::Stmt *, SideEffectSet> nodeEffects;
+  llvm::DenseMap<const clang::Stmt *, SideEffectSet, NodeKeyInfo<clang::Stmt>> nodeEffects;
   llvm::DenseMap<const clang::FunctionDecl *, SideEffectSet> functionEffects;
 };
 
