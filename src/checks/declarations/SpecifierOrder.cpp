@@ -7,6 +7,7 @@
 // expansion is not in the text.
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
+#include "contexts/QuietUnits.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/Decl.h"
@@ -15,10 +16,51 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
 #include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/StringExtras.h"
 
 namespace tarvex {
 
 namespace {
+
+/// Whether the unit being walked can issue none of the messages about qualifiers and
+/// basic type keywords (963, 970, 9183) anywhere: only a storage class or another non-type
+/// specifier after the type can then give a message.
+thread_local constinit bool typeAndQualifierMessagesSilentInUnit = false;
+
+/// The keywords that give a storage class or another non-type specifier, without the
+/// underscores of their other spellings (`__inline`, `__inline__`).
+constexpr llvm::StringLiteral kStorageAndNonTypeKeywords[] = {
+    "auto", "extern", "register", "static", "typedef", "explicit", "friend",
+    "mutable", "virtual", "inline", "constexpr", "thread_local"};
+
+bool isWordCharacter(char c) { return llvm::isAlnum(c) || c == '_'; }
+
+/// Whether `text` may hold such a keyword: one of its words (runs of letters, digits and
+/// underscores, wherever they stand) is one, leading and trailing underscores aside, or it
+/// holds a line splice or trigraph that may join one. False proves that no token of the
+/// text is one. One pass over the text.
+bool mayHoldStorageOrNonTypeKeyword(llvm::StringRef text) {
+  for (size_t i = 0, n = text.size(); i < n;) {
+    const char c = text[i];
+    if (c == '\\' || (c == '?' && text.substr(i).starts_with("??/")))
+      return true;
+    if (!isWordCharacter(c)) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < n && isWordCharacter(text[end]))
+      ++end;
+    llvm::StringRef word = text.slice(i, end).trim('_');
+    i = end;
+    if (word.size() < 4 || word.size() > 12)
+      continue;
+    for (llvm::StringRef keyword : kStorageAndNonTypeKeywords)
+      if (word == keyword)
+        return true;
+  }
+  return false;
+}
 
 /// Where the ordinary reading of the specifiers stands with one token.
 enum class SpecifierRole { Other, StorageClass, Qualifier, NonType, Type, TypeWithOperand, Tag, Declarator };
@@ -73,6 +115,11 @@ public:
     bool invalid = false;
     llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
     if (invalid)
+      return;
+    // With only the storage-class and non-type messages issuable, a text without their
+    // keywords has nothing to report: it is not lexed.
+    if (typeAndQualifierMessagesSilentInUnit &&
+        !mayHoldStorageOrNonTypeKeyword(buffer.slice(beginOffset, nameOffset)))
       return;
     const clang::SourceLocation fileStart = sm_.getLocForStartOfFile(file);
     clang::Lexer lexer(fileStart, pp_.getLangOpts(), buffer.begin(), buffer.begin() + beginOffset, buffer.end());
@@ -344,6 +391,10 @@ void scanSpecifiersOnce(LintASTAnalyzer &analyzer, const clang::Decl *d, clang::
 }
 
 } // namespace
+
+void NoteSpecifierMessageSilence(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  typeAndQualifierMessagesSilentInUnit = messagesShowNothingInUnit(*analyzer.sourceManager, {963, 970, 9183});
+}
 
 void CheckSpecifierOrder(LintASTAnalyzer &analyzer, const clang::DeclaratorDecl *d) {
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
