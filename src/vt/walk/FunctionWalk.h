@@ -105,21 +105,21 @@ private:
   static bool isConstType(clang::QualType t);
 
   /// The member and base initializers of a constructor, in order, for the walked
-  /// constructor's own object or, in a called constructor, for the local variable
-  /// `object`. A delegating constructor leaves every member to the constructor it
-  /// delegates to.
+  /// constructor's own object or, in a called constructor, for the object `object` (a
+  /// local variable, or the new-expression that made a heap object). A delegating
+  /// constructor leaves every member to the constructor it delegates to.
   void walkConstructorInitializers(const clang::CXXConstructorDecl *c,
-                                   const clang::Decl *object = nullptr);
+                                   const void *object = nullptr);
 
   /// A base initializer: the base class's constructor walked with its arguments for the
   /// same object, whose cells hold the base's members too (the walked constructor's own
   /// object tracks its class's members only: there the body is walked for what it does
   /// with the arguments). A constructor the walk does not enter leaves the base's members
   /// unknown; a trivial one leaves them as they were.
-  void walkBaseInitializer(const clang::CXXCtorInitializer *init, const clang::Decl *object);
+  void walkBaseInitializer(const clang::CXXCtorInitializer *init, const void *object);
   /// The cells of a base class's members (its own bases' and nested records' included)
   /// in the object become unknown.
-  void forgetBaseMembers(const clang::CXXRecordDecl *base, const clang::Decl *object);
+  void forgetBaseMembers(const clang::CXXRecordDecl *base, const void *object);
   /// Forgets every cell kept under an object's key.
   void forgetCellsOf(const void *key);
 
@@ -130,9 +130,9 @@ private:
 
   /// Whether `this` in the code being walked is the object of the walked constructor.
   bool thisIsOwn() const;
-  /// In a called member function, the local variable whose member cells `this` stands
-  /// for; null elsewhere.
-  const clang::Decl *thisObject() const;
+  /// In a called member function, the key of the object whose member cells `this` stands
+  /// for (a local variable, or the new-expression of a heap object); null elsewhere.
+  const void *thisObject() const;
 
   static bool isThis(const clang::Expr *e);
 
@@ -243,6 +243,16 @@ private:
   /// found through the pointers to it (`p->m`) while it lives. Escaped: a call or a write
   /// through another pointer may change them.
   void addHeapMemberCells(const clang::CXXNewExpr *n);
+  /// The construction of the object of a new-expression of the walked function by a
+  /// user-written constructor whose body the walk follows (`definition`); null for any
+  /// other initializer, and for an expression met again (its earlier object's cells are
+  /// forgotten: which object a pointer designates is not known).
+  const clang::CXXConstructExpr *walkedHeapConstruction(const clang::CXXNewExpr *n,
+                                                        const clang::FunctionDecl *&definition);
+  /// Walks that construction into the object: its member cells, uninitialized, are what
+  /// the constructor's initializers and body set; a member they leave is unknown after.
+  void constructHeapObject(const clang::CXXNewExpr *n, const clang::CXXConstructExpr *construct,
+                           const clang::FunctionDecl *definition);
   /// The key of the heap object whose members have cells that the pointer expression `e`
   /// (a variable read) points to the beginning of; null for none.
   const void *heapObjectKey(const clang::Expr *e) const;
@@ -473,6 +483,9 @@ private:
   /// same variable. Constructors the walk does not enter take the general path: the
   /// members are unknown.
   bool constructWalked(const clang::VarDecl *v, const clang::Expr *init);
+  /// The arguments of a construction whose constructor body the walk follows, and what
+  /// handing them to the constructor does; false when the walk ends on the way.
+  bool walkConstructionArguments(const clang::CXXConstructExpr *construct, CallValues &values);
 
   void assignValue(int id, const ExprValue &value);
 
@@ -676,7 +689,7 @@ private:
 
   /// A glvalue use of a variable other than a read or an assignment: its address escapes.
   void escape(const clang::Expr *e);
-  void escapeMembers(const clang::Decl *object);
+  void escapeMembers(const void *object);
   void escapeCell(int id);
 
   ExprValue walkExpr(const clang::Expr *e);
@@ -762,8 +775,9 @@ private:
     std::optional<ExprValue> result;
     /// `this` in the called body is the walked constructor's object.
     bool ownThis = false;
-    /// `this` in the called body stands for this local variable, whose members have cells.
-    const clang::Decl *thisObject = nullptr;
+    /// `this` in the called body stands for this object (a local variable or the
+    /// new-expression of a heap object), whose members have cells.
+    const void *thisObject = nullptr;
     /// The branch depth at the call.
     unsigned entryBranchDepth = 0;
     /// The first cell of the called body, and the caller's cells its reference parameters
@@ -837,8 +851,8 @@ private:
   /// stands for in a called body (`f()`, `this->f()`), or the variable a pointer is known
   /// to point to (`p->f()`). The object expression of `obj.f()`, `this->f()` and `p->f()`
   /// is walked here (`walked`): naming the object is no escape of it.
-  const clang::Decl *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
-                                 bool &walked);
+  const void *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+                          bool &walked);
 
   /// The variables of static storage a call's pointer arguments, its arguments of the form
   /// `*p` and its object (`p->f()`, `(*p).f()`) are known to reach, for the thread analysis.
@@ -883,7 +897,7 @@ private:
   ExprValue walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
                      const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
                      unsigned skip, const CallValues &values, bool ownThis,
-                     const clang::Decl *object);
+                     const void *object);
 
   std::string callText(const CallFrame &f) const;
 

@@ -111,7 +111,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   const clang::FunctionDecl *callee = call->getDirectCallee();
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
   bool calleeWalked = false;
-  const clang::Decl *object = boundObject(call, callee, calleeWalked);
+  const void *object = boundObject(call, callee, calleeWalked);
   if (!calleeWalked) {
     ExprValue function = walkExpr(call->getCallee());
     if (!callee && call->getCallee()->getType()->isPointerType()) {
@@ -261,7 +261,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   return result;
 }
 
-const clang::Decl *FunctionWalk::boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
+const void *FunctionWalk::boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                                bool &walked) {
   walked = false;
   const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
@@ -470,7 +470,7 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
 ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
                    const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
                    unsigned skip, const CallValues &values, bool ownThis,
-                   const clang::Decl *object) {
+                   const void *object) {
   std::unique_ptr<CallFrame> frame = takeFrame();
   frame->callee = callee;
   frame->ownThis = ownThis;

@@ -72,7 +72,7 @@ void FunctionWalk::escape(const clang::Expr *e) {
     escapeCell(id);
 }
 
-void FunctionWalk::escapeMembers(const clang::Decl *object) {
+void FunctionWalk::escapeMembers(const void *object) {
   auto it = memberCellsOf_.find(object);
   if (it != memberCellsOf_.end())
     for (int id : it->second)
@@ -303,7 +303,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   }
   case clang::Stmt::CXXThisExprClass:
     // The object itself goes somewhere the walk does not follow.
-    if (const clang::Decl *object = thisObject())
+    if (const void *object = thisObject())
       escapeMembers(object);
     else if (thisIsOwn())
       forgetOwnMembers(false);
@@ -318,8 +318,15 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
                                    : nullptr;
     ExprValue placed, count, initial;
     const clang::Expr *countExpr = n->getArraySize().value_or(nullptr);
+    // A user-written constructor the walk follows is walked into the object, once it is
+    // allocated.
+    const clang::FunctionDecl *constructorBody = nullptr;
+    const clang::CXXConstructExpr *constructed =
+        n->getInitializer() ? walkedHeapConstruction(n, constructorBody) : nullptr;
     for (const clang::Stmt *child : e->children())
       if (const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child)) {
+        if (ce == constructed)
+          continue;
         ExprValue v = walkExpr(ce);
         if (ce == place)
           placed = v;
@@ -360,7 +367,10 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     int id = allocateStorage(n, r, n->getAllocatedType());
     if (id >= 0 && !r.buffer && !n->isArray() && n->getInitializer())
       assignValue(id, initial);
-    addHeapMemberCells(n);
+    if (constructed)
+      constructHeapObject(n, constructed, constructorBody);
+    else
+      addHeapMemberCells(n);
     r.custody = Custody::Held;
     // Flag nn: new may return null; at its default a non-throwing allocation may too.
     if (int nn = currentContext().flag(Flag::nn); nn > 0 || (nn == 0 && n->shouldNullCheckAllocation()))

@@ -524,7 +524,7 @@ int FunctionWalk::designatedCell(const clang::Expr *e) const {
     const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
     if (!field)
       return -1;
-    if (const clang::Decl *object = thisObject()) {
+    if (const void *object = thisObject()) {
       auto it = memberCellOf_.find({object, field});
       if (it != memberCellOf_.end())
         id = it->second;

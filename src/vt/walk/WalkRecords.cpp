@@ -196,7 +196,7 @@ bool FunctionWalk::isConstType(clang::QualType t) {
 }
 
 void FunctionWalk::walkConstructorInitializers(const clang::CXXConstructorDecl *c,
-                                 const clang::Decl *object) {
+                                 const void *object) {
   for (const clang::CXXCtorInitializer *init : c->inits()) {
     if (abandoned_ || state_.dead)
       return;
@@ -239,7 +239,7 @@ void FunctionWalk::walkConstructorInitializers(const clang::CXXConstructorDecl *
   }
 }
 
-void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, const clang::Decl *object) {
+void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, const void *object) {
   const clang::Expr *e = init->getInit();
   const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e->IgnoreImplicit());
   const clang::CXXRecordDecl *base = init->getBaseClass()->getAsCXXRecordDecl();
@@ -271,7 +271,54 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
     forgetBaseMembers(base, object);
 }
 
-void FunctionWalk::forgetBaseMembers(const clang::CXXRecordDecl *base, const clang::Decl *object) {
+const clang::CXXConstructExpr *FunctionWalk::walkedHeapConstruction(
+    const clang::CXXNewExpr *n, const clang::FunctionDecl *&definition) {
+  const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(n->getInitializer());
+  // A called body may run more than once in a walk, each time with an object of its own.
+  if (!construct || !frames_.empty() || state_.dead || n->isArray() ||
+      n->getNumPlacementArgs() != 0 || construct->containsErrors() ||
+      construct->requiresZeroInitialization())
+    return nullptr;
+  const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+  if (constructor->isTrivial() || constructor->getParent()->isUnion() ||
+      !ast_.hasSameUnqualifiedType(n->getAllocatedType(), construct->getType()) ||
+      !trackedMembers(n->getAllocatedType()))
+    return nullptr;
+  if (memberCellsOf_.count(n)) {
+    forgetCellsOf(n);
+    return nullptr;
+  }
+  const unsigned count = construct->getNumArgs();
+  return mayWalk(constructor, construct, count, definition, analyzer_.semanticsOf(constructor))
+             ? construct
+             : nullptr;
+}
+
+void FunctionWalk::constructHeapObject(const clang::CXXNewExpr *n,
+                                       const clang::CXXConstructExpr *construct,
+                                       const clang::FunctionDecl *definition) {
+  const unsigned count = construct->getNumArgs();
+  CallValues values(count);
+  if (!walkConstructionArguments(construct, values) ||
+      !addObjectMemberCells(n, n->getAllocatedType(), nullptr, false))
+    return;
+  walkBody(construct->getConstructor(), definition, construct, {construct->getArgs(), count}, 0,
+           values, false, n);
+  auto it = memberCellsOf_.find(n);
+  if (it == memberCellsOf_.end())
+    return;
+  for (int id : it->second) {
+    if (id >= static_cast<int>(state_.cells.size()))
+      continue;
+    if (!state_.dead && (state_.cells[id].kind == CellKind::Uninitialized ||
+                         state_.cells[id].kind == CellKind::PossiblyUninitialized))
+      forget(id);
+    state_.cells.write(id).escaped = true;
+    heapMemberSite_[id] = n;
+  }
+}
+
+void FunctionWalk::forgetBaseMembers(const clang::CXXRecordDecl *base, const void *object) {
   if (!base || !object || !(base = base->getDefinition()))
     return;
   std::vector<MemberEntry> members;
@@ -315,7 +362,7 @@ bool FunctionWalk::thisIsOwn() const {
   return frames_.empty() ? !ownMemberCells_.empty() : frames_.back()->ownThis;
 }
 
-const clang::Decl *FunctionWalk::thisObject() const {
+const void *FunctionWalk::thisObject() const {
   return frames_.empty() ? nullptr : frames_.back()->thisObject;
 }
 

@@ -435,16 +435,8 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
   if (ta::FunctionThreads *t = threadsHere())
     t->fullExpression(init, state_.locks);
   CallValues values(n);
-  ArgumentTargets targets(n);
-  CellsBefore before(n);
-  walkArguments({construct->getArgs(), n}, values, targets, before);
-  for (unsigned i = 0; i < n; ++i)
-    handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
-  if (abandoned_ || state_.dead)
+  if (!walkConstructionArguments(construct, values))
     return true;
-  for (unsigned i = 0; i < n; ++i)
-    applyArgumentEffect(construct->getArg(i), targets[i], before[i],
-                        reach(constructor->getParamDecl(i)->getType()), true, false);
   addMemberCells(v, false);
   walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values, false, v);
   if (auto it = memberCellsOf_.find(v); it != memberCellsOf_.end() && !state_.dead)
@@ -453,6 +445,23 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
           (state_.cells[id].kind == CellKind::Uninitialized ||
            state_.cells[id].kind == CellKind::PossiblyUninitialized))
         forget(id);
+  return true;
+}
+
+bool FunctionWalk::walkConstructionArguments(const clang::CXXConstructExpr *construct,
+                                             CallValues &values) {
+  const clang::CXXConstructorDecl *constructor = construct->getConstructor();
+  const unsigned n = construct->getNumArgs();
+  ArgumentTargets targets(n);
+  CellsBefore before(n);
+  walkArguments({construct->getArgs(), n}, values, targets, before);
+  for (unsigned i = 0; i < n; ++i)
+    handOver(values[i], targets[i]), handOverDerived(construct->getArg(i));
+  if (abandoned_ || state_.dead)
+    return false;
+  for (unsigned i = 0; i < n; ++i)
+    applyArgumentEffect(construct->getArg(i), targets[i], before[i],
+                        reach(constructor->getParamDecl(i)->getType()), true, false);
   return true;
 }
 
