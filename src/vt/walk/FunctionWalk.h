@@ -906,6 +906,27 @@ private:
   /// the call returns) outlives the body: its live heap cell comes back as a new cell.
   void endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bound,
                 const clang::Expr *kept = nullptr);
+  /// The member cells of a heap object a called body made (from `mark` on), kept while the
+  /// body's cells end: the cells in order and, for the object's key and each nested
+  /// record's, the positions of its cells among them.
+  struct HeapMembers {
+    struct Member {
+      Cell cell;
+      const clang::ValueDecl *decl;
+      IntegerType integer;
+      const void *key;
+    };
+    std::vector<Member> members;
+    std::vector<std::pair<const void *, std::vector<size_t>>> lists;
+  };
+  /// The keys of the object `key` of type `t`: its own and its nested records'.
+  llvm::SmallVector<const void *, 4> objectKeys(const void *key, clang::QualType t);
+  /// Before the cells of a called body end (from `mark` on): the member cells of the heap
+  /// objects it made are dropped with their keys, but those of `kept` (the object the call
+  /// returns) are saved.
+  HeapMembers takeHeapMembers(size_t mark, const clang::CXXNewExpr *kept);
+  /// After: the saved member cells of `kept` come back as new cells.
+  void restoreHeapMembers(const clang::CXXNewExpr *kept, HeapMembers &saved);
 
   /// Message 424: `how` (0 delete, 1 delete[], 2 free) does not match the way the storage
   /// the pointer points to was allocated, or the pointer does not point to the beginning

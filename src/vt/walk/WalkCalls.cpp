@@ -629,6 +629,11 @@ void FunctionWalk::endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bou
     keptObject = heapObjectOf_[live];
     keptInteger = integerOf_[live];
   }
+  // The member cells of the object the call returns come back too.
+  const auto *keptObjectOf = llvm::dyn_cast_or_null<clang::CXXNewExpr>(kept);
+  HeapMembers keptMembers;
+  if (!heapMemberSite_.empty())
+    keptMembers = takeHeapMembers(mark, keptObjectOf);
   for (const clang::Decl *d : bound) {
     cellOf_.erase(d);
     localScopes_.erase(llvm::cast<clang::VarDecl>(d));
@@ -649,14 +654,16 @@ void FunctionWalk::endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bou
   heapObjectOf_.resize(std::min(heapObjectOf_.size(), mark));
   if (state_.cells.size() > mark)
     state_.cells.resize(mark);
-  if (!keptCell)
-    return;
-  int id = newCell(nullptr, nullptr);
-  integerOf_[id] = keptInteger;
-  heapObjectOf_.resize(id + 1);
-  heapObjectOf_[id] = keptObject;
-  heapCellOf_[kept] = id;
-  state_.cells.write(id) = std::move(*keptCell);
+  if (keptCell) {
+    int id = newCell(nullptr, nullptr);
+    integerOf_[id] = keptInteger;
+    heapObjectOf_.resize(id + 1);
+    heapObjectOf_[id] = keptObject;
+    heapCellOf_[kept] = id;
+    state_.cells.write(id) = std::move(*keptCell);
+  }
+  if (!keptMembers.members.empty())
+    restoreHeapMembers(keptObjectOf, keptMembers);
 }
 
 void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprValue &v,

@@ -398,8 +398,7 @@ bool FunctionWalk::addObjectMemberCells(const void *v, clang::QualType t, const 
 }
 
 void FunctionWalk::addHeapMemberCells(const clang::CXXNewExpr *n) {
-  // A called body may run more than once in a walk, each time with an object of its own.
-  if (!frames_.empty() || state_.dead || n->isArray() || n->getNumPlacementArgs() != 0)
+  if (state_.dead || n->isArray() || n->getNumPlacementArgs() != 0)
     return;
   const auto *rt = n->getAllocatedType()->getAs<clang::RecordType>();
   const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;

@@ -274,8 +274,7 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
 const clang::CXXConstructExpr *FunctionWalk::walkedHeapConstruction(
     const clang::CXXNewExpr *n, const clang::FunctionDecl *&definition) {
   const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(n->getInitializer());
-  // A called body may run more than once in a walk, each time with an object of its own.
-  if (!construct || !frames_.empty() || state_.dead || n->isArray() ||
+  if (!construct || state_.dead || n->isArray() ||
       n->getNumPlacementArgs() != 0 || construct->containsErrors() ||
       construct->requiresZeroInitialization())
     return nullptr;
@@ -315,6 +314,78 @@ void FunctionWalk::constructHeapObject(const clang::CXXNewExpr *n,
       forget(id);
     state_.cells.write(id).escaped = true;
     heapMemberSite_[id] = n;
+  }
+}
+
+llvm::SmallVector<const void *, 4> FunctionWalk::objectKeys(const void *key, clang::QualType t) {
+  llvm::SmallVector<const void *, 4> keys{key};
+  const std::vector<MemberEntry> *members = trackedMembers(t);
+  if (!members || nestedObjectOf_.empty())
+    return keys;
+  llvm::SmallVector<const void *, 8> of(members->size(), nullptr);
+  for (size_t i = 0; i < members->size(); ++i) {
+    const MemberEntry &m = (*members)[i];
+    const void *outer = m.parent < 0 ? key : of[m.parent];
+    if (m.kind != MemberEntry::Record || !outer)
+      continue;
+    if (auto it = nestedObjectOf_.find({outer, m.field}); it != nestedObjectOf_.end())
+      keys.push_back(of[i] = it->second);
+  }
+  return keys;
+}
+
+FunctionWalk::HeapMembers FunctionWalk::takeHeapMembers(size_t mark, const clang::CXXNewExpr *kept) {
+  HeapMembers saved;
+  llvm::SmallVector<const clang::CXXNewExpr *, 4> made;
+  for (size_t id = mark; id < declOf_.size(); ++id)
+    if (auto it = heapMemberSite_.find(static_cast<int>(id)); it != heapMemberSite_.end()) {
+      if (!llvm::is_contained(made, it->second))
+        made.push_back(it->second);
+      heapMemberSite_.erase(it);
+    }
+  for (const clang::CXXNewExpr *n : made) {
+    llvm::SmallVector<const void *, 4> keys = objectKeys(n, n->getAllocatedType());
+    if (n == kept) {
+      llvm::DenseMap<int, size_t> position;
+      for (const void *key : keys) {
+        auto it = memberCellsOf_.find(key);
+        if (it == memberCellsOf_.end())
+          continue;
+        std::vector<size_t> list;
+        for (int id : it->second) {
+          if (id < static_cast<int>(mark) || id >= static_cast<int>(state_.cells.size()))
+            continue;
+          auto [at, fresh] = position.try_emplace(id, saved.members.size());
+          if (fresh)
+            saved.members.push_back({state_.cells[id], declOf_[id], integerOf_[id], memberKey_[id]});
+          list.push_back(at->second);
+        }
+        saved.lists.emplace_back(key, std::move(list));
+      }
+    }
+    for (const void *key : keys)
+      memberCellsOf_.erase(key);
+  }
+  return saved;
+}
+
+void FunctionWalk::restoreHeapMembers(const clang::CXXNewExpr *kept, HeapMembers &saved) {
+  std::vector<int> ids;
+  ids.reserve(saved.members.size());
+  for (HeapMembers::Member &m : saved.members) {
+    int id = newCell(m.decl, nullptr);
+    integerOf_[id] = m.integer;
+    memberKey_[id] = m.key;
+    memberCellOf_[{m.key, llvm::dyn_cast_or_null<clang::FieldDecl>(m.decl)}] = id;
+    heapMemberSite_[id] = kept;
+    state_.cells.write(id) = std::move(m.cell);
+    ids.push_back(id);
+  }
+  for (auto &[key, list] : saved.lists) {
+    std::vector<int> &cells = memberCellsOf_[key];
+    cells.clear();
+    for (size_t at : list)
+      cells.push_back(ids[at]);
   }
 }
 
