@@ -61,7 +61,6 @@ bool isIdentifierStart(char c) { return charClasses[(unsigned char)c] & Identifi
 bool isIdentifierChar(char c) { return charClasses[(unsigned char)c] & (IdentifierStart | Digit); }
 bool isDigit(char c) { return charClasses[(unsigned char)c] & Digit; }
 bool isBlank(char c) { return charClasses[(unsigned char)c] & Blank; }
-bool isScanStop(char c) { return charClasses[(unsigned char)c] & ScanStop; }
 
 /// The words clang 19 reads as directives after a '#'.
 bool isFrontEndDirective(llvm::StringRef word) {
@@ -236,17 +235,18 @@ private:
     return end;
   }
 
-  /// The first "*/" from `from` on (npos when there is none), found with memchr.
+  /// The first "*/" from `from` on (npos when there is none), found with memchr by its
+  /// '/': comments hold far fewer slashes than stars (a star begins many of their lines).
   size_t commentClose(size_t from) const {
     const size_t n = text_.size();
-    while (from < n) {
-      const void *star = std::memchr(text_.data() + from, '*', n - from);
-      if (!star)
+    for (size_t k = from + 1; k < n;) {
+      const void *slash = std::memchr(text_.data() + k, '/', n - k);
+      if (!slash)
         break;
-      size_t k = static_cast<const char *>(star) - text_.data();
-      if (k + 1 < n && text_[k + 1] == '/')
-        return k;
-      from = k + 1;
+      k = static_cast<const char *>(slash) - text_.data();
+      if (text_[k - 1] == '*')
+        return k - 1;
+      ++k;
     }
     return llvm::StringRef::npos;
   }
