@@ -679,8 +679,8 @@ private:
     auto [begin, end] = directiveWordAt(text_, hash);
     if (end == begin)
       return begin;
-    std::string word = text_.substr(begin, end - begin).str();
-    int32_t kind = words_->preprocessorWordId(word);
+    const llvm::StringRef word = text_.substr(begin, end - begin);
+    const int32_t kind = wordKind(word);
     if (kind == DirectiveMacro || kind == DirectiveSkipped)
       return blankLine(hash);
     const char *native = PreprocessorWords::nativeSpelling(kind);
@@ -984,7 +984,18 @@ private:
       ownWords_ = *words_;
       words_ = &*ownWords_;
     }
+    // The words are about to change.
+    wordKinds_.clear();
     return *ownWords_;
+  }
+
+  /// What the word after a directive's '#' is to the preprocessor words in force, each
+  /// word looked up once while they stay as they are.
+  int32_t wordKind(llvm::StringRef word) {
+    auto [it, fresh] = wordKinds_.try_emplace(word, 0);
+    if (fresh)
+      it->second = words_->preprocessorWordId(word.str());
+    return it->second;
   }
 
   void put(size_t offset, char c) {
@@ -1001,6 +1012,7 @@ private:
   const PreprocessorWords *words_;
   const std::map<std::string, int32_t> *sizeofValues_;
   std::optional<PreprocessorWords> ownWords_;
+  llvm::StringMap<int32_t> wordKinds_;
   std::optional<std::map<std::string, int32_t>> ownSizeofs_;
   std::map<std::string, DropMeaning> drops_;
   bool typeLibraryImports_ = false;

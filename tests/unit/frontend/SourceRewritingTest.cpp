@@ -120,6 +120,9 @@ TEST(SourceRewriting, LintCommentsActInTextOrder) {
   const char *served = "#WARNING a\n//lint +ppw(warning, asm)\n#warning b\n      \n"
                        "/*lint -ppw(warning) -ppw_asgn(msg, warning) */\n#WARNING d\n#warning e\n";
   EXPECT_EQ(serve(text, words, {}), served);
+  // A word read before an option changes what it is is read afresh after it.
+  EXPECT_EQ(serve("#asm x\n#asm y\n//lint +ppw(asm)\n#asm z\n#warning\n", words, {}),
+            "#asm x\n#asm y\n//lint +ppw(asm)\n      \n#WARNING\n");
   // A comment that is no lint comment changes nothing.
   EXPECT_EQ(serve("// lint +ppw(warning)\n#warning\n", words, {}), "// lint +ppw(warning)\n#WARNING\n");
 }
