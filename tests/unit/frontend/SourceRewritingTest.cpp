@@ -241,6 +241,12 @@ TEST(SourceRewriting, AbsoluteAddresses) {
 
 TEST(SourceRewriting, LinkageSpecificationsInC) {
   std::vector<ServedNotice> notices;
+  // extern inside a longer word, or in a directive, begins nothing.
+  for (const char *text : {"xextern \"C\" int f(void);\n", "externC \"C\" int g(void);\n",
+                           "aaaaaaaaaaaaaaaaextern \"C\" int h(void);\n", "#define L extern \"C\"\n"}) {
+    EXPECT_EQ(serveNotices(text, true, false, notices), text);
+    EXPECT_TRUE(notices.empty()) << text;
+  }
   EXPECT_EQ(serveNotices("extern \"C\" int f(void);\n", true, false, notices), "extern     int f(void);\n");
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].offset, 7u);
