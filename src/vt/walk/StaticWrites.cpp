@@ -23,54 +23,83 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
   // Static locals the body uses other than by reading, assigning or stepping them by
   // name: what a call or a write through a pointer may reach.
   llvm::SmallPtrSet<const clang::VarDecl *, 8> referred;
+  uint64_t size = 0;
+  // A child of a node that reads it (`plain`: a read, or the target of an assignment or
+  // step, which is `target`).
+  auto visitChild = [&](const clang::Stmt *child, bool plain, const clang::Expr *target) {
+    if (!child)
+      return;
+    switch (child->getStmtClass()) {
+    case clang::Stmt::DeclRefExprClass:
+      ++size;
+      if (!plain || (target && target != child))
+        if (const auto *local = llvm::dyn_cast<clang::VarDecl>(llvm::cast<clang::DeclRefExpr>(child)->getDecl());
+            local && local->isStaticLocal())
+          referred.insert(local);
+      return;
+    // A node without children writes nothing: it is counted here rather than visited,
+    // which leaves the order in which the writes are met as it is.
+    case clang::Stmt::IntegerLiteralClass:
+    case clang::Stmt::CharacterLiteralClass:
+    case clang::Stmt::FloatingLiteralClass:
+    case clang::Stmt::StringLiteralClass:
+    case clang::Stmt::NullStmtClass:
+    case clang::Stmt::BreakStmtClass:
+    case clang::Stmt::ContinueStmtClass:
+    case clang::Stmt::GotoStmtClass:
+      ++size;
+      return;
+    default:
+      stack.push_back(child);
+    }
+  };
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
     if (!s)
       continue;
-    ++out.size;
-    const clang::Expr *target = nullptr;
-    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s); b && b->isAssignmentOp())
-      target = b->getLHS();
-    else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s);
-             u && u->isIncrementDecrementOp())
-      target = u->getSubExpr();
-    const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(s);
-    bool plain = target || (read && read->getCastKind() == clang::CK_LValueToRValue);
-    auto visitChild = [&](const clang::Stmt *child) {
-      if (!child)
-        return;
-      if (const auto *use = llvm::dyn_cast<clang::DeclRefExpr>(child))
-        if (const auto *local = llvm::dyn_cast<clang::VarDecl>(use->getDecl());
-            local && local->isStaticLocal() && (!plain || (target && target != use && !read)))
-          referred.insert(local);
-      // A node without children writes nothing: it is counted here rather than visited,
-      // which leaves the order in which the writes are met as it is.
-      if (llvm::isa<clang::DeclRefExpr, clang::IntegerLiteral, clang::CharacterLiteral,
-                    clang::FloatingLiteral, clang::StringLiteral, clang::NullStmt,
-                    clang::BreakStmt, clang::ContinueStmt, clang::GotoStmt>(child))
-        ++out.size;
-      else
-        stack.push_back(child);
-    };
+    ++size;
     // The children of the commonest nodes read directly, in the order `children()` gives.
-    if (read)
-      visitChild(read->getSubExpr());
-    else if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s))
-      visitChild(b->getLHS()), visitChild(b->getRHS());
-    else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s))
-      visitChild(u->getSubExpr());
-    else if (const auto *p = llvm::dyn_cast<clang::ParenExpr>(s))
-      visitChild(p->getSubExpr());
-    else
+    const clang::Expr *target = nullptr;
+    switch (s->getStmtClass()) {
+    case clang::Stmt::ImplicitCastExprClass: {
+      const auto *read = llvm::cast<clang::ImplicitCastExpr>(s);
+      visitChild(read->getSubExpr(), read->getCastKind() == clang::CK_LValueToRValue, nullptr);
+      continue;
+    }
+    case clang::Stmt::BinaryOperatorClass:
+    case clang::Stmt::CompoundAssignOperatorClass: {
+      const auto *b = llvm::cast<clang::BinaryOperator>(s);
+      if (b->isAssignmentOp())
+        target = b->getLHS();
+      visitChild(b->getLHS(), target, target);
+      visitChild(b->getRHS(), target, target);
+      break;
+    }
+    case clang::Stmt::UnaryOperatorClass: {
+      const auto *u = llvm::cast<clang::UnaryOperator>(s);
+      if (u->isIncrementDecrementOp())
+        target = u->getSubExpr();
+      visitChild(u->getSubExpr(), target, target);
+      break;
+    }
+    case clang::Stmt::ParenExprClass:
+      visitChild(llvm::cast<clang::ParenExpr>(s)->getSubExpr(), false, nullptr);
+      continue;
+    default:
       for (const clang::Stmt *child : s->children())
-        visitChild(child);
-    const auto *ref = target ? llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens()) : nullptr;
+        visitChild(child, false, nullptr);
+      continue;
+    }
+    if (!target)
+      continue;
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target->IgnoreParens());
     const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
     if (v && v->hasGlobalStorage() && v->getTLSKind() == clang::VarDecl::TLS_None &&
         walkTracksType(v->getType()) && !v->getType().isConstQualified() &&
         !v->getType()->isDependentType() && written.insert(v).second)
       out.writes.push_back({v, false});
   }
+  out.size = size;
   for (StaticWrites::Write &w : out.writes)
     w.referred = w.var->isStaticLocal() && referred.contains(w.var);
   return out;
