@@ -162,18 +162,45 @@ const FunctionWalk::LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *lo
     return *it->second;
   it->second = std::make_unique<LoopChanges>();
   LoopChanges &changes = *it->second;
-  llvm::SmallVector<const clang::Stmt *, 64> stack{loop};
+  llvm::SmallVector<const clang::Stmt *, 64> stack;
+  // A node to look at later; the commonest of those without children, which change
+  // nothing, are left out (which leaves the order of the others as it is).
+  auto push = [&stack](const clang::Stmt *child) {
+    if (child && !llvm::isa<clang::DeclRefExpr, clang::IntegerLiteral>(child))
+      stack.push_back(child);
+  };
+  push(loop);
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
-    if (!s)
+    // The commonest nodes, with their children read directly in the order `children()`
+    // gives.
+    switch (s->getStmtClass()) {
+    case clang::Stmt::ImplicitCastExprClass:
+      push(llvm::cast<clang::ImplicitCastExpr>(s)->getSubExpr());
       continue;
-    if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(s)) {
+    case clang::Stmt::ParenExprClass:
+      push(llvm::cast<clang::ParenExpr>(s)->getSubExpr());
+      continue;
+    case clang::Stmt::BinaryOperatorClass:
+    case clang::Stmt::CompoundAssignOperatorClass: {
+      const auto *b = llvm::cast<clang::BinaryOperator>(s);
       if (b->isAssignmentOp())
         changes.targets.push_back(b->getLHS());
-    } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(s)) {
+      push(b->getLHS());
+      push(b->getRHS());
+      continue;
+    }
+    case clang::Stmt::UnaryOperatorClass: {
+      const auto *u = llvm::cast<clang::UnaryOperator>(s);
       if (u->isIncrementDecrementOp() || u->getOpcode() == clang::UO_AddrOf)
         changes.targets.push_back(u->getSubExpr());
-    } else if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
+      push(u->getSubExpr());
+      continue;
+    }
+    default:
+      break;
+    }
+    if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
                          clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
       changes.calls = true;
       // A variable passed by reference may be changed by the call.
@@ -192,7 +219,7 @@ const FunctionWalk::LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *lo
             changes.captured.push_back(v);
     }
     for (const clang::Stmt *child : s->children())
-      stack.push_back(child);
+      push(child);
   }
   return changes;
 }
