@@ -3,6 +3,10 @@
 
 #include "core/InternalError.h"
 
+#include <llvm/Support/MathExtras.h>
+
+#include <bit>
+
 namespace tarvex {
 
 using llvm::APInt;
@@ -37,9 +41,27 @@ APSIntInterval convertInterval(const APSIntInterval &interval, unsigned width,
   if (width == interval.getBitWidth() && isUnsigned == interval.isUnsigned())
     return APSIntInterval(*lo, *hi);
   // Both ends wrap by the same multiple of 2^width exactly when they lie less than 2^width
-  // apart and keep their order after the conversion.
-  APInt distance = *hi - *lo;
-  if (width < interval.getBitWidth() && distance.getActiveBits() > width)
+  // apart and keep their order after the conversion. (A conversion to as many bits or
+  // more moves neither end by a multiple.)
+  const unsigned from = interval.getBitWidth();
+  if (from <= 64 && width <= 64) {
+    // The same reckoning on the ends' bits in one word each, with no bound built on the way.
+    const uint64_t fromMask = llvm::maskTrailingOnes<uint64_t>(from);
+    if (width < from && std::bit_width((hi->getZExtValue() - lo->getZExtValue()) & fromMask) > width)
+      return APSIntInterval(width, isUnsigned);
+    // An end at the new width: truncated, or extended as its own signedness says.
+    auto bits = [&](const APSInt &end) {
+      uint64_t b = end.getZExtValue();
+      if (width > from && end.isSigned())
+        b = static_cast<uint64_t>(llvm::SignExtend64(b, from));
+      return b & llvm::maskTrailingOnes<uint64_t>(width);
+    };
+    const uint64_t l = bits(*lo), h = bits(*hi);
+    if (isUnsigned ? l > h : llvm::SignExtend64(l, width) > llvm::SignExtend64(h, width))
+      return APSIntInterval(width, isUnsigned);
+    return APSIntInterval(APSInt(APInt(width, l), isUnsigned), APSInt(APInt(width, h), isUnsigned));
+  }
+  if (width < from && (*hi - *lo).getActiveBits() > width)
     return APSIntInterval(width, isUnsigned);
   APSInt newLo(lo->extOrTrunc(width), isUnsigned), newHi(hi->extOrTrunc(width), isUnsigned);
   if (newLo > newHi)

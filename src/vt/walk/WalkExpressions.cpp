@@ -521,7 +521,10 @@ ExprValue FunctionWalk::integralCast(const clang::CastExpr *c) {
     return v;
   }
   v.vague |= v.interval->isWholeRange();
-  v.interval = convertInterval(*v.interval, w, u);
+  // A conversion to the same width and signedness leaves an ordered interval as it is.
+  if (const APSIntInterval &from = *v.interval;
+      w != from.getBitWidth() || u != from.isUnsigned() || from.min > from.max)
+    v.interval = convertInterval(from, w, u);
   // The conversion of a value with a history (a converted constant explains nothing).
   if (c->getCastKind() == clang::CK_IntegralCast && v.history)
     v.history = history_.add("integral conversion", c->getExprLoc(), c, v.kind, v.interval,

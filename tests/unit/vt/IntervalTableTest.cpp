@@ -322,6 +322,16 @@ TEST(IntervalConversions, IntegralConversion) {
       {uRange(7, 9, 64), 128, false, range("7", "9", 128, false)},
       {range("-1", "0", 128, false), 64, true, APSIntInterval(64, true)},
       {range("18446744073709551616", "18446744073709551620", 128, false), 64, true, uRange(0, 4, 64)},
+      // Ends of one word at the edges of 64 bits.
+      {sRange(-3, -1, 64), 64, true, uRange(18446744073709551613u, 18446744073709551615u, 64)},
+      {uRange(9223372036854775808u, 9223372036854775809u, 64), 64, false,
+       sRange(INT64_MIN, INT64_MIN + 1, 64)},
+      {sRange(INT64_MIN, INT64_MAX, 64), 64, true, APSIntInterval(64, true)},
+      {sRange(-2, 2, 64), 32, true, APSIntInterval(32, true)},       // the wrap splits it
+      {uRange(18446744073709551614u, 18446744073709551615u, 64), 32, false, sRange(-2, -1)},
+      {uRange(4294967296u, 4294967300u, 64), 16, true, uRange(0, 4, 16)},
+      {sRange(-70000, -69999), 64, true, uRange(18446744073709481616u, 18446744073709481617u, 64)},
+      {uRange(5, 4000000000u), 64, false, sRange(5, 4000000000, 64)},
   };
   for (const Case &c : cases)
     EXPECT_EQ(convertInterval(c.from, c.width, c.isUnsigned), c.to)
