@@ -7,6 +7,7 @@
 #include <llvm/ADT/DenseMap.h>
 
 #include <array>
+#include <cstdint>
 
 namespace clang {
 class ASTContext;
@@ -30,10 +31,24 @@ public:
     }
     return otherWidth(context, canonical, t);
   }
+  /// `t->isUnsignedIntegerOrEnumerationType()`, the front end's answer for a built-in kind
+  /// kept once it is asked (that of an enumeration may change as the unit completes it:
+  /// asked every time).
+  bool isUnsigned(clang::QualType t) {
+    const clang::Type *canonical = t->getCanonicalTypeInternal().getTypePtr();
+    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical)) {
+      uint8_t &slot = builtinUnsigned_[b->getKind()];
+      if (!slot)
+        slot = t->isUnsignedIntegerOrEnumerationType() ? 2 : 1;
+      return slot == 2;
+    }
+    return t->isUnsignedIntegerOrEnumerationType();
+  }
   /// How many types have their widths kept.
   size_t size() const { return builtinKept_ + others_.size(); }
   void clear() {
     builtin_.fill(0);
+    builtinUnsigned_.fill(0);
     builtinKept_ = 0;
     others_.clear();
   }
@@ -44,6 +59,8 @@ private:
 
   /// A built-in kind's width plus one, 0 while not asked.
   std::array<unsigned, size_t(clang::BuiltinType::LastKind) + 1> builtin_{};
+  /// A built-in kind's signedness: 2 unsigned, 1 not, 0 while not asked.
+  std::array<uint8_t, size_t(clang::BuiltinType::LastKind) + 1> builtinUnsigned_{};
   size_t builtinKept_ = 0;
   llvm::DenseMap<const clang::Type *, unsigned> others_;
 };

@@ -30,8 +30,7 @@ ExprValue FunctionWalk::unknownOf(clang::QualType t) {
   ExprValue r;
   if (isIntegerLike(t)) {
     r.kind = CellKind::Integer;
-    r.interval = APSIntInterval::wholeRange(intWidth(t),
-                                            t->isUnsignedIntegerOrEnumerationType());
+    r.interval = APSIntInterval::wholeRange(intWidth(t), unsignedType(t));
   }
   return r;
 }
@@ -56,7 +55,7 @@ std::optional<ExprValue> FunctionWalk::bracedScalar(const clang::InitListExpr *l
     return std::nullopt;
   }
   if (list->getNumInits() == 0 && isIntegerLike(t))
-    return intValue(llvm::APSInt(llvm::APInt(intWidth(t), 0), t->isUnsignedIntegerOrEnumerationType()));
+    return intValue(llvm::APSInt(llvm::APInt(intWidth(t), 0), unsignedType(t)));
   return std::nullopt;
 }
 
@@ -131,7 +130,7 @@ ExprValue FunctionWalk::literalValue(const clang::Expr *e) {
     if (clang::QualType t = e->getType(); isIntegerLike(t)) {
       const llvm::APInt &v = llvm::cast<clang::IntegerLiteral>(e)->getValue();
       if (v.getBitWidth() == intWidth(t))
-        return intValue(llvm::APSInt(v, t->isUnsignedIntegerOrEnumerationType()));
+        return intValue(llvm::APSInt(v, unsignedType(t)));
     }
   if (isIntegerLike(e->getType()))
     if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
@@ -162,7 +161,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
           return argumentValue(e);
         llvm::APSInt v = ec->getInitVal();
         v = v.extOrTrunc(intWidth(e->getType()));
-        v.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
+        v.setIsUnsigned(unsignedType(e->getType()));
         return intValue(v);
       }
     if (templateParameterObject(ref))
@@ -515,7 +514,7 @@ ExprValue FunctionWalk::integralCast(const clang::CastExpr *c) {
     return v;
   }
   unsigned w = intWidth(t);
-  bool u = t->isUnsignedIntegerOrEnumerationType();
+  bool u = unsignedType(t);
   if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
     v.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
     return v;
@@ -695,7 +694,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       ExprValue r;
       r.kind = CellKind::Integer;
       r.interval = convertInterval(triStateInterval(t), intWidth(c->getType()),
-                                   c->getType()->isUnsignedIntegerOrEnumerationType());
+                                   unsignedType(c->getType()));
       return r;
     }
     ExprValue r = unknownOf(c->getType());
@@ -751,7 +750,7 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     if (!f || !isIntegerLike(c->getType()))
       return unknownOf(c->getType());
     unsigned width = intWidth(c->getType());
-    bool isUnsigned = c->getType()->isUnsignedIntegerOrEnumerationType();
+    bool isUnsigned = unsignedType(c->getType());
     auto bound = [&](const llvm::APFloat &x) {
       llvm::APSInt n(width, isUnsigned);
       if (x.isNaN())
@@ -1013,7 +1012,7 @@ std::string FunctionWalk::argumentText(const ExprValue &v, const std::optional<E
 
 bool FunctionWalk::sameType(const APSIntInterval &i, clang::QualType t) const {
   return i.getBitWidth() == intWidth(t) &&
-         i.isUnsigned() == t->isUnsignedIntegerOrEnumerationType();
+         i.isUnsigned() == unsignedType(t);
 }
 
 void FunctionWalk::walkLValue(const clang::Expr *e) {
@@ -1048,7 +1047,7 @@ std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscri
       index.max.getExtValue() - index.min.getExtValue() >= int64_t(kMaxConstantElements))
     return std::nullopt;
   unsigned width = intWidth(a->getType());
-  bool isUnsigned = a->getType()->isUnsignedIntegerOrEnumerationType();
+  bool isUnsigned = unsignedType(a->getType());
   std::optional<APSIntInterval> hull;
   for (int64_t i = index.min.getExtValue(); i <= index.max.getExtValue(); ++i) {
     const clang::Expr *init = i < int64_t(list->getNumInits()) ? list->getInit(unsigned(i))
@@ -1100,7 +1099,7 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
     return std::nullopt;
   llvm::APSInt value = *initial;
   value = value.extOrTrunc(intWidth(e->getType()));
-  value.setIsUnsigned(e->getType()->isUnsignedIntegerOrEnumerationType());
+  value.setIsUnsigned(unsignedType(e->getType()));
   return intValue(value);
 }
 

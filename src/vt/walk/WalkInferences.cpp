@@ -264,7 +264,7 @@ ExprValue FunctionWalk::splitReturnedCondition(const clang::Expr *value) {
   ExprValue r;
   r.kind = CellKind::Integer;
   r.interval = convertInterval(triStateInterval(t), intWidth(type),
-                               type->isUnsignedIntegerOrEnumerationType());
+                               unsignedType(type));
   return r;
 }
 
@@ -514,7 +514,7 @@ void FunctionWalk::noteUnknownTest(int id, const clang::Expr *cond) {
   Cell &w = state_.cells.write(id);
   std::optional<APSIntInterval> whole;
   if (kind == CellKind::Integer)
-    whole = c.interval ? *c.interval : APSIntInterval::wholeRange(intWidth(t), t->isUnsignedIntegerOrEnumerationType());
+    whole = c.interval ? *c.interval : APSIntInterval::wholeRange(intWidth(t), unsignedType(t));
   w.history = history_.add(kind == CellKind::Integer ? "test of unknown integer" : "test of unknown pointer",
                            cond->getExprLoc(), cond, kind, whole, w.history);
   if (w.history && kind == CellKind::Integer)
@@ -602,7 +602,7 @@ bool FunctionWalk::typeDecides(const clang::Expr *x, const ExprValue &xv) const 
   if (xv.kind != CellKind::Integer || !isIntegerLike(t))
     return false;
   return convertInterval(APSIntInterval::wholeRange(intWidth(t),
-                                                    t->isUnsignedIntegerOrEnumerationType()),
+                                                    unsignedType(t)),
                          xv.interval->getBitWidth(), xv.interval->isUnsigned()) == *xv.interval;
 }
 
@@ -763,7 +763,7 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   if (!isIntegerLike(ot))
     return;
   unsigned cw = c.interval->getBitWidth(), ow = intWidth(ot);
-  bool cu = c.interval->isUnsigned(), ou = ot->isUnsignedIntegerOrEnumerationType();
+  bool cu = c.interval->isUnsigned(), ou = unsignedType(ot);
   if (!(ow > cw && (ou == cu || !ou)) && !(ow == cw && ou == cu))
     return;
   if (other.interval->getBitWidth() != ow || other.interval->isUnsigned() != ou)

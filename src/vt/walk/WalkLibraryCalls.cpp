@@ -211,7 +211,7 @@ void FunctionWalk::applyReturnSemantic(const clang::CallExpr *call, const clang:
   ReturnValueFacts current;
   current.integerType = isIntegerLike(type);
   if (current.integerType)
-    current.width = intWidth(type), current.isUnsigned = type->isUnsignedIntegerOrEnumerationType();
+    current.width = intWidth(type), current.isUnsigned = unsignedType(type);
   // An integer of which nothing is known is unknown, not the whole range.
   if (result.kind == CellKind::Integer && result.interval && !result.interval->isWholeRange())
     current.integer = *result.interval;

@@ -528,7 +528,7 @@ void FunctionWalk::checkLoopComparison(const clang::Expr *cond, llvm::ArrayRef<i
       !isIntegerLike(moving->getType()))
     return;
   clang::QualType mt = moving->getType();
-  APSIntInterval range(intWidth(mt), mt->isUnsignedIntegerOrEnumerationType());
+  APSIntInterval range(intWidth(mt), unsignedType(mt));
   APSIntInterval value = *kc.interval;
   APSIntInterval r = range;
   matchIntervalWidths(r, value);

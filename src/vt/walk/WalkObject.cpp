@@ -612,7 +612,7 @@ const clang::Decl *FunctionWalk::storageOf(int id) const {
 }
 
 IntegerType FunctionWalk::integerTypeOf(clang::QualType t) const {
-  return isIntegerLike(t) ? IntegerType{intWidth(t), t->isUnsignedIntegerOrEnumerationType()}
+  return isIntegerLike(t) ? IntegerType{intWidth(t), unsignedType(t)}
                           : IntegerType{};
 }
 

@@ -134,7 +134,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
       ExprValue r;
       r.kind = CellKind::Integer;
       r.interval = convertInterval(triStateInterval(t), intWidth(u->getType()),
-                                   u->getType()->isUnsignedIntegerOrEnumerationType());
+                                   unsignedType(u->getType()));
       return r;
     }
     return unknownOf(u->getType());
@@ -164,7 +164,7 @@ ExprValue FunctionWalk::walkBinary(const clang::BinaryOperator *b) {
     ExprValue r;
     r.kind = CellKind::Integer;
     r.interval = convertInterval(triStateInterval(t), intWidth(b->getType()),
-                                 b->getType()->isUnsignedIntegerOrEnumerationType());
+                                 unsignedType(b->getType()));
     return r;
   }
   // The right operand is walked first, as for an assignment.
@@ -434,7 +434,7 @@ std::optional<ExprValue> FunctionWalk::unknownOperandResult(clang::BinaryOperato
   // An unsigned value divided by an amount that is not 0: below that amount.
   if (op == clang::BO_Rem && unknown(l) && !unknown(r) && b.isZero() == TriState::No &&
       (b.isUnsigned() || !b.min.isNegative()) &&
-      e->getLHS()->IgnoreImpCasts()->getType()->isUnsignedIntegerOrEnumerationType()) {
+      unsignedType(e->getLHS()->IgnoreImpCasts()->getType())) {
     res.interval = APSIntInterval(zero, b.max - makeOne(b.getBitWidth(), b.isUnsigned()));
     return res;
   }
@@ -493,7 +493,7 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   if (!isIntegerLike(core->getType()))
     return;
   APSIntInterval whole(intWidth(core->getType()),
-                       core->getType()->isUnsignedIntegerOrEnumerationType());
+                       unsignedType(core->getType()));
   APSIntInterval wideWhole = convertInterval(whole, divisor.interval->getBitWidth(),
                                              divisor.interval->isUnsigned());
   // A divisor the walk knows nothing of is not suspect, unless a test said it may be 0
@@ -617,7 +617,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
   clang::QualType ct = b->getComputationLHSType();
   if (l.kind == CellKind::Integer && isIntegerLike(ct))
     l.interval = convertInterval(*l.interval, intWidth(ct),
-                                 ct->isUnsignedIntegerOrEnumerationType());
+                                 unsignedType(ct));
   clang::BinaryOperatorKind op = clang::BinaryOperator::getOpForCompoundAssignment(b->getOpcode());
   if (op == clang::BO_Div || op == clang::BO_Rem)
     checkDivision(b, r);
@@ -633,7 +633,7 @@ ExprValue FunctionWalk::walkCompoundAssignment(const clang::CompoundAssignOperat
       res = convertFloat(res, b->getType());
     if (res.kind == CellKind::Integer && isIntegerLike(b->getType()))
       res.interval = convertInterval(*res.interval, intWidth(b->getType()),
-                                     b->getType()->isUnsignedIntegerOrEnumerationType());
+                                     unsignedType(b->getType()));
   }
   uint32_t previous = c.history;
   assignValue(id, res);

@@ -65,6 +65,37 @@ TEST(IntegerWidths, EachTypeAsTheFrontEndGivesIt) {
   EXPECT_EQ(widths.size(), 2u);
 }
 
+TEST(IntegerWidths, SignednessAsTheFrontEndGivesIt) {
+  const char *code = R"(
+typedef unsigned char byte;
+enum later : unsigned { L };
+enum open : int;
+char c; signed char sc; byte b; const volatile unsigned long cvul = 0; bool flag; wchar_t wc;
+char16_t c16; __int128 big; unsigned __int128 ubig; _BitInt(9) bits; unsigned _BitInt(3) ubits;
+enum later el; enum open eo; int *ptr; float f;
+)";
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(code, {"-std=c++20"}, "input.cc");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  IntegerWidths widths;
+  const char *vars[] = {"c",    "sc",    "b",  "cvul", "flag", "wc",  "c16", "big",
+                        "ubig", "bits",  "ubits", "el", "eo",   "ptr", "f"};
+  // Asked twice: the second answer of a built-in type comes from what the first kept.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const char *var : vars) {
+      clang::QualType t = typeOf(ctx, var);
+      ASSERT_FALSE(t.isNull()) << var;
+      EXPECT_EQ(widths.isUnsigned(t), t->isUnsignedIntegerOrEnumerationType()) << var;
+    }
+  EXPECT_TRUE(widths.isUnsigned(typeOf(ctx, "b")));
+  EXPECT_TRUE(widths.isUnsigned(typeOf(ctx, "cvul")));
+  EXPECT_TRUE(widths.isUnsigned(typeOf(ctx, "el")));
+  EXPECT_FALSE(widths.isUnsigned(typeOf(ctx, "sc")));
+  EXPECT_FALSE(widths.isUnsigned(typeOf(ctx, "bits")));
+  // Signedness kept is not counted as a width kept.
+  EXPECT_EQ(widths.size(), 0u);
+}
+
 TEST(IntegerWidths, KeptForOneTreeOnly) {
   auto first = clang::tooling::buildASTFromCode("int i;", "first.c");
   ASSERT_TRUE(first);
