@@ -123,16 +123,25 @@ APSIntInterval toInt128Interval(const APSIntInterval &interval) {
   return APSIntInterval(saturated(128, false, interval.min), saturated(128, false, interval.max));
 }
 
+namespace {
+
+/// The hull of two intervals of one width and signedness, made in `target`.
+void hullInto(APSIntInterval &target, const APSIntInterval &source) {
+  if (source.min < target.min)
+    target.min = source.min;
+  if (source.max > target.max)
+    target.max = source.max;
+}
+
+} // namespace
+
 std::optional<APSIntInterval> mergeIntervals(const APSIntInterval &target,
                                              const APSIntInterval &source) {
   if (target.isUnsigned() != source.isUnsigned())
     return std::nullopt;
   if (target.getBitWidth() == source.getBitWidth()) {
     APSIntInterval r = target;
-    if (source.min < r.min)
-      r.min = source.min;
-    if (source.max > r.max)
-      r.max = source.max;
+    hullInto(r, source);
     return r;
   }
   if (target.isSigned())
@@ -145,6 +154,18 @@ std::optional<APSIntInterval> mergeIntervals(const APSIntInterval &target,
   APSIntInterval t(target.min.extOrTrunc(width), target.max.extOrTrunc(width));
   APSIntInterval s(source.min.extOrTrunc(width), source.max.extOrTrunc(width));
   return mergeIntervals(t, s);
+}
+
+bool mergeIntervalInto(APSIntInterval &target, const APSIntInterval &source) {
+  if (target.isUnsigned() == source.isUnsigned() && target.getBitWidth() == source.getBitWidth()) {
+    hullInto(target, source);
+    return true;
+  }
+  std::optional<APSIntInterval> hull = mergeIntervals(target, source);
+  if (!hull)
+    return false;
+  target = std::move(*hull);
+  return true;
 }
 
 } // namespace tarvex

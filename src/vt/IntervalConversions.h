@@ -44,5 +44,8 @@ APSIntInterval convertInterval(const APSIntInterval &interval, unsigned width,
 /// its interval) when the signedness differs or signed widths differ.
 std::optional<APSIntInterval> mergeIntervals(const APSIntInterval &target,
                                              const APSIntInterval &source);
+/// The same hull made in `target` itself (its bounds moved only where `source` reaches
+/// past them); false, with `target` as it was, where there is none.
+bool mergeIntervalInto(APSIntInterval &target, const APSIntInterval &source);
 
 } // namespace tarvex

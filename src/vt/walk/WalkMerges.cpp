@@ -344,9 +344,7 @@ void mergeCell(Cell &target, const Cell &source) {
     target.buffer = mergeBuffers(target.buffer, source.buffer);
   if (target.kind == source.kind) {
     if (target.kind == CellKind::Integer) {
-      if (auto hull = mergeIntervals(*target.interval, *source.interval))
-        target.interval = *hull;
-      else
+      if (!mergeIntervalInto(*target.interval, *source.interval))
         target.kind = CellKind::Unknown, target.interval.reset();
     }
     return;

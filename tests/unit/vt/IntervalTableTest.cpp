@@ -357,6 +357,10 @@ TEST(IntervalMerge, HullOfConvergingPaths) {
     if (got) {
       EXPECT_EQ(*got, *c.result) << got->toString();
     }
+    // The hull made in the target itself: the same, or the target left as it was.
+    APSIntInterval in = c.target;
+    EXPECT_EQ(mergeIntervalInto(in, c.source), c.result.has_value());
+    EXPECT_EQ(in, c.result ? *c.result : c.target) << in.toString();
   }
 }
 
