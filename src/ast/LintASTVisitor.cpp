@@ -85,10 +85,16 @@ public:
       if (llvm::isa<clang::DecompositionDecl>(node))
         return;
     const size_t h = static_cast<size_t>(H);
-    // The statement checks leave out an operand, the commonest node by far.
+    // The statement checks leave out an operand, the commonest node by far: with no other
+    // slot of the hook enabled, an operand has nothing to call.
     bool operand = false;
-    if constexpr (H == Hook::Stmt)
+    if constexpr (H == Hook::Stmt) {
+      if (enabledStart_[h] == enabledStart_[h + 1])
+        return;
       operand = isOperandOnWalk(node);
+      if (operand && operandSlots_.empty())
+        return;
+    }
     if (auditSlots_) {
       for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k) {
         if (operand && statementsOnly_[k])
@@ -102,10 +108,11 @@ public:
       return;
     }
     if constexpr (H == Hook::Stmt) {
-      for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
-        if (!operand || !statementsOnly_[k])
-          enabled_[k](analyzer, node);
-      return;
+      if (operand) {
+        for (auto *function : operandSlots_)
+          function(analyzer, node);
+        return;
+      }
     }
     for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
       enabled_[k](analyzer, node);
@@ -546,6 +553,11 @@ private:
         }
     }
     enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
+    const size_t stmt = static_cast<size_t>(Hook::Stmt);
+    operandSlots_.clear();
+    for (uint32_t k = enabledStart_[stmt]; k < enabledStart_[stmt + 1]; ++k)
+      if (!statementsOnly_[k])
+        operandSlots_.push_back(enabled_[k]);
   }
 
   const CheckRegistry &registry_;
@@ -587,6 +599,8 @@ private:
   /// Whether each entry of `enabled_` is a statement check (`CheckSlot::statementsOnly`).
   std::vector<uint8_t> statementsOnly_;
   uint32_t enabledStart_[kHookCount + 1] = {};
+  /// The enabled slots of the statement hook that an operand is given as well, in order.
+  std::vector<void (*)(LintASTAnalyzer &, const void *)> operandSlots_;
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
