@@ -13,6 +13,7 @@
 #include "core/ThreadState.h"
 #include "core/InternalError.h"
 #include "options/LintContext.h"
+#include "options/LintSuppressions.h"
 #include "pp/IdentifierClash.h"
 #include "queries/QueryOptionSupport.h"
 
@@ -89,6 +90,7 @@ void setCurrentASTContextSlot(clang::ASTContext *context) {
     for (void (*release)() : unitEndReleases)
       release();
   unitASTContext = context;
+  noteDecisionStateEdit();
 }
 void releaseAtUnitEnd(void (*release)()) {
   for (void (*known)() : unitEndReleases)

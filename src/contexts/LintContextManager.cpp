@@ -293,6 +293,11 @@ LintContext *LintContextManager::findContextForLocation(const UniversalLocation 
   return &contextAt(*unit, regionIndexFor(*unit, at));
 }
 
+void LintContextManager::layoutChanged() {
+  ++layout_;
+  noteDecisionStateEdit();
+}
+
 void LintContextManager::makeCurrent(Unit *unit, long index, LintContext &context) {
   if (&context != current_)
     replaySuppressionHistories(context);

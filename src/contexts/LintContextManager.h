@@ -244,7 +244,7 @@ private:
   // only in the layout it was found in (a source manager of an ended unit may come back
   // at the same address).
   uint64_t layout_ = 1;
-  void layoutChanged() { ++layout_; }
+  void layoutChanged();
   // The macro expansion entry last looked through (raw encodings `low` <= raw < `high`
   // of `macroManager`) and the raw encoding of its expansion location.
   uint64_t macroLayout_ = 0;

@@ -10,6 +10,9 @@
 #include "options/LintSuppressions.h"
 #include "options/SteppingRequests.h"
 
+#include "llvm/ADT/STLExtras.h"
+#include "llvm/ADT/SmallVector.h"
+
 namespace tarvex {
 
 namespace {
@@ -117,6 +120,30 @@ bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::
     const SuppressionState &top = c.suppressions().top();
     return set.isSubsetOf(top.suppressed) && set.isSubsetOf(top.library);
   });
+}
+
+MessageNumberSet numbersSilentInEveryContextOfUnit(const clang::SourceManager &sm) {
+  if (beyondSuppressions())
+    return {};
+  MessageNumberSet silent;
+  // Regions mostly hold one of a few sets (a library file entered or left): each set is
+  // taken in once.
+  llvm::SmallVector<const MessageNumberSet *, 4> taken;
+  const bool every = currentLint().contextManager().everyRegionOfUnit(sm, [&](const LintContext &c) {
+    if (c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_C) >= 2)
+      return false;
+    const SuppressionState &top = c.suppressions().top();
+    const MessageNumberSet &off = c.isLibraryRegion() ? top.library : top.suppressed;
+    if (llvm::any_of(taken, [&](const MessageNumberSet *set) { return *set == off; }))
+      return true;
+    if (taken.empty())
+      silent = off;
+    else
+      silent.eraseAll(off.complement());
+    taken.push_back(&off);
+    return !silent.empty(); // nothing left to find
+  });
+  return every ? silent : MessageNumberSet();
 }
 
 } // namespace tarvex

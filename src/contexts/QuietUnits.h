@@ -2,6 +2,8 @@
 // of the warning levels suppressed everywhere in the unit, and none of the debugging,
 // stepping and tracing settings that print what a walk does.
 #pragma once
+#include "core/MessageNumberSet.h"
+
 #include "llvm/ADT/ArrayRef.h"
 
 namespace clang {
@@ -43,5 +45,14 @@ bool messagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<un
 /// given, the unit files no special suppression, no hook action is defined and no lint
 /// comment steps. Holds until the next lint comment of the unit.
 bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers);
+
+/// The numbers that no context of the unit read through `sm` can issue, wherever a message
+/// stands in it: in each context each is suppressed (in a library region by the library
+/// level) and no '+' parameter pattern was given. Empty when no unit is open for `sm`,
+/// when a hook action or stepping in lint comments may act on messages or options, and
+/// when a context traces the sets its gate computes (^G) or its selection (^C at 2 or
+/// more), which the message decision would show. Special suppressions only take messages
+/// away and do not count here. Asked after the unit is parsed.
+MessageNumberSet numbersSilentInEveryContextOfUnit(const clang::SourceManager &sm);
 
 } // namespace tarvex

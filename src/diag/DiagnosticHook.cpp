@@ -6,6 +6,8 @@
 #include "diag/MessageParameters.h"
 #include "diag/LintDiagBuilder.h"
 #include "diag/catalogue/Catalogue.h"
+#include "ast/WalkExtensions.h"
+#include "contexts/QuietUnits.h"
 #include "core/FileNames.h"
 #include "core/Lint.h"
 #include "contexts/LintContextManager.h"
@@ -13,7 +15,9 @@
 #include "hooks/HookEvaluation.h"
 #include "hooks/HookRaisers.h"
 #include "options/LintContext.h"
+#include "options/LintSuppressions.h"
 
+#include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
 #include "clang/AST/Stmt.h"
 #include "clang/Basic/SourceManager.h"
@@ -24,6 +28,7 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace tarvex {
 
@@ -325,10 +330,74 @@ bool numberTestComesFirst(LintContext &context) {
   return context.suppressions().potentiallyActiveValid || !context.isOn(Flag::dbg_G);
 }
 
+/// The messages that the unit being walked drops unbuilt wherever they stand, by their
+/// diagnostic IDs: those the test below would drop at once for their number in every
+/// context of the unit. Worked out once the unit is parsed (its tree is published) and
+/// again after any edit of what the decisions read (the regions, a message state, the
+/// tree published). Constant-initialised, so that the test reaches it without a guard;
+/// the bits lie in the thread's `unitSilentWords`.
+struct UnitSilentMessages {
+  const LintContextManager *manager = nullptr;
+  const clang::SourceManager *sourceManager = nullptr;
+  uint64_t edits = ~uint64_t(0);
+  const uint64_t *words = nullptr; // a bit per ID from the first system diagnostic's on
+  unsigned ids = 0;                // how many IDs the bits cover; 0 when none is silent
+};
+constinit thread_local UnitSilentMessages unitSilentMessages;
+thread_local std::vector<uint64_t> unitSilentWords;
+
+void findUnitSilentMessages(UnitSilentMessages &silent, const LintContextManager &contexts,
+                            const clang::SourceManager &sm) {
+  silent.manager = &contexts;
+  silent.sourceManager = &sm;
+  silent.edits = decisionStateEdits();
+  silent.ids = 0;
+  const clang::ASTContext *tree = currentASTContextSlot();
+  if (!tree || &tree->getSourceManager() != &sm)
+    return;
+  const MessageNumberSet numbers = numbersSilentInEveryContextOfUnit(sm);
+  if (numbers.empty())
+    return;
+  std::vector<uint64_t> &words = unitSilentWords;
+  words.assign((diag::kNumSystemDiagnostics + 63) / 64, 0);
+  for (unsigned id = diag::kFirstSystemDiagnostic; id < diag::kEndSystemDiagnostics; ++id)
+    if (id != diag::custom_message && !isUnsuppressible(id) && diagnosticClassOf(id) != DiagnosticClass::Error &&
+        numbers.contains(messageNumberOf(id))) {
+      const unsigned index = id - diag::kFirstSystemDiagnostic;
+      words[index / 64] |= uint64_t(1) << (index % 64);
+    }
+  silent.words = words.data();
+  silent.ids = diag::kNumSystemDiagnostics;
+}
+
+/// The test before the location's context is selected: a bit test once the answer for the
+/// unit is known. Not made in quiet mode, whose own test comes first and counts nothing,
+/// nor while the context in force traces its selections.
+bool silentEverywhereInUnit(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc) {
+  if (loc.isInvalid() || !diags.hasSourceManager())
+    return false;
+  const clang::SourceManager &sm = diags.getSourceManager();
+  Lint &lint = currentLint();
+  LintContextManager &contexts = lint.contextManager();
+  UnitSilentMessages &silent = unitSilentMessages;
+  if (silent.edits != decisionStateEdits() || silent.sourceManager != &sm || silent.manager != &contexts)
+    findUnitSilentMessages(silent, contexts, sm);
+  const unsigned index = diagID - diag::kFirstSystemDiagnostic;
+  return diagID >= diag::kFirstSystemDiagnostic && index < silent.ids &&
+         ((silent.words[index / 64] >> (index % 64)) & 1) != 0 && !lint.quietMode &&
+         contexts.current().flag(Flag::dbg_C) < 2;
+}
+
 } // namespace
 
 bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
                          const void *anchor, const clang::NamedDecl *onlySymbol) {
+  if (silentEverywhereInUnit(diagID, diags, loc)) {
+    // As the number's test below: a dropped message takes its supplemental ones with it.
+    if (messageTypeOf(diagID) != MessageType::Supplemental)
+      previousMessageDropped = true;
+    return true;
+  }
   if (!isSystemDiagnostic(diagID) || diagID == diag::custom_message || isUnsuppressible(diagID) ||
       diagnosticClassOf(diagID) == DiagnosticClass::Error)
     return false;

@@ -46,11 +46,16 @@ void addWarningLevelMessages(MessageNumberSet &set, int level) {
   set.insertAll(warningLevelSets().levels[size_t(level)]);
 }
 
+void LintSuppressions::invalidatePotentiallyActiveSet() {
+  potentiallyActiveValid = false;
+  noteDecisionStateEdit();
+}
+
 void LintSuppressions::initSuppressions() {
   frames_.clear();
   frames_.emplace_back();
   potentiallyActive.clear();
-  potentiallyActiveValid = false;
+  invalidatePotentiallyActiveSet();
   setWarningLevel(3);
   setLibraryWarningLevel(1);
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/MessageNumberSet.h"
 
+#include <cstdint>
 #include <deque>
 
 namespace tarvex {
@@ -55,15 +56,27 @@ public:
 
   /// The cache of the potentially active set, owned here and computed by the pipeline
   /// (`canIssueAnyMessage`) when `potentiallyActiveValid` is false. Every change of the
-  /// suppressed or library set, a restore and a context break clear the flag.
+  /// suppressed or library set, a restore and a context break clear the flag, and count
+  /// as one edit of what the thread's message decisions read (`decisionStateEdits`).
   MessageNumberSet potentiallyActive;
   bool potentiallyActiveValid = false;
-  void invalidatePotentiallyActiveSet() { potentiallyActiveValid = false; }
+  void invalidatePotentiallyActiveSet();
 
 private:
   SuppressionState &frame() { return frames_.back(); }
   std::deque<SuppressionState> frames_;
 };
+
+namespace detail {
+inline constinit thread_local uint64_t decisionStateEditCount = 0;
+} // namespace detail
+
+/// How many times what the calling thread's message decisions read was edited: a message
+/// state of its contexts, the layout of units and regions, the syntax tree published for
+/// the unit being walked. An answer worked out from them is still good while this count
+/// stays the same.
+inline uint64_t decisionStateEdits() { return detail::decisionStateEditCount; }
+inline void noteDecisionStateEdit() { ++detail::decisionStateEditCount; }
 
 /// Merges the messages of warning level `level` (0..4) into `set`. The five level sets
 /// are built once per process.
