@@ -24,6 +24,9 @@ const char *parameterPatternKindWord(ParameterPatternKind kind) {
 bool ParameterPatterns::add(ParameterSuppression record, bool plus, const MessageNumberSet &frozen) {
   if (!plus)
     record.numbers.eraseAll(frozen);
+  // The characters the wildcard match gives a meaning: '*', '?', the escape '`' and the
+  // optional group's brackets.
+  record.literalPattern = record.pattern.find_first_of("*?`[]") == std::string::npos;
   std::vector<ParameterSuppression> &list = plus ? enable_ : suppress_;
   for (const ParameterSuppression &r : list)
     if (r.kind == record.kind && r.pattern == record.pattern && r.numbers == record.numbers)
@@ -139,7 +142,7 @@ int countRecord(unsigned number, const ParameterSuppression &r, const MessagePar
     break;
   case ParameterPatternKind::Symbol:
     for (const std::string &name : symbolNames.get())
-      count += matches(name, r.pattern);
+      count += r.literalPattern ? name == r.pattern : matches(name, r.pattern);
     if (env.stringsAsSymbols)
       for (const std::string &s : params.strings)
         count += matches(s, r.pattern);

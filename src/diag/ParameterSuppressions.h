@@ -45,6 +45,9 @@ struct ParameterSuppression {
   std::string pattern;
   MessageNumberSet numbers;
   ParameterPatternKind kind = ParameterPatternKind::Symbol;
+  /// The pattern holds no wildcard character: it matches a name only when the two are
+  /// equal (set when the record is added to a list).
+  bool literalPattern = false;
   /// The compiled query of the query kind (shared by every copy of the record).
   std::shared_ptr<const MessageQuery> query{};
 };

@@ -1,4 +1,9 @@
 #include "diag/ParameterSuppressions.h"
+#include "diag/MessageParameters.h"
+
+#include "clang/AST/Decl.h"
+#include "clang/Frontend/ASTUnit.h"
+#include "clang/Tooling/Tooling.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +87,40 @@ TEST(ParameterPatterns, KindsFollowTheLists) {
   EXPECT_TRUE(p.hasKind(ParameterPatternKind::Function));
   p.replay(p.suppressHistoryLength(), p.enableHistoryLength());
   EXPECT_TRUE(p.hasKind(ParameterPatternKind::Macro));
+}
+
+// A symbol pattern without wildcard characters is matched by comparing the names; it
+// counts as the wildcard match counts, which every other pattern still takes.
+TEST(ParameterPatterns, LiteralSymbolPatternsCountAsTheWildcardMatchDoes) {
+  std::unique_ptr<clang::ASTUnit> ast = clang::tooling::buildASTFromCodeWithArgs("int memcpy_like;", {"-w"}, "t.c");
+  ASSERT_TRUE(ast);
+  const clang::NamedDecl *symbol = nullptr;
+  for (const clang::Decl *d : ast->getASTContext().getTranslationUnitDecl()->decls())
+    if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(d); named && named->getName() == "memcpy_like")
+      symbol = named;
+  ASSERT_NE(symbol, nullptr);
+  MessageParameters params;
+  params.symbols.push_back(symbol);
+  const ParameterMatchEnvironment env;
+  struct Case {
+    const char *pattern;
+    bool literal;
+    int count;
+  } cases[] = {
+      {"memcpy_like", true, 1},   {"memcpy_lik", true, 0},  {"memcpy_likes", true, 0},
+      {"MEMCPY_LIKE", true, 0},   {"", true, 0},            {"mem*", false, 1},
+      {"m?mcpy_like", false, 1},  {"memcpy[_like]", false, 1}, {"memcpy_like]", false, 1},
+      {"`memcpy_like", false, 1}, {"memcpy[_lik]", false, 0},
+  };
+  for (const Case &c : cases) {
+    ParameterPatterns p;
+    ASSERT_TRUE(p.add(record(c.pattern, {534}), false, MessageNumberSet()));
+    const ParameterSuppression &added = p.suppressing().front();
+    EXPECT_EQ(added.literalPattern, c.literal) << c.pattern;
+    EXPECT_EQ(countParameterSuppressions(534, p.suppressing(), params, env), c.count) << c.pattern;
+    // The same record matched by the wildcard match.
+    std::vector<ParameterSuppression> matched{added};
+    matched.front().literalPattern = false;
+    EXPECT_EQ(countParameterSuppressions(534, matched, params, env), c.count) << c.pattern;
+  }
 }
