@@ -464,6 +464,11 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   bool internal = isInternalBuffer(info, type, number, context);
   if (dropsUnissuableNumber(context, number, type, unsuppressible, internal))
     return false;
+  // A supplemental message after a dropped one goes with it whatever the rest decides; only
+  // a hook that sees messages needs it built first.
+  if (type == MessageType::Supplemental && previousMessageDropped && !standaloneSupplementals &&
+      !messageEventWanted())
+    return false;
 
   params.clearKeepingRoom();
   llvm::SmallString<256> text;

@@ -189,4 +189,23 @@ TEST_F(UnitSilentMessages, QuietModeDropsWithoutTakingSupplementalsAlong) {
   EXPECT_TRUE(drops(kSupplemental, 5));
 }
 
+// Reported and decided: a supplemental message goes with a dropped message before it, and
+// stays after an issued one or where supplemental messages stand alone.
+TEST_F(UnitSilentMessages, ReportedSupplementalFollowsTheMessageBefore) {
+  test_support::runOption("+e831");
+  test_support::runOption("+e947");
+  test_support::runOption("-e945");
+  setCurrentASTContextSlot(&ast->getASTContext());
+  EXPECT_FALSE(issues(kThird, 5));
+  EXPECT_FALSE(issues(kSupplemental, 5));
+  {
+    StandaloneSupplementals standalone;
+    EXPECT_TRUE(issues(kSupplemental, 5));
+  }
+  EXPECT_TRUE(issues(kOther, 5));
+  EXPECT_TRUE(issues(kSupplemental, 5));
+  test_support::runOption("-e831");
+  EXPECT_FALSE(issues(kSupplemental, 5));
+}
+
 } // namespace
