@@ -1387,6 +1387,12 @@ private:
     clang::QualType type;
   };
   std::vector<HeapObject> heapObjectOf_;
+  /// The allocating expressions the walk has run: a pointer to what one made before
+  /// designates an older object when it runs again (see `newObjectAt`).
+  llvm::DenseSet<const clang::Expr *> allocationsRun_;
+  /// Each time one ran again, in order (the values of a call's arguments already walked
+  /// are brought up to date with those that ran while the later ones were walked).
+  std::vector<const clang::Expr *> allocationsRerun_;
   /// The new-expression that made the heap object of each member cell that has one.
   llvm::DenseMap<int, const clang::CXXNewExpr *> heapMemberSite_;
   llvm::DenseMap<const clang::Expr *, int> heapCellOf_;
@@ -1395,6 +1401,9 @@ private:
   /// The live heap cell of an allocation; -1 for none. A heap cell is escaped while it
   /// lives; on a path that deallocated its storage it is not (and unknown).
   int liveHeapCell(const clang::Expr *allocation) const;
+  /// Before `allocation` makes an object: the pointers to those it made before (on this
+  /// path) designate older ones.
+  void newObjectAt(const clang::Expr *allocation);
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;

@@ -163,7 +163,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     const bool allocator = libraryAllocator(libraryCallee, semantics);
     forgetEscaped(allocator);
     // realloc reaches the storage it is given (it may move or end it); free ends it below.
-    if (allocator && semantics->functionKind == FunctionKind_realloc && n >= 1 && values[0].allocation)
+    if (allocator && semantics->functionKind == FunctionKind_realloc && n >= 1 && values[0].allocation &&
+        values[0].older == ObjectAge::Newest)
       if (int id = liveHeapCell(values[0].allocation); id >= 0)
         forget(id);
   }
@@ -231,6 +232,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     if (kind == FunctionKind_malloc || kind == FunctionKind_calloc || kind == FunctionKind_realloc) {
       if (!semantics->r_null)
         result.kind = CellKind::NonNull;
+      newObjectAt(call);
       result.allocation = call;
       result.allocator = Allocator::Malloc;
       result.custody = Custody::Held;
@@ -350,6 +352,7 @@ ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const C
 void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallValues &values,
                    ArgumentTargets &targets, CellsBefore &before,
                    bool libraryCallee) {
+  size_t reruns = allocationsRerun_.size();
   for (size_t i = 0; i < args.size(); ++i) {
     argumentTarget(args[i], targets[i]);
     for (int id : targets[i].cells)
@@ -359,6 +362,12 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallV
     libraryMemberArgument_ = libraryCallee ? localMemberAddress(args[i]) : nullptr;
     values[i] = walkExpr(args[i]);
     libraryMemberArgument_ = saved;
+    // An allocation this argument ran again made another object: an earlier argument's
+    // pointer to what it made before designates an older one, as its variable does.
+    for (; reruns < allocationsRerun_.size(); ++reruns)
+      for (size_t j = 0; j < i; ++j)
+        if (values[j].allocation == allocationsRerun_[reruns] && ObjectAge::canAge(values[j].older))
+          ++values[j].older;
   }
 }
 
@@ -572,7 +581,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   // The callee's own variables end here.
   if (result.pointee && result.pointee->getParentFunctionOrMethod() == definition)
     result.pointee = nullptr;
-  endCells(mark, bound, result.allocation);
+  endCells(mark, bound, result.older == ObjectAge::Newest ? result.allocation : nullptr);
   if (isProgressShown(ProgressKind::SpecificWalk))
     reportRunProgress("--- " + callee->getNameAsString() + " returns " +
                           argumentText(result, std::nullopt) + "\n",

@@ -118,14 +118,16 @@ bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue 
 }
 
 void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at) {
-  // The storage's own cell is gone on this path.
-  if (int id = value.allocation ? liveHeapCell(value.allocation) : -1; id >= 0) {
+  // The storage's own cell is gone on this path (the cell of the newest object its
+  // allocation made).
+  const bool newest = value.allocation && value.older == ObjectAge::Newest;
+  if (int id = newest ? liveHeapCell(value.allocation) : -1; id >= 0) {
     Cell &c = state_.cells.write(id);
     setUnknown(c, IntegerType{});
     c.escaped = false;
   }
   // So are its members' (of an object a new-expression made).
-  if (value.allocation && !heapMemberSite_.empty())
+  if (newest && !heapMemberSite_.empty())
     forgetCellsOf(value.allocation);
   if (state_.dead)
     return;
@@ -135,11 +137,11 @@ void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at
   };
   if (value.source >= 0 && value.source < static_cast<int>(state_.cells.size()))
     mark(state_.cells.write(value.source));
-  // Other pointers to the same allocation.
-  if (value.allocation)
+  // Other pointers to the same object.
+  if (value.allocation && value.older != ObjectAge::OneOfSeveral)
     for (size_t i = 0; i < state_.cells.size(); ++i)
       if (const Cell &c = std::as_const(state_.cells)[i];
-          c.allocation == value.allocation && isPointerKind(c.kind))
+          c.allocation == value.allocation && c.older == value.older && isPointerKind(c.kind))
         mark(state_.cells.write(i));
 }
 

@@ -678,7 +678,8 @@ bool FunctionWalk::intoSameBuffer(const ExprValue &l, const ExprValue &r) {
     return false;
   return (l.pointee && l.pointee == r.pointee) ||
          (l.staticPointee && l.staticPointee == r.staticPointee) ||
-         (l.allocation && l.allocation == r.allocation && l.allocator != Allocator::None &&
+         (l.allocation && l.allocation == r.allocation && l.older == r.older &&
+          l.older != ObjectAge::OneOfSeveral && l.allocator != Allocator::None &&
           l.allocator == r.allocator);
 }
 
@@ -703,6 +704,7 @@ void FunctionWalk::holdStorageOf(int id, const ExprValue &other) {
   c.pointee = other.pointee;
   c.buffer = other.buffer;
   c.allocation = nullptr;
+  c.older = ObjectAge::Newest;
   c.allocator = Allocator::None;
   c.fixedStorage = other.fixedStorage;
   c.staticPointee = other.staticPointee;

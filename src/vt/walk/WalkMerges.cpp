@@ -267,7 +267,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth &&
          a.pendingSerial == b.pendingSerial &&
          a.overwritten == b.overwritten && a.overwrittenDepth == b.overwrittenDepth && a.file == b.file &&
-         a.real == b.real && a.member == b.member && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
+         a.real == b.real && a.member == b.member && a.older == b.older && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
 
 void mergeCell(Cell &target, const Cell &source) {
@@ -291,10 +291,13 @@ void mergeCell(Cell &target, const Cell &source) {
     // below: either may reach a deallocation.
     if (const clang::Expr *kept = keptDesignation(target, source, &Cell::allocation)) {
       if (kept == source.allocation)
-        target.allocation = kept, target.allocator = source.allocator;
+        target.allocation = kept, target.allocator = source.allocator, target.older = source.older;
     } else if (!target.allocation || !source.allocation || target.allocator == source.allocator) {
       target.allocation = nullptr, target.allocator = Allocator::None;
+      target.older = ObjectAge::Newest;
     }
+  } else if (target.older != source.older) {
+    target.older = ObjectAge::OneOfSeveral;
   }
   if (target.life != source.life) {
     target.life = Life::PossiblyFreed;
@@ -446,6 +449,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
   ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
   cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
+  ca.older = a.older, cb.older = b.older;
   ca.origins = a.origins, cb.origins = b.origins;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.staticPointee = a.staticPointee, cb.staticPointee = b.staticPointee;
@@ -464,6 +468,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.real = ca.real;
   r.member = ca.member;
   r.allocation = ca.allocation;
+  r.older = ca.older;
   r.allocator = ca.allocator;
   r.origins = ca.origins;
   r.custody = ca.custody;

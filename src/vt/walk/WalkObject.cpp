@@ -239,9 +239,20 @@ int FunctionWalk::liveHeapCell(const clang::Expr *allocation) const {
   return id >= 0 && state_.cells[id].escaped ? id : -1;
 }
 
+void FunctionWalk::newObjectAt(const clang::Expr *allocation) {
+  if (allocationsRun_.insert(allocation).second)
+    return;
+  allocationsRerun_.push_back(allocation);
+  for (size_t i = 0; i < state_.cells.size(); ++i)
+    if (const Cell &c = std::as_const(state_.cells)[i];
+        c.allocation == allocation && ObjectAge::canAge(c.older))
+      ++state_.cells.write(i).older;
+}
+
 bool FunctionWalk::designatesAllocationStart(const Cell &c) {
+  // The heap cell of an allocation holds its newest object.
   return (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull) && c.allocation &&
-         c.life == Life::Alive && c.fixedStorage == FixedStorage::None && !c.pointee &&
+         c.older == ObjectAge::Newest && c.life == Life::Alive && c.fixedStorage == FixedStorage::None && !c.pointee &&
          (!c.buffer || (c.buffer->single && c.buffer->offset.isZero() == TriState::Yes));
 }
 
@@ -260,7 +271,7 @@ Tag FunctionWalk::storageTagOf(const Cell &c) const {
                                                 size_t(it->second) < state_.cells.size() &&
                                                 declOf_[it->second] == c.pointee)
       return Tag(it->second + 1);
-  return c.allocation ? Tag(liveHeapCell(c.allocation) + 1) : 0;
+  return c.allocation && c.older == ObjectAge::Newest ? Tag(liveHeapCell(c.allocation) + 1) : 0;
 }
 
 void FunctionWalk::addArrayCell(const clang::VarDecl *v) {
@@ -603,7 +614,7 @@ std::optional<ExprValue> FunctionWalk::pointedValue(const ExprValue &v) const {
 Cell FunctionWalk::pointerCell(const ExprValue &v) {
   Cell c;
   c.kind = v.kind, c.pointee = v.pointee, c.buffer = v.buffer, c.allocation = v.allocation;
-  c.allocator = v.allocator, c.life = v.life, c.fixedStorage = v.fixedStorage;
+  c.older = v.older, c.allocator = v.allocator, c.life = v.life, c.fixedStorage = v.fixedStorage;
   return c;
 }
 
@@ -623,6 +634,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.buffer.reset();
   c.pointee = nullptr;
   c.allocation = nullptr;
+  c.older = ObjectAge::Newest;
   c.allocator = Allocator::None;
   c.origins = {};
   c.site = nullptr;

@@ -103,6 +103,16 @@ namespace Custody {
 constexpr uint8_t None = 0, Held = 1, Possible = 2;
 }
 
+/// One allocating expression runs again in a loop or in each call of the function that
+/// holds it, and makes another object each time: a pointer to storage it made counts the
+/// objects the expression made since (0: its newest). Where paths met with different
+/// objects of one expression the pointer designates one of them, no longer known.
+namespace ObjectAge {
+constexpr uint32_t Newest = 0, OneOfSeveral = UINT32_MAX;
+/// Whether a pointer's object can grow older (not one of several, not at the last count).
+constexpr bool canAge(uint32_t older) { return older < OneOfSeveral - 1; }
+}
+
 /// Whether the storage a pointer points to was deallocated: on every path that reaches
 /// this point, or on some of them.
 namespace Life {
@@ -188,6 +198,8 @@ struct CellFacts {
   /// The field a pointer to member designates, or the function a function pointer
   /// designates (see `FunctionWalk::memberLocator`); 0 for none.
   uint32_t member = 0;
+  /// Which of the objects made at `allocation` the pointer designates (see `ObjectAge`).
+  uint32_t older = ObjectAge::Newest;
 };
 static_assert(std::is_trivially_copyable_v<CellFacts>);
 
@@ -371,6 +383,8 @@ struct ExprValue {
   uint32_t history = 0;
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
+  /// Which object made at `allocation` (see `ObjectAge`).
+  uint32_t older = ObjectAge::Newest;
   std::optional<APSIntInterval> interval;
   SharedOptional<Buffer> buffer;
   const clang::VarDecl *pointee = nullptr;

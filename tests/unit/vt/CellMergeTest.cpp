@@ -104,6 +104,7 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
       {"pendingDepth", [](Cell &c) { c.pendingDepth = 2; }},
       {"file", [](Cell &c) { c.file = 2; }},
       {"member", [](Cell &c) { c.member = 1; }},
+      {"older", [](Cell &c) { c.older = 1; }},
   };
   Cell base = integer(0, 7);
   base.buffer = Buffer{8, 1, range(0, 0, 64), false};
@@ -113,6 +114,47 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
     c.change(changed);
     EXPECT_FALSE(sameCell(base, changed)) << c.field;
     EXPECT_FALSE(sameCell(changed, base)) << c.field;
+  }
+}
+
+// Two objects of one allocating expression (made by two calls of a function, or in two
+// passes of a loop): where the paths meet, which one the pointer designates is known only
+// when they agree.
+TEST(CellMerge, ObjectsOfOneAllocationStayApart) {
+  int sites[2];
+  const auto *site = reinterpret_cast<const clang::Expr *>(&sites[0]);
+  const auto *other = reinterpret_cast<const clang::Expr *>(&sites[1]);
+  auto object = [](const clang::Expr *allocation, uint32_t older) {
+    Cell c;
+    c.kind = CellKind::NonNull;
+    c.allocation = allocation;
+    c.allocator = Allocator::Malloc;
+    c.older = older;
+    return c;
+  };
+  Cell null;
+  null.kind = CellKind::Null;
+  const struct {
+    const char *name;
+    Cell target, source;
+    const clang::Expr *allocation;
+    uint32_t older;
+  } cases[] = {
+      {"the same object", object(site, 2), object(site, 2), site, 2},
+      {"the newest and an older one", object(site, 0), object(site, 1), site, ObjectAge::OneOfSeveral},
+      {"an older one and the newest", object(site, 1), object(site, 0), site, ObjectAge::OneOfSeveral},
+      {"one of several stays so", object(site, ObjectAge::OneOfSeveral), object(site, 0), site,
+       ObjectAge::OneOfSeveral},
+      {"null on the first path keeps the other's object", null, object(site, 3), site, 3},
+      {"null on the second path keeps the first's object", object(site, 3), null, site, 3},
+      {"two expressions of one kind: neither", object(site, 1), object(other, 0), nullptr,
+       ObjectAge::Newest},
+  };
+  for (const auto &c : cases) {
+    Cell merged = c.target;
+    mergeCell(merged, c.source);
+    EXPECT_EQ(merged.allocation, c.allocation) << c.name;
+    EXPECT_EQ(merged.older, c.older) << c.name;
   }
 }
 
