@@ -330,6 +330,30 @@ bool numberTestComesFirst(LintContext &context) {
   return context.suppressions().potentiallyActiveValid || !context.isOn(Flag::dbg_G);
 }
 
+/// What the test before a message is built reads of a system record: its number, its type,
+/// and whether that test may drop it at all (not the custom message, not an unsuppressible
+/// message or an error, and numbered). The catalogue is fixed: the table is made once, at
+/// the first test, and read with one index instead of four lookups.
+struct UnbuiltDropRecord {
+  uint16_t number = 0;
+  MessageType type = MessageType::None;
+  bool droppable = false;
+};
+const UnbuiltDropRecord &unbuiltDropRecordOf(unsigned diagID) {
+  static const std::vector<UnbuiltDropRecord> table = [] {
+    std::vector<UnbuiltDropRecord> records(diag::kNumSystemDiagnostics);
+    for (unsigned id = diag::kFirstSystemDiagnostic; id < diag::kEndSystemDiagnostics; ++id) {
+      UnbuiltDropRecord &r = records[id - diag::kFirstSystemDiagnostic];
+      r.number = uint16_t(messageNumberOf(id));
+      r.type = messageTypeOf(id);
+      r.droppable = id != diag::custom_message && !isUnsuppressible(id) &&
+                    diagnosticClassOf(id) != DiagnosticClass::Error && r.number != 0;
+    }
+    return records;
+  }();
+  return table[diagID - diag::kFirstSystemDiagnostic];
+}
+
 /// The messages that the unit being walked drops unbuilt wherever they stand, by their
 /// diagnostic IDs: those the test below would drop at once for their number in every
 /// context of the unit. Worked out once the unit is parsed (its tree is published) and
@@ -361,8 +385,7 @@ void findUnitSilentMessages(UnitSilentMessages &silent, const LintContextManager
   std::vector<uint64_t> &words = unitSilentWords;
   words.assign((diag::kNumSystemDiagnostics + 63) / 64, 0);
   for (unsigned id = diag::kFirstSystemDiagnostic; id < diag::kEndSystemDiagnostics; ++id)
-    if (id != diag::custom_message && !isUnsuppressible(id) && diagnosticClassOf(id) != DiagnosticClass::Error &&
-        numbers.contains(messageNumberOf(id))) {
+    if (const UnbuiltDropRecord &r = unbuiltDropRecordOf(id); r.droppable && numbers.contains(r.number)) {
       const unsigned index = id - diag::kFirstSystemDiagnostic;
       words[index / 64] |= uint64_t(1) << (index % 64);
     }
@@ -392,25 +415,25 @@ bool silentEverywhereInUnit(unsigned diagID, const clang::DiagnosticsEngine &dia
 
 bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
                          const void *anchor, const clang::NamedDecl *onlySymbol) {
+  if (!isSystemDiagnostic(diagID))
+    return false;
+  const UnbuiltDropRecord &record = unbuiltDropRecordOf(diagID);
+  if (!record.droppable)
+    return false;
+  const MessageType type = record.type;
   if (silentEverywhereInUnit(diagID, diags, loc)) {
     // As the number's test below: a dropped message takes its supplemental ones with it.
-    if (messageTypeOf(diagID) != MessageType::Supplemental)
+    if (type != MessageType::Supplemental)
       previousMessageDropped = true;
     return true;
   }
-  if (!isSystemDiagnostic(diagID) || diagID == diag::custom_message || isUnsuppressible(diagID) ||
-      diagnosticClassOf(diagID) == DiagnosticClass::Error)
-    return false;
-  const unsigned number = messageNumberOf(diagID);
-  if (number == 0)
-    return false;
+  const unsigned number = record.number;
   LintContextManager &contexts = currentLint().contextManager();
   const LintContextManager::Position contextBefore = contexts.position();
   if (diags.hasSourceManager() && loc.isValid())
     contexts.selectContextForLocation(false, UniversalLocation(loc, &diags.getSourceManager()));
   auto switchBack = llvm::make_scope_exit([&] { contexts.switchToPosition(contextBefore); });
   LintContext &context = contexts.current();
-  const MessageType type = messageTypeOf(diagID);
   if (quietModeDrops(context, type))
     return true;
   if (!numberTestComesFirst(context))
