@@ -2,6 +2,7 @@
 
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/NodeKeyInfo.h"
 #include "ast/StatementServices.h"
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
@@ -35,7 +36,7 @@ EssentialType sized(Cat category, uint64_t width) {
 /// The per-unit cache: answers by node, dropped when the unit's walk ends.
 struct EssentialTypeCache {
   const clang::ASTContext *context = nullptr;
-  llvm::DenseMap<const clang::Expr *, EssentialType> types;
+  llvm::DenseMap<const clang::Expr *, EssentialType, NodeKeyInfo<clang::Expr>> types;
 };
 thread_local EssentialTypeCache cache;
 

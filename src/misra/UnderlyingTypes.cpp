@@ -3,6 +3,7 @@
 #include "ast/AncestorSearch.h"
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/NodeKeyInfo.h"
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 #include "strong/StrongTypeOf.h"
@@ -44,17 +45,19 @@ clang::QualType smallestHolding(const llvm::APSInt &value, bool isSigned,
   return context.getIntTypeForBitwidth(target.getTypeWidth(least), isSigned);
 }
 
+using UnderlyingTypeMap = llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, clang::QualType,
+                                         NodeNumberKeyInfo<clang::Expr>>;
+
 /// The underlying types of the unit's expressions found so far: each operator's depends on
 /// its operands', so that without them a chain of n operators costs the square of n at each
 /// of its n operators. Keyed by the expression and the interpretation switches in force.
 struct UnderlyingTypeMemo {
   unsigned generation = ~0u;
-  llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, clang::QualType> types;
+  UnderlyingTypeMap types;
 };
 thread_local UnderlyingTypeMemo memo;
 
-llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, clang::QualType> &
-memoOfUnit(const clang::ASTContext &context) {
+UnderlyingTypeMap &memoOfUnit(const clang::ASTContext &context) {
   if (const unsigned generation = unitGeneration(context); memo.generation != generation) {
     memo.types.clear();
     memo.generation = generation;

@@ -1,6 +1,7 @@
 #include "strong/StrongTypeOf.h"
 
 #include "ast/ExpressionServices.h"
+#include "ast/NodeKeyInfo.h"
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
 #include "core/UniversalLocation.h"
@@ -157,7 +158,9 @@ struct OperatorTypeMemo {
   unsigned generation = ~0u;
   uint64_t revision = ~uint64_t(0);
   const StrongTypes *registry = nullptr;
-  llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, StrongType *> types;
+  llvm::DenseMap<std::pair<const clang::Expr *, unsigned>, StrongType *,
+                 NodeNumberKeyInfo<clang::Expr>>
+      types;
 };
 thread_local OperatorTypeMemo operatorTypes;
 
