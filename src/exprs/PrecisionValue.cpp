@@ -3,6 +3,7 @@
 #include "core/InternalError.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tarvex {
 
@@ -88,7 +89,37 @@ void checkPrecisionValue(const PrecisionValue &value) {
   TRVX_CHECK((value.zero & value.one).isZero());
 }
 
-void updatePrecisionBits(PrecisionValue &value) {
+namespace {
+
+/// The lowest `width` bits of a word, 1 <= width <= 64.
+uint64_t lowBitsMask(uint64_t width) { return ~uint64_t(0) >> (64 - width); }
+
+/// The bits a `width`-bit two's complement value `bits` needs, its sign included.
+unsigned significantBits(uint64_t bits, unsigned width) {
+  const int64_t value = int64_t(bits << (64 - width)) >> (64 - width);
+  const int signBits = value < 0 ? std::countl_one(uint64_t(value)) : std::countl_zero(uint64_t(value));
+  return unsigned(64 - signBits + 1);
+}
+
+/// The counts of a value of at most 64 bits, worked out on one machine word: most values
+/// are that narrow, and their bounds need no allocation.
+void updateNarrowPrecisionBits(PrecisionValue &value) {
+  const unsigned width = value.width();
+  const uint64_t mask = lowBitsMask(width);
+  const uint64_t zero = value.zero.getZExtValue(), one = value.one.getZExtValue();
+  if (!value.isSigned) {
+    value.lowBits = value.highBits = unsigned(std::bit_width(~zero & mask));
+    return;
+  }
+  const uint64_t sign = uint64_t(1) << (width - 1);
+  const uint64_t minimum = one | (~zero & sign), maximum = (one | (~sign & mask)) & ~zero;
+  unsigned m = std::max(significantBits(minimum, width), significantBits(maximum, width));
+  value.lowBits = value.highBits = m == 0 ? 0 : m - 1;
+}
+
+} // namespace
+
+void updatePrecisionBitsOnAnyWidth(PrecisionValue &value) {
   if (!value.isSigned) {
     value.lowBits = value.highBits = (~value.zero).getActiveBits();
     return;
@@ -96,6 +127,13 @@ void updatePrecisionBits(PrecisionValue &value) {
   unsigned m = std::max(minimumValue(value).getSignificantBits(),
                         maximumValue(value).getSignificantBits());
   value.lowBits = value.highBits = m == 0 ? 0 : m - 1;
+}
+
+void updatePrecisionBits(PrecisionValue &value) {
+  if (value.width() >= 1 && value.width() <= 64)
+    updateNarrowPrecisionBits(value);
+  else
+    updatePrecisionBitsOnAnyWidth(value);
 }
 
 llvm::APInt signBitMask(const PrecisionValue &value, bool restricted, unsigned index) {
@@ -185,7 +223,32 @@ uint32_t precisionBits(const PrecisionValue &value, bool magnitudeOnly, unsigned
   return (index == 0 ? value.lowBits : value.highBits) + (value.isSigned && !magnitudeOnly);
 }
 
-bool canRepresentPrecisionValue(const PrecisionValue &a, const PrecisionValue &b) {
+namespace {
+
+/// `canRepresentPrecisionValue` for two values of one signedness and at most 64 bits each,
+/// on machine words.
+bool canRepresentNarrowPrecisionValue(const PrecisionValue &a, const PrecisionValue &b) {
+  const unsigned aw = a.width(), bw = b.width();
+  const uint64_t aZero = a.zero.getZExtValue(), aOne = a.one.getZExtValue();
+  const uint64_t bZero = b.zero.getZExtValue(), bOne = b.one.getZExtValue();
+  const uint64_t bMask = lowBitsMask(bw);
+  if (a.isSigned) {
+    const uint64_t sign = uint64_t(1) << (bw - 1);
+    const uint64_t maximum = (bOne | (~sign & bMask)) & ~bZero, minimum = bOne | (~bZero & sign);
+    if (significantBits(maximum, bw) > aw || significantBits(minimum, bw) > aw)
+      return false;
+    const uint64_t common = lowBitsMask(std::min(aw, bw));
+    return (((aOne & bZero) | (bOne & aZero)) & common) == 0;
+  }
+  if (unsigned(std::bit_width(~bZero & bMask)) > aw)
+    return false;
+  // Above its width each value is known 0.
+  const uint64_t aZeroAbove = aZero | ~lowBitsMask(aw), bZeroAbove = bZero | ~bMask;
+  return (aOne & bZeroAbove) == 0 && (bOne & aZeroAbove) == 0;
+}
+
+/// `canRepresentPrecisionValue`, on machine words for narrow values when `words`.
+bool canRepresent(const PrecisionValue &a, const PrecisionValue &b, bool words) {
   checkPrecisionValue(a);
   checkPrecisionValue(b);
   if (a.highBits < b.lowBits)
@@ -196,16 +259,18 @@ bool canRepresentPrecisionValue(const PrecisionValue &a, const PrecisionValue &b
     PrecisionValue positive = a;
     positive.zero.setBit(a.width() - 1);
     positive.isSigned = false;
-    return canRepresentPrecisionValue(positive, b);
+    return canRepresent(positive, b, words);
   }
   if (!a.isSigned && b.isSigned) {
     if (signBitMayBeSet(b))
       return false;
     PrecisionValue unsignedB = b;
     unsignedB.isSigned = false;
-    return canRepresentPrecisionValue(a, unsignedB);
+    return canRepresent(a, unsignedB, words);
   }
   unsigned aw = a.width(), bw = b.width();
+  if (words && aw <= 64 && bw <= 64)
+    return canRepresentNarrowPrecisionValue(a, b);
   if (a.isSigned) {
     if (maximumValue(b).getSignificantBits() > aw || minimumValue(b).getSignificantBits() > aw)
       return false;
@@ -221,7 +286,46 @@ bool canRepresentPrecisionValue(const PrecisionValue &a, const PrecisionValue &b
   return compatibleMasks(aZero, a.one.zext(n), bZero, b.one.zext(n));
 }
 
-bool isPrecisionValueWithin(const PrecisionValue &a, const PrecisionValue &b) {
+} // namespace
+
+bool canRepresentPrecisionValue(const PrecisionValue &a, const PrecisionValue &b) {
+  return canRepresent(a, b, true);
+}
+
+bool canRepresentPrecisionValueOnAnyWidth(const PrecisionValue &a, const PrecisionValue &b) {
+  return canRepresent(a, b, false);
+}
+
+namespace {
+
+/// `isPrecisionValueWithin` for two values of one signedness and at most 64 bits each, on
+/// machine words: each bound cut to its estimate and extended, then compared.
+bool isNarrowPrecisionValueWithin(const PrecisionValue &a, const PrecisionValue &b) {
+  const bool isSigned = a.isSigned;
+  auto signBit = [&](const PrecisionValue &value, uint32_t estimate) {
+    if (!isSigned)
+      return uint64_t(0);
+    uint64_t position = std::clamp<uint64_t>(1 + uint64_t(estimate), 1, value.width());
+    return uint64_t(1) << (position - 1);
+  };
+  auto cutAndExtend = [&](uint64_t bits, unsigned width, uint32_t estimate) {
+    uint64_t cut = std::max<uint64_t>(std::min<uint64_t>(width, uint64_t(isSigned) + estimate), 1);
+    bits &= lowBitsMask(cut);
+    if (isSigned && cut < 64 && (bits >> (cut - 1)) & 1)
+      bits |= ~lowBitsMask(cut);
+    return bits;
+  };
+  const uint64_t aSign = signBit(a, a.lowBits), bSign = signBit(b, b.highBits);
+  const uint64_t aZero = a.zero.getZExtValue(), bZero = b.zero.getZExtValue();
+  const uint64_t minimum = a.one.getZExtValue() | (~aZero & aSign);
+  const uint64_t maximum = (b.one.getZExtValue() | (~bSign & lowBitsMask(b.width()))) & ~bZero;
+  const uint64_t m = cutAndExtend(minimum, a.width(), a.lowBits);
+  const uint64_t big = cutAndExtend(maximum, b.width(), b.highBits);
+  return isSigned ? int64_t(m) < int64_t(big) : m < big;
+}
+
+/// `isPrecisionValueWithin`, on machine words for narrow values when `words`.
+bool isWithin(const PrecisionValue &a, const PrecisionValue &b, bool words) {
   checkPrecisionValue(a);
   checkPrecisionValue(b);
   if (a.isSigned != b.isSigned) {
@@ -229,9 +333,11 @@ bool isPrecisionValueWithin(const PrecisionValue &a, const PrecisionValue &b) {
       return false;
     PrecisionValue ua = a, ub = b;
     ua.isSigned = ub.isSigned = false;
-    return isPrecisionValueWithin(ua, ub);
+    return isWithin(ua, ub, words);
   }
   bool isSigned = a.isSigned;
+  if (words && a.width() <= 64 && b.width() <= 64)
+    return isNarrowPrecisionValueWithin(a, b);
   unsigned n = std::max(a.width(), b.width());
   auto cutAndExtend = [&](llvm::APInt bits, unsigned width, uint32_t estimate) {
     uint64_t cut = std::min<uint64_t>(width, uint64_t(isSigned) + estimate);
@@ -242,6 +348,16 @@ bool isPrecisionValueWithin(const PrecisionValue &a, const PrecisionValue &b) {
   llvm::APInt m = cutAndExtend(minimumValue(a, true, 0), a.width(), a.lowBits);
   llvm::APInt big = cutAndExtend(maximumValue(b, true, 1), b.width(), b.highBits);
   return isSigned ? m.slt(big) : m.ult(big);
+}
+
+} // namespace
+
+bool isPrecisionValueWithin(const PrecisionValue &a, const PrecisionValue &b) {
+  return isWithin(a, b, true);
+}
+
+bool isPrecisionValueWithinOnAnyWidth(const PrecisionValue &a, const PrecisionValue &b) {
+  return isWithin(a, b, false);
 }
 
 std::string precisionValueToString(const PrecisionValue &value) {

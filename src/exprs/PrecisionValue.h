@@ -50,6 +50,13 @@ bool canRepresentPrecisionValue(const PrecisionValue &a, const PrecisionValue &b
 /// Whether the smallest member of `a` (within its lower estimate) lies below the largest
 /// member of `b` (within its upper estimate).
 bool isPrecisionValueWithin(const PrecisionValue &a, const PrecisionValue &b);
+/// The answers of `updatePrecisionBits`, `canRepresentPrecisionValue` and
+/// `isPrecisionValueWithin` worked out on integers of any width, as those work them out for
+/// values wider than 64 bits (narrower ones take machine words): the tests hold both ways to
+/// one answer.
+void updatePrecisionBitsOnAnyWidth(PrecisionValue &value);
+bool canRepresentPrecisionValueOnAnyWidth(const PrecisionValue &a, const PrecisionValue &b);
+bool isPrecisionValueWithinOnAnyWidth(const PrecisionValue &a, const PrecisionValue &b);
 /// "U8_0000????": signedness, width, "_", the bits from the top (1, 0, ? unknown; "." for
 /// the sign and extension bits above the lower estimate of a signed value).
 std::string precisionValueToString(const PrecisionValue &value);

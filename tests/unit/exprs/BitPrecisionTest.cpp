@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace tarvex;
 
 namespace {
@@ -135,6 +139,133 @@ TEST(PrecisionValue, CountsAndBounds) {
   PrecisionValue topSet = pattern("1???????");
   EXPECT_FALSE(isKnownNegative(topSet));
   EXPECT_FALSE(signBitMayBeSet(topSet));
+}
+
+std::pair<uint32_t, uint32_t> countsOnAnyWidth(PrecisionValue value) {
+  updatePrecisionBitsOnAnyWidth(value);
+  return {value.lowBits, value.highBits};
+}
+
+// Values of up to 64 bits are worked out on machine words, wider ones on integers of any
+// width: both ways give one answer.
+TEST(PrecisionValue, CountsOnWordsAreThoseOfAnyWidth) {
+  // Every pattern of up to five bits, then patterns of a simple generator up to 130 bits.
+  for (unsigned width = 1; width <= 5; ++width) {
+    unsigned patterns = 1;
+    for (unsigned k = 0; k < width; ++k)
+      patterns *= 3;
+    for (unsigned n = 0; n < patterns; ++n) {
+      std::string bits;
+      for (unsigned k = 0, rest = n; k < width; ++k, rest /= 3)
+        bits += "01?"[rest % 3];
+      for (bool isSigned : {false, true}) {
+        PrecisionValue value = pattern(bits, isSigned);
+        EXPECT_EQ(std::make_pair(value.lowBits, value.highBits), countsOnAnyWidth(value))
+            << bits << (isSigned ? " signed" : " unsigned");
+      }
+    }
+  }
+  uint64_t seed = 0x9e3779b97f4a7c15u;
+  for (unsigned width = 6; width <= 130; ++width)
+    for (unsigned n = 0; n < 40; ++n) {
+      std::string bits;
+      for (unsigned k = 0; k < width; ++k) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        // Runs of one kind near the top, as widened values have.
+        bits += "01?"[k < n % 8 ? n % 3 : (seed >> 33) % 3];
+      }
+      for (bool isSigned : {false, true}) {
+        PrecisionValue value = pattern(bits, isSigned);
+        EXPECT_EQ(std::make_pair(value.lowBits, value.highBits), countsOnAnyWidth(value))
+            << bits << (isSigned ? " signed" : " unsigned");
+      }
+    }
+  const struct {
+    PrecisionValue value;
+    uint32_t bits;
+  } cases[] = {
+      {PrecisionValue::allUnknown(1, false), 1},
+      {PrecisionValue::allUnknown(1, true), 0},
+      {PrecisionValue::allUnknown(64, false), 64},
+      {PrecisionValue::allUnknown(64, true), 63},
+      {PrecisionValue::allUnknown(65, true), 64},
+      {PrecisionValue::constant(llvm::APInt::getAllOnes(64), true), 0},
+      {PrecisionValue::constant(llvm::APInt::getSignedMinValue(64), true), 63},
+      {PrecisionValue::constant(llvm::APInt(64, 0), false), 0},
+      {PrecisionValue::constant(llvm::APInt(32, 5), true), 3},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.value.lowBits, c.bits) << precisionValueToString(c.value);
+    EXPECT_EQ(c.value.highBits, c.bits) << precisionValueToString(c.value);
+  }
+}
+
+/// Every pattern of up to three bits, then patterns of a simple generator at the widths
+/// around the word sizes, with runs of one kind near the top as widened values have.
+std::vector<std::string> patternsOfManyWidths() {
+  std::vector<std::string> patterns;
+  for (unsigned width = 1; width <= 3; ++width) {
+    unsigned count = width == 1 ? 3 : width == 2 ? 9 : 27;
+    for (unsigned n = 0; n < count; ++n) {
+      std::string bits;
+      for (unsigned k = 0, rest = n; k < width; ++k, rest /= 3)
+        bits += "01?"[rest % 3];
+      patterns.push_back(bits);
+    }
+  }
+  uint64_t seed = 0x2545f4914f6cdd1du;
+  for (unsigned width : {7u, 8u, 16u, 31u, 32u, 33u, 63u, 64u, 65u, 128u})
+    for (unsigned n = 0; n < 12; ++n) {
+      std::string bits;
+      for (unsigned k = 0; k < width; ++k) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        bits += "01?"[k < n % 6 ? n % 3 : (seed >> 33) % 3];
+      }
+      patterns.push_back(bits);
+    }
+  return patterns;
+}
+
+TEST(PrecisionValue, WithinOnWordsIsThatOfAnyWidth) {
+  const std::vector<std::string> patterns = patternsOfManyWidths();
+  for (bool isSigned : {false, true})
+    for (const std::string &first : patterns)
+      for (const std::string &second : patterns) {
+        const PrecisionValue a = pattern(first, isSigned), b = pattern(second, isSigned);
+        std::vector<uint32_t> lows = {a.lowBits}, highs = {b.highBits};
+        if (first.size() <= 3 && second.size() <= 3) {
+          // The estimates as arithmetic leaves them, below and above the bits.
+          lows.insert(lows.end(), {0u, 1u, 2u, unsigned(first.size()) + 1});
+          highs.insert(highs.end(), {0u, 1u, 3u, unsigned(second.size()) + 2});
+        }
+        for (uint32_t low : lows)
+          for (uint32_t high : highs) {
+            PrecisionValue least = a, greatest = b;
+            least.lowBits = low;
+            greatest.highBits = high;
+            EXPECT_EQ(isPrecisionValueWithin(least, greatest),
+                      isPrecisionValueWithinOnAnyWidth(least, greatest))
+                << first << " " << low << " / " << second << " " << high
+                << (isSigned ? " signed" : " unsigned");
+          }
+      }
+}
+
+TEST(PrecisionValue, RepresentabilityOnWordsIsThatOfAnyWidth) {
+  const std::vector<std::string> patterns = patternsOfManyWidths();
+  for (bool aSigned : {false, true})
+    for (bool bSigned : {false, true})
+      for (const std::string &first : patterns)
+        for (const std::string &second : patterns) {
+          PrecisionValue a = pattern(first, aSigned), b = pattern(second, bSigned);
+          EXPECT_EQ(canRepresentPrecisionValue(a, b), canRepresentPrecisionValueOnAnyWidth(a, b))
+              << first << (aSigned ? " signed" : " unsigned") << " / " << second
+              << (bSigned ? " signed" : " unsigned");
+          // A lower estimate within what `a` holds: the bounds and the masks decide.
+          b.lowBits = std::min(b.lowBits, a.highBits);
+          EXPECT_EQ(canRepresentPrecisionValue(a, b), canRepresentPrecisionValueOnAnyWidth(a, b))
+              << first << " / " << second << " estimate " << b.lowBits;
+        }
 }
 
 TEST(PrecisionValue, Conversions) {
