@@ -24,7 +24,8 @@ TaUnitLockState TaUnitLockState::lockedEntriesOf(const TaUnitLockState &other) {
       copy.group = 0;
       result.entries_.push_back(copy);
     }
-  result.computeHeldSets();
+  if (!result.entries_.empty())
+    result.computeHeldSets();
   return result;
 }
 
@@ -68,6 +69,16 @@ void TaUnitLockState::computeHeldSets() {
 }
 
 const BitSet &TaUnitLockState::heldSet(AccessKind kind) {
+  // Most paths hold nothing: they share one empty pair of sets (what computeHeldSets makes
+  // of no entries) and so keep no words of their own that each copy of the path would copy.
+  if (entries_.empty()) {
+    static const BitSet none = [] {
+      BitSet set;
+      set.setBit(0, false);
+      return set;
+    }();
+    return none;
+  }
   computeHeldSets();
   return isWriteKind(kind) ? exclusive_ : held_;
 }

@@ -38,7 +38,8 @@ public:
   TaUnitLockState() = default;
   /// The entries of `other` from position `first` on.
   TaUnitLockState(const TaUnitLockState &other, size_t first);
-  /// Only the locked mutex entries, in lock order, with both held sets filled.
+  /// Only the locked mutex entries, in lock order, with both held sets filled (a state
+  /// without entries has its held sets without words of its own).
   static TaUnitLockState lockedEntriesOf(const TaUnitLockState &other);
 
   void clear();
@@ -68,7 +69,8 @@ public:
   bool isLocked(uint32_t index) const;
   bool isStateUnknown(uint32_t index) const;
   bool isUnlocked(uint32_t index) const;
-  /// The mutexes held in any mode (read kinds) or exclusively (write kinds).
+  /// The mutexes held in any mode (read kinds) or exclusively (write kinds). A state
+  /// without entries answers with one shared empty set of one bit.
   const BitSet &heldSet(AccessKind kind);
 
   /// Equal entry lists; filter bit 1 skips lockers and the mutexes they hold, bit 2
