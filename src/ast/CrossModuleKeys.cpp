@@ -2,6 +2,7 @@
 
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/NodeKeyInfo.h"
 #include "contexts/LintContextManager.h"
 #include "core/DeclarationKeying.h"
 #include "core/InternalError.h"
@@ -14,6 +15,7 @@
 #include "clang/AST/GlobalDecl.h"
 #include "clang/AST/Mangle.h"
 #include "clang/AST/TypeLoc.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/StringExtras.h"
 #include "llvm/Support/raw_ostream.h"
 
@@ -143,20 +145,63 @@ bool hasCrossModuleKey(const clang::Decl *decl) {
   return isIntermoduleEntity(decl);
 }
 
-std::string fieldPositionKey(const clang::FieldDecl *field) {
-  const clang::RecordDecl *parent = field->getParent();
-  unsigned position = 0, count = 0;
-  bool found = false;
+namespace {
+struct FieldPlace {
+  unsigned position = 0; // 0 as well for a field its record does not list
+  unsigned count = 0;
+};
+
+FieldPlace countFieldPlace(const clang::RecordDecl *parent, const clang::FieldDecl *field) {
+  FieldPlace place;
   for (const clang::FieldDecl *f : parent->fields()) {
-    if (f == field) {
-      position = count;
-      found = true;
-    }
-    ++count;
+    if (f == field)
+      place.position = place.count;
+    ++place.count;
   }
-  if (!found)
-    position = 0;
-  return "{" + std::to_string(position) + "/" + std::to_string(count) + "}";
+  return place;
+}
+
+/// The places of the fields of the complete records met in one unit's usage table, each
+/// record counted once: the fields of a record are keyed one after the other, and counting
+/// the record again for each made its keys cost the square of its size. A record still
+/// being defined gains fields, so it is counted afresh each time. The table belongs to one
+/// unit (by its number, never reused) and one syntax tree, so that a later tree's record at
+/// an address of an earlier one is counted anew.
+struct FieldPlaces {
+  uint64_t unit = 0;
+  const clang::ASTContext *tree = nullptr;
+  llvm::DenseMap<const clang::RecordDecl *, unsigned, NodeKeyInfo<clang::RecordDecl>> counts;
+  llvm::DenseMap<const clang::FieldDecl *, unsigned, NodeKeyInfo<clang::FieldDecl>> positions;
+};
+thread_local FieldPlaces fieldPlaces;
+
+FieldPlace fieldPlace(const clang::FieldDecl *field) {
+  const clang::RecordDecl *parent = field->getParent();
+  const UnitUsage *unit = currentUnitUsage();
+  if (!unit || !parent->isCompleteDefinition() || parent->isBeingDefined())
+    return countFieldPlace(parent, field);
+  FieldPlaces &places = fieldPlaces;
+  if (places.unit != unit->unitId() || places.tree != &parent->getASTContext()) {
+    places.counts.clear();
+    places.positions.clear();
+    places.unit = unit->unitId();
+    places.tree = &parent->getASTContext();
+  }
+  auto [count, counted] = places.counts.try_emplace(parent, 0);
+  if (counted) {
+    unsigned n = 0;
+    for (const clang::FieldDecl *f : parent->fields())
+      places.positions.try_emplace(f, n++);
+    count->second = n;
+  }
+  auto position = places.positions.find(field);
+  return {position == places.positions.end() ? 0 : position->second, count->second};
+}
+} // namespace
+
+std::string fieldPositionKey(const clang::FieldDecl *field) {
+  const FieldPlace place = fieldPlace(field);
+  return "{" + std::to_string(place.position) + "/" + std::to_string(place.count) + "}";
 }
 
 std::string intermoduleKey(const clang::Decl *decl) {

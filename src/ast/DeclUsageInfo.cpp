@@ -14,6 +14,10 @@ std::atomic<uint64_t> nextUnitId{1};
 thread_local std::vector<std::unique_ptr<UnitUsage>> openUnits;
 } // namespace
 
+thread_local constinit UnitUsage *detail::innermostUnitUsage = nullptr;
+
+void detail::usageOutsideUnit() { TRVX_UNREACHABLE(); }
+
 bool isPure(const PurityState &state) {
   TRVX_CHECK(state.known);
   return state.pure;
@@ -37,19 +41,16 @@ const DeclUsageInfo *UnitUsage::find(const clang::Decl *decl) const {
 
 UnitUsage &beginUnitUsage() {
   openUnits.push_back(std::make_unique<UnitUsage>());
+  detail::innermostUnitUsage = openUnits.back().get();
   return *openUnits.back();
 }
 
 void endUnitUsage(uint64_t unitId) {
   TRVX_CHECK(!openUnits.empty() && openUnits.back()->unitId() == unitId);
   openUnits.pop_back();
+  detail::innermostUnitUsage = openUnits.empty() ? nullptr : openUnits.back().get();
 }
 
-UnitUsage *currentUnitUsage() { return openUnits.empty() ? nullptr : openUnits.back().get(); }
-
-DeclUsageInfo &usageInfo(const clang::Decl *decl) {
-  TRVX_CHECK(!openUnits.empty());
-  return openUnits.back()->get(decl);
-}
+UnitUsage *currentUnitUsage() { return detail::innermostUnitUsage; }
 
 } // namespace tarvex

@@ -134,7 +134,19 @@ void endUnitUsage(uint64_t unitId);
 /// The calling thread's open unit, or null between units.
 UnitUsage *currentUnitUsage();
 
+namespace detail {
+/// The calling thread's innermost open unit (null between units), read by every usage
+/// record a check opens.
+extern thread_local constinit UnitUsage *innermostUnitUsage;
+[[noreturn]] void usageOutsideUnit();
+} // namespace detail
+
 /// The record of `decl` in the calling thread's open unit (an internal error outside a unit).
-DeclUsageInfo &usageInfo(const clang::Decl *decl);
+inline DeclUsageInfo &usageInfo(const clang::Decl *decl) {
+  UnitUsage *unit = detail::innermostUnitUsage;
+  if (!unit)
+    detail::usageOutsideUnit();
+  return unit->get(decl);
+}
 
 } // namespace tarvex

@@ -5,6 +5,7 @@
 #include "ast/DeclUsageInfo.h"
 #include "ast/GlobalData.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/NodeKeyInfo.h"
 #include "ast/StatementServices.h"
 #include "ast/WalkExtensions.h"
 #include "core/FileNames.h"
@@ -27,6 +28,11 @@ namespace tarvex {
 
 namespace {
 thread_local std::map<std::string, const clang::Decl *> keyMap;
+/// The key each declaration noted in a C unit was filed under (its text in `keyMap`): C
+/// keys come from names alone, so the unit's externals take them from here instead of
+/// making them again. C++ keys are mangled again, each mangling reporting what it cannot
+/// encode.
+thread_local llvm::DenseMap<const clang::Decl *, const std::string *, NodeKeyInfo<clang::Decl>> notedKeys;
 thread_local llvm::DenseSet<const clang::Decl *> bodyRedeclarations;
 thread_local std::vector<std::string> bodiesSkippedAtWrapUp;
 
@@ -119,7 +125,7 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
       r.referencingFunction = f->getQualifiedNameAsString();
   for (const clang::Decl *ref : info.initializerReferences)
     if (hasCrossModuleKey(ref))
-      r.initializerReferences.insert(intermoduleKey(ref));
+      r.initializerReferences.insert(unitKeyOf(ref));
   if (const AlignmentUse *use = info.alignment.get(); use && use->declaration) {
     r.alignmentSpelling = use->spelling;
     r.alignmentValue = uint32_t(use->value);
@@ -176,7 +182,7 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     for (const auto &[serial, decl, info] : entries) {
       if (info->signalHandler && decl->getIdentifier())
         data.signalHandlerNames.insert(decl->getName().str());
-      fileExternalDeclRecord(data.externalDeclarations, intermoduleKey(decl),
+      fileExternalDeclRecord(data.externalDeclarations, unitKeyOf(decl),
                              makeRecord(decl, *info, sm, fileNames, moduleNumber));
     }
   }
@@ -185,6 +191,7 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
 
 void clearUnitKeyMap() {
   keyMap.clear();
+  notedKeys.clear();
   bodyRedeclarations.clear();
   bodiesSkippedAtWrapUp.clear();
 }
@@ -231,8 +238,15 @@ void noteUnitKeyDeclaration(const clang::Decl *decl) {
   if (!hasCrossModuleKey(decl))
     return;
   auto [it, inserted] = keyMap.try_emplace(intermoduleKey(decl), decl);
+  if (!decl->getASTContext().getLangOpts().CPlusPlus)
+    notedKeys.try_emplace(decl, &it->first);
   if (!inserted && isThisDeclarationADefinition(decl) && !isThisDeclarationADefinition(it->second))
     it->second = decl;
+}
+
+std::string unitKeyOf(const clang::Decl *decl) {
+  auto noted = notedKeys.find(decl);
+  return noted != notedKeys.end() ? *noted->second : intermoduleKey(decl);
 }
 
 const std::map<std::string, const clang::Decl *> &unitKeyMap() { return keyMap; }

@@ -41,6 +41,9 @@ bool namesPendingSignalHandler(const std::vector<std::string> &names);
 void clearUnitKeyMap();
 void noteUnitKeyDeclaration(const clang::Decl *decl);
 const std::map<std::string, const clang::Decl *> &unitKeyMap();
+/// The cross-module key of `decl` (`intermoduleKey`), the one it was noted under when the
+/// unit is C and it was noted since the map was last cleared.
+std::string unitKeyOf(const clang::Decl *decl);
 
 /// A unit kept from the first run for the wrap-up also holds the declarations of function
 /// bodies, which the wrap-up run's parse (bodies skipped) never sees: the block-scope

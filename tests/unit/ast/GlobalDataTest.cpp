@@ -1,6 +1,8 @@
 // The external-declaration registry's combination rules, the shared hold of the run's
 // data, the merge, and the cross-module keys of C and C++ declarations.
 #include "ast/CrossModuleKeys.h"
+#include "ast/DeclUsageInfo.h"
+#include "ast/ExternalRegistry.h"
 #include "ast/GlobalData.h"
 #include "core/DeclarationKeying.h"
 
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -266,6 +269,125 @@ TEST(CrossModuleKeys, CxxKeys) {
             (std::vector<std::string>{"f=_Z1fi", "p-", "g=g", "n-", "E=TD@_ZTSN1n1EE",
                                       "RED=EC@_ZTSN1n1EERED", "C=TD@_ZTS1C", "C=_ZN1CC2Ev",
                                       "~C=_ZN1CD2Ev", "m=FD@_ZTS1C::{0/1}m", "t-"}));
+}
+
+/// The keys of every field of `unit`, records inside records too, in declaration order or
+/// last first.
+std::vector<std::string> fieldKeysOf(clang::ASTUnit &unit, bool lastFirst) {
+  std::vector<const clang::FieldDecl *> fields;
+  struct Walk {
+    static void each(const clang::DeclContext *dc, std::vector<const clang::FieldDecl *> &fields) {
+      for (const clang::Decl *d : dc->decls()) {
+        if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(d))
+          fields.push_back(field);
+        if (const auto *record = llvm::dyn_cast<clang::RecordDecl>(d))
+          each(record, fields);
+      }
+    }
+  };
+  Walk::each(unit.getASTContext().getTranslationUnitDecl(), fields);
+  if (lastFirst)
+    std::reverse(fields.begin(), fields.end());
+  std::vector<std::string> keys;
+  for (const clang::FieldDecl *field : fields)
+    keys.push_back(intermoduleKey(field));
+  return keys;
+}
+
+TEST(CrossModuleKeys, FieldPlacesCountedOncePerRecordOfTheUnit) {
+  // Records inside records, keyed in turn with their outer record's fields, and an
+  // anonymous member; while a unit's usage table is open the places are counted once per
+  // record, and they must read as a count of every field would.
+  const std::string code = "struct outer { int a; struct inner { int x; int y; } in; union { int u; float w; };\n"
+                           "  int b; struct { int z; } anon; int c; };\n"
+                           "struct other { char p; };\n";
+  const std::vector<std::string> expected{
+      "FD@outer::{0/6}a", "FD@inner::{0/2}x", "FD@inner::{1/2}y", "FD@outer::{1/6}in",
+      "FD@outer::union (anonymous at f.c:1:58)::{0/2}u", "FD@outer::union (anonymous at f.c:1:58)::{1/2}w",
+      "FD@outer::{2/6}", "FD@outer::{3/6}b", "FD@outer::struct (unnamed at f.c:2:10)::{0/1}z",
+      "FD@outer::{4/6}anon", "FD@outer::{5/6}c", "FD@other::{0/1}p"};
+  std::unique_ptr<clang::ASTUnit> unit = clang::tooling::buildASTFromCodeWithArgs(code, {"-xc"}, "f.c");
+  ASSERT_TRUE(unit);
+  openCrossModuleKeys(unit->getASTContext());
+  EXPECT_EQ(fieldKeysOf(*unit, false), expected); // no usage table: each record counted afresh
+  UnitUsage &usage = beginUnitUsage();
+  EXPECT_EQ(fieldKeysOf(*unit, false), expected);
+  std::vector<std::string> reversed(expected.rbegin(), expected.rend());
+  EXPECT_EQ(fieldKeysOf(*unit, true), reversed);
+  // Another syntax tree while the same table is open: its records are its own.
+  std::unique_ptr<clang::ASTUnit> second =
+      clang::tooling::buildASTFromCodeWithArgs("struct outer { int only; };\n", {"-xc"}, "f.c");
+  ASSERT_TRUE(second);
+  openCrossModuleKeys(second->getASTContext());
+  EXPECT_EQ(fieldKeysOf(*second, false), (std::vector<std::string>{"FD@outer::{0/1}only"}));
+  endUnitUsage(usage.unitId());
+  // A later unit over a new tree, which may take the addresses of the first one's records.
+  unit.reset();
+  std::unique_ptr<clang::ASTUnit> third =
+      clang::tooling::buildASTFromCodeWithArgs("struct outer { int d; int e; int f; };\n", {"-xc"}, "f.c");
+  ASSERT_TRUE(third);
+  openCrossModuleKeys(third->getASTContext());
+  UnitUsage &later = beginUnitUsage();
+  EXPECT_EQ(fieldKeysOf(*third, true),
+            (std::vector<std::string>{"FD@outer::{2/3}f", "FD@outer::{1/3}e", "FD@outer::{0/3}d"}));
+  endUnitUsage(later.unitId());
+  closeCrossModuleKeys();
+}
+
+TEST(CrossModuleKeys, UnitKeysOfNotedCDeclarationsAreTheirOwn) {
+  // The keys the unit's externals are filed under: those noted for the wrap-up when the
+  // declaration was noted since the map was cleared, else made afresh; alike in either case.
+  const char *code = "typedef struct { int a; } T; struct s { int b; }; enum e { RED };\n"
+                     "int f(void); int v; int f(void) { return v; }\n";
+  std::unique_ptr<clang::ASTUnit> unit = clang::tooling::buildASTFromCodeWithArgs(code, {"-xc"}, "u.c");
+  ASSERT_TRUE(unit);
+  clang::ASTContext &context = unit->getASTContext();
+  openCrossModuleKeys(context);
+  std::vector<const clang::Decl *> keyed;
+  struct Walk {
+    static void each(const clang::DeclContext *dc, std::vector<const clang::Decl *> &keyed) {
+      for (const clang::Decl *d : dc->decls()) {
+        if (!d->isImplicit() && hasCrossModuleKey(d))
+          keyed.push_back(d);
+        if (const auto *inner = llvm::dyn_cast<clang::DeclContext>(d); inner && !llvm::isa<clang::FunctionDecl>(d))
+          each(inner, keyed);
+      }
+    }
+  };
+  Walk::each(context.getTranslationUnitDecl(), keyed);
+  auto keysOfUnit = [&] {
+    std::vector<std::string> keys;
+    for (const clang::Decl *d : keyed)
+      keys.push_back(unitKeyOf(d));
+    return keys;
+  };
+  const std::vector<std::string> expected{"TD@T", "FD@T::{0/1}a", "TD@s",  "FD@s::{0/1}b",
+                                          "TD@e", "EC@RED",       "f",     "v",
+                                          "f"};
+  clearUnitKeyMap();
+  EXPECT_EQ(keysOfUnit(), expected); // none noted
+  for (size_t i = 0; i < keyed.size(); i += 2)
+    noteUnitKeyDeclaration(keyed[i]);
+  EXPECT_EQ(keysOfUnit(), expected); // every other one noted
+  // Both declarations of f share one key and one entry; the definition represents it.
+  noteUnitKeyDeclaration(keyed.back());
+  EXPECT_EQ(unitKeyMap().at("f"), keyed.back());
+  EXPECT_EQ(keysOfUnit(), expected);
+  // After the map is cleared, a later tree at the same addresses gets keys of its own.
+  clearUnitKeyMap();
+  closeCrossModuleKeys();
+  unit.reset();
+  std::unique_ptr<clang::ASTUnit> later = clang::tooling::buildASTFromCodeWithArgs(
+      "typedef struct { int a; } U; struct t { int b; }; enum g { BLUE };\n"
+      "int h(void); int w; int h(void) { return w; }\n",
+      {"-xc"}, "u.c");
+  ASSERT_TRUE(later);
+  openCrossModuleKeys(later->getASTContext());
+  keyed.clear();
+  Walk::each(later->getASTContext().getTranslationUnitDecl(), keyed);
+  EXPECT_EQ(keysOfUnit(), (std::vector<std::string>{"TD@U", "FD@U::{0/1}a", "TD@t", "FD@t::{0/1}b", "TD@g",
+                                                     "EC@BLUE", "h", "w", "h"}));
+  closeCrossModuleKeys();
 }
 
 /// Records the front end's errors with the declaration being keyed when each came.
