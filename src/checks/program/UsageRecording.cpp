@@ -113,8 +113,12 @@ void collectInitializerReferences(const clang::Stmt *init, std::set<const clang:
 
 } // namespace
 
-void markDeclarationAccessed(const clang::Decl *d) {
+void markDeclarationAccessed(const LintASTAnalyzer &analyzer, const clang::Decl *d) {
   setReadAndReferenced(d);
+  // C has no templates; the unit's language is at hand, where the declaration's own
+  // language options are reached only by climbing to its translation unit.
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
   if (const clang::Decl *pattern = instantiatedFrom(d))
     setReadAndReferenced(pattern);
 }
@@ -179,7 +183,7 @@ void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
     }
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q)) {
       if (!isCalledFunction(analyzer, ref))
-        markDeclarationAccessed(ref->getDecl());
+        markDeclarationAccessed(analyzer, ref->getDecl());
       if (ref->getType().getCanonicalType()->isEnumeralType())
         if (const clang::TagDecl *tag = getUnderlyingRecordDecl(ref->getType()))
           setReadAndReferenced(tag);
@@ -402,12 +406,12 @@ void RecordConstructionUsage(LintASTAnalyzer &analyzer, const clang::CXXConstruc
       markExpressionAccessed(analyzer, arg);
 }
 
-void RecordLambdaCaptureUsage(LintASTAnalyzer &, const clang::LambdaExpr *lambda) {
+void RecordLambdaCaptureUsage(LintASTAnalyzer &analyzer, const clang::LambdaExpr *lambda) {
   for (const clang::LambdaCapture &capture : lambda->captures()) {
     if (capture.getCaptureKind() != clang::LCK_ByRef || !capture.capturesVariable())
       continue;
     if (const auto *d = llvm::dyn_cast<clang::ValueDecl>(capture.getCapturedVar()))
-      markDeclarationAccessed(d);
+      markDeclarationAccessed(analyzer, d);
   }
 }
 

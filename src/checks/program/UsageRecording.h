@@ -18,7 +18,7 @@ class LintASTAnalyzer;
 /// Marks what an lvalue expression designates as read (`accessed` and `referenced`).
 void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e);
 /// Marks a declaration (and the template pattern it was instantiated from) as read.
-void markDeclarationAccessed(const clang::Decl *d);
+void markDeclarationAccessed(const LintASTAnalyzer &analyzer, const clang::Decl *d);
 /// Decides which part of an expression whose value is used is read.
 void markExpressionUsed(LintASTAnalyzer &analyzer, const clang::Expr *e);
 /// Marks the root variable of an assignment target as given a value.

@@ -1,0 +1,19 @@
+// A value read and then converted (widened, narrowed, made floating, made a truth value) is
+// read: every local and the static below is read only through such a conversion, of a
+// variable, of a member or through a pointer. Only the guard, a local given values and never
+// read, fires.
+// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:\s%%t\s%%n:\s%%m' converted-reads.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 550:' --implicit-check-not=' 551:' %s
+
+struct pair { short lo; short hi; };
+long widened(void) { short s = 1; return s; }
+double floating(void) { int i = 2; return i; }
+int truth(int *p) { int *q = p; if (q) return 1; return 0; }
+long member(void) { struct pair pr = {1, 2}; return pr.hi; }
+long pointed(const struct pair *pp) { const struct pair *at = pp; return at->lo; }
+long through(short *sp) { short *cursor = sp; return *cursor; }
+unsigned char narrowed(void) { long wide = 300; unsigned char c = wide; return c; }
+static short level = 3;
+long levelled(void) { return level; }
+
+int guard(void) { int unread = 0; unread = 4; return 0; }
+// CHECK: {{^}}converted-reads.c:18: warning 550: local variable 'unread' declared in 'guard' not subsequently accessed{{$}}
