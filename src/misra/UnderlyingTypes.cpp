@@ -73,7 +73,8 @@ clang::QualType memoized(const clang::Expr *e, unsigned key, const clang::ASTCon
   if (auto it = types.find({e, key}); it != types.end())
     return it->second;
   clang::QualType type = compute();
-  memoOfUnit(context)[{e, key}] = type;
+  // `compute` stays within the unit: `types` is still its memo, though its entries may have moved.
+  types[{e, key}] = type;
   return type;
 }
 
