@@ -169,15 +169,18 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
   auto summary = std::make_unique<ModuleSummary>();
   summary->moduleNumber = moduleNumber;
   summary->groups = unit.groups();
+  summary->mutexes.reserve(unit.mutexes().size());
   for (const UnitMutex &m : unit.mutexes()) {
     UnitMutex copy = m;
     copy.declaration = nullptr;
     summary->mutexes.push_back(std::move(copy));
   }
+  summary->variables.reserve(unit.variables().size());
   for (const UnitVariable &v : unit.variables())
     summary->variables.push_back({v.key, v.name, v.declaredAt, v.definedAt, true});
   // The unit is discarded once submitted: what its records hold is moved into the summary,
   // but for the keys, by which the calls of later records name their callees.
+  summary->functions.reserve(unit.functions().size());
   for (const auto &record : unit.functions()) {
     UnitFunction &r = *record;
     ModuleSummary::Function f;
@@ -185,9 +188,11 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
     f.parameterText = std::move(r.parameterText);
     f.name = std::move(r.name);
     f.threadName = std::move(r.threadName);
+    f.accesses.reserve(r.accesses.size());
     for (UnitAccess &a : r.accesses)
       f.accesses.push_back(
           {unit.findVariable(a.variable).key, uint8_t(a.kind), std::move(a.held), std::move(a.locations)});
+    f.calls.reserve(r.calls.size());
     for (auto &[callee, states] : r.calls)
       f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states, unit)});
     f.threadOnly = std::move(r.threadOnly);
