@@ -257,9 +257,12 @@ bool LintContextManager::regionInForceHolds(clang::SourceLocation loc, const cla
       const clang::FileID entry = sm.getFileID(loc);
       if (entry.isInvalid())
         return false;
-      const unsigned base = unsigned(sm.getSLocEntry(entry).getOffset()) | (raw & (1u << 31));
+      const clang::SrcMgr::SLocEntry &slot = sm.getSLocEntry(entry);
+      const unsigned base = unsigned(slot.getOffset()) | (raw & (1u << 31));
       macroEntry_ = OffsetSpan{base, base + sm.getFileIDSize(entry) + 1};
-      macroExpansion_ = sm.getExpansionLoc(loc).getRawEncoding();
+      // The entry found above is the first step of the walk out to the expansion location.
+      clang::SourceLocation expansion = slot.getExpansion().getExpansionLocStart();
+      macroExpansion_ = sm.getExpansionLoc(expansion).getRawEncoding();
       macroManager_ = &sm;
       macroLayout_ = layout_;
     }
