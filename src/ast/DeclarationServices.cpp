@@ -38,9 +38,9 @@ std::optional<clang::BuiltinTypeLoc> writtenBuiltin(const clang::TypeSourceInfo 
 
 } // namespace
 
-const clang::Decl *instantiatedFrom(const clang::Decl *d) {
+const clang::Decl *instantiatedFrom(const clang::ASTContext &unit, const clang::Decl *d) {
   // C has no templates: nothing there is instantiated from anything.
-  if (!d->getLangOpts().CPlusPlus)
+  if (!unit.getLangOpts().CPlusPlus)
     return nullptr;
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d)) {
     const clang::FunctionDecl *pattern = f->getTemplateInstantiationPattern();

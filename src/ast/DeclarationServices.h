@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace clang {
+class ASTContext;
 class CXXMethodDecl;
 class Decl;
 class DeclaratorDecl;
@@ -59,8 +60,10 @@ llvm::StringRef accessSpecifierName(clang::AccessSpecifier access);
 /// declaration written in the source: the pattern of a function, variable or class; for a
 /// field of an instantiated class, the field of the pattern class at the same position
 /// (`FieldDecl::getFieldIndex`), an unnamed one through the front end's own record
-/// (`ASTContext::getInstantiatedFromUnnamedFieldDecl`).
-const clang::Decl *instantiatedFrom(const clang::Decl *d);
+/// (`ASTContext::getInstantiatedFromUnnamedFieldDecl`). `unit` is the tree `d` belongs to:
+/// its language is at hand there, where the declaration reaches its own only by climbing
+/// its contexts to the translation unit.
+const clang::Decl *instantiatedFrom(const clang::ASTContext &unit, const clang::Decl *d);
 
 /// Whether an overloaded operator is `=` or one of the ten compound assignments.
 bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);

@@ -86,7 +86,7 @@ void CheckBitfieldNotUnsigned(LintASTAnalyzer &analyzer, const clang::FieldDecl 
     return;
   // An instantiated field whose pattern's type was known was judged at the pattern.
   if (!analyzer.instantiationStack.empty())
-    if (const auto *pattern = llvm::dyn_cast_or_null<clang::FieldDecl>(instantiatedFrom(field));
+    if (const auto *pattern = llvm::dyn_cast_or_null<clang::FieldDecl>(instantiatedFrom(*analyzer.astContext, field));
         pattern && !pattern->getType()->isDependentType())
       return;
   clang::QualType type = field->getType().getCanonicalType();

@@ -106,13 +106,13 @@ void RecordTypeOperandUsage(LintASTAnalyzer &analyzer, const clang::OffsetOfExpr
     markNeeded(analyzer, e->getTypeSourceInfo()->getType());
 }
 
-void RecordMemberBaseUsage(LintASTAnalyzer &, const clang::MemberExpr *m) {
+void RecordMemberBaseUsage(LintASTAnalyzer &analyzer, const clang::MemberExpr *m) {
   // The base as written: implicit conversions looked through, parentheses and casts not.
   if (!llvm::isa<clang::CXXThisExpr, clang::DeclRefExpr>(m->getBase()->IgnoreImpCasts()))
     return;
   const clang::ValueDecl *member = m->getMemberDecl();
   usageInfo(member).referenced = 1;
-  if (const clang::Decl *pattern = instantiatedFrom(member))
+  if (const clang::Decl *pattern = instantiatedFrom(*analyzer.astContext, member))
     usageInfo(pattern).referenced = 1;
 }
 

@@ -115,11 +115,7 @@ void collectInitializerReferences(const clang::Stmt *init, std::set<const clang:
 
 void markDeclarationAccessed(const LintASTAnalyzer &analyzer, const clang::Decl *d) {
   setReadAndReferenced(d);
-  // C has no templates; the unit's language is at hand, where the declaration's own
-  // language options are reached only by climbing to its translation unit.
-  if (!analyzer.astContext->getLangOpts().CPlusPlus)
-    return;
-  if (const clang::Decl *pattern = instantiatedFrom(d))
+  if (const clang::Decl *pattern = instantiatedFrom(*analyzer.astContext, d))
     setReadAndReferenced(pattern);
 }
 

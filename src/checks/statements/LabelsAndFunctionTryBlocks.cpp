@@ -48,7 +48,7 @@ void CheckArrayDeclarationsNeedDimensions(LintASTAnalyzer &analyzer, const clang
   if (!v->isExternallyVisible() || llvm::isa<clang::ParmVarDecl>(v))
     return;
   if (!analyzer.instantiationStack.empty())
-    if (const auto *pattern = llvm::dyn_cast_or_null<clang::VarDecl>(instantiatedFrom(v)))
+    if (const auto *pattern = llvm::dyn_cast_or_null<clang::VarDecl>(instantiatedFrom(*analyzer.astContext, v)))
       if (!pattern->getType()->isDependentType())
         return;
   clang::QualType type = v->getType();

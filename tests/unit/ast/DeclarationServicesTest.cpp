@@ -157,27 +157,28 @@ TEST(DeclarationServices, InstantiatedFrom) {
                     "struct Plain { int p; };\n",
                     true);
   ASSERT_TRUE(unit);
+  const clang::ASTContext &tree = unit->getASTContext();
   const auto *primary = llvm::cast<clang::ClassTemplateDecl>(find(*unit, "S"));
   const clang::CXXRecordDecl *pattern = primary->getTemplatedDecl();
   ASSERT_EQ(std::distance(primary->spec_begin(), primary->spec_end()), 1);
   const clang::ClassTemplateSpecializationDecl *spec = *primary->spec_begin();
   // The specialization was made from the pattern.
-  EXPECT_EQ(instantiatedFrom(spec), pattern);
+  EXPECT_EQ(instantiatedFrom(tree, spec), pattern);
   // Each field, named or not, maps to the pattern's field at the same position.
   std::vector<const clang::FieldDecl *> made(spec->field_begin(), spec->field_end());
   std::vector<const clang::FieldDecl *> written(pattern->field_begin(), pattern->field_end());
   ASSERT_EQ(made.size(), 5u);
   ASSERT_EQ(written.size(), 5u);
   for (size_t i = 0; i < made.size(); ++i)
-    EXPECT_EQ(instantiatedFrom(made[i]), written[i]) << i;
+    EXPECT_EQ(instantiatedFrom(tree, made[i]), written[i]) << i;
   // Declarations written in the source were made from nothing.
   for (const clang::FieldDecl *field : written)
-    EXPECT_EQ(instantiatedFrom(field), nullptr);
+    EXPECT_EQ(instantiatedFrom(tree, field), nullptr);
   const auto *plain = llvm::cast<clang::CXXRecordDecl>(find(*unit, "Plain"));
-  EXPECT_EQ(instantiatedFrom(plain), nullptr);
-  EXPECT_EQ(instantiatedFrom(*plain->field_begin()), nullptr);
+  EXPECT_EQ(instantiatedFrom(tree, plain), nullptr);
+  EXPECT_EQ(instantiatedFrom(tree, *plain->field_begin()), nullptr);
   // A function template's specialization was made from the templated function.
   const auto *function = llvm::cast<clang::FunctionTemplateDecl>(find(*unit, "h"));
   ASSERT_EQ(std::distance(function->spec_begin(), function->spec_end()), 1);
-  EXPECT_EQ(instantiatedFrom(*function->spec_begin()), function->getTemplatedDecl());
+  EXPECT_EQ(instantiatedFrom(tree, *function->spec_begin()), function->getTemplatedDecl());
 }
