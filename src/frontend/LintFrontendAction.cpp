@@ -189,6 +189,7 @@ void LintFrontendAction::ExecuteAction() {
   // Before the semantic analysis exists: it reads some mappings once, when created.
   quietUnissuableWarnings(getCompilerInstance());
   spareFinalReturnGraphs(getCompilerInstance());
+  pauseSystemHeaderTests(getCompilerInstance());
   auto endQuiet = llvm::make_scope_exit([] { endQuietWarnings(); });
   executeWithActiveSema(*this, getCompilerInstance(), [](clang::ASTFrontendAction &a) {
     static_cast<LintFrontendAction &>(a).clang::ASTFrontendAction::ExecuteAction();

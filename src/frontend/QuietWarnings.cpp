@@ -11,6 +11,7 @@
 #include "hooks/LintHookManager.h"
 #include "options/LintContext.h"
 #include "options/LintGlobalContext.h"
+#include "pp/CallbackFanOut.h"
 #include "pp/TokenWatchers.h"
 
 #include "clang/Basic/DiagnosticSema.h"
@@ -303,6 +304,70 @@ void spareAfterClosingBrace(void *object, const clang::Token &token) {
   spared->justMapped = true;
 }
 
+/// Clang asks, for each warning that is on where it stands and is not shown in system
+/// headers, whether its location lies in one (when its diagnostic state suppresses warnings
+/// there): a walk to the location's file for every such query. While no file of the unit
+/// but the front end's own predefined text is a system header the answer is no for all the
+/// unit's text, so the states need not ask: from the end of the predefined text (where the
+/// unit's text begins) they stop suppressing warnings in system headers, until the first
+/// file becomes one (entered as one, or made one by a pragma or a line marker), and then
+/// suppress them again, before any of its text is read. The predefined text (standard
+/// macros the front end defines itself, in a region marked as a system header) is read
+/// with them suppressed. Every other reader of that switch tests a location in a system
+/// header with it, but for C before C11, whose typedef redefinitions read the switch
+/// alone: units of that language keep it.
+class SystemHeaderTests : public clang::PPCallbacks {
+public:
+  SystemHeaderTests(clang::Preprocessor &pp, clang::DiagnosticsEngine &diags) : pp_(pp), diags_(diags) {}
+
+  void FileChanged(clang::SourceLocation loc, FileChangeReason reason, clang::SrcMgr::CharacteristicKind kind,
+                   clang::FileID left) override {
+    if (done_) [[likely]]
+      return;
+    if (clang::SrcMgr::isSystem(kind)) {
+      // A system header before the unit's text (one the predefined text includes) leaves
+      // the tests as they are for the whole unit.
+      if (paused_ || pp_.getSourceManager().getFileID(loc) != pp_.getPredefinesFileID())
+        resume();
+      return;
+    }
+    if (!paused_ && reason == ExitFile && left.isValid() && left == pp_.getPredefinesFileID())
+      pause();
+  }
+
+  /// Suppresses warnings in system headers again in every state, when they were paused (the
+  /// states made since are copies of those that suppressed them); the tests stay on.
+  void resume() {
+    done_ = true;
+    if (!paused_)
+      return;
+    for (DiagState &state : statesOf(diags_))
+      state.SuppressSystemWarnings = true;
+    paused_ = false;
+  }
+
+private:
+  /// Stops the tests when every diagnostic state suppresses warnings in system headers.
+  void pause() {
+    auto &states = statesOf(diags_);
+    if (std::any_of(states.begin(), states.end(), [](const DiagState &s) { return !s.SuppressSystemWarnings; })) {
+      done_ = true;
+      return;
+    }
+    for (DiagState &state : states)
+      state.SuppressSystemWarnings = false;
+    paused_ = true;
+  }
+
+  clang::Preprocessor &pp_;
+  clang::DiagnosticsEngine &diags_;
+  bool paused_ = false;
+  bool done_ = false; // resumed, or never to be paused
+};
+
+/// The tests of the unit the thread is parsing.
+thread_local SystemHeaderTests *openSystemTests = nullptr;
+
 void spareOnToken(void *object, const clang::Token &token) {
   auto *spared = static_cast<SparedGraphs *>(object);
   if (spared->state) [[unlikely]] {
@@ -404,8 +469,23 @@ void spareFinalReturnGraphs(clang::CompilerInstance &ci) {
   keepWithWatchers(pp, std::move(spared));
 }
 
+void pauseSystemHeaderTests(clang::CompilerInstance &ci) {
+  openSystemTests = nullptr;
+  if (!ci.hasDiagnostics() || !ci.hasPreprocessor() || ci.hasSema() || readsSerializedStates(ci))
+    return;
+  const clang::LangOptions &lang = ci.getLangOpts();
+  if (!lang.CPlusPlus && !lang.C11)
+    return;
+  auto tests = std::make_unique<SystemHeaderTests>(ci.getPreprocessor(), ci.getDiagnostics());
+  openSystemTests = tests.get();
+  addLintCallbacks(ci.getPreprocessor(), std::move(tests));
+}
+
 void endQuietWarnings() {
   restoreQuietWarnings();
+  if (openSystemTests)
+    openSystemTests->resume();
+  openSystemTests = nullptr;
   if (openSpared) {
     mapBackSpared(*openSpared);
     openSpared->open = false;

@@ -44,6 +44,15 @@ void restoreQuietWarnings();
 /// state. Call with `quietUnissuableWarnings`; `endQuietWarnings` closes it.
 void spareFinalReturnGraphs(clang::CompilerInstance &ci);
 
+/// Spares the front end, in a unit of `ci` in C11 or later or in C++, the test whether a
+/// warning lies in a system header while no file of the unit is one: from the end of the
+/// front end's predefined text the diagnostic states stop suppressing warnings in system
+/// headers, until the first file is entered as one or made one, and then suppress them
+/// again. Nothing when a state does not suppress them, when a header the predefined text
+/// includes is one, or for a unit that reads serialized state. Call with
+/// `quietUnissuableWarnings`; `endQuietWarnings` closes it.
+void pauseSystemHeaderTests(clang::CompilerInstance &ci);
+
 /// Closes the thread's record once the unit is parsed, mapping its warnings on again: an
 /// engine that reads another unit starts from the mappings it had.
 void endQuietWarnings();
