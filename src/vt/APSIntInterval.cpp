@@ -6,6 +6,7 @@
 
 #include "llvm/ADT/SmallString.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 
@@ -109,6 +110,75 @@ APSIntInterval cornerHull(const APSIntInterval &a, const APSIntInterval &b, Op o
   std::array<ExactBound, 4> corners = {op(a.min, b.min, u), op(a.min, b.max, u),
                                        op(a.max, b.min, u), op(a.max, b.max, u)};
   return hullOf(std::move(corners), a.getBitWidth(), u);
+}
+
+// ---- Bounds of at most 64 bits on machine words ----------------------------------------
+// The exact result of an addition, subtraction or product of two such bounds fits in 128
+// bits; it is taken apart into turns and wrapped value only for the hull's two ends. The
+// answers are those of the APInt forms above (the "OnAnyWidth" functions keep them).
+
+using Word = __int128;
+using UWord = unsigned __int128;
+
+Word wordOf(const APInt &x, bool isUnsigned) {
+  return isUnsigned ? Word(x.getZExtValue()) : Word(x.getSExtValue());
+}
+
+APSInt boundOfWord(Word wrapped, unsigned width, bool isUnsigned) {
+  return APSInt(APInt(width, static_cast<uint64_t>(wrapped), !isUnsigned), isUnsigned);
+}
+
+/// The wrap-aware hull of exact results at a width of at most 64 bits: the smallest and
+/// the largest, wrapped, when both lie in one turn; else the whole range.
+APSIntInterval wordHull(Word lo, Word hi, unsigned width, bool isUnsigned) {
+  const Word typeMin = isUnsigned ? 0 : -(Word(1) << (width - 1));
+  // exact = turns * 2^width + wrapped, with wrapped from typeMin up: turns by flooring.
+  const Word turnsLo = (lo - typeMin) >> width, turnsHi = (hi - typeMin) >> width;
+  if (turnsLo != turnsHi)
+    return APSIntInterval(width, isUnsigned);
+  const Word shift = turnsLo * (Word(1) << width);
+  return APSIntInterval(boundOfWord(lo - shift, width, isUnsigned),
+                        boundOfWord(hi - shift, width, isUnsigned));
+}
+
+/// Sums (or differences, `negated`) of the corners, on machine words.
+APSIntInterval wordSum(const APSIntInterval &a, const APSIntInterval &b, bool negated) {
+  const bool u = a.isUnsigned();
+  const Word x0 = wordOf(a.min, u), x1 = wordOf(a.max, u);
+  const Word y0 = negated ? -wordOf(b.min, u) : wordOf(b.min, u);
+  const Word y1 = negated ? -wordOf(b.max, u) : wordOf(b.max, u);
+  const Word c[4] = {x0 + y0, x0 + y1, x1 + y0, x1 + y1};
+  return wordHull(*std::min_element(c, c + 4), *std::max_element(c, c + 4), a.getBitWidth(), u);
+}
+
+/// Products of the corners on machine words: signed ones saturated at the type's limits,
+/// unsigned ones wrapped.
+APSIntInterval wordProduct(const APSIntInterval &a, const APSIntInterval &b) {
+  const unsigned w = a.getBitWidth();
+  if (a.isSigned()) {
+    const Word typeMin = -(Word(1) << (w - 1)), typeMax = (Word(1) << (w - 1)) - 1;
+    const Word xs[2] = {wordOf(a.min, false), wordOf(a.max, false)};
+    const Word ys[2] = {wordOf(b.min, false), wordOf(b.max, false)};
+    Word lo = 0, hi = 0;
+    for (int i = 0; i < 4; ++i) {
+      Word p = std::clamp(xs[i / 2] * ys[i % 2], typeMin, typeMax);
+      lo = i == 0 ? p : std::min(lo, p);
+      hi = i == 0 ? p : std::max(hi, p);
+    }
+    return APSIntInterval(boundOfWord(lo, w, false), boundOfWord(hi, w, false));
+  }
+  const UWord xs[2] = {a.min.getZExtValue(), a.max.getZExtValue()};
+  const UWord ys[2] = {b.min.getZExtValue(), b.max.getZExtValue()};
+  UWord lo = 0, hi = 0;
+  for (int i = 0; i < 4; ++i) {
+    UWord p = xs[i / 2] * ys[i % 2];
+    lo = i == 0 ? p : std::min(lo, p);
+    hi = i == 0 ? p : std::max(hi, p);
+  }
+  if ((lo >> w) != (hi >> w))
+    return APSIntInterval(w, true);
+  const UWord mask = (UWord(1) << w) - 1;
+  return APSIntInterval(boundOfWord(Word(lo & mask), w, true), boundOfWord(Word(hi & mask), w, true));
 }
 
 /// Unsigned products of bounds wider than 64 bits: exact products when none overflows,
@@ -258,23 +328,44 @@ TRVX_COMPARISON(notEqual)
 
 APSIntInterval APSIntInterval::add(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
+  if (getBitWidth() <= 64)
+    return wordSum(*this, b, false);
   return cornerHull(*this, b, exactAdd);
 }
 
 APSIntInterval APSIntInterval::subtract(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
+  if (getBitWidth() <= 64)
+    return wordSum(*this, b, true);
   return cornerHull(*this, b, exactSubtract);
 }
 
 APSIntInterval APSIntInterval::multiply(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
-  if (isSigned())
-    return cornerHull(*this, b, [](const APInt &x, const APInt &y, bool) {
+  if (getBitWidth() <= 64)
+    return wordProduct(*this, b);
+  return multiplyOnAnyWidth(*this, b);
+}
+
+APSIntInterval addOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b) {
+  assertCompatibleIntervals(a, b);
+  return cornerHull(a, b, exactAdd);
+}
+
+APSIntInterval subtractOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b) {
+  assertCompatibleIntervals(a, b);
+  return cornerHull(a, b, exactSubtract);
+}
+
+APSIntInterval multiplyOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b) {
+  assertCompatibleIntervals(a, b);
+  if (a.isSigned())
+    return cornerHull(a, b, [](const APInt &x, const APInt &y, bool) {
       return saturatedProduct(x, y);
     });
-  if (getBitWidth() > 64)
-    return wideUnsignedProduct(*this, b);
-  return cornerHull(*this, b, [](const APInt &x, const APInt &y, bool) {
+  if (a.getBitWidth() > 64)
+    return wideUnsignedProduct(a, b);
+  return cornerHull(a, b, [](const APInt &x, const APInt &y, bool) {
     return narrowUnsignedProduct(x, y);
   });
 }
@@ -368,6 +459,12 @@ APSIntInterval APSIntInterval::shiftRight(const APSIntInterval &b) const {
 }
 
 void APSIntInterval::increment() {
+  if (getBitWidth() <= 64) {
+    const bool u = isUnsigned();
+    const Word lo = wordOf(min, u) + 1, hi = wordOf(max, u) + 1;
+    *this = wordHull(std::min(lo, hi), std::max(lo, hi), getBitWidth(), u);
+    return;
+  }
   APInt one(getBitWidth(), 1);
   std::array<ExactBound, 2> ends = {exactAdd(min, one, isUnsigned()),
                                     exactAdd(max, one, isUnsigned())};
@@ -375,6 +472,12 @@ void APSIntInterval::increment() {
 }
 
 void APSIntInterval::decrement() {
+  if (getBitWidth() <= 64) {
+    const bool u = isUnsigned();
+    const Word lo = wordOf(min, u) - 1, hi = wordOf(max, u) - 1;
+    *this = wordHull(std::min(lo, hi), std::max(lo, hi), getBitWidth(), u);
+    return;
+  }
   APInt one(getBitWidth(), 1);
   std::array<ExactBound, 2> ends = {exactSubtract(min, one, isUnsigned()),
                                     exactSubtract(max, one, isUnsigned())};

@@ -82,6 +82,12 @@ public:
   llvm::APSInt max;
 };
 
+/// `a.add(b)`, `a.subtract(b)`, `a.multiply(b)` computed on APInt bounds at any width; the
+/// member functions answer the same on machine words for widths up to 64 bits.
+APSIntInterval addOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b);
+APSIntInterval subtractOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b);
+APSIntInterval multiplyOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b);
+
 /// The APSInt 1 / 0 of that width and signedness.
 llvm::APSInt makeOne(unsigned width, bool isUnsigned);
 llvm::APSInt makeZero(unsigned width, bool isUnsigned);

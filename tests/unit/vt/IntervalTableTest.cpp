@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 using namespace tarvex;
 using namespace tarvex::test;
 using llvm::APSInt;
+using llvm::APInt;
 
 namespace {
 
@@ -417,3 +419,51 @@ TEST(Int128Interval, MatchesWideIntervals) {
 }
 
 } // namespace
+
+namespace {
+
+// Bounds near the edges of a type and a few inside, at one width and signedness.
+std::vector<APSInt> edgeBounds(unsigned w, bool u, std::mt19937_64 &rng) {
+  std::vector<APSInt> out;
+  auto add = [&](const APInt &v) { out.push_back(APSInt(v, u)); };
+  APInt lo = u ? APInt::getMinValue(w) : APInt::getSignedMinValue(w);
+  APInt hi = u ? APInt::getMaxValue(w) : APInt::getSignedMaxValue(w);
+  for (int d = 0; d < 3; ++d) {
+    add(lo + d);
+    add(hi - d);
+    add(APInt(w, d));
+    add(APInt(w, -int64_t(d), true));
+    add((u ? hi.lshr(1) : hi.ashr(1)) + d);
+  }
+  for (int i = 0; i < 6; ++i)
+    add(APInt(w, rng()));
+  return out;
+}
+
+} // namespace
+
+TEST(IntervalArithmetic, MachineWordsMatchAnyWidth) {
+  std::mt19937_64 rng(7);
+  for (unsigned w : {1u, 2u, 7u, 8u, 16u, 31u, 32u, 33u, 63u, 64u})
+    for (bool u : {false, true}) {
+      std::vector<APSInt> bounds = edgeBounds(w, u, rng);
+      auto pick = [&] { return bounds[rng() % bounds.size()]; };
+      for (int i = 0; i < 4000; ++i) {
+        APSInt a0 = pick(), a1 = pick(), b0 = pick(), b1 = pick();
+        // Mostly ordered intervals, some with their bounds the other way round.
+        if (i % 5 && a1 < a0)
+          std::swap(a0, a1);
+        if (i % 5 && b1 < b0)
+          std::swap(b0, b1);
+        APSIntInterval a(a0, a1), b(b0, b1);
+        SCOPED_TRACE(a.toString() + " and " + b.toString() + " at " + std::to_string(w) +
+                     (u ? "u" : "s"));
+        ASSERT_EQ(a.add(b), addOnAnyWidth(a, b));
+        ASSERT_EQ(a.subtract(b), subtractOnAnyWidth(a, b));
+        ASSERT_EQ(a.multiply(b), multiplyOnAnyWidth(a, b));
+        APSIntInterval one(APSInt(APInt(w, 1), u));
+        ASSERT_EQ(inc(a), addOnAnyWidth(a, one));
+        ASSERT_EQ(dec(a), subtractOnAnyWidth(a, one));
+      }
+    }
+}
