@@ -2,6 +2,7 @@
 #include "vt/APSIntInterval.h"
 
 #include "core/InternalError.h"
+#include "vt/Int128Interval.h"
 #include "vt/IntervalCore.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -330,6 +331,9 @@ APSIntInterval APSIntInterval::add(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
   if (getBitWidth() <= 64)
     return wordSum(*this, b, false);
+  // Buffer quantities: signed 128-bit bounds, on machine words too.
+  if (getBitWidth() == 128 && isSigned())
+    return Int128Interval::fromInterval(*this).add(Int128Interval::fromInterval(b)).toInterval();
   return cornerHull(*this, b, exactAdd);
 }
 
@@ -337,6 +341,9 @@ APSIntInterval APSIntInterval::subtract(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
   if (getBitWidth() <= 64)
     return wordSum(*this, b, true);
+  // Buffer quantities: signed 128-bit bounds, on machine words too.
+  if (getBitWidth() == 128 && isSigned())
+    return Int128Interval::fromInterval(*this).subtract(Int128Interval::fromInterval(b)).toInterval();
   return cornerHull(*this, b, exactSubtract);
 }
 
@@ -344,6 +351,9 @@ APSIntInterval APSIntInterval::multiply(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
   if (getBitWidth() <= 64)
     return wordProduct(*this, b);
+  // Buffer quantities: signed 128-bit bounds, on machine words too.
+  if (getBitWidth() == 128 && isSigned())
+    return Int128Interval::fromInterval(*this).multiply(Int128Interval::fromInterval(b)).toInterval();
   return multiplyOnAnyWidth(*this, b);
 }
 

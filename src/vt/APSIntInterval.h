@@ -83,7 +83,8 @@ public:
 };
 
 /// `a.add(b)`, `a.subtract(b)`, `a.multiply(b)` computed on APInt bounds at any width; the
-/// member functions answer the same on machine words for widths up to 64 bits.
+/// member functions answer the same on machine words for widths up to 64 bits and for
+/// signed 128-bit bounds.
 APSIntInterval addOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b);
 APSIntInterval subtractOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b);
 APSIntInterval multiplyOnAnyWidth(const APSIntInterval &a, const APSIntInterval &b);

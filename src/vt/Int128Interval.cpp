@@ -51,6 +51,11 @@ template <class Op> Int128Interval cornerHull(const Int128Interval &a, const Int
 Bound boundOf(const llvm::APSInt &x) {
   if (x.getBitWidth() <= 64)
     return x.isUnsigned() ? Bound(x.getZExtValue()) : Bound(x.getSExtValue());
+  // A signed 128-bit bound is the value itself.
+  if (x.getBitWidth() == 128 && x.isSigned()) {
+    const uint64_t *words = x.getRawData();
+    return Bound((static_cast<unsigned __int128>(words[1]) << 64) | words[0]);
+  }
   llvm::APSInt wide(llvm::APInt(128, 0), false);
   saturatingConvert(wide, x);
   const uint64_t *words = wide.getRawData();

@@ -395,9 +395,14 @@ TEST(Int128Interval, MatchesWideIntervals) {
     Int128Interval a = make(), b = make();
     APSIntInterval wa = a.toInterval(), wb = b.toInterval();
     ASSERT_EQ(Int128Interval::fromInterval(wa), a);
-    ASSERT_EQ(a.add(b).toInterval(), wa.add(wb));
-    ASSERT_EQ(a.subtract(b).toInterval(), wa.subtract(wb));
-    ASSERT_EQ(a.multiply(b).toInterval(), wa.multiply(wb));
+    // The interval's own operations take the fixed form at this width: both are compared
+    // with the APInt forms.
+    ASSERT_EQ(a.add(b).toInterval(), addOnAnyWidth(wa, wb));
+    ASSERT_EQ(a.subtract(b).toInterval(), subtractOnAnyWidth(wa, wb));
+    ASSERT_EQ(a.multiply(b).toInterval(), multiplyOnAnyWidth(wa, wb));
+    ASSERT_EQ(wa.add(wb), addOnAnyWidth(wa, wb));
+    ASSERT_EQ(wa.subtract(wb), subtractOnAnyWidth(wa, wb));
+    ASSERT_EQ(wa.multiply(wb), multiplyOnAnyWidth(wa, wb));
     ASSERT_EQ(a.less(b), wa.less(wb));
     ASSERT_EQ(a.greater(b), wa.greater(wb));
     ASSERT_EQ(a.lessEqual(b), wa.lessEqual(wb));
