@@ -49,11 +49,17 @@ public:
   Value evaluate(const clang::Expr *expr) {
     if (!expr || depth_ >= kMaxDepth)
       return std::nullopt;
-    ++depth_;
+    deepest_ = std::max(deepest_, ++depth_);
     Value result = evaluateAt(expr->IgnoreParens());
     --depth_;
     return result;
   }
+
+  /// How deep the evaluations so far nested.
+  unsigned deepest() const { return deepest_; }
+  /// Whether the expression evaluated first was found not to fold (a part of it that is
+  /// always evaluated does not), so that the front end's evaluator was not asked about it.
+  bool firstIsUnfoldable() const { return firstUnfoldable_; }
 
 private:
   Value typeValue(clang::QualType type) { return typePrecisionValue(type, context_, flags_); }
@@ -61,7 +67,10 @@ private:
   Value evaluateAt(const clang::Expr *e) {
     if (e->isTypeDependent() || e->isValueDependent() || !isIntegerRuleType(e->getType()))
       return std::nullopt;
-    if (mayFold(e)) {
+    const bool folds = mayFold(e);
+    if (depth_ == 1)
+      firstUnfoldable_ = !folds;
+    if (folds) {
       clang::Expr::EvalResult result;
       if (e->EvaluateAsRValue(result, context_) && result.Val.isInt())
         if (Value constant =
@@ -452,7 +461,8 @@ private:
 
   clang::ASTContext &context_;
   const PrecisionFlags &flags_;
-  unsigned depth_ = 0;
+  unsigned depth_ = 0, deepest_ = 0;
+  bool firstUnfoldable_ = false;
   /// Most expressions are small: their answers fit in place, without an allocation.
   llvm::SmallDenseMap<const clang::Expr *, bool, 16> foldable_;
 };
@@ -523,9 +533,64 @@ std::optional<PrecisionValue> constantPrecisionValue(const llvm::APSInt &value,
 
 namespace {
 
+/// What an evaluation found: the value, and what the evaluator would take again from it for
+/// a conversion of the expression.
+struct Answer {
+  std::optional<PrecisionValue> value;
+  /// The expression does not fold: neither does a conversion of it.
+  bool unfoldable = false;
+  /// How deep the evaluation nested.
+  unsigned depth = 0;
+};
+
 /// The latest answers: the range checks of a comparison ask about the same two operands,
-/// one check after the other and each in both directions. An answer holds under its flags.
-thread_local RecentAnswers<std::optional<PrecisionValue>, PrecisionFlags> recentPrecisionValues;
+/// one check after the other and each in both directions, one check about each operand
+/// without its implicit conversions and the other as written. An answer holds under its
+/// flags.
+thread_local RecentAnswers<Answer, PrecisionFlags> recentPrecisionValues;
+
+/// Whether the evaluator takes an implicit conversion of this kind as it does its operand:
+/// as it is, or resized to the conversion's type.
+bool keepsIntegerValue(clang::CastKind kind) {
+  return kind == clang::CK_LValueToRValue || kind == clang::CK_NoOp ||
+         kind == clang::CK_IntegralCast;
+}
+
+/// The answer for `expr` that follows from a kept answer for the operand below a few of its
+/// implicit conversions: the evaluator would find each conversion of an operand that does
+/// not fold unfoldable as well, and apply them to the operand's value one by one, as here.
+/// None where the answer is not kept, or where the conversions would have taken the
+/// evaluation past its depth.
+std::optional<Answer> answerBelowConversions(const clang::Expr *expr, unsigned generation,
+                                             clang::ASTContext &context,
+                                             const PrecisionFlags &flags) {
+  constexpr unsigned kMostConversions = 4;
+  const clang::ImplicitCastExpr *conversions[kMostConversions];
+  unsigned count = 0;
+  for (const clang::Expr *e = expr; count < kMostConversions;) {
+    const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e->IgnoreParens());
+    if (!cast || !keepsIntegerValue(cast->getCastKind()) || cast->isTypeDependent() ||
+        cast->isValueDependent() || !isIntegerRuleType(cast->getType()))
+      return std::nullopt;
+    conversions[count++] = cast;
+    e = cast->getSubExpr();
+    const Answer *known = recentPrecisionValues.find(e, generation, flags);
+    if (!known)
+      continue;
+    if (!known->unfoldable || known->depth + count >= kMaxDepth)
+      return std::nullopt;
+    Answer answer = *known;
+    answer.depth += count;
+    while (count > 0 && answer.value) {
+      const clang::ImplicitCastExpr *conversion = conversions[--count];
+      if (conversion->getCastKind() == clang::CK_IntegralCast)
+        if (Value target = typePrecisionValue(conversion->getType(), context, flags))
+          answer.value = convertPrecisionValue(*target, *answer.value);
+    }
+    return answer;
+  }
+  return std::nullopt;
+}
 
 } // namespace
 
@@ -535,11 +600,18 @@ std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,
   if (!expr)
     return std::nullopt;
   const unsigned generation = unitGeneration(context);
-  if (const std::optional<PrecisionValue> *known = recentPrecisionValues.find(expr, generation, flags))
-    return *known;
-  std::optional<PrecisionValue> value = PrecisionValueEvaluator(context, flags).evaluate(expr);
-  recentPrecisionValues.keep(expr, generation, value, flags);
-  return value;
+  if (const Answer *known = recentPrecisionValues.find(expr, generation, flags))
+    return known->value;
+  std::optional<Answer> answer = answerBelowConversions(expr, generation, context, flags);
+  if (!answer) {
+    PrecisionValueEvaluator evaluator(context, flags);
+    answer.emplace();
+    answer->value = evaluator.evaluate(expr);
+    answer->unfoldable = evaluator.firstIsUnfoldable();
+    answer->depth = evaluator.deepest();
+  }
+  recentPrecisionValues.keep(expr, generation, *answer, flags);
+  return answer->value;
 }
 
 std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,

@@ -144,4 +144,62 @@ TEST(PrecisionEvaluation, RepeatedQuestionsGiveTheFirstAnswers) {
   EXPECT_EQ(evaluate("a + a + a"), "S32 zero=0 one=0 31/33");
 }
 
+/// The left operand of the comparison `comparison` as written, asked alone in one unit, and
+/// in another unit asked right after the same operand without its implicit conversions.
+struct OperandAnswers {
+  std::string alone, belowFirst, below;
+};
+
+OperandAnswers askLeftOperand(const std::string &comparison) {
+  const std::vector<std::string> arguments = {"-xc", "-std=c2x", "-w", "--target=x86_64-linux-gnu"};
+  auto leftOf = [](const ExpressionSnippet &snippet) {
+    return llvm::cast<clang::BinaryOperator>(snippet.expression)->getLHS();
+  };
+  OperandAnswers answers;
+  ExpressionSnippet alone(declarations, comparison, arguments);
+  EXPECT_TRUE(alone.expression);
+  if (!alone.expression)
+    return answers;
+  answers.alone = describe(evaluatePrecisionValue(leftOf(alone), alone.context(), {}));
+  ExpressionSnippet after(declarations, comparison, arguments);
+  const clang::Expr *written = leftOf(after);
+  answers.below = describe(evaluatePrecisionValue(written->IgnoreImplicit(), after.context(), {}));
+  answers.belowFirst = describe(evaluatePrecisionValue(written, after.context(), {}));
+  return answers;
+}
+
+TEST(PrecisionEvaluation, ConvertedOperandAnsweredAsWhenAskedFirst) {
+  // The answer for an operand below its implicit conversions is kept and the conversions are
+  // applied to it; the answer is that of the operand as written asked on its own.
+  const EvaluationCase cases[] = {
+      {"x == 300", "S32 zero=FFFFFF00 one=0 8/8"},  // read, then widened to int
+      {"a == u", "U32 zero=0 one=0 31/32"},        // int to unsigned
+      {"a == ll", "S64 zero=0 one=0 31/31"},       // int to long long
+      {"ve == 1", "U32 zero=0 one=0 32/32"},       // a volatile enumeration read, then promoted
+      {"b == a", "S32 zero=FFFFFFFE one=0 1/1"},
+      {"s.g == a", "S32 zero=0 one=0 5/5"},       // a bit-field's width
+      {"(x & 3) == 2u", "U32 zero=FFFFFFFC one=0 2/3"}, // an operation in parentheses
+      {"(unsigned char)300 == a", "S32 zero=FFFFFFD3 one=2C 6/6"}, // folds: asked afresh
+      {"-1 == u", "U32 zero=0 one=FFFFFFFF 32/32"}, // folds in the unsigned type
+      {"(x ? u : 2u) == ll", "S64 zero=FFFFFFFF00000000 one=0 32/32"},
+  };
+  for (const EvaluationCase &c : cases) {
+    OperandAnswers answers = askLeftOperand(c.expression);
+    EXPECT_EQ(answers.alone, c.expected) << c.expression;
+    EXPECT_EQ(answers.belowFirst, c.expected) << c.expression;
+  }
+}
+
+TEST(PrecisionEvaluation, ConvertedOperandAtTheDepthLimit) {
+  // An operand whose evaluation nests to the limit has a value; one conversion more takes
+  // the evaluation of the operand as written past it, with or without the kept answer.
+  std::string chain = "a";
+  for (int k = 0; k < 254; ++k)
+    chain += " + a";
+  OperandAnswers answers = askLeftOperand("(" + chain + ") == ll");
+  EXPECT_EQ(answers.below, "S32 zero=0 one=0 31/285");
+  EXPECT_EQ(answers.alone, "none");
+  EXPECT_EQ(answers.belowFirst, "none");
+}
+
 } // namespace
