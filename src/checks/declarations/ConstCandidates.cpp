@@ -6,6 +6,7 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
+#include "contexts/QuietUnits.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 
@@ -464,6 +465,17 @@ void reportConstCandidates(LintASTAnalyzer &analyzer) {
   for (const auto &[v, c] : candidates)
     collectReports(v, c, serials, reports);
   candidates.clear();
+  // A report whose message the unit can issue nowhere is not built: at the default level
+  // those of local variables and parameters that could be const are most of them.
+  llvm::SmallVector<std::pair<unsigned, bool>, 8> silentByID;
+  llvm::erase_if(reports, [&](const ConstReport &r) {
+    auto known = llvm::find_if(silentByID, [&](const auto &entry) { return entry.first == r.diagID; });
+    if (known == silentByID.end())
+      known = silentByID.insert(
+          silentByID.end(),
+          {r.diagID, messagesShowNothingInUnit(*analyzer.sourceManager, {messageNumberOf(r.diagID)})});
+    return known->second;
+  });
   std::sort(reports.begin(), reports.end(), [](const ConstReport &a, const ConstReport &b) {
     return a.serial != b.serial ? a.serial < b.serial : a.kind < b.kind;
   });
