@@ -7,6 +7,7 @@
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
+#include "core/MemoizedAnswers.h"
 #include "core/ThreadState.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
@@ -304,15 +305,10 @@ EssentialType essentialType(const clang::Expr *e, clang::ASTContext &context, bo
     cache.context = &context;
     releaseAtUnitEnd(&releaseCache);
   }
-  auto found = cache.types.find(e);
-  if (found != cache.types.end()) {
-    trace(e, found->second, context);
-    return found->second;
-  }
-  EssentialType computed = computeEssentialType(e, context);
-  cache.types[e] = computed;
-  trace(e, computed, context);
-  return computed;
+  // The computation asks only about operands of `e`.
+  EssentialType type = memoizedIn(cache.types, e, [&] { return computeEssentialType(e, context); });
+  trace(e, type, context);
+  return type;
 }
 
 EssentialType essentialTypeOfType(clang::QualType type, clang::ASTContext &context,

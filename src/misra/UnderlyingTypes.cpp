@@ -5,6 +5,7 @@
 #include "ast/LintASTAnalyzer.h"
 #include "ast/NodeKeyInfo.h"
 #include "contexts/LintContextManager.h"
+#include "core/MemoizedAnswers.h"
 #include "options/LintContext.h"
 #include "strong/StrongTypeOf.h"
 #include "strong/StrongTypes.h"
@@ -65,17 +66,12 @@ UnderlyingTypeMap &memoOfUnit(const clang::ASTContext &context) {
   return memo.types;
 }
 
-/// `compute` of `e` once per unit and key.
+/// `compute` of `e` once per unit and key. `compute` stays within the unit: the memo
+/// stays the unit's while it works, and it asks only about operands of `e`.
 template <typename Compute>
 clang::QualType memoized(const clang::Expr *e, unsigned key, const clang::ASTContext &context,
                          Compute compute) {
-  auto &types = memoOfUnit(context);
-  if (auto it = types.find({e, key}); it != types.end())
-    return it->second;
-  clang::QualType type = compute();
-  // `compute` stays within the unit: `types` is still its memo, though its entries may have moved.
-  types[{e, key}] = type;
-  return type;
+  return memoizedIn(memoOfUnit(context), {e, key}, compute);
 }
 
 /// The key of the C:2004 model (which reads no option) and the C++ model's switches.
