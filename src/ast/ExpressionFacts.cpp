@@ -132,13 +132,20 @@ const clang::Expr *firstFoldedOperand(const clang::Expr *e) {
     return nullptr;
   if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e); op && op->isLogicalOp())
     return nullptr;
+  // What a pointer designates is reached only through the pointer's value: `p->m` and
+  // `p[i]` (either way round) fold to nothing where `p` does.
+  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(e))
+    return member->isArrow() ? member->getBase() : nullptr;
+  if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e))
+    return subscript->getBase();
   return firstEvaluatedOperand(e);
 }
 
 /// Follows `next` from `e` to the read of a variable that is evaluated first and answers
 /// `unreadable` of it (false where no read is reached); the answer is kept in `known` for
-/// every node passed.
-template <class Next, class Unreadable>
+/// every node passed. A read of something other than a variable ends the search, or, with
+/// `throughOtherReads`, is followed to what `next` says it is reached through.
+template <bool throughOtherReads = false, class Next, class Unreadable>
 bool readsFirst(llvm::DenseMap<const clang::Expr *, bool, NodeKeyInfo<clang::Expr>> &known, const clang::Expr *e, Next next,
                 Unreadable unreadable) {
   llvm::SmallVector<const clang::Expr *, 16> chain;
@@ -151,7 +158,12 @@ bool readsFirst(llvm::DenseMap<const clang::Expr *, bool, NodeKeyInfo<clang::Exp
     chain.push_back(x);
     if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(x);
         cast && cast->getCastKind() == clang::CK_LValueToRValue) {
-      if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens()))
+      const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens());
+      if (!ref && throughOtherReads) {
+        x = next(x);
+        continue;
+      }
+      if (ref)
         if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
           answer = unreadable(var);
       break;
@@ -171,7 +183,7 @@ bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
 }
 
 bool LintASTAnalyzer::foldsToNoValue(const clang::Expr *e) {
-  return readsFirst(foldsToNoValue_, e, firstFoldedOperand,
+  return readsFirst<true>(foldsToNoValue_, e, firstFoldedOperand,
                     [&](const clang::VarDecl *var) { return evaluatorCannotRead(var, *astContext); });
 }
 

@@ -1,0 +1,103 @@
+// Which expressions the constant evaluator folds to no value because what it evaluates
+// first is the read of a variable it cannot read: the cases the checks skip the evaluator
+// for, each checked against the evaluator itself.
+#include "ast/LintASTAnalyzer.h"
+
+#include "clang/AST/ASTConsumer.h"
+#include "clang/AST/Decl.h"
+#include "clang/AST/Stmt.h"
+#include "clang/Frontend/CompilerInstance.h"
+#include "clang/Frontend/FrontendAction.h"
+#include "clang/Tooling/Tooling.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace tarvex;
+
+namespace {
+
+const char *declarations =
+    "struct S { int m; int a[4]; struct S *next; };\n"
+    "struct S *p; struct S s; struct S *const fixed = 0; struct S g[2];\n"
+    "int *q; int i; const int k = 3; int arr[4]; struct S *f(void);\n";
+
+/// Hands the value returned by `t` (`expression`, read as an rvalue where it is an lvalue)
+/// to `look`, with an analyzer of the unit.
+class ReturnedValueAction : public clang::ASTFrontendAction {
+public:
+  using Look = std::function<void(LintASTAnalyzer &, const clang::Expr *)>;
+  explicit ReturnedValueAction(Look look) : look_(std::move(look)) {}
+
+protected:
+  std::unique_ptr<clang::ASTConsumer> CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringRef) override {
+    struct Consumer : clang::ASTConsumer {
+      clang::CompilerInstance &ci;
+      Look &look;
+      Consumer(clang::CompilerInstance &ci, Look &look) : ci(ci), look(look) {}
+      void HandleTranslationUnit(clang::ASTContext &context) override {
+        LintASTAnalyzer analyzer(ci);
+        for (clang::Decl *decl : context.getTranslationUnitDecl()->decls())
+          if (auto *function = llvm::dyn_cast<clang::FunctionDecl>(decl);
+              function && function->getName() == "t" && function->hasBody()) {
+            const auto *body = llvm::cast<clang::CompoundStmt>(function->getBody());
+            look(analyzer, llvm::cast<clang::ReturnStmt>(body->body_front())->getRetValue());
+          }
+      }
+    };
+    return std::make_unique<Consumer>(ci, look_);
+  }
+
+private:
+  Look look_;
+};
+
+struct FoldCase {
+  const char *expression;
+  bool foldsToNoValue;
+};
+
+TEST(ExpressionFacts, FoldsToNoValueThroughPointers) {
+  const FoldCase cases[] = {
+      {"i + 1", true},          // the variable is read first
+      {"p->m", true},           // the pointer's value is read before what it points to
+      {"(p)->next->m + 1", true},
+      {"p->a[1]", true},
+      {"q[i]", true},
+      {"i[q]", true},           // the pointer is the base either way round
+      {"s.m", false},           // a member of a variable itself: not followed
+      {"fixed->m", false},      // a const pointer may be read
+      {"g->m", false},          // an array's address is a constant
+      {"arr[i]", false},
+      {"f()->m", false},
+      {"k + p->m", false},      // a const variable is read first
+      {"&p->m", false},         // an address is not followed
+      {"sizeof(p->m)", false},  // nor what is not evaluated
+  };
+  for (const FoldCase &c : cases) {
+    std::string code = std::string(declarations) + "__typeof__(" + c.expression + ") t(void) { return " +
+                       c.expression + "; }\n";
+    bool looked = false;
+    auto look = [&](LintASTAnalyzer &analyzer, const clang::Expr *value) {
+      looked = true;
+      EXPECT_EQ(analyzer.foldsToNoValue(value), c.foldsToNoValue) << c.expression;
+      // Asked again, the kept answer is the same.
+      EXPECT_EQ(analyzer.foldsToNoValue(value), c.foldsToNoValue) << c.expression;
+      if (c.foldsToNoValue) {
+        clang::Expr::EvalResult result;
+        EXPECT_FALSE(value->EvaluateAsRValue(result, *analyzer.astContext)) << c.expression;
+        EXPECT_FALSE(value->isEvaluatable(*analyzer.astContext)) << c.expression;
+      }
+    };
+    EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(std::make_unique<ReturnedValueAction>(look), code,
+                                                      {"-xc", "-std=c11", "-w", "--target=x86_64-linux-gnu"},
+                                                      "t.c"))
+        << c.expression;
+    EXPECT_TRUE(looked) << c.expression;
+  }
+}
+
+} // namespace
