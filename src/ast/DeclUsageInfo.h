@@ -8,7 +8,6 @@
 #include "llvm/ADT/DenseMap.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <set>
 #include <string>
@@ -97,7 +96,8 @@ struct DeclUsageInfo {
 /// even when a later unit's syntax tree reuses the addresses of an earlier one.
 class UnitUsage {
 public:
-  UnitUsage();
+  /// `expected`: about how many records the unit will hold (room is made for them at once).
+  explicit UnitUsage(size_t expected = 0);
   uint64_t unitId() const { return unitId_; }
   /// The record of `decl`, created with the initial values on first use; it stays at its
   /// place until the unit ends. The checks of one node often ask for the same declaration
@@ -109,21 +109,28 @@ public:
   }
   /// The record of `decl` when it exists, else null (creates nothing).
   const DeclUsageInfo *find(const clang::Decl *decl) const;
-  size_t size() const { return records_.size(); }
+  size_t size() const { return count_; }
   /// Calls `visit(decl, record)` for every record, in the order the records were made.
   template <typename Visit> void forEachRecord(Visit &&visit) const {
-    for (const auto &[decl, record] : records_)
-      visit(decl, record);
+    for (size_t i = 0; i < count_; ++i) {
+      const Record &r = chunks_[i / kChunkRecords][i % kChunkRecords];
+      visit(r.first, r.second);
+    }
   }
 
 private:
+  using Record = std::pair<const clang::Decl *, DeclUsageInfo>;
+  /// Records are made in chunks of this many, each made clear at once: a chunk never
+  /// moves, so the map points at each record.
+  static constexpr size_t kChunkRecords = 256;
+
   DeclUsageInfo &lookUp(const clang::Decl *decl);
 
   uint64_t unitId_;
   const clang::Decl *lastDecl_ = nullptr;
   DeclUsageInfo *lastRecord_ = nullptr;
-  /// The records in a deque, which never moves one; the map points at each.
-  std::deque<std::pair<const clang::Decl *, DeclUsageInfo>> records_;
+  std::vector<std::unique_ptr<Record[]>> chunks_;
+  size_t count_ = 0;
   llvm::DenseMap<const clang::Decl *, DeclUsageInfo *, NodeKeyInfo<clang::Decl>> index_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tarvex {
 namespace {
 
@@ -32,6 +34,37 @@ TEST(UnitUsage, RecordsStayInPlaceAndStartClear) {
   EXPECT_EQ(order, 4999u);
   endUnitUsage(unit.unitId());
   EXPECT_EQ(currentUnitUsage(), nullptr);
+}
+
+// A unit made after a larger one (room made for as many records at once) starts empty:
+// its records start clear, stay in place across the chunks they are made in, and come
+// in the order they were made.
+TEST(UnitUsage, UnitAfterALargerOneStartsEmptyAndKeepsOrder) {
+  UnitUsage &large = beginUnitUsage();
+  for (uintptr_t i = 1; i <= 700; ++i)
+    large.get(fakeDecl(i)).givenValue = 1;
+  endUnitUsage(large.unitId());
+  UnitUsage &next = beginUnitUsage();
+  EXPECT_EQ(next.size(), 0u);
+  EXPECT_EQ(next.find(fakeDecl(1)), nullptr);
+  std::vector<DeclUsageInfo *> made;
+  for (uintptr_t i = 1000; i < 1600; ++i) {
+    DeclUsageInfo &info = next.get(fakeDecl(i));
+    EXPECT_EQ(info.givenValue, 0);
+    EXPECT_EQ(info.lowestFieldOffset, 0xFFFFFFFFu);
+    info.accessed = 1;
+    made.push_back(&info);
+  }
+  for (uintptr_t i = 1000; i < 1600; ++i)
+    EXPECT_EQ(next.find(fakeDecl(i)), made[i - 1000]);
+  size_t order = 0;
+  next.forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
+    EXPECT_EQ(decl, fakeDecl(1000 + order));
+    EXPECT_EQ(&info, made[order]);
+    ++order;
+  });
+  EXPECT_EQ(order, 600u);
+  endUnitUsage(next.unitId());
 }
 
 // The kept last answer is the record the table holds: asked again, in turn with others,
