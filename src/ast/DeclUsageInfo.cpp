@@ -42,8 +42,6 @@ DeclUsageInfo &UnitUsage::lookUp(const clang::Decl *decl) {
     record.first = decl;
     it->second = &record.second;
   }
-  lastDecl_ = decl;
-  lastRecord_ = it->second;
   return *it->second;
 }
 

@@ -100,12 +100,16 @@ public:
   explicit UnitUsage(size_t expected = 0);
   uint64_t unitId() const { return unitId_; }
   /// The record of `decl`, created with the initial values on first use; it stays at its
-  /// place until the unit ends. The checks of one node often ask for the same declaration
-  /// in turn: the last answer is kept.
+  /// place until the unit ends. A walk asks again and again for the few declarations of the
+  /// code around it (the checks of one node in turn, the names of one function): recent
+  /// answers are kept by the declaration's hash, one a slot, in front of the table.
   DeclUsageInfo &get(const clang::Decl *decl) {
-    if (decl == lastDecl_ && lastRecord_)
-      return *lastRecord_;
-    return lookUp(decl);
+    Recent &slot = recent_[NodeKeyInfo<clang::Decl>::getHashValue(decl) % kRecentSlots];
+    if (slot.decl == decl && slot.record)
+      return *slot.record;
+    DeclUsageInfo &record = lookUp(decl);
+    slot = Recent{decl, &record};
+    return record;
   }
   /// The record of `decl` when it exists, else null (creates nothing).
   const DeclUsageInfo *find(const clang::Decl *decl) const;
@@ -126,9 +130,14 @@ private:
 
   DeclUsageInfo &lookUp(const clang::Decl *decl);
 
+  struct Recent {
+    const clang::Decl *decl = nullptr;
+    DeclUsageInfo *record = nullptr; // null: the slot holds no answer yet
+  };
+  static constexpr size_t kRecentSlots = 512;
+
   uint64_t unitId_;
-  const clang::Decl *lastDecl_ = nullptr;
-  DeclUsageInfo *lastRecord_ = nullptr;
+  Recent recent_[kRecentSlots];
   std::vector<std::unique_ptr<Record[]>> chunks_;
   size_t count_ = 0;
   llvm::DenseMap<const clang::Decl *, DeclUsageInfo *, NodeKeyInfo<clang::Decl>> index_;

@@ -95,5 +95,29 @@ TEST(UnitUsage, KeptLastAnswerIsTheTablesRecord) {
   endUnitUsage(unit.unitId());
 }
 
+// Recent answers are kept one a slot by the declaration's hash: asked in a mixed order for
+// more declarations than there are slots (so that many share a slot), every answer is the
+// table's record of that declaration, and each declaration keeps one record.
+TEST(UnitUsage, KeptAnswersFollowTheTableWhenSlotsAreShared) {
+  UnitUsage &unit = beginUnitUsage();
+  constexpr uintptr_t kDecls = 3000;
+  for (uintptr_t round = 0; round < 3; ++round)
+    for (uintptr_t i = 0; i < kDecls; ++i) {
+      const uintptr_t n = 1 + (i * 7919 + round * 131) % kDecls;
+      DeclUsageInfo &info = unit.get(fakeDecl(n));
+      ASSERT_EQ(&info, unit.find(fakeDecl(n))) << n;
+      info.lowestFieldOffset = uint32_t(n);
+      // The same declaration again, and a neighbour in between, answer alike.
+      EXPECT_EQ(&unit.get(fakeDecl(n)), &info);
+      unit.get(fakeDecl(n % kDecls + 1));
+      EXPECT_EQ(&unit.get(fakeDecl(n)), &info);
+    }
+  EXPECT_EQ(unit.size(), kDecls);
+  unit.forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
+    EXPECT_EQ(decl, fakeDecl(info.lowestFieldOffset));
+  });
+  endUnitUsage(unit.unitId());
+}
+
 } // namespace
 } // namespace tarvex
