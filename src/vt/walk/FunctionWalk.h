@@ -280,15 +280,25 @@ private:
   /// C++): the members of `from` and their values, taken before the operands are walked
   /// (which may forget them), go to the member cells `to` of the copy afterwards. The copy
   /// holds no custody of what a pointer member points to.
+  /// The copy false when the two objects' members differ. Walking an operand that names
+  /// an object escapes its members; a copy's operands keep how escaped they were.
   struct MemberValues {
     const std::vector<int> *cells = nullptr;
     std::vector<ExprValue> values;
+    std::vector<bool> escaped;
   };
   MemberValues memberValues(const clang::Expr *from) const;
-  void copyMembers(const std::vector<int> *to, const MemberValues &from, const clang::Stmt *at);
+  bool copyMembers(const std::vector<int> *to, const MemberValues &from, const clang::Stmt *at);
+  std::vector<bool> escapedFlags(const std::vector<int> *cells) const;
+  void restoreEscaped(const std::vector<int> *cells, const std::vector<bool> &flags);
   /// The object an initializer or assigned value copies: an lvalue read in C, the argument
-  /// of a trivial copy or move construction in C++.
+  /// of a trivial copy or move construction in C++ (moved with a cast or `std::move`).
   static const clang::Expr *copiedRecord(const clang::Expr *e);
+  /// `a = b` in C++ by a trivial copy or move assignment operator, from an object whose
+  /// members have cells or from a zeroed or braced temporary, into one whose members have
+  /// cells: the members are assigned as C assigns a structure. False (nothing walked)
+  /// for any other call, which the walk of calls then handles.
+  bool walkTrivialAssignment(const clang::CallExpr *call, const clang::FunctionDecl *callee);
 
   /// The key under which the members of the object an expression names are found: a
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member

@@ -109,6 +109,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
     return unknownOf(call->getType());
   const clang::FunctionDecl *callee = call->getDirectCallee();
+  if (llvm::isa<clang::CXXOperatorCallExpr>(call) && walkTrivialAssignment(call, callee))
+    return unknownOf(call->getType());
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
   bool calleeWalked = false;
   const void *object = boundObject(call, callee, calleeWalked);

@@ -397,9 +397,11 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     return {};
   case clang::Stmt::ExprWithCleanupsClass: {
     // The temporaries' destructors run after the expression: they may change what
-    // escaped.
-    ExprValue v = walkExpr(llvm::cast<clang::ExprWithCleanups>(e)->getSubExpr());
-    forgetEscaped();
+    // escaped. Temporaries of trivially destructible types run nothing.
+    const auto *cleanups = llvm::cast<clang::ExprWithCleanups>(e);
+    ExprValue v = walkExpr(cleanups->getSubExpr());
+    if (cleanups->cleanupsHaveSideEffects())
+      forgetEscaped();
     return v;
   }
   case clang::Stmt::InitListExprClass:

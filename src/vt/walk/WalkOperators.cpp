@@ -528,6 +528,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   int id = cellIndex(b->getLHS());
   if (id < 0) {
     MemberValues copied = memberValues(copiedRecord(b->getRHS()));
+    const std::vector<bool> targetEscaped = copied.cells ? escapedFlags(memberCells(b->getLHS())) : std::vector<bool>();
     const clang::Expr *outerTarget = writeTarget_;
     writeTarget_ = b->getLHS()->IgnoreParens();
     writeAfterEnd_ = false;
@@ -540,9 +541,11 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
       takeCustody(v), handOverDerived(b->getRHS());
     if (!afterEnd)
       writeThrough(b->getLHS());
-    writeThroughUnknown();
-    if (copied.cells)
-      copyMembers(memberCells(b->getLHS()), copied, b);
+    // A copy into an object whose members have cells writes those cells alone.
+    if (copied.cells && copyMembers(memberCells(b->getLHS()), copied, b))
+      restoreEscaped(memberCells(b->getLHS()), targetEscaped);
+    else
+      writeThroughUnknown();
     return v;
   }
   // `p = realloc(p, n)`: where realloc fails, p's storage stays and the assignment loses it.

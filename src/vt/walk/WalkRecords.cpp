@@ -125,6 +125,12 @@ const clang::Expr *FunctionWalk::copiedRecord(const clang::Expr *e) {
   if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
       cast && (cast->getCastKind() == clang::CK_LValueToRValue || cast->getCastKind() == clang::CK_NoOp))
     e = cast->getSubExpr()->IgnoreParens();
+  // A move of the object: `static_cast<T &&>(a)`, `std::move(a)`.
+  if (const auto *cast = llvm::dyn_cast<clang::CXXStaticCastExpr>(e); cast && cast->getCastKind() == clang::CK_NoOp)
+    e = cast->getSubExpr()->IgnoreParens();
+  else if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e);
+           call && call->getNumArgs() == 1 && call->getBuiltinCallee() == clang::Builtin::BImove)
+    e = call->getArg(0)->IgnoreParens();
   if (const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e))
     e = ignoreParenImpCasts(m->getSubExpr());
   return e->isGLValue() && (llvm::isa<clang::DeclRefExpr>(e) || llvm::isa<clang::MemberExpr>(e))
@@ -142,18 +148,38 @@ FunctionWalk::MemberValues FunctionWalk::memberValues(const clang::Expr *from) c
       return MemberValues();
     m.values.push_back(valueOf(state_.cells[id]));
   }
+  m.escaped = escapedFlags(m.cells);
   return m;
 }
 
-void FunctionWalk::copyMembers(const std::vector<int> *to, const MemberValues &from,
+std::vector<bool> FunctionWalk::escapedFlags(const std::vector<int> *cells) const {
+  std::vector<bool> flags;
+  if (cells)
+    for (int id : *cells)
+      flags.push_back(id < static_cast<int>(state_.cells.size()) && state_.cells[id].escaped);
+  return flags;
+}
+
+void FunctionWalk::restoreEscaped(const std::vector<int> *cells, const std::vector<bool> &flags) {
+  if (!cells || cells->size() != flags.size())
+    return;
+  for (size_t i = 0; i < flags.size(); ++i)
+    if (int id = (*cells)[i]; !flags[i] && id < static_cast<int>(state_.cells.size()) && state_.cells[id].escaped)
+      state_.cells.write(id).escaped = false;
+}
+
+bool FunctionWalk::copyMembers(const std::vector<int> *to, const MemberValues &from,
                                const clang::Stmt *at) {
   const std::vector<int> *source = from.cells;
   if (!to || !source || to == source || to->size() != from.values.size() || state_.dead)
-    return;
+    return false;
   // The same members in the same order: the two objects are of one type.
   for (size_t i = 0; i < to->size(); ++i)
     if ((*to)[i] >= static_cast<int>(state_.cells.size()) || declOf_[(*to)[i]] != declOf_[(*source)[i]])
-      return;
+      return false;
+  // The copy read the source's members (their pending writes are read) and kept no hold
+  // on them: a later call cannot reach them unless they had escaped before.
+  restoreEscaped(source, from.escaped);
   for (size_t i = 0; i < to->size(); ++i) {
     ExprValue v = from.values[i];
     v.custody = Custody::None;
@@ -167,6 +193,69 @@ void FunctionWalk::copyMembers(const std::vector<int> *to, const MemberValues &f
     }
     noteHistory(state_, (*to)[i], "assignment", at->getBeginLoc(), at, v.history);
   }
+  return true;
+}
+
+namespace {
+
+/// The temporary an assignment copies from, without the conversions that bind it.
+const clang::Expr *assignedTemporary(const clang::Expr *e) {
+  e = e->IgnoreParens();
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e); cast && cast->getCastKind() == clang::CK_NoOp)
+    e = cast->getSubExpr()->IgnoreParens();
+  const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e);
+  if (!m)
+    return nullptr;
+  e = m->getSubExpr()->IgnoreParens();
+  if (const auto *cast = llvm::dyn_cast<clang::CXXFunctionalCastExpr>(e); cast && cast->getCastKind() == clang::CK_NoOp)
+    e = cast->getSubExpr()->IgnoreParens();
+  if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e))
+    return construct->requiresZeroInitialization() && construct->getConstructor()->isTrivial() &&
+                   construct->getNumArgs() == 0
+               ? e
+               : nullptr;
+  return llvm::dyn_cast<clang::InitListExpr>(e);
+}
+
+} // namespace
+
+bool FunctionWalk::walkTrivialAssignment(const clang::CallExpr *call, const clang::FunctionDecl *callee) {
+  const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
+  if (!method || !llvm::isa<clang::CXXOperatorCallExpr>(call) || call->getNumArgs() != 2 ||
+      !method->isTrivial() || !(method->isCopyAssignmentOperator() || method->isMoveAssignmentOperator()) ||
+      method->getParent()->isUnion() || call->containsErrors())
+    return false;
+  const clang::Expr *target = call->getArg(0), *source = call->getArg(1);
+  const void *key = objectKey(ignoreParenImpCasts(target));
+  if (!key || !memberCellsOf_.count(key))
+    return false;
+  MemberValues copied = memberValues(copiedRecord(source));
+  const clang::Expr *temporary = copied.cells ? nullptr : assignedTemporary(source);
+  if (!copied.cells && !temporary)
+    return false;
+  const std::vector<bool> targetEscaped = escapedFlags(memberCells(target));
+  walkLValue(target);
+  walkExpr(source);
+  writeThrough(target);
+  if (state_.dead)
+    return true;
+  // The members' cells are all the assignment writes.
+  if (copied.cells) {
+    if (copyMembers(memberCells(target), copied, call))
+      restoreEscaped(memberCells(target), targetEscaped);
+    else
+      writeThroughUnknown();
+    return true;
+  }
+  // What the temporary does not give a value of is unknown.
+  forgetCellsOf(key);
+  const clang::RecordDecl *r = method->getParent()->getDefinition();
+  if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(temporary))
+    initializeMembers(key, r, list);
+  else
+    zeroMembers(key, r);
+  restoreEscaped(memberCells(target), targetEscaped);
+  return true;
 }
 
 void FunctionWalk::addOwnMemberCells(const clang::CXXRecordDecl *record) {
