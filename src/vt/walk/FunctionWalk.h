@@ -261,11 +261,20 @@ private:
   static const clang::Expr *startDesignator(const clang::Expr *e);
   /// The supplemental 891 after a message on cell `id`: where its storage was allocated.
   void noteStorageAllocated(int id);
-  /// The members of the object `key` (of record `r`) that a braced list gives constants:
-  /// integers, null pointers and the zeros of elements left out. Other members keep what
-  /// they hold.
+  /// The members of the object `key` (of record `r`) that a braced list gives values:
+  /// integers (constants, or what the walk of the list found), null pointers and the
+  /// zeros of elements left out. Other members keep what they hold.
   void initializeMembers(const void *key, const clang::RecordDecl *r,
                          const clang::InitListExpr *list);
+  /// The integer values the walk found for the elements of the braced list of a record
+  /// walked last (nested lists included), for `initializeMembers`.
+  struct ListedValue {
+    std::optional<APSIntInterval> interval;
+    uint32_t history = 0;
+  };
+  llvm::DenseMap<const clang::Expr *, ListedValue> listedValues_;
+  unsigned listDepth_ = 0;
+  void walkRecordList(const clang::InitListExpr *list);
   /// The members of the object `key` (of record `r`, its bases' and nested records'
   /// members included) after zero-initialization, as `T()` does for a class without a
   /// user-provided constructor: integers 0, pointers null; the others are initialized

@@ -44,6 +44,25 @@ ExprValue FunctionWalk::walkChildren(const clang::Expr *e) {
   return unknownOf(e->getType());
 }
 
+void FunctionWalk::walkRecordList(const clang::InitListExpr *list) {
+  // Only the outermost list's values wait for the object it initializes.
+  if (listDepth_++ == 0)
+    listedValues_.clear();
+  for (const clang::Stmt *child : list->children()) {
+    const auto *ce = llvm::dyn_cast_or_null<clang::Expr>(child);
+    if (!ce) {
+      if (child)
+        walkStmt(child);
+      continue;
+    }
+    ExprValue v = walkExpr(ce);
+    if (v.kind == CellKind::Integer && v.interval && !v.interval->isWholeRange())
+      listedValues_[ce] = {*v.interval, v.history};
+    handOver(v), handOverDerived(ce);
+  }
+  --listDepth_;
+}
+
 std::optional<ExprValue> FunctionWalk::bracedScalar(const clang::InitListExpr *list) {
   clang::QualType t = list->getType();
   if (!list->isPRValue() || t->isRecordType() || t->isReferenceType() || t->isDependentType())
@@ -407,7 +426,10 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   case clang::Stmt::InitListExprClass:
     if (std::optional<ExprValue> v = bracedScalar(llvm::cast<clang::InitListExpr>(e)))
       return *v;
-    walkChildren(e);
+    if (e->getType()->isRecordType())
+      walkRecordList(llvm::cast<clang::InitListExpr>(e));
+    else
+      walkChildren(e);
     forgetEscaped();
     return unknownOf(e->getType());
   case clang::Stmt::LambdaExprClass:

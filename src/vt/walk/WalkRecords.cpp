@@ -63,6 +63,7 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
     ExprValue value;
     clang::QualType t = f->getType();
     clang::Expr::EvalResult result;
+    auto listed = listedValues_.find(e);
     if (t->isPointerType()) {
       if (!llvm::isa<clang::ImplicitValueInitExpr>(e) &&
           !e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
@@ -73,13 +74,20 @@ void FunctionWalk::initializeMembers(const void *key, const clang::RecordDecl *r
       llvm::APSInt n = result.Val.getInt().extOrTrunc(integerOf_[id].width);
       n.setIsUnsigned(integerOf_[id].isUnsigned);
       value = intValue(n);
+    } else if (listed != listedValues_.end() && integerOf_[id].width &&
+               listed->second.interval->getBitWidth() == integerOf_[id].width &&
+               listed->second.interval->isUnsigned() == integerOf_[id].isUnsigned) {
+      // A value the walk of the list found (a parameter's, a variable's).
+      value.kind = CellKind::Integer;
+      value.interval = listed->second.interval;
+      value.history = listed->second.history;
     } else {
       continue;
     }
     assignValue(id, value);
     // An element the list leaves out has no place of its own: the list stands for it.
     if (e->getExprLoc().isValid())
-      noteHistory(state_, id, "initialization", e->getExprLoc(), e, 0);
+      noteHistory(state_, id, "initialization", e->getExprLoc(), e, value.history);
     else
       noteHistory(state_, id, "initialization", list->getBeginLoc(), list, 0);
   }
