@@ -1406,9 +1406,10 @@ private:
     clang::QualType type;
   };
   std::vector<HeapObject> heapObjectOf_;
-  /// The allocating expressions the walk has run: a pointer to what one made before
-  /// designates an older object when it runs again (see `newObjectAt`).
-  llvm::DenseSet<const clang::Expr *> allocationsRun_;
+  /// The allocating expressions the walk has run, and the number of the last object each
+  /// made (see `ObjectSerial`): a pointer to what one made before designates an older
+  /// object when it runs again (see `newObjectAt`).
+  llvm::DenseMap<const clang::Expr *, uint16_t> allocationsRun_;
   /// Each time one ran again, in order (the values of a call's arguments already walked
   /// are brought up to date with those that ran while the later ones were walked).
   std::vector<const clang::Expr *> allocationsRerun_;
@@ -1421,8 +1422,8 @@ private:
   /// lives; on a path that deallocated its storage it is not (and unknown).
   int liveHeapCell(const clang::Expr *allocation) const;
   /// Before `allocation` makes an object: the pointers to those it made before (on this
-  /// path) designate older ones.
-  void newObjectAt(const clang::Expr *allocation);
+  /// path) designate older ones. Returns the new object's number.
+  uint16_t newObjectAt(const clang::Expr *allocation);
   /// The tracked members of each record type met (see `trackedMembers`).
   llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;

@@ -234,7 +234,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     if (kind == FunctionKind_malloc || kind == FunctionKind_calloc || kind == FunctionKind_realloc) {
       if (!semantics->r_null)
         result.kind = CellKind::NonNull;
-      newObjectAt(call);
+      result.serial = newObjectAt(call);
       result.allocation = call;
       result.allocator = Allocator::Malloc;
       result.custody = Custody::Held;
@@ -368,8 +368,8 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallV
     // pointer to what it made before designates an older one, as its variable does.
     for (; reruns < allocationsRerun_.size(); ++reruns)
       for (size_t j = 0; j < i; ++j)
-        if (values[j].allocation == allocationsRerun_[reruns] && ObjectAge::canAge(values[j].older))
-          ++values[j].older;
+        if (values[j].allocation == allocationsRerun_[reruns])
+          values[j].older = ObjectAge::aged(values[j].older);
   }
 }
 

@@ -374,7 +374,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     if ((n->getNumPlacementArgs() != 0 && !n->shouldNullCheckAllocation()) || state_.dead)
       return {};
     ExprValue r = nonNull();
-    newObjectAt(n);
+    r.serial = newObjectAt(n);
     r.allocation = n;
     r.allocator = n->isArray() ? Allocator::NewArray : Allocator::New;
     // An array of a number of elements the walk knows, exactly or within bounds, is a
@@ -486,6 +486,7 @@ ExprValue FunctionWalk::valueOf(const Cell &c) {
   r.pointee = c.pointee;
   r.allocation = c.allocation;
   r.older = c.older;
+  r.serial = c.serial;
   r.allocator = c.allocator;
   r.origins = c.origins;
   r.fixedStorage = c.fixedStorage;

@@ -138,10 +138,9 @@ void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at
   if (value.source >= 0 && value.source < static_cast<int>(state_.cells.size()))
     mark(state_.cells.write(value.source));
   // Other pointers to the same object.
-  if (value.allocation && value.older != ObjectAge::OneOfSeveral)
+  if (value.allocation && (value.older != ObjectAge::OneOfSeveral || value.serial != ObjectSerial::Unknown))
     for (size_t i = 0; i < state_.cells.size(); ++i)
-      if (const Cell &c = std::as_const(state_.cells)[i];
-          c.allocation == value.allocation && c.older == value.older && isPointerKind(c.kind))
+      if (const Cell &c = std::as_const(state_.cells)[i]; isPointerKind(c.kind) && sameHeapObject(c, value))
         mark(state_.cells.write(i));
 }
 

@@ -678,9 +678,7 @@ bool FunctionWalk::intoSameBuffer(const ExprValue &l, const ExprValue &r) {
     return false;
   return (l.pointee && l.pointee == r.pointee) ||
          (l.staticPointee && l.staticPointee == r.staticPointee) ||
-         (l.allocation && l.allocation == r.allocation && l.older == r.older &&
-          l.older != ObjectAge::OneOfSeveral && l.allocator != Allocator::None &&
-          l.allocator == r.allocator);
+         (sameHeapObject(l, r) && l.allocator != Allocator::None && l.allocator == r.allocator);
 }
 
 /// The automatic (bit 3) or static (bit 7) storage a pointer value designates, numbered
@@ -705,6 +703,7 @@ void FunctionWalk::holdStorageOf(int id, const ExprValue &other) {
   c.buffer = other.buffer;
   c.allocation = nullptr;
   c.older = ObjectAge::Newest;
+  c.serial = 0;
   c.allocator = Allocator::None;
   c.fixedStorage = other.fixedStorage;
   c.staticPointee = other.staticPointee;

@@ -243,7 +243,7 @@ void FunctionWalk::applyReturnSemantic(const clang::CallExpr *call, const clang:
 ExprValue FunctionWalk::allocatedResult(const clang::CallExpr *call, const ReturnAllocation &a) {
   ExprValue r;
   r.kind = a.mayBeNull ? CellKind::MaybeNull : CellKind::NonNull;
-  newObjectAt(call);
+  r.serial = newObjectAt(call);
   r.allocation = call;
   r.allocator = a.allocator == 0 ? Allocator::New : a.allocator == 1 ? Allocator::NewArray : Allocator::Malloc;
   r.custody = Custody::Held;
@@ -284,7 +284,7 @@ void FunctionWalk::applyResultSemantics(const clang::CallExpr *call,
     result.file = files_.add(std::move(file));
     if (kind == FunctionKind_fopen && result.kind != CellKind::Null) {
       // The stream is the caller's to close.
-      newObjectAt(call);
+      result.serial = newObjectAt(call);
       result.allocation = call;
       result.custody = Custody::Held;
     }

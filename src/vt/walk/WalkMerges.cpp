@@ -267,7 +267,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth &&
          a.pendingSerial == b.pendingSerial &&
          a.overwritten == b.overwritten && a.overwrittenDepth == b.overwrittenDepth && a.file == b.file &&
-         a.real == b.real && a.member == b.member && a.older == b.older && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
+         a.real == b.real && a.member == b.member && a.older == b.older && a.serial == b.serial && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
 }
 
 void mergeCell(Cell &target, const Cell &source) {
@@ -291,13 +291,18 @@ void mergeCell(Cell &target, const Cell &source) {
     // below: either may reach a deallocation.
     if (const clang::Expr *kept = keptDesignation(target, source, &Cell::allocation)) {
       if (kept == source.allocation)
-        target.allocation = kept, target.allocator = source.allocator, target.older = source.older;
+        target.allocation = kept, target.allocator = source.allocator, target.older = source.older,
+        target.serial = source.serial;
     } else if (!target.allocation || !source.allocation || target.allocator == source.allocator) {
       target.allocation = nullptr, target.allocator = Allocator::None;
       target.older = ObjectAge::Newest;
+      target.serial = 0;
     }
-  } else if (target.older != source.older) {
-    target.older = ObjectAge::OneOfSeveral;
+  } else {
+    if (target.older != source.older)
+      target.older = ObjectAge::OneOfSeveral;
+    if (target.serial != source.serial)
+      target.serial = ObjectSerial::Unknown;
   }
   if (target.life != source.life) {
     target.life = Life::PossiblyFreed;
@@ -450,6 +455,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
   cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
   ca.older = a.older, cb.older = b.older;
+  ca.serial = a.serial, cb.serial = b.serial;
   ca.origins = a.origins, cb.origins = b.origins;
   ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
   ca.staticPointee = a.staticPointee, cb.staticPointee = b.staticPointee;
@@ -469,6 +475,7 @@ ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
   r.member = ca.member;
   r.allocation = ca.allocation;
   r.older = ca.older;
+  r.serial = ca.serial;
   r.allocator = ca.allocator;
   r.origins = ca.origins;
   r.custody = ca.custody;

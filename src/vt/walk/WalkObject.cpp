@@ -239,14 +239,18 @@ int FunctionWalk::liveHeapCell(const clang::Expr *allocation) const {
   return id >= 0 && state_.cells[id].escaped ? id : -1;
 }
 
-void FunctionWalk::newObjectAt(const clang::Expr *allocation) {
-  if (allocationsRun_.insert(allocation).second)
-    return;
+uint16_t FunctionWalk::newObjectAt(const clang::Expr *allocation) {
+  auto [run, first] = allocationsRun_.try_emplace(allocation, 0);
+  if (first)
+    return 0;
+  if (run->second != ObjectSerial::Unknown)
+    ++run->second;
   allocationsRerun_.push_back(allocation);
   for (size_t i = 0; i < state_.cells.size(); ++i)
     if (const Cell &c = std::as_const(state_.cells)[i];
-        c.allocation == allocation && ObjectAge::canAge(c.older))
-      ++state_.cells.write(i).older;
+        c.allocation == allocation && c.older != ObjectAge::OneOfSeveral)
+      state_.cells.write(i).older = ObjectAge::aged(c.older);
+  return run->second;
 }
 
 bool FunctionWalk::designatesAllocationStart(const Cell &c) {
@@ -614,7 +618,7 @@ std::optional<ExprValue> FunctionWalk::pointedValue(const ExprValue &v) const {
 Cell FunctionWalk::pointerCell(const ExprValue &v) {
   Cell c;
   c.kind = v.kind, c.pointee = v.pointee, c.buffer = v.buffer, c.allocation = v.allocation;
-  c.older = v.older, c.allocator = v.allocator, c.life = v.life, c.fixedStorage = v.fixedStorage;
+  c.older = v.older, c.serial = v.serial, c.allocator = v.allocator, c.life = v.life, c.fixedStorage = v.fixedStorage;
   return c;
 }
 
@@ -635,6 +639,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.pointee = nullptr;
   c.allocation = nullptr;
   c.older = ObjectAge::Newest;
+  c.serial = 0;
   c.allocator = Allocator::None;
   c.origins = {};
   c.site = nullptr;

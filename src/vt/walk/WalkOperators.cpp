@@ -296,7 +296,7 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
                  n.interval->isNegative() == TriState::No && forward;
     r.fixedStorage = ahead ? FixedStorage::Offset : FixedStorage::None;
     if (ahead)
-      r.allocation = p.allocation, r.older = p.older;
+      r.allocation = p.allocation, r.older = p.older, r.serial = p.serial;
     return r;
   }
   if (!p.buffer || !knownAmount(n))
@@ -308,7 +308,7 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
       reportSingleObjectStep(p, n, at);
     return r;
   }
-  r.allocation = p.allocation, r.older = p.older;
+  r.allocation = p.allocation, r.older = p.older, r.serial = p.serial;
   Buffer b = *p.buffer;
   APSIntInterval step = toInt128Interval(*n.interval).multiply(int128(b.elementSize));
   b.offset = forward ? b.offset.add(step) : b.offset.subtract(step);

@@ -105,12 +105,33 @@ constexpr uint8_t None = 0, Held = 1, Possible = 2;
 
 /// One allocating expression runs again in a loop or in each call of the function that
 /// holds it, and makes another object each time: a pointer to storage it made counts the
-/// objects the expression made since (0: its newest). Where paths met with different
-/// objects of one expression the pointer designates one of them, no longer known.
+/// objects the expression made since on its path (0: its newest). Where paths met with
+/// different counts the pointer designates one of the newest of several paths, no longer
+/// known; so does one aged past the last count.
 namespace ObjectAge {
-constexpr uint32_t Newest = 0, OneOfSeveral = UINT32_MAX;
-/// Whether a pointer's object can grow older (not one of several, not at the last count).
-constexpr bool canAge(uint32_t older) { return older < OneOfSeveral - 1; }
+constexpr uint16_t Newest = 0, OneOfSeveral = UINT16_MAX;
+/// The count once the expression made another object.
+constexpr uint16_t aged(uint16_t older) { return older >= OneOfSeveral - 1 ? OneOfSeveral : uint16_t(older + 1); }
+}
+
+/// Which object of its allocating expression a pointer designates, whatever the path: the
+/// number of objects the expression made in the walk before it. Paths that meet with the
+/// same object keep it where their counts of newer objects differ. Unknown where they met
+/// with different objects, or past the last number.
+namespace ObjectSerial {
+constexpr uint16_t Unknown = UINT16_MAX;
+}
+
+/// Whether two pointers (cells or values) to storage of one allocating expression designate
+/// one object of it: their counts on the path and their numbers agree where both are known,
+/// and one of them is. (A value held while the expression ran again keeps its count; a
+/// value recorded in another walk, replayed, has a number of that walk.)
+template <class A, class B> bool sameHeapObject(const A &a, const B &b) {
+  if (!a.allocation || a.allocation != b.allocation)
+    return false;
+  const bool counts = a.older != ObjectAge::OneOfSeveral && b.older != ObjectAge::OneOfSeveral;
+  const bool numbers = a.serial != ObjectSerial::Unknown && b.serial != ObjectSerial::Unknown;
+  return (counts || numbers) && (!counts || a.older == b.older) && (!numbers || a.serial == b.serial);
 }
 
 /// Whether the storage a pointer points to was deallocated: on every path that reaches
@@ -198,8 +219,10 @@ struct CellFacts {
   /// The field a pointer to member designates, or the function a function pointer
   /// designates (see `FunctionWalk::memberLocator`); 0 for none.
   uint32_t member = 0;
-  /// Which of the objects made at `allocation` the pointer designates (see `ObjectAge`).
-  uint32_t older = ObjectAge::Newest;
+  /// Which of the objects made at `allocation` the pointer designates, as a count on the
+  /// path (see `ObjectAge`) and as a number in the walk (see `ObjectSerial`).
+  uint16_t older = ObjectAge::Newest;
+  uint16_t serial = 0;
 };
 static_assert(std::is_trivially_copyable_v<CellFacts>);
 
@@ -383,8 +406,9 @@ struct ExprValue {
   uint32_t history = 0;
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
-  /// Which object made at `allocation` (see `ObjectAge`).
-  uint32_t older = ObjectAge::Newest;
+  /// Which object made at `allocation` (see `ObjectAge`, `ObjectSerial`).
+  uint16_t older = ObjectAge::Newest;
+  uint16_t serial = 0;
   std::optional<APSIntInterval> interval;
   SharedOptional<Buffer> buffer;
   const clang::VarDecl *pointee = nullptr;

@@ -479,7 +479,7 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
   else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
            value.kind == CellKind::MaybeNull)
     c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
-    c.allocation = value.allocation, c.older = value.older, c.allocator = value.allocator,
+    c.allocation = value.allocation, c.older = value.older, c.serial = value.serial, c.allocator = value.allocator,
     c.origins = value.origins, c.site = value.site,
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
     c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;

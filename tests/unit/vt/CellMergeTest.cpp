@@ -105,6 +105,7 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
       {"file", [](Cell &c) { c.file = 2; }},
       {"member", [](Cell &c) { c.member = 1; }},
       {"older", [](Cell &c) { c.older = 1; }},
+      {"serial", [](Cell &c) { c.serial = 1; }},
   };
   Cell base = integer(0, 7);
   base.buffer = Buffer{8, 1, range(0, 0, 64), false};
@@ -124,12 +125,13 @@ TEST(CellMerge, ObjectsOfOneAllocationStayApart) {
   int sites[2];
   const auto *site = reinterpret_cast<const clang::Expr *>(&sites[0]);
   const auto *other = reinterpret_cast<const clang::Expr *>(&sites[1]);
-  auto object = [](const clang::Expr *allocation, uint32_t older) {
+  auto object = [](const clang::Expr *allocation, uint16_t older, uint16_t serial = 0) {
     Cell c;
     c.kind = CellKind::NonNull;
     c.allocation = allocation;
     c.allocator = Allocator::Malloc;
     c.older = older;
+    c.serial = serial;
     return c;
   };
   Cell null;
@@ -138,23 +140,68 @@ TEST(CellMerge, ObjectsOfOneAllocationStayApart) {
     const char *name;
     Cell target, source;
     const clang::Expr *allocation;
-    uint32_t older;
+    uint16_t older, serial;
   } cases[] = {
-      {"the same object", object(site, 2), object(site, 2), site, 2},
-      {"the newest and an older one", object(site, 0), object(site, 1), site, ObjectAge::OneOfSeveral},
-      {"an older one and the newest", object(site, 1), object(site, 0), site, ObjectAge::OneOfSeveral},
-      {"one of several stays so", object(site, ObjectAge::OneOfSeveral), object(site, 0), site,
-       ObjectAge::OneOfSeveral},
-      {"null on the first path keeps the other's object", null, object(site, 3), site, 3},
-      {"null on the second path keeps the first's object", object(site, 3), null, site, 3},
-      {"two expressions of one kind: neither", object(site, 1), object(other, 0), nullptr,
-       ObjectAge::Newest},
+      {"the same object", object(site, 2, 1), object(site, 2, 1), site, 2, 1},
+      {"the newest and an older one", object(site, 0, 4), object(site, 1, 3), site, ObjectAge::OneOfSeveral,
+       ObjectSerial::Unknown},
+      {"an older one and the newest", object(site, 1, 3), object(site, 0, 4), site, ObjectAge::OneOfSeveral,
+       ObjectSerial::Unknown},
+      {"one object, newer ones made on one path", object(site, 1, 3), object(site, 0, 3), site,
+       ObjectAge::OneOfSeveral, 3},
+      {"the newest of each path", object(site, 0, 4), object(site, 0, 3), site, 0, ObjectSerial::Unknown},
+      {"one of several stays so", object(site, ObjectAge::OneOfSeveral, 2), object(site, 0, 2), site,
+       ObjectAge::OneOfSeveral, 2},
+      {"null on the first path keeps the other's object", null, object(site, 3, 5), site, 3, 5},
+      {"null on the second path keeps the first's object", object(site, 3, 5), null, site, 3, 5},
+      {"two expressions of one kind: neither", object(site, 1, 1), object(other, 0, 1), nullptr,
+       ObjectAge::Newest, 0},
   };
   for (const auto &c : cases) {
     Cell merged = c.target;
     mergeCell(merged, c.source);
     EXPECT_EQ(merged.allocation, c.allocation) << c.name;
     EXPECT_EQ(merged.older, c.older) << c.name;
+    EXPECT_EQ(merged.serial, c.serial) << c.name;
+  }
+}
+
+// Two pointers designate one object of an expression where their counts on the path and
+// their numbers in the walk agree as far as both are known.
+TEST(CellMerge, SameHeapObject) {
+  int sites[2];
+  const auto *site = reinterpret_cast<const clang::Expr *>(&sites[0]);
+  const auto *other = reinterpret_cast<const clang::Expr *>(&sites[1]);
+  auto object = [](const clang::Expr *allocation, uint16_t older, uint16_t serial) {
+    Cell c;
+    c.kind = CellKind::NonNull;
+    c.allocation = allocation;
+    c.older = older;
+    c.serial = serial;
+    return c;
+  };
+  constexpr uint16_t several = ObjectAge::OneOfSeveral, unknown = ObjectSerial::Unknown;
+  const struct {
+    const char *name;
+    Cell a, b;
+    bool same;
+  } cases[] = {
+      {"one count", object(site, 1, 2), object(site, 1, 2), true},
+      {"counts differ", object(site, 0, 2), object(site, 1, 2), false},
+      {"both differ", object(site, 0, 2), object(site, 1, 1), false},
+      {"one count, numbers differ", object(site, 0, 2), object(site, 0, 3), false},
+      {"one count, one number lost", object(site, 1, unknown), object(site, 1, 2), true},
+      {"one count, both numbers lost", object(site, 1, unknown), object(site, 1, unknown), true},
+      {"one count lost, one number", object(site, several, 2), object(site, 0, 2), true},
+      {"both counts lost, one number", object(site, several, 2), object(site, several, 2), true},
+      {"both counts lost, numbers differ", object(site, several, 2), object(site, several, 3), false},
+      {"number unknown", object(site, several, unknown), object(site, several, unknown), false},
+      {"other expression", object(site, 0, 0), object(other, 0, 0), false},
+      {"no allocation", object(nullptr, 0, 0), object(nullptr, 0, 0), false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(sameHeapObject(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(sameHeapObject(c.b, c.a), c.same) << c.name;
   }
 }
 
