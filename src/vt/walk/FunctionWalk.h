@@ -304,9 +304,10 @@ private:
   /// of a trivial copy or move construction in C++ (moved with a cast or `std::move`).
   static const clang::Expr *copiedRecord(const clang::Expr *e);
   /// `a = b` in C++ by a trivial copy or move assignment operator, from an object whose
-  /// members have cells or from a zeroed or braced temporary, into one whose members have
-  /// cells: the members are assigned as C assigns a structure. False (nothing walked)
-  /// for any other call, which the walk of calls then handles.
+  /// members have cells or from a zeroed or braced temporary (or, for a union, from any
+  /// other value: unknown), into one whose members have cells: the members are assigned
+  /// as C assigns a structure. False (nothing walked) for any other call, which the walk
+  /// of calls then handles.
   bool walkTrivialAssignment(const clang::CallExpr *call, const clang::FunctionDecl *callee);
 
   /// The key under which the members of the object an expression names are found: a

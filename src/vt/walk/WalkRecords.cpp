@@ -188,19 +188,28 @@ bool FunctionWalk::copyMembers(const std::vector<int> *to, const MemberValues &f
   // The copy read the source's members (their pending writes are read) and kept no hold
   // on them: a later call cannot reach them unless they had escaped before.
   restoreEscaped(source, from.escaped);
-  for (size_t i = 0; i < to->size(); ++i) {
-    ExprValue v = from.values[i];
-    v.custody = Custody::None;
-    v.source = -1;
-    assignValue((*to)[i], v);
-    // A member the source never initialized is not initialized in the copy either.
-    if (v.kind == CellKind::Uninitialized || v.kind == CellKind::PossiblyUninitialized) {
-      Cell &c = state_.cells.write((*to)[i]);
-      c.kind = v.kind;
-      c.interval.reset();
+  // The members of a union share their storage: writing one forgets the others, so the
+  // members of unknown value are written first and the one the source knows last.
+  auto unknown = [](const ExprValue &v) {
+    return v.kind == CellKind::Unknown ||
+           (v.kind == CellKind::Integer && v.interval && v.interval->isWholeRange());
+  };
+  for (bool known : {false, true})
+    for (size_t i = 0; i < to->size(); ++i) {
+      if (unknown(from.values[i]) == known)
+        continue;
+      ExprValue v = from.values[i];
+      v.custody = Custody::None;
+      v.source = -1;
+      assignValue((*to)[i], v);
+      // A member the source never initialized is not initialized in the copy either.
+      if (v.kind == CellKind::Uninitialized || v.kind == CellKind::PossiblyUninitialized) {
+        Cell &c = state_.cells.write((*to)[i]);
+        c.kind = v.kind;
+        c.interval.reset();
+      }
+      noteHistory(state_, (*to)[i], "assignment", at->getBeginLoc(), at, v.history);
     }
-    noteHistory(state_, (*to)[i], "assignment", at->getBeginLoc(), at, v.history);
-  }
   return true;
 }
 
@@ -231,7 +240,7 @@ bool FunctionWalk::walkTrivialAssignment(const clang::CallExpr *call, const clan
   const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
   if (!method || !llvm::isa<clang::CXXOperatorCallExpr>(call) || call->getNumArgs() != 2 ||
       !method->isTrivial() || !(method->isCopyAssignmentOperator() || method->isMoveAssignmentOperator()) ||
-      method->getParent()->isUnion() || call->containsErrors())
+      call->containsErrors())
     return false;
   const clang::Expr *target = call->getArg(0), *source = call->getArg(1);
   const void *key = objectKey(ignoreParenImpCasts(target));
@@ -239,7 +248,10 @@ bool FunctionWalk::walkTrivialAssignment(const clang::CallExpr *call, const clan
     return false;
   MemberValues copied = memberValues(copiedRecord(source));
   const clang::Expr *temporary = copied.cells ? nullptr : assignedTemporary(source);
-  if (!copied.cells && !temporary)
+  // A union from anything else: its members become unknown (the call's own walk leaves
+  // them).
+  const bool unknownUnion = !copied.cells && !temporary && method->getParent()->isUnion();
+  if (!copied.cells && !temporary && !unknownUnion)
     return false;
   const std::vector<bool> targetEscaped = escapedFlags(memberCells(target));
   walkLValue(target);
@@ -247,6 +259,11 @@ bool FunctionWalk::walkTrivialAssignment(const clang::CallExpr *call, const clan
   writeThrough(target);
   if (state_.dead)
     return true;
+  if (unknownUnion) {
+    forgetCellsOf(key);
+    writeThroughUnknown();
+    return true;
+  }
   // The members' cells are all the assignment writes.
   if (copied.cells) {
     if (copyMembers(memberCells(target), copied, call))
