@@ -103,10 +103,10 @@ ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
 
 void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,
                             const std::string &key, ExternalDeclRecord record) {
-  auto [it, inserted] = registry.try_emplace(key);
-  if (inserted)
-    it->second = std::move(record);
-  else
+  // A new key takes the record in place; the record is left as it is where the key is
+  // held already.
+  auto [it, inserted] = registry.try_emplace(key, std::move(record));
+  if (!inserted)
     it->second = combineExternalDeclRecords(record, it->second);
 }
 
