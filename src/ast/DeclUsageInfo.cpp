@@ -45,7 +45,7 @@ DeclUsageInfo &UnitUsage::lookUp(const clang::Decl *decl) {
   return *it->second;
 }
 
-const DeclUsageInfo *UnitUsage::find(const clang::Decl *decl) const {
+const DeclUsageInfo *UnitUsage::findInTable(const clang::Decl *decl) const {
   auto it = index_.find(decl);
   return it == index_.end() ? nullptr : it->second;
 }

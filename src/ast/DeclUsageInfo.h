@@ -111,8 +111,14 @@ public:
     slot = Recent{decl, &record};
     return record;
   }
-  /// The record of `decl` when it exists, else null (creates nothing).
-  const DeclUsageInfo *find(const clang::Decl *decl) const;
+  /// The record of `decl` when it exists, else null (creates nothing, and changes nothing:
+  /// the answers kept are read, not written).
+  const DeclUsageInfo *find(const clang::Decl *decl) const {
+    const Recent &slot = recent_[NodeKeyInfo<clang::Decl>::getHashValue(decl) % kRecentSlots];
+    if (slot.decl == decl && slot.record)
+      return slot.record;
+    return findInTable(decl);
+  }
   size_t size() const { return count_; }
   /// Calls `visit(decl, record)` for every record, in the order the records were made.
   template <typename Visit> void forEachRecord(Visit &&visit) const {
@@ -129,6 +135,7 @@ private:
   static constexpr size_t kChunkRecords = 256;
 
   DeclUsageInfo &lookUp(const clang::Decl *decl);
+  const DeclUsageInfo *findInTable(const clang::Decl *decl) const;
 
   struct Recent {
     const clang::Decl *decl = nullptr;

@@ -116,6 +116,14 @@ TEST(UnitUsage, KeptAnswersFollowTheTableWhenSlotsAreShared) {
   unit.forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
     EXPECT_EQ(decl, fakeDecl(info.lowestFieldOffset));
   });
+  // Finding reads the kept answers and the table alike, and makes nothing: declarations
+  // never asked for stay absent whatever the slots hold.
+  for (uintptr_t n = 1; n <= kDecls; ++n)
+    ASSERT_EQ(unit.find(fakeDecl(n))->lowestFieldOffset, uint32_t(n)) << n;
+  for (uintptr_t n = kDecls + 1; n <= 2 * kDecls; ++n)
+    ASSERT_EQ(unit.find(fakeDecl(n)), nullptr) << n;
+  EXPECT_EQ(unit.find(nullptr), nullptr);
+  EXPECT_EQ(unit.size(), kDecls);
   endUnitUsage(unit.unitId());
 }
 
