@@ -23,11 +23,7 @@ namespace {
 /// Orders two bounds of one width as signed or unsigned numbers.
 struct BoundOrder {
   bool isUnsigned;
-  int operator()(const APInt &x, const APInt &y) const {
-    if (x == y)
-      return 0;
-    return (isUnsigned ? x.ult(y) : x.slt(y)) ? -1 : 1;
-  }
+  int operator()(const APInt &x, const APInt &y) const { return compareBounds(x, y, isUnsigned); }
 };
 
 struct BoundSign {

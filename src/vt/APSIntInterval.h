@@ -82,6 +82,25 @@ public:
   llvm::APSInt max;
 };
 
+/// The order of two bounds of one width read with the given signedness: -1, 0 or 1. Bounds
+/// of one word are compared here, without APInt's out-of-line comparisons.
+inline int compareBounds(const llvm::APInt &x, const llvm::APInt &y, bool isUnsigned) {
+  if (x.getBitWidth() <= 64) {
+    // The bits of a signed bound with its sign bit flipped are in the order of its values.
+    const uint64_t flip = isUnsigned ? 0 : uint64_t(1) << (x.getBitWidth() - 1);
+    const uint64_t a = x.getZExtValue() ^ flip, b = y.getZExtValue() ^ flip;
+    return (a > b) - (a < b);
+  }
+  if (x == y)
+    return 0;
+  return (isUnsigned ? x.ult(y) : x.slt(y)) ? -1 : 1;
+}
+
+/// `a < b` for two bounds of one width and signedness.
+inline bool boundLess(const llvm::APSInt &a, const llvm::APSInt &b) {
+  return compareBounds(a, b, a.isUnsigned()) < 0;
+}
+
 /// `a.add(b)`, `a.subtract(b)`, `a.multiply(b)` computed on APInt bounds at any width; the
 /// member functions answer the same on machine words for widths up to 64 bits and for
 /// signed 128-bit bounds.

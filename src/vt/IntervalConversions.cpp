@@ -35,7 +35,7 @@ APSIntInterval convertInterval(const APSIntInterval &interval, unsigned width,
                                bool isUnsigned) {
   TRVX_CHECK(width > 0 && interval.getBitWidth() > 0);
   const APSInt *lo = &interval.min, *hi = &interval.max;
-  if (*lo > *hi)
+  if (boundLess(*hi, *lo))
     std::swap(lo, hi);
   // The same type: nothing wraps.
   if (width == interval.getBitWidth() && isUnsigned == interval.isUnsigned())
@@ -127,9 +127,9 @@ namespace {
 
 /// The hull of two intervals of one width and signedness, made in `target`.
 void hullInto(APSIntInterval &target, const APSIntInterval &source) {
-  if (source.min < target.min)
+  if (boundLess(source.min, target.min))
     target.min = source.min;
-  if (source.max > target.max)
+  if (boundLess(target.max, source.max))
     target.max = source.max;
 }
 

@@ -396,35 +396,35 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
   bool replace = lo == hi && loopNarrowed_.contains(id);
   switch (op) {
   case clang::BO_LT:
-    if (bound.max <= lo)
+    if (!boundLess(lo, bound.max))
       return deadEnd();
-    if (replace || bound.max - one < hi)
+    if (replace || boundLess(bound.max - one, hi))
       hi = bound.max - one;
     break;
   case clang::BO_LE:
-    if (bound.max < lo)
+    if (boundLess(bound.max, lo))
       return deadEnd();
-    if (replace || bound.max < hi)
+    if (replace || boundLess(bound.max, hi))
       hi = bound.max;
     break;
   case clang::BO_GT:
-    if (bound.min >= hi)
+    if (!boundLess(bound.min, hi))
       return deadEnd();
-    if (replace || bound.min + one > lo)
+    if (replace || boundLess(lo, bound.min + one))
       lo = bound.min + one;
     break;
   case clang::BO_GE:
-    if (bound.min > hi)
+    if (boundLess(hi, bound.min))
       return deadEnd();
-    if (replace || bound.min > lo)
+    if (replace || boundLess(lo, bound.min))
       lo = bound.min;
     break;
   case clang::BO_EQ:
-    if (bound.max < lo || bound.min > hi)
+    if (boundLess(bound.max, lo) || boundLess(hi, bound.min))
       return deadEnd();
-    if (bound.min > lo)
+    if (boundLess(lo, bound.min))
       lo = bound.min;
-    if (bound.max < hi)
+    if (boundLess(bound.max, hi))
       hi = bound.max;
     break;
   case clang::BO_NE:
@@ -773,13 +773,13 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   APSIntInterval range(cw, cu);
   APSIntInterval wide = convertInterval(range, ow, ou);
   llvm::APSInt lo = other.interval->min, hi = other.interval->max;
-  if (lo < wide.min)
+  if (boundLess(lo, wide.min))
     lo = wide.min;
-  if (hi > wide.max)
+  if (boundLess(wide.max, hi))
     hi = wide.max;
-  if (lo > hi) {
+  if (boundLess(hi, lo)) {
     // The bound lies wholly beyond the variable's range.
-    bool above = other.interval->min > wide.max;
+    bool above = boundLess(wide.max, other.interval->min);
     bool holdsAlways = false;
     switch (op) {
     case clang::BO_LT:

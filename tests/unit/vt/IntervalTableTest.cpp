@@ -403,6 +403,7 @@ TEST(Int128Interval, MatchesWideIntervals) {
     ASSERT_EQ(wa.add(wb), addOnAnyWidth(wa, wb));
     ASSERT_EQ(wa.subtract(wb), subtractOnAnyWidth(wa, wb));
     ASSERT_EQ(wa.multiply(wb), multiplyOnAnyWidth(wa, wb));
+    ASSERT_EQ(boundLess(wa.min, wb.min), a.min < b.min);
     ASSERT_EQ(a.less(b), wa.less(wb));
     ASSERT_EQ(a.greater(b), wa.greater(wb));
     ASSERT_EQ(a.lessEqual(b), wa.lessEqual(wb));
@@ -469,6 +470,8 @@ TEST(IntervalArithmetic, MachineWordsMatchAnyWidth) {
         APSIntInterval one(APSInt(APInt(w, 1), u));
         ASSERT_EQ(inc(a), addOnAnyWidth(a, one));
         ASSERT_EQ(dec(a), subtractOnAnyWidth(a, one));
+        ASSERT_EQ(compareBounds(a0, b0, u), a0 == b0 ? 0 : (u ? a0.ult(b0) : a0.slt(b0)) ? -1 : 1);
+        ASSERT_EQ(boundLess(a1, b1), u ? a1.ult(b1) : a1.slt(b1));
       }
     }
 }
