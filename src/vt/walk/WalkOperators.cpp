@@ -849,10 +849,12 @@ void FunctionWalk::checkWritesAtReturn(const clang::ReturnStmt *ret) {
     const auto *block = llvm::dyn_cast_or_null<clang::CompoundStmt>(scope->opener);
     if (!block)
       continue;
+    // The variable's unread write first: most have none, and the order of locations is
+    // the costlier question.
     for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
-      if (before(v->getLocation(), at))
-        if (const clang::Expr *write = unreadWrite(v);
-            write && !readWrites_.contains(write) && before(from, writeLocation(write))) {
+      if (const clang::Expr *write = unreadWrite(v);
+          write && !readWrites_.contains(write) && before(v->getLocation(), at) &&
+          before(from, writeLocation(write))) {
           report(at, ret, diag::exit_after_assignment_without_read)
               << static_cast<const clang::NamedDecl *>(v);
           report(write->getExprLoc(), write, diag::note_previous_assignment);
