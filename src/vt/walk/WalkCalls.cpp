@@ -680,6 +680,9 @@ void FunctionWalk::endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bou
 void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprValue &v,
                               const clang::ParmVarDecl *param) {
   clang::QualType declared = param->getOriginalType();
+  // Most parameters are not declared as arrays: answered without the context's look-up.
+  if (!declared->isArrayType())
+    return;
   const clang::ConstantArrayType *array = ast_.getAsConstantArrayType(declared);
   if (!array || array->getElementType()->isIncompleteType() ||
       array->getElementType()->isDependentType() || !array->getElementType()->isConstantSizeType())
