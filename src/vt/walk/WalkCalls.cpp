@@ -138,9 +138,13 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     return unknownOf(call->getType());
   if (threadsHere())
     threadCall.pointees = callPointees(call, values);
+  // The parameter each argument initializes (none past the callee's own or without one).
+  llvm::SmallVector<const clang::ParmVarDecl *, 8> params(n);
+  for (unsigned i = 0; i < n; ++i)
+    params[i] = parameterOf(callee, call, i);
   if (!ast_.getLangOpts().CPlusPlus)
     for (unsigned i = 0; i < n; ++i)
-      if (const clang::ParmVarDecl *param = parameterOf(callee, call, i))
+      if (const clang::ParmVarDecl *param = params[i])
         checkSizedArrayParameter(call->getArg(i), values[i], param);
   const clang::FunctionDecl *definition = nullptr;
   const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
@@ -172,7 +176,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   }
   llvm::SmallVector<unsigned, 8> reaches(n, 2);
   for (unsigned i = 0; i < n; ++i) {
-    const clang::ParmVarDecl *param = parameterOf(callee, call, i);
+    const clang::ParmVarDecl *param = params[i];
     if (param)
       reaches[i] = reach(param->getType());
     else if (callee && memberOperatorCall(call, callee))
