@@ -113,6 +113,26 @@ const clang::Expr *firstEvaluatedOperand(const clang::Expr *e) {
   return nullptr;
 }
 
+/// The pointer through whose value alone `e` is reached: that of `p->m`, and of `p[i]`
+/// either way round. `e` is no constant, and folds to nothing, where the pointer's value
+/// is none. Null for other expressions.
+const clang::Expr *designatingPointer(const clang::Expr *e) {
+  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(e))
+    return member->isArrow() ? member->getBase() : nullptr;
+  if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e))
+    return subscript->getBase();
+  return nullptr;
+}
+
+/// The operand whose value is read first by `e`, where that operand's being no constant
+/// makes `e` none: the first evaluated operand, or the pointer that `e` is reached
+/// through.
+const clang::Expr *firstReadOperand(const clang::Expr *e) {
+  if (const clang::Expr *pointer = designatingPointer(e))
+    return pointer;
+  return firstEvaluatedOperand(e);
+}
+
 } // namespace
 
 namespace {
@@ -132,12 +152,8 @@ const clang::Expr *firstFoldedOperand(const clang::Expr *e) {
     return nullptr;
   if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(e); op && op->isLogicalOp())
     return nullptr;
-  // What a pointer designates is reached only through the pointer's value: `p->m` and
-  // `p[i]` (either way round) fold to nothing where `p` does.
-  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(e))
-    return member->isArrow() ? member->getBase() : nullptr;
-  if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e))
-    return subscript->getBase();
+  if (const clang::Expr *pointer = designatingPointer(e))
+    return pointer;
   return firstEvaluatedOperand(e);
 }
 
@@ -178,7 +194,7 @@ bool readsFirst(llvm::DenseMap<const clang::Expr *, bool, NodeKeyInfo<clang::Exp
 } // namespace
 
 bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
-  return readsFirst(readsVariableFirst_, e, firstEvaluatedOperand,
+  return readsFirst<true>(readsVariableFirst_, e, firstReadOperand,
                     [&](const clang::VarDecl *var) { return readIsNoConstant(var, *astContext); });
 }
 

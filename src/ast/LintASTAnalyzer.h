@@ -138,11 +138,13 @@ public:
   /// The range of `s`, from beginOf to endOf.
   clang::SourceRange rangeOf(const clang::Stmt *s) { return {beginOf(s), endOf(s)}; }
   /// Whether evaluating `e` reads, before anything else, a variable whose value is no
-  /// constant: then `e` is no constant expression, and nothing more need be asked.
+  /// constant (a member or element reached through a pointer reads the pointer first):
+  /// then `e` is no constant expression, and nothing more need be asked.
   bool readsVariableFirst(const clang::Expr *e);
   /// Whether evaluating `e` reads, before anything else, a variable the constant evaluator
-  /// cannot read (neither const nor constexpr, nor a reference): then the evaluator folds
-  /// `e` to no value, and need not be asked.
+  /// cannot read (neither const nor constexpr, nor a reference; a member or element
+  /// reached through a pointer reads the pointer first): then the evaluator folds `e` to no
+  /// value, and need not be asked.
   bool foldsToNoValue(const clang::Expr *e);
   /// The first assignment `s` holds (itself included), its children searched last to first.
   const clang::BinaryOperator *firstAssignmentIn(const clang::Stmt *s);

@@ -1,6 +1,7 @@
-// Which expressions the constant evaluator folds to no value because what it evaluates
-// first is the read of a variable it cannot read: the cases the checks skip the evaluator
-// for, each checked against the evaluator itself.
+// Which expressions are no integer constant, or fold to no value, because what they
+// evaluate first is the read of a variable whose value is no constant, or that the
+// constant evaluator cannot read: the cases the checks skip the evaluator for, each
+// checked against the evaluator itself.
 #include "ast/LintASTAnalyzer.h"
 
 #include "clang/AST/ASTConsumer.h"
@@ -58,24 +59,25 @@ private:
 struct FoldCase {
   const char *expression;
   bool foldsToNoValue;
+  bool readsVariableFirst;
 };
 
-TEST(ExpressionFacts, FoldsToNoValueThroughPointers) {
+TEST(ExpressionFacts, NoConstantThroughPointers) {
   const FoldCase cases[] = {
-      {"i + 1", true},          // the variable is read first
-      {"p->m", true},           // the pointer's value is read before what it points to
-      {"(p)->next->m + 1", true},
-      {"p->a[1]", true},
-      {"q[i]", true},
-      {"i[q]", true},           // the pointer is the base either way round
-      {"s.m", false},           // a member of a variable itself: not followed
-      {"fixed->m", false},      // a const pointer may be read
-      {"g->m", false},          // an array's address is a constant
-      {"arr[i]", false},
-      {"f()->m", false},
-      {"k + p->m", false},      // a const variable is read first
-      {"&p->m", false},         // an address is not followed
-      {"sizeof(p->m)", false},  // nor what is not evaluated
+      {"i + 1", true, true},          // the variable is read first
+      {"p->m", true, true},           // the pointer's value is read before what it points to
+      {"(p)->next->m + 1", true, true},
+      {"p->a[1]", true, true},
+      {"q[i]", true, true},
+      {"i[q]", true, true},           // the pointer is the base either way round
+      {"s.m", false, false},          // a member of a variable itself: not followed
+      {"fixed->m", false, true},      // a const pointer may be read, but is no integer constant
+      {"g->m", false, false},         // an array's address is a constant
+      {"arr[i]", false, false},
+      {"f()->m", false, false},
+      {"k + p->m", false, true},      // a const variable is read first
+      {"&p->m", false, false},        // an address is not followed
+      {"sizeof(p->m)", false, false}, // nor what is not evaluated
   };
   for (const FoldCase &c : cases) {
     std::string code = std::string(declarations) + "__typeof__(" + c.expression + ") t(void) { return " +
@@ -91,6 +93,9 @@ TEST(ExpressionFacts, FoldsToNoValueThroughPointers) {
         EXPECT_FALSE(value->EvaluateAsRValue(result, *analyzer.astContext)) << c.expression;
         EXPECT_FALSE(value->isEvaluatable(*analyzer.astContext)) << c.expression;
       }
+      EXPECT_EQ(analyzer.readsVariableFirst(value), c.readsVariableFirst) << c.expression;
+      if (c.readsVariableFirst)
+        EXPECT_FALSE(value->getIntegerConstantExpr(*analyzer.astContext)) << c.expression;
     };
     EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(std::make_unique<ReturnedValueAction>(look), code,
                                                       {"-xc", "-std=c11", "-w", "--target=x86_64-linux-gnu"},
