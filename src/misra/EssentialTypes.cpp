@@ -14,6 +14,7 @@
 #include "strong/StrongTypeOf.h"
 
 #include "clang/AST/Decl.h"
+#include "clang/Basic/IdentifierTable.h"
 #include "clang/Basic/TargetInfo.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/StringExtras.h"
@@ -208,10 +209,17 @@ EssentialType unaryEssentialType(const clang::UnaryOperator *op, clang::ASTConte
   }
 }
 
+/// Whether `name` was ever the name of a macro of the unit: only then can a literal be
+/// spelled by it.
+bool wasEverMacro(const clang::ASTContext &context, llvm::StringRef name) {
+  auto found = context.Idents.find(name);
+  return found != context.Idents.end() && found->getValue()->hadMacroDefinition();
+}
+
 EssentialType integerLiteralEssentialType(const clang::IntegerLiteral *literal,
                                           clang::ASTContext &context) {
   llvm::APSInt value(literal->getValue(), !literal->getType()->isSignedIntegerType());
-  if (value == 0 || value == 1) {
+  if ((value == 0 && wasEverMacro(context, "false")) || (value == 1 && wasEverMacro(context, "true"))) {
     llvm::StringRef macro =
         statementMacroName(literal, context.getSourceManager(), context.getLangOpts());
     if ((value == 0 && macro == "false") || (value == 1 && macro == "true"))
