@@ -5,6 +5,8 @@
 
 #include "clang/AST/OperationKinds.h"
 
+#include <optional>
+
 namespace clang {
 class ASTContext;
 class Expr;
@@ -23,5 +25,25 @@ APSIntInterval constantInterval(const clang::Expr *e, clang::ASTContext &context
 /// are then brought to one width and signedness (both may change), and bounds that touch
 /// answer no.
 bool comparisonOutcomeKnown(APSIntInterval &a, APSIntInterval &b, clang::BinaryOperatorKind op);
+
+/// What a comparison `x op bound` (op relational or equality) tells of an integer x in
+/// `range` on the path where it holds.
+enum class BoundTest {
+  Impossible, ///< no value of the range passes
+  Undecided,  ///< the test narrows nothing that is kept (a range unequal, another operator)
+  Holds,      ///< the path goes on; `narrowed` is set where the range shrinks
+};
+
+/// The test above: `narrowed` receives the range's part that passes, only where it differs
+/// from `range`. With `replaceLimit` the bound replaces the limit it faces even where that
+/// widens the range (a single start value a loop moves away from). The bound has the
+/// range's width and signedness. Bounds of 64 bits or fewer are compared and stepped on
+/// machine words; `narrowToComparisonOnAnyWidth` is the same on APInt bounds of any width.
+BoundTest narrowToComparison(const APSIntInterval &range, clang::BinaryOperatorKind op,
+                             const APSIntInterval &bound, bool replaceLimit,
+                             std::optional<APSIntInterval> &narrowed);
+BoundTest narrowToComparisonOnAnyWidth(const APSIntInterval &range, clang::BinaryOperatorKind op,
+                                       const APSIntInterval &bound, bool replaceLimit,
+                                       std::optional<APSIntInterval> &narrowed);
 
 } // namespace tarvex

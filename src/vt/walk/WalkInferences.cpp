@@ -2,6 +2,7 @@
 // known results.
 #include "vt/walk/FunctionWalk.h"
 #include "ast/ExpressionServices.h"
+#include "vt/ComparisonRanges.h"
 #include "clang/Basic/SourceManager.h"
 
 namespace tarvex::vt::walk {
@@ -377,75 +378,26 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
   const APSIntInterval &i = *cell.interval;
   if (i.getBitWidth() != bound.getBitWidth() || i.isUnsigned() != bound.isUnsigned())
     return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
-  llvm::APSInt lo = i.min, hi = i.max;
-  llvm::APSInt one = makeOne(i.getBitWidth(), i.isUnsigned());
   // Tested against zero: zero on the path where the test says so.
   bool zeroTested = cell.zeroTested;
   if (bound.isZero() == TriState::Yes && (op == clang::BO_EQ || op == clang::BO_NE))
     zeroTested = op == clang::BO_EQ && i.isZero() == TriState::Possibly;
-  auto noteZeroTest = [&] {
-    if (zeroTested != std::as_const(s.cells)[id].zeroTested)
-      s.cells.write(id).zeroTested = zeroTested;
-  };
-  auto deadEnd = [&] {
-    noteZeroTest();
-    s.dead = true;
-  };
   // A variable the loop being entered moves from a single start value: the bound
   // replaces the limit it faces.
-  bool replace = lo == hi && loopNarrowed_.contains(id);
-  switch (op) {
-  case clang::BO_LT:
-    if (!boundLess(lo, bound.max))
-      return deadEnd();
-    if (replace || boundLess(bound.max - one, hi))
-      hi = bound.max - one;
-    break;
-  case clang::BO_LE:
-    if (boundLess(bound.max, lo))
-      return deadEnd();
-    if (replace || boundLess(bound.max, hi))
-      hi = bound.max;
-    break;
-  case clang::BO_GT:
-    if (!boundLess(bound.min, hi))
-      return deadEnd();
-    if (replace || boundLess(lo, bound.min + one))
-      lo = bound.min + one;
-    break;
-  case clang::BO_GE:
-    if (boundLess(hi, bound.min))
-      return deadEnd();
-    if (replace || boundLess(lo, bound.min))
-      lo = bound.min;
-    break;
-  case clang::BO_EQ:
-    if (boundLess(bound.max, lo) || boundLess(hi, bound.min))
-      return deadEnd();
-    if (boundLess(lo, bound.min))
-      lo = bound.min;
-    if (boundLess(bound.max, hi))
-      hi = bound.max;
-    break;
-  case clang::BO_NE:
-    if (!bound.isSingleValue())
-      return noteZeroTest();
-    if (lo == hi && lo == bound.min)
-      return deadEnd();
-    if (lo == bound.min)
-      lo = lo + one;
-    else if (hi == bound.min)
-      hi = hi - one;
-    break;
-  default:
-    return noteZeroTest();
+  bool replace = i.isSingleValue() && loopNarrowed_.contains(id);
+  std::optional<APSIntInterval> narrowed;
+  BoundTest test = narrowToComparison(i, op, bound, replace, narrowed);
+  if (test != BoundTest::Holds) {
+    if (zeroTested != cell.zeroTested)
+      s.cells.write(id).zeroTested = zeroTested;
+    if (test == BoundTest::Impossible)
+      s.dead = true;
+    return;
   }
-  if (lo != i.min || hi != i.max) {
-    APSIntInterval narrowed(lo, hi);
-    Cell &c = s.cells.write(id);
-    c.interval = std::move(narrowed);
-  }
-  noteZeroTest();
+  if (narrowed)
+    s.cells.write(id).interval = std::move(*narrowed);
+  if (zeroTested != std::as_const(s.cells)[id].zeroTested)
+    s.cells.write(id).zeroTested = zeroTested;
   const APSIntInterval &result = *std::as_const(s.cells)[id].interval;
   if (!products_.empty() && result.isZero() == TriState::No)
     for (const std::array<int, 3> &p : llvm::SmallVector<std::array<int, 3>, 4>(products_))

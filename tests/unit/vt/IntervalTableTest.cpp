@@ -1,5 +1,6 @@
 // Tables of interval operations: the rules' worked examples, edge widths and failures.
 #include "TestIntervals.h"
+#include "vt/ComparisonRanges.h"
 #include "vt/Int128Interval.h"
 #include "vt/IntervalConversions.h"
 
@@ -472,6 +473,36 @@ TEST(IntervalArithmetic, MachineWordsMatchAnyWidth) {
         ASSERT_EQ(dec(a), subtractOnAnyWidth(a, one));
         ASSERT_EQ(compareBounds(a0, b0, u), a0 == b0 ? 0 : (u ? a0.ult(b0) : a0.slt(b0)) ? -1 : 1);
         ASSERT_EQ(boundLess(a1, b1), u ? a1.ult(b1) : a1.slt(b1));
+      }
+    }
+}
+
+TEST(IntervalArithmetic, ComparisonNarrowingOnWordsMatchesAnyWidth) {
+  std::mt19937_64 rng(11);
+  const clang::BinaryOperatorKind ops[] = {clang::BO_LT, clang::BO_LE, clang::BO_GT, clang::BO_GE,
+                                           clang::BO_EQ, clang::BO_NE, clang::BO_Add};
+  for (unsigned w : {1u, 2u, 7u, 8u, 16u, 31u, 32u, 33u, 63u, 64u})
+    for (bool u : {false, true}) {
+      std::vector<APSInt> bounds = edgeBounds(w, u, rng);
+      auto pick = [&] { return bounds[rng() % bounds.size()]; };
+      for (int i = 0; i < 3000; ++i) {
+        APSInt a0 = pick(), a1 = pick(), b0 = pick(), b1 = i % 3 ? pick() : b0;
+        // Mostly ordered ranges, a few the other way round; a third of the bounds single.
+        if (i % 7 && a1 < a0)
+          std::swap(a0, a1);
+        if (i % 7 && b1 < b0)
+          std::swap(b0, b1);
+        APSIntInterval a(a0, a1), b(b0, b1);
+        for (clang::BinaryOperatorKind op : ops)
+          for (bool replace : {false, true}) {
+            std::optional<APSIntInterval> words, anyWidth;
+            BoundTest test = narrowToComparison(a, op, b, replace, words);
+            BoundTest anyTest = narrowToComparisonOnAnyWidth(a, op, b, replace, anyWidth);
+            ASSERT_EQ(test, anyTest) << a.toString() << " op " << int(op) << " " << b.toString() << " at " << w
+                                     << (u ? "u" : "s");
+            ASSERT_EQ(words, anyWidth) << a.toString() << " op " << int(op) << " " << b.toString() << " at "
+                                       << w << (u ? "u" : "s");
+          }
       }
     }
 }
