@@ -95,11 +95,11 @@ template <class Bound, class Sign> struct SignQueries {
     return lo && hi ? TriState::Yes : !lo && !hi ? TriState::No : TriState::Possibly;
   }
   TriState isZero() const {
-    if (isPositive() == TriState::Yes || isNegative() == TriState::Yes)
+    // No zero where both bounds are positive or both negative.
+    const int lo = sign(min), hi = sign(max);
+    if ((lo > 0 && hi > 0) || (lo < 0 && hi < 0))
       return TriState::No;
-    if (sign(min) == 0 && sign(max) == 0)
-      return TriState::Yes;
-    return TriState::Possibly;
+    return lo == 0 && hi == 0 ? TriState::Yes : TriState::Possibly;
   }
 
 private:

@@ -380,7 +380,7 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
     return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
   // Tested against zero: zero on the path where the test says so.
   bool zeroTested = cell.zeroTested;
-  if (bound.isZero() == TriState::Yes && (op == clang::BO_EQ || op == clang::BO_NE))
+  if ((op == clang::BO_EQ || op == clang::BO_NE) && bound.isZero() == TriState::Yes)
     zeroTested = op == clang::BO_EQ && i.isZero() == TriState::Possibly;
   // A variable the loop being entered moves from a single start value: the bound
   // replaces the limit it faces.
