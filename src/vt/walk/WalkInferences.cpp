@@ -721,6 +721,15 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
     return;
   if (other.interval->getBitWidth() != ow || other.interval->isUnsigned() != ou)
     return;
+  auto narrowTo = [&](const APSIntInterval &bound) {
+    bool vague = other.vague || other.interval->isWholeRange();
+    narrowCell(state_, id, op, bound);
+    if (vague)
+      state_.cells.write(id).vague = true;
+  };
+  // Of the variable's own type and in order: the bound is the other side's range itself.
+  if (ow == cw && ou == cu && !boundLess(other.interval->max, other.interval->min))
+    return narrowTo(*other.interval);
   // Bring the bound into the variable's type, clamped to its range.
   APSIntInterval range(cw, cu);
   APSIntInterval wide = convertInterval(range, ow, ou);
@@ -758,10 +767,7 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   if ((lo != other.interval->min || hi != other.interval->max) &&
       op != clang::BO_LE && op != clang::BO_GE && op != clang::BO_LT && op != clang::BO_GT)
     return;
-  bool vague = other.vague || other.interval->isWholeRange();
-  narrowCell(state_, id, op, bound);
-  if (vague)
-    state_.cells.write(id).vague = true;
+  narrowTo(bound);
 }
 
 bool FunctionWalk::narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
