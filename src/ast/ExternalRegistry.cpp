@@ -49,21 +49,19 @@ std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID fil
 struct RegistryFileNames {
   const clang::SourceManager &sm;
   llvm::DenseMap<clang::FileID, std::string> byFile;
-  const std::string &of(clang::SourceLocation loc) {
+  /// The name of the file `loc` is spelled in, and the line there (0 for no place): the
+  /// spelling is found once for both.
+  std::pair<const std::string *, uint32_t> placeOf(clang::SourceLocation loc) {
     static const std::string unknown = "<unknown>";
     if (loc.isInvalid())
-      return unknown;
-    const clang::FileID file = sm.getFileID(sm.getSpellingLoc(loc));
+      return {&unknown, 0};
+    const auto [file, offset] = sm.getDecomposedSpellingLoc(loc);
     auto [it, inserted] = byFile.try_emplace(file);
     if (inserted)
       it->second = registryFileNameOf(sm, file);
-    return it->second;
+    return {&it->second, sm.getLineNumber(file, offset)};
   }
 };
-
-uint32_t spellingLine(const clang::SourceManager &sm, clang::SourceLocation loc) {
-  return loc.isValid() ? sm.getSpellingLineNumber(loc) : 0;
-}
 
 /// The declaration's name as the front end prints it: a plain identifier is its own text,
 /// read without the printer (which treats names holding '$' specially).
@@ -80,8 +78,9 @@ void fillRecord(ExternalDeclRecord &r, const clang::NamedDecl *d, const DeclUsag
                 const clang::SourceManager &sm, RegistryFileNames &fileNames,
                 unsigned moduleNumber) {
   r.moduleNumber = moduleNumber;
-  r.fileName = fileNames.of(d->getLocation());
-  r.line = spellingLine(sm, d->getLocation());
+  const auto [fileName, line] = fileNames.placeOf(d->getLocation());
+  r.fileName = *fileName;
+  r.line = line;
   r.name = declarationNameText(d);
   r.accessed = info.accessed;
   r.isDefinition = isDefinitionForRegistry(d);
@@ -130,8 +129,9 @@ void fillRecord(ExternalDeclRecord &r, const clang::NamedDecl *d, const DeclUsag
     r.alignmentValue = uint32_t(use->value);
     r.alignmentBasis = use->isDefinition;
     r.alignmentModule = moduleNumber;
-    r.alignmentFileName = fileNames.of(use->declaration->getLocation());
-    r.alignmentLine = spellingLine(sm, use->declaration->getLocation());
+    const auto [alignmentFileName, alignmentLine] = fileNames.placeOf(use->declaration->getLocation());
+    r.alignmentFileName = *alignmentFileName;
+    r.alignmentLine = alignmentLine;
     r.alignmentConflict = use->spellingsDiffer;
   }
 }
