@@ -116,11 +116,13 @@ MacroScanResult scanMacroBodyOperators(llvm::ArrayRef<clang::Token> tokens,
         (k == tok::less && prev && isCastWord(wordOf(*prev))))
       brackets.push_back(k);
     lastOp = tok::unknown;
-    llvm::StringRef word = wordOf(t);
-    if (k == tok::l_brace || k == tok::r_brace || k == tok::semi || isStatementWord(word))
+    // Only a token with an identifier spells a word: the others skip the word lists.
+    const bool hasWord = t.getIdentifierInfo() != nullptr;
+    const llvm::StringRef word = hasWord ? t.getIdentifierInfo()->getName() : llvm::StringRef();
+    if (k == tok::l_brace || k == tok::r_brace || k == tok::semi || (hasWord && isStatementWord(word)))
       return out;
     if (brackets.empty()) {
-      if (isQualifierWord(word) || k == tok::comma || k == tok::r_square || k == tok::r_paren)
+      if ((hasWord && isQualifierWord(word)) || k == tok::comma || k == tok::r_square || k == tok::r_paren)
         return out;
       if (isMemberAccess(k)) {
         opSeen = true;
