@@ -19,6 +19,7 @@
 #include "clang/Lex/Lexer.h"
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
+#include "llvm/ADT/BitVector.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallVector.h"
@@ -32,17 +33,21 @@ namespace {
 
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
-/// The length of the line splice at `k` of `text` (a backslash, blanks and a line end), 0
-/// when there is none.
-size_t spliceAt(llvm::StringRef text, size_t k) {
-  if (k >= text.size() || text[k] != '\\')
-    return 0;
+/// The length of the line splice that begins with the backslash at `k` of `text`, 0 when
+/// the backslash begins none. Out of line: most places hold no backslash.
+[[gnu::noinline]] size_t spliceFromBackslash(llvm::StringRef text, size_t k) {
   size_t j = k + 1;
   while (j < text.size() && (text[j] == ' ' || text[j] == '\t'))
     ++j;
   if (j < text.size() && text[j] == '\r')
     return j + 1 < text.size() && text[j + 1] == '\n' ? j + 2 - k : j + 1 - k;
   return j < text.size() && text[j] == '\n' ? j + 1 - k : 0;
+}
+
+/// The length of the line splice at `k` of `text` (a backslash, blanks and a line end), 0
+/// when there is none.
+inline size_t spliceAt(llvm::StringRef text, size_t k) {
+  return k < text.size() && text[k] == '\\' ? spliceFromBackslash(text, k) : 0;
 }
 
 } // namespace
@@ -268,6 +273,8 @@ struct FileScan {
   size_t defineEnd = 0;
   /// How far the scan was asked to go while none of its messages could be issued.
   size_t pending = 0;
+  /// The offsets of the literals checked (spelt there), once each; empty till the first.
+  llvm::BitVector checkedLiterals;
 };
 
 /// Whether a family of messages may be issued in a unit.
@@ -421,9 +428,21 @@ private:
   /// The suffix, escape and character checks of a literal token spelt at `spelling`, once
   /// per spelling.
   void checkLiteral(const clang::Token &token, clang::SourceLocation spelling) {
-    if (!checkedLiterals_.insert(spelling.getRawEncoding()).second)
+    // Spellings outside the file of the last scan are looked up once each; that file's
+    // are told by its bits alone.
+    const unsigned rawSpelling = spelling.getRawEncoding();
+    if (!inLastScan(rawSpelling) && !placesLookedUp_.insert(rawSpelling).second)
       return;
-    llvm::StringRef raw = originalSpelling(spelling, token);
+    const auto [scan, offset] = placeOf(spelling);
+    if (!scan || offset >= scan->text.size())
+      return;
+    // One bit for each character of the file: the set does not grow with the literals.
+    if (scan->checkedLiterals.empty())
+      scan->checkedLiterals.resize(scan->text.size());
+    if (scan->checkedLiterals.test(offset))
+      return;
+    scan->checkedLiterals.set(offset);
+    llvm::StringRef raw = originalSpelling(*scan, offset, token);
     if (raw.empty())
       return;
     // The checks read the literal without its line splices; each finding is reported at
@@ -489,23 +508,21 @@ private:
     }
   }
 
-  /// The literal as the file has it (the served text may have rewritten it).
-  llvm::StringRef originalSpelling(clang::SourceLocation spelling, const clang::Token &token) {
+  /// The scan of the file that holds `spelling` (null when its file has none) and the
+  /// offset there.
+  std::pair<FileScan *, size_t> placeOf(clang::SourceLocation spelling) {
     // Mostly the token just scanned up to: the file of the last scan holds it.
-    FileScan *scan = nullptr;
-    size_t offset = 0;
     const unsigned raw = spelling.getRawEncoding();
-    if (inLastScan(raw)) {
-      scan = lastScan_;
-      offset = raw - lastBase_;
-    } else {
-      std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(spelling);
-      scan = scanOf(d.first);
-      offset = d.second;
-    }
-    if (!scan || offset >= scan->text.size())
-      return {};
-    llvm::StringRef rest = scan->text.substr(offset);
+    if (inLastScan(raw))
+      return {lastScan_, raw - lastBase_};
+    std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(spelling);
+    return {scanOf(d.first), d.second};
+  }
+
+  /// The literal at `offset` of the scanned file as the file has it (the served text may
+  /// have rewritten it).
+  llvm::StringRef originalSpelling(const FileScan &scan, size_t offset, const clang::Token &token) {
+    llvm::StringRef rest = scan.text.substr(offset);
     if (token.is(clang::tok::numeric_constant)) {
       // A preprocessing number: digits, letters, '.', digit separators, exponent signs,
       // and the line splices between them.
@@ -1062,7 +1079,8 @@ private:
   FileScan *lastScan_ = nullptr;
   unsigned lastBase_ = 0, lastEnd_ = 0;
   bool inLastScan(unsigned raw) const { return raw - lastBase_ < lastEnd_; }
-  llvm::DenseSet<unsigned> checkedLiterals_;
+  /// The spellings of literals found outside the file of the last scan (see `checkLiteral`).
+  llvm::DenseSet<unsigned> placesLookedUp_;
   llvm::SmallVector<std::pair<clang::SourceLocation, clang::tok::TokenKind>, 4> stringRun_;
 };
 
