@@ -18,6 +18,7 @@
 #include "llvm/ADT/ScopeExit.h"
 #include "llvm/ADT/SmallString.h"
 #include "llvm/ADT/StringMap.h"
+#include "llvm/Support/Allocator.h"
 #include "llvm/Support/ConvertUTF.h"
 #include "llvm/Support/Format.h"
 #include "llvm/Support/Unicode.h"
@@ -290,17 +291,20 @@ void appendDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, llvm:
 /// the engine, the type, whether the message named it before and the message's other types,
 /// which the key holds; a declaration's on the declaration and the style it is named in.
 /// Outside a walk nothing is kept, since a later unit may reuse the addresses of this one's
-/// nodes.
+/// nodes. A declaration's text lies in the unit's own store: the map holds its place only,
+/// so that growing the map moves no strings.
 struct PrintedTexts {
   const clang::ASTContext *context = nullptr;
   llvm::StringMap<std::string> types;
-  llvm::DenseMap<std::pair<const clang::NamedDecl *, unsigned>, std::string> declarations;
+  llvm::DenseMap<std::pair<const clang::NamedDecl *, unsigned>, llvm::StringRef> declarations;
+  llvm::BumpPtrAllocator declarationStore;
 };
 thread_local PrintedTexts printedTexts;
 
 void releasePrintedTexts() {
   printedTexts.types.clear();
   printedTexts.declarations.clear();
+  printedTexts.declarationStore.Reset();
   printedTexts.context = nullptr;
 }
 
@@ -328,7 +332,7 @@ void appendNamedDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, 
   if (added) {
     llvm::SmallString<64> text;
     appendDeclaration(nd, style, text);
-    entry->second = std::string(text);
+    entry->second = llvm::StringRef(text).copy(texts->declarationStore);
   }
   out.append(entry->second.begin(), entry->second.end());
 }

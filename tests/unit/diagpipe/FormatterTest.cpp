@@ -271,6 +271,39 @@ TEST(Formatter, NamedDeclarationsAndTypes) {
   check("after the walk");
 }
 
+TEST(Formatter, KeptNamesOfManyDeclarationsAcrossUnits) {
+  // Names longer than a short string holds in place, many more than the first room of the
+  // kept texts: each is read back whole after the store grew, and a second unit walked
+  // after the first reads its own names.
+  auto unitOf = [](const char *prefix) {
+    std::string code;
+    for (int i = 0; i < 300; ++i)
+      code += "int " + std::string(prefix) + "_variable_with_a_long_name_" + std::to_string(i) + ";\n";
+    return clang::tooling::buildASTFromCodeWithArgs(code, {"-xc", "-std=c11"});
+  };
+  std::unique_ptr<clang::ASTUnit> first = unitOf("first"), second = unitOf("second");
+  ASSERT_TRUE(first && second);
+  Engine e;
+  auto checkUnit = [&](clang::ASTUnit &unit, const char *prefix) {
+    setCurrentASTContextSlot(&unit.getASTContext());
+    std::vector<const clang::VarDecl *> vars;
+    for (const clang::Decl *d : unit.getASTContext().getTranslationUnitDecl()->decls())
+      if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d))
+        vars.push_back(v);
+    ASSERT_EQ(vars.size(), 300u);
+    for (int round = 0; round < 2; ++round)
+      for (size_t i = 0; i < vars.size(); ++i)
+        EXPECT_EQ(formatWith(e.diags, e.probe, "%0 and %Q0", [&](LintDiagBuilder &b) { b << vars[i]; }),
+                  "'" + std::string(prefix) + "_variable_with_a_long_name_" + std::to_string(i) + "' and '" + prefix +
+                      "_variable_with_a_long_name_" + std::to_string(i) + "'")
+            << prefix << " round " << round << " #" << i;
+  };
+  checkUnit(*first, "first");
+  checkUnit(*second, "second");
+  checkUnit(*first, "first");
+  setCurrentASTContextSlot(nullptr);
+}
+
 TEST(Formatter, UnprintableCharactersInStringArguments) {
   Engine e;
   struct Case {
