@@ -121,7 +121,7 @@ void appendDecimal(std::string &out, uint64_t value) {
     *--first = char('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  out.append(first, digits + sizeof(digits));
+  out.append(first, size_t(digits + sizeof(digits) - first));
 }
 
 } // namespace tarvex
