@@ -653,14 +653,24 @@ void FunctionWalk::endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bou
     cellOf_.erase(d);
     localScopes_.erase(llvm::cast<clang::VarDecl>(d));
   }
+  // No map is keyed by a null declaration, owner or member key: the heap cells and the
+  // cells of a record object's members skip those look-ups, and an owner's entries go
+  // once for the run of its member cells.
+  const clang::VarDecl *erasedOwner = nullptr;
   for (size_t id = mark; id < declOf_.size(); ++id) {
     const clang::ValueDecl *d = declOf_[id];
-    const clang::VarDecl *owner = ownerOf_[id];
+    if (!d)
+      continue;
     if (auto it = cellOf_.find(d); it != cellOf_.end() && it->second == int(id))
       cellOf_.erase(it);
-    memberCellOf_.erase({memberKey_[id], llvm::dyn_cast_or_null<clang::FieldDecl>(d)});
-    memberCellsOf_.erase(owner);
-    localScopes_.erase(owner);
+    if (const void *key = memberKey_[id])
+      memberCellOf_.erase({key, llvm::dyn_cast<clang::FieldDecl>(d)});
+    const clang::VarDecl *owner = ownerOf_[id];
+    if (owner && owner != erasedOwner) {
+      memberCellsOf_.erase(owner);
+      localScopes_.erase(owner);
+      erasedOwner = owner;
+    }
   }
   declOf_.resize(std::min(declOf_.size(), mark));
   ownerOf_.resize(std::min(ownerOf_.size(), mark));
