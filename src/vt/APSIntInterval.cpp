@@ -259,9 +259,9 @@ std::atomic<LimitFormatQuery> limitFormatQuery{nullptr};
 
 } // namespace
 
-APSIntInterval::APSIntInterval(unsigned width, bool isUnsigned)
-    : min(APSInt::getMinValue(width, isUnsigned)), max(APSInt::getMaxValue(width, isUnsigned)) {
+APSIntInterval APSIntInterval::wideWholeRange(unsigned width, bool isUnsigned) {
   TRVX_CHECK(width > 0);
+  return APSIntInterval(APSInt::getMinValue(width, isUnsigned), APSInt::getMaxValue(width, isUnsigned));
 }
 
 APSIntInterval::APSIntInterval(APSInt lo, APSInt hi) : min(std::move(lo)), max(std::move(hi)) {

@@ -18,12 +18,19 @@ namespace tarvex {
 /// beyond 64 bits, so intervals of the common integer types never touch the heap.
 class APSIntInterval {
 public:
-  /// The whole range of that width and signedness.
-  APSIntInterval(unsigned width, bool isUnsigned);
+  /// The whole range of that width and signedness; the limits of one word from their bits.
+  APSIntInterval(unsigned width, bool isUnsigned)
+      : APSIntInterval(width - 1 < 64 ? APSIntInterval(width, isUnsigned,
+                                                       isUnsigned ? 0 : uint64_t(1) << (width - 1),
+                                                       llvm::maskTrailingOnes<uint64_t>(width - !isUnsigned))
+                                      : wideWholeRange(width, isUnsigned)) {}
   /// Two bounds of one width and signedness (internal error otherwise); not reordered.
   APSIntInterval(llvm::APSInt min, llvm::APSInt max);
   /// The single value [value, value].
   explicit APSIntInterval(const llvm::APSInt &value);
+  /// Bounds of a width from 1 to 64 given by their bits at that width; not reordered.
+  APSIntInterval(unsigned width, bool isUnsigned, uint64_t lo, uint64_t hi)
+      : min(llvm::APInt(width, lo), isUnsigned), max(llvm::APInt(width, hi), isUnsigned) {}
   /// Moving a bound never allocates, so containers of intervals (and of the cells and
   /// values that hold them) relocate their elements by moving rather than copying.
   APSIntInterval(const APSIntInterval &) = default;
@@ -80,6 +87,10 @@ public:
 
   llvm::APSInt min;
   llvm::APSInt max;
+
+private:
+  /// The whole range of more than 64 bits (internal error at width 0).
+  static APSIntInterval wideWholeRange(unsigned width, bool isUnsigned);
 };
 
 /// The order of two bounds of one width read with the given signedness: -1, 0 or 1. Bounds

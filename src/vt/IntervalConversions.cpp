@@ -59,7 +59,7 @@ APSIntInterval convertInterval(const APSIntInterval &interval, unsigned width,
     const uint64_t l = bits(*lo), h = bits(*hi);
     if (isUnsigned ? l > h : llvm::SignExtend64(l, width) > llvm::SignExtend64(h, width))
       return APSIntInterval(width, isUnsigned);
-    return APSIntInterval(APSInt(APInt(width, l), isUnsigned), APSInt(APInt(width, h), isUnsigned));
+    return APSIntInterval(width, isUnsigned, l, h);
   }
   if (width < from && (*hi - *lo).getActiveBits() > width)
     return APSIntInterval(width, isUnsigned);

@@ -179,6 +179,44 @@ TEST(IntervalQueries, WholeRangeOfEachWidthAndSignedness) {
   }
 }
 
+TEST(IntervalQueries, WholeRangeBoundsAreTheTypeLimits) {
+  // One-word limits are built from their bits; the wider ones are not: both give the limits.
+  for (unsigned width : {1u, 2u, 7u, 8u, 16u, 31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 130u})
+    for (bool isUnsigned : {false, true}) {
+      APSIntInterval whole(width, isUnsigned);
+      APSInt lo = APSInt::getMinValue(width, isUnsigned), hi = APSInt::getMaxValue(width, isUnsigned);
+      EXPECT_EQ(whole.min.getBitWidth(), width);
+      EXPECT_EQ(whole.isUnsigned(), isUnsigned);
+      EXPECT_EQ(whole.max.isUnsigned(), isUnsigned);
+      EXPECT_TRUE(whole.min == lo && whole.max == hi) << width << (isUnsigned ? "u " : "s ") << whole.toString();
+      EXPECT_TRUE(whole.isWholeRange());
+    }
+}
+
+TEST(IntervalQueries, BoundsGivenByTheirBits) {
+  struct Case {
+    unsigned width;
+    bool isUnsigned;
+    uint64_t lo, hi;
+    const char *text;
+  } cases[] = {
+      {8, true, 3, 250, "3:250"},
+      {8, false, 0xfe, 0x7f, "-2:127"},
+      {1, false, 1, 0, "-1:0"},
+      {64, false, uint64_t(INT64_MIN), uint64_t(INT64_MAX), "-9223372036854775808:9223372036854775807"},
+      {64, true, 5, UINT64_MAX, "5:18446744073709551615"},
+      {32, false, 0xffffffff, 0xffffffff, "-1"},
+      // Not reordered, as the checked constructor does not reorder.
+      {16, true, 9, 2, "9:2"},
+  };
+  for (const Case &c : cases) {
+    APSIntInterval fromBits(c.width, c.isUnsigned, c.lo, c.hi);
+    APSIntInterval checked(APSInt(APInt(c.width, c.lo), c.isUnsigned), APSInt(APInt(c.width, c.hi), c.isUnsigned));
+    EXPECT_EQ(fromBits, checked) << c.text;
+    EXPECT_EQ(fromBits.toString(), c.text);
+  }
+}
+
 TEST(IntervalText, PlainAndRelativeToLimits) {
   struct Case {
     APSIntInterval interval;
