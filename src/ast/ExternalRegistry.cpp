@@ -72,11 +72,12 @@ std::string declarationNameText(const clang::NamedDecl *d) {
   return d->getDeclName().getAsString();
 }
 
-/// Fills the new record `r` of one declaration from its usage record (and, for the
-/// alignment, the usage record of its canonical declaration).
-void fillRecord(ExternalDeclRecord &r, const clang::NamedDecl *d, const DeclUsageInfo &info,
-                const clang::SourceManager &sm, RegistryFileNames &fileNames,
-                unsigned moduleNumber) {
+/// The record of one declaration, from its usage record (and, for the alignment, the
+/// usage record of its canonical declaration).
+ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
+                              const clang::SourceManager &sm, RegistryFileNames &fileNames,
+                              unsigned moduleNumber) {
+  ExternalDeclRecord r;
   r.moduleNumber = moduleNumber;
   const auto [fileName, line] = fileNames.placeOf(d->getLocation());
   r.fileName = *fileName;
@@ -134,81 +135,7 @@ void fillRecord(ExternalDeclRecord &r, const clang::NamedDecl *d, const DeclUsag
     r.alignmentLine = alignmentLine;
     r.alignmentConflict = use->spellingsDiffer;
   }
-}
-
-ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
-                              const clang::SourceManager &sm, RegistryFileNames &fileNames,
-                              unsigned moduleNumber) {
-  ExternalDeclRecord r;
-  fillRecord(r, d, info, sm, fileNames, moduleNumber);
   return r;
-}
-
-/// A declaration of the unit with a cross-module key, and its usage record.
-struct ExternalEntry {
-  int64_t serial;
-  const clang::NamedDecl *decl;
-  const DeclUsageInfo *info;
-};
-
-/// Files the records of `entries` (in source order) into the module's empty registry in a
-/// C unit, where keys come from names alone: the key map holds the unit's noted keys in
-/// key order, so the records of those keys are ordered by the place of their key there
-/// (source order within a key) and filed at the registry's end, with no search by text.
-/// A declaration never noted (an implicit one) takes its own key; if that key is noted its
-/// record goes with theirs, else it is filed after them, in source order, as it combines
-/// only with records of its own key. The records are made, and the signal handlers named,
-/// in source order as filing one by one does. False, with nothing done, in a C++ unit (a
-/// key made there may report what its mangling cannot encode) or where the registry holds
-/// records already.
-bool fileCKeysInKeyOrder(LintGlobalData &data, const std::vector<ExternalEntry> &entries,
-                         const clang::SourceManager &sm, RegistryFileNames &fileNames,
-                         unsigned moduleNumber) {
-  if (!data.externalDeclarations.empty())
-    return false;
-  std::vector<const std::string *> keys; // a key of the key map, or null
-  keys.reserve(entries.size());
-  std::vector<std::pair<size_t, std::string>> keysApart; // entry index and own key
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const clang::NamedDecl *decl = entries[i].decl;
-    if (auto noted = notedKeys.find(decl); noted != notedKeys.end()) {
-      keys.push_back(noted->second);
-      continue;
-    }
-    if (decl->getASTContext().getLangOpts().CPlusPlus)
-      return false;
-    std::string own = intermoduleKey(decl);
-    auto held = keyMap.find(own);
-    keys.push_back(held != keyMap.end() ? &held->first : nullptr);
-    if (held == keyMap.end())
-      keysApart.emplace_back(i, std::move(own));
-  }
-  llvm::DenseMap<const std::string *, uint32_t> placeOfKey;
-  placeOfKey.reserve(keyMap.size());
-  for (const auto &[key, decl] : keyMap)
-    placeOfKey.try_emplace(&key, uint32_t(placeOfKey.size()));
-  std::vector<ExternalDeclRecord> records(entries.size()); // each made in place
-  std::vector<uint64_t> order; // the key's place, then the entry's index
-  order.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const auto &[serial, decl, info] = entries[i];
-    if (info->signalHandler && decl->getIdentifier())
-      data.signalHandlerNames.insert(decl->getName().str());
-    fillRecord(records[i], decl, *info, sm, fileNames, moduleNumber);
-    if (keys[i])
-      order.push_back(uint64_t(placeOfKey.lookup(keys[i])) << 32 | i);
-  }
-  std::sort(order.begin(), order.end());
-  std::vector<std::pair<const std::string *, ExternalDeclRecord *>> inKeyOrder;
-  inKeyOrder.reserve(order.size());
-  for (uint64_t placeAndIndex : order) {
-    const size_t i = size_t(placeAndIndex & 0xffffffffu);
-    inKeyOrder.emplace_back(keys[i], &records[i]);
-  }
-  fileExternalDeclRecordsInKeyOrder(data.externalDeclarations, inKeyOrder);
-  for (auto &[i, key] : keysApart)
-    fileExternalDeclRecord(data.externalDeclarations, key, std::move(records[i]));
-  return true;
 }
 } // namespace
 
@@ -237,7 +164,12 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     // Source order (declaration serials), so that ties between declarations of one module
     // are decided the same way in every run.
     // Each serial is taken once, not per comparison.
-    std::vector<ExternalEntry> entries;
+    struct Entry {
+      int64_t serial;
+      const clang::NamedDecl *decl;
+      const DeclUsageInfo *info;
+    };
+    std::vector<Entry> entries;
     DeclSerials serials;
     unit->forEachRecord([&](const clang::Decl *decl, const DeclUsageInfo &info) {
       const auto *named = llvm::dyn_cast_or_null<clang::NamedDecl>(decl);
@@ -245,15 +177,14 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
         entries.push_back({serials.of(named), named, &info});
     });
     std::sort(entries.begin(), entries.end(),
-              [](const ExternalEntry &a, const ExternalEntry &b) { return a.serial < b.serial; });
+              [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
     RegistryFileNames fileNames{sm, llvm::DenseMap<clang::FileID, std::string>()};
-    if (!fileCKeysInKeyOrder(data, entries, sm, fileNames, moduleNumber))
-      for (const auto &[serial, decl, info] : entries) {
-        if (info->signalHandler && decl->getIdentifier())
-          data.signalHandlerNames.insert(decl->getName().str());
-        fileExternalDeclRecord(data.externalDeclarations, unitKeyOf(decl),
-                               makeRecord(decl, *info, sm, fileNames, moduleNumber));
-      }
+    for (const auto &[serial, decl, info] : entries) {
+      if (info->signalHandler && decl->getIdentifier())
+        data.signalHandlerNames.insert(decl->getName().str());
+      fileExternalDeclRecord(data.externalDeclarations, unitKeyOf(decl),
+                             makeRecord(decl, *info, sm, fileNames, moduleNumber));
+    }
   }
   mergeGlobalData(data);
 }

@@ -110,27 +110,6 @@ void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,
     it->second = combineExternalDeclRecords(record, it->second);
 }
 
-void fileExternalDeclRecordsInKeyOrder(
-    std::map<std::string, ExternalDeclRecord> &registry,
-    const std::vector<std::pair<const std::string *, ExternalDeclRecord *>> &records) {
-  TRVX_CHECK(registry.empty());
-  for (size_t i = 0; i < records.size();) {
-    const std::string &key = *records[i].first;
-    size_t end = i + 1;
-    while (end < records.size() && *records[end].first == key)
-      ++end;
-    if (end == i + 1) {
-      registry.emplace_hint(registry.end(), key, std::move(*records[i].second));
-    } else {
-      ExternalDeclRecord combined = std::move(*records[i].second);
-      for (++i; i < end; ++i)
-        combined = combineExternalDeclRecords(*records[i].second, combined);
-      registry.emplace_hint(registry.end(), key, std::move(combined));
-    }
-    i = end;
-  }
-}
-
 LintGlobalData &threadGlobalData() {
   static thread_local LintGlobalData data;
   return data;

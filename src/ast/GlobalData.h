@@ -76,13 +76,6 @@ ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
 void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,
                             const std::string &key, ExternalDeclRecord record);
 
-/// Files into the empty `registry` records already in key order (those of one key in the
-/// order they are to be filed), as filing each in turn would: each key is placed at the
-/// map's end, with no search.
-void fileExternalDeclRecordsInKeyOrder(
-    std::map<std::string, ExternalDeclRecord> &registry,
-    const std::vector<std::pair<const std::string *, ExternalDeclRecord *>> &records);
-
 /// The stack usage of one function: its own automatic storage and what it calls.
 struct StackUsageRecord {
   std::string name;

@@ -120,54 +120,6 @@ TEST(ExternalDeclRecords, AlignmentOfTheMostRestrictiveDeclaration) {
   EXPECT_EQ(r.alignmentModule, 1u);
 }
 
-// Records in key order, those of a key in filing order, end as filing each in turn ends:
-// the same keys in the same order, each combined in the order given.
-TEST(ExternalDeclRecords, FilingInKeyOrderCombinesAsFilingOneByOne) {
-  struct Case {
-    const char *key;
-    bool definition;
-    uint32_t line;
-    const char *referencingFunction;
-  };
-  const Case cases[] = {
-      {"a", false, 10, "f"}, {"a", false, 20, ""},  {"a", false, 30, "g"},
-      {"b", true, 4, ""},    {"c", false, 5, "h"},  {"c", true, 7, ""},
-  };
-  const std::string keys[] = {"a", "b", "c"};
-  std::vector<ExternalDeclRecord> records;
-  for (const Case &c : cases) {
-    records.push_back(record(1, c.definition, c.line));
-    records.back().referencingFunction = c.referencingFunction;
-  }
-  std::map<std::string, ExternalDeclRecord> oneByOne, inKeyOrder;
-  std::vector<std::pair<const std::string *, ExternalDeclRecord *>> ordered;
-  for (size_t i = 0; i < records.size(); ++i) {
-    fileExternalDeclRecord(oneByOne, cases[i].key, records[i]);
-    const std::string *key = std::find(std::begin(keys), std::end(keys), cases[i].key);
-    ordered.emplace_back(key, &records[i]);
-  }
-  fileExternalDeclRecordsInKeyOrder(inKeyOrder, ordered);
-  struct Expected {
-    const char *key;
-    uint32_t line;
-    bool definition;
-    const char *referencingFunction;
-  };
-  const Expected expected[] = {{"a", 10, false, "g"}, {"b", 4, true, ""}, {"c", 7, true, "h"}};
-  for (const std::map<std::string, ExternalDeclRecord> *registry : {&oneByOne, &inKeyOrder}) {
-    ASSERT_EQ(registry->size(), std::size(expected));
-    auto it = registry->begin();
-    for (const Expected &e : expected) {
-      SCOPED_TRACE(e.key);
-      EXPECT_EQ(it->first, e.key);
-      EXPECT_EQ(it->second.line, e.line);
-      EXPECT_EQ(it->second.isDefinition, e.definition);
-      EXPECT_EQ(it->second.referencingFunction, e.referencingFunction);
-      ++it;
-    }
-  }
-}
-
 TEST(GlobalData, MergeCombinesRecordsAndKeepsTheFirstStackRecord) {
   LintGlobalData first, second;
   first.externalDeclarations["g"] = record(1, false, 3);
