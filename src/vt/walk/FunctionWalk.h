@@ -309,6 +309,12 @@ private:
   /// as C assigns a structure. False (nothing walked) for any other call, which the walk
   /// of calls then handles.
   bool walkTrivialAssignment(const clang::CallExpr *call, const clang::FunctionDecl *callee);
+  /// The end of a record assignment from an object whose members have cells: the copy
+  /// writes the target's member cells alone, which keep how escaped they were
+  /// (`targetEscaped`, taken before the operands were walked); where the two objects'
+  /// members differ, the write goes through an unknown target.
+  void assignCopiedMembers(const clang::Expr *target, const MemberValues &copied,
+                           const std::vector<bool> &targetEscaped, const clang::Stmt *at);
 
   /// The key under which the members of the object an expression names are found: a
   /// variable, a nested record member of one (`s.inner`, `this->inner` in a called member

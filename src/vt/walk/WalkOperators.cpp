@@ -541,9 +541,8 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
       takeCustody(v), handOverDerived(b->getRHS());
     if (!afterEnd)
       writeThrough(b->getLHS());
-    // A copy into an object whose members have cells writes those cells alone.
-    if (copied.cells && copyMembers(memberCells(b->getLHS()), copied, b))
-      restoreEscaped(memberCells(b->getLHS()), targetEscaped);
+    if (copied.cells)
+      assignCopiedMembers(b->getLHS(), copied, targetEscaped, b);
     else
       writeThroughUnknown();
     return v;

@@ -236,6 +236,15 @@ const clang::Expr *assignedTemporary(const clang::Expr *e) {
 
 } // namespace
 
+void FunctionWalk::assignCopiedMembers(const clang::Expr *target, const MemberValues &copied,
+                                       const std::vector<bool> &targetEscaped, const clang::Stmt *at) {
+  // A copy into an object whose members have cells writes those cells alone.
+  if (copyMembers(memberCells(target), copied, at))
+    restoreEscaped(memberCells(target), targetEscaped);
+  else
+    writeThroughUnknown();
+}
+
 bool FunctionWalk::walkTrivialAssignment(const clang::CallExpr *call, const clang::FunctionDecl *callee) {
   const auto *method = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
   if (!method || !llvm::isa<clang::CXXOperatorCallExpr>(call) || call->getNumArgs() != 2 ||
@@ -264,12 +273,8 @@ bool FunctionWalk::walkTrivialAssignment(const clang::CallExpr *call, const clan
     writeThroughUnknown();
     return true;
   }
-  // The members' cells are all the assignment writes.
   if (copied.cells) {
-    if (copyMembers(memberCells(target), copied, call))
-      restoreEscaped(memberCells(target), targetEscaped);
-    else
-      writeThroughUnknown();
+    assignCopiedMembers(target, copied, targetEscaped, call);
     return true;
   }
   // What the temporary does not give a value of is unknown.
