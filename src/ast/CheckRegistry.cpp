@@ -20,7 +20,7 @@ namespace tarvex {
 #define TRVX_STATEMENT_CHECK(R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::Stmt>);
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
-#define TRVX_LOCATED_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_LOCATED_RECORDER(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
@@ -60,7 +60,7 @@ std::vector<CheckSlot> tableSlots() {
   makeSlot(Hook::Stmt, R, SlotKind::Gated, #F, &slotThunk<Hook::Stmt, &F>, {__VA_ARGS__}, true),
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
 #define TRVX_LOCATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
-#define TRVX_LOCATED_RECORDER(H, R, F) TRVX_SLOT_(H, R, Located, F)
+#define TRVX_LOCATED_RECORDER(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
@@ -83,7 +83,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #define TRVX_STATEMENT_CHECK(R, F, ...)
 #define TRVX_UNGATED_CHECK(H, R, F, ...)
 #define TRVX_LOCATED_CHECK(H, R, F, ...)
-#define TRVX_LOCATED_RECORDER(H, R, F)
+#define TRVX_LOCATED_RECORDER(H, R, F, ...)
 #define TRVX_RECORDER(H, R, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},

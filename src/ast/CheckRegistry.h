@@ -18,9 +18,12 @@
 //   TRVX_LOCATED_CHECK(Hook, Rank, Function, messages...)  as above, but skipped in a unit
 //                                                          where no message of levels 2 to
 //                                                          4 can be issued anywhere
-//   TRVX_LOCATED_RECORDER(Hook, Rank, Function)            a recorder whose facts serve only
+//   TRVX_LOCATED_RECORDER(Hook, Rank, Function[, messages...])
+//                                                          a recorder whose facts serve only
 //                                                          its own family's report of such
-//                                                          messages: skipped with them
+//                                                          messages: skipped with them, and,
+//                                                          given the family's messages, in a
+//                                                          unit that can issue none of them
 //   TRVX_RECORDER(Hook, Rank, Function)                    writes facts, issues nothing
 //   TRVX_RECORDER_EVERY_PASS(Hook, Rank, Function)         as above, also in later passes
 //   TRVX_LATER_RUN(Name, Runs, Enabled)                    an analysis outside the slots
@@ -51,7 +54,9 @@
 // (and the supplemental messages that follow them), records nothing, and is therefore
 // left out for the whole unit when `walkChecksShowNothingInUnit` holds after the parse.
 // A located recorder is left out with them: what it records serves nothing but its own
-// family's report of such messages, which then finds nothing to report.
+// family's report of such messages, which then finds nothing to report. One that lists
+// its family's messages is also left out, as a located check is, in a unit where none of
+// them can be issued anywhere.
 #pragma once
 #include <cstddef>
 #include <cstdint>

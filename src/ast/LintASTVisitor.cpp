@@ -27,6 +27,7 @@
 #include "metrics/MetricData.h"
 #include "metrics/MetricLimits.h"
 #include "options/LintContext.h"
+#include "options/LintGlobalContext.h"
 #include "pp/CrossModuleMacros.h"
 #include "ta/GlobalImp.h"
 
@@ -39,13 +40,37 @@ namespace tarvex {
 
 namespace {
 
-bool isSizeof(const clang::Stmt *s) {
-  const auto *e = llvm::dyn_cast<clang::UnaryExprOrTypeTraitExpr>(s);
-  return e && e->getKind() == clang::UETT_SizeOf;
-}
+/// What the walk keeps on its own stacks and counters for a statement while its subtree is
+/// walked: most statements take part in none of it, and are told apart by one switch.
+enum WalkRole : uint8_t {
+  kLoopOrSwitch = 1 << 0, // while, do, for, switch: a loop-exit frame
+  kWhileLoop = 1 << 1,    // a clash scope
+  kForLoop = 1 << 2,      // the for-loop scope
+  kCall = 1 << 3,         // the callee stack
+  kLambda = 1 << 4,       // the lambda depth
+  kAsm = 1 << 5,          // the asm statements on the path
+  kSizeof = 1 << 6,       // the sizeof operators on the path
+  kTypeid = 1 << 7,       // the typeid operators on the path
+};
 
-bool isLoopOrSwitch(const clang::Stmt *s) {
-  return llvm::isa<clang::WhileStmt, clang::DoStmt, clang::ForStmt, clang::SwitchStmt>(s);
+uint8_t walkRolesOf(const clang::Stmt *s) {
+  switch (s->getStmtClass()) {
+  case clang::Stmt::WhileStmtClass:
+    return kLoopOrSwitch | kWhileLoop;
+  case clang::Stmt::ForStmtClass:
+    return kLoopOrSwitch | kForLoop;
+  case clang::Stmt::DoStmtClass:
+  case clang::Stmt::SwitchStmtClass:
+    return kLoopOrSwitch;
+  case clang::Stmt::LambdaExprClass:
+    return kLambda;
+  case clang::Stmt::CXXTypeidExprClass:
+    return kTypeid;
+  case clang::Stmt::UnaryExprOrTypeTraitExprClass:
+    return llvm::cast<clang::UnaryExprOrTypeTraitExpr>(s)->getKind() == clang::UETT_SizeOf ? kSizeof : 0;
+  default:
+    return (llvm::isa<clang::CallExpr>(s) ? kCall : 0) | (llvm::isa<clang::AsmStmt>(s) ? kAsm : 0);
+  }
 }
 
 /// Declarations that stand on the instantiation stack while they are traversed.
@@ -263,7 +288,7 @@ public:
     if (llvm::isa<clang::BindingDecl>(d) && analyzer.decompositionStack.empty())
       return true;
     selectContext(d->getLocation());
-    bool resume = firstPass_ && astQueriesRegistered() && !d->isImplicit() && queriesAllowed() &&
+    bool resume = firstPass_ && !queries_.empty() && !d->isImplicit() && queriesAllowed() &&
                   runAstQueries(analyzer, d, nullptr);
 
     auto *function = llvm::dyn_cast<clang::FunctionDecl>(d);
@@ -371,28 +396,34 @@ public:
   bool dataTraverseStmtPre(clang::Stmt *s) {
     StatementFrame frame;
     frame.begin = selectStatementContext(s);
-    frame.resume = firstPass_ && astQueriesRegistered() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
+    frame.resume = firstPass_ && !queries_.empty() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
     frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
     insideSkippedBody_ += frame.skippedBody;
     if (hookEventsWanted())
       raiseStatementStartEvent(s);
     noteLoopExits(s);
 
-    frame.loop = isLoopOrSwitch(s) && !analyzer.loopFrames.empty();
-    if (frame.loop)
-      analyzer.loopFrames.back().push_back(LoopFrame{s, {}, {}});
-    if (llvm::isa<clang::WhileStmt>(s))
-      pushClashScope(2);
-    if (auto *forLoop = llvm::dyn_cast<clang::ForStmt>(s))
-      enterForLoopScope(analyzer, forLoop);
-    if (auto *call = llvm::dyn_cast<clang::CallExpr>(s))
-      analyzer.calleeStack.push_back(call);
-    if (llvm::isa<clang::LambdaExpr>(s))
-      ++analyzer.lambdaDepth;
+    const uint8_t roles = walkRolesOf(s);
+    frame.roles = roles;
+    if (roles) {
+      frame.loop = (roles & kLoopOrSwitch) && !analyzer.loopFrames.empty();
+      if (frame.loop)
+        analyzer.loopFrames.back().push_back(LoopFrame{s, {}, {}});
+      if (roles & kWhileLoop)
+        pushClashScope(2);
+      if (roles & kForLoop)
+        enterForLoopScope(analyzer, llvm::cast<clang::ForStmt>(s));
+      if (roles & kCall)
+        analyzer.calleeStack.push_back(llvm::cast<clang::CallExpr>(s));
+      if (roles & kLambda)
+        ++analyzer.lambdaDepth;
+    }
     analyzer.walkPath.push_back(s);
-    analyzer.asmOnPath += llvm::isa<clang::AsmStmt>(s);
-    analyzer.sizeofOnPath += isSizeof(s);
-    analyzer.typeidOnPath += llvm::isa<clang::CXXTypeidExpr>(s);
+    if (roles) {
+      analyzer.asmOnPath += (roles & kAsm) != 0;
+      analyzer.sizeofOnPath += (roles & kSizeof) != 0;
+      analyzer.typeidOnPath += (roles & kTypeid) != 0;
+    }
     statementFrames_.push_back(frame);
     return true;
   }
@@ -403,21 +434,23 @@ public:
     if (statementFrames_.size() < settledDepth_)
       settledDepth_ = kNotSettled;
     analyzer.walkPath.pop_back();
-    analyzer.asmOnPath -= llvm::isa<clang::AsmStmt>(s);
-    analyzer.sizeofOnPath -= isSizeof(s);
-    analyzer.typeidOnPath -= llvm::isa<clang::CXXTypeidExpr>(s);
-    if (llvm::isa<clang::LambdaExpr>(s))
-      --analyzer.lambdaDepth;
-    if (llvm::isa<clang::CallExpr>(s))
-      analyzer.calleeStack.pop_back();
-    if (auto *forLoop = llvm::dyn_cast<clang::ForStmt>(s))
-      leaveForLoopScope(analyzer, forLoop);
-    if (llvm::isa<clang::WhileStmt>(s))
-      popClashScope(2);
-    if (frame.loop) {
-      if (!llvm::isa<clang::SwitchStmt>(s))
-        dispatch<Hook::LoopEnd>(s);
-      analyzer.loopFrames.back().pop_back();
+    if (const uint8_t roles = frame.roles) {
+      analyzer.asmOnPath -= (roles & kAsm) != 0;
+      analyzer.sizeofOnPath -= (roles & kSizeof) != 0;
+      analyzer.typeidOnPath -= (roles & kTypeid) != 0;
+      if (roles & kLambda)
+        --analyzer.lambdaDepth;
+      if (roles & kCall)
+        analyzer.calleeStack.pop_back();
+      if (roles & kForLoop)
+        leaveForLoopScope(analyzer, llvm::cast<clang::ForStmt>(s));
+      if (roles & kWhileLoop)
+        popClashScope(2);
+      if (frame.loop) {
+        if (!llvm::isa<clang::SwitchStmt>(s))
+          dispatch<Hook::LoopEnd>(s);
+        analyzer.loopFrames.back().pop_back();
+      }
     }
     insideSkippedBody_ -= frame.skippedBody;
     if (hookEventsWanted())
@@ -582,6 +615,7 @@ private:
     bool resume = false;      // the statement's queries are resumed after its subtree
     bool skippedBody = false; // the statement is a body the wrap-up run skips
     bool loop = false;        // the statement has a loop-exit frame
+    uint8_t roles = 0;        // its `WalkRole`s
   };
   std::vector<StatementFrame> statementFrames_;
   /// The block whose statements skip the selection of their context
@@ -610,6 +644,8 @@ private:
   /// The thread's hook manager and option contexts, fetched once for `hookEventsWanted`.
   const LintHookManager &hooks_;
   LintContextManager &contexts_;
+  /// The thread's syntax-tree queries: a node costs the test whether there are any.
+  const AstQueryRegistry &queries_ = currentLint().globalContext().astQueries;
   /// The first pass of a unit with hook actions or a region that traces hook events: the
   /// only walks in which `hookEventsWanted` asks the context in force.
   const bool hookEventsPossible_;
@@ -619,8 +655,9 @@ private:
   /// stays out as well (set in the first pass of a unit that is not quiet).
   const SlotMask quietRows_;
 
-  /// The located checks with a message list of which no number can be issued anywhere in
-  /// the unit read through `sm`. A located recorder, which lists none, is not among them.
+  /// The located checks and recorders with a message list of which no number can be
+  /// issued anywhere in the unit read through `sm`. A located recorder that lists none is
+  /// not among them.
   SlotMask quietLocatedRows(const clang::SourceManager &sm) const {
     const std::vector<CheckSlot> &slots = registry_.slots();
     SlotMask quiet(slots.size());

@@ -124,8 +124,6 @@ QueryEvalContext astQueryContext(LintASTAnalyzer &analyzer, const clang::Decl *d
 }
 } // namespace
 
-bool astQueriesRegistered() { return !currentLint().globalContext().astQueries.empty(); }
-
 bool runAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt) {
   const AstQueryRegistry &registry = currentLint().globalContext().astQueries;
   if (registry.empty())

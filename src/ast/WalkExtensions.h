@@ -54,8 +54,6 @@ void popClashScope(int kind);
 DeclarationClashTable &declarationClashes();
 
 // --- user queries and hook events ----------------------------------------------------
-/// Whether the thread has syntax-tree queries: the one test a node costs without any.
-bool astQueriesRegistered();
 /// Runs the user's syntax-tree queries for a declaration or statement before its children;
 /// returns true when queries asked to be resumed after the children.
 bool runAstQueries(LintASTAnalyzer &analyzer, const clang::Decl *decl, const clang::Stmt *stmt);
