@@ -15,9 +15,9 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/StmtCXX.h"
+#include "llvm/ADT/DenseMap.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvex {
@@ -33,8 +33,9 @@ struct ConstCandidate {
   bool cheapToPassByValue = false; // parameters: small and trivially copyable (-size c)
 };
 
-/// The candidates of the unit being walked on this thread, by canonical declaration.
-thread_local std::unordered_map<const clang::VarDecl *, ConstCandidate> candidates;
+/// The candidates of the unit being walked on this thread, by canonical declaration. A
+/// reference to one holds only until the next candidate is added.
+thread_local llvm::DenseMap<const clang::VarDecl *, ConstCandidate> candidates;
 
 ConstCandidate &candidateOf(const clang::VarDecl *v) { return candidates[v->getCanonicalDecl()]; }
 
@@ -203,7 +204,8 @@ const clang::ExplicitCastExpr *enclosingExplicitCast(LintASTAnalyzer &analyzer) 
 }
 
 void noteExpressionUses(LintASTAnalyzer &analyzer, const clang::Expr *e) {
-  if (e->isTypeDependent() || e->isValueDependent())
+  // An implicit conversion, the commonest node, is no use of its own.
+  if (llvm::isa<clang::ImplicitCastExpr>(e) || e->isTypeDependent() || e->isValueDependent())
     return;
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
     if (u->isIncrementDecrementOp())
