@@ -35,6 +35,9 @@
 #include "clang/AST/RecursiveASTVisitor.h"
 #include "clang/Frontend/CompilerInstance.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/STLExtras.h"
+
+#include <array>
 
 namespace tarvex {
 
@@ -86,6 +89,32 @@ bool isInstantiatedDeclaration(const clang::Decl *d) {
   return false;
 }
 
+/// The hook of each statement class's base class (the statement hook's for the classes
+/// derived from the statement class directly); other hooks have none.
+constexpr std::array<Hook, kHookCount> baseHooks() {
+  std::array<Hook, kHookCount> base{};
+  for (Hook &h : base)
+    h = Hook::Count;
+#define STMT(CLASS, BASE) base[static_cast<size_t>(Hook::CLASS)] = Hook::BASE;
+#define ABSTRACT_STMT(S) S
+#include "clang/AST/StmtNodes.inc"
+  return base;
+}
+constexpr std::array<Hook, kHookCount> kBaseHooks = baseHooks();
+
+/// The hook of each concrete statement class, by `Stmt::StmtClass` (`Hook::Count` for none).
+constexpr size_t kStatementClassCount = clang::Stmt::lastStmtConstant + 1;
+constexpr std::array<Hook, kStatementClassCount> statementClassHooks() {
+  std::array<Hook, kStatementClassCount> hooks{};
+  for (Hook &h : hooks)
+    h = Hook::Count;
+#define STMT(CLASS, BASE) hooks[clang::Stmt::CLASS##Class] = Hook::CLASS;
+#define ABSTRACT_STMT(S)
+#include "clang/AST/StmtNodes.inc"
+  return hooks;
+}
+constexpr std::array<Hook, kStatementClassCount> kStatementClassHooks = statementClassHooks();
+
 class LintASTVisitor : public clang::RecursiveASTVisitor<LintASTVisitor> {
   using Base = clang::RecursiveASTVisitor<LintASTVisitor>;
 
@@ -103,44 +132,51 @@ public:
 
   LintASTAnalyzer analyzer;
 
-  /// Calls the enabled slots of hook H for `node`, in rank order.
+  /// Calls the enabled slots of hook H for `node`, in rank order. (Statements are visited
+  /// by `visitStatement`.)
   template <Hook H> void dispatch(HookNodeT<H> node) {
     // Structured-binding declarations skip the variable hook altogether.
     if constexpr (H == Hook::VarDecl)
       if (llvm::isa<clang::DecompositionDecl>(node))
         return;
     const size_t h = static_cast<size_t>(H);
-    // The statement checks leave out an operand, the commonest node by far: with no other
-    // slot of the hook enabled, an operand has nothing to call.
-    bool operand = false;
-    if constexpr (H == Hook::Stmt) {
-      if (enabledStart_[h] == enabledStart_[h + 1])
-        return;
-      operand = isOperandOnWalk(node);
-      if (operand && operandSlots_.empty())
-        return;
-    }
     if (auditSlots_) {
-      for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k) {
-        if (operand && statementsOnly_[k])
-          continue;
-        const CheckSlot &slot = slots_[enabledIndex_[k]];
-        const bool audited = slot.kind == SlotKind::Gated || slot.kind == SlotKind::Located;
-        analyzer.auditedSlot = audited ? &slot : nullptr;
-        enabled_[k](analyzer, node);
-        analyzer.auditedSlot = nullptr;
-      }
+      for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
+        callAudited(enabledIndex_[k], enabled_[k], node);
       return;
     }
-    if constexpr (H == Hook::Stmt) {
-      if (operand) {
-        for (auto *function : operandSlots_)
-          function(analyzer, node);
-        return;
-      }
-    }
+    const auto *const functions = enabled_.data();
     for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
-      enabled_[k](analyzer, node);
+      functions[k](analyzer, node);
+  }
+
+  /// Calls slot `index` (`function`) for `node` under the audit of the slots' message lists.
+  void callAudited(uint32_t index, void (*function)(LintASTAnalyzer &, const void *), const void *node) {
+    const CheckSlot &slot = slots_[index];
+    const bool audited = slot.kind == SlotKind::Gated || slot.kind == SlotKind::Located;
+    analyzer.auditedSlot = audited ? &slot : nullptr;
+    function(analyzer, node);
+    analyzer.auditedSlot = nullptr;
+  }
+
+  /// Calls the enabled slots of statement `s`: those of the statement hook, then those of
+  /// each class from the statement's base classes down to its own, in rank order within
+  /// each hook, from the one list of its class. An operand (`isOperandOnWalk`), the
+  /// commonest node by far, leaves out the statement checks. Every statement class derives
+  /// from the statement class alone, so one address serves the slots of every level.
+  void visitStatement(clang::Stmt *s) {
+    if (hookEventsWanted())
+      raiseNodeHookEvent(nullptr, s);
+    const ClassSlots &lists = classSlots_[s->getStmtClass()];
+    const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
+    const auto *const functions = statementFunctions_.data();
+    if (auditSlots_) {
+      for (uint32_t k = list.begin; k < list.end; ++k)
+        callAudited(statementSlotIndex_[k], functions[k], s);
+      return;
+    }
+    for (uint32_t k = list.begin; k < list.end; ++k)
+      functions[k](analyzer, s);
   }
 
   /// Whether `s`, being visited, is an operand: the statement above it on the walk is an
@@ -490,12 +526,6 @@ public:
     dispatch<Hook::Decl>(d);
     return true;
   }
-  bool VisitStmt(clang::Stmt *s) {
-    if (hookEventsWanted())
-      raiseNodeHookEvent(nullptr, s);
-    dispatch<Hook::Stmt>(s);
-    return true;
-  }
   bool VisitTypeLoc(clang::TypeLoc tl) {
     dispatch<Hook::TypeLoc>(&tl);
     return true;
@@ -508,12 +538,13 @@ public:
   }
 #define ABSTRACT_DECL(D) D
 #include "clang/AST/DeclNodes.inc"
+  // A statement is visited once, for all the hooks of its class and its base classes.
 #define STMT(CLASS, BASE)                                                                        \
-  bool Visit##CLASS(clang::CLASS *s) {                                                         \
-    dispatch<Hook::CLASS>(s);                                                                  \
+  bool WalkUpFrom##CLASS(clang::CLASS *s) {                                                    \
+    visitStatement(s);                                                                         \
     return true;                                                                               \
   }
-#define ABSTRACT_STMT(S) S
+#define ABSTRACT_STMT(S)
 #include "clang/AST/StmtNodes.inc"
 
 private:
@@ -586,11 +617,33 @@ private:
         }
     }
     enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
-    const size_t stmt = static_cast<size_t>(Hook::Stmt);
-    operandSlots_.clear();
-    for (uint32_t k = enabledStart_[stmt]; k < enabledStart_[stmt + 1]; ++k)
-      if (!statementsOnly_[k])
-        operandSlots_.push_back(enabled_[k]);
+    statementFunctions_.clear();
+    statementSlotIndex_.clear();
+    for (size_t c = 0; c < kStatementClassCount; ++c) {
+      llvm::SmallVector<Hook, 8> chain; // the class's hook up to the statement hook
+      for (Hook h = kStatementClassHooks[c]; h != Hook::Count; h = kBaseHooks[static_cast<size_t>(h)])
+        chain.push_back(h);
+      ClassSlots &lists = classSlots_[c];
+      lists.hasStatementChecks = false;
+      // The whole list, then, where it holds a statement check, the operand's.
+      for (bool operand : {false, true}) {
+        SlotRange &range = operand ? lists.operand : lists.all;
+        range.begin = static_cast<uint32_t>(statementFunctions_.size());
+        for (Hook hook : llvm::reverse(chain)) {
+          const size_t h = static_cast<size_t>(hook);
+          for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k) {
+            lists.hasStatementChecks |= statementsOnly_[k] != 0;
+            if (operand && statementsOnly_[k])
+              continue;
+            statementFunctions_.push_back(enabled_[k]);
+            statementSlotIndex_.push_back(enabledIndex_[k]);
+          }
+        }
+        range.end = static_cast<uint32_t>(statementFunctions_.size());
+        if (!lists.hasStatementChecks)
+          break;
+      }
+    }
   }
 
   const CheckRegistry &registry_;
@@ -633,8 +686,19 @@ private:
   /// Whether each entry of `enabled_` is a statement check (`CheckSlot::statementsOnly`).
   std::vector<uint8_t> statementsOnly_;
   uint32_t enabledStart_[kHookCount + 1] = {};
-  /// The enabled slots of the statement hook that an operand is given as well, in order.
-  std::vector<void (*)(LintASTAnalyzer &, const void *)> operandSlots_;
+  /// The enabled slots of each statement class (`visitStatement`), for a node that stands
+  /// as a statement and, where a statement check is among them, for an operand: ranges of
+  /// `statementFunctions_`, with each slot's index in the registry (for the audit) beside.
+  struct SlotRange {
+    uint32_t begin = 0, end = 0;
+  };
+  struct ClassSlots {
+    SlotRange all, operand;
+    bool hasStatementChecks = false;
+  };
+  std::vector<void (*)(LintASTAnalyzer &, const void *)> statementFunctions_;
+  std::vector<uint32_t> statementSlotIndex_;
+  ClassSlots classSlots_[kStatementClassCount];
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
