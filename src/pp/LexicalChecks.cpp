@@ -1095,7 +1095,8 @@ std::unique_ptr<clang::PPCallbacks> makeLexicalChecks(clang::CompilerInstance &c
 void installLexicalChecks(clang::CompilerInstance &ci, std::unique_ptr<clang::PPCallbacks> checks) {
   auto *watcher = static_cast<LexicalChecks *>(checks.get());
   addLintCallbacks(ci.getPreprocessor(), std::move(checks), eventsOverriddenBy<LexicalChecks>());
-  addTokenWatcher(ci.getPreprocessor(), watcher);
+  // Every token of the unit passes through the checks.
+  addInLineTokenWatcher(ci.getPreprocessor(), watcher);
 }
 
 } // namespace tarvex

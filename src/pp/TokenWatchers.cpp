@@ -14,21 +14,14 @@ namespace {
 
 /// The watchers of one preprocessor. Owned by that preprocessor as one of its callback
 /// objects, so it lives as long as the preprocessor does.
-class TokenWatcherList : public clang::PPCallbacks {
+class TokenWatcherList : public clang::PPCallbacks, public detail::TokenRound {
 public:
   explicit TokenWatcherList(clang::Preprocessor &pp);
   ~TokenWatcherList() override;
-  /// Every watcher, in the order added; `watchers` those awake, in that order.
+  /// Every watcher, in the order added; the round holds those awake.
   std::vector<TokenWatcher> added;
-  std::vector<TokenWatcher> watchers;
-  /// The flag of a sleeping watcher; null when none sleeps.
-  const std::atomic<bool> *wake = nullptr;
-  std::vector<TokenWatcher> afterBrace;
-  /// The closing brace's kind once some watcher wants the token after one; till then a
-  /// kind no token has.
-  clang::tok::TokenKind watchedBrace = clang::tok::NUM_TOKENS;
-  /// The last token handed on was a watched closing brace.
-  bool braceSeen = false;
+  /// The place in `added` of the watcher called in line; none past the end.
+  size_t inLine = ~size_t(0);
   /// The watchers' own states kept alive with the list.
   std::vector<std::shared_ptr<void>> kept;
 
@@ -46,41 +39,33 @@ TokenWatcherList::TokenWatcherList(clang::Preprocessor &pp) : pp_(pp) { lists[&p
 TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
 
 void TokenWatcherList::sortAwake() {
-  watchers.clear();
+  before.clear();
+  after.clear();
   wake = nullptr;
-  for (const TokenWatcher &w : added) {
-    if (!w.wakesOn || w.wakesOn->load(std::memory_order_relaxed))
-      watchers.push_back(w);
+  bool afterInLine = inLine >= added.size();
+  for (size_t i = 0; i < added.size(); ++i) {
+    const TokenWatcher &w = added[i];
+    if (i == inLine)
+      afterInLine = true;
+    else if (!w.wakesOn || w.wakesOn->load(std::memory_order_relaxed))
+      (afterInLine ? after : before).push_back(w);
     else
       wake = w.wakesOn;
   }
 }
 
-} // namespace
-
-namespace {
 TokenWatcherList &listOf(clang::Preprocessor &pp) {
   TokenWatcherList *&list = lists[&pp];
   if (!list) {
     auto owned = std::make_unique<TokenWatcherList>(pp);
     list = owned.get();
     addLintCallbacks(pp, std::move(owned));
-    TokenWatcherList *all = list;
-    pp.setTokenWatcher([all](const clang::Token &token) {
-      if (all->braceSeen) [[unlikely]]
-        for (const TokenWatcher &w : all->afterBrace)
-          w.call(w.object, token);
-      all->braceSeen = token.getKind() == all->watchedBrace;
-      if (const std::atomic<bool> *wake = all->wake; wake && wake->load(std::memory_order_relaxed)) [[unlikely]]
-        all->sortAwake();
-      const unsigned raw = token.getLocation().getRawEncoding();
-      for (const TokenWatcher &w : all->watchers)
-        if (!w.quiet || raw - w.quiet->begin > w.quiet->span)
-          w.call(w.object, token);
-    });
+    detail::TokenRound *round = list;
+    pp.setTokenWatcher([round](const clang::Token &token) { detail::handOn(*round, token, [] {}); });
   }
   return *list;
 }
+
 } // namespace
 
 void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
@@ -98,5 +83,29 @@ void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
 void keepWithWatchers(clang::Preprocessor &pp, std::shared_ptr<void> object) {
   listOf(pp).kept.push_back(std::move(object));
 }
+
+namespace detail {
+
+TokenRound &addInLineWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
+  TokenWatcherList &list = listOf(pp);
+  assert(list.inLine >= list.added.size() && "one watcher is called in line");
+  list.inLine = list.added.size();
+  list.added.push_back(watcher);
+  list.sortAwake();
+  return list;
+}
+
+void setHandOn(clang::Preprocessor &pp, llvm::unique_function<void(const clang::Token &)> handOn) {
+  pp.setTokenWatcher(std::move(handOn));
+}
+
+void afterBrace(TokenRound &round, const clang::Token &token) {
+  for (const TokenWatcher &w : round.afterBrace)
+    w.call(w.object, token);
+}
+
+void wakeSleepers(TokenRound &round) { static_cast<TokenWatcherList &>(round).sortAwake(); }
+
+} // namespace detail
 
 } // namespace tarvex

@@ -1,10 +1,6 @@
 #include "pp/CallbackFanOut.h"
 
-#include "clang/Basic/TargetInfo.h"
-#include "clang/Frontend/CompilerInstance.h"
-#include "clang/Lex/Preprocessor.h"
-#include "llvm/Support/MemoryBuffer.h"
-#include "llvm/TargetParser/Host.h"
+#include "PreprocessorUnit.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -76,29 +72,8 @@ const char *const kSource = "#define A 1\n"
                             "#include \"missing.h\"\n";
 
 /// A preprocessor over kSource.
-struct Unit {
-  clang::CompilerInstance ci;
-  Unit() {
-    ci.createDiagnostics(new clang::IgnoringDiagConsumer(), /*ShouldOwnClient=*/true);
-    ci.getLangOpts().C23 = true;
-    ci.getTargetOpts().Triple = llvm::sys::getDefaultTargetTriple();
-    ci.setTarget(clang::TargetInfo::CreateTargetInfo(ci.getDiagnostics(), ci.getInvocation().TargetOpts));
-    ci.createFileManager();
-    ci.createSourceManager(ci.getFileManager());
-    ci.getSourceManager().setMainFileID(
-        ci.getSourceManager().createFileID(llvm::MemoryBuffer::getMemBufferCopy(kSource, "main.c")));
-    ci.createPreprocessor(clang::TU_Complete);
-    ci.getPreprocessor().setPredefines("");
-  }
-  clang::Preprocessor &pp() { return ci.getPreprocessor(); }
-  void run() {
-    pp().EnterMainSourceFile();
-    clang::Token tok;
-    do
-      pp().Lex(tok);
-    while (tok.isNot(clang::tok::eof));
-    pp().EndSourceFile();
-  }
+struct Unit : test_support::PreprocessorUnit {
+  Unit() : PreprocessorUnit(kSource) {}
 };
 
 /// Adds the same objects, in the same order, one way or the other; `foreign` goes

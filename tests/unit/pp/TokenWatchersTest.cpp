@@ -1,0 +1,77 @@
+#include "pp/TokenWatchers.h"
+
+#include "PreprocessorUnit.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace tarvex;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+/// A preprocessor over `source`, and the raw encoding of its first location.
+struct Unit : test_support::PreprocessorUnit {
+  using PreprocessorUnit::PreprocessorUnit;
+  unsigned mainStart() {
+    clang::SourceManager &sm = ci.getSourceManager();
+    return sm.getLocForStartOfFile(sm.getMainFileID()).getRawEncoding();
+  }
+};
+
+std::string spell(const clang::Token &token) {
+  if (const clang::IdentifierInfo *id = token.getIdentifierInfo())
+    return id->getName().str();
+  if (const char *punctuator = clang::tok::getPunctuatorSpelling(token.getKind()))
+    return punctuator;
+  return clang::tok::getTokenName(token.getKind());
+}
+
+/// Logs the tokens it is handed; sets `wakes` at a semicolon, when given.
+struct Logger {
+  Log &log;
+  std::string name;
+  std::atomic<bool> *wakes = nullptr;
+  void onToken(const clang::Token &token) {
+    log.push_back(name + " " + spell(token));
+    if (wakes && token.is(clang::tok::semi))
+      wakes->store(true);
+  }
+};
+
+void logAfterBrace(void *object, const clang::Token &token) { static_cast<Logger *>(object)->onToken(token); }
+
+/// A sleeper, the checks (called in line when `inLine`) that wake it at the first semicolon,
+/// a watcher spared the first six characters, and one of the token after a closing brace.
+Log runWith(bool inLine) {
+  Log log;
+  Unit unit("int a; { } b c\n");
+  clang::Preprocessor &pp = unit.pp();
+  std::atomic<bool> flag{false};
+  Logger sleeper{log, "s"}, checks{log, "L", &flag}, spared{log, "q"}, brace{log, "b"};
+  const TokenQuietSpan quiet{unit.mainStart(), 5};
+  addTokenWatcher(pp, &sleeper, &flag);
+  if (inLine)
+    addInLineTokenWatcher(pp, &checks);
+  else
+    addTokenWatcher(pp, &checks);
+  addTokenWatcher(pp, &spared, nullptr, &quiet);
+  addClosingBraceWatcher(pp, TokenWatcher{&brace, logAfterBrace});
+  unit.run();
+  return log;
+}
+
+// The watchers see each token in the order added, whichever is called in line: a sleeper from
+// the token after the one that woke it, those of the token after a closing brace first.
+TEST(TokenWatchers, EachTokenGoesToTheWatchersInTheOrderAdded) {
+  const Log expected = {"L int", "L a",   "L ;",                     // s sleeps, q is spared them
+                        "s {",   "L {",   "q {",   "s }", "L }", "q }", // woken at the semicolon
+                        "b b",   "s b",   "L b",   "q b",               // after the closing brace
+                        "s c",   "L c",   "q c",   "s eof", "L eof", "q eof"};
+  EXPECT_EQ(runWith(true), expected);
+  EXPECT_EQ(runWith(false), expected);
+}
+
+} // namespace
