@@ -10,6 +10,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 #include "pp/CallbackFanOut.h"
+#include "pp/PlainText.h"
 #include "pp/SkippedBlockReports.h"
 #include "pp/TokenWatchers.h"
 
@@ -225,38 +226,12 @@ void checkEscapes(llvm::StringRef text, llvm::function_ref<void(const LiteralFin
 
 namespace {
 
-enum CharClass : uint8_t { Other, Blank, Newline, Word, Special };
-
-/// What the re-scan does with a character that begins something: runs of blanks, word
-/// characters and other punctuation pass without a look at their neighbours.
-constexpr std::array<uint8_t, 256> kCharClasses = [] {
-  std::array<uint8_t, 256> classes{};
-  for (unsigned char c : {' ', '\t', '\v', '\f', '\r'})
-    classes[c] = Blank;
-  classes['\n'] = Newline;
-  for (unsigned c = 0; c < 256; ++c)
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
-      classes[c] = Word;
-  for (unsigned char c : {'\\', '#', '/', '*', '"', '\'', '?', '<', ':', '%'})
-    classes[c] = Special;
-  return classes;
-}();
-
 /// The characters a literal's scan stops at.
 constexpr std::array<bool, 256> kLiteralStops = [] {
   std::array<bool, 256> stops{};
   for (unsigned char c : {'\\', '?', '"', '\'', '\n', '\r'})
     stops[c] = true;
   return stops;
-}();
-
-/// The characters after a run of word characters that wordEnd may read on through: a
-/// number's '.', digit separator or exponent sign, a splice, a raw string's quote.
-constexpr std::array<bool, 256> kWordContinuations = [] {
-  std::array<bool, 256> continuations{};
-  for (unsigned char c : {'.', '\'', '+', '-', '\\', '"'})
-    continuations[c] = true;
-  return continuations;
 }();
 
 /// The re-scan of one file's original text, resumed where it stopped.
@@ -739,75 +714,6 @@ private:
     scan.stoppedAt = i;
     scan.stoppedAtLineStart = lineStart;
     return std::max(i, limit);
-  }
-
-  /// Passes, from `i` up to `end`, blanks, line breaks, plain punctuation, words that
-  /// nothing carries on and special characters that begin nothing with the one after them;
-  /// returns where it stopped: `end`, a special character, or a word that may carry on (a
-  /// '.', a number's digit separator or exponent sign, a splice, a raw string's quote).
-  static size_t passPlain(llvm::StringRef t, size_t i, size_t end, bool &lineStart) {
-    const size_t n = t.size();
-    while (i < end) {
-      switch (kCharClasses[uint8_t(t[i])]) {
-      case Blank:
-        do
-          ++i;
-        while (i < end && kCharClasses[uint8_t(t[i])] == Blank);
-        continue;
-      case Newline:
-        lineStart = true;
-        ++i;
-        continue;
-      case Other:
-        lineStart = false;
-        do
-          ++i;
-        while (i < end && kCharClasses[uint8_t(t[i])] == Other);
-        continue;
-      case Word: {
-        size_t k = i + 1;
-        while (k < n && kCharClasses[uint8_t(t[k])] == Word)
-          ++k;
-        if (k < n && kWordContinuations[uint8_t(t[k])] && mayCarryOn(t, i, k))
-          return i;
-        lineStart = false;
-        i = k;
-        continue;
-      }
-      default:
-        if (!readAlone(t, i, lineStart))
-          return i;
-        lineStart = false;
-        ++i;
-        continue;
-      }
-    }
-    return i;
-  }
-
-  /// Whether wordEnd may read the word of word characters [i, k) on through the character
-  /// at `k` (one of kWordContinuations): an exponent's sign and a digit separator follow
-  /// numbers only, a raw string's quote a prefix ending in R.
-  static bool mayCarryOn(llvm::StringRef t, size_t i, size_t k) {
-    switch (t[k]) {
-    case '+': case '-': case '\'': return clang::isDigit(t[i]);
-    case '"': return t[k - 1] == 'R' && !clang::isDigit(t[i]);
-    default: return true;
-    }
-  }
-
-  /// Whether special reads the special character at `i` alone, reporting nothing: no
-  /// comment, trigraph, digraph, two-character operator or directive begins there.
-  static bool readAlone(llvm::StringRef t, size_t i, bool lineStart) {
-    const char d = i + 1 < t.size() ? t[i + 1] : '\0';
-    switch (t[i]) {
-    case '*': return d != '/';
-    case '?': return d != '?';
-    case '/': return d != '/' && d != '*' && d != '\\' && d != '?';
-    case '#': return !lineStart;
-    case '<': case ':': case '%': return kCharClasses[uint8_t(d)] != Special && d != '=' && d != '>';
-    default: return false;
-    }
   }
 
   /// rescan from `i`, where the line's first token is still to come when `lineStart`.
