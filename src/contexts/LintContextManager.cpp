@@ -71,11 +71,6 @@ void LintContextManager::copyFrom(const LintContextManager &other) {
   savedEnvironments_ = other.savedEnvironments_;
 }
 
-LintContext &LintContextManager::current() {
-  TRVX_CHECK(current_ != nullptr);
-  return *current_;
-}
-
 void LintContextManager::setCurrent(const LintContext &context) {
   LintContext &c = current();
   UniversalLocation start = c.start, end = c.end;

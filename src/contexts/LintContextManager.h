@@ -10,6 +10,7 @@
 // address never sees them.
 #pragma once
 #include "contexts/SpecialSuppressions.h"
+#include "core/InternalError.h"
 #include "frontend/MacroOptions.h"
 #include "options/LintContext.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
@@ -53,8 +54,11 @@ public:
   LintContextManager(LintContextManager &&other) = default;
   ~LintContextManager();
 
-  /// The context in force.
-  LintContext &current();
+  /// The context in force (asked at most nodes of the walk, so defined here).
+  LintContext &current() {
+    TRVX_CHECK(current_ != nullptr);
+    return *current_;
+  }
   const LintContext &current() const { return const_cast<LintContextManager *>(this)->current(); }
   /// Gives the context in force the options of `context` (its region stays).
   void setCurrent(const LintContext &context);

@@ -17,11 +17,11 @@ namespace tarvex {
 
 namespace {
 
-/// Reports the use of `d` at `loc` when the context's deprecation table lists it: a
+/// Reports the use of `d` by `use` (at the name a reference gives, else where the member
+/// access begins, looked for only then) when the context's deprecation table lists it: a
 /// function of any kind as "function"; a variable as "variable", except a local one
 /// (the kinds of parameters count whatever their scope); other declarations never.
-void checkDeprecatedUse(LintASTAnalyzer &analyzer, const clang::ValueDecl *d, clang::SourceLocation loc,
-                        const void *node) {
+void checkDeprecatedUse(LintASTAnalyzer &analyzer, const clang::ValueDecl *d, const clang::Expr *use) {
   const DeprecationTable &deprecations = currentContext().deprecations;
   if (!d || deprecations.empty() || !analyzer.instantiationStack.empty())
     return;
@@ -40,18 +40,21 @@ void checkDeprecatedUse(LintASTAnalyzer &analyzer, const clang::ValueDecl *d, cl
   const std::string name = d->getQualifiedNameAsString();
   const DeprecationEntry *entry =
       deprecations.find(category[0] == 'f' ? DeprecatedFunction : DeprecatedSymbol, name);
-  if (entry)
-    analyzer.diag(loc, node, diag::deprecated_name) << category << name << entry->commentary;
+  if (!entry)
+    return;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(use);
+  const clang::SourceLocation at = ref ? ref->getLocation() : use->getBeginLoc();
+  analyzer.diag(at, static_cast<const void *>(use), diag::deprecated_name) << category << name << entry->commentary;
 }
 
 } // namespace
 
 void CheckDeprecatedNameInDeclRef(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e) {
-  checkDeprecatedUse(analyzer, e->getDecl(), e->getLocation(), e);
+  checkDeprecatedUse(analyzer, e->getDecl(), e);
 }
 
 void CheckDeprecatedNameInMemberExpr(LintASTAnalyzer &analyzer, const clang::MemberExpr *e) {
-  checkDeprecatedUse(analyzer, e->getMemberDecl(), e->getBeginLoc(), e);
+  checkDeprecatedUse(analyzer, e->getMemberDecl(), e);
 }
 
 void CheckDeprecatedNameInTypeLoc(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
