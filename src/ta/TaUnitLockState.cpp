@@ -4,6 +4,9 @@
 #include "diag/catalogue/Catalogue.h"
 #include "ta/UnitImp.h"
 
+#include <algorithm>
+#include <atomic>
+
 namespace tarvex::ta {
 
 const char *accessTypeText(AccessKind kind) {
@@ -11,20 +14,37 @@ const char *accessTypeText(AccessKind kind) {
   return texts[kind & 3];
 }
 
+const std::vector<LockEntry> &TaUnitLockState::noEntries() {
+  static const std::vector<LockEntry> none;
+  return none;
+}
+
+TaUnitLockState::Body &TaUnitLockState::own() {
+  if (!shared_)
+    shared_ = llvm::makeIntrusiveRefCnt<Body>();
+  else if (shared_->UseCount() != 1)
+    shared_ = llvm::makeIntrusiveRefCnt<Body>(*shared_);
+  else
+    // The last owner: what other threads did with the body before they let it go is seen.
+    std::atomic_thread_fence(std::memory_order_acquire);
+  return *shared_;
+}
+
 TaUnitLockState::TaUnitLockState(const TaUnitLockState &other, size_t first) {
-  if (first < other.entries_.size())
-    entries_.assign(other.entries_.begin() + first, other.entries_.end());
+  const std::vector<LockEntry> &from = other.entries();
+  if (first < from.size())
+    own().entries.assign(from.begin() + first, from.end());
 }
 
 TaUnitLockState TaUnitLockState::lockedEntriesOf(const TaUnitLockState &other) {
   TaUnitLockState result;
-  for (const LockEntry &e : other.entries_)
+  for (const LockEntry &e : other.entries())
     if (!e.locker && e.state == 1) {
       LockEntry copy = e;
       copy.group = 0;
-      result.entries_.push_back(copy);
+      result.own().entries.push_back(copy);
     }
-  if (!result.entries_.empty())
+  if (!result.entries().empty())
     result.computeHeldSets();
   return result;
 }
@@ -33,13 +53,14 @@ void TaUnitLockState::clear() { *this = TaUnitLockState(); }
 
 void TaUnitLockState::resetWithInheritedLock(uint32_t index, clang::SourceLocation location) {
   clear();
-  entries_.push_back({location, index, 0, 0, false, false, 1});
+  own().entries.push_back({location, index, 0, 0, false, false, 1});
   inherited_ = 1;
 }
 
 int TaUnitLockState::findOwn(uint32_t index, int state) const {
-  for (size_t i = entries_.size(); i > inherited_; --i) {
-    const LockEntry &e = entries_[i - 1];
+  const std::vector<LockEntry> &entries = this->entries();
+  for (size_t i = entries.size(); i > inherited_; --i) {
+    const LockEntry &e = entries[i - 1];
     if (e.index == index && (state < 0 || e.state == state))
       return int(i - 1);
   }
@@ -47,31 +68,43 @@ int TaUnitLockState::findOwn(uint32_t index, int state) const {
 }
 
 void TaUnitLockState::dropHeldSets() {
-  held_ = BitSet();
-  exclusive_ = BitSet();
+  if (!shared_)
+    return;
+  // Without entries the state holds no body, as one that never had any.
+  if (shared_->entries.empty()) {
+    shared_ = nullptr;
+    return;
+  }
+  if (shared_->held.size() == 0 && shared_->exclusive.size() == 0)
+    return;
+  Body &body = own();
+  body.held = BitSet();
+  body.exclusive = BitSet();
 }
 
 void TaUnitLockState::computeHeldSets() {
-  if (held_.size() != 0)
+  if (shared_ && shared_->held.size() != 0)
     return;
+  // Computed in this state's own body: a copy sharing the entries keeps its sets as they were.
+  Body &body = own();
   uint32_t largest = 0;
-  for (const LockEntry &e : entries_)
+  for (const LockEntry &e : body.entries)
     if (!e.locker)
       largest = std::max(largest, e.index);
-  held_.setBit(largest, false);
-  exclusive_.setBit(largest, false);
-  for (const LockEntry &e : entries_)
+  body.held.setBit(largest, false);
+  body.exclusive.setBit(largest, false);
+  for (const LockEntry &e : body.entries)
     if (!e.locker && e.state == 1) {
-      held_.setBit(e.index);
+      body.held.setBit(e.index);
       if (!e.shared)
-        exclusive_.setBit(e.index);
+        body.exclusive.setBit(e.index);
     }
 }
 
 const BitSet &TaUnitLockState::heldSet(AccessKind kind) {
   // Most paths hold nothing: they share one empty pair of sets (what computeHeldSets makes
   // of no entries) and so keep no words of their own that each copy of the path would copy.
-  if (entries_.empty()) {
+  if (entries().empty()) {
     static const BitSet none = [] {
       BitSet set;
       set.setBit(0, false);
@@ -80,7 +113,7 @@ const BitSet &TaUnitLockState::heldSet(AccessKind kind) {
     return none;
   }
   computeHeldSets();
-  return isWriteKind(kind) ? exclusive_ : held_;
+  return isWriteKind(kind) ? shared_->exclusive : shared_->held;
 }
 
 void TaUnitLockState::lock(UnitImp &unit, uint32_t index, bool shared, uint32_t sequence, uint32_t group,
@@ -92,43 +125,44 @@ void TaUnitLockState::lock(UnitImp &unit, uint32_t index, bool shared, uint32_t 
     if (found >= 0) {
       if (auto b = unit.report(location, diag::locker_already_locked))
         unit.addMutexArgument(*b, index);
-      unit.report(entries_[found].location, diag::locked_here);
+      unit.report(entries()[found].location, diag::locked_here);
       unit.reportHistory(index, 0);
       return;
     }
-    entries_.push_back({location, index, sequence, group, true, shared, uint8_t(group == 0 ? 1 : 2)});
+    own().entries.push_back({location, index, sequence, group, true, shared, uint8_t(group == 0 ? 1 : 2)});
     if (TaLocker *locker = unit.lockerOfIndex(index))
       for (uint32_t m : locker->mutexes) {
-        size_t before = entries_.size();
+        size_t before = entries().size();
         lock(unit, m, shared, sequence, group, location, tryEvent);
-        if (entries_.size() > before)
-          entries_.back().viaLocker = true;
+        if (entries().size() > before)
+          own().entries.back().viaLocker = true;
       }
     return;
   }
   if (found >= 0) {
     unit.noteRecursiveLock(index);
-    if (shared && !entries_[found].shared) {
+    if (shared && !entries()[found].shared) {
       if (auto b = unit.report(location, diag::share_operation_on_exclusively_locked_mutex)) {
         unit.addMutexArgument(*b, index);
         *b << 0;
       }
-      unit.report(entries_[found].location, diag::locked_here);
+      unit.report(entries()[found].location, diag::locked_here);
       unit.reportHistory(index, 0);
     }
   }
   unit.addMutexUse(index, found >= 0, shared, location);
   unit.noteMutexEvent(index, code, location);
-  entries_.push_back({location, index, sequence, group, false, shared, uint8_t(group == 0 ? 1 : 2)});
-  if (held_.size() != 0) {
-    held_.setBit(index);
+  Body &body = own();
+  body.entries.push_back({location, index, sequence, group, false, shared, uint8_t(group == 0 ? 1 : 2)});
+  if (body.held.size() != 0) {
+    body.held.setBit(index);
     if (!shared)
-      exclusive_.setBit(index);
+      body.exclusive.setBit(index);
   }
 }
 
 void TaUnitLockState::addLockerLock(uint32_t index, bool shared, uint32_t sequence, clang::SourceLocation location) {
-  entries_.push_back({location, index, sequence, 0, true, shared, 1});
+  own().entries.push_back({location, index, sequence, 0, true, shared, 1});
 }
 
 void TaUnitLockState::unlock(UnitImp &unit, uint32_t index, bool shared, clang::SourceLocation location) {
@@ -159,8 +193,8 @@ void TaUnitLockState::unlock(UnitImp &unit, uint32_t index, bool shared, clang::
     found = findOwn(index, 2);
   if (found < 0)
     return notLocked();
-  const LockEntry &entry = entries_[found];
-  if (size_t(found) + 1 == entries_.size()) {
+  const LockEntry &entry = entries()[found];
+  if (size_t(found) + 1 == entries().size()) {
     if (shared && !entry.shared) {
       if (auto b = unit.report(location, diag::share_operation_on_exclusively_locked_mutex)) {
         unit.addMutexArgument(*b, index);
@@ -170,12 +204,13 @@ void TaUnitLockState::unlock(UnitImp &unit, uint32_t index, bool shared, clang::
       unit.reportHistory(index, 0);
       return;
     }
-  } else if (!(entry.sequence != 0 && entry.sequence == entries_.back().sequence)) {
+  } else if (!(entry.sequence != 0 && entry.sequence == entries().back().sequence)) {
     unit.report(location, diag::unlock_order_mismatch);
     unit.report(entry.location, diag::locked_here);
     unit.reportHistory(index, 0);
   }
-  entries_.erase(entries_.begin() + found);
+  std::vector<LockEntry> &entries = own().entries;
+  entries.erase(entries.begin() + found);
   if (!locker)
     dropHeldSets();
 }
@@ -183,7 +218,8 @@ void TaUnitLockState::unlock(UnitImp &unit, uint32_t index, bool shared, clang::
 void TaUnitLockState::removeEntry(uint32_t index) {
   int found = findOwn(index);
   TRVX_CHECK(found >= 0);
-  entries_.erase(entries_.begin() + found);
+  std::vector<LockEntry> &entries = own().entries;
+  entries.erase(entries.begin() + found);
   dropHeldSets();
 }
 
@@ -191,9 +227,11 @@ void TaUnitLockState::resolveTryLock(UnitImp &unit, uint32_t group, bool locked)
   if (group == 0)
     return;
   bool changed = false;
-  for (LockEntry &e : entries_) {
-    if (e.group != group)
+  // Noting the state may keep a copy of it: each change is made in a body of this state's own.
+  for (size_t i = 0; i < entries().size(); ++i) {
+    if (entries()[i].group != group)
       continue;
+    LockEntry &e = own().entries[i];
     e.state = locked ? 1 : 0;
     changed = true;
     if (locked)
@@ -204,26 +242,26 @@ void TaUnitLockState::resolveTryLock(UnitImp &unit, uint32_t group, bool locked)
 }
 
 void TaUnitLockState::markTryLockUnknown(uint32_t group) {
-  bool changed = false;
-  for (LockEntry &e : entries_)
-    if (e.group == group && group != 0) {
+  if (group == 0 || std::none_of(entries().begin(), entries().end(),
+                                 [&](const LockEntry &e) { return e.group == group; }))
+    return;
+  for (LockEntry &e : own().entries)
+    if (e.group == group)
       e.state = 2;
-      changed = true;
-    }
-  if (changed)
-    dropHeldSets();
+  dropHeldSets();
 }
 
 bool TaUnitLockState::isLocked(uint32_t index) const { return findOwn(index, 1) >= 0; }
 
 bool TaUnitLockState::isStateUnknown(uint32_t index) const {
   int found = findOwn(index);
-  return found >= 0 && entries_[found].state == 2;
+  return found >= 0 && entries()[found].state == 2;
 }
 
 bool TaUnitLockState::isUnlocked(uint32_t index) const {
-  for (size_t i = inherited_; i < entries_.size(); ++i)
-    if (entries_[i].index == index && entries_[i].state != 0)
+  const std::vector<LockEntry> &entries = this->entries();
+  for (size_t i = inherited_; i < entries.size(); ++i)
+    if (entries[i].index == index && entries[i].state != 0)
       return false;
   return true;
 }
@@ -239,32 +277,37 @@ bool skipped(const LockEntry &e, unsigned filter) {
 } // namespace
 
 bool TaUnitLockState::sameLockState(const TaUnitLockState &a, const TaUnitLockState &b, unsigned filter) {
+  // Shared entries (or none on both sides) are the same under every filter.
+  if (a.shared_ == b.shared_)
+    return true;
+  const std::vector<LockEntry> &x = a.entries(), &y = b.entries();
   size_t i = 0, j = 0;
   for (;;) {
-    while (i < a.entries_.size() && skipped(a.entries_[i], filter))
+    while (i < x.size() && skipped(x[i], filter))
       ++i;
-    while (j < b.entries_.size() && skipped(b.entries_[j], filter))
+    while (j < y.size() && skipped(y[j], filter))
       ++j;
-    bool aEnd = i == a.entries_.size(), bEnd = j == b.entries_.size();
+    bool aEnd = i == x.size(), bEnd = j == y.size();
     if (aEnd || bEnd)
       return aEnd && bEnd;
-    if (a.entries_[i].index != b.entries_[j].index || a.entries_[i].shared != b.entries_[j].shared)
+    if (x[i].index != y[j].index || x[i].shared != y[j].shared)
       return false;
     ++i, ++j;
   }
 }
 
 bool TaUnitLockState::operator<(const TaUnitLockState &other) const {
+  const std::vector<LockEntry> &mine = entries(), &theirs = other.entries();
   size_t i = 0, j = 0;
   for (;;) {
-    while (i < entries_.size() && entries_[i].locker)
+    while (i < mine.size() && mine[i].locker)
       ++i;
-    while (j < other.entries_.size() && other.entries_[j].locker)
+    while (j < theirs.size() && theirs[j].locker)
       ++j;
-    bool aEnd = i == entries_.size(), bEnd = j == other.entries_.size();
+    bool aEnd = i == mine.size(), bEnd = j == theirs.size();
     if (aEnd || bEnd)
       return aEnd && !bEnd;
-    const LockEntry &x = entries_[i], &y = other.entries_[j];
+    const LockEntry &x = mine[i], &y = theirs[j];
     if (x.index != y.index)
       return x.index < y.index;
     if (x.shared != y.shared)
@@ -278,7 +321,7 @@ bool TaUnitLockState::operator<(const TaUnitLockState &other) const {
 }
 
 void TaUnitLockState::reportLocksHeldAtExit(UnitImp &unit, clang::SourceLocation location) const {
-  for (const LockEntry &e : entries_) {
+  for (const LockEntry &e : entries()) {
     if (e.locker || (e.state != 1 && e.state != 2))
       continue;
     if (auto b = unit.report(location, diag::mutex_locked_without_unlock))

@@ -1,10 +1,12 @@
 // The lock state of one path of a function walk: which mutexes and lockers are locked, in
 // which order, in which mode, where, and which are the outcome of a try-lock whose result
-// is not yet known. Value tracking copies it at branches and compares it where paths meet.
+// is not yet known. Value tracking copies it at branches and compares it where paths meet:
+// copies share their entries and held sets until one of them changes them.
 #pragma once
 #include "metrics/BitSet.h"
 
 #include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/IntrusiveRefCntPtr.h"
 
 #include <cstdint>
 #include <utility>
@@ -44,9 +46,7 @@ public:
 
   void clear();
   void swap(TaUnitLockState &other) noexcept {
-    entries_.swap(other.entries_);
-    std::swap(exclusive_, other.exclusive_);
-    std::swap(held_, other.held_);
+    std::swap(shared_, other.shared_);
     std::swap(inherited_, other.inherited_);
     std::swap(sequenceCounter_, other.sequenceCounter_);
     std::swap(groupCounter_, other.groupCounter_);
@@ -82,9 +82,11 @@ public:
   /// Message 454 for every mutex still held (state 1 or 2), at `location`.
   void reportLocksHeldAtExit(UnitImp &unit, clang::SourceLocation location) const;
 
-  const std::vector<LockEntry> &entries() const { return entries_; }
+  const std::vector<LockEntry> &entries() const { return shared_ ? shared_->entries : noEntries(); }
   uint32_t inheritedCount() const { return inherited_; }
-  bool hasOwnEntries() const { return entries_.size() > inherited_; }
+  bool hasOwnEntries() const { return entries().size() > inherited_; }
+  /// Whether the two share their entries (a copy that neither changed since).
+  bool sharesEntriesWith(const TaUnitLockState &other) const { return shared_ && shared_ == other.shared_; }
   /// Removes the latest own entry of the index.
   void removeEntry(uint32_t index);
 
@@ -94,9 +96,18 @@ private:
   /// The latest own entry of `index` (in state `state` unless it is -1), or -1.
   int findOwn(uint32_t index, int state = -1) const;
 
-  std::vector<LockEntry> entries_;
-  BitSet exclusive_;
-  BitSet held_;
+  /// The entries and held sets, shared by copies until one changes them (none: no entries
+  /// and no held sets).
+  struct Body : llvm::ThreadSafeRefCountedBase<Body> {
+    std::vector<LockEntry> entries;
+    BitSet exclusive;
+    BitSet held;
+  };
+  static const std::vector<LockEntry> &noEntries();
+  /// The body this state alone holds (copied first when it is shared), to change.
+  Body &own();
+
+  llvm::IntrusiveRefCntPtr<Body> shared_;
   uint32_t inherited_ = 0;
   uint32_t sequenceCounter_ = 0;
   uint32_t groupCounter_ = 0;
