@@ -49,7 +49,31 @@ struct PathLocks {
     TaUnitLockState state;
     clang::SourceLocation at;
   };
-  llvm::SmallVector<Arrival, 1> arrivals{Arrival{}};
+  /// Paths that agree bring one arrival: copying or moving it between two such paths is an
+  /// assignment of the one arrival (what the vector's own assignments do, without their
+  /// general steps).
+  struct Arrivals : llvm::SmallVector<Arrival, 1> {
+    using SmallVector::SmallVector;
+    Arrivals(const Arrivals &) = default;
+    Arrivals(Arrivals &&) = default;
+    Arrivals &operator=(const Arrivals &other) {
+      if (size() == 1 && other.size() == 1)
+        front() = other.front();
+      else
+        SmallVector::operator=(other);
+      return *this;
+    }
+    Arrivals &operator=(Arrivals &&other) noexcept {
+      if (this != &other && size() == 1 && other.size() == 1) {
+        front() = std::move(other.front());
+        other.pop_back();
+      } else {
+        SmallVector::operator=(std::move(other));
+      }
+      return *this;
+    }
+  };
+  Arrivals arrivals{Arrival{}};
 
   TaUnitLockState &current() { return arrivals.front().state; }
   /// Exchanges the states of two paths (the walk does so at every split).
