@@ -124,7 +124,7 @@ std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, cl
   return LocatedLine{*text, lineStart};
 }
 
-std::string parameterListText(const clang::FunctionDecl &decl) {
+std::string parameterListText(const clang::FunctionDecl &decl, TypeTexts *texts) {
   const auto *prototype = decl.getType()->getAs<clang::FunctionProtoType>();
   if (!prototype)
     return "()";
@@ -135,7 +135,15 @@ std::string parameterListText(const clang::FunctionDecl &decl) {
   for (unsigned i = 0; i < decl.getNumParams(); ++i) {
     if (i)
       text += ", ";
-    text += decl.getParamDecl(i)->getType().getAsString(policy);
+    clang::QualType type = decl.getParamDecl(i)->getType();
+    if (!texts) {
+      text += type.getAsString(policy);
+      continue;
+    }
+    auto [known, added] = texts->try_emplace(type.getAsOpaquePtr());
+    if (added)
+      known->second = type.getAsString(policy);
+    text += known->second;
   }
   if (decl.isVariadic())
     text += ", ...";

@@ -3,6 +3,7 @@
 // declarations and macros.
 #pragma once
 #include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <map>
@@ -53,8 +54,13 @@ std::optional<LocatedLine> lineOfFileLocation(const clang::SourceManager &sm, cl
 /// the line and column when no line directive stands in the file.
 llvm::StringRef presumedFileName(const clang::SourceManager &sm, clang::SourceLocation loc);
 
-/// The parameter list of a function as text: "()", "(void)", "(...)" or "(int, ...)".
-std::string parameterListText(const clang::FunctionDecl &decl);
+/// The texts of parameter types printed for the functions of one syntax tree, by type (its
+/// sugar and qualifiers included): a type is printed once.
+using TypeTexts = llvm::DenseMap<const void *, std::string>;
+
+/// The parameter list of a function as text: "()", "(void)", "(...)" or "(int, ...)";
+/// `texts`, when given, keeps the types printed for the function's syntax tree.
+std::string parameterListText(const clang::FunctionDecl &decl, TypeTexts *texts = nullptr);
 
 /// The replacement text of the object-like macro `name` in effect at `location`, as written
 /// after the name; `found` tells whether there is one with a non-empty replacement.

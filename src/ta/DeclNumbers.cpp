@@ -32,9 +32,17 @@ int64_t DeclNumbers::of(const clang::Decl *decl) {
     return id;
   uint64_t offset = uint64_t(id) * alignof(clang::Decl);
   uint64_t index = 0, before = 0;
-  // The block whose bytes hold the offset (at most a few thousand blocks).
-  while (before + blockSize(index) <= offset)
-    before += blockSize(index++);
+  // The block whose bytes hold the offset: whole runs of blocks of one size first (one
+  // step each), then the blocks of the run that holds it.
+  while (before + kBlocksPerSize * blockSize(index) <= offset && index / kBlocksPerSize < kMaxDoublings) {
+    before += kBlocksPerSize * blockSize(index);
+    index += kBlocksPerSize;
+  }
+  uint64_t within = (offset - before) / blockSize(index);
+  if (index / kBlocksPerSize < kMaxDoublings)
+    within = std::min(within, kBlocksPerSize - 1);
+  index += within;
+  before += within * blockSize(index);
   uintptr_t begin = at - uintptr_t(offset - before);
   blocks_.insert(next, {begin, begin + uintptr_t(blockSize(index)), before});
   return id;

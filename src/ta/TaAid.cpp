@@ -3,7 +3,6 @@
 #include "ast/CrossModuleKeys.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
-#include "core/TextServices.h"
 #include "options/LintGlobalContext.h"
 #include "semantics/FunctionSemantics.h"
 #include "semantics/SemanticsRegistry.h"
@@ -83,8 +82,6 @@ std::string entityKey(const std::string &path, const clang::Decl *member, bool v
 std::string functionMutexKey(const clang::FunctionDecl *function) { return functionKey(function) + "#M"; }
 
 std::string entityName(const clang::NamedDecl *declaration) { return declaration->getQualifiedNameAsString(); }
-
-std::string parameterText(const clang::FunctionDecl *function) { return parameterListText(*function); }
 
 bool isTrackedDecl(const clang::Decl *declaration) {
   if (!declaration || !declaration->getCanonicalDecl())

@@ -29,8 +29,6 @@ std::string entityKey(const std::string &path, const clang::Decl *member, bool v
 std::string functionMutexKey(const clang::FunctionDecl *function);
 
 std::string entityName(const clang::NamedDecl *declaration);
-/// "(void)", "(int, ...)".
-std::string parameterText(const clang::FunctionDecl *function);
 
 bool isTrackedDecl(const clang::Decl *declaration);
 bool isTrackableType(clang::QualType type);

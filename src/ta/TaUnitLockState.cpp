@@ -14,11 +14,6 @@ const char *accessTypeText(AccessKind kind) {
   return texts[kind & 3];
 }
 
-const std::vector<LockEntry> &TaUnitLockState::noEntries() {
-  static const std::vector<LockEntry> none;
-  return none;
-}
-
 TaUnitLockState::Body &TaUnitLockState::own() {
   if (!shared_)
     shared_ = llvm::makeIntrusiveRefCnt<Body>();

@@ -82,7 +82,7 @@ public:
   /// Message 454 for every mutex still held (state 1 or 2), at `location`.
   void reportLocksHeldAtExit(UnitImp &unit, clang::SourceLocation location) const;
 
-  const std::vector<LockEntry> &entries() const { return shared_ ? shared_->entries : noEntries(); }
+  const std::vector<LockEntry> &entries() const { return shared_ ? shared_->entries : kNoEntries; }
   uint32_t inheritedCount() const { return inherited_; }
   bool hasOwnEntries() const { return entries().size() > inherited_; }
   /// Whether the two share their entries (a copy that neither changed since).
@@ -103,7 +103,7 @@ private:
     BitSet exclusive;
     BitSet held;
   };
-  static const std::vector<LockEntry> &noEntries();
+  static inline const std::vector<LockEntry> kNoEntries{};
   /// The body this state alone holds (copied first when it is shared), to change.
   Body &own();
 

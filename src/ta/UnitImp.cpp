@@ -138,7 +138,7 @@ UnitFunction &UnitImp::getOrCreateFunctionRecord(const clang::FunctionDecl *c) {
   functions_.push_back(std::move(record));
   r.declaration = c;
   r.key = functionKey(c);
-  r.parameterText = parameterText(c);
+  r.parameterText = parameterListText(*c, &parameterTypeTexts_);
   r.name = entityName(c);
   for (const clang::FunctionDecl *d : c->redecls())
     r.isInline = r.isInline || d->isInlined() || d->isInlineSpecified();

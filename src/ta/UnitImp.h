@@ -6,6 +6,7 @@
 // run-wide model merges it when the module is done.
 #pragma once
 #include "checks/program/ThreadHandoffs.h"
+#include "core/TextServices.h"
 #include "diag/LintDiagBuilder.h"
 #include "metrics/BitSet.h"
 #include "semantics/SemanticsRegistry.h"
@@ -241,6 +242,8 @@ private:
   bool enabled_ = false, enabledKnown_ = false;
   mutable DeclFacts facts_;
   DeclNumbers numbers_;
+  /// The parameter types of the module's functions, as their records print them.
+  TypeTexts parameterTypeTexts_;
   /// Functions whose thread semantics were checked in this module, the classes whose member
   /// semantics were, and the locker classes found to make shared lockers.
   llvm::DenseSet<const clang::FunctionDecl *> checkedFunctions_;
