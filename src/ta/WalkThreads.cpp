@@ -624,6 +624,11 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
     return;
   case clang::Stmt::LambdaExprClass:
   case clang::Stmt::StmtExprClass:
+  // Literals have no parts.
+  case clang::Stmt::IntegerLiteralClass:
+  case clang::Stmt::CharacterLiteralClass:
+  case clang::Stmt::FloatingLiteralClass:
+  case clang::Stmt::StringLiteralClass:
     return;
   default:
     break;
