@@ -11,7 +11,8 @@ namespace tarvex {
 /// Turns are numbered from 1. The thread that hands in the work of the next turn to be
 /// done does it, and then the work of every later turn already handed in, while the
 /// threads that handed those in go on; the work of one turn never runs beside another's.
-/// A thread waits for its own turn's work only when it needs what that work found.
+/// A thread waits for its own turn's work only when it needs what that work found; it is
+/// woken when that turn is done or let go, not by the work of every other turn.
 class TurnSequence {
 public:
   /// Hands in the work of `turn` (each turn once).
@@ -26,13 +27,16 @@ public:
 
 private:
   bool doneLocked(unsigned turn) const { return turn <= doneThrough_ || turn > letGoAfter_; }
+  /// Wakes the waiters whose turn is done or let go. Called with the mutex held.
+  void wakeDoneWaitersLocked();
 
   std::mutex mutex_;
-  std::condition_variable condition_;
   unsigned doneThrough_ = 0;            // every turn up to this one is done
   unsigned letGoAfter_ = ~0u;
   bool working_ = false;                // a thread is doing the handed-in work in order
   std::map<unsigned, llvm::unique_function<void()>> handedIn_;
+  /// The waiting threads by the turn each waits for; each entry is removed by its waiter.
+  std::multimap<unsigned, std::condition_variable *> waiters_;
 };
 
 } // namespace tarvex

@@ -101,3 +101,94 @@ TEST(TurnSequence, ThreadsHandingInAtOnceGetTheirWorkRunOneAtATimeInOrder) {
   EXPECT_EQ(done, expected);
   EXPECT_FALSE(overlapped.load());
 }
+
+namespace {
+
+/// Which of the waiters (each waiting for the turn given) have returned, and with what:
+/// 1 their turn's work was done, 0 it was let go, -1 still waiting.
+std::vector<int> waitersAnswered(std::vector<std::future<bool>> &waiters) {
+  std::vector<int> answers;
+  for (std::future<bool> &w : waiters) {
+    if (!w.valid()) {
+      answers.push_back(-2); // answered at an earlier step
+      continue;
+    }
+    if (w.wait_for(std::chrono::milliseconds(30)) == std::future_status::timeout)
+      answers.push_back(-1);
+    else
+      answers.push_back(w.get() ? 1 : 0);
+  }
+  return answers;
+}
+
+} // namespace
+
+TEST(TurnSequence, EachWaiterReturnsWhenItsOwnTurnIsDoneOrLetGo) {
+  // Steps: a positive number hands that turn in, a negative one lets go the turns after it.
+  struct Case {
+    std::vector<unsigned> waitFor;
+    std::vector<int> steps;
+    std::vector<std::vector<int>> after; // per step, as waitersAnswered
+  } cases[] = {
+      // Two threads wait for the same turn; one for a later turn stays waiting.
+      {{2, 2, 4},
+       {1, 2, 3},
+       {{-1, -1, -1}, {1, 1, -1}, {-2, -2, -1}}},
+      // Turns handed in out of order: the work of 1 to 3 is done when 1 comes.
+      {{3, 1, 2, 5},
+       {3, 2, 1},
+       {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {1, 1, 1, -1}}},
+      // A let-go ends the later waits with false; the earlier ones still wait for their work.
+      {{1, 3, 4},
+       {-2, 1},
+       {{-1, 0, 0}, {1, -2, -2}}},
+      // The work of a turn handed in before the let-go, but after the last turn kept, is
+      // never done.
+      {{2, 3},
+       {3, -1, 2},
+       {{-1, -1}, {0, 0}, {-2, -2}}},
+  };
+  for (const Case &c : cases) {
+    TurnSequence turns;
+    std::vector<std::future<bool>> waiters;
+    for (unsigned turn : c.waitFor)
+      waiters.push_back(std::async(std::launch::async, [&turns, turn] { return turns.waitUntilDone(turn); }));
+    ASSERT_EQ(c.steps.size(), c.after.size());
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      if (c.steps[i] > 0)
+        turns.handIn(unsigned(c.steps[i]), [] {});
+      else
+        turns.letGoTurnsAfter(unsigned(-c.steps[i]));
+      EXPECT_EQ(waitersAnswered(waiters), c.after[i])
+          << ::testing::PrintToString(c.waitFor) << " step " << i;
+    }
+    turns.letGoTurnsAfter(0); // no waiter outlives its case
+    for (std::future<bool> &w : waiters)
+      if (w.valid())
+        w.get();
+  }
+}
+
+TEST(TurnSequence, ManyWaitersOfEveryTurnAreAllWokenWhateverTheOrderTurnsAreHandedIn) {
+  constexpr unsigned kTurns = 24;
+  std::vector<unsigned> order(kTurns);
+  std::iota(order.begin(), order.end(), 1u);
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  TurnSequence turns;
+  std::atomic<unsigned> doneThrough{0};
+  std::atomic<bool> earlyReturn{false};
+  std::vector<std::thread> waiters;
+  for (unsigned turn = 1; turn <= kTurns; ++turn)
+    for (int copy = 0; copy < 3; ++copy)
+      waiters.emplace_back([&, turn] {
+        EXPECT_TRUE(turns.waitUntilDone(turn));
+        if (doneThrough.load() < turn)
+          earlyReturn = true;
+      });
+  for (unsigned turn : order)
+    turns.handIn(turn, [&doneThrough, turn] { doneThrough = turn; });
+  for (std::thread &t : waiters)
+    t.join();
+  EXPECT_EQ(doneThrough.load(), kTurns);
+  EXPECT_FALSE(earlyReturn.load());
+}
