@@ -71,17 +71,17 @@ std::shared_ptr<const ServedSource> servedSource(const char *served) {
 
 llvm::StringRef originalSourceText(llvm::StringRef buffer) {
   std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
-  if (!source || source->original.size() != buffer.size())
+  if (!source || !source->original || source->original->getBufferSize() != buffer.size())
     return buffer;
   // The record lives as long as the served buffer, which the caller holds.
-  return source->original;
+  return source->original->getBuffer();
 }
 
 void releaseOriginalText(llvm::StringRef buffer) {
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   if (auto it = r.sources.find(buffer.data()); it != r.sources.end())
-    std::string().swap(it->second->original);
+    it->second->original.reset();
 }
 
 std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset,
@@ -95,8 +95,8 @@ std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lin
 bool originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset, size_t maxLength,
                         std::string &line) {
   std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
-  if (source && source->original.size() == buffer.size()) {
-    buffer = source->original;
+  if (source && source->original && source->original->getBufferSize() == buffer.size()) {
+    buffer = source->original->getBuffer();
     source = nullptr;
   } else if (source && source->changes.empty()) {
     source = nullptr;

@@ -4,6 +4,7 @@
 // through these records.
 #pragma once
 #include "llvm/ADT/StringRef.h"
+#include "llvm/Support/MemoryBuffer.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,9 +29,10 @@ struct ServedNotice {
 };
 
 struct ServedSource {
-  /// The file's own text, kept while the front end reads the unit (the scans of its
-  /// tokens read it then) and freed once it has read it all (`releaseOriginalText`).
-  std::string original;
+  /// The file's own text as it was read (no copy of it), kept while the front end reads the
+  /// unit (the scans of its tokens read it then) and freed once it has read it all
+  /// (`releaseOriginalText`).
+  std::unique_ptr<llvm::MemoryBuffer> original;
   /// The bytes the served text changed, by offset, each with the file's own byte there:
   /// they give the file's text back from the served one once `original` is freed.
   std::vector<std::pair<uint32_t, char>> changes;
@@ -52,7 +54,7 @@ std::shared_ptr<const ServedSource> servedSource(const char *served);
 /// the front end reads the unit that holds it.
 llvm::StringRef originalSourceText(llvm::StringRef buffer);
 
-/// Frees the copy of the original text of a served buffer: the front end has read all of
+/// Frees the original text of a served buffer: the front end has read all of
 /// its unit. `originalSourceLine` still gives its lines.
 void releaseOriginalText(llvm::StringRef buffer);
 

@@ -1108,8 +1108,8 @@ public:
         rememberServedUnchanged(path, *probe);
       return buffer;
     }
-    source->original = (*buffer)->getBuffer().str();
     std::string identifier = (*buffer)->getBufferIdentifier().str();
+    source->original = std::move(*buffer);
     return std::unique_ptr<llvm::MemoryBuffer>(
         new RewrittenBuffer(std::move(served), std::move(identifier), std::move(source)));
   }

@@ -86,7 +86,7 @@ void forEachIncludeName(llvm::StringRef text, llvm::function_ref<void(llvm::Stri
 /// A word before a declaration without a body is spent with that declaration.
 bool bodyIgnoredByWord(const clang::Decl *decl, const clang::SourceManager &sm);
 
-/// Frees the copies of the original texts of the files the unit of `sm` was served: the
+/// Frees the original texts of the files the unit of `sm` was served rewritten: the
 /// front end has read all of the unit (their lines stay readable, see `originalSourceLine`).
 void releaseOriginalTexts(const clang::SourceManager &sm);
 

@@ -11,9 +11,9 @@ using namespace tarvex;
 TEST(ServedSources, RecordsFoundWhileRegistered) {
   const std::string servedA = "served a", servedB = "served b";
   auto a = std::make_shared<ServedSource>();
-  a->original = "origin a";
+  a->original = llvm::MemoryBuffer::getMemBuffer("origin a");
   auto b = std::make_shared<ServedSource>();
-  b->original = "origin b";
+  b->original = llvm::MemoryBuffer::getMemBuffer("origin b");
   EXPECT_EQ(servedSource(servedA.data()), nullptr);
   EXPECT_EQ(originalSourceText(servedA), servedA);
   registerServedSource(servedA.data(), a);
@@ -32,14 +32,14 @@ TEST(ServedSources, RecordsFoundWhileRegistered) {
   unregisterServedSource(servedB.data());
 }
 
-// After the copy of the original text is freed, its lines are given back from the served
-// text and the bytes it changed; before, from the copy. A line ends at the first line feed,
+// After the original text is freed, its lines are given back from the served
+// text and the bytes it changed; before, from the original. A line ends at the first line feed,
 // carriage return or null byte from the asked offset on.
-TEST(ServedSources, OriginalLinesWithAndWithoutTheCopy) {
+TEST(ServedSources, OriginalLinesWithAndWithoutTheOriginal) {
   const std::string served = "int    x;\n#WARNING y\r\nab\ncd";
   const std::string original("int/**/x;\n#warning y\r\na\0\ncd", 27);
   auto source = std::make_shared<ServedSource>();
-  source->original = original;
+  source->original = llvm::MemoryBuffer::getMemBuffer(original, "", /*RequiresNullTerminator=*/false);
   for (size_t i = 0; i < served.size(); ++i)
     if (served[i] != original[i])
       source->changes.push_back({uint32_t(i), original[i]});
@@ -64,7 +64,7 @@ TEST(ServedSources, OriginalLinesWithAndWithoutTheCopy) {
   for (int copy = 1; copy >= 0; --copy) {
     if (!copy) {
       releaseOriginalText(served);
-      EXPECT_TRUE(servedSource(served.data())->original.empty());
+      EXPECT_EQ(servedSource(served.data())->original, nullptr);
     }
     for (const LineCase &c : cases)
       EXPECT_EQ(originalSourceLine(served, c.lineStart, c.offset, c.maxLength), c.line)
