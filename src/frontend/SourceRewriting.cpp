@@ -1,5 +1,6 @@
 #include "frontend/SourceRewriting.h"
 #include "frontend/IncludedLintOptions.h"
+#include "frontend/ScanStops.h"
 #include "frontend/UnchangedTexts.h"
 #include "core/RunConfig.h"
 
@@ -144,21 +145,41 @@ class Rewriter {
 public:
   Rewriter(llvm::StringRef text, const SourceRewriteTables &tables, std::string &served,
            std::vector<SizeofUse> &uses, std::vector<uint32_t> *ignoredBodyWords,
-           std::vector<ServedNotice> *notices, std::vector<std::pair<uint32_t, char>> *changes)
+           std::vector<ServedNotice> *notices, std::vector<std::pair<uint32_t, char>> *changes,
+           bool followsBrackets)
       : text_(text), words_(&tables.words), sizeofValues_(&tables.sizeofValues), drops_(tables.droppedWords),
         typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments),
         cLanguage_(tables.cLanguage), atSignSpecifier_(tables.atSignSpecifier),
-        includedOptions_(tables.includedOptions), appliedOptions_(tables.appliedOptions), served_(served), uses_(uses),
-        ignoredBodyWords_(ignoredBodyWords), notices_(notices), changes_(changes) {}
+        skipsRuns_(!tables.tokenByToken), includedOptions_(tables.includedOptions),
+        appliedOptions_(tables.appliedOptions), served_(served), uses_(uses),
+        ignoredBodyWords_(ignoredBodyWords), notices_(notices), changes_(changes),
+        followsBrackets_(followsBrackets) {}
+
+  /// Whether the scan stopped at an at sign outside directives without having followed
+  /// the brackets before it: it is to be made again from the start, following them.
+  bool needsBrackets() const { return needsBrackets_; }
 
   bool run() {
     const size_t n = text_.size();
-    // The brackets are followed for the addresses after at signs alone: a text without an
-    // at sign has no use for them.
-    followsBrackets_ = text_.contains('@');
+    ScanStops stops(text_.data(), n, ScanStopSet{cLanguage_, followsBrackets_, cLanguage_});
     size_t i = 0;
     bool lineStart = true;
     while (i < n) {
+      // A run that holds nothing the scan acts on is passed over to its next stop (a dropped
+      // word could be any word: then every word is looked at).
+      if (skipsRuns_ && drops_.empty()) {
+        const size_t stop = stops.next(i);
+        if (stop > i) {
+          const size_t resume = tokenStartBefore(stop, i);
+          // Only a directive reads it, and only what keeps it passes it on (blanks, comments,
+          // splices): any other token after the run clears it.
+          if (resume < n && (text_[resume] == '#' || text_[resume] == '/' || text_[resume] == '\\'))
+            lineStart = lineStartAfter(i, resume, lineStart);
+          i = resume;
+          if (i >= n)
+            break;
+        }
+      }
       char c = text_[i];
       const uint8_t k = charClasses[(unsigned char)c];
       if (!(k & ScanStop)) {
@@ -211,6 +232,10 @@ public:
         directiveEnd_ = logicalLineEnd(text_, i);
         i = directive(i);
       } else if (c == '@' && i >= directiveEnd_) {
+        if (!followsBrackets_) {
+          needsBrackets_ = true;
+          return changed_;
+        }
         lineStart = false;
         i = atSign(i);
       } else {
@@ -222,6 +247,31 @@ public:
   }
 
 private:
+  /// Where the scan takes up again before the stop at `stop` of a run from `from`: a dot,
+  /// an apostrophe or a quote may belong to the number or word before it, and the letters
+  /// of extern stop within the word, so the scan goes back to that token's start (or
+  /// earlier: the run holds nothing else that a token of its own could not begin after).
+  size_t tokenStartBefore(size_t stop, size_t from) const {
+    if (stop >= text_.size())
+      return stop;
+    const char c = text_[stop];
+    if (c != '.' && c != '\'' && c != '"' && c != 'x')
+      return stop;
+    size_t start = stop;
+    while (start > from && (isIdentifierChar(text_[start - 1]) || text_[start - 1] == '+' || text_[start - 1] == '-'))
+      --start;
+    return start;
+  }
+
+  /// Whether a directive may begin after the run [from, to) passed over: its last byte that
+  /// is no blank is a line break, or it holds only blanks and one might before it.
+  bool lineStartAfter(size_t from, size_t to, bool before) const {
+    size_t k = to;
+    while (k > from && isBlank(text_[k - 1]))
+      --k;
+    return k == from ? before : text_[k - 1] == '\n';
+  }
+
   size_t lineComment(size_t i) {
     size_t end = logicalLineEnd(text_, i);
     lintComment(text_.substr(i, end - i));
@@ -1019,6 +1069,7 @@ private:
   bool nestedComments_ = false;
   bool cLanguage_ = false;
   bool atSignSpecifier_ = false;
+  bool skipsRuns_ = true;
   /// The at sign that follows an address directly, left for the front end to reject.
   size_t secondAtSign_ = std::string_view::npos;
   IncludedOptionsLookup includedOptions_;
@@ -1028,8 +1079,9 @@ private:
   /// The open braces, innermost last: where each stands, or npos for one opened inside
   /// parentheses or brackets (no class body then).
   std::vector<size_t> openBraces_;
-  /// Whether the text has an at sign, for whose address the brackets above are followed.
+  /// Whether the brackets above are followed, for the address after an at sign.
   bool followsBrackets_ = false;
+  bool needsBrackets_ = false;
   /// The brace depths at which the linkage blocks being read opened, innermost last.
   std::vector<int> linkageBlocks_;
   size_t directiveEnd_ = 0; // the end of the directive line being read
@@ -1139,7 +1191,29 @@ bool rewriteSourceText(llvm::StringRef text, const SourceRewriteTables &tables, 
                        std::vector<ServedNotice> *notices, std::vector<std::pair<uint32_t, char>> *changes) {
   if (changes)
     changes->clear();
-  if (!Rewriter(text, tables, served, uses, ignoredBodyWords, notices, changes).run())
+  // The brackets are followed for the addresses after at signs alone: most texts with an
+  // at sign have it in comments and literals only, and are read once without following
+  // them. One whose scan meets an at sign in the code is read again from the start.
+  const size_t usesBefore = uses.size(), wordsBefore = ignoredBodyWords ? ignoredBodyWords->size() : 0;
+  const size_t noticesBefore = notices ? notices->size() : 0;
+  const size_t appliedBefore = tables.appliedOptions ? tables.appliedOptions->size() : 0;
+  const bool atSigns = text.contains('@');
+  Rewriter first(text, tables, served, uses, ignoredBodyWords, notices, changes, atSigns && tables.tokenByToken);
+  bool changed = first.run();
+  if (first.needsBrackets()) {
+    served.clear();
+    uses.resize(usesBefore);
+    if (ignoredBodyWords)
+      ignoredBodyWords->resize(wordsBefore);
+    if (notices)
+      notices->resize(noticesBefore);
+    if (changes)
+      changes->clear();
+    if (tables.appliedOptions)
+      tables.appliedOptions->resize(appliedBefore);
+    changed = Rewriter(text, tables, served, uses, ignoredBodyWords, notices, changes, true).run();
+  }
+  if (!changed)
     return false;
   if (changes && !std::is_sorted(changes->begin(), changes->end()))
     std::sort(changes->begin(), changes->end());

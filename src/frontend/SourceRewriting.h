@@ -59,6 +59,9 @@ struct SourceRewriteTables {
   bool cLanguage = false;
   /// The flag @m: an at sign before a keyword is a specifier of its own.
   bool atSignSpecifier = false;
+  /// Every token goes through the whole scan: no run between two stops is passed over
+  /// (the served text is the same; the skipping of runs is checked against it).
+  bool tokenByToken = false;
   /// Where the lint comments of included headers are found (none: they are not).
   IncludedOptionsLookup includedOptions{};
   /// When given, receives every served-text option the text applies, in order, those

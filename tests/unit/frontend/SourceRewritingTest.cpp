@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace tarvex {
 namespace {
@@ -377,6 +378,121 @@ TEST(SourceRewriting, SizeofWithoutOperand) {
   EXPECT_EQ(serveWith("#if sizeof(x\n#endif\n", false, &uses), "#if 0       \n#endif\n");
   ASSERT_EQ(uses.size(), 1u);
   EXPECT_TRUE(uses[0].known) << "a missing ')' gives no 2491";
+}
+
+/// Everything one pass gives, as text: the served text (empty when unchanged), the sizeof
+/// uses, the notices, the changed bytes, the words that skip bodies and the options applied.
+std::string passResult(const std::string &text, bool cLanguage, bool atSignSpecifier, bool nestedComments,
+                       bool tokenByToken) {
+  PreprocessorWords words;
+  std::map<std::string, int32_t> sizes{{"int", 4}};
+  std::string served;
+  std::vector<SizeofUse> uses;
+  std::vector<uint32_t> ignored;
+  std::vector<ServedNotice> notices;
+  std::vector<std::pair<uint32_t, char>> changes;
+  std::vector<ServedTextOption> applied;
+  SourceRewriteTables tables{words, sizes, {}, false, nestedComments, cLanguage, atSignSpecifier, tokenByToken};
+  tables.appliedOptions = &applied;
+  std::string out = rewriteSourceText(text, tables, served, uses, &ignored, &notices, &changes) ? served : "";
+  out += "\nuses:";
+  for (const SizeofUse &u : uses)
+    out += " " + std::to_string(u.offset) + "=" + u.operand + (u.known ? "+" : "-");
+  out += "\nnotices:";
+  for (const ServedNotice &n : notices)
+    out += " " + std::to_string(n.offset) + "/" + std::to_string(n.diagID);
+  out += "\nchanges:";
+  for (auto [offset, byte] : changes)
+    out += " " + std::to_string(offset) + ":" + std::to_string(int(byte));
+  out += "\nignored:";
+  for (uint32_t w : ignored)
+    out += " " + std::to_string(w);
+  out += "\napplied:";
+  for (const ServedTextOption &o : applied)
+    out += " " + o.name + "(" + std::to_string(o.arguments.size()) + ")";
+  return out;
+}
+
+/// The pass that skips runs between stops gives what the token-by-token scan gives, in C
+/// and C++, with and without @m and nested comments.
+void expectSkippingAgrees(const std::string &text, const std::string &label) {
+  for (int mode = 0; mode < 8; ++mode) {
+    const bool c = mode & 1, atM = mode & 2, nested = mode & 4;
+    EXPECT_EQ(passResult(text, c, atM, nested, false), passResult(text, c, atM, nested, true))
+        << label << " (C " << c << ", @m " << atM << ", nested " << nested << "): [" << text << "]";
+  }
+}
+
+TEST(SourceRewriting, SkippedRunsAgreeWithTheTokenScan) {
+  // Each case also stands after fillers of several lengths, so that its stops fall at every
+  // place of the blocks the stops are found in, and at the end of the text.
+  const char *cases[] = {
+      "extern \"C\" int f(void);\n",
+      "extern \"C\" {\nint g;\n}\n",
+      "xextern \"C\" int h;\nnext text context extent\n",
+      "int x @ 0x2000;\nstruct T { int m @ 4; };\n",
+      "char *s = \"@ 2\"; /* @ */ int y;\n",
+      "static @ int v;\n",
+      "#define A @ 3\nint z;\n",
+      "a = 1'000 + 0x1'F'a'b';\n",
+      "b = 1e+5 + 0x1p-3 + 1.5e-2 + .5;\n",
+      "c = 0.nan + 0.Infinityf + 0.0;\n",
+      "d = 1e+'a';\n",
+      "e = u8\"x\" L'y' R\"z(a\"b)z\" uR\"(q)\" x\"r\";\n",
+      "f = R \"(no)\";\n",
+      "/* c */ #warning w\n   #  include_next <a.h>\n",
+      "x # warning\n#define S(a) #a\n",
+      "#if sizeof(int) > 2\n#elif sizeof ( long ) \\\n > 1\n#endif\n",
+      "// line \\\n#warning w\n",
+      "\"\\\n#warning\" '\\'' '\\\\'\n",
+      "a \\\n#warning\nb \\\r\n# warning\n",
+      "/* a /* b */ c */ d;\n",
+      "/*lint -ppw(warning) */\n#warning w\n",
+      "//lint -rw_asgn(gone, _gobble)\ngone 1 int k;\n",
+      "//lint -rw_asgn(skip, _ignore_init)\nskip void f(void) { }\n",
+      "//lint -pp_sizeof(long, 8)\n#if sizeof(long) == 8\n#endif\n",
+      "p->a.b[1] = (q).c;\n",
+      "$x\xc3\xa9 = y\x01z;\r\n\f\v\t#define T 1\n",
+      "extern/* c */\"C\" int m;\nextern\n#define X\n\"C\" int n;\n",
+      "extern \\\n\"C\" int o;\n",
+      "'unclosed\n\"unclosed\nint after;\n",
+      "/* unclosed comment",
+      "\\",
+      "#",
+      "@",
+      "x",
+  };
+  const std::string filler = "int filler_a = (1 + 2) * b[3]; long cc;\n  ";
+  for (const char *snippet : cases)
+    for (size_t pad : {0, 1, 13, 47, 61, 62, 63, 64, 65, 66, 127, 128})
+      for (size_t tail : {0, 1, 3, 70}) {
+        std::string text;
+        while (text.size() < pad)
+          text += filler;
+        text.resize(pad);
+        text += snippet;
+        text += filler.substr(0, std::min(tail, filler.size())) + std::string(tail > filler.size() ? tail - filler.size() : 0, ' ');
+        expectSkippingAgrees(text, std::string(snippet) + " after " + std::to_string(pad));
+      }
+}
+
+TEST(SourceRewriting, SkippedRunsAgreeOnMixedTexts) {
+  // Texts put together from pieces that begin or end tokens, comments, literals and
+  // directives, by a fixed sequence: the two scans agree on each.
+  const char *pieces[] = {"extern", " ", "\n", "\"C\"", "{", "}", "(", ")", "[", "]", "@", "0x1F", "0.nan", "1.5e+",
+                          "3", "'a'", "'", "\"", "u8", "R\"x(", ")x\"", "R", "/*", "*/", "//", "#", "# define X 1",
+                          "#if sizeof(int) > 2", "#warning w", "\\\n", "\\", ".", "x", "xte", "text", "struct s",
+                          "int", "\t", "\r\n", "sizeof", "a.b", "p->x", "e+", "$", "\xc3\xa9", "/*lint -ppw(warning) */",
+                          "//lint -rw_asgn(gone, _gobble)\n", "gone", "_", "9", ";", "+", "-", "=", "  ", "#import"};
+  const size_t count = sizeof(pieces) / sizeof(pieces[0]);
+  std::mt19937_64 next(1500);
+  for (int k = 0; k < 1500; ++k) {
+    std::string text;
+    const size_t length = 1 + next() % 60;
+    for (size_t p = 0; p < length; ++p)
+      text += pieces[next() % count];
+    expectSkippingAgrees(text, "mixed text " + std::to_string(k));
+  }
 }
 
 } // namespace
