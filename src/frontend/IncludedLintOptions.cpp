@@ -139,6 +139,21 @@ constexpr bool isSeparator(char c) {
 #endif
 }
 
+/// `name` appended to `path` as the path library appends it, with the usual case (a path
+/// without a separator at its end, a name without one at its start: one separator between
+/// them) spared the cost of its general one: it is asked for every candidate of every
+/// header name.
+void appendName(llvm::SmallVectorImpl<char> &path, llvm::StringRef name) {
+#ifndef _WIN32
+  if (!path.empty() && path.back() != '/' && !name.empty() && name.front() != '/') {
+    path.push_back('/');
+    path.append(name.begin(), name.end());
+    return;
+  }
+#endif
+  llvm::sys::path::append(path, name);
+}
+
 /// Where the last component of `path` begins.
 size_t nameStart(llvm::StringRef path) {
   size_t k = path.size();
@@ -187,7 +202,7 @@ std::string realFileAt(llvm::StringRef path) {
     return {};
   llvm::StringRef dir = directoryOf(path);
   llvm::SmallString<256> real(realDirectory(dir));
-  llvm::sys::path::append(real, path.substr(nameStart(path)));
+  appendName(real, path.substr(nameStart(path)));
   return std::string(real);
 }
 
@@ -203,12 +218,12 @@ std::string lookUpHeader(llvm::StringRef beside, llvm::StringRef name, bool quot
   }
   if (quoted) {
     llvm::SmallString<256> candidate(beside);
-    llvm::sys::path::append(candidate, name);
+    appendName(candidate, name);
     return realFileAt(candidate);
   }
   for (const std::string &dir : dirs) {
     llvm::SmallString<256> candidate(dir);
-    llvm::sys::path::append(candidate, name);
+    appendName(candidate, name);
     if (!isDirectory(directoryOf(candidate)))
       continue;
     std::string found = realFileAt(candidate);
