@@ -23,7 +23,7 @@ namespace tarvex {
 /// Which bytes stop the scan besides those that always do (a backslash, a slash, '#', a
 /// quote, an apostrophe, a dot and an at sign).
 struct ScanStopSet {
-  /// Braces: counted in C for linkage blocks, followed for at signs.
+  /// Braces: counted in C while a linkage block is open, followed for at signs.
   bool braces = false;
   /// Parentheses, square brackets and braces: followed for at signs.
   bool brackets = false;
@@ -175,6 +175,16 @@ public:
 #if defined(TARVEX_SCAN_STOPS_AVX2)
     avx2_ = scan_stops::hasAvx2();
 #endif
+  }
+
+  /// From now on the stops are those of `set`.
+  void use(ScanStopSet set) {
+    const int mode = scan_stops::modeOf(set);
+    if (mode != mode_) {
+      mode_ = mode;
+      table_ = &tableFor(mode);
+      block_ = ~size_t(0);
+    }
   }
 
   /// The first stop at or after `from`, or the text's size.

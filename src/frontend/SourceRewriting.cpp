@@ -161,13 +161,20 @@ public:
 
   bool run() {
     const size_t n = text_.size();
-    ScanStops stops(text_.data(), n, ScanStopSet{cLanguage_, followsBrackets_, cLanguage_});
+    // In C the braces are counted while a linkage block is open: its closing brace is the
+    // first that meets the depth it opened at, whatever the depth was then.
+    bool bracesCounted = false;
+    ScanStops stops(text_.data(), n, ScanStopSet{bracesCounted, followsBrackets_, cLanguage_});
     size_t i = 0;
     bool lineStart = true;
     while (i < n) {
       // A run that holds nothing the scan acts on is passed over to its next stop (a dropped
       // word could be any word: then every word is looked at).
       if (skipsRuns_ && drops_.empty()) {
+        if (bracesCounted != !linkageBlocks_.empty()) {
+          bracesCounted = !bracesCounted;
+          stops.use(ScanStopSet{bracesCounted, followsBrackets_, cLanguage_});
+        }
         const size_t stop = stops.next(i);
         if (stop > i) {
           const size_t resume = tokenStartBefore(stop, i);

@@ -429,6 +429,8 @@ TEST(SourceRewriting, SkippedRunsAgreeWithTheTokenScan) {
   const char *cases[] = {
       "extern \"C\" int f(void);\n",
       "extern \"C\" {\nint g;\n}\n",
+      "} } extern \"C\" { { } int g; } }\nextern \"C\" { extern \"C\" { } { } } } int k;\n",
+      "{ { extern \"C\" {\n#define B }\n{ \"}\" '}' /* } */ } } } extern \"C\" { }\n",
       "xextern \"C\" int h;\nnext text context extent\n",
       "int x @ 0x2000;\nstruct T { int m @ 4; };\n",
       "char *s = \"@ 2\"; /* @ */ int y;\n",
@@ -481,7 +483,7 @@ TEST(SourceRewriting, SkippedRunsAgreeOnMixedTexts) {
   // directives, by a fixed sequence: the two scans agree on each.
   const char *pieces[] = {"extern", " ", "\n", "\"C\"", "{", "}", "(", ")", "[", "]", "@", "0x1F", "0.nan", "1.5e+",
                           "3", "'a'", "'", "\"", "u8", "R\"x(", ")x\"", "R", "/*", "*/", "//", "#", "# define X 1",
-                          "#if sizeof(int) > 2", "#warning w", "\\\n", "\\", ".", "x", "xte", "text", "struct s",
+                          "#if sizeof(int) > 2", "#warning w", "extern \"C\" {", "extern \"C\" ", "\\\n", "\\", ".", "x", "xte", "text", "struct s",
                           "int", "\t", "\r\n", "sizeof", "a.b", "p->x", "e+", "$", "\xc3\xa9", "/*lint -ppw(warning) */",
                           "//lint -rw_asgn(gone, _gobble)\n", "gone", "_", "9", ";", "+", "-", "=", "  ", "#import"};
   const size_t count = sizeof(pieces) / sizeof(pieces[0]);
