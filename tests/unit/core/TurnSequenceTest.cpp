@@ -105,15 +105,20 @@ TEST(TurnSequence, ThreadsHandingInAtOnceGetTheirWorkRunOneAtATimeInOrder) {
 namespace {
 
 /// Which of the waiters (each waiting for the turn given) have returned, and with what:
-/// 1 their turn's work was done, 0 it was let go, -1 still waiting.
-std::vector<int> waitersAnswered(std::vector<std::future<bool>> &waiters) {
+/// 1 their turn's work was done, 0 it was let go, -1 still waiting, -2 answered at an
+/// earlier step. A waiter expected to be waiting is given a short while to return; one
+/// expected to have returned is given ample time, so that a slow machine fails nothing.
+std::vector<int> waitersAnswered(std::vector<std::future<bool>> &waiters, const std::vector<int> &expected) {
   std::vector<int> answers;
-  for (std::future<bool> &w : waiters) {
+  for (size_t k = 0; k < waiters.size(); ++k) {
+    std::future<bool> &w = waiters[k];
     if (!w.valid()) {
-      answers.push_back(-2); // answered at an earlier step
+      answers.push_back(-2);
       continue;
     }
-    if (w.wait_for(std::chrono::milliseconds(30)) == std::future_status::timeout)
+    const auto patience = k < expected.size() && expected[k] == -1 ? std::chrono::milliseconds(30)
+                                                                   : std::chrono::milliseconds(10000);
+    if (w.wait_for(patience) == std::future_status::timeout)
       answers.push_back(-1);
     else
       answers.push_back(w.get() ? 1 : 0);
@@ -159,7 +164,7 @@ TEST(TurnSequence, EachWaiterReturnsWhenItsOwnTurnIsDoneOrLetGo) {
         turns.handIn(unsigned(c.steps[i]), [] {});
       else
         turns.letGoTurnsAfter(unsigned(-c.steps[i]));
-      EXPECT_EQ(waitersAnswered(waiters), c.after[i])
+      EXPECT_EQ(waitersAnswered(waiters, c.after[i]), c.after[i])
           << ::testing::PrintToString(c.waitFor) << " step " << i;
     }
     turns.letGoTurnsAfter(0); // no waiter outlives its case
