@@ -692,6 +692,6 @@ void LintContextManager::resolveSpecialSuppressions(clang::ASTContext &context) 
   switchToPosition(saved);
 }
 
-LintContext &currentContext() { return currentLint().contextManager().current(); }
+LintContextManager &detail::createCurrentContexts() { return currentLint().contextManager(); }
 
 } // namespace tarvex

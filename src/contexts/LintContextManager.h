@@ -11,6 +11,7 @@
 #pragma once
 #include "contexts/SpecialSuppressions.h"
 #include "core/InternalError.h"
+#include "core/ThreadState.h"
 #include "frontend/MacroOptions.h"
 #include "options/LintContext.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
@@ -271,7 +272,16 @@ private:
   std::unordered_map<std::string, LintContext> savedEnvironments_;
 };
 
-/// The context in force on the calling thread (of the thread's Lint).
-LintContext &currentContext();
+namespace detail {
+/// The option contexts of the thread's Lint, which this creates (the first use on a thread).
+LintContextManager &createCurrentContexts();
+} // namespace detail
+
+/// The context in force on the calling thread (of the thread's Lint). Asked at most nodes
+/// of the walk and by every check that reads an option, so defined here.
+inline LintContext &currentContext() {
+  LintContextManager *contexts = threadState().currentContexts;
+  return (contexts ? *contexts : detail::createCurrentContexts()).current();
+}
 
 } // namespace tarvex

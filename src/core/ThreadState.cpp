@@ -18,8 +18,10 @@ llvm::raw_ostream &threadErrs() {
 
 Lint &detail::createCurrentLint() {
   LintThreadState &ts = threadState();
-  if (!ts.currentLint)
+  if (!ts.currentLint) {
     ts.currentLint = new Lint();
+    ts.currentContexts = &ts.currentLint->contextManager();
+  }
   return *ts.currentLint;
 }
 
@@ -29,6 +31,7 @@ Lint &adoptCurrentLint(Lint &&carrier) {
     *ts.currentLint = carrier;
   else
     ts.currentLint = new Lint(std::move(carrier), Lint::FromCarrier{});
+  ts.currentContexts = &ts.currentLint->contextManager();
   return *ts.currentLint;
 }
 
@@ -36,6 +39,7 @@ void destroyCurrentLint() {
   LintThreadState &ts = threadState();
   delete ts.currentLint;
   ts.currentLint = nullptr;
+  ts.currentContexts = nullptr;
 }
 
 } // namespace tarvex

@@ -11,6 +11,7 @@ class raw_ostream;
 namespace tarvex {
 
 class Lint;
+class LintContextManager;
 class Timekeeper;
 class MessageNumberSet;
 
@@ -21,6 +22,9 @@ struct LintThreadState {
   bool exitHookRaised = false;
   MessageNumberSet *compilerMessageNumbers = nullptr;
   Lint *currentLint = nullptr;
+  /// The option contexts of `currentLint`, set and cleared with it, so that the context in
+  /// force is reached without the definition of Lint.
+  LintContextManager *currentContexts = nullptr;
   Timekeeper *threadTimekeeper = nullptr;
   bool timingEnabled = false;
   int diagInfoCode = 0;
