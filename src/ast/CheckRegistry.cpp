@@ -17,6 +17,9 @@ namespace tarvex {
 
 // Every check function of the program, declared from the tables.
 #define TRVX_GATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_GATED_CHECK_IF(H, R, F, W, ...)                                                     \
+  void F(LintASTAnalyzer &, HookNodeT<Hook::H>);                                                 \
+  bool W(const LintContext &);
 #define TRVX_STATEMENT_CHECK(R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::Stmt>);
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
@@ -26,6 +29,7 @@ namespace tarvex {
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
+#undef TRVX_GATED_CHECK_IF
 #undef TRVX_STATEMENT_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
@@ -43,8 +47,9 @@ void slotThunk(LintASTAnalyzer &analyzer, const void *node) {
 
 CheckSlot makeSlot(Hook hook, int rank, SlotKind kind, const char *name,
                    void (*function)(LintASTAnalyzer &, const void *),
-                   std::initializer_list<unsigned> messages, bool statementsOnly = false) {
-  CheckSlot slot{hook, rank, kind, name, function, 0, {}, statementsOnly};
+                   std::initializer_list<unsigned> messages, bool statementsOnly = false,
+                   bool (*wanted)(const LintContext &) = nullptr) {
+  CheckSlot slot{hook, rank, kind, name, function, 0, {}, statementsOnly, wanted};
   TRVX_CHECK(messages.size() <= CheckSlot::kMaxMessages);
   for (unsigned n : messages)
     slot.messages[slot.messageCount++] = n;
@@ -56,6 +61,8 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_SLOT_(H, R, K, F, ...)                                                              \
   makeSlot(Hook::H, R, SlotKind::K, #F, &slotThunk<Hook::H, &F>, {__VA_ARGS__}),
 #define TRVX_GATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Gated, F, __VA_ARGS__)
+#define TRVX_GATED_CHECK_IF(H, R, F, W, ...)                                                     \
+  makeSlot(Hook::H, R, SlotKind::Gated, #F, &slotThunk<Hook::H, &F>, {__VA_ARGS__}, false, &W),
 #define TRVX_STATEMENT_CHECK(R, F, ...)                                                          \
   makeSlot(Hook::Stmt, R, SlotKind::Gated, #F, &slotThunk<Hook::Stmt, &F>, {__VA_ARGS__}, true),
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
@@ -66,6 +73,7 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
+#undef TRVX_GATED_CHECK_IF
 #undef TRVX_STATEMENT_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
@@ -80,6 +88,7 @@ std::vector<CheckSlot> tableSlots() {
 std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
   return {
 #define TRVX_GATED_CHECK(H, R, F, ...)
+#define TRVX_GATED_CHECK_IF(H, R, F, W, ...)
 #define TRVX_STATEMENT_CHECK(R, F, ...)
 #define TRVX_UNGATED_CHECK(H, R, F, ...)
 #define TRVX_LOCATED_CHECK(H, R, F, ...)
@@ -89,6 +98,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
+#undef TRVX_GATED_CHECK_IF
 #undef TRVX_STATEMENT_CHECK
 #undef TRVX_UNGATED_CHECK
 #undef TRVX_LOCATED_CHECK
@@ -184,7 +194,8 @@ SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bo
       break;
     case SlotKind::Gated:
       on = firstPass &&
-           (!gating || canIssueAnyMessage(context, slot.messages, slot.messageCount));
+           (!gating || (canIssueAnyMessage(context, slot.messages, slot.messageCount) &&
+                        (!slot.wanted || slot.wanted(context))));
       break;
     }
     if (on)

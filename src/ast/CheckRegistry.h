@@ -8,6 +8,12 @@
 // A table row is one of
 //
 //   TRVX_GATED_CHECK(Hook, Rank, Function, messages...)    gated by its messages
+//   TRVX_GATED_CHECK_IF(Hook, Rank, Function, Wanted, messages...)
+//                                                          as above, and also by
+//                                                          `bool Wanted(const LintContext &)`:
+//                                                          false when the context can hold
+//                                                          nothing the check looks for, for
+//                                                          as long as the walk lasts
 //   TRVX_UNGATED_CHECK(Hook, Rank, Function, messages...)  always runs; its messages are
 //                                                          decided by the diagnostic hook
 //   TRVX_STATEMENT_CHECK(Rank, Function, messages...)      gated, at the `Stmt` hook, for a
@@ -180,6 +186,9 @@ struct CheckSlot {
   unsigned messages[kMaxMessages];
   /// A statement check: the walk leaves it out for a node that is an operand.
   bool statementsOnly = false;
+  /// For a gated check that looks only for what an option lists: whether a context may list
+  /// anything, asked with its messages whenever the slots are recomputed (null: always).
+  bool (*wanted)(const LintContext &) = nullptr;
 };
 
 /// Whether the walk audits the message lists of its gated and located slots: set by the

@@ -49,6 +49,13 @@ void checkDeprecatedUse(LintASTAnalyzer &analyzer, const clang::ValueDecl *d, co
 
 } // namespace
 
+// Entries are added only while options are read: from the command line before a module's
+// thread starts with its copy of the contexts, and from the module's lint comments during
+// its parse. So while no table of the program has an entry when the walk's slots are
+// computed, every context of the unit stays empty for the whole walk, whichever region is
+// in force, and the checks below could find nothing.
+bool deprecationsListed(const LintContext &) { return DeprecationTable::anyEntryAdded(); }
+
 void CheckDeprecatedNameInDeclRef(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e) {
   checkDeprecatedUse(analyzer, e->getDecl(), e);
 }
