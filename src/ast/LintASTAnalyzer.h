@@ -205,6 +205,15 @@ public:
   /// The function semantics that apply to each callee met so far (null: none), by
   /// canonical declaration; the registry does not change while a unit is walked.
   llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> semanticsOfCallee;
+  /// The last answer of the discarded-result checks to whether a node on the walk stands
+  /// as a statement, for the node under the parent and grandparent it had: the statement
+  /// checks of one node ask in turn.
+  struct DiscardedStatementAnswer {
+    const clang::Stmt *node = nullptr;
+    const clang::Stmt *parent = nullptr;
+    const clang::Stmt *grandparent = nullptr;
+    bool discarded = false;
+  } lastDiscardedStatement;
   /// How many `sizeof` and `typeid` expressions stand on `walkPath`.
   int sizeofOnPath = 0;
   /// How many asm statements stand on `walkPath` above its innermost null entry.

@@ -47,11 +47,10 @@ bool isVisitedOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   return path.size() >= 2 && path.back() == s && llvm::isa_and_nonnull<clang::Expr>(path[path.size() - 2]);
 }
 
-/// isDiscardedStatement for a node that is no visited operand, kept out of line so that
-/// the operand test stays in its callers.
-[[gnu::noinline]] bool isDiscardedStatementBeyondOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
-  const clang::Stmt *parent = nullptr, *grandparent = nullptr;
-  if (!walkParents(analyzer, s, parent, grandparent) || !takesAsStatement(parent, s))
+/// Whether `s`, under `parent` and `grandparent` on the walk, stands as a statement and
+/// is not the value of a GNU statement expression.
+bool standsAsDiscardedStatement(const clang::Stmt *s, const clang::Stmt *parent, const clang::Stmt *grandparent) {
+  if (!takesAsStatement(parent, s))
     return false;
   if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent))
     if (!block->body_empty() && block->body_back() == s && llvm::isa_and_nonnull<clang::StmtExpr>(grandparent))
@@ -59,9 +58,26 @@ bool isVisitedOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   return true;
 }
 
+/// standsAsDiscardedStatement, remembered: the answer depends on the node and the two
+/// statements above it alone, and the checks of one node ask in turn.
+bool isDiscardedUnder(LintASTAnalyzer &analyzer, const clang::Stmt *s, const clang::Stmt *parent,
+                      const clang::Stmt *grandparent) {
+  LintASTAnalyzer::DiscardedStatementAnswer &last = analyzer.lastDiscardedStatement;
+  if (last.node != s || last.parent != parent || last.grandparent != grandparent)
+    last = {s, parent, grandparent, standsAsDiscardedStatement(s, parent, grandparent)};
+  return last.discarded;
+}
+
+/// isDiscardedStatement for a node that is no visited operand, kept out of line so that
+/// the operand test stays in its callers.
+[[gnu::noinline]] bool isDiscardedStatementBeyondOperand(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  const clang::Stmt *parent = nullptr, *grandparent = nullptr;
+  return walkParents(analyzer, s, parent, grandparent) && isDiscardedUnder(analyzer, s, parent, grandparent);
+}
+
 /// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
 /// statement expression.
-inline bool isDiscardedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+inline bool isDiscardedStatement(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   return !isVisitedOperand(analyzer, s) && isDiscardedStatementBeyondOperand(analyzer, s);
 }
 
@@ -287,7 +303,7 @@ namespace {
 
 /// Whether `s` is an expression of known type and value, free of errors, that stands as a
 /// statement: the few nodes the statement checks look at further.
-bool isCheckedStatement(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+bool isCheckedStatement(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
   return e && !e->isTypeDependent() && !e->isValueDependent() && !e->containsErrors() &&
          isDiscardedStatement(analyzer, s);
@@ -527,7 +543,7 @@ void CheckIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   if (const auto *loop = llvm::dyn_cast_or_null<clang::ForStmt>(parent)) {
     if (loop->getInit() != s && loop->getInc() != s)
       return;
-  } else if (!isDiscardedStatementBeyondOperand(analyzer, s)) {
+  } else if (!isDiscardedUnder(analyzer, s, parent, grandparent)) {
     return;
   }
   checkIgnoredReturnValue(analyzer, e);
