@@ -73,7 +73,14 @@ struct PathLocks {
       return *this;
     }
   };
-  Arrivals arrivals{Arrival{}};
+  /// A new path starts with one empty state, made in place: every path state the walk
+  /// makes holds one, and copying an empty state from a temporary cost more than the rest
+  /// of making it.
+  PathLocks() { arrivals.emplace_back(); }
+  /// A path that starts from the one state `state`.
+  explicit PathLocks(TaUnitLockState state) { arrivals.push_back({std::move(state), {}}); }
+
+  Arrivals arrivals;
 
   TaUnitLockState &current() { return arrivals.front().state; }
   /// Exchanges the states of two paths (the walk does so at every split).

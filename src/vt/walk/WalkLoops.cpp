@@ -58,7 +58,7 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   if (lockEntry && threadsHere())
     threads_->checkIteration(*lockEntry, state_.locks, f->getBeginLoc());
   if (lockEntry && !state_.dead)
-    state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
+    state_.locks = ta::PathLocks(*lockEntry);
   mergeInto(skipped, std::move(state_));
   state_ = std::move(skipped);
   finishLoop(f, changed, cellMark);
@@ -459,7 +459,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
     // Not entered, or left after some pass through the body (the lock state of a pass
     // was compared with the entry's above: the loop goes on with the entry's).
     if (lockEntry && !state_.dead)
-      state_.locks = ta::PathLocks{{{*lockEntry, {}}}};
+      state_.locks = ta::PathLocks(*lockEntry);
     mergeInto(state_, std::move(onFalse));
   }
   finishLoop(loop, changed, cellMark, once);
