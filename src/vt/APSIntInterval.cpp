@@ -269,8 +269,6 @@ APSIntInterval::APSIntInterval(APSInt lo, APSInt hi) : min(std::move(lo)), max(s
   TRVX_CHECK(min.isUnsigned() == max.isUnsigned());
 }
 
-APSIntInterval::APSIntInterval(const APSInt &value) : min(value), max(value) {}
-
 bool APSIntInterval::isWholeRange() const {
   // The bounds `APSIntInterval(width, isUnsigned)` gives, tested without building them.
   return isUnsigned() ? min.isZero() && max.isMaxValue()

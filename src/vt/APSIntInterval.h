@@ -26,8 +26,8 @@ public:
                                       : wideWholeRange(width, isUnsigned)) {}
   /// Two bounds of one width and signedness (internal error otherwise); not reordered.
   APSIntInterval(llvm::APSInt min, llvm::APSInt max);
-  /// The single value [value, value].
-  explicit APSIntInterval(const llvm::APSInt &value);
+  /// The single value [value, value] (inline: literals and constants make one each).
+  explicit APSIntInterval(const llvm::APSInt &value) : min(value), max(value) {}
   /// Bounds of a width from 1 to 64 given by their bits at that width; not reordered.
   APSIntInterval(unsigned width, bool isUnsigned, uint64_t lo, uint64_t hi)
       : min(llvm::APInt(width, lo), isUnsigned), max(llvm::APInt(width, hi), isUnsigned) {}

@@ -67,7 +67,8 @@ class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
       : analyzer_(analyzer), ast_(*analyzer.astContext), widths_(unitIntegerWidths(ast_)),
-        function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr) {
+        function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr),
+        probesNamed_(namesProbeType(ast_)) {
     CellVectors::take(declOf_, ownerOf_, integerOf_, memberKey_);
   }
   ~FunctionWalk() override { CellVectors::give(declOf_, ownerOf_, integerOf_, memberKey_); }
@@ -158,6 +159,11 @@ private:
   static bool trackedType(clang::QualType t);
 
   int addCell(const clang::VarDecl *v);
+  /// `addCell(v)` for a declared variable whose storage the caller read already
+  /// (`v->hasLocalStorage()`: the front end works it out anew at every question).
+  int addCell(const clang::VarDecl *v, bool localStorage);
+  /// The cell of a tracked local variable, made and named.
+  int newVariableCell(const clang::VarDecl *v);
 
   /// Cells for the variables of static storage the body assigns or steps (not const,
   /// not thread-local, of a tracked type): each starts unknown and escaped, so that a
@@ -1152,7 +1158,8 @@ private:
 
   /// Where a local variable was declared: the depth of its scope and of the branches
   /// around it.
-  void noteLocal(const clang::VarDecl *v);
+  void noteLocal(const clang::VarDecl *v) { noteLocal(v, v->hasLocalStorage()); }
+  void noteLocal(const clang::VarDecl *v, bool localStorage);
 
   /// Static storage an lvalue names: a variable with static storage duration.
   static FixedStorage staticStorage(const clang::Expr *e);
@@ -1166,6 +1173,14 @@ private:
 
   /// The local variable (automatic storage, not a reference) an lvalue names.
   static const clang::VarDecl *localObject(const clang::Expr *e);
+  /// `localObject(e)`, `staticStorage(e)` and `staticObject(e)` at once, what a pointer to
+  /// the lvalue `e` takes from it: the variable's storage is read once.
+  struct NamedStorage {
+    const clang::VarDecl *local = nullptr;
+    FixedStorage fixed = FixedStorage::None;
+    const clang::VarDecl *object = nullptr;
+  };
+  static NamedStorage namedStorage(const clang::Expr *e);
   /// The variable whose member (reached through ".") `e` designates.
   static const clang::VarDecl *memberOwner(const clang::Expr *e);
 
@@ -1376,12 +1391,19 @@ private:
   const RecordedCall *replay_ = nullptr;
   std::vector<std::string> replayPath_;
   Debugger *debugger_ = nullptr;
+  /// The debugger may stop in this walk (settled as the walk starts): every statement and
+  /// expression asks.
+  bool debuggerStops_ = false;
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
   IntegerWidths &widths_;
   const clang::FunctionDecl *function_;
   /// The walked function is a template instantiation (or a member of one).
   bool instantiated_;
+  /// The unit spells the name of a debug probe type (`__vt_alert`, `__vt_assert`) somewhere:
+  /// without it no cast is a probe, and none needs a look at the name of its type.
+  bool probesNamed_;
+  static bool namesProbeType(const clang::ASTContext &ast);
   /// The last message was a repetition in another instantiation: its supplemental messages
   /// are left out too.
   bool repeatedMessage_ = false;

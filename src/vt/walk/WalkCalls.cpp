@@ -535,7 +535,9 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
                 values[i + skip].history);
   }
   bool wasInstantiated = instantiated_;
-  instantiated_ = instantiated_ || definition->getTemplateInstantiationPattern() != nullptr;
+  // C has no templates: no body there comes from one.
+  instantiated_ = instantiated_ || (ast_.getLangOpts().CPlusPlus &&
+                                    definition->getTemplateInstantiationPattern() != nullptr);
   frames_.push_back(std::move(frame));
   ++scopeDepth_;
   openScopes_.push_back({nullptr, definition, scopeDepth_, mark});

@@ -235,6 +235,16 @@ const clang::VarDecl *FunctionWalk::staticObject(const clang::Expr *e) {
              : nullptr;
 }
 
+FunctionWalk::NamedStorage FunctionWalk::namedStorage(const clang::Expr *e) {
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(e));
+  const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || v->getType()->isReferenceType())
+    return {};
+  if (v->hasLocalStorage())
+    return {v, FixedStorage::None, nullptr};
+  return {nullptr, FixedStorage::Static, v};
+}
+
 const clang::VarDecl *FunctionWalk::memberOwner(const clang::Expr *e) {
   const auto *m = llvm::dyn_cast<clang::MemberExpr>(ignoreParens(e));
   while (m && !m->isArrow()) {
@@ -263,10 +273,14 @@ void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const Expr
   const clang::VarDecl *targetVar = nullptr;
   if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target))
     targetVar = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
-  bool staticTarget = targetVar && targetVar->hasGlobalStorage() && branchDepth == 0;
+  // Asked only of the assignments of an address (the front end reads the storage anew at
+  // every question).
+  auto staticTarget = [&] {
+    return targetVar && branchDepth == 0 && targetVar->hasGlobalStorage();
+  };
   // The address of a reference parameter.
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(b->getRHS());
-      u && u->getOpcode() == clang::UO_AddrOf && staticTarget)
+      u && u->getOpcode() == clang::UO_AddrOf && staticTarget())
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(u->getSubExpr()))
       if (const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl());
           p && p->getType()->isReferenceType())
@@ -286,7 +300,7 @@ void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const Expr
   const auto *member = llvm::dyn_cast<clang::MemberExpr>(target);
   if (member && llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(member->getBase())))
     report(b->getExprLoc(), b, diag::assign_auto_to_this_member) << pointee;
-  else if (staticTarget)
+  else if (staticTarget())
     report(b->getExprLoc(), b, diag::assigning_auto_address_to_static) << pointee;
   // A pointer of an enclosing scope: static storage, or a local of an outer block.
   if (!targetVar)

@@ -119,7 +119,7 @@ ExprValue FunctionWalk::walkExpr(const clang::Expr *e) {
   if (!enter(e) || state_.dead)
     return unknownOf(e->getType());
   ++nodes_;
-  if (debugger_ && debugger_->mayStop()) {
+  if (debuggerStops_) {
     debugger_->onExpression(e, ast_, *this);
     if (debugger_->rewinding())
       abandoned_ = true;
@@ -558,10 +558,15 @@ ExprValue FunctionWalk::integralCast(const clang::CastExpr *c) {
   return v;
 }
 
+bool FunctionWalk::namesProbeType(const clang::ASTContext &ast) {
+  const clang::IdentifierTable &names = ast.Idents;
+  return names.find("__vt_alert") != names.end() || names.find("__vt_assert") != names.end();
+}
+
 ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   const clang::Expr *sub = c->getSubExpr();
   // The debug probe: (__vt_alert)e prints e's value.
-  if (llvm::isa<clang::CStyleCastExpr>(c)) {
+  if (probesNamed_ && llvm::isa<clang::CStyleCastExpr>(c)) {
     if (const auto *td = c->getType()->getAs<clang::TypedefType>()) {
       if (td->getDecl()->getName() == "__vt_alert") {
         // In C++ a variable converted to void is not read: the probe reads it as C does.
@@ -657,9 +662,10 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
         ExprValue r = nonNull();
         r.buffer = keptArrayBuffer(sub->getType(), c->getType());
-        r.pointee = localObject(sub);
-        r.fixedStorage = staticStorage(sub);
-        r.staticPointee = staticObject(sub);
+        NamedStorage named = namedStorage(sub);
+        r.pointee = named.local;
+        r.fixedStorage = named.fixed;
+        r.staticPointee = named.object;
         if (r.buffer && r.pointee && !state_.arrayEnds.empty())
           r.buffer->nul = arrayStringEnd(r.pointee);
         if (c->getCastKind() == clang::CK_FunctionToPointerDecay)

@@ -62,7 +62,8 @@ void FunctionWalk::run() {
   depthLimit_ = context.valueTracking.depth;
   budget_ = kBudgetPerNode * bodySize(function_) + kBudgetBase;
   verbose_ = context.isOn(Flag::dbg_v);
-  stepEvents_ = (debugger_ && debugger_->mayStop()) || !valueTrackingStepsIdle();
+  debuggerStops_ = debugger_ && debugger_->mayStop();
+  stepEvents_ = debuggerStops_ || !valueTrackingStepsIdle();
   traceWalk = verbose_;
   if (verbose_)
     threadErrs() << "starting general walk of '" << function_->getNameAsString() << "' (walk "
@@ -138,8 +139,14 @@ void FunctionWalk::run() {
 bool FunctionWalk::trackedType(clang::QualType t) { return walkTracksType(t); }
 
 int FunctionWalk::addCell(const clang::VarDecl *v) {
-  if (!v || !trackedType(v->getType()) || !v->hasLocalStorage())
-    return -1;
+  return v && trackedType(v->getType()) && v->hasLocalStorage() ? newVariableCell(v) : -1;
+}
+
+int FunctionWalk::addCell(const clang::VarDecl *v, bool localStorage) {
+  return localStorage && trackedType(v->getType()) ? newVariableCell(v) : -1;
+}
+
+int FunctionWalk::newVariableCell(const clang::VarDecl *v) {
   int id = newCell(v, v);
   cellOf_[v] = id;
   return id;
@@ -531,40 +538,43 @@ int FunctionWalk::cellIndex(const clang::Expr *e) const {
 
 int FunctionWalk::designatedCell(const clang::Expr *e) const {
   int id = -1;
-  if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
-             m && m->isArrow() && isThis(m->getBase())) {
-    // A member of the object `this` stands for: the walked function's own object, or
-    // in a called member function the local object it was called on.
-    const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
-    if (!field)
-      return -1;
-    if (const void *object = thisObject()) {
-      auto it = memberCellOf_.find({object, field});
-      if (it != memberCellOf_.end())
-        id = it->second;
-    } else if (!thisCellOf_.empty() && thisIsOwn()) {
-      auto it = thisCellOf_.find(field);
-      if (it != thisCellOf_.end())
-        id = it->second;
-    }
-  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e);
-             m && m->isArrow() && !heapMemberSite_.empty()) {
-    // A member of an object on the heap whose members have cells.
-    const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
-    if (const void *object = field ? heapObjectKey(m->getBase()) : nullptr) {
-      auto it = memberCellOf_.find({object, field});
-      if (it != memberCellOf_.end())
-        id = it->second;
-    }
-  } else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && !m->isArrow()) {
-    // A member of a local structure variable (`s.m`), one of a base class's included,
-    // or of a nested record member (`s.inner.m`).
-    const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
-    const void *object = field ? objectKey(m->getBase()->IgnoreParenBaseCasts()) : nullptr;
-    if (object) {
-      auto it = memberCellOf_.find({object, field});
-      if (it != memberCellOf_.end())
-        id = it->second;
+  if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e)) {
+    // One look at the kind of member access; C has no `this` to stand for an object.
+    if (m->isArrow() && ast_.getLangOpts().CPlusPlus && isThis(m->getBase())) {
+      // A member of the object `this` stands for: the walked function's own object, or
+      // in a called member function the local object it was called on.
+      const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+      if (!field)
+        return -1;
+      if (const void *object = thisObject()) {
+        auto it = memberCellOf_.find({object, field});
+        if (it != memberCellOf_.end())
+          id = it->second;
+      } else if (!thisCellOf_.empty() && thisIsOwn()) {
+        auto it = thisCellOf_.find(field);
+        if (it != thisCellOf_.end())
+          id = it->second;
+      }
+    } else if (m->isArrow()) {
+      if (heapMemberSite_.empty())
+        return -1;
+      // A member of an object on the heap whose members have cells.
+      const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+      if (const void *object = field ? heapObjectKey(m->getBase()) : nullptr) {
+        auto it = memberCellOf_.find({object, field});
+        if (it != memberCellOf_.end())
+          id = it->second;
+      }
+    } else {
+      // A member of a local structure variable (`s.m`), one of a base class's included,
+      // or of a nested record member (`s.inner.m`).
+      const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
+      const void *object = field ? objectKey(m->getBase()->IgnoreParenBaseCasts()) : nullptr;
+      if (object) {
+        auto it = memberCellOf_.find({object, field});
+        if (it != memberCellOf_.end())
+          id = it->second;
+      }
     }
   } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e);
              u && u->getOpcode() == clang::UO_Deref) {
@@ -762,8 +772,8 @@ void FunctionWalk::unexpected(const clang::Decl *d, uint32_t code) {
   analyzer_.reportInternalCondition(code, d);
 }
 
-void FunctionWalk::noteLocal(const clang::VarDecl *v) {
-  if (v->hasLocalStorage())
+void FunctionWalk::noteLocal(const clang::VarDecl *v, bool localStorage) {
+  if (localStorage)
     localScopes_[v] = {scopeDepth_, branchDepth};
 }
 

@@ -43,9 +43,10 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
         ref && llvm::isa<clang::FunctionDecl>(ref->getDecl()))
       r.member = memberLocator(ref->getDecl());
     r.buffer = singleVariableBuffer(sub, u->getType());
-    r.pointee = localObject(sub);
-    r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : staticStorage(sub);
-    r.staticPointee = staticObject(sub);
+    NamedStorage named = namedStorage(sub);
+    r.pointee = named.local;
+    r.fixedStorage = isSubobject(sub) ? FixedStorage::Subobject : named.fixed;
+    r.staticPointee = named.object;
     if (r.fixedStorage == FixedStorage::Subobject)
       r.site = memberOwner(sub);
     return r;

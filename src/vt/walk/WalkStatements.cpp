@@ -17,7 +17,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   ++nodes_;
   if (stepEvents_ && !llvm::isa<clang::CompoundStmt>(s))
     raiseValueTrackingStepEvent(WalkScopeView(*this), s);
-  if (debugger_ && debugger_->mayStop()) {
+  if (debuggerStops_) {
     debugger_->onStatement(s, ast_, *this);
     if (debugger_->rewinding()) {
       // A rewind: the walk unwinds and starts again from its beginning.
@@ -288,19 +288,21 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     abandoned_ = true;
     return;
   }
-  noteLocal(v);
+  // Read once: the declaration's cell, scope and copied members all ask.
+  const bool localStorage = v->hasLocalStorage();
+  noteLocal(v, localStorage);
   const clang::Expr *init = v->getInit();
   struct ThreadConstruct {
     FunctionWalk &walk;
     const clang::VarDecl *v;
+    const clang::Expr *init;
     ~ThreadConstruct() {
-      ta::FunctionThreads *t = walk.threadsHere();
-      const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(
-          v->getInit() ? v->getInit()->IgnoreImplicit() : nullptr);
-      if (t && construct)
-        t->construct(construct, v, walk.state_.locks);
+      if (ta::FunctionThreads *t = walk.threadsHere())
+        if (const auto *construct = llvm::dyn_cast_or_null<clang::CXXConstructExpr>(
+                init ? init->IgnoreImplicit() : nullptr))
+          t->construct(construct, v, walk.state_.locks);
     }
-  } threadConstruct{*this, v};
+  } threadConstruct{*this, v, init};
   // A static local's initializer runs once; a call back into its function while it runs
   // is reported.
   struct StaticInit {
@@ -342,7 +344,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     t->initializing(v);
   // A structure copied from another: its members, before the walk of the initializer may
   // forget them.
-  MemberValues copied = v->hasLocalStorage() ? memberValues(copiedRecord(init)) : MemberValues();
+  MemberValues copied = localStorage ? memberValues(copiedRecord(init)) : MemberValues();
   if (init)
     value = walkFullExpr(init);
   if (abandoned_)
@@ -350,7 +352,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   // Like an assignment, an initialization takes custody from the variable read.
   if (init && v->getType()->isPointerType())
     takeCustody(value), handOverDerived(init);
-  int id = addCell(v);
+  int id = addCell(v, localStorage);
   if (id < 0) {
     addArrayCell(v);
     // A trivial default construction leaves the members as uninitialized as C does;
@@ -404,8 +406,8 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     return;
   }
   assignValue(id, value);
-  noteProduct(id, v->getInit());
-  noteHistory(state_, id, "initialization", v->getLocation(), v->getInit(), value.history);
+  noteProduct(id, init);
+  noteHistory(state_, id, "initialization", v->getLocation(), init, value.history);
   // Flag iw: the value initialized is a write that should be read.
   if (initializationIsWrite_ && !isZeroConstant(init) && !c.escaped && !insideTry_ &&
       !state_.dead) {
