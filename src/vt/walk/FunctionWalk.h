@@ -8,6 +8,7 @@
 // (WalkSwitch) and the merge of paths (WalkMerges).
 #pragma once
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/WalkExtensions.h"
 #include "contexts/LintContextManager.h"
@@ -67,6 +68,7 @@ class FunctionWalk final : public SpecificWalkSource, public DebuggerView {
 public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
       : analyzer_(analyzer), ast_(*analyzer.astContext), widths_(unitIntegerWidths(ast_)),
+        generation_(unitGeneration(ast_)),
         function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr),
         probesNamed_(namesProbeType(ast_)) {
     CellVectors::take(declOf_, ownerOf_, integerOf_, memberKey_);
@@ -1251,7 +1253,8 @@ private:
   static constexpr unsigned kDepthReserve = 100;
   /// The number of statements and expressions of a function's body, counted once per
   /// translation unit.
-  uint64_t bodySize(const clang::FunctionDecl *f) const;
+  uint64_t bodySize(const clang::FunctionDecl *f) const { return bodySize(f->getBody()); }
+  uint64_t bodySize(const clang::Stmt *body) const;
 
   std::vector<std::unique_ptr<CallFrame>> frames_;
   /// Frames of walks of called bodies that ended, emptied as a new frame is, for the next
@@ -1397,6 +1400,8 @@ private:
   LintASTAnalyzer &analyzer_;
   clang::ASTContext &ast_;
   IntegerWidths &widths_;
+  /// The generation of the walked syntax tree (see `unitGeneration`).
+  const unsigned generation_;
   const clang::FunctionDecl *function_;
   /// The walked function is a template instantiation (or a member of one).
   bool instantiated_;

@@ -1,5 +1,6 @@
 // Calls: arguments and their effects, and the walks of called bodies.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/CalleeFacts.h"
 #include "clang/AST/Attr.h"
 
 namespace tarvex::vt::walk {
@@ -441,39 +442,35 @@ bool FunctionWalk::isVirtualDispatch(const clang::CXXMethodDecl *m, const clang:
 
 bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
              const clang::FunctionDecl *&definition, const FunctionSemantics *semantics) {
-  if (!callee->hasBody(definition) || !definition || !definition->getBody() ||
-      definition->isInvalidDecl() || definition->isDependentContext())
+  // What the callee's declarations say is kept for the unit: most functions are called
+  // from many places.
+  CalleeFacts &f = calleeFacts(callee, generation_);
+  if (!f.hasBody)
     return false;
-  if (definition->getNumParams() != arguments || definition->isVariadic())
+  definition = f.definition;
+  if (!f.readable || f.params != arguments || f.variadic)
     return false;
   if (semantics && semantics->no_specific_walk)
     return false;
   if (isRecursiveCall(definition))
     return checkReentrantInit(definition->getCanonicalDecl()), false;
-  if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition)) {
-    if (m->getParent()->isLambda() || isVirtualDispatch(m, site))
+  if (f.method &&
+      (f.lambdaMember || isVirtualDispatch(llvm::cast<clang::CXXMethodDecl>(definition), site)))
+    return false;
+  if (currentContext().flagValues()[Flag::lf] <= 1) {
+    if (!f.library)
+      f.library = isLibraryDecl(definition) ? 2 : 1;
+    if (f.library == 2)
       return false;
   }
-  if (currentContext().flagValues()[Flag::lf] <= 1 && isLibraryDecl(definition))
-    return false;
-  int limit = depthLimit_;
-  if (definition->isConstexpr() || definition->isConsteval() ||
-      definition->getLiteralIdentifier())
-    ++limit;
-  if (llvm::isa<clang::CXXConstructorDecl>(definition))
-    ++limit;
-  bool predicate = definition->getReturnType()->isBooleanType();
-  if (const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition); m && m->isConst() && predicate)
+  int limit = depthLimit_ + f.extraDepth;
+  if (f.constMethod && f.predicate)
     limit += advancedInference_ ? 3 : 1;
-  if (advancedInference_ && predicate) {
-    clang::OverloadedOperatorKind op = definition->getOverloadedOperator();
-    if (op == clang::OO_Less || op == clang::OO_Greater || op == clang::OO_EqualEqual ||
-        op == clang::OO_ExclaimEqual || op == clang::OO_LessEqual || op == clang::OO_GreaterEqual)
-      limit += 3;
-  }
+  if (advancedInference_ && f.predicate && f.comparison)
+    limit += 3;
   if (static_cast<int>(frames_.size() + replayPath_.size()) + 1 > limit)
     return false;
-  if (nodes_ + bodySize(definition) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
+  if (nodes_ + bodySize(f.body) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
     if (verbose_)
       llvm::errs() << "specific walk of '" << callee->getNameAsString()
                    << "' not made: the walk's budget is spent\n";

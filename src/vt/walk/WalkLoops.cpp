@@ -157,7 +157,7 @@ const FunctionWalk::LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *lo
   // Read from the syntax tree alone: kept for the unit, so that the walks of the functions
   // that call a body with loops gather them once.
   static thread_local UnitCache<llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>>> kept;
-  auto [it, inserted] = kept.forGeneration(unitGeneration(ast_)).try_emplace(loop);
+  auto [it, inserted] = kept.forGeneration(generation_).try_emplace(loop);
   if (!inserted)
     return *it->second;
   it->second = std::make_unique<LoopChanges>();

@@ -153,7 +153,7 @@ int FunctionWalk::newVariableCell(const clang::VarDecl *v) {
 }
 
 void FunctionWalk::addStaticCells(const clang::Stmt *body) {
-  const StaticWrites &gathered = staticWritesOf(body, unitGeneration(ast_));
+  const StaticWrites &gathered = staticWritesOf(body, generation_);
   for (const StaticWrites::Write &w : gathered.writes) {
     const clang::VarDecl *v = w.var;
     if (cellOf_.count(v))
@@ -777,10 +777,10 @@ void FunctionWalk::noteLocal(const clang::VarDecl *v, bool localStorage) {
     localScopes_[v] = {scopeDepth_, branchDepth};
 }
 
-uint64_t FunctionWalk::bodySize(const clang::FunctionDecl *f) const {
+uint64_t FunctionWalk::bodySize(const clang::Stmt *body) const {
   // Counted as the body's writes of static variables are gathered, once per unit: every
   // body whose size a walk asks is gathered for its own walk too.
-  return staticWritesOf(f->getBody(), unitGeneration(ast_)).size;
+  return staticWritesOf(body, generation_).size;
 }
 
 } // namespace tarvex::vt::walk

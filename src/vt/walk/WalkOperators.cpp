@@ -213,7 +213,7 @@ SharedOptional<Buffer> FunctionWalk::keptArrayBuffer(clang::QualType array, clan
   // What `arrayBuffer` reads depends on the canonical types alone.
   using Key = std::pair<const clang::Type *, const clang::Type *>;
   static thread_local UnitCache<llvm::DenseMap<Key, SharedOptional<Buffer>>> kept;
-  auto [it, inserted] = kept.forGeneration(unitGeneration(ast_))
+  auto [it, inserted] = kept.forGeneration(generation_)
                             .try_emplace(Key{array.getCanonicalType().getTypePtr(),
                                              pointer.getCanonicalType().getTypePtr()});
   if (inserted)

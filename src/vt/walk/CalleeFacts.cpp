@@ -1,0 +1,43 @@
+#include "vt/walk/CalleeFacts.h"
+#include "vt/walk/UnitCache.h"
+
+#include <clang/AST/Decl.h>
+#include <clang/AST/DeclCXX.h>
+#include <llvm/ADT/DenseMap.h>
+
+namespace tarvex::vt::walk {
+
+CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
+  CalleeFacts f;
+  const clang::FunctionDecl *definition = nullptr;
+  f.hasBody = callee->hasBody(definition);
+  if (!f.hasBody || !definition)
+    return f;
+  f.definition = definition;
+  f.body = definition->getBody();
+  f.readable = f.body && !definition->isInvalidDecl() && !definition->isDependentContext();
+  f.params = definition->getNumParams();
+  f.variadic = definition->isVariadic();
+  const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(definition);
+  f.method = m != nullptr;
+  f.lambdaMember = m && m->getParent()->isLambda();
+  f.extraDepth = uint8_t(definition->isConstexpr() || definition->isConsteval() ||
+                         definition->getLiteralIdentifier()) +
+                 uint8_t(llvm::isa<clang::CXXConstructorDecl>(definition));
+  f.predicate = definition->getReturnType()->isBooleanType();
+  f.constMethod = m && m->isConst();
+  clang::OverloadedOperatorKind op = definition->getOverloadedOperator();
+  f.comparison = op == clang::OO_Less || op == clang::OO_Greater || op == clang::OO_EqualEqual ||
+                 op == clang::OO_ExclaimEqual || op == clang::OO_LessEqual || op == clang::OO_GreaterEqual;
+  return f;
+}
+
+CalleeFacts &calleeFacts(const clang::FunctionDecl *callee, unsigned generation) {
+  static thread_local UnitCache<llvm::DenseMap<const clang::FunctionDecl *, CalleeFacts>> kept;
+  auto [it, inserted] = kept.forGeneration(generation).try_emplace(callee);
+  if (inserted)
+    it->second = readCalleeFacts(callee);
+  return it->second;
+}
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,46 @@
+// What the walk asks of a called function before it follows a call into its body, read from
+// the syntax tree alone: the same for every call of the function in the unit, so gathered
+// once per function and kept for the unit's walks.
+#pragma once
+
+#include <cstdint>
+
+namespace clang {
+class FunctionDecl;
+class Stmt;
+} // namespace clang
+
+namespace tarvex::vt::walk {
+
+struct CalleeFacts {
+  /// `callee->hasBody(definition)`, and the definition it names (null without a body).
+  bool hasBody = false;
+  const clang::FunctionDecl *definition = nullptr;
+  /// The definition's body, and whether the walk may read it: not invalid, not dependent.
+  const clang::Stmt *body = nullptr;
+  bool readable = false;
+  unsigned params = 0;
+  bool variadic = false;
+  /// A member function (of a lambda's class, which the walk never follows).
+  bool method = false;
+  bool lambdaMember = false;
+  /// The levels of calls the walk may follow beyond its limit for this callee: constexpr,
+  /// consteval or a literal operator, and a constructor, each one more.
+  uint8_t extraDepth = 0;
+  /// Returns bool; a const member function; a comparison operator.
+  bool predicate = false;
+  bool constMethod = false;
+  bool comparison = false;
+  /// `isLibraryDecl(definition)`, kept by the walk the first time it asks (0: not asked
+  /// yet, 1: no, 2: yes): the answer is the unit's from then on.
+  uint8_t library = 0;
+};
+
+/// The facts of `callee` in the syntax tree of `generation` (see `unitGeneration`), gathered
+/// at the first call of the thread's walks of that tree. The reference holds until the next
+/// call.
+CalleeFacts &calleeFacts(const clang::FunctionDecl *callee, unsigned generation);
+/// The facts read anew, without the unit's kept ones.
+CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee);
+
+} // namespace tarvex::vt::walk

@@ -1,0 +1,135 @@
+// What the walk asks of a called function before following a call into its body, read
+// from its declarations and kept once per function for the unit's walks.
+#include "vt/walk/CalleeFacts.h"
+
+#include <clang/AST/ASTContext.h>
+#include <clang/AST/Decl.h>
+#include <clang/AST/DeclCXX.h>
+#include <clang/AST/DeclTemplate.h>
+#include <clang/AST/ExprCXX.h>
+#include <clang/Frontend/ASTUnit.h>
+#include <clang/Tooling/Tooling.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace tarvex::vt::walk;
+
+namespace {
+
+/// The first declaration named `name` among the unit's functions, the members of its
+/// classes, function templates and the call operators of lambdas initializing variables.
+const clang::FunctionDecl *declared(clang::ASTContext &ctx, llvm::StringRef name) {
+  for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls()) {
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d); f && f->getName() == name)
+      return f;
+    if (const auto *t = llvm::dyn_cast<clang::FunctionTemplateDecl>(d); t && t->getName() == name)
+      return t->getTemplatedDecl();
+    if (const auto *r = llvm::dyn_cast<clang::CXXRecordDecl>(d))
+      for (const clang::Decl *member : r->decls())
+        if (const auto *m = llvm::dyn_cast<clang::FunctionDecl>(member);
+            m && m->getNameAsString() == name)
+          return m;
+    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d); v && v->getName() == name)
+      if (const auto *lambda = llvm::dyn_cast_or_null<clang::LambdaExpr>(v->getInit()))
+        return lambda->getCallOperator();
+  }
+  return nullptr;
+}
+
+/// The facts as one line: body, readable, parameters, variadic, method, lambda, extra
+/// depth, predicate, const, comparison.
+std::string text(const CalleeFacts &f) {
+  auto b = [](bool v) { return v ? "1" : "0"; };
+  return std::string(b(f.hasBody)) + b(f.readable) + " " + std::to_string(f.params) + " " +
+         b(f.variadic) + b(f.method) + b(f.lambdaMember) + " " + std::to_string(f.extraDepth) +
+         " " + b(f.predicate) + b(f.constMethod) + b(f.comparison);
+}
+
+const char *const kCode = R"(
+int later(int a, int b);
+int later(int a, int b) { return a + b; }
+int prototype(int a);
+int dots(int a, ...) { return a; }
+constexpr int twice(int a) { return 2 * a; }
+template <typename T> T pattern(T t) { return t; }
+struct S {
+  S() {}
+  bool tested() const { return true; }
+  bool operator==(const S &) const { return true; }
+  int operator<(const S &) const { return 0; }
+  bool plain() { return false; }
+};
+auto lam = [](int x) { return x; };
+)";
+
+TEST(CalleeFacts, ReadFromTheDeclarations) {
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++20"}, "input.cc");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  struct Case {
+    const char *name;
+    const char *facts;
+  } cases[] = {
+      // Asked of the first declaration: the definition is the later one.
+      {"later", "11 2 000 0 000"},
+      {"prototype", "00 0 000 0 000"},
+      {"dots", "11 1 100 0 000"},
+      {"twice", "11 1 000 1 000"},
+      // A template's pattern is dependent: never walked.
+      {"pattern", "10 1 000 0 000"},
+      {"S", "11 0 010 1 000"},
+      {"tested", "11 0 010 0 110"},
+      {"operator==", "11 1 010 0 111"},
+      // A comparison operator that returns no bool is no predicate.
+      {"operator<", "11 1 010 0 011"},
+      {"plain", "11 0 010 0 100"},
+      // A lambda's call operator: const, and constexpr where it may be.
+      {"lam", "11 1 011 1 010"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const clang::FunctionDecl *f = declared(ctx, c.name);
+    ASSERT_TRUE(f);
+    CalleeFacts facts = readCalleeFacts(f);
+    EXPECT_EQ(text(facts), c.facts);
+    if (facts.hasBody)
+      EXPECT_TRUE(facts.definition && facts.definition->doesThisDeclarationHaveABody());
+    else
+      EXPECT_EQ(facts.definition, nullptr);
+  }
+  // The first declaration of `later` has no body of its own: its definition does.
+  const clang::FunctionDecl *later = declared(ctx, "later");
+  EXPECT_FALSE(later->doesThisDeclarationHaveABody());
+  EXPECT_NE(readCalleeFacts(later).definition, later);
+}
+
+TEST(CalleeFacts, KeptOncePerFunctionForOneTree) {
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++20"}, "input.cc");
+  ASSERT_TRUE(ast);
+  const clang::FunctionDecl *later = declared(ast->getASTContext(), "later");
+  const clang::FunctionDecl *dots = declared(ast->getASTContext(), "dots");
+  // Every call of the unit's walks finds what the declarations say.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(text(calleeFacts(later, 101)), text(readCalleeFacts(later)));
+    EXPECT_EQ(calleeFacts(later, 101).definition, readCalleeFacts(later).definition);
+    EXPECT_EQ(text(calleeFacts(dots, 101)), "11 1 100 0 000");
+  }
+  // What a walk learns of a function later (whether it is a library function) stays with
+  // it for the unit's other walks.
+  EXPECT_EQ(calleeFacts(dots, 101).library, 0);
+  calleeFacts(dots, 101).library = 2;
+  EXPECT_EQ(calleeFacts(later, 101).library, 0);
+  EXPECT_EQ(calleeFacts(dots, 101).library, 2);
+  // Another tree reads its own functions afresh, whatever their addresses.
+  auto other = clang::tooling::buildASTFromCodeWithArgs("bool later(long a) { return a; }",
+                                                        {"-std=c++20"}, "other.cc");
+  ASSERT_TRUE(other);
+  const clang::FunctionDecl *otherLater = declared(other->getASTContext(), "later");
+  EXPECT_EQ(text(calleeFacts(otherLater, 102)), "11 1 000 0 100");
+  EXPECT_EQ(calleeFacts(otherLater, 102).definition, otherLater);
+  EXPECT_EQ(calleeFacts(otherLater, 102).library, 0);
+}
+
+} // namespace
