@@ -135,7 +135,8 @@ struct ModuleSummary {
   struct Function {
     std::string key, parameterText, name, threadName;
     std::vector<Access> accesses;
-    std::vector<std::pair<std::string, LockStateSet>> calls;
+    /// By the callee's place in `functions`.
+    std::vector<std::pair<uint32_t, LockStateSet>> calls;
     std::set<std::string> threadOnly, threadNot;
     BitSet groups, relocked;
     LockSequence lockState;
@@ -178,13 +179,13 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
   summary->variables.reserve(unit.variables().size());
   for (const UnitVariable &v : unit.variables())
     summary->variables.push_back({v.key, v.name, v.declaredAt, v.definedAt, true});
-  // The unit is discarded once submitted: what its records hold is moved into the summary,
-  // but for the keys, by which the calls of later records name their callees.
+  // The unit is discarded once submitted: what its records hold is moved into the summary.
+  // Calls name their callees by the place of the callee's record, which the summary keeps.
   summary->functions.reserve(unit.functions().size());
   for (const auto &record : unit.functions()) {
     UnitFunction &r = *record;
     ModuleSummary::Function f;
-    f.key = r.key;
+    f.key = std::move(r.key);
     f.parameterText = std::move(r.parameterText);
     f.name = std::move(r.name);
     f.threadName = std::move(r.threadName);
@@ -194,7 +195,7 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
           {unit.findVariable(a.variable).key, uint8_t(a.kind), std::move(a.held), std::move(a.locations)});
     f.calls.reserve(r.calls.size());
     for (auto &[callee, states] : r.calls)
-      f.calls.push_back({unit.findFunctionRecord(callee).key, stateSetOf(states, unit)});
+      f.calls.push_back({unit.functionRecordIndex(callee), stateSetOf(states, unit)});
     f.threadOnly = std::move(r.threadOnly);
     f.threadNot = std::move(r.threadNot);
     f.groups = std::move(r.groups);
@@ -295,10 +296,14 @@ void GlobalImp::merge(ModuleSummary &m) {
       conflicts[other.moduleNumber].try_emplace(g.key, index);
   };
   // Declarations and semantics. The summary is discarded once merged: a new function takes
-  // over what the walked bodies' pass below does not read.
+  // over what the walked bodies' pass below does not read. Every callee has a record of the
+  // summary's: the model's index of each record serves the calls below.
+  std::vector<uint32_t> functionTable;
+  functionTable.reserve(m.functions.size());
   for (ModuleSummary::Function &f : m.functions) {
     bool fresh = !functionKeys_.count(f.key);
     uint32_t index = functionIndexOf(f.key);
+    functionTable.push_back(index);
     GlobalFunction &g = *functions[index];
     BitSet groups = translate(f.groups, groupTable);
     if (fresh) {
@@ -353,10 +358,11 @@ void GlobalImp::merge(ModuleSummary &m) {
       noteConflict(semanticMismatches_, g, index);
   }
   // Walked bodies: the first definition is kept.
-  for (ModuleSummary::Function &f : m.functions) {
+  for (size_t record = 0; record < m.functions.size(); ++record) {
+    ModuleSummary::Function &f = m.functions[record];
     if (!f.walked)
       continue;
-    uint32_t index = functionKeys_.at(f.key);
+    uint32_t index = functionTable[record];
     GlobalFunction &g = *functions[index];
     if (g.defined) {
       if (!g.isInline && !g.isTemplateInstance)
@@ -379,8 +385,8 @@ void GlobalImp::merge(ModuleSummary &m) {
       else
         it->locations.insert(it->locations.end(), a.locations.begin(), a.locations.end());
     }
-    for (auto &[calleeKey, states] : f.calls)
-      g.calls.try_emplace(functionIndexOf(calleeKey), takeTranslated(states, mutexTable, sameMutexes));
+    for (auto &[callee, states] : f.calls)
+      g.calls.try_emplace(functionTable[callee], takeTranslated(states, mutexTable, sameMutexes));
   }
 }
 

@@ -52,12 +52,27 @@ std::string scopedKey(bool visible, const clang::Decl *d, const char *prefix, co
 
 } // namespace
 
+namespace {
+/// What tells apart a function seen in its own module only, before its name.
+std::string localFunctionPrefix(const clang::FunctionDecl *c) {
+  return moduleScope() + "#f" + std::to_string(declNumber(c)) + "#n";
+}
+} // namespace
+
 std::string functionKey(const clang::FunctionDecl *function) {
   const clang::FunctionDecl *c = function->getCanonicalDecl();
   std::string key = crossModuleKey(c);
   if (isVisible(c))
     return key;
-  return moduleScope() + "#f" + std::to_string(declNumber(c)) + "#n" + key;
+  return localFunctionPrefix(c) + key;
+}
+
+std::string functionKey(const clang::FunctionDecl *function, std::string &name) {
+  const clang::FunctionDecl *c = function->getCanonicalDecl();
+  name = entityName(c);
+  if (hasCrossModuleKey(c))
+    return isVisible(c) ? intermoduleKey(c) : localFunctionPrefix(c) + intermoduleKey(c);
+  return isVisible(c) ? name : localFunctionPrefix(c) + name;
 }
 
 std::string sharedVariableKey(const clang::VarDecl *variable) {

@@ -22,6 +22,9 @@ class FunctionSemantics;
 namespace tarvex::ta {
 
 std::string functionKey(const clang::FunctionDecl *function);
+/// The key, and `entityName` of the canonical declaration in `name` (a function without a
+/// cross-module key is keyed by that name: it is found once).
+std::string functionKey(const clang::FunctionDecl *function, std::string &name);
 std::string sharedVariableKey(const clang::VarDecl *variable);
 std::string mutexVariableKey(const clang::ValueDecl *declaration);
 /// A member reached through a path of members below a variable.

@@ -105,16 +105,22 @@ void UnitImp::beginFunction(LintASTAnalyzer &analyzer, const clang::FunctionDecl
   if (!isTrackedDecl(c))
     return;
   current_ = &getOrCreateFunctionRecord(c);
-  noteDefinition(function);
+  noteWalked(*current_, function);
 }
 
 void UnitImp::noteDefinition(const clang::FunctionDecl *function) {
-  if (!isActive() || !isTrackedDecl(function))
+  // Whether a declaration is tracked is a fact of its canonical one.
+  const clang::FunctionDecl *c = function->getCanonicalDecl();
+  if (!isActive() || !isTrackedDecl(c))
     return;
-  UnitFunction &record = getOrCreateFunctionRecord(function->getCanonicalDecl());
+  noteWalked(getOrCreateFunctionRecord(c), function);
+}
+
+void UnitImp::noteWalked(UnitFunction &record, const clang::FunctionDecl *function) {
   if (!record.walked) {
     record.walked = true;
-    record.definedAt = location(function->getLocation());
+    // A definition that is its function's first declaration was located with its record.
+    record.definedAt = function == record.declaration ? record.declaredAt : location(function->getLocation());
   }
 }
 
@@ -137,9 +143,8 @@ UnitFunction &UnitImp::getOrCreateFunctionRecord(const clang::FunctionDecl *c) {
   UnitFunction &r = *record;
   functions_.push_back(std::move(record));
   r.declaration = c;
-  r.key = functionKey(c);
+  r.key = functionKey(c, r.name);
   r.parameterText = parameterListText(*c, &parameterTypeTexts_);
-  r.name = entityName(c);
   for (const clang::FunctionDecl *d : c->redecls())
     r.isInline = r.isInline || d->isInlined() || d->isInlineSpecified();
   r.isTemplateInstance = c->isTemplateInstantiation();
@@ -266,10 +271,10 @@ void UnitImp::noteFunctionAddressTaken(const clang::FunctionDecl *function, clan
   getOrCreateFunctionRecord(function).addressTaken.push_back(location(loc));
 }
 
-const UnitFunction &UnitImp::findFunctionRecord(const clang::FunctionDecl *function) const {
+uint32_t UnitImp::functionRecordIndex(const clang::FunctionDecl *function) const {
   auto it = functionIndex_.find(function->getCanonicalDecl());
   TRVX_CHECK(it != functionIndex_.end());
-  return *functions_[it->second];
+  return uint32_t(it->second);
 }
 
 const UnitVariable &UnitImp::findVariable(const clang::VarDecl *variable) const {

@@ -210,7 +210,8 @@ public:
   const std::vector<UnitMutex> &mutexes() const { return mutexes_; }
   const std::vector<UnitVariable> &variables() const { return variables_; }
   const std::vector<std::string> &groups() const { return groups_; }
-  const UnitFunction &findFunctionRecord(const clang::FunctionDecl *function) const;
+  /// The place of the function's record in `functions()`.
+  uint32_t functionRecordIndex(const clang::FunctionDecl *function) const;
   const UnitVariable &findVariable(const clang::VarDecl *variable) const;
   uint32_t unsafeGroupIndex(const std::string &name);
 
@@ -230,6 +231,8 @@ private:
   llvm::DenseMap<const clang::VarDecl *, size_t> variableIndex_;
   std::vector<HistoryEvent> history_;
   void reportEvent(const HistoryEvent &event);
+  /// Marks the record defined by `function` (at the first definition seen).
+  void noteWalked(UnitFunction &record, const clang::FunctionDecl *function);
   llvm::DenseSet<uint32_t> functionMutexes_;
   std::vector<std::unique_ptr<TaLocker>> lockers_;
   llvm::DenseMap<const clang::VarDecl *, size_t> lockerIndex_;
