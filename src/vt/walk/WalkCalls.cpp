@@ -109,7 +109,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   } threadCall{*this, call, std::nullopt};
   if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
     return unknownOf(call->getType());
-  const clang::FunctionDecl *callee = call->getDirectCallee();
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   if (llvm::isa<clang::CXXOperatorCallExpr>(call) && walkTrivialAssignment(call, callee))
     return unknownOf(call->getType());
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);

@@ -55,7 +55,7 @@ std::optional<FunctionWalk::ExprSource> FunctionWalk::describeExprSource(const c
     return l ? l : r;
   }
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
-    if (const clang::FunctionDecl *f = call->getDirectCallee()) {
+    if (const clang::FunctionDecl *f = directCalleeOf(call)) {
       ExprSource r;
       r.kind = "function";
       r.decl = f;

@@ -594,7 +594,7 @@ bool FunctionWalk::reallocatesItself(const clang::BinaryOperator *b) const {
   const auto *target = llvm::dyn_cast<clang::DeclRefExpr>(b->getLHS()->IgnoreParens());
   if (!call || !target || call->getNumArgs() < 1)
     return false;
-  const FunctionSemantics *semantics = analyzer_.semanticsOf(call->getDirectCallee());
+  const FunctionSemantics *semantics = analyzer_.semanticsOf(directCalleeOf(call));
   const auto *given = llvm::dyn_cast<clang::DeclRefExpr>(call->getArg(0)->IgnoreParenCasts());
   return semantics && semantics->functionKind == FunctionKind_realloc && given &&
          given->getDecl() == target->getDecl();
@@ -661,7 +661,7 @@ static bool plainlyNoConstant(const clang::Expr *e) {
            !var->getType()->isReferenceType() && !var->getType()->isDependentType();
   }
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
-    const clang::FunctionDecl *callee = call->getDirectCallee();
+    const clang::FunctionDecl *callee = directCalleeOf(call);
     return callee && !callee->isConstexpr() && !callee->getBuiltinID() &&
            !llvm::isa<clang::CXXMethodDecl>(callee);
   }
