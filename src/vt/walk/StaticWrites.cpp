@@ -85,6 +85,27 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
     case clang::Stmt::ParenExprClass:
       visitChild(llvm::cast<clang::ParenExpr>(s)->getSubExpr(), false, nullptr);
       continue;
+    // More common nodes whose children are read without the general search, in the same
+    // order.
+    case clang::Stmt::CompoundStmtClass:
+      for (const clang::Stmt *child : llvm::cast<clang::CompoundStmt>(s)->body())
+        visitChild(child, false, nullptr);
+      continue;
+    case clang::Stmt::MemberExprClass:
+      visitChild(llvm::cast<clang::MemberExpr>(s)->getBase(), false, nullptr);
+      continue;
+    case clang::Stmt::ArraySubscriptExprClass: {
+      const auto *a = llvm::cast<clang::ArraySubscriptExpr>(s);
+      visitChild(a->getLHS(), false, nullptr);
+      visitChild(a->getRHS(), false, nullptr);
+      continue;
+    }
+    case clang::Stmt::CStyleCastExprClass:
+      visitChild(llvm::cast<clang::CStyleCastExpr>(s)->getSubExpr(), false, nullptr);
+      continue;
+    case clang::Stmt::ReturnStmtClass:
+      visitChild(llvm::cast<clang::ReturnStmt>(s)->getRetValue(), false, nullptr);
+      continue;
     default:
       for (const clang::Stmt *child : s->children())
         visitChild(child, false, nullptr);
