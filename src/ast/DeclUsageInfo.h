@@ -77,7 +77,9 @@ struct DeclUsageInfo {
   uint8_t referencedByName = 0;
   uint8_t givenValue = 0;
   uint8_t uninitializedUseReported = 0;
-  uint8_t externalValueRead = 0;
+  uint8_t externalValueRead : 1 = 0;
+  // Whether the declaration is visible outside the unit, once asked: 0 not yet, 1 yes, 2 no.
+  uint8_t externalVisibility : 2 = 0;
   uint8_t declaredOutsideMainFile = 0;
   uint8_t usedAsBase = 0;
   uint8_t introducesVirtual = 0;

@@ -33,7 +33,19 @@ const clang::Expr *strip(const clang::Expr *e) {
   return q;
 }
 
+/// A conversion that reads its operand's value or discards it: it marks the operand read.
+bool readsOperand(const clang::CastExpr *cast) {
+  return cast->getCastKind() == clang::CK_LValueToRValue || cast->getCastKind() == clang::CK_ToVoid;
+}
+
 bool isFunctionKind(const clang::Decl *d) { return llvm::isa<clang::FunctionDecl>(d); }
+
+/// A conversion that reads the value of the name it applies to, without parentheses or
+/// other conversions between: the name's own recorder marks that read (it has the record at
+/// hand), the conversion's recorder leaves it.
+bool readsName(const clang::CastExpr *cast) {
+  return cast->getCastKind() == clang::CK_LValueToRValue && llvm::isa<clang::DeclRefExpr>(cast->getSubExpr());
+}
 
 /// A reference that names the function a call calls: the call marks the function, the
 /// reference itself is no read. A variable called through (a function pointer) is read.
@@ -113,10 +125,32 @@ void collectInitializerReferences(const clang::Stmt *init, std::set<const clang:
 
 } // namespace
 
-void markDeclarationAccessed(const LintASTAnalyzer &analyzer, const clang::Decl *d) {
-  setReadAndReferenced(d);
+// Marks `d`, whose record is `info`, read and referenced, and the pattern it was
+// instantiated from.
+static void markAccessed(const LintASTAnalyzer &analyzer, const clang::Decl *d, DeclUsageInfo &info) {
+  info.accessed = 1;
+  info.referenced = 1;
+  // (Asked for nearly every name read: a C unit, which has no templates, does not call.)
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
   if (const clang::Decl *pattern = instantiatedFrom(*analyzer.astContext, d))
     setReadAndReferenced(pattern);
+}
+
+void markDeclarationAccessed(const LintASTAnalyzer &analyzer, const clang::Decl *d) {
+  markAccessed(analyzer, d, usageInfo(d));
+}
+
+// The read of what the name `ref` refers to (not of a function a call calls through it):
+// an enumerator's or enumeration variable's type is used as well. `info` is the record of
+// the declaration when the caller has it.
+static void markNameRead(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref, bool called,
+                         DeclUsageInfo *info) {
+  if (!called)
+    markAccessed(analyzer, ref->getDecl(), info ? *info : usageInfo(ref->getDecl()));
+  if (ref->getType().getCanonicalType()->isEnumeralType())
+    if (const clang::TagDecl *tag = getUnderlyingRecordDecl(ref->getType()))
+      setReadAndReferenced(tag);
 }
 
 const clang::TagDecl *getUnderlyingRecordDecl(clang::QualType type) {
@@ -178,11 +212,7 @@ void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
       return;
     }
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q)) {
-      if (!isCalledFunction(analyzer, ref))
-        markDeclarationAccessed(analyzer, ref->getDecl());
-      if (ref->getType().getCanonicalType()->isEnumeralType())
-        if (const clang::TagDecl *tag = getUnderlyingRecordDecl(ref->getType()))
-          setReadAndReferenced(tag);
+      markNameRead(analyzer, ref, isCalledFunction(analyzer, ref), nullptr);
       return;
     }
     if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(q)) {
@@ -217,8 +247,7 @@ void markExpressionUsed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
     if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(e)) {
       if (llvm::isa<clang::ExplicitCastExpr>(cast))
         markExpressionAccessed(analyzer, cast->getSubExpr());
-      if (cast->getCastKind() == clang::CK_LValueToRValue ||
-          cast->getCastKind() == clang::CK_ToVoid) {
+      if (readsOperand(cast)) {
         markExpressionAccessed(analyzer, cast->getSubExpr());
         return;
       }
@@ -322,13 +351,26 @@ static void noteReferencingFunction(LintASTAnalyzer &analyzer, DeclUsageInfo &in
   }
 }
 
+// Whether `d`, whose record is `info`, is visible outside the unit: the front end settles
+// the answer once the unit is parsed, so each declaration asks it once.
+static bool isExternallyVisible(DeclUsageInfo &info, const clang::ValueDecl *d) {
+  if (!info.externalVisibility)
+    info.externalVisibility = d->isExternallyVisible() ? 1 : 2;
+  return info.externalVisibility == 1;
+}
+
 // --- recorders of the walk -------------------------------------------------------------
 
 void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
   const clang::ValueDecl *d = ref->getDecl();
   DeclUsageInfo &info = usageInfo(d);
-  if (!isCalledFunction(analyzer, ref))
+  const bool called = isCalledFunction(analyzer, ref);
+  if (!called)
     info.referenced = 1;
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  if (path.size() >= 2 && path.back() == ref)
+    if (const auto *cast = llvm::dyn_cast_or_null<clang::CastExpr>(path[path.size() - 2]); cast && readsName(cast))
+      markNameRead(analyzer, ref, called, &info);
   // A name of a structured binding refers to, and reads, the object it decomposes.
   if (const auto *binding = llvm::dyn_cast<clang::BindingDecl>(d))
     if (const clang::ValueDecl *whole = binding->getDecomposedDecl()) {
@@ -345,7 +387,7 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
   if (variable)
     info.referencedByName = 1;
   noteReferencingFunction(analyzer, info);
-  if (!variable || info.externalValueRead || !d->isExternallyVisible())
+  if (!variable || info.externalValueRead || !isExternallyVisible(info, d))
     return;
   clang::QualType type = d->getType();
   if (const clang::ArrayType *array = analyzer.astContext->getAsArrayType(type))
@@ -380,7 +422,30 @@ void RecordSubscriptUsage(LintASTAnalyzer &analyzer, const clang::ArraySubscript
   markExpressionUsed(analyzer, e);
 }
 
+namespace {
+
+/// Whether the marks of the implicit conversion `outer` are the marks its operand, a cast
+/// the walk visits next, makes anyway. `outer` marks what remains under its implicit casts
+/// and parentheses: below an explicit cast that is the cast, which marks nothing; below
+/// another implicit conversion that neither reads nor discards its operand it is what that
+/// conversion marks; below a read of a name or a member it is the same read.
+bool marksAsOperandCast(const clang::ImplicitCastExpr *outer) {
+  const auto *inner = llvm::dyn_cast<clang::CastExpr>(outer->getSubExpr());
+  if (!inner || readsOperand(outer))
+    return false;
+  if (!llvm::isa<clang::ImplicitCastExpr>(inner) || !readsOperand(inner))
+    return true;
+  return llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(inner->getSubExpr());
+}
+
+} // namespace
+
 void RecordCastUsage(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
+  if (readsName(cast))
+    return;
+  if (const auto *implicit = llvm::dyn_cast<clang::ImplicitCastExpr>(cast))
+    if (marksAsOperandCast(implicit))
+      return;
   markExpressionUsed(analyzer, cast);
 }
 

@@ -1,7 +1,7 @@
 // A value read and then converted (widened, narrowed, made floating, made a truth value) is
 // read: every local and the static below is read only through such a conversion, of a
-// variable, of a member or through a pointer. Only the guard, a local given values and never
-// read, fires.
+// variable, of a member or through a pointer, or through two conversions. Only the guard, a
+// local given values and never read, fires.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:\s%%t\s%%n:\s%%m' converted-reads.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 550:' --implicit-check-not=' 551:' %s
 
 struct pair { short lo; short hi; };
@@ -14,6 +14,11 @@ long through(short *sp) { short *cursor = sp; return *cursor; }
 unsigned char narrowed(void) { long wide = 300; unsigned char c = wide; return c; }
 static short level = 3;
 long levelled(void) { return level; }
+// Conversions over conversions: a decayed array made a pointer to const void, a value cast
+// and then widened, a pointer to a function read to call through it.
+int decayed(void) { int arr[2] = {1, 2}; const void *p = arr; return p != 0; }
+long recast(void) { short s = 5; long x = (int)s; return x; }
+int called(int (*f)(void)) { int (*g)(void) = f; return g(); }
 
 int guard(void) { int unread = 0; unread = 4; return 0; }
-// CHECK: {{^}}converted-reads.c:18: warning 550: local variable 'unread' declared in 'guard' not subsequently accessed{{$}}
+// CHECK: {{^}}converted-reads.c:23: warning 550: local variable 'unread' declared in 'guard' not subsequently accessed{{$}}
