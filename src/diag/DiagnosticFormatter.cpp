@@ -139,7 +139,13 @@ bool evalPluralExpr(uint64_t value, const char *start, const char *end) {
 /// The front end's escaping of a string argument: printable text and whitespace as they
 /// are, an unprintable code point as "<U+XXXX>", a byte that is not valid UTF-8 as "<XX>".
 void appendEscaped(llvm::StringRef s, llvm::SmallVectorImpl<char> &out) {
-  llvm::raw_svector_ostream os(out);
+  // The stream is made only for a character that is not written as it stands.
+  std::optional<llvm::raw_svector_ostream> stream;
+  auto os = [&]() -> llvm::raw_svector_ostream & {
+    if (!stream)
+      stream.emplace(out);
+    return *stream;
+  };
   const auto *p = reinterpret_cast<const llvm::UTF8 *>(s.data());
   const auto *end = p + s.size();
   while (p != end) {
@@ -159,13 +165,13 @@ void appendEscaped(llvm::StringRef s, llvm::SmallVectorImpl<char> &out) {
       llvm::UTF32 *target = &codePoint;
       llvm::ConvertUTF8toUTF32(&p, codePointEnd, &target, target + 1, llvm::strictConversion);
       if (llvm::sys::unicode::isPrintable(int(codePoint)) || llvm::sys::unicode::isFormatting(int(codePoint)))
-        os << llvm::StringRef(reinterpret_cast<const char *>(begin), size_t(codePointEnd - begin));
+        out.append(reinterpret_cast<const char *>(begin), reinterpret_cast<const char *>(codePointEnd));
       else
-        os << "<U+" << llvm::format_hex_no_prefix(codePoint, 4, /*Upper=*/true) << ">";
+        os() << "<U+" << llvm::format_hex_no_prefix(codePoint, 4, /*Upper=*/true) << ">";
       p = codePointEnd;
       continue;
     }
-    os << "<" << llvm::format_hex_no_prefix(*p++, 2, /*Upper=*/true) << ">";
+    os() << "<" << llvm::format_hex_no_prefix(*p++, 2, /*Upper=*/true) << ">";
   }
 }
 
@@ -293,9 +299,35 @@ void appendDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, llvm:
 /// Outside a walk nothing is kept, since a later unit may reuse the addresses of this one's
 /// nodes. A declaration's text lies in the unit's own store: the map holds its place only,
 /// so that growing the map moves no strings.
+/// The key of a type's text for a message that names at most two types (most do): the
+/// engine, the type, whether it was named before in the message, and the message's types.
+struct PrintedTypeKey {
+  const void *engine;
+  intptr_t type;
+  intptr_t others[2];
+  unsigned char count; // of the message's types; 0xff and 0xfe: the map's own keys
+  bool repeated;
+};
+struct PrintedTypeKeyInfo {
+  static PrintedTypeKey getEmptyKey() { return {nullptr, 0, {0, 0}, 0xff, false}; }
+  static PrintedTypeKey getTombstoneKey() { return {nullptr, 0, {0, 0}, 0xfe, false}; }
+  static unsigned getHashValue(const PrintedTypeKey &k) {
+    using Pair = std::pair<intptr_t, intptr_t>;
+    return llvm::DenseMapInfo<std::pair<Pair, Pair>>::getHashValue(
+        {{k.type ^ reinterpret_cast<intptr_t>(k.engine), k.others[0]},
+         {k.others[1], intptr_t(k.count) << 1 | intptr_t(k.repeated)}});
+  }
+  static bool isEqual(const PrintedTypeKey &a, const PrintedTypeKey &b) {
+    return a.engine == b.engine && a.type == b.type && a.others[0] == b.others[0] && a.others[1] == b.others[1] &&
+           a.count == b.count && a.repeated == b.repeated;
+  }
+};
+
 struct PrintedTexts {
   const clang::ASTContext *context = nullptr;
   llvm::StringMap<std::string> types;
+  /// The same for messages of at most two types, the text in `declarationStore`.
+  llvm::DenseMap<PrintedTypeKey, llvm::StringRef, PrintedTypeKeyInfo> fewTypes;
   llvm::DenseMap<std::pair<const clang::NamedDecl *, unsigned>, llvm::StringRef> declarations;
   llvm::BumpPtrAllocator declarationStore;
 };
@@ -303,6 +335,7 @@ thread_local PrintedTexts printedTexts;
 
 void releasePrintedTexts() {
   printedTexts.types.clear();
+  printedTexts.fewTypes.clear();
   printedTexts.declarations.clear();
   printedTexts.declarationStore.Reset();
   printedTexts.context = nullptr;
@@ -429,16 +462,46 @@ private:
 
   void formatSelect(uint64_t index, llvm::StringRef argument, llvm::SmallVectorImpl<char> &out,
                     bool record) {
+    auto [p, altEnd] = stableText_ ? keptAlternative(argument, index) : findAlternative(argument, index);
+    size_t before = out.size();
+    format(p, altEnd, out, record);
+    recordString(llvm::StringRef(out.data() + before, out.size() - before), record);
+  }
+
+  /// The text of alternative `index` of a select's argument (the last one past the end).
+  static std::pair<const char *, const char *> findAlternative(llvm::StringRef argument, uint64_t index) {
     const char *p = argument.begin(), *end = argument.end();
     for (; index > 0 && p != end; --index) {
       p = scanFormat(p, end, '|');
       if (p != end)
         ++p;
     }
-    const char *altEnd = scanFormat(p, end, '|');
-    size_t before = out.size();
-    format(p, altEnd, out, record);
-    recordString(llvm::StringRef(out.data() + before, out.size() - before), record);
+    return {p, scanFormat(p, end, '|')};
+  }
+
+  /// As findAlternative, found once for each place of a text that stays in place all run
+  /// long: the same place and length hold the same text.
+  static std::pair<const char *, const char *> keptAlternative(llvm::StringRef argument, uint64_t index) {
+    struct Key {
+      const char *begin;
+      size_t size;
+      uint64_t index;
+    };
+    struct KeyInfo {
+      static Key getEmptyKey() { return {llvm::DenseMapInfo<const char *>::getEmptyKey(), 0, 0}; }
+      static Key getTombstoneKey() { return {llvm::DenseMapInfo<const char *>::getTombstoneKey(), 0, 0}; }
+      static unsigned getHashValue(const Key &k) {
+        return llvm::DenseMapInfo<std::pair<const char *, uint64_t>>::getHashValue({k.begin, k.index ^ (uint64_t(k.size) << 32)});
+      }
+      static bool isEqual(const Key &a, const Key &b) {
+        return a.begin == b.begin && a.size == b.size && a.index == b.index;
+      }
+    };
+    thread_local llvm::DenseMap<Key, std::pair<const char *, const char *>, KeyInfo> alternatives;
+    auto [entry, added] = alternatives.try_emplace(Key{argument.begin(), argument.size(), index});
+    if (added)
+      entry->second = findAlternative(argument, index);
+    return entry->second;
   }
 
   void formatPlural(uint64_t value, llvm::StringRef argument, llvm::SmallVectorImpl<char> &out,
@@ -488,11 +551,24 @@ private:
     PrintedTexts *texts =
         kind == clang::DiagnosticsEngine::ak_qualtype && modifier.empty() && argument.empty() ? unitPrintedTexts()
                                                                                               : nullptr;
-    llvm::StringMap<std::string> *cache = texts ? &texts->types : nullptr;
-    if (!cache) {
+    if (!texts) {
       info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, out, qualTypeVals_);
       return;
     }
+    if (qualTypeVals_.size() <= 2) {
+      PrintedTypeKey key{info_.getDiags(), value, {0, 0}, (unsigned char)qualTypeVals_.size(), repeatedType(value)};
+      for (size_t i = 0; i < qualTypeVals_.size(); ++i)
+        key.others[i] = qualTypeVals_[i];
+      auto [entry, added] = texts->fewTypes.try_emplace(key);
+      if (added) {
+        llvm::SmallString<64> text;
+        info_.getDiags()->ConvertArgToString(kind, value, modifier, argument, prevArgs_, text, qualTypeVals_);
+        entry->second = llvm::StringRef(text).copy(texts->declarationStore);
+      }
+      out.append(entry->second.begin(), entry->second.end());
+      return;
+    }
+    llvm::StringMap<std::string> *cache = &texts->types;
     auto [entry, added] = cache->try_emplace(printedTypeKey(value));
     if (added) {
       llvm::SmallString<64> text;
@@ -505,9 +581,7 @@ private:
   /// The engine, the type, whether an earlier argument of the message is the same type (the
   /// front end then prints no "aka"), and the message's types, as bytes.
   llvm::SmallString<64> printedTypeKey(intptr_t type) const {
-    bool repeated = llvm::any_of(prevArgs_, [&](const clang::DiagnosticsEngine::ArgumentValue &arg) {
-      return arg.first == clang::DiagnosticsEngine::ak_qualtype && arg.second == type;
-    });
+    const bool repeated = repeatedType(type);
     llvm::SmallString<64> key;
     auto add = [&](const auto &v) { key.append(reinterpret_cast<const char *>(&v), reinterpret_cast<const char *>(&v) + sizeof(v)); };
     add(info_.getDiags());
@@ -516,6 +590,13 @@ private:
     for (intptr_t other : qualTypeVals_)
       add(other);
     return key;
+  }
+
+  /// Whether an earlier argument of the message is the type `type`.
+  bool repeatedType(intptr_t type) const {
+    return llvm::any_of(prevArgs_, [&](const clang::DiagnosticsEngine::ArgumentValue &arg) {
+      return arg.first == clang::DiagnosticsEngine::ak_qualtype && arg.second == type;
+    });
   }
 
   void formatArgument(unsigned argNo, llvm::StringRef modifier, llvm::StringRef argument,

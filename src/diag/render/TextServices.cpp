@@ -114,13 +114,35 @@ bool hasBlankRun(llvm::StringRef text) {
   return false;
 }
 
+namespace {
+/// "00" to "99": the digits are written two at a time.
+struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int i = 0; i < 100; ++i) {
+      text[2 * i] = char('0' + i / 10);
+      text[2 * i + 1] = char('0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+} // namespace
+
 void appendDecimal(std::string &out, uint64_t value) {
   char digits[20];
   char *first = digits + sizeof(digits);
-  do {
-    *--first = char('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  while (value >= 100) {
+    const unsigned pair = unsigned(value % 100);
+    value /= 100;
+    first -= 2;
+    std::memcpy(first, kDigitPairs.text + 2 * pair, 2);
+  }
+  if (value >= 10) {
+    first -= 2;
+    std::memcpy(first, kDigitPairs.text + 2 * value, 2);
+  } else {
+    *--first = char('0' + value);
+  }
   out.append(first, size_t(digits + sizeof(digits) - first));
 }
 
