@@ -108,8 +108,13 @@ bool writeWrappedText(llvm::raw_ostream &os, llvm::StringRef input, const WrapSe
     text = std::move(withBreaks);
   }
   llvm::StringRef t = expand ? llvm::StringRef(text) : input;
-  size_t firstLen = std::min(t.find('\n'), t.size());
   HighlightWriter out(os);
+  if (settings.width == 0 && settings.lead == 0) {
+    // Nothing wraps and nothing goes in front of the first word: the text as it stands.
+    out.write(t);
+    return false;
+  }
+  size_t firstLen = std::min(t.find('\n'), t.size());
   if (settings.width == 0 || settings.lead + firstLen <= settings.width) {
     // The first line fits: it is written as it stands, the lead in front of its first word.
     size_t first = 0;
