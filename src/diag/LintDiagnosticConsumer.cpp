@@ -96,12 +96,13 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
 
   // Symbol types in the text: the +typename set of the context in force.
   bool withTypes = currentLint().contextManager().current().typeNameMessages.contains(number);
-  llvm::SmallString<100> text;
+  // Otherwise the record's own text, which stays as it is until the message is rendered.
+  llvm::SmallString<100> typedText;
+  llvm::StringRef text = llvm::StringRef(params.text).drop_back(params.appended.empty() ? 0 : params.appended.size() + 1);
   bool mayHoldBlankRun = params.textMayHoldBlankRun;
   if (withTypes) {
-    mayHoldBlankRun = formatMessage(info, true, nullptr, text);
-  } else {
-    text = llvm::StringRef(params.text).drop_back(params.appended.empty() ? 0 : params.appended.size() + 1);
+    mayHoldBlankRun = formatMessage(info, true, nullptr, typedText);
+    text = typedText;
   }
 
   bool ownRenderer = !renderer_;
