@@ -134,6 +134,30 @@ LLVM_ATTRIBUTE_NOINLINE const clang::AsmStmt *findEnclosingAsmStmt(const clang::
   return nullptr;
 }
 
+/// A node without operands whose evaluation only yields a value or jumps: a variable's
+/// name, a literal other than a string (whose answer depends on an enclosing asm
+/// statement), an empty statement, `break`, `continue` or `goto` to a label.
+bool isInertLeaf(const clang::Stmt *node) {
+  if (!node)
+    return false;
+  switch (node->getStmtClass()) {
+  case clang::Stmt::DeclRefExprClass:
+  case clang::Stmt::IntegerLiteralClass:
+  case clang::Stmt::CharacterLiteralClass:
+  case clang::Stmt::FloatingLiteralClass:
+  case clang::Stmt::CXXBoolLiteralExprClass:
+  case clang::Stmt::CXXNullPtrLiteralExprClass:
+  case clang::Stmt::ImplicitValueInitExprClass:
+  case clang::Stmt::NullStmtClass:
+  case clang::Stmt::BreakStmtClass:
+  case clang::Stmt::ContinueStmtClass:
+  case clang::Stmt::GotoStmtClass:
+    return true;
+  default:
+    return false;
+  }
+}
+
 } // namespace
 
 /// The variable that a pointer expression refers into.
@@ -340,6 +364,20 @@ SideEffectSet SideEffectAnalysis::query(const clang::Stmt *node, int8_t inAsm) {
 SideEffectSet SideEffectAnalysis::compute(const clang::Stmt *node) {
   if (stopped_)
     return validSideEffects();
+  // Most nodes of a walk are operands without operands of their own, or such operands
+  // converted: their answers depend on nothing around them and cost less than a cache
+  // lookup, so the cache holds none of them. Below the depth bound only, where the
+  // converted operand would itself be computed.
+  if (isInertLeaf(node))
+    return validSideEffects();
+  if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(node);
+      cast && depth_ < kMaxDepth && isInertLeaf(cast->getSubExpr())) {
+    SideEffectSet result = cast->getCastKind() == clang::CK_LValueToRValue
+                               ? typeFlags(cast->getSubExpr()->getType())
+                               : validSideEffects();
+    stopped_ = (result.bits & stopMask_) != 0;
+    return result;
+  }
   auto cached = cache_.nodeEffects.find(node);
   if (cached != cache_.nodeEffects.end()) {
     stopped_ = (cached->second.bits & stopMask_) != 0;

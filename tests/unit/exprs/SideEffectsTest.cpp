@@ -350,10 +350,13 @@ TEST_F(SideEffectAnalysisTest, RecursionIsResolvedOnceTheOutermostFunctionIsDone
 }
 
 TEST_F(SideEffectAnalysisTest, DeepExpressionsAnswerUnknownBeyondTheLimit) {
-  std::string negations = "x";
-  for (int i = 0; i < 1500; ++i)
-    negations = "- " + negations;
-  build("void t() { int x = 0; x = " + negations + "; }");
+  auto negated = [](int count) {
+    std::string text = "x";
+    for (int i = 0; i < count; ++i)
+      text = "- " + text;
+    return "void t() { int x = 0; x = " + text + "; }";
+  };
+  build(negated(1500));
   EXPECT_EQ(lastStatementOfT(), "valid localModification unknownEffect");
   // A left-nested chain of binary operators is answered from its innermost operator out,
   // so however long it is, it stays within the limit and its answer is exact.
@@ -367,6 +370,12 @@ TEST_F(SideEffectAnalysisTest, DeepExpressionsAnswerUnknownBeyondTheLimit) {
     increments += " + 1";
   build("void t() { int x = 0; x = " + increments + "; }");
   EXPECT_EQ(lastStatementOfT(), "valid localModification");
+  // At the limit the innermost read of `x` itself is cut short: one negation fewer and
+  // the answer is exact.
+  build(negated(997));
+  EXPECT_EQ(lastStatementOfT(), "valid localModification");
+  build(negated(998));
+  EXPECT_EQ(lastStatementOfT(), "valid localModification unknownEffect");
   std::string shallow = "x";
   for (int i = 0; i < 100; ++i)
     shallow += " + 1";
