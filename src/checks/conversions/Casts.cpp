@@ -46,11 +46,6 @@ bool pointsToCharacter(clang::QualType pointer) {
   return pointer->getPointeeType()->isCharType();
 }
 
-/// Implicit conversions from integer to floating types that no explicit cast encloses are
-/// judged here by the integer-to-floating check, which is not part of this family yet.
-void CheckIntegerToFloatingConversion(LintASTAnalyzer &, const clang::ImplicitCastExpr *,
-                                      clang::CastKind, clang::QualType, clang::QualType) {}
-
 } // namespace
 
 // --- qualifiers dropped by an explicit cast -----------------------------------------------
@@ -271,14 +266,15 @@ void CheckCastVoidToVoid(LintASTAnalyzer &analyzer, const clang::ExplicitCastExp
 // --- every cast: the classification of explicit casts ---------------------------------------
 
 void CheckCastConversions(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
-  if (isCastDependent(cast))
+  // Every message here judges a cast the programmer wrote: the node's kind alone leaves
+  // the implicit casts, most of all, at once.
+  if (!isWrittenConversionCast(cast) || isCastDependent(cast))
     return;
   clang::QualType source = cast->getSubExprAsWritten()->getType();
   const clang::CastExpr *effective = cast;
-  bool isExplicit = isWrittenConversionCast(cast);
   // An explicit cast that changes nothing over an implicit conversion is judged by that
   // conversion. Reading the operand's value converts nothing: the cast itself is judged.
-  if (isExplicit && cast->getCastKind() == clang::CK_NoOp)
+  if (cast->getCastKind() == clang::CK_NoOp)
     if (const auto *inner = llvm::dyn_cast<clang::ImplicitCastExpr>(cast->getSubExpr()))
       if (inner->getCastKind() != clang::CK_LValueToRValue &&
           inner->getCastKind() != clang::CK_NoOp)
@@ -286,18 +282,6 @@ void CheckCastConversions(LintASTAnalyzer &analyzer, const clang::CastExpr *cast
   clang::QualType target = effective->getType();
   if (source.isNull() || target.isNull() || source->isDependentType() ||
       target->isDependentType() || source->isSpecificBuiltinType(clang::BuiltinType::Overload))
-    return;
-  if (const auto *implicit = llvm::dyn_cast<clang::ImplicitCastExpr>(cast)) {
-    // The walk path ends with the cast itself; the entry before it is its parent.
-    const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-    bool underExplicit = path.size() >= 2 && path.back() == cast && path[path.size() - 2] &&
-                         llvm::isa<clang::ExplicitCastExpr>(path[path.size() - 2]);
-    if (!underExplicit)
-      CheckIntegerToFloatingConversion(analyzer, implicit, implicit->getCastKind(), source,
-                                       target);
-    return;
-  }
-  if (!isExplicit)
     return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::SourceLocation at = effective->getBeginLoc();

@@ -238,6 +238,9 @@ void checkUncaught(LintASTAnalyzer &analyzer, const clang::Expr *node, Exception
 } // namespace
 
 void CheckUncaughtExceptions(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  // Only C++ has try statements: a C call needs no climb to look for one.
+  if (!analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
   ExceptionScopes scopes = exceptionScopesOf(analyzer, call);
   if (!scopes.nearestTry)
     return;

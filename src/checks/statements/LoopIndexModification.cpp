@@ -14,6 +14,7 @@
 #include "clang/AST/Stmt.h"
 #include "clang/Basic/Builtins.h"
 
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/ADT/SmallPtrSet.h"
 #include "llvm/ADT/SmallVector.h"
 
@@ -133,8 +134,19 @@ void reportIndexModified(LintASTAnalyzer &analyzer, const clang::Decl *v, clang:
 
 /// The modified operand's variables in order, up to the first one outside a body that
 /// its loop controls.
+/// Whether an operand designates a variable still to be reported: only such an operand
+/// needs the climbs through the enclosing statements.
+bool namesCandidate(const LintASTAnalyzer &analyzer, const clang::Expr *operand) {
+  llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
+  collectReferencedVariables(operand, refs);
+  return llvm::any_of(refs, [&](const clang::DeclRefExpr *ref) {
+    return analyzer.forIndexCandidates.count(ref->getDecl()) != 0;
+  });
+}
+
 void checkModifiedOperand(LintASTAnalyzer &analyzer, const clang::Expr *operator_, const clang::Expr *operand) {
-  if (analyzer.forIndexCandidates.empty() || isInForHeader(analyzer, operator_))
+  if (analyzer.forIndexCandidates.empty() || !namesCandidate(analyzer, operand) ||
+      isInForHeader(analyzer, operator_))
     return;
   llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
   collectReferencedVariables(operand, refs);
@@ -234,7 +246,9 @@ void CheckForIndexModifiedByAssignment(LintASTAnalyzer &analyzer, const clang::B
 }
 
 void CheckForIndexModifiedByCall(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  if (analyzer.forIndexCandidates.empty() || call->getNumArgs() == 0 || isInForHeader(analyzer, call))
+  if (analyzer.forIndexCandidates.empty() ||
+      llvm::none_of(call->arguments(), [&](const clang::Expr *arg) { return namesCandidate(analyzer, arg); }) ||
+      isInForHeader(analyzer, call))
     return;
   // std::move and std::forward only name their argument; what receives the result may
   // modify it, and that is the call judged.

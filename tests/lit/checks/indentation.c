@@ -144,3 +144,18 @@ void twoFiles(int x) {
 // TAB4: {{^}}indentation.c:[[@LINE-10]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
   }
 }
+/* A tab after other text on the line is not indentation: both statements are measured
+   from the blanks that start their line. */
+void tabAfterText(int x) {
+  while (x) {
+  a();	b();
+// BODY: {{^}}indentation.c:[[@LINE-1]]:2: info 725: unexpected lack of indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-3]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-3]]:7: info 725: unexpected lack of indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-5]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-5]]:2: info 725: unexpected lack of indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-7]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-7]]:7: info 725: unexpected lack of indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-9]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
+  }
+}

@@ -3,6 +3,7 @@
 
 void byRef(int &);
 void byValue(int);
+void both(int &, int &);
 namespace std {
 template <class T> struct remove_reference { typedef T type; };
 template <class T> struct remove_reference<T &> { typedef T type; };
@@ -26,6 +27,8 @@ void loops(int n, int m, bool c)
     for (bool done = false; done == false; i++) { done = true; }
     for (i = 0; i < n; i++) { byValue(i); byRef(i); }
 // CHECK: {{^}}loop-index.cpp:[[@LINE-1]]:48: info 850: for statement index variable 'i' modified in body{{$}}
+    for (i = 0; i < n; i++) { both(j, i); }
+// CHECK: {{^}}loop-index.cpp:[[@LINE-1]]:38: info 850: for statement index variable 'i' modified in body{{$}}
     for (i = 0; i < n; i++) { byValue(static_cast<int &&>(i)); sink(std::move(i)); }
     for (i = 0; i < n; i++) { auto f = [&] { i = 0; }; f(); }
 // CHECK: {{^}}loop-index.cpp:[[@LINE-1]]:39: info 850: for statement index variable 'i' modified in body{{$}}
