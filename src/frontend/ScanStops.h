@@ -13,8 +13,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
+#include "core/ByteSets.h"
+#if defined(TARVEX_BYTE_SET_VECTORS)
 #define TARVEX_SCAN_STOPS_AVX2 1
 #endif
 
@@ -92,40 +92,26 @@ template <bool Braces, bool Brackets, bool ExternWord> uint64_t sse2Stops(const 
 #endif
 
 #if defined(TARVEX_SCAN_STOPS_AVX2)
-/// The stops as two tables of nibbles: a byte stops when the entry of its low nibble and
-/// that of its high nibble share a bit. Each high nibble of a stop has a bit of its own
-/// (2: bit 0, 4: bit 1, 5: bit 2, 7: bit 3), so the test is exact.
-struct NibbleTables {
-  std::array<uint8_t, 16> low{}, high{};
-};
-constexpr NibbleTables nibbleTables(bool braces, bool brackets) {
-  NibbleTables t;
-  t.high[2] = 1, t.high[4] = 2, t.high[5] = 4, t.high[7] = 8;
-  for (unsigned char c : {'"', '#', '\'', '.', '/', '@', '\\'})
-    t.low[c & 15] |= t.high[c >> 4];
+/// The stops as a set of bytes (without the letters of extern, which are tested as three).
+constexpr ByteSet stopSet(bool braces, bool brackets) {
+  ByteSet set;
+  for (char c : {'"', '#', '\'', '.', '/', '@', '\\'})
+    set.add(c);
   if (braces || brackets)
-    for (unsigned char c : {'{', '}'})
-      t.low[c & 15] |= t.high[c >> 4];
+    set.add('{').add('}');
   if (brackets)
-    for (unsigned char c : {'(', ')', '[', ']'})
-      t.low[c & 15] |= t.high[c >> 4];
-  return t;
+    for (char c : {'(', ')', '[', ']'})
+      set.add(c);
+  return set;
 }
 
 /// The stops among the 32 bytes at `at`; two bytes after them are read as well.
 template <bool Braces, bool Brackets, bool ExternWord>
 [[gnu::target("avx2"), gnu::always_inline]] inline uint32_t avx2BlockStops(const char *data, size_t at) {
-  static constexpr NibbleTables tables = nibbleTables(Braces, Brackets);
-  const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(tables.low.data())));
-  const __m256i high =
-      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(tables.high.data())));
-  const __m256i nibble = _mm256_set1_epi8(15);
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at));
-  const __m256i lows = _mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble));
-  const __m256i highs = _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-  const __m256i none = _mm256_cmpeq_epi8(_mm256_and_si256(lows, highs), _mm256_setzero_si256());
-  uint32_t stops = ~uint32_t(_mm256_movemask_epi8(none));
+  static constexpr ByteSet set = stopSet(Braces, Brackets);
+  uint32_t stops = byteSetMask32(set, data + at);
   if constexpr (ExternWord) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at));
     const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at + 1));
     const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + at + 2));
     const __m256i x = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('x'));

@@ -2,7 +2,7 @@
 
 #include "clang/Basic/CharInfo.h"
 
-#include <tmmintrin.h>
+#include "core/ByteSets.h"
 
 namespace tarvex {
 
@@ -33,32 +33,26 @@ inline size_t nextStopOneByOne(const char *s, size_t i, size_t end) {
   return i;
 }
 
-/// nextStop sixteen characters at a time while as many are left: a character is a stop
-/// when the bit of its high half in the entry of its low half is set (no stop lies above
-/// 0x7f, where the entry read is 0).
+/// The same characters as a set tested sixteen at a time.
+constexpr ByteSet kStopSet = [] {
+  ByteSet set;
+  for (char c : kStops)
+    set.add(c);
+  return set;
+}();
+
+static_assert([] {
+  for (unsigned c = 0; c < 256; ++c)
+    if (kStopSet.contains(char(c)) != kStopTable[c])
+      return false;
+  return true;
+}());
+
+/// nextStop sixteen characters at a time while as many are left.
 [[gnu::target("ssse3")]] inline size_t nextStopByBlocks(const char *s, size_t i, size_t end) {
-  alignas(16) static constexpr std::array<uint8_t, 16> kByLow = [] {
-    std::array<uint8_t, 16> bits{};
-    for (char c : kStops)
-      bits[uint8_t(c) & 15] |= uint8_t(1u << ((uint8_t(c) >> 4) & 7));
-    return bits;
-  }();
-  alignas(16) static constexpr std::array<uint8_t, 16> kByHigh = [] {
-    std::array<uint8_t, 16> bits{};
-    for (unsigned high = 0; high < 8; ++high)
-      bits[high] = uint8_t(1u << high);
-    return bits;
-  }();
-  const __m128i byLow = _mm_load_si128(reinterpret_cast<const __m128i *>(kByLow.data()));
-  const __m128i byHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(kByHigh.data()));
-  const __m128i lowHalf = _mm_set1_epi8(15), zero = _mm_setzero_si128();
-  for (; i + 16 <= end; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(block, 4), lowHalf);
-    const __m128i bits = _mm_and_si128(_mm_shuffle_epi8(byLow, block), _mm_shuffle_epi8(byHigh, high));
-    if (const unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bits, zero))) ^ 0xffffu)
+  for (; i + 16 <= end; i += 16)
+    if (const uint32_t mask = byteSetMask16(kStopSet, s + i))
       return i + size_t(__builtin_ctz(mask));
-  }
   return nextStopOneByOne(s, i, end);
 }
 
