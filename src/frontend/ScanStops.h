@@ -33,16 +33,25 @@ struct ScanStopSet {
 
 namespace scan_stops {
 
+/// The stops as a set of bytes (without the letters of extern, which are tested as three).
+constexpr ByteSet stopSet(bool braces, bool brackets) {
+  ByteSet set;
+  for (char c : {'"', '#', '\'', '.', '/', '@', '\\'})
+    set.add(c);
+  if (braces || brackets)
+    set.add('{').add('}');
+  if (brackets)
+    for (char c : {'(', ')', '[', ']'})
+      set.add(c);
+  return set;
+}
+
 /// The stops as a table (at every x for the letters of extern).
 constexpr std::array<uint8_t, 256> stopTable(bool braces, bool brackets, bool externWord) {
+  const ByteSet set = stopSet(braces, brackets);
   std::array<uint8_t, 256> t{};
-  for (unsigned char c : {'\\', '/', '#', '"', '\'', '.', '@'})
-    t[c] = 1;
-  if (braces || brackets)
-    t['{'] = t['}'] = 1;
-  if (brackets)
-    for (unsigned char c : {'(', ')', '[', ']'})
-      t[c] = 1;
+  for (unsigned c = 0; c < 256; ++c)
+    t[c] = set.contains(char(c));
   if (externWord)
     t['x'] = 1;
   return t;
@@ -92,19 +101,6 @@ template <bool Braces, bool Brackets, bool ExternWord> uint64_t sse2Stops(const 
 #endif
 
 #if defined(TARVEX_SCAN_STOPS_AVX2)
-/// The stops as a set of bytes (without the letters of extern, which are tested as three).
-constexpr ByteSet stopSet(bool braces, bool brackets) {
-  ByteSet set;
-  for (char c : {'"', '#', '\'', '.', '/', '@', '\\'})
-    set.add(c);
-  if (braces || brackets)
-    set.add('{').add('}');
-  if (brackets)
-    for (char c : {'(', ')', '[', ']'})
-      set.add(c);
-  return set;
-}
-
 /// The stops among the 32 bytes at `at`; two bytes after them are read as well.
 template <bool Braces, bool Brackets, bool ExternWord>
 [[gnu::target("avx2"), gnu::always_inline]] inline uint32_t avx2BlockStops(const char *data, size_t at) {
