@@ -937,8 +937,9 @@ private:
 
   std::string callText(const CallFrame &f) const;
 
-  /// Removes the cells made since `mark` (a called body's variables) and the bindings of
-  /// the declarations in `bound` and of those cells. Storage allocated at `kept` (what
+  /// Removes the cells made since `mark` (a called body's variables and parameters) and
+  /// the bindings of those cells and of the declarations in `bound` (parameters without a
+  /// cell of their own). Storage allocated at `kept` (what
   /// the call returns) outlives the body: its live heap cell comes back as a new cell.
   void endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bound,
                 const clang::Expr *kept = nullptr);

@@ -502,15 +502,17 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
                       ProgressKind::SpecificWalk);
   const size_t mark = state_.cells.size();
   frame->cellMark = mark;
+  // The parameters without a cell of their own; a parameter's own cell ends with the
+  // body's other cells, and its bindings with it.
   llvm::SmallVector<const clang::Decl *, 8> bound;
   for (unsigned i = 0; i < definition->getNumParams(); ++i) {
     const clang::ParmVarDecl *p = definition->getParamDecl(i);
     const clang::Expr *arg = args[i + skip];
     if (verbose_)
       traceParameter(p);
-    bound.push_back(p);
     localScopes_[p] = {scopeDepth_ + 1, branchDepth};
     if (p->getType()->isReferenceType()) {
+      bound.push_back(p);
       ArgumentTarget t;
       argumentTarget(arg, t);
       if (!t.record && t.cells.size() == 1 && !t.address) {
@@ -523,6 +525,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
     }
     int id = addCell(p);
     if (id < 0) {
+      bound.push_back(p);
       cellOf_.erase(p);
       addMemberCells(p, true);
       continue;
@@ -619,9 +622,13 @@ void FunctionWalk::releaseFrame(std::unique_ptr<CallFrame> frame) {
   f.entryBranchDepth = 0;
   f.cellMark = 0;
   f.referenceCells.clear();
+  // The states of the returns of true and of false are written only in a walk that splits
+  // them: other frames hold them as they were made.
+  if (f.splitsReturns) {
+    f.returnsTrue = deadState();
+    f.returnsFalse = deadState();
+  }
   f.splitsReturns = false;
-  f.returnsTrue = deadState();
-  f.returnsFalse = deadState();
   spareFrames_.push_back(std::move(frame));
 }
 
@@ -666,7 +673,8 @@ void FunctionWalk::endCells(size_t mark, llvm::ArrayRef<const clang::Decl *> bou
       memberCellOf_.erase({key, llvm::dyn_cast<clang::FieldDecl>(d)});
     const clang::VarDecl *owner = ownerOf_[id];
     if (owner && owner != erasedOwner) {
-      memberCellsOf_.erase(owner);
+      if (!memberCellsOf_.empty())
+        memberCellsOf_.erase(owner);
       localScopes_.erase(owner);
       erasedOwner = owner;
     }
