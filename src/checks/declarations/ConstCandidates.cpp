@@ -203,123 +203,34 @@ const clang::ExplicitCastExpr *enclosingExplicitCast(LintASTAnalyzer &analyzer) 
   return nullptr;
 }
 
-void noteExpressionUses(LintASTAnalyzer &analyzer, const clang::Expr *e) {
-  // An implicit conversion, the commonest node, is no use of its own.
-  if (llvm::isa<clang::ImplicitCastExpr>(e) || e->isTypeDependent() || e->isValueDependent())
+/// Whether an expression's uses cannot be told before its template is instantiated.
+bool isDependentUse(const clang::Expr *e) { return e->isTypeDependent() || e->isValueDependent(); }
+
+/// A parameter's first use outside a cast to void: it no longer has only such uses.
+void noteParameterUse(LintASTAnalyzer &analyzer, const clang::ParmVarDecl *p) {
+  ConstCandidate &c = candidateOf(p);
+  if (c.usedOutsideVoidCast)
     return;
-  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
-    if (u->isIncrementDecrementOp())
-      markTargetModified(buildUseTarget(u->getSubExpr()));
+  const clang::ExplicitCastExpr *cast = enclosingExplicitCast(analyzer);
+  if (cast && cast->getTypeAsWritten()->isVoidType())
     return;
-  }
-  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
-    if (!b->isAssignmentOp())
-      return;
-    markTargetModified(buildUseTarget(b->getLHS()));
-    if (isPointerToNonConst(b->getLHS()->getType()) &&
-        b->getRHS()->getType().getCanonicalType()->isPointerType())
-      markTargetEscaped(buildUseTarget(b->getRHS()));
-    return;
-  }
-  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e)) {
-    for (const clang::Expr *arg : call->arguments())
-      noteArgument(arg);
-    if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
-      const clang::CXXMethodDecl *method = member->getMethodDecl();
-      if (method && !method->isConst()) {
-        const clang::Expr *object = member->getImplicitObjectArgument();
-        UseTarget t = buildUseTarget(object);
-        if (object && object->getType()->isPointerType() && t.var && t.level == 0)
-          t.level = 2;
-        markTargetModified(t);
-      }
-    }
-    return;
-  }
-  if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(e)) {
-    for (const clang::Expr *arg : construct->arguments())
-      noteArgument(arg);
-    return;
-  }
-  if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(e)) {
-    for (const clang::Expr *init : list->inits())
-      if (init)
-        noteArgument(init);
-    return;
-  }
-  if (const auto *n = llvm::dyn_cast<clang::CXXNewExpr>(e)) {
-    for (const clang::Expr *arg : n->placement_arguments())
-      if (isPointerToNonConst(arg->getType()))
-        markTargetEscaped(buildUseTarget(arg));
-    return;
-  }
-  if (const auto *d = llvm::dyn_cast<clang::CXXDeleteExpr>(e)) {
-    if (isPointerToNonConst(d->getArgument()->getType()))
-      markTargetDeleted(buildUseTarget(d->getArgument()));
-    return;
-  }
-  if (const auto *atomic = llvm::dyn_cast<clang::AtomicExpr>(e)) {
-    for (const clang::Stmt *child : atomic->children()) {
-      const auto *sub = llvm::dyn_cast_or_null<clang::Expr>(child);
-      if (!sub || !isPointerToNonConst(sub->getType()))
-        continue;
-      UseTarget t = buildUseTarget(sub);
-      if (t.var && t.level == 1) {
-        t.level = 0;
-        markTargetModified(t);
-      } else {
-        markTargetEscaped(t);
-      }
-    }
-    return;
-  }
-  if (const auto *cast = llvm::dyn_cast<clang::ExplicitCastExpr>(e)) {
-    if (!cast->getTypeAsWritten()->isVoidType())
-      return;
-    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(cast->getSubExpr()));
-    const auto *p = ref ? llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()) : nullptr;
-    if (!p)
-      return;
-    ConstCandidate &c = candidateOf(p);
-    if (c.voidCastSeen)
-      return;
-    c.voidCastSeen = true;
-    const LintContext &context = currentContext();
-    if (!c.usedOutsideVoidCast && !context.isOn(Flag::sm) && context.isOn(Flag::cv))
-      c.onlyVoidCastUse = true;
-    return;
-  }
-  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
-    const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl());
-    if (!p)
-      return;
-    ConstCandidate &c = candidateOf(p);
-    if (c.usedOutsideVoidCast)
-      return;
-    const clang::ExplicitCastExpr *cast = enclosingExplicitCast(analyzer);
-    if (cast && cast->getTypeAsWritten()->isVoidType())
-      return;
-    c.usedOutsideVoidCast = true;
-    c.onlyVoidCastUse = false;
-  }
+  c.usedOutsideVoidCast = true;
+  c.onlyVoidCastUse = false;
 }
 
-void noteStatementUses(const clang::Stmt *s) {
-  if (const auto *r = llvm::dyn_cast<clang::ReturnStmt>(s)) {
-    const clang::Expr *value = r->getRetValue();
-    if (!value)
-      return;
-    if (isNonConstGlvalue(value))
-      markTargetModified(buildUseTarget(value));
-    if (isPointerToNonConst(value->getType()))
-      markTargetEscaped(buildUseTarget(value));
+/// A parameter cast to void: unless it is used otherwise, the cast is all its use.
+void noteVoidCastOfParameter(const clang::ParmVarDecl *p) {
+  ConstCandidate &c = candidateOf(p);
+  if (c.voidCastSeen)
     return;
-  }
-  const clang::DeclStmt *declarations = llvm::dyn_cast<clang::DeclStmt>(s);
-  if (const auto *range = llvm::dyn_cast<clang::CXXForRangeStmt>(s))
-    declarations = range->getLoopVarStmt();
-  if (!declarations)
-    return;
+  c.voidCastSeen = true;
+  const LintContext &context = currentContext();
+  if (!c.usedOutsideVoidCast && !context.isOn(Flag::sm) && context.isOn(Flag::cv))
+    c.onlyVoidCastUse = true;
+}
+
+/// The initializers of the variables a declaration statement declares.
+void noteDeclarationUses(const clang::DeclStmt *declarations) {
   for (const clang::Decl *d : declarations->decls())
     if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d); v && !v->getType()->isDependentType())
       noteVariableInitializerUses(v);
@@ -442,11 +353,116 @@ void RecordConstCandidate(LintASTAnalyzer &, const clang::VarDecl *v) {
     c.cheapToPassByValue = true;
 }
 
-void NoteConstUses(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
-  if (const auto *e = llvm::dyn_cast<clang::Expr>(s))
-    noteExpressionUses(analyzer, e);
-  else
-    noteStatementUses(s);
+// The uses that may modify a variable or what it designates, each from the node class
+// that makes it: the other nodes, most of them, reach none of these recorders.
+
+void NoteConstUses(LintASTAnalyzer &, const clang::UnaryOperator *u) {
+  if (!isDependentUse(u) && u->isIncrementDecrementOp())
+    markTargetModified(buildUseTarget(u->getSubExpr()));
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::BinaryOperator *b) {
+  if (isDependentUse(b) || !b->isAssignmentOp())
+    return;
+  markTargetModified(buildUseTarget(b->getLHS()));
+  if (isPointerToNonConst(b->getLHS()->getType()) && b->getRHS()->getType().getCanonicalType()->isPointerType())
+    markTargetEscaped(buildUseTarget(b->getRHS()));
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::CallExpr *call) {
+  if (isDependentUse(call))
+    return;
+  for (const clang::Expr *arg : call->arguments())
+    noteArgument(arg);
+  if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
+    const clang::CXXMethodDecl *method = member->getMethodDecl();
+    if (method && !method->isConst()) {
+      const clang::Expr *object = member->getImplicitObjectArgument();
+      UseTarget t = buildUseTarget(object);
+      if (object && object->getType()->isPointerType() && t.var && t.level == 0)
+        t.level = 2;
+      markTargetModified(t);
+    }
+  }
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::CXXConstructExpr *construct) {
+  if (isDependentUse(construct))
+    return;
+  for (const clang::Expr *arg : construct->arguments())
+    noteArgument(arg);
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::InitListExpr *list) {
+  if (isDependentUse(list))
+    return;
+  for (const clang::Expr *init : list->inits())
+    if (init)
+      noteArgument(init);
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::CXXNewExpr *n) {
+  if (isDependentUse(n))
+    return;
+  for (const clang::Expr *arg : n->placement_arguments())
+    if (isPointerToNonConst(arg->getType()))
+      markTargetEscaped(buildUseTarget(arg));
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::CXXDeleteExpr *d) {
+  if (!isDependentUse(d) && isPointerToNonConst(d->getArgument()->getType()))
+    markTargetDeleted(buildUseTarget(d->getArgument()));
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::AtomicExpr *atomic) {
+  if (isDependentUse(atomic))
+    return;
+  for (const clang::Stmt *child : atomic->children()) {
+    const auto *sub = llvm::dyn_cast_or_null<clang::Expr>(child);
+    if (!sub || !isPointerToNonConst(sub->getType()))
+      continue;
+    UseTarget t = buildUseTarget(sub);
+    if (t.var && t.level == 1) {
+      t.level = 0;
+      markTargetModified(t);
+    } else {
+      markTargetEscaped(t);
+    }
+  }
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::ExplicitCastExpr *cast) {
+  if (isDependentUse(cast) || !cast->getTypeAsWritten()->isVoidType())
+    return;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(cast->getSubExpr()));
+  if (const auto *p = ref ? llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()) : nullptr)
+    noteVoidCastOfParameter(p);
+}
+
+void NoteConstUses(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
+  if (isDependentUse(ref))
+    return;
+  if (const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()))
+    noteParameterUse(analyzer, p);
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::ReturnStmt *r) {
+  const clang::Expr *value = r->getRetValue();
+  if (!value)
+    return;
+  if (isNonConstGlvalue(value))
+    markTargetModified(buildUseTarget(value));
+  if (isPointerToNonConst(value->getType()))
+    markTargetEscaped(buildUseTarget(value));
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::DeclStmt *declarations) {
+  noteDeclarationUses(declarations);
+}
+
+void NoteConstUses(LintASTAnalyzer &, const clang::CXXForRangeStmt *range) {
+  if (const clang::DeclStmt *declarations = range->getLoopVarStmt())
+    noteDeclarationUses(declarations);
 }
 
 void NoteConstructorInitializerUses(LintASTAnalyzer &, const clang::CXXConstructorDecl *ctor) {

@@ -97,7 +97,7 @@ TEST(CheckRegistry, StatementChecksKeepTheirRanksAmongTheStatementSlots) {
   EXPECT_FALSE(r.slots()[precedence].statementsOnly);
   EXPECT_GT(precedence, r.find(Hook::Stmt, "CheckHighestOperationSideEffects"));
   EXPECT_LT(precedence, r.find(Hook::Stmt, "CheckStatementSideEffects"));
-  EXPECT_FALSE(r.slots()[r.find(Hook::Stmt, "NoteConstUses")].statementsOnly);
+  EXPECT_FALSE(r.slots()[r.find(Hook::CallExpr, "NoteConstUses")].statementsOnly);
 }
 
 TEST(CheckRegistry, InstantiatedFieldsReachOnlyTheSignednessOfBitfields) {
