@@ -20,7 +20,7 @@
 #include "clang/AST/StmtCXX.h"
 #include "clang/Basic/SourceManager.h"
 
-#include <deque>
+#include "llvm/ADT/SmallVector.h"
 
 namespace tarvex {
 
@@ -40,6 +40,8 @@ struct ScopeRecord {
 /// barrier that hides the records below it.
 class ControlFlowState {
 public:
+  /// Used at its top only: a few entries deep in any function, and no allocation for them.
+  using ScopeStack = llvm::SmallVector<ScopeRecord *, 8>;
   enum Stack { Break, Continue, Exit };
 
   void pushBarriers(bool onBreak, bool onContinue, bool onExit) {
@@ -76,17 +78,17 @@ public:
   }
   /// The record on top of a stack, or null when it is empty or its top is a barrier.
   ScopeRecord *top(Stack which) { return top(stacks_[which]); }
-  std::deque<ScopeRecord *> &stack(Stack which) { return stacks_[which]; }
+  ScopeStack &stack(Stack which) { return stacks_[which]; }
 
 private:
-  static ScopeRecord *top(std::deque<ScopeRecord *> &stack) {
+  static ScopeRecord *top(ScopeStack &stack) {
     return stack.empty() ? nullptr : stack.back();
   }
-  static void popBarrier(std::deque<ScopeRecord *> &stack) {
+  static void popBarrier(ScopeStack &stack) {
     TRVX_CHECK(!stack.empty() && stack.back() == nullptr);
     stack.pop_back();
   }
-  std::deque<ScopeRecord *> stacks_[3];
+  ScopeStack stacks_[3];
 };
 
 class ControlFlowWalk {
