@@ -139,7 +139,8 @@ void CheckIdentifierLimits(LintASTAnalyzer &analyzer, const clang::NamedDecl *d)
   if (d->isImplicit() || !d->getDeclName().isIdentifier() || !d->getIdentifier())
     return;
   uint64_t length = d->getName().size();
-  if (llvm::isa<clang::FunctionDecl, clang::VarDecl>(d)) {
+  // A parameter, the commonest named declaration, has no linkage: it is not asked.
+  if (llvm::isa<clang::FunctionDecl, clang::VarDecl>(d) && !llvm::isa<clang::ParmVarDecl>(d)) {
     clang::Linkage linkage = d->getFormalLinkage();
     if (linkage == clang::Linkage::External || linkage == clang::Linkage::Module ||
         linkage == clang::Linkage::VisibleNone) {

@@ -79,3 +79,9 @@ const char *text = "ab" "cd";
 // CHECK: {{^}}translation-limits.c:[[@LINE-1]]:19: info 793: ANSI/ISO minimum translation limit of 3 'characters in a string literal' exceeded, processing is unaffected{{$}}
 int call(void) { third_ext(1, 2, 3); return TWO(1, 2) + LONGMACRONAME + internal_long_name; }
 // CHECK: {{^}}translation-limits.c:[[@LINE-1]]:17: info 793: ANSI/ISO minimum translation limit of 2 'function arguments' exceeded, processing is unaffected{{$}}
+// A parameter has no linkage, in a declarator at file scope as well: its name counts
+// against the internal limit, not the external one, and is no external identifier.
+void (*handler)(int callback_argument);
+// CHECK: {{^}}translation-limits.c:[[@LINE-1]]:20: info 793: ANSI/ISO minimum translation limit of 12 'significant characters in an internal identifier' exceeded, processing is unaffected{{$}}
+int take(int long_parameter) { return long_parameter; }
+// CHECK: {{^}}translation-limits.c:[[@LINE-1]]:13: info 793: ANSI/ISO minimum translation limit of 12 'significant characters in an internal identifier' exceeded, processing is unaffected{{$}}
