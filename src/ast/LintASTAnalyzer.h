@@ -218,8 +218,11 @@ public:
   int sizeofOnPath = 0;
   /// How many asm statements stand on `walkPath` above its innermost null entry.
   int asmOnPath = 0;
-  /// The first location of the declaration group whose specifiers were read last.
+  /// The first location of the declaration group whose specifiers were read last, and the
+  /// text of the file they were read from.
   clang::SourceLocation lastSpecifierScan;
+  clang::FileID specifierScanFile;
+  llvm::StringRef specifierScanText;
   /// The start of the last declaration group whose first comma was reported.
   clang::SourceLocation lastDeclaratorGroup;
   /// Messages issued once per location (a template's code is met again in its

@@ -35,6 +35,24 @@ constexpr llvm::StringLiteral kStorageAndNonTypeKeywords[] = {
 
 bool isWordCharacter(char c) { return llvm::isAlnum(c) || c == '_'; }
 
+/// A bit for each length that one of those keywords has: a word of another length is none.
+constexpr uint32_t keywordLengths() {
+  uint32_t bits = 0;
+  for (llvm::StringRef keyword : kStorageAndNonTypeKeywords)
+    bits |= uint32_t(1) << keyword.size();
+  return bits;
+}
+constexpr uint32_t kKeywordLengths = keywordLengths();
+
+bool isStorageOrNonTypeKeyword(llvm::StringRef word) {
+  if (word.size() >= 32 || !((kKeywordLengths >> word.size()) & 1))
+    return false;
+  for (llvm::StringRef keyword : kStorageAndNonTypeKeywords)
+    if (word == keyword)
+      return true;
+  return false;
+}
+
 /// Whether `text` may hold such a keyword: one of its words (runs of letters, digits and
 /// underscores, wherever they stand) is one, leading and trailing underscores aside, or it
 /// holds a line splice or trigraph that may join one. False proves that no token of the
@@ -51,13 +69,14 @@ bool mayHoldStorageOrNonTypeKeyword(llvm::StringRef text) {
     size_t end = i;
     while (end < n && isWordCharacter(text[end]))
       ++end;
-    llvm::StringRef word = text.slice(i, end).trim('_');
+    size_t first = i, last = end;
     i = end;
-    if (word.size() < 4 || word.size() > 12)
-      continue;
-    for (llvm::StringRef keyword : kStorageAndNonTypeKeywords)
-      if (word == keyword)
-        return true;
+    while (first < last && text[first] == '_')
+      ++first;
+    while (last > first && text[last - 1] == '_')
+      --last;
+    if (isStorageOrNonTypeKeyword(text.slice(first, last)))
+      return true;
   }
   return false;
 }
@@ -100,10 +119,7 @@ public:
   SpecifierScan(LintASTAnalyzer &analyzer, const clang::Decl *decl, clang::SourceLocation begin,
                 clang::SourceLocation name)
       : analyzer_(analyzer), sm_(*analyzer.sourceManager),
-        pp_(analyzer.compilerInstance->getPreprocessor()), begin_(begin), name_(name) {
-    findTypedefName(decl);
-    findMainExemptions(decl);
-  }
+        pp_(analyzer.compilerInstance->getPreprocessor()), decl_(decl), begin_(begin), name_(name) {}
 
   void run() {
     if (!begin_.isFileID() || !name_.isFileID())
@@ -112,9 +128,15 @@ public:
     auto [nameFile, nameOffset] = sm_.getDecomposedLoc(name_);
     if (file != nameFile || nameOffset <= beginOffset || nameOffset - beginOffset > kMaxSpecifierText)
       return;
-    bool invalid = false;
-    llvm::StringRef buffer = sm_.getBufferData(file, &invalid);
-    if (invalid)
+    // The declarations of a unit stand mostly in one file: its text is found once.
+    if (file != analyzer_.specifierScanFile || analyzer_.specifierScanFile.isInvalid()) {
+      bool invalid = false;
+      llvm::StringRef text = sm_.getBufferData(file, &invalid);
+      analyzer_.specifierScanFile = file;
+      analyzer_.specifierScanText = invalid ? llvm::StringRef() : text;
+    }
+    const llvm::StringRef buffer = analyzer_.specifierScanText;
+    if (buffer.data() == nullptr)
       return;
     // With only the storage-class and non-type messages issuable, a text without their
     // keywords has nothing to report: it is not lexed.
@@ -138,6 +160,9 @@ public:
       }
       tokens.push_back(tok);
     }
+    // What the checks compare the tokens with is found only for a text they read.
+    findTypedefName(decl_);
+    findMainExemptions(decl_);
     check(tokens);
   }
 
@@ -372,6 +397,7 @@ private:
   LintASTAnalyzer &analyzer_;
   const clang::SourceManager &sm_;
   clang::Preprocessor &pp_;
+  const clang::Decl *decl_;
   clang::SourceLocation begin_, name_;
   clang::SourceLocation typedefNameLoc_;
   clang::QualType typedefType_;
