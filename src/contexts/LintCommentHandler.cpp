@@ -79,14 +79,8 @@ public:
       currentLint().contextManager().endUnit(unitId_);
   }
   void EndOfMainFile() override { currentLint().contextManager().selectUnitStart(unitId_); }
-  /// A diagnostic pragma may make the text after it differ from the text before, and an
-  /// imported module brings the diagnostic states it was built with: the front end's
-  /// warnings mapped off where the unit began are mapped on again at the first of either.
-  void PragmaDiagnosticPush(clang::SourceLocation, llvm::StringRef) override { restoreQuietWarnings(); }
-  void PragmaDiagnosticPop(clang::SourceLocation, llvm::StringRef) override { restoreQuietWarnings(); }
-  void PragmaDiagnostic(clang::SourceLocation, llvm::StringRef, clang::diag::Severity, llvm::StringRef) override {
-    restoreQuietWarnings();
-  }
+  /// An imported module brings the diagnostic states it was built with: the front end's
+  /// warnings mapped off where the unit began are mapped on again at the first import.
   void moduleImport(clang::SourceLocation, clang::ModuleIdPath, const clang::Module *) override {
     restoreQuietWarnings();
   }

@@ -419,6 +419,13 @@ void quietUnissuableWarnings(clang::CompilerInstance &ci) {
     if (diags.getDiagnosticLevel(id, clang::SourceLocation()) != clang::DiagnosticsEngine::Warning)
       continue;
     clang::DiagnosticMapping &mapping = state->getOrAddMapping(id);
+    // A diagnostic pragma that maps the warning reads two things of the mapping it
+    // replaces: whether that one gives an error (the mapping off does not, nor the one it
+    // stands for, which gives a warning) and the flag that keeps the warning from
+    // becoming an error, which it carries over. The mapping off does not carry that flag,
+    // so a warning that has it stays on.
+    if (mapping.hasNoWarningAsError())
+      continue;
     record->ids.push_back(id);
     record->before.push_back(mapping);
     mapping = kOff;

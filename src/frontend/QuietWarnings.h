@@ -2,9 +2,12 @@
 // engine before the parse: clang then neither builds them nor runs the analyses that only
 // they need (the control-flow graph of a function for a missing return, among others).
 // The first point that may change what can be issued (a lint comment of the unit or its
-// headers, a diagnostic pragma) maps them on again in every diagnostic state of the unit,
-// so that what clang reports from then on, and what it reports later about earlier text,
-// is what it would have reported had they never been off.
+// headers, a module import) maps them on again in every diagnostic state of the unit, so
+// that what clang reports from then on, and what it reports later about earlier text, is
+// what it would have reported had they never been off. A diagnostic pragma changes
+// nothing that can be issued: the states it makes are copies that keep them off, except
+// those it maps itself, and what it reads of a mapping it replaces is the same for the
+// mapping off as for the one it stands for (see `quietUnissuableWarnings`).
 #pragma once
 
 namespace clang {
@@ -22,15 +25,18 @@ bool readsSerializedStates(clang::CompilerInstance &ci);
 /// under the options in force where the unit begins, nor that of the one record the
 /// rewriter may issue in its place: suppressed (a library region issues only what passes
 /// there and in its own set) and named by no '+' parameter pattern, or without a message
-/// number (the diagnostic hook drops those). Leaves everything on when a hook action is
-/// defined, under ^G and the value-tracking debugger, for a unit that reads a precompiled header or modules, and while a
-/// module interface is built. Call after the unit began and before its semantic analysis
-/// is created; `endQuietWarnings` closes the record.
+/// number (the diagnostic hook drops those). A warning whose mapping keeps it from becoming
+/// an error stays on (a diagnostic pragma carries that over). Leaves everything on when a
+/// hook action is defined, under ^G and the value-tracking debugger, for a unit that reads
+/// a precompiled header or modules, and while a module interface is built. Call after the
+/// unit began and before its semantic analysis is created; `endQuietWarnings` closes the
+/// record.
 void quietUnissuableWarnings(clang::CompilerInstance &ci);
 
 /// Maps the warnings of the thread's open record on again (nothing when none is open or
-/// they are on); called at each lint comment, diagnostic pragma and module import: in every diagnostic state the unit's pragmas made from the state they
-/// were mapped off in, except where a pragma itself set the warning.
+/// they are on); called at each lint comment and module import: in every diagnostic state
+/// the unit's pragmas made from the state they were mapped off in, except where a pragma
+/// itself set the warning.
 void restoreQuietWarnings();
 
 /// Spares the front end, in a C unit of `ci`, the control-flow graph it builds to look for a

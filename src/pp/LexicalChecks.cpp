@@ -307,10 +307,15 @@ public:
       finishStringRun();
     if (tokenClass < OtherLiteral)
       return;
+    // While the literal checks are quiet only a string literal needs its spelling, for
+    // its run; the spelling of a token from a macro is a walk through the expansions.
+    const bool check = !literalsQuiet();
+    if (!stringToken && !check)
+      return;
     clang::SourceLocation spelling = sm_.getSpellingLoc(token.getLocation());
     if (stringToken)
       stringRun_.push_back({spelling, token.getKind()});
-    if (!literalsQuiet())
+    if (check)
       checkLiteral(token, spelling);
   }
 
