@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ libclang-19-dev libclang-cpp19-dev llvm-19-dev llvm-19-tools clang-19
       libpcre2-dev libgtest-dev libbenchmark-dev python3 libclang-rt-19-dev)
-optional=(ccache lld)
+optional=(ccache lld libmimalloc-dev)
 missing=()
 for p in "${pkgs[@]}" "${optional[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

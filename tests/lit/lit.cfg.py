@@ -19,3 +19,6 @@ config.substitutions.append(("%inputs", os.path.join(config.test_source_root, "I
 # The host configuration the build generates from the installed clang, and that clang.
 config.substitutions.append(("%hostlnt", config.tarvex_host_lnt))
 config.substitutions.append(("%hostcc", config.tarvex_host_clang))
+# The program was linked with the mimalloc allocator (CMake option TARVEX_MIMALLOC).
+if config.tarvex_mimalloc.upper() in ("ON", "TRUE", "1", "YES"):
+    config.available_features.add("mimalloc")
