@@ -466,7 +466,10 @@ private:
   /// The literals of the directive whose name or '#' is at `begin` (up to the end of its
   /// line), read from the original text: the preprocessor hands these tokens to no one.
   void checkDirectiveLiterals(clang::SourceLocation begin) {
-    if (begin.isInvalid() || !begin.isFileID())
+    // With both kinds of check quiet the directive is not lexed again: the scan would only
+    // note how far it was asked to go, which the tokens and comments after the line take
+    // it past before any lint comment lets its messages out.
+    if (begin.isInvalid() || !begin.isFileID() || (quiet() && literalsQuiet()))
       return;
     std::pair<clang::FileID, unsigned> d = sm_.getDecomposedLoc(begin);
     FileScan *scan = scanOf(d.first);
