@@ -26,6 +26,13 @@ ExprValue FunctionWalk::intValue(const llvm::APSInt &v) {
   return r;
 }
 
+ExprValue FunctionWalk::wordValue(unsigned width, bool isUnsigned, uint64_t bits) {
+  ExprValue r;
+  r.kind = CellKind::Integer;
+  r.interval.emplace(width, isUnsigned, bits, bits);
+  return r;
+}
+
 ExprValue FunctionWalk::unknownOf(clang::QualType t) {
   ExprValue r;
   if (isIntegerLike(t)) {
@@ -145,12 +152,18 @@ ExprValue FunctionWalk::walkExpr(const clang::Expr *e) {
 
 ExprValue FunctionWalk::literalValue(const clang::Expr *e) {
   // An integer literal's own value: evaluating it as a constant expression costs far more.
-  if (llvm::isa<clang::IntegerLiteral>(e))
-    if (clang::QualType t = e->getType(); isIntegerLike(t)) {
-      const llvm::APInt &v = llvm::cast<clang::IntegerLiteral>(e)->getValue();
+  if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e)) {
+    clang::QualType t = e->getType();
+    // Of a built-in type (as most are) it is an integer exactly when the kind is one; its
+    // bits, one word of them at most, make both bounds in place.
+    const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(t->getCanonicalTypeInternal().getTypePtr());
+    if (builtin ? builtin->isInteger() : isIntegerLike(t)) {
+      const llvm::APInt &v = literal->getValue();
       if (v.getBitWidth() == intWidth(t))
-        return intValue(llvm::APSInt(v, unsignedType(t)));
+        return v.getBitWidth() > 64 ? intValue(llvm::APSInt(v, unsignedType(t)))
+                                    : wordValue(v.getBitWidth(), unsignedType(t), v.getZExtValue());
     }
+  }
   if (isIntegerLike(e->getType()))
     if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
       return intValue(*v);

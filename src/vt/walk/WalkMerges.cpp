@@ -136,7 +136,7 @@ template <typename T> T keptDesignation(const Cell &target, const Cell &source, 
 }
 
 /// The kind of storage a pointer designates, numbered as `MergedStorage::own`.
-uint8_t designatedStorage(const Cell &c) {
+inline uint8_t designatedStorage(const Cell &c) {
   if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull)
     return 0;
   if (c.allocation && c.allocator != Allocator::None)
@@ -272,7 +272,8 @@ bool sameCell(const Cell &a, const Cell &b) {
 
 void mergeCell(Cell &target, const Cell &source) {
   const uint8_t ownT = designatedStorage(target), ownS = designatedStorage(source);
-  const StorageSite siteT = designatedSite(target);
+  // The first path's site matters only where both paths designate storage of known kinds.
+  const StorageSite siteT = ownT && ownS ? designatedSite(target) : StorageSite();
   if (target.file != source.file)
     target.file = currentFiles ? currentFiles->merge(target.file, source.file) : 0;
   if (target.real != source.real)
@@ -346,9 +347,11 @@ void mergeCell(Cell &target, const Cell &source) {
     return;
   }
   // A pointer null on one path keeps the buffer it points into on the other.
+  // Buffers in one box (none on either path, as for integers) merge to themselves.
   if (target.kind == CellKind::Null && !target.buffer && source.kind != CellKind::Null)
     target.buffer = source.buffer;
-  else if (source.kind != CellKind::Null || source.buffer || target.kind == CellKind::Null)
+  else if ((source.kind != CellKind::Null || source.buffer || target.kind == CellKind::Null) &&
+           !target.buffer.sameBox(source.buffer))
     target.buffer = mergeBuffers(target.buffer, source.buffer);
   if (target.kind == source.kind) {
     if (target.kind == CellKind::Integer) {
@@ -382,7 +385,9 @@ void mergeInto(State &target, const State &source) {
     target = source;
     return;
   }
-  target.locks.join(source.locks);
+  // Without the thread analysis every path holds the locks of no lock taken.
+  if (pathLocksFollowed)
+    target.locks.join(source.locks);
   mergeArrayEnds(target, source);
   // Cell numbers are never reused; a cell made on one path only keeps that path's value
   // (its variable is out of scope where the paths meet).
