@@ -753,6 +753,10 @@ private:
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
 
   ExprValue walkCast(const clang::CastExpr *c);
+  /// An array or function designator decayed to a pointer.
+  ExprValue decayedPointer(const clang::CastExpr *c);
+  /// A pointer converted to another pointer type, or to a truth value.
+  ExprValue pointerCast(const clang::CastExpr *c);
   /// The value read from cell `id` by the read of `sub`.
   ExprValue readValue(int id, const clang::Expr *sub);
   /// An integral conversion, or one to bool.

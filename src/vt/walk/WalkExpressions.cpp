@@ -576,6 +576,92 @@ bool FunctionWalk::namesProbeType(const clang::ASTContext &ast) {
   return names.find("__vt_alert") != names.end() || names.find("__vt_assert") != names.end();
 }
 
+ExprValue FunctionWalk::decayedPointer(const clang::CastExpr *c) {
+  const clang::Expr *sub = c->getSubExpr();
+  walkExpr(sub);
+  // One value made in place for every answer: these decays are among the commonest nodes.
+  ExprValue r;
+  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(sub))) {
+    if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
+      r.kind = CellKind::NonNull;
+      r.buffer = keptArrayBuffer(sub->getType(), c->getType());
+      NamedStorage named = namedStorage(sub);
+      r.pointee = named.local;
+      r.fixedStorage = named.fixed;
+      r.staticPointee = named.object;
+      if (r.buffer && r.pointee && !state_.arrayEnds.empty())
+        r.buffer->nul = arrayStringEnd(r.pointee);
+      if (c->getCastKind() == clang::CK_FunctionToPointerDecay)
+        r.member = memberLocator(ref->getDecl());
+    }
+    return r;
+  }
+  if (const auto *literal = llvm::dyn_cast<clang::StringLiteral>(ignoreParens(sub))) {
+    r.kind = CellKind::NonNull;
+    r.buffer = arrayBuffer(sub->getType(), c->getType());
+    r.fixedStorage = FixedStorage::Static;
+    r.site = static_cast<const clang::Expr *>(literal);
+    // A literal's string ends with its last element.
+    if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
+      r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);
+    // The debugger names the literal's storage by the tag of a cell of its own.
+    if (r.buffer && currentContext().isOn(Flag::vd) && literalCell(literal) >= 0)
+      r.buffer->literal = literal;
+  }
+  return r;
+}
+
+ExprValue FunctionWalk::pointerCast(const clang::CastExpr *c) {
+  const clang::Expr *sub = c->getSubExpr();
+  // The operand's value becomes the answer in place (the commonest case keeps it).
+  ExprValue v = walkExpr(sub);
+  if (c->getCastKind() == clang::CK_BitCast &&
+      (v.kind == CellKind::Null || v.kind == CellKind::NonNull || v.kind == CellKind::MaybeNull)) {
+    // Another element type: the offset stays, steps and accesses change size.
+    // To void (moved byte by byte as a GNU extension): still the same place.
+    // An object larger than the whole array cannot fit in it (a pointer to one variable
+    // is the variable's, whatever its type says).
+    if (int64_t element = elementSize(c->getType());
+        v.buffer && !v.buffer->single && !isVoidPointer(c->getType()) && element > v.buffer->size.max &&
+        element < INT32_MAX && generalWalk() && !state_.dead)
+    {
+      report(c->getExprLoc(), c, diag::allocated_area_not_large_enough_for_pointer)
+          << static_cast<int>(element) << sizeText(v.buffer->size);
+      // A conversion from a pointer: the area it points to is too small. The check of
+      // explicit casts gives 826 already where the written operand points to a smaller
+      // type.
+      if (sub->getType()->isPointerType() && !smallerPointeeWritten(c))
+        report(c->getExprLoc(), c, diag::pointee_source_too_small);
+    }
+    // Storage seen as elements of another type keeps its size and offset in bytes. The
+    // address of one variable seen as void * still designates it: it cannot be read as
+    // another type until it is converted again.
+    if (int64_t element = isVoidPointer(c->getType()) ? 1 : elementSize(c->getType());
+        v.buffer && element != v.buffer->elementSize &&
+        !(v.buffer->single && isVoidPointer(c->getType()) && v.buffer->offset.isZero() == TriState::Yes)) {
+      if (!v.buffer->single && element > 0)
+        v.buffer->elementSize = element;
+      else
+        v.buffer.reset();
+    }
+    return v;
+  }
+  if (c->getCastKind() == clang::CK_PointerToBoolean && isIntegerLike(c->getType())) {
+    TriState t = truth(v);
+    v = ExprValue();
+    v.kind = CellKind::Integer;
+    v.interval = convertInterval(triStateInterval(t), intWidth(c->getType()),
+                                 unsignedType(c->getType()));
+    return v;
+  }
+  // Still the pointer read from a variable: what is done to it (free) reaches there.
+  const int source = v.source;
+  v = unknownOf(c->getType());
+  if (c->getCastKind() == clang::CK_BitCast)
+    v.source = source;
+  return v;
+}
+
 ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   const clang::Expr *sub = c->getSubExpr();
   // The debug probe: (__vt_alert)e prints e's value.
@@ -670,85 +756,10 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   }
   case clang::CK_ArrayToPointerDecay:
   case clang::CK_FunctionToPointerDecay:
-    walkExpr(sub);
-    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(sub)))
-      if (llvm::isa<clang::VarDecl, clang::FunctionDecl>(ref->getDecl())) {
-        ExprValue r = nonNull();
-        r.buffer = keptArrayBuffer(sub->getType(), c->getType());
-        NamedStorage named = namedStorage(sub);
-        r.pointee = named.local;
-        r.fixedStorage = named.fixed;
-        r.staticPointee = named.object;
-        if (r.buffer && r.pointee && !state_.arrayEnds.empty())
-          r.buffer->nul = arrayStringEnd(r.pointee);
-        if (c->getCastKind() == clang::CK_FunctionToPointerDecay)
-          r.member = memberLocator(ref->getDecl());
-        return r;
-      }
-    if (llvm::isa<clang::StringLiteral>(ignoreParens(sub))) {
-      ExprValue r = nonNull();
-      r.buffer = arrayBuffer(sub->getType(), c->getType());
-      r.fixedStorage = FixedStorage::Static;
-      r.site = ignoreParens(sub);
-      // A literal's string ends with its last element.
-      if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
-        r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);
-      // The debugger names the literal's storage by the tag of a cell of its own.
-      if (r.buffer && currentContext().isOn(Flag::vd) &&
-          literalCell(llvm::cast<clang::StringLiteral>(ignoreParens(sub))) >= 0)
-        r.buffer->literal = llvm::cast<clang::StringLiteral>(ignoreParens(sub));
-      return r;
-    }
-    return {};
+    return decayedPointer(c);
   case clang::CK_BitCast:
-  case clang::CK_PointerToBoolean: {
-    ExprValue v = walkExpr(sub);
-    if (c->getCastKind() == clang::CK_BitCast &&
-        (v.kind == CellKind::Null || v.kind == CellKind::NonNull ||
-         v.kind == CellKind::MaybeNull)) {
-      // Another element type: the offset stays, steps and accesses change size.
-      // To void (moved byte by byte as a GNU extension): still the same place.
-      // An object larger than the whole array cannot fit in it (a pointer to one variable
-      // is the variable's, whatever its type says).
-      if (int64_t element = elementSize(c->getType());
-          v.buffer && !v.buffer->single && !isVoidPointer(c->getType()) && element > v.buffer->size.max &&
-          element < INT32_MAX && generalWalk() && !state_.dead)
-      {
-        report(c->getExprLoc(), c, diag::allocated_area_not_large_enough_for_pointer)
-            << static_cast<int>(element) << sizeText(v.buffer->size);
-        // A conversion from a pointer: the area it points to is too small. The check of
-        // explicit casts gives 826 already where the written operand points to a smaller
-        // type.
-        if (sub->getType()->isPointerType() && !smallerPointeeWritten(c))
-          report(c->getExprLoc(), c, diag::pointee_source_too_small);
-      }
-      // Storage seen as elements of another type keeps its size and offset in bytes. The
-      // address of one variable seen as void * still designates it: it cannot be read as
-      // another type until it is converted again.
-      if (int64_t element = isVoidPointer(c->getType()) ? 1 : elementSize(c->getType());
-          v.buffer && element != v.buffer->elementSize &&
-          !(v.buffer->single && isVoidPointer(c->getType()) && v.buffer->offset.isZero() == TriState::Yes)) {
-        if (!v.buffer->single && element > 0)
-          v.buffer->elementSize = element;
-        else
-          v.buffer.reset();
-      }
-      return v;
-    }
-    if (c->getCastKind() == clang::CK_PointerToBoolean && isIntegerLike(c->getType())) {
-      TriState t = truth(v);
-      ExprValue r;
-      r.kind = CellKind::Integer;
-      r.interval = convertInterval(triStateInterval(t), intWidth(c->getType()),
-                                   unsignedType(c->getType()));
-      return r;
-    }
-    ExprValue r = unknownOf(c->getType());
-    // Still the pointer read from a variable: what is done to it (free) reaches there.
-    if (c->getCastKind() == clang::CK_BitCast)
-      r.source = v.source;
-    return r;
-  }
+  case clang::CK_PointerToBoolean:
+    return pointerCast(c);
   case clang::CK_DerivedToBase:
   case clang::CK_UncheckedDerivedToBase:
   case clang::CK_BaseToDerived:
