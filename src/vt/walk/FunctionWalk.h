@@ -697,6 +697,9 @@ private:
   void holdStorageOf(int id, const ExprValue &other);
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
+  /// The cell `narrowByComparison` narrows for `side`: the variable read, through integer
+  /// conversions; -1 for none.
+  int comparedCell(const clang::Expr *side) const;
   /// A test that the floating intervals do not decide (a comparison, a value tested, a
   /// switch): the floating variables read in `operand` lose their intervals in `s` (a
   /// guard such as x >= 0 or signbit(x) says what the intervals cannot follow).

@@ -510,14 +510,18 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
     reportHistory(l.history);
     reportHistory(r.history);
   }
-  narrowByComparison(b->getOpcode(), b->getLHS(), r, true);
-  narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
-                     l, true);
-  exchangeState(onFalse);
-  narrowByComparison(b->getOpcode(), b->getLHS(), r, false);
-  narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
-                     l, false);
-  exchangeState(onFalse);
+  // Only an operand with a cell is narrowed (or, with flag zi, a sum): with none, both paths
+  // stay as they are, and are not exchanged to be left alone.
+  if (advancedInference_ || comparedCell(b->getLHS()) >= 0 || comparedCell(b->getRHS()) >= 0) {
+    narrowByComparison(b->getOpcode(), b->getLHS(), r, true);
+    narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
+                       l, true);
+    exchangeState(onFalse);
+    narrowByComparison(b->getOpcode(), b->getLHS(), r, false);
+    narrowByComparison(clang::BinaryOperator::reverseComparisonOp(b->getOpcode()), b->getRHS(),
+                       l, false);
+    exchangeState(onFalse);
+  }
   if (known == TriState::Possibly && floatCells_)
     for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
       forgetTestedFloats(side, state_);
@@ -677,6 +681,19 @@ void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
   }
 }
 
+int FunctionWalk::comparedCell(const clang::Expr *side) const {
+  const clang::Expr *core = stripReads(side);
+  // An integer conversion (an enumeration compared as unsigned int): the check of the
+  // operand type in `narrowByComparison` keeps only conversions that hold every value of
+  // the variable.
+  while (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(core)) {
+    if (ic->getCastKind() != clang::CK_IntegralCast)
+      break;
+    core = stripReads(ic->getSubExpr());
+  }
+  return cellIndex(core);
+}
+
 void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                         const ExprValue &other, bool holds) {
   if (state_.dead)
@@ -685,15 +702,7 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
     op = negateComparison(op);
   if (advancedInference_ && narrowThroughAmount(op, side, other))
     return;
-  const clang::Expr *core = stripReads(side);
-  // An integer conversion (an enumeration compared as unsigned int): the check of the
-  // operand type below keeps only conversions that hold every value of the variable.
-  while (const auto *ic = llvm::dyn_cast<clang::ImplicitCastExpr>(core)) {
-    if (ic->getCastKind() != clang::CK_IntegralCast)
-      break;
-    core = stripReads(ic->getSubExpr());
-  }
-  int id = cellIndex(core);
+  int id = comparedCell(side);
   if (id < 0)
     return;
   // Read only: a cell written is copied out of the chunk the paths share.
