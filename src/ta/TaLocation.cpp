@@ -29,8 +29,14 @@ struct FileNameTable {
     return it->second;
   }
   std::string nameOf(uint32_t index) {
+    std::string name;
+    appendName(index, name);
+    return name;
+  }
+  void appendName(uint32_t index, std::string &text) {
     std::lock_guard<std::mutex> guard(mutex);
-    return index < names.size() ? names[index] : std::string();
+    if (index < names.size())
+      text += names[index];
   }
 };
 
@@ -84,7 +90,17 @@ bool TaLocation::operator<(const TaLocation &other) const {
 std::string TaLocation::fileName() const { return isNull() ? std::string() : fileNames().nameOf(fileIndex); }
 
 std::string locationText(const TaLocation &location) {
-  return "line " + std::to_string(location.line) + " of '" + location.fileName() + "'";
+  char digits[16];
+  char *end = digits + sizeof digits, *p = end;
+  for (uint32_t line = location.line; p == end || line != 0; line /= 10)
+    *--p = char('0' + line % 10);
+  std::string text;
+  text.reserve(64);
+  text.append("line ").append(p, end).append(" of '");
+  if (!location.isNull())
+    fileNames().appendName(location.fileIndex, text);
+  text += '\'';
+  return text;
 }
 
 } // namespace tarvex::ta

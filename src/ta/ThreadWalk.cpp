@@ -7,24 +7,44 @@
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 
+#include <algorithm>
+
 namespace tarvex::ta {
 
 namespace {
 
-/// The function and the set bits of a held set, as a map key.
-std::string nodeKey(uint32_t function, const BitSet &held) {
-  std::string key(reinterpret_cast<const char *>(&function), sizeof function);
+/// A hash of the function and the set bits of a held set (a set's size past its last set
+/// bit does not count); the nodes that share it are told apart by their bits.
+uint64_t nodeHash(uint32_t function, const BitSet &held) {
+  uint64_t h = (uint64_t(function) + 1) * 0x9E3779B97F4A7C15ull;
   for (uint32_t i = 0; i < held.size(); ++i)
     if (held.testBit(i))
-      key.append(reinterpret_cast<const char *>(&i), sizeof i);
-  return key;
+      h = (h ^ (uint64_t(i) + 1)) * 0x100000001B3ull;
+  // The two largest values are the map's own marks for empty and erased slots.
+  return h >= ~uint64_t(1) ? h - 2 : h;
+}
+
+bool sameSetBits(const BitSet &a, const BitSet &b) {
+  const uint64_t n = std::max(a.size(), b.size());
+  for (uint32_t i = 0; i < n; ++i)
+    if (a.testBit(i) != b.testBit(i))
+      return false;
+  return true;
 }
 
 } // namespace
 
+int ThreadWalk::indexed(uint64_t hash, uint32_t function, const BitSet &held) const {
+  auto it = index_.find(hash);
+  for (int n = it == index_.end() ? -1 : it->second; n >= 0; n = sameHash_[size_t(n)])
+    if (nodes_[size_t(n)].function == function && sameSetBits(nodes_[size_t(n)].held, held))
+      return n;
+  return -1;
+}
+
 int ThreadWalk::add(WalkNode node) {
-  std::string key = nodeKey(node.function, node.held);
-  if (index_.count(key))
+  const uint64_t hash = nodeHash(node.function, node.held);
+  if (indexed(hash, node.function, node.held) >= 0)
     return -1;
   auto &[count, summary] = perFunction_.try_emplace(node.function, 0u, -1).first->second;
   if (limit_ != 0 && count >= limit_) {
@@ -32,6 +52,7 @@ int ThreadWalk::add(WalkNode node) {
       node.summary = true;
       summary = int(nodes_.size());
       nodes_.push_back(std::move(node));
+      sameHash_.push_back(-1);
       return summary;
     }
     WalkNode &s = nodes_[size_t(summary)];
@@ -42,18 +63,20 @@ int ThreadWalk::add(WalkNode node) {
     return summary;
   }
   ++count;
-  index_.emplace(std::move(key), int(nodes_.size()));
+  auto slot = index_.try_emplace(hash, -1).first;
+  sameHash_.push_back(slot->second);
+  slot->second = int(nodes_.size());
   nodes_.push_back(std::move(node));
   return int(nodes_.size() - 1);
 }
 
 int ThreadWalk::find(uint32_t function, const BitSet &held) const {
-  auto it = index_.find(nodeKey(function, held));
-  return it == index_.end() ? -1 : it->second;
+  return indexed(nodeHash(function, held), function, held);
 }
 
 void ThreadWalk::reset() {
   nodes_.clear();
+  sameHash_.clear();
   index_.clear();
   perFunction_.clear();
 }

@@ -7,11 +7,11 @@
 #pragma once
 #include "ta/GlobalImp.h"
 
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/SmallVector.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tarvex::ta {
@@ -65,14 +65,20 @@ public:
 
 private:
   int add(WalkNode node);
+  /// The node of the index entry `hash` that is `function` entered with `held`, or -1.
+  int indexed(uint64_t hash, uint32_t function, const BitSet &held) const;
 
   GlobalImp &m_;
   std::vector<WalkNode> nodes_;
-  std::unordered_map<std::string, int> index_;
+  /// The nodes told apart, by a hash of function and held set: the last node of each hash,
+  /// and for every node the node before it with the same hash (-1: none; summary nodes
+  /// are not in the index).
+  llvm::DenseMap<uint64_t, int> index_;
+  std::vector<int> sameHash_;
   std::vector<int> stack_;
   uint32_t limit_ = 0;
   /// Per function: the number of nodes told apart, and its summary node.
-  std::unordered_map<uint32_t, std::pair<uint32_t, int>> perFunction_;
+  llvm::DenseMap<uint32_t, std::pair<uint32_t, int>> perFunction_;
 };
 
 /// Whether a whole-program check can issue `message` (always under ^g).

@@ -18,6 +18,8 @@
 #include "clang/Basic/SourceManager.h"
 #include "clang/Lex/Lexer.h"
 
+#include <tuple>
+
 namespace tarvex::ta {
 
 namespace {
@@ -207,10 +209,17 @@ void UnitImp::recordCall(const clang::FunctionDecl *callee, TaUnitLockState &sta
   }
   // The call's location is looked up only when it is kept (a new state, or every one).
   UnitLockStateSet &states = current_->calls[it->second].second;
-  // A path that met no lock operation gives the same key every time.
+  // A path that met no lock operation gives the same key every time: the state without
+  // locked entries, which orders before every other and so is the first when present.
   static const TaUnitLockState noLocks = TaUnitLockState::lockedEntriesOf(TaUnitLockState());
-  auto [kept, newState] = state.entries().empty() ? states.try_emplace(noLocks)
-                                                  : states.try_emplace(TaUnitLockState::lockedEntriesOf(state));
+  UnitLockStateSet::iterator kept;
+  bool newState;
+  if (state.entries().empty()) {
+    newState = states.empty() || !states.begin()->first.entries().empty();
+    kept = newState ? states.emplace_hint(states.begin(), noLocks, std::vector<TaLocation>()) : states.begin();
+  } else {
+    std::tie(kept, newState) = states.try_emplace(TaUnitLockState::lockedEntriesOf(state));
+  }
   if (newState || inserted || all)
     kept->second.push_back(location(loc));
 }
@@ -498,6 +507,10 @@ bool UnitImp::isRecordedAccessVariable(const clang::VarDecl *variable) {
   return variable && facts_.get(variable, DeclFacts::RecordedAccess, [&] {
     return isSharedVariable(variable) && isTrackableType(variable->getType()) && !isSynchronizedObject(variable);
   });
+}
+
+bool UnitImp::answerRecordedBodyAccess(const clang::VarDecl *variable) {
+  return !variable->hasLocalStorage() && isRecordedAccessVariable(variable);
 }
 
 bool UnitImp::isTrackableType(clang::QualType type) const { return ta::isTrackableType(type); }

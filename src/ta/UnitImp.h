@@ -12,6 +12,7 @@
 #include "semantics/SemanticsRegistry.h"
 #include "ta/DeclFacts.h"
 #include "ta/DeclNumbers.h"
+#include "ta/RecentAnswers.h"
 #include "ta/TaLocation.h"
 #include "ta/TaUnitLockState.h"
 
@@ -188,6 +189,12 @@ public:
   /// A shared variable whose reads and writes are recorded: of a trackable type and no
   /// object made for concurrent use.
   bool isRecordedAccessVariable(const clang::VarDecl *variable);
+  /// A variable a body names whose access is recorded: not of the body's own (local)
+  /// storage, and recorded. The last answers are kept: a body names a few variables over
+  /// and over, most of them its own.
+  bool isRecordedBodyAccess(const clang::VarDecl *variable) {
+    return recentBodyAccesses_.get(variable, [&] { return answerRecordedBodyAccess(variable); });
+  }
   /// A locker class whose constructors make shared lockers (known once a call of one of its
   /// members asked for semantics).
   bool isSharedLockerClass(const clang::CXXRecordDecl *c) const;
@@ -244,6 +251,8 @@ private:
   const clang::SourceManager *sourceManager_ = nullptr;
   bool enabled_ = false, enabledKnown_ = false;
   mutable DeclFacts facts_;
+  bool answerRecordedBodyAccess(const clang::VarDecl *variable);
+  RecentAnswers<512> recentBodyAccesses_;
   DeclNumbers numbers_;
   /// The parameter types of the module's functions, as their records print them.
   TypeTexts parameterTypeTexts_;

@@ -124,15 +124,15 @@ void FunctionThreads::callAccesses(const clang::FunctionDecl *callee, const Func
     return;
   CalleeHeld held = calleeHeld(callee, s);
   if (object)
-    argumentAccess(callee, s, -1, object, objectPointee, call->getExprLoc(), held, locks);
+    argumentAccess(callee, s, -1, object, objectPointee, call, held, locks);
   int32_t handedOver = firstThreadArgument(s, int32_t(arguments.size()));
   for (size_t i = 0; i < arguments.size(); ++i) {
     // What a thread-creating call passes on is the new thread's to use.
     if (handedOver && int32_t(i + 1) >= handedOver)
       break;
     if (!llvm::isa<clang::CXXDefaultArgExpr>(arguments[i]))
-      argumentAccess(callee, s, int32_t(i), arguments[i], i < pointees.size() ? pointees[i] : nullptr,
-                     arguments[i]->getBeginLoc(), held, locks);
+      argumentAccess(callee, s, int32_t(i), arguments[i], i < pointees.size() ? pointees[i] : nullptr, call, held,
+                     locks);
   }
 }
 
@@ -155,7 +155,7 @@ void FunctionThreads::constructAccesses(const clang::CXXConstructExpr *construct
 
 void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s,
                                      int32_t position, const clang::Expr *argument, const clang::VarDecl *pointee,
-                                     clang::SourceLocation loc, const CalleeHeld &held, PathLocks &locks) {
+                                     const clang::Expr *call, const CalleeHeld &held, PathLocks &locks) {
   bool atomic = false, declared = false;
   if (s) {
     if (s->isMutexArgument(position + 1))
@@ -164,6 +164,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
     declared = atomic || s->isThreadNonAtomicArgument(position + 1);
   }
   bool write = false, late = false, pointer = false, object = position < 0;
+  clang::QualType target;
   if (position >= 0 && unsigned(position) >= callee->getNumParams()) {
     // An extra argument: the callee may write what it points to, unless it only formats it.
     if (!argument->getType()->isPointerType())
@@ -172,7 +173,7 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
     late = true;
     write = !(s && s->printfFormatArgument != 0);
   } else if (position >= 0) {
-    clang::QualType type = callee->getParamDecl(unsigned(position))->getType(), target;
+    clang::QualType type = callee->getParamDecl(unsigned(position))->getType();
     if (const auto *r = type->getAs<clang::LValueReferenceType>()) {
       target = r->getPointeeType();
     } else if (const auto *p = type->getAs<clang::PointerType>()) {
@@ -181,8 +182,6 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
     } else {
       return;
     }
-    if (!declared)
-      atomic = isAtomicType(target);
     write = !isConstType(target);
   } else {
     const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(callee);
@@ -210,10 +209,13 @@ void FunctionThreads::argumentAccess(const clang::FunctionDecl *callee, const Fu
       atomic = isAtomicVariable(variable);
     else if (object)
       atomic = isAtomicType(variable->getType());
+    else
+      atomic = isAtomicType(target);
     atomic = atomic || isAtomicBuiltin(callee);
   }
   AccessKind kind = AccessKind((write ? 2 : 0) | (atomic ? 0 : 1));
   const BitSet *extra = write ? held.exclusive : held.held;
+  clang::SourceLocation loc = object ? call->getExprLoc() : argument->getBeginLoc();
   for (PathLocks::Arrival &a : locks.arrivals)
     unit_.recordVariableAccess(variable, a.state, kind, loc, extra);
 }

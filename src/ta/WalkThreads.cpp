@@ -533,20 +533,49 @@ void FunctionThreads::noteOperand(const clang::Expr *operand) {
 }
 
 void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
-  if (!s)
-    return;
-  switch (s->getStmtClass()) {
-  case clang::Stmt::DeclRefExprClass: {
-    const auto *ref = llvm::cast<clang::DeclRefExpr>(s);
-    const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
-    if (!v || use == Use::None)
+  while (s) {
+    switch (s->getStmtClass()) {
+    case clang::Stmt::DeclRefExprClass: {
+      const auto *ref = llvm::cast<clang::DeclRefExpr>(s);
+      const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
+      // The body's own variables and those not recorded have no access to record.
+      if (!v || use == Use::None || !unit_.isRecordedBodyAccess(v))
+        return;
+      if (use == Use::Read || use == Use::ReadWrite)
+        access(v, false, ref->getLocation(), locks);
+      if (use == Use::Write || use == Use::ReadWrite)
+        access(v, true, ref->getLocation(), locks);
       return;
-    if (use == Use::Read || use == Use::ReadWrite)
-      access(v, false, ref->getLocation(), locks);
-    if (use == Use::Write || use == Use::ReadWrite)
-      access(v, true, ref->getLocation(), locks);
-    return;
+    }
+    case clang::Stmt::ImplicitCastExprClass: {
+      const auto *c = llvm::cast<clang::ImplicitCastExpr>(s);
+      use = c->getCastKind() == clang::CK_LValueToRValue ? Use::Read : use;
+      s = c->getSubExpr();
+      continue;
+    }
+    case clang::Stmt::ParenExprClass:
+      s = llvm::cast<clang::ParenExpr>(s)->getSubExpr();
+      continue;
+    case clang::Stmt::MemberExprClass: {
+      const auto *m = llvm::cast<clang::MemberExpr>(s);
+      use = m->isArrow() ? Use::Read : use;
+      s = m->getBase();
+      continue;
+    }
+    // Literals have no parts.
+    case clang::Stmt::IntegerLiteralClass:
+    case clang::Stmt::CharacterLiteralClass:
+    case clang::Stmt::FloatingLiteralClass:
+    case clang::Stmt::StringLiteralClass:
+      return;
+    default:
+      return scanParts(s, use, locks);
+    }
   }
+}
+
+void FunctionThreads::scanParts(const clang::Stmt *s, Use use, PathLocks &locks) {
+  switch (s->getStmtClass()) {
   case clang::Stmt::BinaryOperatorClass:
   case clang::Stmt::CompoundAssignOperatorClass: {
     const auto *b = llvm::cast<clang::BinaryOperator>(s);
@@ -569,16 +598,6 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
     if (u->getOpcode() == clang::UO_Deref)
       return scan(u->getSubExpr(), Use::Read, locks);
     break;
-  }
-  case clang::Stmt::ImplicitCastExprClass: {
-    const auto *c = llvm::cast<clang::ImplicitCastExpr>(s);
-    return scan(c->getSubExpr(), c->getCastKind() == clang::CK_LValueToRValue ? Use::Read : use, locks);
-  }
-  case clang::Stmt::ParenExprClass:
-    return scan(llvm::cast<clang::ParenExpr>(s)->getSubExpr(), use, locks);
-  case clang::Stmt::MemberExprClass: {
-    const auto *m = llvm::cast<clang::MemberExpr>(s);
-    return scan(m->getBase(), m->isArrow() ? Use::Read : use, locks);
   }
   case clang::Stmt::ArraySubscriptExprClass: {
     const auto *a = llvm::cast<clang::ArraySubscriptExpr>(s);
@@ -624,11 +643,6 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
     return;
   case clang::Stmt::LambdaExprClass:
   case clang::Stmt::StmtExprClass:
-  // Literals have no parts.
-  case clang::Stmt::IntegerLiteralClass:
-  case clang::Stmt::CharacterLiteralClass:
-  case clang::Stmt::FloatingLiteralClass:
-  case clang::Stmt::StringLiteralClass:
     return;
   default:
     break;

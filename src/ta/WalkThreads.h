@@ -185,7 +185,10 @@ private:
   void report456(const char *construct, clang::SourceLocation at, const TaUnitLockState &first,
                  llvm::ArrayRef<PathLocks::Arrival> arrivals);
   enum class Use : uint8_t { None, Read, Write, ReadWrite };
+  /// Passes implicit casts, parentheses and members in place and ends at names and
+  /// literals, the nodes nearly every expression is made of; `scanParts` takes the others.
   void scan(const clang::Stmt *s, Use use, PathLocks &locks);
+  void scanParts(const clang::Stmt *s, Use use, PathLocks &locks);
   /// What the scan of a full expression met that the try-lock check may find a result in:
   /// an operator's operand that is a call (or a part the scan leaves), or a variable.
   struct TryLockOperands {
@@ -204,9 +207,10 @@ private:
   /// The object (position -1) or argument (from 0) of a call or construction: a variable it
   /// designates by reference, or points to, is read or written as the parameter allows.
   /// The argument reaches `pointee` when value tracking knows it, else the variable it
-  /// names or whose address or array it is.
+  /// names or whose address or array it is. The access is at the call for the object, at
+  /// the argument's start for an argument.
   void argumentAccess(const clang::FunctionDecl *callee, const FunctionSemantics *s, int32_t position,
-                      const clang::Expr *argument, const clang::VarDecl *pointee, clang::SourceLocation loc,
+                      const clang::Expr *argument, const clang::VarDecl *pointee, const clang::Expr *call,
                       const CalleeHeld &held, PathLocks &locks);
   /// The accesses of a call's object and arguments (none for thread_lock and thread_unlock);
   /// `pointees` is empty or has one entry per element of `arguments`.
