@@ -27,6 +27,7 @@ namespace tarvex {
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
+#define TRVX_BINARY_OPERATORS(F, SET)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -37,6 +38,7 @@ namespace tarvex {
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
+#undef TRVX_BINARY_OPERATORS
 
 namespace {
 
@@ -71,6 +73,7 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
+#define TRVX_BINARY_OPERATORS(F, SET)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -81,6 +84,7 @@ std::vector<CheckSlot> tableSlots() {
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
+#undef TRVX_BINARY_OPERATORS
 #undef TRVX_SLOT_
   };
 }
@@ -96,6 +100,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #define TRVX_RECORDER(H, R, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
+#define TRVX_BINARY_OPERATORS(F, SET)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -106,7 +111,54 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #undef TRVX_RECORDER
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
+#undef TRVX_BINARY_OPERATORS
   };
+}
+
+/// The operators each row of the binary operator hook that names them acts on.
+struct OperatorFilter {
+  const char *name;
+  uint64_t operators;
+};
+
+std::vector<OperatorFilter> tableOperatorFilters() {
+  return {
+#define TRVX_GATED_CHECK(H, R, F, ...)
+#define TRVX_GATED_CHECK_IF(H, R, F, W, ...)
+#define TRVX_STATEMENT_CHECK(R, F, ...)
+#define TRVX_UNGATED_CHECK(H, R, F, ...)
+#define TRVX_LOCATED_CHECK(H, R, F, ...)
+#define TRVX_LOCATED_RECORDER(H, R, F, ...)
+#define TRVX_RECORDER(H, R, F)
+#define TRVX_RECORDER_EVERY_PASS(H, R, F)
+#define TRVX_LATER_RUN(N, RUNS, ENABLED)
+#define TRVX_BINARY_OPERATORS(F, SET) OperatorFilter{#F, [] { using namespace operators; return uint64_t(SET); }()},
+#include "ast/AllCheckSlots.def"
+#undef TRVX_GATED_CHECK
+#undef TRVX_GATED_CHECK_IF
+#undef TRVX_STATEMENT_CHECK
+#undef TRVX_UNGATED_CHECK
+#undef TRVX_LOCATED_CHECK
+#undef TRVX_LOCATED_RECORDER
+#undef TRVX_RECORDER
+#undef TRVX_RECORDER_EVERY_PASS
+#undef TRVX_LATER_RUN
+#undef TRVX_BINARY_OPERATORS
+  };
+}
+
+/// The slots with their operator filters: each filter names one slot of the binary
+/// operator hook.
+std::vector<CheckSlot> filteredTableSlots() {
+  std::vector<CheckSlot> slots = tableSlots();
+  for (const OperatorFilter &filter : tableOperatorFilters()) {
+    auto slot = std::find_if(slots.begin(), slots.end(), [&](const CheckSlot &s) {
+      return s.hook == Hook::BinaryOperator && std::strcmp(s.name, filter.name) == 0;
+    });
+    TRVX_CHECK(slot != slots.end());
+    slot->binaryOperators = filter.operators;
+  }
+  return slots;
 }
 
 } // namespace
@@ -132,7 +184,7 @@ CheckRegistry::CheckRegistry(std::vector<CheckSlot> slots,
 }
 
 const CheckRegistry &CheckRegistry::instance() {
-  static const CheckRegistry registry(tableSlots(), tableLaterRunAnalyses());
+  static const CheckRegistry registry(filteredTableSlots(), tableLaterRunAnalyses());
   return registry;
 }
 

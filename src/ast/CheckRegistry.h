@@ -34,6 +34,11 @@
 //   TRVX_RECORDER_EVERY_PASS(Hook, Rank, Function)         as above, also in later passes
 //   TRVX_LATER_RUN(Name, Runs, Enabled)                    an analysis outside the slots
 //                                                          that acts in later runs
+//   TRVX_BINARY_OPERATORS(Function, Operators)             beside a row of the
+//                                                          `BinaryOperator` hook: the only
+//                                                          operators (a set of `operators`)
+//                                                          its function acts on; a node of
+//                                                          another operator does not call it
 //
 // Hook is a node class of the front end (`FunctionDecl`, `VarDecl`, `Decl`, `BinaryOperator`,
 // `Stmt`, `CastExpr`, ...: the slot runs for every node of that class, derived classes
@@ -65,8 +70,11 @@
 // them can be issued anywhere.
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <cstdint>
 #include <vector>
+
+#include "clang/AST/OperationKinds.h"
 
 namespace clang {
 class Decl;
@@ -189,7 +197,65 @@ struct CheckSlot {
   /// For a gated check that looks only for what an option lists: whether a context may list
   /// anything, asked with its messages whenever the slots are recomputed (null: always).
   bool (*wanted)(const LintContext &) = nullptr;
+  /// For a slot of the binary operator hook: the operators (a bit per operator kind) for
+  /// which its function may act; for any other it returns at once, and the walk does not
+  /// call it (`TRVX_BINARY_OPERATORS`).
+  uint64_t binaryOperators = ~uint64_t(0);
 };
+
+/// Sets of binary operators, a bit per operator kind, that a row of the binary operator
+/// hook may name as the only ones its function acts on.
+namespace operators {
+constexpr uint64_t setOf(std::initializer_list<clang::BinaryOperatorKind> kinds) {
+  uint64_t bits = 0;
+  for (clang::BinaryOperatorKind kind : kinds)
+    bits |= uint64_t(1) << kind;
+  return bits;
+}
+constexpr uint64_t kRelational = setOf({clang::BO_LT, clang::BO_GT, clang::BO_LE, clang::BO_GE});
+constexpr uint64_t kEquality = setOf({clang::BO_EQ, clang::BO_NE});
+constexpr uint64_t kRelationalOrEquality = kRelational | kEquality;
+/// `isComparisonOp`: the three-way comparison as well.
+constexpr uint64_t kComparison = kRelationalOrEquality | setOf({clang::BO_Cmp});
+constexpr uint64_t kCompoundAssignment =
+    setOf({clang::BO_MulAssign, clang::BO_DivAssign, clang::BO_RemAssign, clang::BO_AddAssign,
+           clang::BO_SubAssign, clang::BO_ShlAssign, clang::BO_ShrAssign, clang::BO_AndAssign,
+           clang::BO_XorAssign, clang::BO_OrAssign});
+constexpr uint64_t kAssign = setOf({clang::BO_Assign});
+/// `isAssignmentOp`: the simple assignment and the compound ones.
+constexpr uint64_t kAssignment = kAssign | kCompoundAssignment;
+constexpr uint64_t kLogical = setOf({clang::BO_LAnd, clang::BO_LOr});
+constexpr uint64_t kComma = setOf({clang::BO_Comma});
+constexpr uint64_t kDivision = setOf({clang::BO_Div, clang::BO_Rem});
+constexpr uint64_t kSubtraction = setOf({clang::BO_Sub});
+constexpr uint64_t kLeftShift = setOf({clang::BO_Shl});
+constexpr uint64_t kRightShift = setOf({clang::BO_Shr});
+constexpr uint64_t kRightShifts = setOf({clang::BO_Shr, clang::BO_ShrAssign});
+constexpr uint64_t kShifts = setOf({clang::BO_Shl, clang::BO_Shr, clang::BO_ShlAssign, clang::BO_ShrAssign});
+constexpr uint64_t kBitwise = setOf({clang::BO_And, clang::BO_Xor, clang::BO_Or});
+constexpr uint64_t kMultiplicativeAndAdditive =
+    setOf({clang::BO_Mul, clang::BO_Div, clang::BO_Rem, clang::BO_Add, clang::BO_Sub});
+constexpr uint64_t kAdditiveWithAssignment =
+    setOf({clang::BO_Add, clang::BO_Sub, clang::BO_AddAssign, clang::BO_SubAssign});
+constexpr uint64_t kArithmeticAndShift = kMultiplicativeAndAdditive | setOf({clang::BO_Shl, clang::BO_Shr});
+/// The operator a compound assignment applies, as the front end finds it: the compound
+/// forms stand in the order of their operators, `*=` to `>>=` and `&=` to `|=`.
+constexpr unsigned operatorOfCompound(unsigned compound) {
+  static_assert(clang::BO_ShrAssign - clang::BO_MulAssign == clang::BO_Shr - clang::BO_Mul);
+  static_assert(clang::BO_OrAssign - clang::BO_AndAssign == clang::BO_Or - clang::BO_And);
+  return compound >= clang::BO_AndAssign ? compound - clang::BO_AndAssign + clang::BO_And
+                                         : compound - clang::BO_MulAssign + clang::BO_Mul;
+}
+/// A set of plain operators with their compound assignment forms.
+constexpr uint64_t withCompoundForms(uint64_t plain) {
+  uint64_t bits = plain;
+  for (unsigned k = clang::BO_MulAssign; k <= clang::BO_OrAssign; ++k)
+    if (plain & (uint64_t(1) << operatorOfCompound(k)))
+      bits |= uint64_t(1) << k;
+  return bits;
+}
+} // namespace operators
+
 
 /// Whether the walk audits the message lists of its gated and located slots: set by the
 /// environment variable TARVEX_AUDIT_SLOT_MESSAGES, for the tests that prove the lists

@@ -167,7 +167,9 @@ public:
   void visitStatement(clang::Stmt *s) {
     if (hookEventsWanted())
       raiseNodeHookEvent(nullptr, s);
-    const ClassSlots &lists = classSlots_[s->getStmtClass()];
+    // A binary operator's lists are those of its operator.
+    const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s);
+    const ClassSlots &lists = binary ? operatorSlots_[binary->getOpcode()] : classSlots_[s->getStmtClass()];
     const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
     const auto *const functions = statementFunctions_.data();
     if (auditSlots_) {
@@ -619,30 +621,13 @@ private:
     enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
     statementFunctions_.clear();
     statementSlotIndex_.clear();
-    for (size_t c = 0; c < kStatementClassCount; ++c) {
-      llvm::SmallVector<Hook, 8> chain; // the class's hook up to the statement hook
-      for (Hook h = kStatementClassHooks[c]; h != Hook::Count; h = kBaseHooks[static_cast<size_t>(h)])
-        chain.push_back(h);
-      ClassSlots &lists = classSlots_[c];
-      lists.hasStatementChecks = false;
-      // The whole list, then, where it holds a statement check, the operand's.
-      for (bool operand : {false, true}) {
-        SlotRange &range = operand ? lists.operand : lists.all;
-        range.begin = static_cast<uint32_t>(statementFunctions_.size());
-        for (Hook hook : llvm::reverse(chain)) {
-          const size_t h = static_cast<size_t>(hook);
-          for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k) {
-            lists.hasStatementChecks |= statementsOnly_[k] != 0;
-            if (operand && statementsOnly_[k])
-              continue;
-            statementFunctions_.push_back(enabled_[k]);
-            statementSlotIndex_.push_back(enabledIndex_[k]);
-          }
-        }
-        range.end = static_cast<uint32_t>(statementFunctions_.size());
-        if (!lists.hasStatementChecks)
-          break;
-      }
+    for (size_t c = 0; c < kStatementClassCount; ++c)
+      listClassSlots(classSlots_[c], kStatementClassHooks[c], ~uint64_t(0));
+    // A binary operator's slots are those of its class that act on its operator.
+    for (unsigned op = clang::BO_PtrMemD; op <= clang::BO_Comma; ++op) {
+      const bool compound = clang::BinaryOperator::isCompoundAssignmentOp(clang::BinaryOperatorKind(op));
+      listClassSlots(operatorSlots_[op], compound ? Hook::CompoundAssignOperator : Hook::BinaryOperator,
+                     uint64_t(1) << op);
     }
   }
 
@@ -696,9 +681,42 @@ private:
     SlotRange all, operand;
     bool hasStatementChecks = false;
   };
+
+  /// Lists the enabled slots of the statement class of hook `classHook` into `lists`: those
+  /// of its hook and of its base classes' hooks; a slot of the binary operator hook only
+  /// where its operators meet `operatorBit`.
+  void listClassSlots(ClassSlots &lists, Hook classHook, uint64_t operatorBit) {
+    llvm::SmallVector<Hook, 8> chain; // the class's hook up to the statement hook
+    for (Hook h = classHook; h != Hook::Count; h = kBaseHooks[static_cast<size_t>(h)])
+      chain.push_back(h);
+    lists.hasStatementChecks = false;
+    // The whole list, then, where it holds a statement check, the operand's.
+    for (bool operand : {false, true}) {
+      SlotRange &range = operand ? lists.operand : lists.all;
+      range.begin = static_cast<uint32_t>(statementFunctions_.size());
+      for (Hook hook : llvm::reverse(chain)) {
+        const size_t h = static_cast<size_t>(hook);
+        for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k) {
+          if (hook == Hook::BinaryOperator && !(slots_[enabledIndex_[k]].binaryOperators & operatorBit))
+            continue;
+          lists.hasStatementChecks |= statementsOnly_[k] != 0;
+          if (operand && statementsOnly_[k])
+            continue;
+          statementFunctions_.push_back(enabled_[k]);
+          statementSlotIndex_.push_back(enabledIndex_[k]);
+        }
+      }
+      range.end = static_cast<uint32_t>(statementFunctions_.size());
+      if (!lists.hasStatementChecks)
+        break;
+    }
+  }
+
   std::vector<void (*)(LintASTAnalyzer &, const void *)> statementFunctions_;
   std::vector<uint32_t> statementSlotIndex_;
   ClassSlots classSlots_[kStatementClassCount];
+  /// The enabled slots of a binary operator by its operator kind.
+  ClassSlots operatorSlots_[clang::BO_Comma + 1];
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;

@@ -7,6 +7,7 @@
 #include "diag/IssueDecision.h"
 #include "options/LintContext.h"
 
+#include "clang/AST/Expr.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,51 @@ TEST(CheckRegistry, StatementChecksKeepTheirRanksAmongTheStatementSlots) {
   EXPECT_GT(precedence, r.find(Hook::Stmt, "CheckHighestOperationSideEffects"));
   EXPECT_LT(precedence, r.find(Hook::Stmt, "CheckStatementSideEffects"));
   EXPECT_FALSE(r.slots()[r.find(Hook::CallExpr, "NoteConstUses")].statementsOnly);
+}
+
+TEST(CheckRegistry, OperatorSetsAgreeWithTheFrontEndsTests) {
+  // The sets the rows name are those the check functions test with the front end's own
+  // predicates, operator by operator.
+  using clang::BinaryOperator;
+  auto has = [](uint64_t set, unsigned op) { return ((set >> op) & 1) != 0; };
+  for (unsigned k = clang::BO_PtrMemD; k <= clang::BO_Comma; ++k) {
+    const auto op = clang::BinaryOperatorKind(k);
+    SCOPED_TRACE(BinaryOperator::getOpcodeStr(op).str());
+    EXPECT_EQ(has(operators::kRelational, k), BinaryOperator::isRelationalOp(op));
+    EXPECT_EQ(has(operators::kEquality, k), BinaryOperator::isEqualityOp(op));
+    EXPECT_EQ(has(operators::kComparison, k), BinaryOperator::isComparisonOp(op));
+    EXPECT_EQ(has(operators::kAssignment, k), BinaryOperator::isAssignmentOp(op));
+    EXPECT_EQ(has(operators::kCompoundAssignment, k), BinaryOperator::isCompoundAssignmentOp(op));
+    EXPECT_EQ(has(operators::kLogical, k), BinaryOperator::isLogicalOp(op));
+    EXPECT_EQ(has(operators::kBitwise, k), BinaryOperator::isBitwiseOp(op));
+    EXPECT_EQ(has(operators::kShifts, k),
+              BinaryOperator::isShiftOp(op) || BinaryOperator::isShiftAssignOp(op));
+    EXPECT_EQ(has(operators::kMultiplicativeAndAdditive, k),
+              BinaryOperator::isMultiplicativeOp(op) || BinaryOperator::isAdditiveOp(op));
+    if (BinaryOperator::isCompoundAssignmentOp(op)) {
+      EXPECT_EQ(operators::operatorOfCompound(k), unsigned(BinaryOperator::getOpForCompoundAssignment(op)));
+      const uint64_t plain = uint64_t(1) << BinaryOperator::getOpForCompoundAssignment(op);
+      EXPECT_TRUE(has(operators::withCompoundForms(plain), k));
+    }
+  }
+  EXPECT_EQ(operators::withCompoundForms(operators::kBitwise),
+            operators::kBitwise | operators::setOf({clang::BO_AndAssign, clang::BO_XorAssign, clang::BO_OrAssign}));
+}
+
+TEST(CheckRegistry, ProgramTablesFilterBinaryOperatorSlotsByOperator) {
+  // A row names the operators its function acts on; the others keep every operator.
+  const CheckRegistry &r = CheckRegistry::instance();
+  auto operatorsOf = [&](const char *name) {
+    int index = r.find(Hook::BinaryOperator, name);
+    EXPECT_GE(index, 0) << name;
+    return index < 0 ? 0 : r.slots()[index].binaryOperators;
+  };
+  EXPECT_EQ(operatorsOf("CheckAssignmentConversion"), operators::kAssignment);
+  EXPECT_EQ(operatorsOf("NoteConstUses"), operators::kAssignment);
+  EXPECT_EQ(operatorsOf("CheckConstantOutOfRange"), operators::kRelationalOrEquality);
+  EXPECT_EQ(operatorsOf("CheckAssignmentIntegerToFloating"), operators::kCompoundAssignment);
+  EXPECT_EQ(operatorsOf("RecordBinaryOperatorUsage"), ~uint64_t(0));
+  EXPECT_EQ(r.slots()[r.find(Hook::CallExpr, "NoteConstUses")].binaryOperators, ~uint64_t(0));
 }
 
 TEST(CheckRegistry, InstantiatedFieldsReachOnlyTheSignednessOfBitfields) {
