@@ -6,6 +6,7 @@
 #include "core/InternalError.h"
 #include "options/LintContext.h"
 
+#include "llvm/ADT/STLExtras.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ namespace tarvex {
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
 #define TRVX_BINARY_OPERATORS(F, SET)
+#define TRVX_IMPLICIT_CASTS(F, KINDS)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -39,6 +41,7 @@ namespace tarvex {
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
 #undef TRVX_BINARY_OPERATORS
+#undef TRVX_IMPLICIT_CASTS
 
 namespace {
 
@@ -74,6 +77,7 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
 #define TRVX_BINARY_OPERATORS(F, SET)
+#define TRVX_IMPLICIT_CASTS(F, KINDS)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -85,6 +89,7 @@ std::vector<CheckSlot> tableSlots() {
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
 #undef TRVX_BINARY_OPERATORS
+#undef TRVX_IMPLICIT_CASTS
 #undef TRVX_SLOT_
   };
 }
@@ -101,6 +106,7 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
 #define TRVX_BINARY_OPERATORS(F, SET)
+#define TRVX_IMPLICIT_CASTS(F, KINDS)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -112,16 +118,20 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
 #undef TRVX_BINARY_OPERATORS
+#undef TRVX_IMPLICIT_CASTS
   };
 }
 
-/// The operators each row of the binary operator hook that names them acts on.
-struct OperatorFilter {
+/// What a filter row says of one slot: the operators of a binary operator, or the kinds
+/// of implicit conversion, that its function acts on.
+struct SlotFilter {
   const char *name;
+  bool ofOperators;
   uint64_t operators;
+  casts::KindSet kinds;
 };
 
-std::vector<OperatorFilter> tableOperatorFilters() {
+std::vector<SlotFilter> tableSlotFilters() {
   return {
 #define TRVX_GATED_CHECK(H, R, F, ...)
 #define TRVX_GATED_CHECK_IF(H, R, F, W, ...)
@@ -132,7 +142,10 @@ std::vector<OperatorFilter> tableOperatorFilters() {
 #define TRVX_RECORDER(H, R, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED)
-#define TRVX_BINARY_OPERATORS(F, SET) OperatorFilter{#F, [] { using namespace operators; return uint64_t(SET); }()},
+#define TRVX_BINARY_OPERATORS(F, SET)                                                            \
+  SlotFilter{#F, true, [] { using namespace operators; return uint64_t(SET); }(), {}},
+#define TRVX_IMPLICIT_CASTS(F, KINDS)                                                            \
+  SlotFilter{#F, false, 0, [] { using namespace casts; return KINDS; }()},
 #include "ast/AllCheckSlots.def"
 #undef TRVX_GATED_CHECK
 #undef TRVX_GATED_CHECK_IF
@@ -144,19 +157,30 @@ std::vector<OperatorFilter> tableOperatorFilters() {
 #undef TRVX_RECORDER_EVERY_PASS
 #undef TRVX_LATER_RUN
 #undef TRVX_BINARY_OPERATORS
+#undef TRVX_IMPLICIT_CASTS
   };
 }
 
-/// The slots with their operator filters: each filter names one slot of the binary
-/// operator hook.
+/// The slot of `name` at one of `hooks`; each filter names one.
+CheckSlot &filteredSlot(std::vector<CheckSlot> &slots, const char *name, std::initializer_list<Hook> hooks) {
+  auto slot = std::find_if(slots.begin(), slots.end(), [&](const CheckSlot &s) {
+    return llvm::is_contained(hooks, s.hook) && std::strcmp(s.name, name) == 0;
+  });
+  TRVX_CHECK(slot != slots.end());
+  return *slot;
+}
+
+/// The slots with their operator and conversion filters.
 std::vector<CheckSlot> filteredTableSlots() {
   std::vector<CheckSlot> slots = tableSlots();
-  for (const OperatorFilter &filter : tableOperatorFilters()) {
-    auto slot = std::find_if(slots.begin(), slots.end(), [&](const CheckSlot &s) {
-      return s.hook == Hook::BinaryOperator && std::strcmp(s.name, filter.name) == 0;
-    });
-    TRVX_CHECK(slot != slots.end());
-    slot->binaryOperators = filter.operators;
+  for (const SlotFilter &filter : tableSlotFilters()) {
+    if (filter.ofOperators) {
+      filteredSlot(slots, filter.name, {Hook::BinaryOperator}).binaryOperators = filter.operators;
+      continue;
+    }
+    CheckSlot &slot = filteredSlot(slots, filter.name, {Hook::CastExpr, Hook::ImplicitCastExpr});
+    slot.implicitCastKinds[0] = filter.kinds.bits[0];
+    slot.implicitCastKinds[1] = filter.kinds.bits[1];
   }
   return slots;
 }

@@ -39,6 +39,11 @@
 //                                                          operators (a set of `operators`)
 //                                                          its function acts on; a node of
 //                                                          another operator does not call it
+//   TRVX_IMPLICIT_CASTS(Function, Kinds)                   beside a row of the `CastExpr`
+//                                                          or `ImplicitCastExpr` hook: the
+//                                                          only kinds of implicit conversion
+//                                                          (a set of `casts`) its function
+//                                                          acts on, in the same way
 //
 // Hook is a node class of the front end (`FunctionDecl`, `VarDecl`, `Decl`, `BinaryOperator`,
 // `Stmt`, `CastExpr`, ...: the slot runs for every node of that class, derived classes
@@ -201,7 +206,34 @@ struct CheckSlot {
   /// which its function may act; for any other it returns at once, and the walk does not
   /// call it (`TRVX_BINARY_OPERATORS`).
   uint64_t binaryOperators = ~uint64_t(0);
+  /// For a slot of the cast hooks: the kinds of implicit conversion (a bit per cast kind)
+  /// for which its function may act; for an implicit conversion of another kind it
+  /// returns at once, and the walk does not call it (`TRVX_IMPLICIT_CASTS`).
+  uint64_t implicitCastKinds[2] = {~uint64_t(0), ~uint64_t(0)};
 };
+
+/// Sets of cast kinds, a bit per kind, that a row of the cast hooks may name as the only
+/// kinds of implicit conversion its function acts on.
+namespace casts {
+struct KindSet {
+  uint64_t bits[2] = {0, 0};
+  constexpr bool has(unsigned kind) const { return (bits[kind / 64] >> (kind % 64)) & 1; }
+};
+constexpr KindSet only(std::initializer_list<clang::CastKind> kinds) {
+  KindSet set;
+  for (clang::CastKind kind : kinds)
+    set.bits[unsigned(kind) / 64] |= uint64_t(1) << (unsigned(kind) % 64);
+  return set;
+}
+constexpr KindSet allBut(std::initializer_list<clang::CastKind> kinds) {
+  KindSet set = only(kinds);
+  set.bits[0] = ~set.bits[0];
+  set.bits[1] = ~set.bits[1];
+  return set;
+}
+/// No implicit conversion: the function judges casts the programmer wrote.
+constexpr KindSet none() { return KindSet(); }
+} // namespace casts
 
 /// Sets of binary operators, a bit per operator kind, that a row of the binary operator
 /// hook may name as the only ones its function acts on.

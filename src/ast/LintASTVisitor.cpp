@@ -167,9 +167,14 @@ public:
   void visitStatement(clang::Stmt *s) {
     if (hookEventsWanted())
       raiseNodeHookEvent(nullptr, s);
-    // A binary operator's lists are those of its operator.
-    const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s);
-    const ClassSlots &lists = binary ? operatorSlots_[binary->getOpcode()] : classSlots_[s->getStmtClass()];
+    // A binary operator's lists are those of its operator, an implicit conversion's those
+    // of its kind.
+    const ClassSlots *found = &classSlots_[s->getStmtClass()];
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s))
+      found = &operatorSlots_[binary->getOpcode()];
+    else if (const auto *conversion = llvm::dyn_cast<clang::ImplicitCastExpr>(s))
+      found = &conversionSlots_[conversion->getCastKind()];
+    const ClassSlots &lists = *found;
     const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
     const auto *const functions = statementFunctions_.data();
     if (auditSlots_) {
@@ -622,13 +627,21 @@ private:
     statementFunctions_.clear();
     statementSlotIndex_.clear();
     for (size_t c = 0; c < kStatementClassCount; ++c)
-      listClassSlots(classSlots_[c], kStatementClassHooks[c], ~uint64_t(0));
+      listClassSlots(classSlots_[c], kStatementClassHooks[c], [](const CheckSlot &) { return true; });
     // A binary operator's slots are those of its class that act on its operator.
     for (unsigned op = clang::BO_PtrMemD; op <= clang::BO_Comma; ++op) {
       const bool compound = clang::BinaryOperator::isCompoundAssignmentOp(clang::BinaryOperatorKind(op));
       listClassSlots(operatorSlots_[op], compound ? Hook::CompoundAssignOperator : Hook::BinaryOperator,
-                     uint64_t(1) << op);
+                     [&](const CheckSlot &slot) {
+                       return slot.hook != Hook::BinaryOperator || ((slot.binaryOperators >> op) & 1);
+                     });
     }
+    // An implicit conversion's are those of its class that act on its kind.
+    for (unsigned kind = 0; kind < kCastKindCount; ++kind)
+      listClassSlots(conversionSlots_[kind], Hook::ImplicitCastExpr, [&](const CheckSlot &slot) {
+        return (slot.hook != Hook::CastExpr && slot.hook != Hook::ImplicitCastExpr) ||
+               ((slot.implicitCastKinds[kind / 64] >> (kind % 64)) & 1);
+      });
   }
 
   const CheckRegistry &registry_;
@@ -683,9 +696,8 @@ private:
   };
 
   /// Lists the enabled slots of the statement class of hook `classHook` into `lists`: those
-  /// of its hook and of its base classes' hooks; a slot of the binary operator hook only
-  /// where its operators meet `operatorBit`.
-  void listClassSlots(ClassSlots &lists, Hook classHook, uint64_t operatorBit) {
+  /// of its hook and of its base classes' hooks that `keep` keeps.
+  void listClassSlots(ClassSlots &lists, Hook classHook, llvm::function_ref<bool(const CheckSlot &)> keep) {
     llvm::SmallVector<Hook, 8> chain; // the class's hook up to the statement hook
     for (Hook h = classHook; h != Hook::Count; h = kBaseHooks[static_cast<size_t>(h)])
       chain.push_back(h);
@@ -697,7 +709,7 @@ private:
       for (Hook hook : llvm::reverse(chain)) {
         const size_t h = static_cast<size_t>(hook);
         for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k) {
-          if (hook == Hook::BinaryOperator && !(slots_[enabledIndex_[k]].binaryOperators & operatorBit))
+          if (!keep(slots_[enabledIndex_[k]]))
             continue;
           lists.hasStatementChecks |= statementsOnly_[k] != 0;
           if (operand && statementsOnly_[k])
@@ -715,8 +727,12 @@ private:
   std::vector<void (*)(LintASTAnalyzer &, const void *)> statementFunctions_;
   std::vector<uint32_t> statementSlotIndex_;
   ClassSlots classSlots_[kStatementClassCount];
-  /// The enabled slots of a binary operator by its operator kind.
+  /// The enabled slots of a binary operator by its operator kind, and of an implicit
+  /// conversion by its cast kind.
   ClassSlots operatorSlots_[clang::BO_Comma + 1];
+  static constexpr unsigned kCastKindCount = clang::CK_HLSLArrayRValue + 1;
+  static_assert(kCastKindCount <= 128, "a cast kind without a bit of the slot filters");
+  ClassSlots conversionSlots_[kCastKindCount];
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;

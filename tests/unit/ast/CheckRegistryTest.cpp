@@ -146,6 +146,34 @@ TEST(CheckRegistry, ProgramTablesFilterBinaryOperatorSlotsByOperator) {
   EXPECT_EQ(r.slots()[r.find(Hook::CallExpr, "NoteConstUses")].binaryOperators, ~uint64_t(0));
 }
 
+TEST(CheckRegistry, CastKindSetsHoldTheirKindsAlone) {
+  const casts::KindSet decay = casts::only({clang::CK_ArrayToPointerDecay});
+  const casts::KindSet notRead = casts::allBut({clang::CK_LValueToRValue, clang::CK_HLSLArrayRValue});
+  for (unsigned k = 0; k <= clang::CK_HLSLArrayRValue; ++k) {
+    EXPECT_EQ(decay.has(k), k == clang::CK_ArrayToPointerDecay) << k;
+    EXPECT_EQ(notRead.has(k), k != clang::CK_LValueToRValue && k != clang::CK_HLSLArrayRValue) << k;
+    EXPECT_FALSE(casts::none().has(k)) << k;
+  }
+}
+
+TEST(CheckRegistry, ProgramTablesFilterImplicitConversionSlotsByKind) {
+  // A row of the cast hooks names the kinds of implicit conversion its function acts on;
+  // one that judges written casts alone names none.
+  const CheckRegistry &r = CheckRegistry::instance();
+  auto kindsOf = [&](Hook hook, const char *name) {
+    int index = r.find(hook, name);
+    EXPECT_GE(index, 0) << name;
+    const CheckSlot &slot = r.slots()[index < 0 ? 0 : index];
+    return std::pair<uint64_t, uint64_t>(slot.implicitCastKinds[0], slot.implicitCastKinds[1]);
+  };
+  const casts::KindSet decay = casts::only({clang::CK_ArrayToPointerDecay});
+  EXPECT_EQ(kindsOf(Hook::CastExpr, "RecordArrayDecayUsage"), std::make_pair(decay.bits[0], decay.bits[1]));
+  EXPECT_EQ(kindsOf(Hook::CastExpr, "CheckCastConversions"), std::make_pair(uint64_t(0), uint64_t(0)));
+  EXPECT_EQ(kindsOf(Hook::CastExpr, "RecordCastUsage"), std::make_pair(~uint64_t(0), ~uint64_t(0)));
+  const casts::KindSet toBool = casts::only({clang::CK_IntegralToBoolean});
+  EXPECT_EQ(kindsOf(Hook::ImplicitCastExpr, "CheckNonBitToBool"), std::make_pair(toBool.bits[0], toBool.bits[1]));
+}
+
 TEST(CheckRegistry, InstantiatedFieldsReachOnlyTheSignednessOfBitfields) {
   // The fields of instantiated classes are walked apart from the traversal; only the check
   // whose verdict depends on the template arguments runs there, so no other field check
