@@ -59,13 +59,13 @@ TaLocation TaLocation::at(clang::SourceLocation loc, const clang::SourceManager 
   result.moduleNumber = currentLint().moduleNumber;
   if (loc.isInvalid())
     return result;
-  clang::SourceLocation expansion = sm.getExpansionLoc(loc);
-  result.line = sm.getExpansionLineNumber(expansion);
+  // The file and offset of the expansion give both the line and the file.
+  const auto [file, offset] = sm.getDecomposedExpansionLoc(loc);
+  result.line = sm.getLineNumber(file, offset);
   if (moduleFiles.owner != &sm) {
     moduleFiles.owner = &sm;
     moduleFiles.indexes.clear();
   }
-  clang::FileID file = sm.getFileID(expansion);
   auto [it, inserted] = moduleFiles.indexes.try_emplace(file, 0);
   if (inserted) {
     clang::OptionalFileEntryRef entry = sm.getFileEntryRefForID(file);

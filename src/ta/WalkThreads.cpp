@@ -80,11 +80,7 @@ void PathLocks::arriveAt(clang::SourceLocation at) {
       a.at = at;
 }
 
-void PathLocks::collapse() {
-  if (arrivals.size() > 1)
-    arrivals.erase(arrivals.begin() + 1, arrivals.end());
-  arrivals.front().at = clang::SourceLocation();
-}
+void PathLocks::keepFirstArrival() { arrivals.erase(arrivals.begin() + 1, arrivals.end()); }
 
 void PathLocks::join(const PathLocks &other) {
   if (arrivals.size() == 1 && other.arrivals.size() == 1 && arrivals.front().state.entries().empty() &&
@@ -532,11 +528,12 @@ void FunctionThreads::noteOperand(const clang::Expr *operand) {
   tryLockOperands_.variable = tryLockOperands_.variable || llvm::isa<clang::DeclRefExpr>(e);
 }
 
-void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
+void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks, bool operand) {
   while (s) {
     switch (s->getStmtClass()) {
     case clang::Stmt::DeclRefExprClass: {
       const auto *ref = llvm::cast<clang::DeclRefExpr>(s);
+      tryLockOperands_.variable = tryLockOperands_.variable || operand;
       const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
       // The body's own variables and those not recorded have no access to record.
       if (!v || use == Use::None || !unit_.isRecordedBodyAccess(v))
@@ -560,6 +557,7 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
       const auto *m = llvm::cast<clang::MemberExpr>(s);
       use = m->isArrow() ? Use::Read : use;
       s = m->getBase();
+      operand = false;
       continue;
     }
     // Literals have no parts.
@@ -569,35 +567,38 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks) {
     case clang::Stmt::StringLiteralClass:
       return;
     default:
-      return scanParts(s, use, locks);
+      return scanParts(s, use, locks, operand);
     }
   }
 }
 
-void FunctionThreads::scanParts(const clang::Stmt *s, Use use, PathLocks &locks) {
+void FunctionThreads::scanParts(const clang::Stmt *s, Use use, PathLocks &locks, bool operand) {
+  if (operand)
+    noteOperand(llvm::cast<clang::Expr>(s));
+  // An operator's operands are noted where the scan of each reaches past its casts and
+  // parentheses (what the try-lock check looks for does not depend on the order).
   switch (s->getStmtClass()) {
   case clang::Stmt::BinaryOperatorClass:
   case clang::Stmt::CompoundAssignOperatorClass: {
     const auto *b = llvm::cast<clang::BinaryOperator>(s);
-    noteOperand(b->getLHS());
-    noteOperand(b->getRHS());
     if (b->isAssignmentOp()) {
-      scan(b->getRHS(), Use::Read, locks);
-      scan(b->getLHS(), b->isCompoundAssignmentOp() ? Use::ReadWrite : Use::Write, locks);
+      scan(b->getRHS(), Use::Read, locks, true);
+      scan(b->getLHS(), b->isCompoundAssignmentOp() ? Use::ReadWrite : Use::Write, locks, true);
       return;
     }
-    break;
+    const Use parts = use == Use::None ? Use::None : Use::Read;
+    scan(b->getLHS(), parts, locks, true);
+    return scan(b->getRHS(), parts, locks, true);
   }
   case clang::Stmt::UnaryOperatorClass: {
     const auto *u = llvm::cast<clang::UnaryOperator>(s);
-    noteOperand(u->getSubExpr());
     if (u->isIncrementDecrementOp())
-      return scan(u->getSubExpr(), Use::ReadWrite, locks);
+      return scan(u->getSubExpr(), Use::ReadWrite, locks, true);
     if (u->getOpcode() == clang::UO_AddrOf)
-      return scan(u->getSubExpr(), Use::None, locks);
+      return scan(u->getSubExpr(), Use::None, locks, true);
     if (u->getOpcode() == clang::UO_Deref)
-      return scan(u->getSubExpr(), Use::Read, locks);
-    break;
+      return scan(u->getSubExpr(), Use::Read, locks, true);
+    return scan(u->getSubExpr(), use == Use::None ? Use::None : Use::Read, locks, true);
   }
   case clang::Stmt::ArraySubscriptExprClass: {
     const auto *a = llvm::cast<clang::ArraySubscriptExpr>(s);

@@ -64,8 +64,12 @@ struct PathLocks {
       return *this;
     }
     Arrivals &operator=(Arrivals &&other) noexcept {
-      if (this != &other && size() == 1 && other.size() == 1) {
-        front() = std::move(other.front());
+      if (this != &other && size() <= 1 && other.size() == 1) {
+        // Into a path that agrees, or one whose arrivals were moved out before.
+        if (empty())
+          push_back(std::move(other.front()));
+        else
+          front() = std::move(other.front());
         other.pop_back();
       } else {
         SmallVector::operator=(std::move(other));
@@ -92,10 +96,16 @@ struct PathLocks {
   }
   /// Marks where the path reaches the meeting point it is about to join.
   void arriveAt(clang::SourceLocation at);
+  /// Drops the arrivals after the first (`collapse` where paths met in other states).
+  void keepFirstArrival();
   /// Joins the lock states of another path (a dead target takes them over).
   void join(const PathLocks &other);
   /// Keeps the first state only (where no statement compares the states that met).
-  void collapse();
+  void collapse() {
+    if (arrivals.size() > 1)
+      keepFirstArrival();
+    arrivals.front().at = clang::SourceLocation();
+  }
 };
 
 /// What value tracking knows of a call's pointer arguments: for each argument of the call,
@@ -187,8 +197,9 @@ private:
   enum class Use : uint8_t { None, Read, Write, ReadWrite };
   /// Passes implicit casts, parentheses and members in place and ends at names and
   /// literals, the nodes nearly every expression is made of; `scanParts` takes the others.
-  void scan(const clang::Stmt *s, Use use, PathLocks &locks);
-  void scanParts(const clang::Stmt *s, Use use, PathLocks &locks);
+  /// An operator's `operand` is noted where its casts and parentheses end.
+  void scan(const clang::Stmt *s, Use use, PathLocks &locks, bool operand = false);
+  void scanParts(const clang::Stmt *s, Use use, PathLocks &locks, bool operand);
   /// What the scan of a full expression met that the try-lock check may find a result in:
   /// an operator's operand that is a call (or a part the scan leaves), or a variable.
   struct TryLockOperands {
