@@ -210,7 +210,7 @@ public:
     if (!file.empty() && !isPseudoFileName(file) && !currentContext().isLibraryRegion() &&
         !isExemptMacroName(ii->getName()) && !inConfigurationHeader(name.getLocation()))
       checkReservedName(name, diag::macro_name_is_reserved, diag::macro_name_pattern_is_reserved);
-    Judgement j = judge(name, true);
+    Judgement j = judge(name, true, file);
     if (!j.allowed) {
       refuseDefinition(ii, md);
       macroEventDropped(isPseudoFileName(file) && file != "<built-in>");
@@ -249,7 +249,7 @@ public:
       const IdentifierClashSettings &s = currentLint().globalContext().identifierClash;
       clashes_.undefine(ii->getName(), s.macroLength, s.macroCaseSensitive);
     }
-    Judgement j = judge(name, false);
+    Judgement j = judge(name, false, file);
     const bool fromOption = isPseudoFileName(file) && file != "<built-in>";
     if (!j.allowed && undef && before.getMacroInfo()) {
       keepDefinedPastUndef(ii, before);
@@ -386,9 +386,9 @@ private:
     bool fromModuleOption = false;
   };
 
-  Judgement judge(const clang::Token &name, bool isDefine) {
+  /// `file` is the presumed file name of `name`'s location.
+  Judgement judge(const clang::Token &name, bool isDefine, llvm::StringRef file) {
     Judgement j;
-    llvm::StringRef file = presumedFileName(sm_, name.getLocation());
     if (file.empty() || file == "<built-in>")
       return j;
     llvm::StringRef macro = name.getIdentifierInfo()->getName();

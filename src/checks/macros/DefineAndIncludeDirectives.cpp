@@ -167,9 +167,9 @@ void CheckSemanticsCopied(const MacroDefinition &m) {
 }
 
 void CheckMacroNameCppKeyword(const MacroDefinition &m) {
+  // The name is the preprocessor's own entry for its spelling.
   clang::Preprocessor &pp = m.analyzer.compilerInstance->getPreprocessor();
-  clang::IdentifierInfo &ii = pp.getIdentifierTable().get(m.name.getName());
-  if (!ii.isKeyword(pp.getLangOpts()))
+  if (!m.name.isKeyword(pp.getLangOpts()))
     return;
   m.analyzer.diagAtLocation(m.directive, pp.getLangOpts().CPlusPlus ? diag::macro_name_cpp_keyword
                                                                     : diag::macro_name_c_keyword)
@@ -372,14 +372,17 @@ void CheckRepeatedIncludeFile(LintASTAnalyzer &analyzer, const Inclusion &direct
 } // namespace
 
 void checkMacroDefinitionDirective(LintASTAnalyzer &analyzer, const clang::IdentifierInfo &name,
-                                   const clang::MacroInfo &macro) {
+                                   const clang::MacroInfo &macro, bool reporting) {
   MacroDefinition m{analyzer, macro, name, macro.getDefinitionLoc()};
-  CheckUnparenthesizedMacroExpression(m);
-  CheckMultiStatementMacroWithoutDoWhile(m);
-  CheckSuspiciousMacroEquals(m);
-  CheckFunctionLikeMacro(m);
+  if (reporting) {
+    CheckUnparenthesizedMacroExpression(m);
+    CheckMultiStatementMacroWithoutDoWhile(m);
+    CheckSuspiciousMacroEquals(m);
+    CheckFunctionLikeMacro(m);
+  }
   CheckSemanticsCopied(m);
-  CheckMacroNameCppKeyword(m);
+  if (reporting)
+    CheckMacroNameCppKeyword(m);
   recordRecursiveMutexMacro(m);
 }
 

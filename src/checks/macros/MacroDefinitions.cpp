@@ -12,6 +12,7 @@
 #include "checks/macros/DefineAndIncludeDirectives.h"
 #include "checks/declarations/IdentifierCharacters.h"
 #include "checks/program/TranslationLimits.h"
+#include "contexts/QuietUnits.h"
 #include "core/Lint.h"
 #include "core/RunServices.h"
 #include "core/ThreadState.h"
@@ -196,6 +197,17 @@ void CheckLocalMacroNotReferenced(LintASTAnalyzer &analyzer, clang::Preprocessor
   recordModuleMacro(threadGlobalData(), entry.name->getName().str(), used, currentLint().moduleNumber, library);
 }
 
+/// The messages of the checks of a definition that only report: its translation limits
+/// (793), the characters of its name (9423, 9443) and those of the directive.
+llvm::ArrayRef<unsigned> definitionCheckMessages() {
+  static const llvm::SmallVector<unsigned, 12> numbers = [] {
+    llvm::SmallVector<unsigned, 12> all = {793, 9423, 9443};
+    all.append(std::begin(macroDefinitionDirectiveMessages), std::end(macroDefinitionDirectiveMessages));
+    return all;
+  }();
+  return numbers;
+}
+
 } // namespace
 
 void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
@@ -215,6 +227,10 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
   }
   kept = KeptDefinitions();
   const bool keep = firstPass && unitKeptForWrapUp();
+  // Where none of the checks' messages can be issued in the unit (the contexts are final
+  // once it is parsed), each definition costs only what acts beyond messages: the header
+  // macros' records, the semantics a macro copies, a recursive mutex type's value.
+  const bool reporting = firstPass && !messagesShowNothingInUnit(sm, definitionCheckMessages());
   unitHeaderMacroLocations.clear();
   for (const MacroDefinitionEntry &entry : collectDefinitions(pp, sm)) {
     const LintContext &context = selectContextOfLocation(entry.location, sm);
@@ -228,10 +244,12 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
       kept.definitions.push_back({entry.location, header});
     if (!firstPass)
       continue;
-    CheckMacroLimits(analyzer, *entry.name, *entry.macro);
-    CheckMacroNameCharacters(analyzer, *entry.name, *entry.macro);
+    if (reporting) {
+      CheckMacroLimits(analyzer, *entry.name, *entry.macro);
+      CheckMacroNameCharacters(analyzer, *entry.name, *entry.macro);
+    }
     CheckLocalMacroNotReferenced(analyzer, pp, entry, context.isLibraryRegion());
-    checkMacroDefinitionDirective(analyzer, *entry.name, *entry.macro);
+    checkMacroDefinitionDirective(analyzer, *entry.name, *entry.macro, reporting);
   }
   if (keep)
     kept.preprocessor = &pp;
