@@ -58,7 +58,8 @@ public:
       return;
     clang::SourceLocation loc = token.getLocation();
     if (loc.isMacroID()) {
-      if (loc.getRawEncoding() - macroBegin_ >= macroSize_ && lexedNoFurtherThanNextNotice())
+      const unsigned raw = loc.getRawEncoding();
+      if (raw - macroBegin_ >= macroSize_ && (raw < expandedBeforeNotice_ || lexedNoFurtherThanNextNotice()))
         return;
       loc = expansionOf(loc);
     }
@@ -113,6 +114,7 @@ private:
   /// are compared with.
   void watchNextNotice() {
     watching_ = current_ && current_->next < current_->source->notices.size();
+    expandedBeforeNotice_ = 0;
     if (watching_) {
       watchStart_ = current_->start;
       watchedOffset_ = current_->source->notices[current_->next].offset;
@@ -143,13 +145,19 @@ private:
   /// Whether the lexer of the file being read has read nothing past the file's next
   /// notice: a macro expanded there, whose name it has read, stands before the notice too.
   /// Cheaper than finding the expansion of a location outside the last one asked about.
-  bool lexedNoFurtherThanNextNotice() const {
+  /// Each time it has, the macro locations made so far are noted (see
+  /// `expandedBeforeNotice_`).
+  bool lexedNoFurtherThanNextNotice() {
     // A file's lexer is the front end's only kind of file lexer.
     const auto *lexer = static_cast<const clang::Lexer *>(pp_.getCurrentFileLexer());
     if (!lexer || lexer->getFileID() != current_->fid)
       return false;
     const size_t read = size_t(lexer->getBufferLocation() - lexer->getBuffer().data());
-    return read <= watchedOffset_;
+    if (read > watchedOffset_)
+      return false;
+    // A macro location encodes as its offset with the top bit set.
+    expandedBeforeNotice_ = ~(~0u >> 1) | unsigned(sm_.getNextLocalOffset());
+    return true;
   }
 
   /// The expansion location of a macro location. Every location of one expansion entry
@@ -177,6 +185,10 @@ private:
   /// offset of that notice (see watchNextNotice).
   bool watching_ = false;
   unsigned watchStart_ = 0, watchedOffset_ = 0;
+  /// Raw encodings of macro locations below this one were made while the lexer of the file
+  /// being lexed had read no further than its next notice: each stands in an expansion
+  /// before the notice, or in another file, and reports nothing (0 while none is known).
+  unsigned expandedBeforeNotice_ = 0;
   TokenQuietSpan quiet_{0, ~0u};
 };
 
