@@ -385,9 +385,9 @@ private:
 
   IntegerType integerTypeOf(clang::QualType t) const;
   /// `ast_.getIntWidth(t)`, asked of the front end once per type and unit.
-  unsigned intWidth(clang::QualType t) const { return widths_.of(ast_, t); }
+  [[gnu::always_inline]] unsigned intWidth(clang::QualType t) const { return widths_.of(ast_, t); }
   /// `t->isUnsignedIntegerOrEnumerationType()`, kept for built-in types per unit.
-  bool unsignedType(clang::QualType t) const { return widths_.isUnsigned(t); }
+  [[gnu::always_inline]] bool unsignedType(clang::QualType t) const { return widths_.isUnsigned(t); }
   /// Cell `id` becomes unknown: the whole range of its integer type, kept per cell.
   void setUnknown(int id) {
     if (!products_.empty())

@@ -10,6 +10,27 @@ unsigned IntegerWidths::frontEndWidth(const clang::ASTContext &context, clang::Q
   return context.getIntWidth(t);
 }
 
+unsigned IntegerWidths::widthAsked(const clang::ASTContext &context, const clang::Type *canonical,
+                                   clang::QualType t) {
+  if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical)) {
+    unsigned &slot = builtin_[b->getKind()];
+    if (!slot)
+      slot = frontEndWidth(context, t) + 1, ++builtinKept_;
+    return slot - 1;
+  }
+  return otherWidth(context, canonical, t);
+}
+
+bool IntegerWidths::signednessAsked(const clang::Type *canonical, clang::QualType t) {
+  if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical)) {
+    uint8_t &slot = builtinUnsigned_[b->getKind()];
+    if (!slot)
+      slot = t->isUnsignedIntegerOrEnumerationType() ? 2 : 1;
+    return slot == 2;
+  }
+  return t->isUnsignedIntegerOrEnumerationType();
+}
+
 unsigned IntegerWidths::otherWidth(const clang::ASTContext &context, const clang::Type *canonical,
                                    clang::QualType t) {
   auto [it, inserted] = others_.try_emplace(canonical, 0);

@@ -19,30 +19,25 @@ namespace tarvex::vt::walk {
 /// built-in type's width stands in a slot of its kind, the others' in a map.
 class IntegerWidths {
 public:
-  unsigned of(const clang::ASTContext &context, clang::QualType t) {
+  /// A built-in kind asked before is answered in line at every use; the rest out of line.
+  [[gnu::always_inline]] unsigned of(const clang::ASTContext &context, clang::QualType t) {
     // The width depends on the canonical type alone (an enumeration's underlying type,
     // bool, a bit-precise integer's bits, else the size): typedefs and qualifiers share one.
     const clang::Type *canonical = t->getCanonicalTypeInternal().getTypePtr();
-    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical)) {
-      unsigned &slot = builtin_[b->getKind()];
-      if (!slot)
-        slot = frontEndWidth(context, t) + 1, ++builtinKept_;
-      return slot - 1;
-    }
-    return otherWidth(context, canonical, t);
+    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical))
+      if (unsigned slot = builtin_[b->getKind()])
+        return slot - 1;
+    return widthAsked(context, canonical, t);
   }
   /// `t->isUnsignedIntegerOrEnumerationType()`, the front end's answer for a built-in kind
   /// kept once it is asked (that of an enumeration may change as the unit completes it:
   /// asked every time).
-  bool isUnsigned(clang::QualType t) {
+  [[gnu::always_inline]] bool isUnsigned(clang::QualType t) {
     const clang::Type *canonical = t->getCanonicalTypeInternal().getTypePtr();
-    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical)) {
-      uint8_t &slot = builtinUnsigned_[b->getKind()];
-      if (!slot)
-        slot = t->isUnsignedIntegerOrEnumerationType() ? 2 : 1;
-      return slot == 2;
-    }
-    return t->isUnsignedIntegerOrEnumerationType();
+    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical))
+      if (uint8_t slot = builtinUnsigned_[b->getKind()])
+        return slot == 2;
+    return signednessAsked(canonical, t);
   }
   /// How many types have their widths kept.
   size_t size() const { return builtinKept_ + others_.size(); }
@@ -54,6 +49,10 @@ public:
   }
 
 private:
+  /// `of` and `isUnsigned` for a built-in kind not asked before (kept from now on) and for
+  /// the other types.
+  unsigned widthAsked(const clang::ASTContext &context, const clang::Type *canonical, clang::QualType t);
+  bool signednessAsked(const clang::Type *canonical, clang::QualType t);
   static unsigned frontEndWidth(const clang::ASTContext &context, clang::QualType t);
   unsigned otherWidth(const clang::ASTContext &context, const clang::Type *canonical, clang::QualType t);
 
