@@ -22,7 +22,7 @@ ExprValue FunctionWalk::walkFullExpr(const clang::Expr *e) {
 ExprValue FunctionWalk::intValue(const llvm::APSInt &v) {
   ExprValue r;
   r.kind = CellKind::Integer;
-  r.interval = APSIntInterval(v);
+  r.interval.emplace(v);
   return r;
 }
 
@@ -37,7 +37,7 @@ ExprValue FunctionWalk::unknownOf(clang::QualType t) {
   ExprValue r;
   if (isIntegerLike(t)) {
     r.kind = CellKind::Integer;
-    r.interval = APSIntInterval::wholeRange(intWidth(t), unsignedType(t));
+    r.interval.emplace(intWidth(t), unsignedType(t));
   }
   return r;
 }

@@ -670,7 +670,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.loopUninitDepth = 0;
   if (integer.width) {
     c.kind = CellKind::Integer;
-    c.interval = APSIntInterval::wholeRange(integer.width, integer.isUnsigned);
+    c.interval.emplace(integer.width, integer.isUnsigned);
   }
 }
 
