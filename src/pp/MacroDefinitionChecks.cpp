@@ -50,10 +50,18 @@ public:
     llvm::StringRef file = presumedFileName(sm_, loc);
     const bool source = !file.empty() && !file.starts_with("<");
     checkRedefinition(name, *md, *mi, file);
+    // An object-like body is only looked through for '##'; a function-like one is read for
+    // its parameters and operators where one of their messages may be issued.
+    static const unsigned bodyMessages[] = {
+        messageNumberOf(diag::unparenthesized_macro_parameter), messageNumberOf(diag::multiple_operator_in_macro),
+        messageNumberOf(diag::operator_in_macro), messageNumberOf(diag::stringizing_parameter_and_pasting)};
     if (source && !sm_.isInSystemHeader(loc)) {
-      checkOperators(ii->getName(), loc, *mi);
-      if (mi->isFunctionLike())
+      if (!mi->isFunctionLike()) {
+        checkOperators(ii->getName(), loc, *mi);
+      } else if (mayIssue(bodyMessages)) {
+        checkOperators(ii->getName(), loc, *mi);
         checkParameters(ii->getName(), *mi);
+      }
     }
     noteGuardDefinition(loc, ii, *mi);
   }
@@ -221,6 +229,13 @@ private:
       if (k == clang::tok::hash && j + 2 < body.size() && body[j + 2].is(clang::tok::hashhash))
         at(body[j + 2].getLocation()).report(diag::stringizing_parameter_and_pasting);
     }
+  }
+
+  /// Whether one of `numbers` may be issued in the current context; always while the
+  /// gates are traced (^g, ^G), which would show the question asked.
+  template <size_t N> static bool mayIssue(const unsigned (&numbers)[N]) {
+    LintContext &context = currentContext();
+    return context.isOn(Flag::dbg_g) || context.isOn(Flag::dbg_G) || canIssueAnyMessage(context, numbers, N);
   }
 
   /// 9022 for a parameter used without parentheses around it.
