@@ -167,13 +167,9 @@ public:
   void visitStatement(clang::Stmt *s) {
     if (hookEventsWanted())
       raiseNodeHookEvent(nullptr, s);
-    // A binary operator's lists are those of its operator, an implicit conversion's those
-    // of its kind.
     const ClassSlots *found = &classSlots_[s->getStmtClass()];
-    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s))
-      found = &operatorSlots_[binary->getOpcode()];
-    else if (const auto *conversion = llvm::dyn_cast<clang::ImplicitCastExpr>(s))
-      found = &conversionSlots_[conversion->getCastKind()];
+    if (found->byKind)
+      found = &kindSlots(s);
     const ClassSlots &lists = *found;
     const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
     const auto *const functions = statementFunctions_.data();
@@ -628,20 +624,27 @@ private:
     statementSlotIndex_.clear();
     for (size_t c = 0; c < kStatementClassCount; ++c)
       listClassSlots(classSlots_[c], kStatementClassHooks[c], [](const CheckSlot &) { return true; });
-    // A binary operator's slots are those of its class that act on its operator.
-    for (unsigned op = clang::BO_PtrMemD; op <= clang::BO_Comma; ++op) {
-      const bool compound = clang::BinaryOperator::isCompoundAssignmentOp(clang::BinaryOperatorKind(op));
-      listClassSlots(operatorSlots_[op], compound ? Hook::CompoundAssignOperator : Hook::BinaryOperator,
-                     [&](const CheckSlot &slot) {
-                       return slot.hook != Hook::BinaryOperator || ((slot.binaryOperators >> op) & 1);
-                     });
-    }
-    // An implicit conversion's are those of its class that act on its kind.
-    for (unsigned kind = 0; kind < kCastKindCount; ++kind)
-      listClassSlots(conversionSlots_[kind], Hook::ImplicitCastExpr, [&](const CheckSlot &slot) {
-        return (slot.hook != Hook::CastExpr && slot.hook != Hook::ImplicitCastExpr) ||
-               ((slot.implicitCastKinds[kind / 64] >> (kind % 64)) & 1);
-      });
+    // The lists of an operator or a conversion kind are made when a node of it is first met
+    // (`kindSlots`), and only where an enabled slot leaves some out: otherwise they would
+    // be the class's.
+    ++listing_;
+    const auto anyEnabled = [&](Hook hook, auto &&leavesOut) {
+      const size_t h = static_cast<size_t>(hook);
+      for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k)
+        if (leavesOut(slots_[enabledIndex_[k]]))
+          return true;
+      return false;
+    };
+    const auto leavesOperators = [](const CheckSlot &slot) { return slot.binaryOperators != ~uint64_t(0); };
+    const auto leavesKinds = [](const CheckSlot &slot) {
+      return (slot.implicitCastKinds[0] & slot.implicitCastKinds[1]) != ~uint64_t(0);
+    };
+    const bool operatorFilters = anyEnabled(Hook::BinaryOperator, leavesOperators);
+    const bool conversionFilters =
+        anyEnabled(Hook::CastExpr, leavesKinds) || anyEnabled(Hook::ImplicitCastExpr, leavesKinds);
+    classSlots_[clang::Stmt::BinaryOperatorClass].byKind = operatorFilters;
+    classSlots_[clang::Stmt::CompoundAssignOperatorClass].byKind = operatorFilters;
+    classSlots_[clang::Stmt::ImplicitCastExprClass].byKind = conversionFilters;
   }
 
   const CheckRegistry &registry_;
@@ -693,6 +696,12 @@ private:
   struct ClassSlots {
     SlotRange all, operand;
     bool hasStatementChecks = false;
+    /// For the classes of binary operators and of implicit conversions: whether a node's
+    /// lists are those of its operator or kind (`kindSlots`).
+    bool byKind = false;
+    /// For the lists of an operator or a kind: the listing of enabled slots they were made
+    /// at (`listing_`).
+    uint64_t listing = 0;
   };
 
   /// Lists the enabled slots of the statement class of hook `classHook` into `lists`: those
@@ -724,6 +733,35 @@ private:
     }
   }
 
+  /// The lists of a binary operator by its operator, or of an implicit conversion by its
+  /// kind: those of its class that act on it, made at the first node of the operator or
+  /// kind since the enabled slots were listed.
+  const ClassSlots &kindSlots(const clang::Stmt *s) {
+    if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s)) {
+      const unsigned op = binary->getOpcode();
+      ClassSlots &lists = operatorSlots_[op];
+      if (lists.listing != listing_) {
+        listClassSlots(lists, llvm::isa<clang::CompoundAssignOperator>(binary) ? Hook::CompoundAssignOperator
+                                                                             : Hook::BinaryOperator,
+                       [&](const CheckSlot &slot) {
+                         return slot.hook != Hook::BinaryOperator || ((slot.binaryOperators >> op) & 1);
+                       });
+        lists.listing = listing_;
+      }
+      return lists;
+    }
+    const unsigned kind = llvm::cast<clang::ImplicitCastExpr>(s)->getCastKind();
+    ClassSlots &lists = conversionSlots_[kind];
+    if (lists.listing != listing_) {
+      listClassSlots(lists, Hook::ImplicitCastExpr, [&](const CheckSlot &slot) {
+        return (slot.hook != Hook::CastExpr && slot.hook != Hook::ImplicitCastExpr) ||
+               ((slot.implicitCastKinds[kind / 64] >> (kind % 64)) & 1);
+      });
+      lists.listing = listing_;
+    }
+    return lists;
+  }
+
   std::vector<void (*)(LintASTAnalyzer &, const void *)> statementFunctions_;
   std::vector<uint32_t> statementSlotIndex_;
   ClassSlots classSlots_[kStatementClassCount];
@@ -733,6 +771,9 @@ private:
   static constexpr unsigned kCastKindCount = clang::CK_HLSLArrayRValue + 1;
   static_assert(kCastKindCount <= 128, "a cast kind without a bit of the slot filters");
   ClassSlots conversionSlots_[kCastKindCount];
+  /// How many times the enabled slots were listed: the lists of an operator or a kind
+  /// made at another listing are stale.
+  uint64_t listing_ = 0;
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;

@@ -14,36 +14,66 @@
 #include "clang/AST/Stmt.h"
 #include "clang/Basic/SourceManager.h"
 
+#include <cstring>
+#include <tuple>
+
 namespace tarvex {
 
-int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s, StatementSourceText &text) {
-  const clang::SourceManager &sm = *analyzer.sourceManager;
-  clang::SourceLocation begin = s->getBeginLoc();
+int locationColumn(const LintASTAnalyzer &analyzer, clang::SourceLocation begin, StatementSourceText &text) {
   if (begin.isInvalid())
     return 0;
-  auto [file, offset] = sm.getDecomposedExpansionLoc(begin);
-  if (file != text.file || text.file.isInvalid()) {
-    bool invalid = false;
-    llvm::StringRef buffer = sm.getBufferData(file, &invalid);
-    text = {file, invalid ? llvm::StringRef() : buffer};
+  // A location in the file of the last one asked about is decomposed without looking its
+  // file up: the file's locations are those from its start to its end.
+  unsigned offset = begin.getRawEncoding() - text.start;
+  if (!begin.isFileID() || text.file.isInvalid() || begin.getRawEncoding() < text.start ||
+      offset > text.buffer.size()) {
+    const clang::SourceManager &sm = *analyzer.sourceManager;
+    clang::FileID file;
+    std::tie(file, offset) = sm.getDecomposedExpansionLoc(begin);
+    if (file != text.file || text.file.isInvalid()) {
+      bool invalid = false;
+      llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+      text = {file, invalid ? llvm::StringRef() : buffer, sm.getLocForStartOfFile(file).getRawEncoding()};
+    }
   }
   const llvm::StringRef buffer = text.buffer;
   if (buffer.data() == nullptr || offset > buffer.size())
     return 0;
-  while (offset > 0 && buffer[offset - 1] != '\n' && buffer[offset - 1] != '\r')
-    --offset;
-  int tab = std::max(1, currentContext().tabWidth);
+  // Most lines are indented with spaces alone: those before the statement are counted
+  // eight at a time on the way back to the line's start, and the column is their number.
+  const char *const data = buffer.data();
+  unsigned spaces = offset;
+  constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+  for (uint64_t word; spaces >= 8 && (std::memcpy(&word, data + spaces - 8, 8), word == kEightSpaces);)
+    spaces -= 8;
+  while (spaces > 0 && data[spaces - 1] == ' ')
+    --spaces;
   int column = 0;
+  if (spaces == 0 || data[spaces - 1] == '\n' || data[spaces - 1] == '\r') {
+    column = static_cast<int>(offset - spaces);
+  } else {
+    offset = spaces;
+    while (offset > 0 && buffer[offset - 1] != '\n' && buffer[offset - 1] != '\r')
+      --offset;
+  }
+  int tab = 0; // the tab width of the context in force, read at the first tab
   for (; offset < buffer.size(); ++offset) {
     char c = buffer[offset];
-    if (c == '\t')
+    if (c == '\t') {
+      if (tab == 0)
+        tab = std::max(1, currentContext().tabWidth);
       column = (column / tab + 1) * tab;
+    }
     else if (c == ' ' || c == '\v' || c == '\f')
       ++column;
     else
       break;
   }
   return column;
+}
+
+int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s, StatementSourceText &text) {
+  return locationColumn(analyzer, s->getBeginLoc(), text);
 }
 
 namespace {
@@ -115,9 +145,10 @@ void CheckStatementIndentation(const IndentationState &state, const clang::Stmt 
   }
   // The cheap tests first: most controlled statements are indented, and finding the lines
   // of the control statement's head costs more than reading a column.
-  if (isMacroLocation(s))
+  const clang::SourceLocation begin = s->getBeginLoc();
+  if (begin.isMacroID())
     return;
-  int column = statementColumn(state.analyzer, s, state.text);
+  int column = locationColumn(state.analyzer, begin, state.text);
   if (column > state.reference)
     return;
   if (beginsInControlHeader(*state.analyzer.sourceManager, state.control, s))

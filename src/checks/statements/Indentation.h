@@ -19,6 +19,8 @@ class LintASTAnalyzer;
 struct StatementSourceText {
   clang::FileID file;
   llvm::StringRef buffer;
+  /// The encoding of the file's first location.
+  unsigned start = 0;
 };
 
 /// The indentation of the line on which `s` begins (its expansion location when it begins
@@ -26,6 +28,8 @@ struct StatementSourceText {
 /// column, except a tab, which advances to the next multiple of the tab width (`-t`).
 /// Two statements that begin on the same line have the same column.
 int statementColumn(const LintASTAnalyzer &analyzer, const clang::Stmt *s, StatementSourceText &text);
+/// The same for a statement that begins at `begin`.
+int locationColumn(const LintASTAnalyzer &analyzer, clang::SourceLocation begin, StatementSourceText &text);
 
 /// One control statement whose controlled statements are compared with its indentation.
 struct IndentationState {

@@ -159,3 +159,22 @@ void tabAfterText(int x) {
 // TAB4: {{^}}indentation.c:[[@LINE-9]]:2: supplemental 891: statement is controlled by preceding control structure{{$}}
   }
 }
+/* Deep indentation in blanks alone is measured the same: ten blanks under ten. */
+void deep(int x) {
+          while (x)
+          foo();
+// BODY: {{^}}indentation.c:[[@LINE-1]]:10: info 725: unexpected lack of indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-3]]:10: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-3]]:10: info 725: unexpected lack of indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-5]]:10: supplemental 891: statement is controlled by preceding control structure{{$}}
+}
+/* Blanks after a tab: a tab and nine blanks (17 columns, 13 at -t4) over two tabs and a
+   blank (17, 9 at -t4). */
+void deepAfterTab(int x) {
+	         while (x)
+		 foo();
+// BODY: {{^}}indentation.c:[[@LINE-1]]:3: info 725: unexpected lack of indentation{{$}}
+// BODY: {{^}}indentation.c:[[@LINE-3]]:10: supplemental 891: statement is controlled by preceding control structure{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-3]]:3: warning 525: unexpected negative indentation{{$}}
+// TAB4: {{^}}indentation.c:[[@LINE-5]]:10: supplemental 891: statement is controlled by preceding control structure{{$}}
+}
