@@ -51,14 +51,37 @@ constexpr unsigned conversionMessageBit(unsigned number) {
 /// its gate then answers with a bit test.
 thread_local constinit uint32_t conversionMessagesSilentInUnit = 0;
 
+/// A bit for each of those messages that may be issued in one option context, asked of
+/// its gate at the first conversion judged in that context: every element of a table's
+/// initializer asks the same gates. Good while the context is the one in force and nothing
+/// the gates read was edited (`decisionStateEdits`).
+struct ConversionGates {
+  const LintContext *context = nullptr;
+  uint64_t edits = ~uint64_t(0);
+  uint32_t mayIssue = 0;
+};
+thread_local constinit ConversionGates conversionGates;
+
+uint32_t conversionGateBits() {
+  LintContext &context = currentContext();
+  ConversionGates &gates = conversionGates;
+  if (&context != gates.context || decisionStateEdits() != gates.edits) {
+    uint32_t bits = 0;
+    for (unsigned i = 0; i < kConversionMessageCount; ++i)
+      if (canIssueAnyMessage(context, &kConversionMessages[i], 1))
+        bits |= uint32_t(1) << i;
+    gates = {&context, decisionStateEdits(), bits};
+  }
+  return gates.mayIssue;
+}
+
 /// Whether message `Number` may be issued in the option context in force.
 template <unsigned Number> bool mayIssue() {
   constexpr unsigned bit = conversionMessageBit(Number);
   static_assert(bit < kConversionMessageCount, "a conversion message without a bit");
   if (conversionMessagesSilentInUnit & (uint32_t(1) << bit))
     return false;
-  unsigned number = Number;
-  return canIssueAnyMessage(currentContext(), &number, 1);
+  return (conversionGateBits() >> bit) & 1;
 }
 
 /// The messages of the essential-type and MISRA checks that every conversion is handed to.
@@ -92,22 +115,39 @@ public:
   }
   uint64_t targetSize() {
     if (!targetSize_)
-      targetSize_ = context_.getTypeSize(conversion_.targetType);
+      targetSize_ = lastTargetSize.of(conversion_.targetType, context_);
     return *targetSize_;
   }
   uint64_t sourceSize() {
     if (!sourceSize_)
-      sourceSize_ = context_.getTypeSize(conversion_.sourceType);
+      sourceSize_ = lastSourceSize.of(conversion_.sourceType, context_);
     return *sourceSize_;
   }
 
 private:
+  /// The size of the type asked about last, kept for the next conversion: the elements of
+  /// a table's initializer convert to one type, most of them from one type too.
+  struct LastSize {
+    const void *type = nullptr;
+    unsigned generation = 0;
+    uint64_t bits = 0;
+    uint64_t of(clang::QualType t, clang::ASTContext &context) {
+      const unsigned unit = unitGeneration(context);
+      if (t.getAsOpaquePtr() != type || unit != generation)
+        *this = {t.getAsOpaquePtr(), unit, context.getTypeSize(t)};
+      return bits;
+    }
+  };
+  static thread_local LastSize lastTargetSize, lastSourceSize;
+
   const ConversionContext &conversion_;
   clang::ASTContext &context_;
   bool constantKnown_ = false;
   std::optional<llvm::APSInt> constant_;
   std::optional<uint64_t> targetSize_, sourceSize_;
 };
+
+thread_local ConversionFacts::LastSize ConversionFacts::lastTargetSize, ConversionFacts::lastSourceSize;
 
 /// A context for the conversion of `written` whose stripped form is the source.
 ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *written,
