@@ -3,6 +3,7 @@
 // statement (725, 525), a definition that ends in another file than it starts (404).
 #include "checks/statements/Indentation.h"
 
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
@@ -95,6 +96,22 @@ const clang::Stmt *withoutLabels(const clang::Stmt *s) {
 
 bool isMacroLocation(const clang::Stmt *s) { return s->getBeginLoc().isMacroID(); }
 
+/// The text the indentation checks of the unit being walked read their columns from, kept
+/// from one control statement or block to the next: nearly all lie in the file of the one
+/// before.
+StatementSourceText &unitSourceText(const LintASTAnalyzer &analyzer) {
+  struct Kept {
+    const clang::SourceManager *sourceManager = nullptr;
+    unsigned generation = 0;
+    StatementSourceText text;
+  };
+  thread_local Kept kept;
+  const unsigned generation = unitGeneration(*analyzer.astContext);
+  if (kept.sourceManager != analyzer.sourceManager || kept.generation != generation)
+    kept = {analyzer.sourceManager, generation, StatementSourceText()};
+  return kept.text;
+}
+
 /// Where the head of a control statement ends: the closing parenthesis of its condition
 /// or clauses, or the statement's beginning for one without them.
 clang::SourceLocation headerEnd(const clang::Stmt *control) {
@@ -126,7 +143,7 @@ bool beginsInControlHeader(const clang::SourceManager &sm, const clang::Stmt *co
 void checkBody(LintASTAnalyzer &analyzer, const clang::Stmt *control, const clang::Stmt *body) {
   if (!body || !analyzer.instantiationStack.empty())
     return;
-  StatementSourceText text;
+  StatementSourceText &text = unitSourceText(analyzer);
   IndentationState state{analyzer, control, statementColumn(analyzer, control, text), CheckStatementIndentation,
                          text};
   CheckStatementIndentation(state, body);
@@ -201,7 +218,7 @@ void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::
   if (block->size() < 2)
     return;
   const clang::Stmt *previous = nullptr;
-  StatementSourceText text;
+  StatementSourceText &text = unitSourceText(analyzer);
   for (const clang::Stmt *next : block->body()) {
     const clang::Stmt *p = previous;
     previous = next;
