@@ -16,7 +16,9 @@
 
 namespace tarvex {
 
-// Every check function of the program, declared from the tables.
+// Every check function of the program, declared from the tables. Each expansion of the
+// tables defines only the row macros it reads (the generated include gives the others an
+// empty expansion and undefines them all at its end).
 #define TRVX_GATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_GATED_CHECK_IF(H, R, F, W, ...)                                                     \
   void F(LintASTAnalyzer &, HookNodeT<Hook::H>);                                                 \
@@ -28,20 +30,7 @@ namespace tarvex {
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
-#define TRVX_BINARY_OPERATORS(F, SET)
-#define TRVX_IMPLICIT_CASTS(F, KINDS)
 #include "ast/AllCheckSlots.def"
-#undef TRVX_GATED_CHECK
-#undef TRVX_GATED_CHECK_IF
-#undef TRVX_STATEMENT_CHECK
-#undef TRVX_UNGATED_CHECK
-#undef TRVX_LOCATED_CHECK
-#undef TRVX_LOCATED_RECORDER
-#undef TRVX_RECORDER
-#undef TRVX_RECORDER_EVERY_PASS
-#undef TRVX_LATER_RUN
-#undef TRVX_BINARY_OPERATORS
-#undef TRVX_IMPLICIT_CASTS
 
 namespace {
 
@@ -75,50 +64,15 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_LOCATED_RECORDER(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
-#define TRVX_LATER_RUN(N, RUNS, ENABLED)
-#define TRVX_BINARY_OPERATORS(F, SET)
-#define TRVX_IMPLICIT_CASTS(F, KINDS)
 #include "ast/AllCheckSlots.def"
-#undef TRVX_GATED_CHECK
-#undef TRVX_GATED_CHECK_IF
-#undef TRVX_STATEMENT_CHECK
-#undef TRVX_UNGATED_CHECK
-#undef TRVX_LOCATED_CHECK
-#undef TRVX_LOCATED_RECORDER
-#undef TRVX_RECORDER
-#undef TRVX_RECORDER_EVERY_PASS
-#undef TRVX_LATER_RUN
-#undef TRVX_BINARY_OPERATORS
-#undef TRVX_IMPLICIT_CASTS
 #undef TRVX_SLOT_
   };
 }
 
 std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
   return {
-#define TRVX_GATED_CHECK(H, R, F, ...)
-#define TRVX_GATED_CHECK_IF(H, R, F, W, ...)
-#define TRVX_STATEMENT_CHECK(R, F, ...)
-#define TRVX_UNGATED_CHECK(H, R, F, ...)
-#define TRVX_LOCATED_CHECK(H, R, F, ...)
-#define TRVX_LOCATED_RECORDER(H, R, F, ...)
-#define TRVX_RECORDER(H, R, F)
-#define TRVX_RECORDER_EVERY_PASS(H, R, F)
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) LaterRunAnalysis{#N, LaterRuns::RUNS, &ENABLED},
-#define TRVX_BINARY_OPERATORS(F, SET)
-#define TRVX_IMPLICIT_CASTS(F, KINDS)
 #include "ast/AllCheckSlots.def"
-#undef TRVX_GATED_CHECK
-#undef TRVX_GATED_CHECK_IF
-#undef TRVX_STATEMENT_CHECK
-#undef TRVX_UNGATED_CHECK
-#undef TRVX_LOCATED_CHECK
-#undef TRVX_LOCATED_RECORDER
-#undef TRVX_RECORDER
-#undef TRVX_RECORDER_EVERY_PASS
-#undef TRVX_LATER_RUN
-#undef TRVX_BINARY_OPERATORS
-#undef TRVX_IMPLICIT_CASTS
   };
 }
 
@@ -133,31 +87,11 @@ struct SlotFilter {
 
 std::vector<SlotFilter> tableSlotFilters() {
   return {
-#define TRVX_GATED_CHECK(H, R, F, ...)
-#define TRVX_GATED_CHECK_IF(H, R, F, W, ...)
-#define TRVX_STATEMENT_CHECK(R, F, ...)
-#define TRVX_UNGATED_CHECK(H, R, F, ...)
-#define TRVX_LOCATED_CHECK(H, R, F, ...)
-#define TRVX_LOCATED_RECORDER(H, R, F, ...)
-#define TRVX_RECORDER(H, R, F)
-#define TRVX_RECORDER_EVERY_PASS(H, R, F)
-#define TRVX_LATER_RUN(N, RUNS, ENABLED)
 #define TRVX_BINARY_OPERATORS(F, SET)                                                            \
   SlotFilter{#F, true, [] { using namespace operators; return uint64_t(SET); }(), {}},
 #define TRVX_IMPLICIT_CASTS(F, KINDS)                                                            \
   SlotFilter{#F, false, 0, [] { using namespace casts; return KINDS; }()},
 #include "ast/AllCheckSlots.def"
-#undef TRVX_GATED_CHECK
-#undef TRVX_GATED_CHECK_IF
-#undef TRVX_STATEMENT_CHECK
-#undef TRVX_UNGATED_CHECK
-#undef TRVX_LOCATED_CHECK
-#undef TRVX_LOCATED_RECORDER
-#undef TRVX_RECORDER
-#undef TRVX_RECORDER_EVERY_PASS
-#undef TRVX_LATER_RUN
-#undef TRVX_BINARY_OPERATORS
-#undef TRVX_IMPLICIT_CASTS
   };
 }
 
