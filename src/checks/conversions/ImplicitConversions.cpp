@@ -99,13 +99,134 @@ bool isCompoundAssignment(const clang::Expr *e) {
   return e && llvm::isa<clang::CompoundAssignOperator>(e);
 }
 
-/// What several checks of one conversion ask of it: the integer constant value of its source
-/// and the sizes in bits of its two types, each worked out at the first asking, once for the
-/// conversion.
+bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
+  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(type.getCanonicalType());
+  return builtin && builtin->getKind() == kind;
+}
+
+bool isBuiltinCanonical(clang::QualType type) {
+  return llvm::isa<clang::BuiltinType>(type.getCanonicalType());
+}
+
+bool isPlainCharType(clang::QualType type) {
+  return isBuiltinKind(type, clang::BuiltinType::Char_S) ||
+         isBuiltinKind(type, clang::BuiltinType::Char_U);
+}
+
+/// Whether `CheckPointeeConstChange` can find anything in a conversion involving `type`:
+/// only pointers and functions have pointees or parameters to compare.
+bool mayChangePointee(clang::QualType type) {
+  return type->isPointerType() || type->isFunctionType();
+}
+
+/// What the checks of a conversion ask of its two types alone: whether they are one type
+/// qualifiers aside, which checks the pair lets through to their tests of the value, and
+/// the sizes of integer types. The same for every conversion between the same two types.
+struct PairTraits {
+  enum : uint32_t {
+    SameType = 1u << 0,
+    NegativeToUnsigned = 1u << 1, // 570
+    PointeeChange = 1u << 2,      // 605
+    IntegerShrink = 1u << 3,      // 712, and 713
+    LongDoubleToDouble = 1u << 4, // 735
+    LossOfInformation = 1u << 5,  // 569
+    LossOfPrecision = 1u << 6,    // 734
+    FloatingLoss = 1u << 7,       // 736
+    LossOfSign = 1u << 8,         // 732
+    LowToHigh = 1u << 9,          // 919
+    NoPrototype = 1u << 10,       // 466
+    PointerChange = 1u << 11,     // 916
+    PlainChar = 1u << 12,         // 9128
+    VoidPointer = 1u << 13,       // 907, 908
+  };
+  uint32_t bits = 0;
+  uint64_t targetSize = 0, sourceSize = 0;
+  /// Between integer types: the bits of the target that hold a value (its sign bit aside),
+  /// and 1 for a signed source.
+  unsigned targetValueBits = 0, sourceSign = 0;
+
+  bool has(uint32_t bit) const { return bits & bit; }
+  PairTraits(clang::QualType target, clang::QualType source, clang::ASTContext &context);
+};
+
+PairTraits::PairTraits(clang::QualType t, clang::QualType s, clang::ASTContext &context) {
+  auto set = [this](uint32_t bit, bool on) { bits |= on ? bit : 0; };
+  set(PointerChange, t.getNonReferenceType().getUnqualifiedType()->isPointerType() &&
+                         s.getNonReferenceType().getUnqualifiedType()->isPointerType());
+  // Of the checks that compare two types none is asked of a type and itself.
+  set(SameType, context.hasSameUnqualifiedType(t, s));
+  if (has(SameType))
+    return;
+  const bool integers = t->isIntegerType() && s->isIntegerType();
+  const bool arithmetic = t->isArithmeticType() && s->isArithmeticType();
+  const bool targetBool = t->isBooleanType();
+  const bool integral = arithmetic && !targetBool && t->isIntegralOrUnscopedEnumerationType() &&
+                        s->isIntegralOrUnscopedEnumerationType();
+  if (integers || integral) {
+    targetSize = context.getTypeSize(t);
+    sourceSize = context.getTypeSize(s);
+  }
+  const uint64_t intSize = context.getTypeSize(context.IntTy);
+  set(NegativeToUnsigned, s->isSignedIntegerType() && t->isUnsignedIntegerType() && !targetBool);
+  set(PointeeChange, mayChangePointee(t) && mayChangePointee(s));
+  if (integers) {
+    const bool shrink = targetSize < sourceSize && targetSize >= intSize;
+    const bool toSigned = targetSize == sourceSize && s->isUnsignedIntegerType() &&
+                          !s->isEnumeralType() && t->isSignedIntegerType();
+    set(IntegerShrink, shrink || toSigned);
+    // A constant needs at most the value bits of its type: a target with as many loses none.
+    targetValueBits = static_cast<unsigned>(targetSize) - (t->isSignedIntegerOrEnumerationType() ? 1 : 0);
+    sourceSign = s->isSignedIntegerOrEnumerationType() ? 1 : 0;
+    set(LossOfInformation, static_cast<unsigned>(sourceSize) - sourceSign > targetValueBits);
+  }
+  set(LongDoubleToDouble, isBuiltinKind(s, clang::BuiltinType::LongDouble) &&
+                              isBuiltinKind(t, clang::BuiltinType::Double));
+  set(LossOfPrecision, integral && targetSize < sourceSize && targetSize < intSize);
+  const bool builtins = isBuiltinCanonical(t) && isBuiltinCanonical(s);
+  set(FloatingLoss, t->isFloatingType() && s->isArithmeticType() && builtins);
+  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
+  set(LossOfSign, arithmetic && !targetBool && t->isUnsignedIntegerOrEnumerationType() &&
+                      s->isSignedIntegerOrEnumerationType() && builtins);
+  set(LowToHigh, t->isFloatingType() || s->isFloatingType());
+  set(NoPrototype, t->isFunctionPointerType() || s->isFunctionPointerType());
+  set(PlainChar, isPlainCharType(t));
+  set(VoidPointer, t->isVoidPointerType() != s->isVoidPointerType());
+}
+
+/// The traits of the pairs of types met last, kept for the next conversions: the elements
+/// of a table's initializer convert between the same few pairs, one per member, and the
+/// assignments, arguments and results of a unit between a few dozen.
+class RecentPairs {
+public:
+  const PairTraits &of(clang::QualType target, clang::QualType source, clang::ASTContext &context) {
+    const void *t = target.getAsOpaquePtr(), *s = source.getAsOpaquePtr();
+    const unsigned unit = unitGeneration(context);
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(t)) * 0x9E3779B97F4A7C15ull +
+                         uint64_t(reinterpret_cast<uintptr_t>(s)) * 0xC2B2AE3D27D4EB4Full;
+    Slot &slot = slots_[key >> (64 - kSlotBits)];
+    if (slot.target != t || slot.source != s || slot.generation != unit || !slot.traits)
+      slot = {t, s, unit, PairTraits(target, source, context)};
+    return *slot.traits;
+  }
+
+private:
+  static constexpr unsigned kSlotBits = 6;
+  struct Slot {
+    const void *target = nullptr, *source = nullptr;
+    unsigned generation = 0;
+    std::optional<PairTraits> traits;
+  };
+  Slot slots_[1u << kSlotBits];
+};
+thread_local RecentPairs recentPairs;
+
+/// What several checks of one conversion ask of it: the integer constant value of its source,
+/// worked out at the first asking, once for the conversion, and the traits of its two types.
 class ConversionFacts {
 public:
-  ConversionFacts(const ConversionContext &conversion, clang::ASTContext &context)
-      : conversion_(conversion), context_(context) {}
+  ConversionFacts(const ConversionContext &conversion, clang::ASTContext &context,
+                  const PairTraits &pair)
+      : pair(pair), conversion_(conversion), context_(context) {}
   const std::optional<llvm::APSInt> &constant() {
     if (!constantKnown_) {
       constant_ = integerConstant(conversion_.source, context_);
@@ -113,41 +234,18 @@ public:
     }
     return constant_;
   }
-  uint64_t targetSize() {
-    if (!targetSize_)
-      targetSize_ = lastTargetSize.of(conversion_.targetType, context_);
-    return *targetSize_;
-  }
-  uint64_t sourceSize() {
-    if (!sourceSize_)
-      sourceSize_ = lastSourceSize.of(conversion_.sourceType, context_);
-    return *sourceSize_;
-  }
+  /// Sizes of integer types, asked only by the checks their traits let through.
+  uint64_t targetSize() const { return pair.targetSize; }
+  uint64_t sourceSize() const { return pair.sourceSize; }
+
+  const PairTraits &pair;
 
 private:
-  /// The size of the type asked about last, kept for the next conversion: the elements of
-  /// a table's initializer convert to one type, most of them from one type too.
-  struct LastSize {
-    const void *type = nullptr;
-    unsigned generation = 0;
-    uint64_t bits = 0;
-    uint64_t of(clang::QualType t, clang::ASTContext &context) {
-      const unsigned unit = unitGeneration(context);
-      if (t.getAsOpaquePtr() != type || unit != generation)
-        *this = {t.getAsOpaquePtr(), unit, context.getTypeSize(t)};
-      return bits;
-    }
-  };
-  static thread_local LastSize lastTargetSize, lastSourceSize;
-
   const ConversionContext &conversion_;
   clang::ASTContext &context_;
   bool constantKnown_ = false;
   std::optional<llvm::APSInt> constant_;
-  std::optional<uint64_t> targetSize_, sourceSize_;
 };
-
-thread_local ConversionFacts::LastSize ConversionFacts::lastTargetSize, ConversionFacts::lastSourceSize;
 
 /// A context for the conversion of `written` whose stripped form is the source.
 ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *written,
@@ -164,28 +262,16 @@ ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *w
 
 // --- the checks the dispatcher calls -------------------------------------------------------
 
-bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
-  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(type.getCanonicalType());
-  return builtin && builtin->getKind() == kind;
-}
-
 void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                             ConversionFacts &facts) {
-  if (!conversion.targetType->isIntegerType() || !conversion.sourceType->isIntegerType() ||
-      !mayIssue<569>())
+  if (!mayIssue<569>())
     return;
   if (isCompoundAssignment(conversion.node) && conversion.contextName == "assignment")
-    return;
-  const clang::Expr *e = conversion.source;
-  unsigned sign = e->getType()->isSignedIntegerOrEnumerationType() ? 1 : 0;
-  unsigned avail = static_cast<unsigned>(facts.targetSize()) -
-                   (conversion.targetType->isSignedIntegerOrEnumerationType() ? 1 : 0);
-  // A constant needs at most the value bits of its type: a target with as many loses none.
-  if (static_cast<unsigned>(facts.sourceSize()) - sign <= avail)
     return;
   const std::optional<llvm::APSInt> &value = facts.constant();
   if (!value)
     return;
+  const unsigned sign = facts.pair.sourceSign, avail = facts.pair.targetValueBits;
   unsigned need = (sign ? value->getSignificantBits() : value->getActiveBits()) - sign;
   if (need <= avail)
     return;
@@ -196,8 +282,7 @@ void CheckLossOfInformation(LintASTAnalyzer &analyzer, const ConversionContext &
 
 /// A conversion involving a floating type that goes to a type of more bits.
 void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
-  if (!(conversion.targetType->isFloatingType() || conversion.sourceType->isFloatingType()) ||
-      !mayIssue<919>())
+  if (!mayIssue<919>())
     return;
   BitPrecision target = typePrecision(conversion.targetType, *analyzer.astContext);
   BitPrecision source = typePrecision(conversion.sourceType, *analyzer.astContext);
@@ -205,14 +290,6 @@ void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, const Conversi
     return;
   analyzer.diagAtLocation(conversion.location, diag::low_prec_assigned_to_high_prec)
       << conversion.contextName << conversion.sourceType << conversion.targetType;
-}
-
-bool isBuiltinCanonical(clang::QualType type) {
-  return llvm::isa<clang::BuiltinType>(type.getCanonicalType());
-}
-
-bool sameUnqualifiedType(clang::ASTContext &context, clang::QualType a, clang::QualType b) {
-  return context.hasSameUnqualifiedType(a, b);
 }
 
 /// An array of a derived class named where a pointer to its base class is wanted.
@@ -239,15 +316,8 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
 void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                           ConversionFacts &facts) {
   clang::ASTContext &context = *analyzer.astContext;
-  clang::QualType target = conversion.targetType, source = conversion.sourceType;
+  clang::QualType target = conversion.targetType;
   const clang::Expr *e = conversion.source;
-  if (!target->isArithmeticType() || !source->isArithmeticType() || target->isBooleanType())
-    return;
-  if (!target->isIntegralOrUnscopedEnumerationType() || !source->isIntegralOrUnscopedEnumerationType())
-    return;
-  const uint64_t targetSize = facts.targetSize();
-  if (targetSize >= facts.sourceSize() || targetSize >= context.getTypeSize(context.IntTy))
-    return;
   if (!mayIssue<734>() || e->isValueDependent() || facts.constant())
     return;
   if (e->isKnownToHaveBooleanValue(/*Semantic=*/true))
@@ -297,8 +367,7 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
 void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  if (!target->isFloatingType() || !source->isArithmeticType() || !isBuiltinCanonical(target) ||
-      !isBuiltinCanonical(source) || !mayIssue<736>())
+  if (!mayIssue<736>())
     return;
   BitPrecision precision = expressionPrecision(conversion.source, context, true);
   if (!precision.isKnown)
@@ -320,12 +389,8 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionCon
 void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                      ConversionFacts &facts) {
   clang::ASTContext &context = *analyzer.astContext;
-  clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
-  if (!target->isArithmeticType() || !source->isArithmeticType() || target->isBooleanType() ||
-      !target->isUnsignedIntegerOrEnumerationType() ||
-      !source->isSignedIntegerOrEnumerationType() || !isBuiltinCanonical(target) ||
-      !isBuiltinCanonical(source) || !mayIssue<732>())
+  clang::QualType target = conversion.targetType;
+  if (!mayIssue<732>())
     return;
   const clang::Expr *e = conversion.source;
   // A constant keeps its sign in the message for a negative constant (570): settled first,
@@ -356,7 +421,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
 void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
                                              const ConversionContext &conversion) {
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  if ((!target->isFunctionPointerType() && !source->isFunctionPointerType()) || !mayIssue<466>())
+  if (!mayIssue<466>())
     return;
   clang::QualType targetFunction =
       target->isFunctionPointerType() ? target->getPointeeType() : target;
@@ -408,7 +473,7 @@ void CheckBooleanConversion(LintASTAnalyzer &analyzer, const ConversionContext &
 void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::QualType target = conversion.targetType.getNonReferenceType().getUnqualifiedType();
   clang::QualType source = conversion.sourceType.getNonReferenceType().getUnqualifiedType();
-  if (!target->isPointerType() || !source->isPointerType() || !mayIssue<916>())
+  if (!mayIssue<916>())
     return;
   while (target->isPointerType() && source->isPointerType()) {
     target = target->getPointeeType().getUnqualifiedType();
@@ -421,15 +486,9 @@ void CheckImplicitPointerConversion(LintASTAnalyzer &analyzer, const ConversionC
       << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
 
-bool isPlainCharType(clang::QualType type) {
-  return isBuiltinKind(type, clang::BuiltinType::Char_S) ||
-         isBuiltinKind(type, clang::BuiltinType::Char_U);
-}
-
 /// Plain characters initialized or passed from values of another type.
 void CheckPlainCharConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
-  if (!isPlainCharType(conversion.targetType) || conversion.contextName == "assignment" ||
-      !mayIssue<9128>())
+  if (conversion.contextName == "assignment" || !mayIssue<9128>())
     return;
   const clang::Expr *source = conversion.source;
   if (llvm::isa<clang::BinaryOperator>(source) &&
@@ -447,7 +506,7 @@ void CheckPlainCharConversion(LintASTAnalyzer &analyzer, const ConversionContext
 void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   bool toVoid = conversion.targetType->isVoidPointerType();
   bool fromVoid = conversion.sourceType->isVoidPointerType();
-  if (toVoid == fromVoid || (!mayIssue<907>() && !mayIssue<908>()))
+  if (!mayIssue<907>() && !mayIssue<908>())
     return;
   if (toVoid && !fromVoid)
     analyzer.diag(conversion.source->getExprLoc(), conversion.source,
@@ -463,10 +522,7 @@ void CheckVoidPointerConversion(LintASTAnalyzer &analyzer, const ConversionConte
 
 void checkNegativeConstantToUnsigned(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                                      bool complement, ConversionFacts &facts) {
-  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
-  if (complement || !conversion.sourceType->isSignedIntegerType() ||
-      !conversion.targetType->isUnsignedIntegerType() || conversion.targetType->isBooleanType() ||
-      !mayIssue<570>())
+  if (complement || !mayIssue<570>())
     return;
   const std::optional<llvm::APSInt> &value = facts.constant();
   if (!value || !value->isSigned() || !value->isNegative())
@@ -483,8 +539,7 @@ void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &
                             ConversionFacts &facts) {
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *source = conversion.source;
-  if (source->isValueDependent() || !conversion.targetType->isIntegerType() ||
-      !conversion.sourceType->isIntegerType())
+  if (source->isValueDependent())
     return;
   uint64_t targetSize = facts.targetSize(), sourceSize = facts.sourceSize();
   if (targetSize < sourceSize && targetSize >= context.getTypeSize(context.IntTy) &&
@@ -509,13 +564,6 @@ void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &
       !conversion.sourceType->isEnumeralType() &&
       conversion.targetType->isSignedIntegerType() && mayIssue<713>())
     analyzer.diag(source->getBeginLoc(), source, diag::implicit_integer_unsigned_to_signed)
-        << conversion.contextName << conversion.sourceType << conversion.targetType;
-}
-
-void checkLongDoubleToDouble(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
-  if (isBuiltinKind(conversion.sourceType, clang::BuiltinType::LongDouble) &&
-      isBuiltinKind(conversion.targetType, clang::BuiltinType::Double) && mayIssue<735>())
-    analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::implicit_ldbl_dbl)
         << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
 
@@ -557,12 +605,6 @@ void CheckPointeeConstChange(LintASTAnalyzer &analyzer, clang::QualType target,
     CheckPointeeConstChange(analyzer, sourceProto->getParamType(i),
                             targetProto->getParamType(i), location, contextName, targetProto,
                             sourceProto);
-}
-
-/// Whether `CheckPointeeConstChange` can find anything in a conversion involving `type`:
-/// only pointers and functions have pointees or parameters to compare.
-bool mayChangePointee(clang::QualType type) {
-  return type->isPointerType() || type->isFunctionType();
 }
 
 // --- the innermost function a return statement leaves ---------------------------------------
@@ -638,33 +680,46 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
   // and pointees: of the checks that compare the two types none has anything to say. The
   // arithmetic conversion reads the cast as written, and the pointer conversion, the rule
   // and the strong-type checks the types as named: they are asked in every case.
-  const bool sameType = sameUnqualifiedType(*analyzer.astContext, conversion.targetType, conversion.sourceType);
+  // Each check below that the traits of the two types name is called only where they let
+  // it through: its tests of the types alone are asked once for the pair.
+  const PairTraits pair = recentPairs.of(conversion.targetType, conversion.sourceType, *analyzer.astContext);
+  const bool sameType = pair.has(PairTraits::SameType);
   if (!sameType) {
-    ConversionFacts facts(conversion, *analyzer.astContext);
-    bool complement = isBitwiseComplement(conversion.source);
-    if (!conversion.source->isValueDependent())
-      checkNegativeConstantToUnsigned(analyzer, conversion, complement, facts);
-    if (mayChangePointee(conversion.targetType) && mayChangePointee(conversion.sourceType) &&
-        mayIssue<605>())
+    ConversionFacts facts(conversion, *analyzer.astContext, pair);
+    if (pair.has(PairTraits::NegativeToUnsigned) && !conversion.source->isValueDependent())
+      checkNegativeConstantToUnsigned(analyzer, conversion, isBitwiseComplement(conversion.source), facts);
+    if (pair.has(PairTraits::PointeeChange) && mayIssue<605>())
       CheckPointeeConstChange(analyzer, conversion.targetType, conversion.sourceType,
                               conversion.source->getBeginLoc(), conversion.contextName);
-    checkIntegerConversion(analyzer, conversion, facts);
-    checkLongDoubleToDouble(analyzer, conversion);
-    CheckLossOfInformation(analyzer, conversion, facts);
+    if (pair.has(PairTraits::IntegerShrink))
+      checkIntegerConversion(analyzer, conversion, facts);
+    if (pair.has(PairTraits::LongDoubleToDouble) && mayIssue<735>())
+      analyzer.diag(conversion.source->getBeginLoc(), conversion.source, diag::implicit_ldbl_dbl)
+          << conversion.contextName << conversion.sourceType << conversion.targetType;
+    if (pair.has(PairTraits::LossOfInformation))
+      CheckLossOfInformation(analyzer, conversion, facts);
     CheckArrayDecayToBaseClassPointer(analyzer, conversion);
-    CheckLossOfPrecision(analyzer, conversion, facts);
-    CheckLossOfFloatingPrecision(analyzer, conversion);
-    CheckLossOfSign(analyzer, conversion, facts);
-    CheckLowToHighPrecisionConversion(analyzer, conversion);
-    CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
+    if (pair.has(PairTraits::LossOfPrecision))
+      CheckLossOfPrecision(analyzer, conversion, facts);
+    if (pair.has(PairTraits::FloatingLoss))
+      CheckLossOfFloatingPrecision(analyzer, conversion);
+    if (pair.has(PairTraits::LossOfSign))
+      CheckLossOfSign(analyzer, conversion, facts);
+    if (pair.has(PairTraits::LowToHigh))
+      CheckLowToHighPrecisionConversion(analyzer, conversion);
+    if (pair.has(PairTraits::NoPrototype))
+      CheckFunctionWithoutPrototypeConversion(analyzer, conversion);
   }
   CheckArithmeticConversion(analyzer, conversion);
   if (!sameType)
     CheckBooleanConversion(analyzer, conversion);
-  CheckImplicitPointerConversion(analyzer, conversion);
+  if (pair.has(PairTraits::PointerChange))
+    CheckImplicitPointerConversion(analyzer, conversion);
   if (!sameType) {
-    CheckPlainCharConversion(analyzer, conversion);
-    CheckVoidPointerConversion(analyzer, conversion);
+    if (pair.has(PairTraits::PlainChar))
+      CheckPlainCharConversion(analyzer, conversion);
+    if (pair.has(PairTraits::VoidPointer))
+      CheckVoidPointerConversion(analyzer, conversion);
   }
   if (!ruleConversionsSilentInUnit) {
     CheckAssignmentEssentialType(analyzer, conversion);
