@@ -47,6 +47,7 @@ std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID fil
 
 /// `registryFileName`, each file's name found once: for the records of one unit.
 struct RegistryFileNames {
+  explicit RegistryFileNames(const clang::SourceManager &sm) : sm(sm) {}
   const clang::SourceManager &sm;
   llvm::DenseMap<clang::FileID, std::string> byFile;
   /// The name of the file `loc` is spelled in, and the line there (0 for no place): the
@@ -60,6 +61,22 @@ struct RegistryFileNames {
     if (inserted)
       it->second = registryFileNameOf(sm, file);
     return {&it->second, sm.getLineNumber(file, offset)};
+  }
+  /// Whether `loc`'s expansion lies in the main file. Outside macros, in a file without
+  /// line directives, the file alone decides: each such file is asked once.
+  llvm::DenseMap<clang::FileID, bool> mainByFile;
+  bool inMainFile(clang::SourceLocation loc) {
+    if (loc.isInvalid() || !loc.isFileID())
+      return sm.isInMainFile(sm.getExpansionLoc(loc));
+    const clang::FileID file = sm.getFileID(loc);
+    bool invalid = false;
+    const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(file, &invalid);
+    if (invalid || !entry.isFile() || entry.getFile().hasLineDirectives())
+      return sm.isInMainFile(loc);
+    auto [it, inserted] = mainByFile.try_emplace(file);
+    if (inserted)
+      it->second = sm.isInMainFile(loc);
+    return it->second;
   }
 };
 
@@ -94,7 +111,7 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.inLibrary = isLibraryDecl(d);
   r.outsideLibrary = !r.inLibrary;
   r.isImplicit = d->isImplicit();
-  r.declaredInHeader = !sm.isInMainFile(sm.getExpansionLoc(d->getLocation()));
+  r.declaredInHeader = !fileNames.inMainFile(d->getLocation());
   // Only definitions in a module's own file are compared across modules.
   if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(d); tag && !r.declaredInHeader && tag->isCompleteDefinition())
     if (std::optional<TypeSignatureDigest> digest = typeSignature(tag)) {
@@ -178,7 +195,7 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     });
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
-    RegistryFileNames fileNames{sm, llvm::DenseMap<clang::FileID, std::string>()};
+    RegistryFileNames fileNames(sm);
     for (const auto &[serial, decl, info] : entries) {
       if (info->signalHandler && decl->getIdentifier())
         data.signalHandlerNames.insert(decl->getName().str());

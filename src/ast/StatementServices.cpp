@@ -196,8 +196,11 @@ bool forEachParenInitializerPair(const clang::Expr *init,
 
 namespace {
 
+/// The type as the front end prints it without a unit's language options; the printing
+/// policy is made once, not for each type.
 std::string qualifiedSpelling(clang::QualType type) {
-  return type.getCanonicalType().getAsString();
+  static const clang::PrintingPolicy policy{clang::LangOptions()};
+  return type.getCanonicalType().getAsString(policy);
 }
 
 void appendNumbered(std::string &text, unsigned number, llvm::StringRef name, llvm::StringRef value) {
