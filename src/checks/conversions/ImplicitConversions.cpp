@@ -3,6 +3,7 @@
 // narrowing, unsigned to signed of one size, long double to double), and the conversion
 // checks it calls; and signed/unsigned operands of relational operators.
 #include "checks/conversions/ConversionContext.h"
+#include "checks/conversions/ConversionTypePairs.h"
 
 #include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
@@ -99,125 +100,6 @@ bool isCompoundAssignment(const clang::Expr *e) {
   return e && llvm::isa<clang::CompoundAssignOperator>(e);
 }
 
-bool isBuiltinKind(clang::QualType type, clang::BuiltinType::Kind kind) {
-  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(type.getCanonicalType());
-  return builtin && builtin->getKind() == kind;
-}
-
-bool isBuiltinCanonical(clang::QualType type) {
-  return llvm::isa<clang::BuiltinType>(type.getCanonicalType());
-}
-
-bool isPlainCharType(clang::QualType type) {
-  return isBuiltinKind(type, clang::BuiltinType::Char_S) ||
-         isBuiltinKind(type, clang::BuiltinType::Char_U);
-}
-
-/// Whether `CheckPointeeConstChange` can find anything in a conversion involving `type`:
-/// only pointers and functions have pointees or parameters to compare.
-bool mayChangePointee(clang::QualType type) {
-  return type->isPointerType() || type->isFunctionType();
-}
-
-/// What the checks of a conversion ask of its two types alone: whether they are one type
-/// qualifiers aside, which checks the pair lets through to their tests of the value, and
-/// the sizes of integer types. The same for every conversion between the same two types.
-struct PairTraits {
-  enum : uint32_t {
-    SameType = 1u << 0,
-    NegativeToUnsigned = 1u << 1, // 570
-    PointeeChange = 1u << 2,      // 605
-    IntegerShrink = 1u << 3,      // 712, and 713
-    LongDoubleToDouble = 1u << 4, // 735
-    LossOfInformation = 1u << 5,  // 569
-    LossOfPrecision = 1u << 6,    // 734
-    FloatingLoss = 1u << 7,       // 736
-    LossOfSign = 1u << 8,         // 732
-    LowToHigh = 1u << 9,          // 919
-    NoPrototype = 1u << 10,       // 466
-    PointerChange = 1u << 11,     // 916
-    PlainChar = 1u << 12,         // 9128
-    VoidPointer = 1u << 13,       // 907, 908
-  };
-  uint32_t bits = 0;
-  uint64_t targetSize = 0, sourceSize = 0;
-  /// Between integer types: the bits of the target that hold a value (its sign bit aside),
-  /// and 1 for a signed source.
-  unsigned targetValueBits = 0, sourceSign = 0;
-
-  bool has(uint32_t bit) const { return bits & bit; }
-  PairTraits(clang::QualType target, clang::QualType source, clang::ASTContext &context);
-};
-
-PairTraits::PairTraits(clang::QualType t, clang::QualType s, clang::ASTContext &context) {
-  auto set = [this](uint32_t bit, bool on) { bits |= on ? bit : 0; };
-  set(PointerChange, t.getNonReferenceType().getUnqualifiedType()->isPointerType() &&
-                         s.getNonReferenceType().getUnqualifiedType()->isPointerType());
-  // Of the checks that compare two types none is asked of a type and itself.
-  set(SameType, context.hasSameUnqualifiedType(t, s));
-  if (has(SameType))
-    return;
-  const bool integers = t->isIntegerType() && s->isIntegerType();
-  const bool arithmetic = t->isArithmeticType() && s->isArithmeticType();
-  const bool targetBool = t->isBooleanType();
-  const bool integral = arithmetic && !targetBool && t->isIntegralOrUnscopedEnumerationType() &&
-                        s->isIntegralOrUnscopedEnumerationType();
-  if (integers || integral) {
-    targetSize = context.getTypeSize(t);
-    sourceSize = context.getTypeSize(s);
-  }
-  const uint64_t intSize = context.getTypeSize(context.IntTy);
-  set(NegativeToUnsigned, s->isSignedIntegerType() && t->isUnsignedIntegerType() && !targetBool);
-  set(PointeeChange, mayChangePointee(t) && mayChangePointee(s));
-  if (integers) {
-    const bool shrink = targetSize < sourceSize && targetSize >= intSize;
-    const bool toSigned = targetSize == sourceSize && s->isUnsignedIntegerType() &&
-                          !s->isEnumeralType() && t->isSignedIntegerType();
-    set(IntegerShrink, shrink || toSigned);
-    // A constant needs at most the value bits of its type: a target with as many loses none.
-    targetValueBits = static_cast<unsigned>(targetSize) - (t->isSignedIntegerOrEnumerationType() ? 1 : 0);
-    sourceSign = s->isSignedIntegerOrEnumerationType() ? 1 : 0;
-    set(LossOfInformation, static_cast<unsigned>(sourceSize) - sourceSign > targetValueBits);
-  }
-  set(LongDoubleToDouble, isBuiltinKind(s, clang::BuiltinType::LongDouble) &&
-                              isBuiltinKind(t, clang::BuiltinType::Double));
-  set(LossOfPrecision, integral && targetSize < sourceSize && targetSize < intSize);
-  const bool builtins = isBuiltinCanonical(t) && isBuiltinCanonical(s);
-  set(FloatingLoss, t->isFloatingType() && s->isArithmeticType() && builtins);
-  // A Boolean target keeps no sign to lose: any non-zero value becomes true.
-  set(LossOfSign, arithmetic && !targetBool && t->isUnsignedIntegerOrEnumerationType() &&
-                      s->isSignedIntegerOrEnumerationType() && builtins);
-  set(LowToHigh, t->isFloatingType() || s->isFloatingType());
-  set(NoPrototype, t->isFunctionPointerType() || s->isFunctionPointerType());
-  set(PlainChar, isPlainCharType(t));
-  set(VoidPointer, t->isVoidPointerType() != s->isVoidPointerType());
-}
-
-/// The traits of the pairs of types met last, kept for the next conversions: the elements
-/// of a table's initializer convert between the same few pairs, one per member, and the
-/// assignments, arguments and results of a unit between a few dozen.
-class RecentPairs {
-public:
-  const PairTraits &of(clang::QualType target, clang::QualType source, clang::ASTContext &context) {
-    const void *t = target.getAsOpaquePtr(), *s = source.getAsOpaquePtr();
-    const unsigned unit = unitGeneration(context);
-    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(t)) * 0x9E3779B97F4A7C15ull +
-                         uint64_t(reinterpret_cast<uintptr_t>(s)) * 0xC2B2AE3D27D4EB4Full;
-    Slot &slot = slots_[key >> (64 - kSlotBits)];
-    if (slot.target != t || slot.source != s || slot.generation != unit || !slot.traits)
-      slot = {t, s, unit, PairTraits(target, source, context)};
-    return *slot.traits;
-  }
-
-private:
-  static constexpr unsigned kSlotBits = 6;
-  struct Slot {
-    const void *target = nullptr, *source = nullptr;
-    unsigned generation = 0;
-    std::optional<PairTraits> traits;
-  };
-  Slot slots_[1u << kSlotBits];
-};
 thread_local RecentPairs recentPairs;
 
 /// What several checks of one conversion ask of it: the integer constant value of its source,
