@@ -17,14 +17,15 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
   r.member = c.member;
   if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull)
     return;
-  r.buffer = c.buffer;
-  r.custody = c.custody;
+  History::PointerFacts &p = history_.backPointer();
+  p.buffer = c.buffer;
+  p.custody = c.custody;
   if (c.buffer && !c.buffer->single && currentContext().isOn(Flag::vd))
-    r.storage = uint32_t(storageTagOf(c));
+    p.storage = uint32_t(storageTagOf(c));
   if (int pointee = pointedCell(c); pointee >= 0 && pointee < int(s.cells.size())) {
-    r.hasPointee = true;
-    r.pointeeKind = s.cells[pointee].kind;
-    r.pointeeInterval = s.cells[pointee].interval;
+    p.hasPointee = true;
+    p.pointeeKind = s.cells[pointee].kind;
+    p.pointeeInterval = s.cells[pointee].interval;
   }
 }
 
@@ -42,24 +43,26 @@ void FunctionWalk::reportHistory(uint32_t newest) {
       continue;
     const History::Record &r = history_[id];
     if (r.text) {
+      static const History::PointerFacts kNoPointer;
+      const History::PointerFacts &p = r.pointer ? history_.pointerFacts(r) : kNoPointer;
       ExprValue v;
       v.kind = r.kind;
       v.interval = r.interval;
-      v.buffer = r.buffer;
-      v.custody = r.custody;
+      v.buffer = p.buffer;
+      v.custody = p.custody;
       v.real = r.real;
       v.member = r.member;
       v.zeroTested = r.zeroTested;
       ExprValue pointee;
-      pointee.kind = r.pointeeKind;
-      pointee.interval = r.pointeeInterval;
+      pointee.kind = p.pointeeKind;
+      pointee.interval = p.pointeeInterval;
       std::optional<std::string> locator = locatorText(v);
       report(r.loc, r.node, diag::vt_history_entry)
           << r.text
           << (v.real       ? floats_[v.real].toString()
               : locator    ? *locator
-                           : valueText(v, r.hasPointee ? valueText(pointee, "unknown") : "unknown",
-                                       r.storage));
+                           : valueText(v, p.hasPointee ? valueText(pointee, "unknown") : "unknown",
+                                       p.storage));
       ++lines;
     }
     for (uint32_t link : r.links)

@@ -27,19 +27,29 @@ thread_local bool pathLocksFollowed = true;
 
 namespace {
 
-/// The storage of the history records of the thread's last walk, kept for the next one up
-/// to a bound, so that a large walk does not hold on to much memory.
+/// The storage of the history records (and their pointer facts) of the thread's last walk,
+/// kept for the next one up to a bound, so that a large walk does not hold on to much memory.
 thread_local std::vector<History::Record> spareRecords;
+thread_local std::vector<History::PointerFacts> sparePointers;
 constexpr size_t kKeptRecords = size_t(1) << 14;
+
+/// Empties `used` and keeps its storage as the spare one where it is larger, within the bound.
+template <typename T> void keepStorage(std::vector<T> &used, std::vector<T> &spare) {
+  used.clear();
+  if (used.capacity() <= kKeptRecords && used.capacity() > spare.capacity())
+    used.swap(spare);
+}
 
 } // namespace
 
-History::History() { records_.swap(spareRecords); }
+History::History() {
+  records_.swap(spareRecords);
+  pointers_.swap(sparePointers);
+}
 
 History::~History() {
-  records_.clear();
-  if (records_.capacity() <= kKeptRecords && records_.capacity() > spareRecords.capacity())
-    records_.swap(spareRecords);
+  keepStorage(records_, spareRecords);
+  keepStorage(pointers_, sparePointers);
 }
 
 int32_t &walkCounter() {

@@ -239,28 +239,35 @@ struct Cell : CellFacts {
 /// a value and printed only when the record is reported.
 class History {
 public:
-  struct Record {
-    clang::SourceLocation loc;
-    const clang::Stmt *node = nullptr;
-    const char *text = nullptr;
-    CellKind kind = CellKind::Unknown;
-    std::optional<APSIntInterval> interval;
-    std::array<uint32_t, 3> links{};
-    /// A pointer's buffer and custody, and the value of the variable it points to.
+  /// What a record keeps of a pointer (non-null or maybe null): its buffer and custody, and
+  /// the value of the variable it points to. Kept beside the records, so that the records
+  /// of other values stay small.
+  struct PointerFacts {
     SharedOptional<Buffer> buffer;
+    std::optional<APSIntInterval> pointeeInterval;
+    /// The tag of the allocated storage a buffer pointer points into, shown by the
+    /// debugger (see `FunctionWalk::storageTagOf`); 0 for none.
+    uint32_t storage = 0;
     uint8_t custody = 0;
     bool hasPointee = false;
     CellKind pointeeKind = CellKind::Unknown;
-    std::optional<APSIntInterval> pointeeInterval;
+  };
+  /// Fields ordered by size: a walk makes its records by the thousand.
+  struct Record {
+    clang::SourceLocation loc;
+    std::array<uint32_t, 3> links{};
+    const clang::Stmt *node = nullptr;
+    const char *text = nullptr;
+    std::optional<APSIntInterval> interval;
     /// A floating value's interval (see `FloatPool`).
     uint32_t real = 0;
     /// The function a function pointer designates (see `Cell::member`).
     uint32_t member = 0;
+    /// The pointer's facts (see `pointerFacts`); 0 for none.
+    uint32_t pointer = 0;
+    CellKind kind = CellKind::Unknown;
     /// An integer tested against zero (printed "0?").
     bool zeroTested = false;
-    /// The tag of the allocated storage a buffer pointer points into, shown by the
-    /// debugger (see `FunctionWalk::storageTagOf`); 0 for none.
-    uint32_t storage = 0;
   };
 
   /// The pool starts with the storage an earlier walk of the thread left (most walks make
@@ -294,9 +301,21 @@ public:
     return static_cast<uint32_t>(records_.size());
   }
   const Record &operator[](uint32_t id) const { return records_[id - 1]; }
+  /// Pointer facts for the newest record (made on the first call).
+  PointerFacts &backPointer() {
+    Record &r = records_.back();
+    if (!r.pointer) {
+      pointers_.emplace_back();
+      r.pointer = static_cast<uint32_t>(pointers_.size());
+    }
+    return pointers_[r.pointer - 1];
+  }
+  /// The pointer facts of a record that has them.
+  const PointerFacts &pointerFacts(const Record &r) const { return pointers_[r.pointer - 1]; }
 
 private:
   std::vector<Record> records_;
+  std::vector<PointerFacts> pointers_;
 };
 
 /// The history pool of the walk running on this thread.

@@ -1,6 +1,6 @@
-// A walk's history pool takes over the storage of the thread's earlier pool: it still starts
-// empty, numbers its records from 1, and a record made in it holds nothing of the records
-// an earlier walk made in the same storage.
+// A walk's history pool takes over the storage of the thread's earlier pool (records and their
+// pointer facts): it still starts empty, numbers its records from 1, and a record made in it
+// holds nothing of the records an earlier walk made in the same storage.
 #include "vt/walk/WalkState.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +17,11 @@ void fill(History &h, unsigned n) {
     h.add("earlier", {}, nullptr, CellKind::Integer, single(i), i, i, i);
     History::Record &r = h.back();
     r.zeroTested = true;
-    r.storage = 9;
-    r.hasPointee = true;
-    r.pointeeInterval = single(5);
-    r.buffer = Buffer{};
+    History::PointerFacts &p = h.backPointer();
+    p.storage = 9;
+    p.hasPointee = true;
+    p.pointeeInterval = single(5);
+    p.buffer = Buffer{};
   }
 }
 
@@ -42,11 +43,17 @@ TEST(HistoryPool, ALaterPoolStartsEmptyWhateverTheEarlierOneHeld) {
     EXPECT_STREQ(r.text, "fresh") << k.name;
     EXPECT_FALSE(r.interval) << k.name;
     EXPECT_EQ(r.links, (std::array<uint32_t, 3>{0, 0, 0})) << k.name;
-    EXPECT_FALSE(r.zeroTested || r.hasPointee || r.pointeeInterval || r.buffer) << k.name;
-    EXPECT_EQ(r.storage, 0u) << k.name;
+    EXPECT_FALSE(r.zeroTested) << k.name;
+    EXPECT_EQ(r.pointer, 0u) << k.name;
     EXPECT_EQ(next.join(1, 0), 1u) << k.name;
     EXPECT_EQ(next.join(0, 1), 1u) << k.name;
     EXPECT_EQ(next.join(1, 1), 1u) << k.name;
+    // Pointer facts are numbered in the new pool too, from 1, and start empty.
+    History::PointerFacts &p = next.backPointer();
+    EXPECT_EQ(next[1].pointer, 1u) << k.name;
+    EXPECT_FALSE(p.hasPointee || p.pointeeInterval || p.buffer) << k.name;
+    EXPECT_EQ(p.storage, 0u) << k.name;
+    EXPECT_EQ(&next.backPointer(), &p) << k.name;
   }
 }
 
@@ -63,7 +70,9 @@ TEST(HistoryPool, PoolsAliveTogetherKeepTheirOwnRecords) {
   EXPECT_STREQ(outer[5].text, "outer");
   EXPECT_EQ(outer[5].links[0], 4u);
   EXPECT_STREQ(outer[4].text, "earlier");
-  EXPECT_EQ(outer[4].storage, 9u);
+  ASSERT_NE(outer[4].pointer, 0u);
+  EXPECT_EQ(outer.pointerFacts(outer[4]).storage, 9u);
+  EXPECT_EQ(outer[5].pointer, 0u);
   // A disabled pool makes no record in storage an earlier pool left.
   History off;
   EXPECT_EQ(off.add("none", {}, nullptr, CellKind::Unknown, std::nullopt, 0), 0u);
