@@ -531,6 +531,13 @@ std::optional<PrecisionValue> constantPrecisionValue(const llvm::APSInt &value,
   return result;
 }
 
+const clang::IntegerLiteral *spelledIntegerLiteral(const clang::Expr *e) {
+  e = e->IgnoreParens();
+  if (const auto *wrapper = llvm::dyn_cast<clang::ConstantExpr>(e))
+    e = wrapper->getSubExpr()->IgnoreParens();
+  return llvm::dyn_cast<clang::IntegerLiteral>(e);
+}
+
 namespace {
 
 /// What an evaluation found: the value, and what the evaluator would take again from it for

@@ -30,6 +30,11 @@ std::optional<PrecisionValue> constantPrecisionValue(const llvm::APSInt &value,
                                                      clang::QualType type,
                                                      clang::ASTContext &context,
                                                      const PrecisionFlags &flags);
+/// The integer literal that `e` spells, through parentheses and the wrapper that holds a
+/// constant expression's value (a case label's); null for any other expression. Its
+/// precision value is `constantPrecisionValue` of its value in its type, as the evaluator
+/// would find it, without asking the evaluator.
+const clang::IntegerLiteral *spelledIntegerLiteral(const clang::Expr *e);
 /// The known bits of an integer expression; no value for other types, dependent
 /// expressions and whatever the rules do not cover.
 std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,

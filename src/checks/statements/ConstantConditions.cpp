@@ -123,11 +123,12 @@ void CheckConstantLogicalNotOperand(LintASTAnalyzer &analyzer, const clang::Unar
 void CheckConstantLogicalOperands(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {
   if (!op->isLogicalOp())
     return;
-  std::string spelling = op->getOpcodeStr().str();
+  // The operand's description is a fixed text: it is only read when a message is issued.
+  const bool conjunction = op->getOpcode() == clang::BO_LAnd;
   CheckConstantBooleanValue(analyzer, op->getLHS(), op,
-                            "left operand to " + spelling + " operator");
+                            conjunction ? "left operand to && operator" : "left operand to || operator");
   CheckConstantBooleanValue(analyzer, op->getRHS(), op,
-                            "right operand to " + spelling + " operator");
+                            conjunction ? "right operand to && operator" : "right operand to || operator");
 }
 
 void CheckConstantConditionalCondition(LintASTAnalyzer &analyzer,

@@ -127,6 +127,7 @@ void CheckSwitchCaseOutOfRange(LintASTAnalyzer &analyzer, const clang::SwitchStm
   if (!condition)
     return;
   bool showPatterns = shouldShowBitPatterns(*condition, currentContext().flag(Flag::dbg_p) != 0);
+  const PrecisionFlags flags = PrecisionFlags::current();
   for (const clang::SwitchCase *label = s->getSwitchCaseList(); label;
        label = label->getNextSwitchCase()) {
     const auto *caseLabel = llvm::dyn_cast<clang::CaseStmt>(label);
@@ -135,7 +136,10 @@ void CheckSwitchCaseOutOfRange(LintASTAnalyzer &analyzer, const clang::SwitchStm
     std::optional<llvm::APSInt> value = integerConstant(caseLabel->getLHS(), context);
     if (!value)
       continue;
-    std::optional<PrecisionValue> bits = evaluatePrecisionValue(caseLabel->getLHS(), context);
+    // Most labels are literals, whose bits are those of their value.
+    const clang::IntegerLiteral *literal = spelledIntegerLiteral(caseLabel->getLHS());
+    std::optional<PrecisionValue> bits = literal ? constantPrecisionValue(*value, literal->getType(), context, flags)
+                                                 : evaluatePrecisionValue(caseLabel->getLHS(), context, flags);
     if (!bits || canRepresentPrecisionValue(*condition, *bits))
       continue;
     analyzer.diag(caseLabel->getKeywordLoc(), caseLabel, diag::constant_out_of_range)

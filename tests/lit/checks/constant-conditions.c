@@ -24,6 +24,12 @@ void loops(int x)
 // CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:12: warning 506: constant value used in Boolean context (if statement condition){{$}}
     g(x && 1);
 // CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:11: warning 506: constant value used in Boolean context (right operand to && operator){{$}}
+    g(0 || x);
+// CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:6: warning 506: constant value used in Boolean context (left operand to || operator){{$}}
+    g(2 && x);
+// CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:6: warning 506: constant value used in Boolean context (left operand to && operator){{$}}
+    g(x || 3);
+// CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:11: warning 506: constant value used in Boolean context (right operand to || operator){{$}}
     g(!0);
 // CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:7: warning 506: constant value used in Boolean context (operand to ! operator){{$}}
     g(1 ? x : 2);

@@ -51,9 +51,23 @@ void values(unsigned char c, int x, _Bool b)
     case 1:
         break;
     case 300:
-// CHECK: {{^}}switch-structure.c:[[@LINE-1]]:4: warning 650: constant '300' out of range for operator 'case'{{$}}
+// CHECK-DAG: {{^}}switch-structure.c:[[@LINE-1]]:4: warning 650: constant '300' out of range for operator 'case'{{$}}
         break;
     case 255:
+        break;
+    // A label in parentheses is the literal it holds; a negative or computed label and a
+    // character constant are worked out by the evaluator. The labels are reported from the
+    // last one up.
+    case (256):
+// CHECK-DAG: {{^}}switch-structure.c:[[@LINE-1]]:4: warning 650: constant '256' out of range for operator 'case'{{$}}
+        break;
+    case -1:
+// CHECK-DAG: {{^}}switch-structure.c:[[@LINE-1]]:4: warning 650: constant '-1' out of range for operator 'case'{{$}}
+        break;
+    case 1 << 9:
+// CHECK-DAG: {{^}}switch-structure.c:[[@LINE-1]]:4: warning 650: constant '512' out of range for operator 'case'{{$}}
+        break;
+    case 'a':
         break;
     }
     switch (0) {
