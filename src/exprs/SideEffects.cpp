@@ -331,6 +331,10 @@ SideEffectSet SideEffectAnalysis::computeSideEffects(const clang::Stmt *node, bo
 }
 
 bool SideEffectAnalysis::hasAnySideEffect(const clang::Stmt *node, bool inAsm) {
+  // Most expressions asked about show an effect in their syntax; only the rest need the
+  // summaries of the functions they call.
+  if (const auto *e = llvm::dyn_cast_or_null<clang::Expr>(node); e && hasEvidentSideEffect(e))
+    return true;
   if (!node || depth_ != 0)
     return hasSideEffect(computeSideEffects(node, inAsm));
   stopMask_ = kEffectFlags;

@@ -107,9 +107,10 @@ public:
   /// The same, for a caller that knows whether the node stands in an asm statement, so
   /// that a string literal in it needs no search of its ancestors.
   SideEffectSet computeSideEffects(const clang::Stmt *node, bool inAsm);
-  /// `hasSideEffect` of `computeSideEffects(node, inAsm)`, the walk stopping at the first
-  /// effect that reaches the answer. What it completes is cached as usual; what it leaves
-  /// half done is not.
+  /// `hasSideEffect` of `computeSideEffects(node, inAsm)`: an effect that shows in the
+  /// syntax (`hasEvidentSideEffect`) first, then the walk, stopping at the first effect that
+  /// reaches the answer. What it completes is cached as usual; what it leaves half done is
+  /// not.
   bool hasAnySideEffect(const clang::Stmt *node, bool inAsm);
   /// What modifying the object that `expr` designates does.
   SideEffectSet modificationSideEffects(const clang::Expr *expr, bool deep);

@@ -215,6 +215,8 @@ void CheckSideEffectInInitializer(LintASTAnalyzer &analyzer, const clang::InitLi
     return;
   bool inAsm = walkInsideAsm(analyzer);
   for (const clang::Expr *element : written->inits()) {
+    // Elements are mostly constants, with no effect to find early: their sets are
+    // computed whole.
     if (!element || !hasSideEffect(analyzer.sideEffects().computeSideEffects(element, inAsm)))
       continue;
     if (const auto *address = llvm::dyn_cast<clang::UnaryOperator>(element->IgnoreParenCasts());

@@ -131,7 +131,7 @@ void CheckStaticInitializerHasSideEffects(LintASTAnalyzer &analyzer, const clang
   if (v->getStorageClass() != clang::SC_Static || !v->getInit() || analyzer.astContext->getLangOpts().CPlusPlus)
     return;
   const clang::Expr *init = v->getInit();
-  if (hasSideEffect(analyzer.sideEffects().computeSideEffects(init, /*inAsm=*/false)))
+  if (analyzer.sideEffects().hasAnySideEffect(init, /*inAsm=*/false))
     analyzer.diag(init->getExprLoc(), init, diag::static_initializer_has_side_effects);
 }
 

@@ -297,7 +297,7 @@ namespace tarvex {
 namespace {
 
 bool hasEffect(LintASTAnalyzer &analyzer, const clang::Expr *e) {
-  return hasSideEffect(analyzer.sideEffects().computeSideEffects(e, walkInsideAsm(analyzer)));
+  return analyzer.sideEffects().hasAnySideEffect(e, walkInsideAsm(analyzer));
 }
 
 /// The operand before the usual arithmetic conversion: at most one implicit cast removed.

@@ -392,10 +392,7 @@ bool isDroppedOnPurpose(const clang::Expr *e) {
 void checkStatementEffect(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   if (isDroppedOnPurpose(e))
     return;
-  // Most statements show an effect in their syntax; only the rest need the summaries of
-  // the functions they call.
-  if (hasEvidentSideEffect(e) ||
-      analyzer.sideEffects().hasAnySideEffect(e, walkInsideAsm(analyzer)))
+  if (analyzer.sideEffects().hasAnySideEffect(e, walkInsideAsm(analyzer)))
     return;
   auto [kind, name] = describeOperation(e);
   analyzer.diag(e->getBeginLoc(), e, diag::complete_statement_has_no_side_effects) << kind << name;

@@ -21,7 +21,7 @@ namespace {
 
 /// 520 or 521 for a clause expression that has no side effect.
 void checkClauseSideEffects(LintASTAnalyzer &analyzer, const clang::Expr *clause, unsigned id) {
-  if (clause && !hasSideEffect(analyzer.sideEffects().computeSideEffects(clause, walkInsideAsm(analyzer))))
+  if (clause && !analyzer.sideEffects().hasAnySideEffect(clause, walkInsideAsm(analyzer)))
     analyzer.diag(clause->getExprLoc(), clause, id);
 }
 
