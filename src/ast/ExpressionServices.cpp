@@ -484,6 +484,21 @@ std::optional<llvm::APSInt> evaluatedIntegerConstant(const clang::Expr *e, clang
   return e->getIntegerConstantExpr(context);
 }
 
+/// Whether `e` reads a variable that is neither const nor constexpr nor a reference (the
+/// commonest operand of all): no integer constant expression in any language, so the
+/// evaluator is not asked.
+bool readsChangeableVariable(const clang::Expr *e) {
+  e = e->IgnoreParens();
+  if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(e); read && read->getCastKind() == clang::CK_LValueToRValue)
+    e = read->getSubExpr()->IgnoreParens();
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
+  const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!var)
+    return false;
+  const clang::QualType type = var->getType();
+  return !var->isConstexpr() && !type->isReferenceType() && !type.isConstQualified() && !type->isDependentType();
+}
+
 /// The latest answers of the evaluator: the checks of one node ask about the same operands
 /// one after the other (the range checks of a comparison, the conversion of an operand and
 /// its loss of precision).
@@ -507,6 +522,8 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
       return *known;
     return plainLinkValue(link, context);
   }
+  if (readsChangeableVariable(e))
+    return std::nullopt;
   const unsigned generation = unitGeneration(context);
   if (const std::optional<llvm::APSInt> *known = recentConstants.find(e, generation))
     return *known;

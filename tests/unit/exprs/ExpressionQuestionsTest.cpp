@@ -134,6 +134,37 @@ TEST(IntegerConstant, AgreesWithTheEvaluator) {
   }
 }
 
+TEST(IntegerConstant, VariableReadsAgreeWithTheEvaluator) {
+  // A read of a variable that may change is answered without the evaluator; const,
+  // constexpr and reference variables are still the evaluator's, in C and in C++.
+  struct Language {
+    const char *declarations;
+    std::vector<std::string> arguments;
+    std::vector<const char *> expressions;
+  };
+  const Language languages[] = {
+      {"int v; const int k = 3; volatile int vv; int *ip;\n",
+       {"-xc", "-std=c11", "-w"},
+       {"v", "(v)", "((v))", "k", "vv", "v + 1", "1 + v", "*ip", "sizeof(v)"}},
+      {"int v; const int k = 3; constexpr int ce = 4; const int &r = k; int &rv = v;\n"
+       "volatile const int vc = 5; const int nk = v; static int sv;\n",
+       {"-xc++", "-std=c++17", "-w"},
+       {"v", "(v)", "k", "ce", "r", "rv", "vc", "nk", "sv", "k + ce", "v + k"}},
+  };
+  for (const Language &language : languages)
+    for (const char *expression : language.expressions) {
+      ExpressionSnippet s(language.declarations, expression, language.arguments);
+      ASSERT_TRUE(s.expression) << expression;
+      const auto *e = llvm::cast<clang::Expr>(s.expression);
+      std::optional<llvm::APSInt> want = e->getIntegerConstantExpr(s.context());
+      std::optional<llvm::APSInt> got = tarvex::integerConstant(e, s.context());
+      ASSERT_EQ(got.has_value(), want.has_value()) << expression;
+      if (got) {
+        EXPECT_EQ(tarvex::decimalText(*got), tarvex::decimalText(*want)) << expression;
+      }
+    }
+}
+
 TEST(IntegerConstant, RepeatedQuestionsAnswerForTheirUnit) {
   // The latest answers are kept per expression and unit: each snippet is a unit of its own,
   // built where the one before was (its expression often at the same address), and asked
