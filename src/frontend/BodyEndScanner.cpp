@@ -2,6 +2,18 @@
 
 namespace tarvex {
 
+const std::bitset<clang::tok::NUM_TOKENS> &BodyEndScanner::structureKinds() {
+  static const std::bitset<clang::tok::NUM_TOKENS> kinds = [] {
+    std::bitset<clang::tok::NUM_TOKENS> set;
+    for (clang::tok::TokenKind k : {clang::tok::l_brace, clang::tok::r_brace, clang::tok::semi, clang::tok::l_paren,
+                                    clang::tok::l_square, clang::tok::r_paren, clang::tok::r_square,
+                                    clang::tok::kw_return})
+      set.set(k);
+    return set;
+  }();
+  return kinds;
+}
+
 void BodyEndScanner::onStructure(clang::tok::TokenKind kind) {
   namespace tok = clang::tok;
   Level &level = *top_;

@@ -5,6 +5,7 @@
 #include "clang/Basic/TokenKinds.h"
 #include "llvm/ADT/SmallVector.h"
 
+#include <bitset>
 #include <cstdint>
 
 namespace tarvex {
@@ -23,23 +24,30 @@ public:
   BodyEndScanner &operator=(const BodyEndScanner &) = delete;
 
   void onToken(clang::tok::TokenKind kind) {
-    closedEndsInReturn_ = false;
-    switch (kind) {
-    case clang::tok::l_brace:
-    case clang::tok::r_brace:
-    case clang::tok::semi:
-    case clang::tok::l_paren:
-    case clang::tok::l_square:
-    case clang::tok::r_paren:
-    case clang::tok::r_square:
-    case clang::tok::kw_return:
-      onStructure(kind);
-      return;
-    default:
-      if (top_->place != Place::InReturn)
-        top_->place = Place::Other;
+    if (structureKinds().test(kind)) {
+      onStructureToken(kind);
       return;
     }
+    closedEndsInReturn_ = false;
+    onOtherTokens();
+  }
+  /// onToken for a token of one of the structure's kinds.
+  void onStructureToken(clang::tok::TokenKind kind) {
+    closedEndsInReturn_ = false;
+    onStructure(kind);
+  }
+
+  /// The kinds of token that make the structure it follows; a run of tokens of the other
+  /// kinds counts as one (see onOtherTokens).
+  static const std::bitset<clang::tok::NUM_TOKENS> &structureKinds();
+
+  /// Stands for one or more tokens outside the structure handed in since the last token,
+  /// as onToken would take them, except that the answer of the closing brace handed in last
+  /// stays as it was (it is read at the next token, before this stands for it): a reader
+  /// of the structure's tokens alone calls it before one that follows others.
+  void onOtherTokens() {
+    if (top_->place != Place::InReturn)
+      top_->place = Place::Other;
   }
 
   /// Whether the closing brace handed in last closed a body that ends in a return

@@ -224,9 +224,10 @@ struct SparedGraphs {
   DiagState *state = nullptr; // where they are off; null while none is
   bool off[kMissingReturnCount] = {};
   clang::DiagnosticMapping before[kMissingReturnCount];
-  size_t statesThen = 0;   // how many states the engine had then
-  bool justMapped = false; // mapped off at the token being handed on
-  bool open = true;        // the unit is being parsed
+  size_t statesThen = 0; // how many states the engine had then
+  bool open = true;      // the unit is being parsed
+  TokenRound *round = nullptr;
+  uint64_t handedAtLast = 0; // the count of tokens handed on at the scanner's last token
 };
 
 /// The record of the unit the thread is parsing.
@@ -275,6 +276,9 @@ DiagState *stateAt(clang::DiagnosticsEngine &diags, clang::SourceLocation loc) {
   return diags.hasSourceManager() ? map.lookup(diags.getSourceManager(), loc) : map.getCurDiagState();
 }
 
+/// The token after the one whose closing brace mapped the warnings off.
+void spareUntilNextToken(void *object, const clang::Token &) { mapBackSpared(*static_cast<SparedGraphs *>(object)); }
+
 void spareAfterClosingBrace(void *object, const clang::Token &token) {
   auto *spared = static_cast<SparedGraphs *>(object);
   mapBackSpared(*spared);
@@ -301,7 +305,7 @@ void spareAfterClosingBrace(void *object, const clang::Token &token) {
     return;
   spared->state = state;
   spared->statesThen = statesOf(*spared->diags).size();
-  spared->justMapped = true;
+  callAtNextToken(*spared->round, TokenWatcher{spared, spareUntilNextToken});
 }
 
 /// Clang asks, for each warning that is on where it stands and is not shown in system
@@ -368,14 +372,15 @@ private:
 /// The tests of the unit the thread is parsing.
 thread_local SystemHeaderTests *openSystemTests = nullptr;
 
+/// The scanner is handed the tokens of its structure's kinds; it learns of those of other
+/// kinds between them from the count of tokens handed on.
 void spareOnToken(void *object, const clang::Token &token) {
   auto *spared = static_cast<SparedGraphs *>(object);
-  if (spared->state) [[unlikely]] {
-    if (!spared->justMapped)
-      mapBackSpared(*spared);
-    spared->justMapped = false;
-  }
-  spared->scanner.onToken(token.getKind());
+  const uint64_t handed = tokensHandedOn(*spared->round);
+  if (handed != spared->handedAtLast + 1)
+    spared->scanner.onOtherTokens();
+  spared->handedAtLast = handed;
+  spared->scanner.onStructureToken(token.getKind());
 }
 
 } // namespace
@@ -471,8 +476,10 @@ void spareFinalReturnGraphs(clang::CompilerInstance &ci) {
   spared->diags = &diags;
   openSpared = spared.get();
   clang::Preprocessor &pp = ci.getPreprocessor();
+  spared->round = &tokenRoundOf(pp);
   addClosingBraceWatcher(pp, TokenWatcher{spared.get(), spareAfterClosingBrace});
-  addTokenWatcher(pp, TokenWatcher{spared.get(), spareOnToken});
+  spared->handedAtLast = tokensHandedOn(*spared->round);
+  addTokenWatcher(pp, TokenWatcher{spared.get(), spareOnToken, nullptr, nullptr, &BodyEndScanner::structureKinds()});
   keepWithWatchers(pp, std::move(spared));
 }
 

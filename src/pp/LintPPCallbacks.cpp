@@ -1196,8 +1196,17 @@ void installLintPPCallbacks(clang::CompilerInstance &ci) {
   LintPPCallbacks *watcher = callbacks.get();
   addLintCallbacks(ci.getPreprocessor(), std::move(callbacks));
   // The preprocessor owns its callbacks and outlives its token watchers. The tokens are
-  // only looked at for deprecated keywords: none is, until an entry is added.
-  addTokenWatcher(ci.getPreprocessor(), watcher, &DeprecationTable::anyEntryAddedFlag());
+  // only looked at for deprecated keywords: none is, until an entry is added, and only
+  // identifiers and keywords are handed on.
+  static const TokenKinds words = [] {
+    TokenKinds kinds;
+    kinds.set(clang::tok::identifier);
+    for (size_t k = 0; k < keywordKinds.size(); ++k)
+      if (keywordKinds[k])
+        kinds.set(k);
+    return kinds;
+  }();
+  addTokenWatcher(ci.getPreprocessor(), watcher, &DeprecationTable::anyEntryAddedFlag(), nullptr, &words);
 }
 
 } // namespace tarvex

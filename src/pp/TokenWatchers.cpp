@@ -5,6 +5,7 @@
 #include "clang/Lex/PPCallbacks.h"
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/Support/ErrorHandling.h"
 
 #include <vector>
 
@@ -27,31 +28,61 @@ public:
 
   /// Takes the watchers awake now as those called.
   void sortAwake();
+  /// Adds `w` to the watchers called (before the one called in line when told).
+  void addAwake(const TokenWatcher &w, bool beforeTheInLine);
 
 private:
   clang::Preprocessor &pp_;
 };
 
+/// The flag of no sleeper: never set.
+const std::atomic<bool> noSleeper{false};
+
 /// The lists of the thread's live preprocessors.
 thread_local llvm::DenseMap<const clang::Preprocessor *, TokenWatcherList *> lists;
 
-TokenWatcherList::TokenWatcherList(clang::Preprocessor &pp) : pp_(pp) { lists[&pp] = this; }
+TokenWatcherList::TokenWatcherList(clang::Preprocessor &pp) : pp_(pp) {
+  wake = &noSleeper;
+  lists[&pp] = this;
+}
 TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
 
 void TokenWatcherList::sortAwake() {
-  before.clear();
-  after.clear();
-  wake = nullptr;
-  bool afterInLine = inLine >= added.size();
+  awake.clear();
+  wants.fill(0);
+  beforeInLine = afterInLine = 0;
+  wake = &noSleeper;
   for (size_t i = 0; i < added.size(); ++i) {
     const TokenWatcher &w = added[i];
     if (i == inLine)
-      afterInLine = true;
-    else if (!w.wakesOn || w.wakesOn->load(std::memory_order_relaxed))
-      (afterInLine ? after : before).push_back(w);
-    else
+      continue;
+    if (w.wakesOn && !w.wakesOn->load(std::memory_order_relaxed)) {
       wake = w.wakesOn;
+      continue;
+    }
+    addAwake(w, i < inLine && inLine < added.size());
   }
+  if (afterBrace.empty())
+    return;
+  // The round's own watcher of the closing brace marks the next token for those of the
+  // token after one.
+  static const TokenKinds closingBrace = TokenKinds().set(clang::tok::r_brace);
+  addAwake(TokenWatcher{static_cast<TokenRound *>(this), [](void *round, const clang::Token &) {
+                          static_cast<TokenRound *>(round)->early = static_cast<TokenRound *>(round)->braceSeen = true;
+                        },
+                        nullptr, nullptr, &closingBrace},
+           false);
+}
+
+void TokenWatcherList::addAwake(const TokenWatcher &w, bool beforeTheInLine) {
+  if (awake.size() == kMaxAwake)
+    llvm::report_fatal_error("too many token watchers awake at once");
+  const uint8_t bit = uint8_t(1u << awake.size());
+  awake.push_back(w);
+  (beforeTheInLine ? beforeInLine : afterInLine) |= bit;
+  for (size_t kind = 0; kind < wants.size(); ++kind)
+    if (!w.kinds || w.kinds->test(kind))
+      wants[kind] |= bit;
 }
 
 TokenWatcherList &listOf(clang::Preprocessor &pp) {
@@ -77,7 +108,14 @@ void addTokenWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
 void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher) {
   TokenWatcherList &list = listOf(pp);
   list.afterBrace.push_back(watcher);
-  list.watchedBrace = clang::tok::r_brace;
+  list.sortAwake();
+}
+
+TokenRound &tokenRoundOf(clang::Preprocessor &pp) { return listOf(pp); }
+
+void callAtNextToken(TokenRound &round, TokenWatcher watcher) {
+  round.next.push_back(watcher);
+  round.early = true;
 }
 
 void keepWithWatchers(clang::Preprocessor &pp, std::shared_ptr<void> object) {
@@ -99,9 +137,19 @@ void setHandOn(clang::Preprocessor &pp, llvm::unique_function<void(const clang::
   pp.setTokenWatcher(std::move(handOn));
 }
 
-void afterBrace(TokenRound &round, const clang::Token &token) {
-  for (const TokenWatcher &w : round.afterBrace)
-    w.call(w.object, token);
+void startToken(TokenRound &round, const clang::Token &token) {
+  // The calls these make are due at the next token.
+  const bool brace = round.braceSeen;
+  round.early = round.braceSeen = false;
+  if (!round.next.empty()) {
+    round.calling.swap(round.next);
+    for (const TokenWatcher &w : round.calling)
+      w.call(w.object, token);
+    round.calling.clear();
+  }
+  if (brace)
+    for (const TokenWatcher &w : round.afterBrace)
+      w.call(w.object, token);
 }
 
 void wakeSleepers(TokenRound &round) { static_cast<TokenWatcherList &>(round).sortAwake(); }

@@ -4,7 +4,10 @@
 #include "clang/Lex/Token.h"
 #include "llvm/ADT/FunctionExtras.h"
 
+#include <array>
 #include <atomic>
+#include <bitset>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,9 @@ struct TokenQuietSpan {
   unsigned begin = 0, span = 0;
 };
 
+/// A set of token kinds.
+using TokenKinds = std::bitset<clang::tok::NUM_TOKENS>;
+
 /// A watcher of tokens: a plain function called with its object, one indirect call for
 /// each token.
 struct TokenWatcher {
@@ -31,6 +37,9 @@ struct TokenWatcher {
   const std::atomic<bool> *wakesOn = nullptr;
   /// When given, the watcher is not called for the tokens it spans (the watcher keeps it).
   const TokenQuietSpan *quiet = nullptr;
+  /// When given, the watcher is called only for tokens of these kinds (it must outlive the
+  /// watcher); the others cost it nothing, not even a test.
+  const TokenKinds *kinds = nullptr;
 };
 
 /// Adds a watcher of the tokens `pp` hands on; watchers run in the order added.
@@ -46,35 +55,63 @@ void addClosingBraceWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 /// still be handed tokens after the unit that added it is done.
 void keepWithWatchers(clang::Preprocessor &pp, std::shared_ptr<void> object);
 
+namespace detail {
+struct TokenRound;
+}
+/// The watchers of `pp`'s tokens, as `callAtNextToken` takes them.
+using TokenRound = detail::TokenRound;
+TokenRound &tokenRoundOf(clang::Preprocessor &pp);
+
+/// How many tokens `round` has handed on, the one being handed on included: a watcher of
+/// some kinds tells from it whether tokens of others came between two of its own.
+uint64_t tokensHandedOn(const TokenRound &round);
+
+/// Has `watcher` (its `call` alone) called once, with the next token handed on, before any
+/// other watcher of that token, those of the token after a closing brace included. A call
+/// asked for while a token is handed on is made with the next one.
+void callAtNextToken(TokenRound &round, TokenWatcher watcher);
+
 /// Adds `watcher->onToken` as a watcher of the tokens `pp` hands on (from the first token
-/// after `wakesOn` is set, when given).
+/// after `wakesOn` is set, when given; only those of `kinds`, when given).
 template <class Watcher>
 void addTokenWatcher(clang::Preprocessor &pp, Watcher *watcher, const std::atomic<bool> *wakesOn = nullptr,
-                     const TokenQuietSpan *quiet = nullptr) {
+                     const TokenQuietSpan *quiet = nullptr, const TokenKinds *kinds = nullptr) {
   addTokenWatcher(pp, TokenWatcher{watcher,
                                    [](void *object, const clang::Token &token) {
                                      static_cast<Watcher *>(object)->onToken(token);
                                    },
-                                   wakesOn, quiet});
+                                   wakesOn, quiet, kinds});
 }
 
 namespace detail {
 
-/// What handing on a token reads: the watchers awake, those of the tokens after a closing
-/// brace, and the flag a sleeper waits for.
+/// What handing on a token reads: the watchers awake, which of them want a token of each
+/// kind, the calls due at the next token, and the flag a sleeper waits for.
 struct TokenRound {
-  /// The awake watchers before and after the one called in line, in the order added (all
-  /// of them in `after` while none is called in line).
-  std::vector<TokenWatcher> before, after;
+  /// How many watchers, the one called in line aside, may be awake at once: one bit each.
+  static constexpr unsigned kMaxAwake = 8;
+
+  /// The awake watchers, the one called in line aside, in the order added, and last the
+  /// round's own of the closing brace when the token after one is watched: watcher i
+  /// answers to bit i of `wants`.
+  std::vector<TokenWatcher> awake;
+  /// For each token kind, the awake watchers that want its tokens. Most kinds of most
+  /// units have none but those that want all.
+  std::array<uint8_t, clang::tok::NUM_TOKENS> wants{};
+  /// The bits of `wants` of the watchers added before the one called in line, and of the
+  /// others.
+  uint8_t beforeInLine = 0, afterInLine = 0;
   /// The watchers of the token after a closing brace, in the order added.
   std::vector<TokenWatcher> afterBrace;
-  /// The flag of a sleeping watcher; null when none sleeps.
+  /// The calls due at the next token, and those being made.
+  std::vector<TokenWatcher> next, calling;
+  /// The next token is handed first to the calls due or to the watchers of the token
+  /// after a closing brace; `braceSeen` tells the latter.
+  bool early = false, braceSeen = false;
+  /// The flag of a sleeping watcher; one never set while none sleeps.
   const std::atomic<bool> *wake = nullptr;
-  /// The closing brace's kind once some watcher wants the token after one; till then a
-  /// kind no token has.
-  clang::tok::TokenKind watchedBrace = clang::tok::NUM_TOKENS;
-  /// The last token handed on was a watched closing brace.
-  bool braceSeen = false;
+  /// How many tokens were handed on.
+  uint64_t handed = 0;
 };
 
 /// The round of `pp`'s watchers, with `watcher` added as the one called in line (at most one
@@ -82,34 +119,42 @@ struct TokenRound {
 TokenRound &addInLineWatcher(clang::Preprocessor &pp, TokenWatcher watcher);
 /// Has `pp` hand each token to `handOn`.
 void setHandOn(clang::Preprocessor &pp, llvm::unique_function<void(const clang::Token &)> handOn);
-/// Calls the watchers of the token after a closing brace.
-void afterBrace(TokenRound &round, const clang::Token &token);
+/// Makes the calls due at `token` and calls the watchers of the token after a closing brace
+/// when the last token was one.
+void startToken(TokenRound &round, const clang::Token &token);
 /// Takes the watchers awake now as those called.
 void wakeSleepers(TokenRound &round);
 
-inline void callEach(const std::vector<TokenWatcher> &watchers, const clang::Token &token) {
+/// Calls the awake watchers whose bits `wanting` holds, in their order.
+inline void callWanting(TokenRound &round, const clang::Token &token, unsigned wanting) {
   const unsigned raw = token.getLocation().getRawEncoding();
-  for (const TokenWatcher &w : watchers)
+  for (; wanting; wanting &= wanting - 1) {
+    const TokenWatcher &w = round.awake[unsigned(__builtin_ctz(wanting))];
     if (!w.quiet || raw - w.quiet->begin > w.quiet->span)
       w.call(w.object, token);
+  }
 }
 
 /// Hands `token` to the watchers of `round` in their order, `inLine` standing for the one
 /// called in line.
 template <class InLine>
 inline void handOn(TokenRound &round, const clang::Token &token, InLine inLine) {
-  if (round.braceSeen) [[unlikely]]
-    afterBrace(round, token);
-  round.braceSeen = token.getKind() == round.watchedBrace;
-  if (const std::atomic<bool> *wake = round.wake; wake && wake->load(std::memory_order_relaxed)) [[unlikely]]
+  ++round.handed;
+  if (round.early) [[unlikely]]
+    startToken(round, token);
+  if (round.wake->load(std::memory_order_relaxed)) [[unlikely]]
     wakeSleepers(round);
-  if (!round.before.empty()) [[unlikely]]
-    callEach(round.before, token);
+  const unsigned wants = round.wants[token.getKind()];
+  if (wants & round.beforeInLine) [[unlikely]]
+    callWanting(round, token, wants & round.beforeInLine);
   inLine();
-  callEach(round.after, token);
+  if (const unsigned after = wants & round.afterInLine)
+    callWanting(round, token, after);
 }
 
 } // namespace detail
+
+inline uint64_t tokensHandedOn(const TokenRound &round) { return round.handed; }
 
 /// addTokenWatcher for the one watcher that does something with nearly every token:
 /// `watcher->onToken` is compiled into the preprocessor's one call for each token, in its

@@ -6,27 +6,63 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tarvex {
 namespace {
 
-/// Hands the tokens of `text` to a scanner and returns its answer after the last one, and
-/// in `answers` its answer after each closing brace ('y' or 'n').
-bool endsInReturn(const std::string &text, std::string *answers = nullptr) {
+/// The kinds of the tokens of `text`, `return` told from other words.
+std::vector<clang::tok::TokenKind> kindsOf(const std::string &text) {
   clang::LangOptions lang;
   lang.C11 = true;
   clang::Lexer lexer(clang::SourceLocation(), lang, text.data(), text.data(), text.data() + text.size());
-  BodyEndScanner scanner;
+  std::vector<clang::tok::TokenKind> kinds;
   clang::Token token;
   while (!lexer.LexFromRawLexer(token) || token.isNot(clang::tok::eof)) {
     clang::tok::TokenKind kind = token.getKind();
     if (kind == clang::tok::raw_identifier)
       kind = token.getRawIdentifier() == "return" ? clang::tok::kw_return : clang::tok::identifier;
+    kinds.push_back(kind);
+    if (token.is(clang::tok::eof))
+      break;
+  }
+  return kinds;
+}
+
+/// The answers ('y' or 'n') after each closing brace of `text` of a scanner handed every
+/// token, or (with `sparse`) only the tokens of its structure's kinds, after onOtherTokens
+/// where others came before.
+std::string braceAnswers(const std::string &text, bool sparse) {
+  BodyEndScanner scanner;
+  std::string answers;
+  bool othersCame = false;
+  for (clang::tok::TokenKind kind : kindsOf(text)) {
+    const bool structure = BodyEndScanner::structureKinds().test(kind);
+    if (!sparse) {
+      scanner.onToken(kind);
+    } else if (!structure) {
+      othersCame = true;
+      continue;
+    } else {
+      if (othersCame)
+        scanner.onOtherTokens();
+      othersCame = false;
+      scanner.onStructureToken(kind);
+    }
+    if (kind == clang::tok::r_brace)
+      answers += scanner.closedEndsInReturn() ? 'y' : 'n';
+  }
+  return answers;
+}
+
+/// Hands the tokens of `text` to a scanner and returns its answer after the last one, and
+/// in `answers` its answer after each closing brace ('y' or 'n').
+bool endsInReturn(const std::string &text, std::string *answers = nullptr) {
+  BodyEndScanner scanner;
+  for (clang::tok::TokenKind kind : kindsOf(text)) {
     scanner.onToken(kind);
     if (answers && kind == clang::tok::r_brace)
       *answers += scanner.closedEndsInReturn() ? 'y' : 'n';
-    if (token.is(clang::tok::eof))
-      break;
   }
   return scanner.closedEndsInReturn();
 }
@@ -71,6 +107,26 @@ TEST(BodyEndScanner, EachClosingBraceAnswersForItsOwnBody) {
   EXPECT_FALSE(endsInReturn("int f(void) { return 1; } int"));
   // An unbalanced closing brace is not taken for a body.
   EXPECT_FALSE(endsInReturn("return 1; }"));
+}
+
+// Handed only the tokens of its structure, and told where others came between them, the
+// scanner answers at each closing brace as it does when handed every token.
+TEST(BodyEndScanner, TheOtherTokensCountOnlyWhereItReadsThem) {
+  const struct {
+    const char *text;
+    const char *answers;
+  } cases[] = {
+      {"int f(void) { return 1; } int g(int x) { x++; if (x) return 1; return 2; }", "yy"},
+      {"int f(int x) { return x; x++; } int g(int x) { if (x) return 1; ; }", "nn"},
+      {"int f(void) { l: return 1; } int g(void) { do return 1; while (0); }", "nn"},
+      {"struct s { int a; }; int f(int x) { if (x) { return 1; } return ({ x; }); }", "nynn"},
+      {"int f(int x) { int a[] = {1, 2}; return a[x]; } int g(void) { return (struct s){1}.a; }", "nynn"},
+      {"int f(void) { { return 1; } } return 1; } }", "ynnn"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(braceAnswers(c.text, false), c.answers) << c.text;
+    EXPECT_EQ(braceAnswers(c.text, true), c.answers) << c.text;
+  }
 }
 
 } // namespace

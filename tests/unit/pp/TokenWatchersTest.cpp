@@ -74,4 +74,45 @@ TEST(TokenWatchers, EachTokenGoesToTheWatchersInTheOrderAdded) {
   EXPECT_EQ(runWith(false), expected);
 }
 
+/// Logs the tokens it is handed; at a token of kind `asks` it has `next` called with the
+/// token after.
+struct Asker {
+  Log &log;
+  std::string name;
+  TokenRound *round = nullptr;
+  clang::tok::TokenKind asks = clang::tok::NUM_TOKENS;
+  Asker *next = nullptr;
+  static void call(void *object, const clang::Token &token) {
+    auto *a = static_cast<Asker *>(object);
+    a->log.push_back(a->name + " " + spell(token));
+    if (a->next && token.is(a->asks))
+      callAtNextToken(*a->round, TokenWatcher{a->next, call});
+  }
+};
+
+// A watcher of some kinds sees only their tokens; a call asked for is made once, with the
+// next token, before every watcher of it (those of the token after a closing brace too),
+// and one it asks for itself is made with the token after that.
+TEST(TokenWatchers, KindsAndCallsAtTheNextToken) {
+  Log log;
+  Unit unit("int a; { } b c\n");
+  clang::Preprocessor &pp = unit.pp();
+  TokenRound &round = tokenRoundOf(pp);
+  Logger checks{log, "L"}, brace{log, "b"};
+  Asker once{log, "n", &round, clang::tok::l_brace}, kinds{log, "k", &round, clang::tok::semi, &once};
+  once.next = &once;
+  TokenKinds semiAndBrace;
+  semiAndBrace.set(clang::tok::semi);
+  semiAndBrace.set(clang::tok::r_brace);
+  addInLineTokenWatcher(pp, &checks);
+  addTokenWatcher(pp, TokenWatcher{&kinds, Asker::call, nullptr, nullptr, &semiAndBrace});
+  addClosingBraceWatcher(pp, TokenWatcher{&brace, logAfterBrace});
+  unit.run();
+  const Log expected = {"L int", "L a", "L ;", "k ;",            // k asks for the next token
+                        "n {",   "L {",                           // n asks for the next again
+                        "n }",   "L }", "k }",                    // k asks at the semicolon only
+                        "b b",   "L b", "L c", "L eof"};
+  EXPECT_EQ(log, expected);
+}
+
 } // namespace
