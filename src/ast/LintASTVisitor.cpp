@@ -11,6 +11,7 @@
 #include "ast/GlobalData.h"
 #include "ast/InitializerCycles.h"
 #include "ast/LintASTAnalyzer.h"
+#include "ast/StatementTraversal.h"
 #include "ast/WalkExtensions.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
@@ -56,26 +57,6 @@ enum WalkRole : uint8_t {
   kTypeid = 1 << 7,       // the typeid operators on the path
 };
 
-uint8_t walkRolesOf(const clang::Stmt *s) {
-  switch (s->getStmtClass()) {
-  case clang::Stmt::WhileStmtClass:
-    return kLoopOrSwitch | kWhileLoop;
-  case clang::Stmt::ForStmtClass:
-    return kLoopOrSwitch | kForLoop;
-  case clang::Stmt::DoStmtClass:
-  case clang::Stmt::SwitchStmtClass:
-    return kLoopOrSwitch;
-  case clang::Stmt::LambdaExprClass:
-    return kLambda;
-  case clang::Stmt::CXXTypeidExprClass:
-    return kTypeid;
-  case clang::Stmt::UnaryExprOrTypeTraitExprClass:
-    return llvm::cast<clang::UnaryExprOrTypeTraitExpr>(s)->getKind() == clang::UETT_SizeOf ? kSizeof : 0;
-  default:
-    return (llvm::isa<clang::CallExpr>(s) ? kCall : 0) | (llvm::isa<clang::AsmStmt>(s) ? kAsm : 0);
-  }
-}
-
 /// Declarations that stand on the instantiation stack while they are traversed.
 bool isInstantiatedDeclaration(const clang::Decl *d) {
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
@@ -114,6 +95,29 @@ constexpr std::array<Hook, kStatementClassCount> statementClassHooks() {
   return hooks;
 }
 constexpr std::array<Hook, kStatementClassCount> kStatementClassHooks = statementClassHooks();
+
+/// The walk roles of each statement class (a sizeof operator's are its kind's).
+constexpr std::array<uint8_t, kStatementClassCount> walkRolesByClass() {
+  std::array<uint8_t, kStatementClassCount> roles{};
+  roles[clang::Stmt::WhileStmtClass] = kLoopOrSwitch | kWhileLoop;
+  roles[clang::Stmt::ForStmtClass] = kLoopOrSwitch | kForLoop;
+  roles[clang::Stmt::DoStmtClass] = kLoopOrSwitch;
+  roles[clang::Stmt::SwitchStmtClass] = kLoopOrSwitch;
+  roles[clang::Stmt::LambdaExprClass] = kLambda;
+  roles[clang::Stmt::CXXTypeidExprClass] = kTypeid;
+  for (size_t c = clang::Stmt::firstCallExprConstant; c <= clang::Stmt::lastCallExprConstant; ++c)
+    roles[c] = kCall;
+  for (size_t c = clang::Stmt::firstAsmStmtConstant; c <= clang::Stmt::lastAsmStmtConstant; ++c)
+    roles[c] = kAsm;
+  return roles;
+}
+constexpr std::array<uint8_t, kStatementClassCount> kWalkRolesByClass = walkRolesByClass();
+
+uint8_t walkRolesOf(const clang::Stmt *s) {
+  if (const auto *trait = llvm::dyn_cast<clang::UnaryExprOrTypeTraitExpr>(s))
+    return trait->getKind() == clang::UETT_SizeOf ? kSizeof : 0;
+  return kWalkRolesByClass[s->getStmtClass()];
+}
 
 class LintASTVisitor : public clang::RecursiveASTVisitor<LintASTVisitor> {
   using Base = clang::RecursiveASTVisitor<LintASTVisitor>;
@@ -164,7 +168,7 @@ public:
   /// each hook, from the one list of its class. An operand (`isOperandOnWalk`), the
   /// commonest node by far, leaves out the statement checks. Every statement class derives
   /// from the statement class alone, so one address serves the slots of every level.
-  void visitStatement(clang::Stmt *s) {
+  [[gnu::always_inline]] void visitStatement(clang::Stmt *s) {
     if (hookEventsWanted())
       raiseNodeHookEvent(nullptr, s);
     const ClassSlots *found = &classSlots_[s->getStmtClass()];
@@ -181,6 +185,10 @@ public:
     for (uint32_t k = list.begin; k < list.end; ++k)
       functions[k](analyzer, s);
   }
+
+  /// `visitStatement` for the traversal functions of the base class, which are many: the
+  /// walk's own loop has it in line.
+  [[gnu::noinline]] void visitStatementOutOfLine(clang::Stmt *s) { visitStatement(s); }
 
   /// Whether `s`, being visited, is an operand: the statement above it on the walk is an
   /// expression (the test the statement checks make first).
@@ -427,11 +435,47 @@ public:
     return begin;
   }
 
-  // Statements are walked by the base class's data recursion: a statement's children go on
-  // a queue instead of the machine stack, so that an expression of any depth clang accepts
-  // (a flat chain of 50,000 operators) is walked in constant stack. Every statement comes
-  // to `dataTraverseStmtPre` before its subtree and to `dataTraverseStmtPost` after it; what
-  // the pre-visit set up is kept on `statementFrames_` for the post-visit.
+  // Statements are walked by data recursion: a statement's children go on a queue instead
+  // of the machine stack, so that an expression of any depth clang accepts (a flat chain of
+  // 50,000 operators) is walked in constant stack. Every statement comes to
+  // `dataTraverseStmtPre` before its subtree and to `dataTraverseStmtPost` after it; what
+  // the pre-visit set up is kept on `statementFrames_` for the post-visit. The queue's loop
+  // is the base class's, written here: a child met while its parent is traversed only joins
+  // the queue, in line, and a statement whose traversal is its visit and its children
+  // (`isVisitAndChildren`), most statements, is visited and its children queued here
+  // instead of through the base class's dispatch to the traversal function of its class.
+  // The order of the visits is the base class's.
+  bool TraverseStmt(clang::Stmt *s, DataRecursionQueue *queue = nullptr) {
+    if (!s)
+      return true;
+    if (queue) {
+      queue->push_back({s, false});
+      return true;
+    }
+    llvm::SmallVector<llvm::PointerIntPair<clang::Stmt *, 1, bool>, 16> pending;
+    pending.push_back({s, false});
+    while (!pending.empty()) {
+      clang::Stmt *current = pending.back().getPointer();
+      if (pending.back().getInt()) {
+        pending.pop_back();
+        dataTraverseStmtPost(current);
+        continue;
+      }
+      dataTraverseStmtPre(current);
+      pending.back().setInt(true);
+      if (isVisitAndChildren(current)) {
+        visitStatement(current);
+        queueChildren(current, pending);
+        continue;
+      }
+      const size_t queued = pending.size();
+      if (!dataTraverseNode(current, &pending))
+        return false;
+      std::reverse(pending.begin() + queued, pending.end());
+    }
+    return true;
+  }
+
   bool dataTraverseStmtPre(clang::Stmt *s) {
     StatementFrame frame;
     frame.begin = selectStatementContext(s);
@@ -544,7 +588,7 @@ public:
   // A statement is visited once, for all the hooks of its class and its base classes.
 #define STMT(CLASS, BASE)                                                                        \
   bool WalkUpFrom##CLASS(clang::CLASS *s) {                                                    \
-    visitStatement(s);                                                                         \
+    visitStatementOutOfLine(s);                                                                \
     return true;                                                                               \
   }
 #define ABSTRACT_STMT(S)
