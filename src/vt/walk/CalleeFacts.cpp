@@ -3,12 +3,19 @@
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/DeclCXX.h>
+#include <clang/AST/ASTContext.h>
+#include <clang/Basic/Builtins.h>
 #include <llvm/ADT/DenseMap.h>
+
+#include <memory>
 
 namespace tarvex::vt::walk {
 
 CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
   CalleeFacts f;
+  if (callee->hasAttrs())
+    if (unsigned builtin = callee->getBuiltinID())
+      f.standardLibrary = callee->getASTContext().BuiltinInfo.isPredefinedLibFunction(builtin);
   const clang::FunctionDecl *definition = nullptr;
   f.hasBody = callee->hasBody(definition);
   if (!f.hasBody || !definition)
@@ -33,11 +40,14 @@ CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
 }
 
 CalleeFacts &calleeFacts(const clang::FunctionDecl *callee, unsigned generation) {
-  static thread_local UnitCache<llvm::DenseMap<const clang::FunctionDecl *, CalleeFacts>> kept;
+  // Each function's facts stay where they were made while the map grows: a call keeps the
+  // reference across the walks of its arguments, which ask of other functions.
+  static thread_local UnitCache<llvm::DenseMap<const clang::FunctionDecl *, std::unique_ptr<CalleeFacts>>>
+      kept;
   auto [it, inserted] = kept.forGeneration(generation).try_emplace(callee);
   if (inserted)
-    it->second = readCalleeFacts(callee);
-  return it->second;
+    it->second = std::make_unique<CalleeFacts>(readCalleeFacts(callee));
+  return *it->second;
 }
 
 } // namespace tarvex::vt::walk

@@ -34,11 +34,22 @@ struct CalleeFacts {
   /// `isLibraryDecl(definition)`, kept by the walk the first time it asks (0: not asked
   /// yet, 1: no, 2: yes): the answer is the unit's from then on.
   uint8_t library = 0;
+  /// Whether a call of the function is a call of the library: its first declaration is a
+  /// library declaration, or the front end knows it as a standard library function. Kept
+  /// as `library` is, with or without a body.
+  uint8_t libraryCallee = 0;
+  /// The front end knows the function as a standard library function (an attribute it
+  /// gives only where the declared type is the standard one).
+  bool standardLibrary = false;
+  /// The number of statements and expressions of the body (see `StaticWrites::size`),
+  /// kept once asked.
+  bool sized = false;
+  uint64_t bodySize = 0;
 };
 
 /// The facts of `callee` in the syntax tree of `generation` (see `unitGeneration`), gathered
-/// at the first call of the thread's walks of that tree. The reference holds until the next
-/// call.
+/// at the first call of the thread's walks of that tree. The reference holds while the
+/// thread's walks ask of the same tree.
 CalleeFacts &calleeFacts(const clang::FunctionDecl *callee, unsigned generation);
 /// The facts read anew, without the unit's kept ones.
 CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee);

@@ -30,6 +30,7 @@
 #include "vt/ValueSummary.h"
 #include "vt/WalkHooks.h"
 #include "vt/walk/IntegerWidths.h"
+#include "vt/walk/MemberLayout.h"
 #include "vt/walk/SpareVectors.h"
 #include "vt/walk/WalkState.h"
 
@@ -60,6 +61,7 @@ int32_t &walkCounter();
 void replayRecordedCalls(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function);
 
 class WalkScopeView;
+struct CalleeFacts;
 
 /// The values of a call's arguments: most calls have few (up to six), kept on the stack.
 using CallValues = llvm::SmallVector<ExprValue, 6>;
@@ -213,29 +215,12 @@ private:
   /// The type of what cell `id` holds.
   clang::QualType cellType(int id) const;
 
-  /// A member of a record the walk keeps: a scalar with a cell of its own, a member of
-  /// record type (a nested structure or union, anonymous ones included) whose members
-  /// follow it, or a reference member, which names the object it was bound to. `parent`
-  /// is the index of the nested record member that contains it, -1 for the record's own.
-  struct MemberEntry {
-    enum Kind : uint8_t { Scalar, Record, Reference };
-    const clang::FieldDecl *field;
-    int parent;
-    Kind kind;
-  };
-
-  /// The members of a record type the walk keeps, in order: the members of its bases (in
-  /// base order, each base's own bases first), then its own; named scalars that are not
-  /// bit-fields, nested records followed by their members, reference members. Null when
-  /// the record is not tracked member by member: an invalid or dependent declaration, a
-  /// virtual base or a base reached twice, no scalar member or more than
-  /// `kMaxMemberCells` entries (then the nested records are left out first). Computed
-  /// once per record and walk.
-  const std::vector<MemberEntry> *trackedMembers(clang::QualType t);
-  static bool gatherMembers(const clang::RecordDecl *r, std::vector<MemberEntry> &out,
-                            llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases, int parent,
-                            bool nested);
-  static constexpr unsigned kMaxMemberCells = 64;
+  using MemberEntry = walk::MemberEntry;
+  /// The members the walk keeps of objects of type `t` (see `trackedMembersOf`), read once
+  /// per record for the unit's walks.
+  const std::vector<MemberEntry> *trackedMembers(clang::QualType t) const {
+    return trackedMembersOf(t, generation_);
+  }
 
   /// Cells for the members of a local structure, union or class variable (a parameter
   /// passed by value included), uninitialized or unknown; the members of a union start
@@ -935,6 +920,10 @@ private:
   /// `semantics`: those of `callee`, which the caller has asked for already.
   bool mayWalk(const clang::FunctionDecl *callee, const clang::Expr *site, unsigned arguments,
                const clang::FunctionDecl *&definition, const FunctionSemantics *semantics);
+  /// The same, with the facts kept for `callee`.
+  bool mayWalk(CalleeFacts &facts, const clang::FunctionDecl *callee, const clang::Expr *site,
+               unsigned arguments, const clang::FunctionDecl *&definition,
+               const FunctionSemantics *semantics);
 
   /// Walks the body of `definition` for one call: value parameters are new cells holding
   /// the arguments' values, reference parameters name the caller's cells, the returns
@@ -1036,10 +1025,11 @@ private:
   /// `libraryCallee`: the callee is library code.
   static bool mayKeepArgument(const clang::FunctionDecl *callee, bool libraryCallee,
                               const clang::ParmVarDecl *param, const FunctionSemantics *semantics);
-  /// Whether `callee`, wherever it is declared, has the name and type the front end knows
-  /// as a standard library function's (a `void free(void *);` of the module's own is the
-  /// library's free): a call of it is a library call as one declared in library code is.
-  bool standardLibraryFunction(const clang::FunctionDecl *callee) const;
+  /// Whether a call of `callee` (whose kept facts are `facts`) is a library call: it is
+  /// declared first in library code, or, wherever it is declared, it has the name and type
+  /// the front end knows as a standard library function's (a `void free(void *);` of the
+  /// module's own is the library's free). Asked once per function for the unit.
+  static bool libraryCall(CalleeFacts &facts, const clang::FunctionDecl *callee);
   /// malloc, calloc, realloc or free of the library: given sizes and the storage they
   /// allocate, they reach no other storage the caller holds (the objects allocated stay).
   static bool libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics);
@@ -1468,8 +1458,6 @@ private:
   /// Before `allocation` makes an object: the pointers to those it made before (on this
   /// path) designate older ones. Returns the new object's number.
   uint16_t newObjectAt(const clang::Expr *allocation);
-  /// The tracked members of each record type met (see `trackedMembers`).
-  llvm::DenseMap<const clang::RecordDecl *, std::unique_ptr<std::vector<MemberEntry>>> trackedMembers_;
   std::vector<JumpTarget> jumpTargets_;
   /// While the condition of a loop is split on entry: the cells the loop changes. A
   /// bound the condition gives them replaces the limit on that side (the loop moves the

@@ -78,13 +78,10 @@ unsigned FunctionWalk::reach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
-bool FunctionWalk::standardLibraryFunction(const clang::FunctionDecl *callee) const {
-  // The front end gives a declaration the identity of a library function (an attribute)
-  // only where its type is the standard one.
-  if (!callee->hasAttrs())
-    return false;
-  unsigned builtin = callee->getBuiltinID();
-  return builtin && ast_.BuiltinInfo.isPredefinedLibFunction(builtin);
+bool FunctionWalk::libraryCall(CalleeFacts &facts, const clang::FunctionDecl *callee) {
+  if (!facts.libraryCallee)
+    facts.libraryCallee = isLibraryDecl(callee->getCanonicalDecl()) || facts.standardLibrary ? 2 : 1;
+  return facts.libraryCallee == 2;
 }
 
 bool FunctionWalk::libraryAllocator(bool libraryCallee, const FunctionSemantics *semantics) {
@@ -132,8 +129,9 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   CallValues values(n);
   ArgumentTargets targets(n);
   CellsBefore before(n);
-  const bool libraryCallee =
-      callee && (isLibraryDecl(callee->getCanonicalDecl()) || standardLibraryFunction(callee));
+  // The callee's facts stay where they are while the arguments are walked.
+  CalleeFacts *facts = callee ? &calleeFacts(callee, generation_) : nullptr;
+  const bool libraryCallee = facts && libraryCall(*facts, callee);
   walkArguments({call->getArgs(), n}, values, targets, before, libraryCallee);
   if (state_.dead)
     return unknownOf(call->getType());
@@ -154,7 +152,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     if (semantics->signalRegisterArgument > 0)
       recordSignalHandler(call, *semantics, values, skip);
   }
-  bool walk = callee && mayWalk(callee, call, n - skip, definition, semantics);
+  bool walk = facts && mayWalk(*facts, callee, call, n - skip, definition, semantics);
   // A call that is not followed is recorded for the replays of later passes when the
   // callee's body is elsewhere, or when it is a recursive call (not a virtual dispatch):
   // its arguments then reach the callee's body in a walk of its own.
@@ -444,7 +442,12 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
              const clang::FunctionDecl *&definition, const FunctionSemantics *semantics) {
   // What the callee's declarations say is kept for the unit: most functions are called
   // from many places.
-  CalleeFacts &f = calleeFacts(callee, generation_);
+  return mayWalk(calleeFacts(callee, generation_), callee, site, arguments, definition, semantics);
+}
+
+bool FunctionWalk::mayWalk(CalleeFacts &f, const clang::FunctionDecl *callee, const clang::Expr *site,
+                           unsigned arguments, const clang::FunctionDecl *&definition,
+                           const FunctionSemantics *semantics) {
   if (!f.hasBody)
     return false;
   definition = f.definition;
@@ -470,7 +473,11 @@ bool FunctionWalk::mayWalk(const clang::FunctionDecl *callee, const clang::Expr 
     limit += 3;
   if (static_cast<int>(frames_.size() + replayPath_.size()) + 1 > limit)
     return false;
-  if (nodes_ + bodySize(f.body) > budget_ || depth_ + kDepthReserve > kMaxDepth) {
+  if (!f.sized) {
+    f.bodySize = bodySize(f.body);
+    f.sized = true;
+  }
+  if (nodes_ + f.bodySize > budget_ || depth_ + kDepthReserve > kMaxDepth) {
     if (verbose_)
       llvm::errs() << "specific walk of '" << callee->getNameAsString()
                    << "' not made: the walk's budget is spent\n";

@@ -328,64 +328,6 @@ clang::QualType FunctionWalk::cellType(int id) const {
   return heapObjectOf_[id].type;
 }
 
-const std::vector<FunctionWalk::MemberEntry> *FunctionWalk::trackedMembers(clang::QualType t) {
-  const auto *rt = t->getAs<clang::RecordType>();
-  const clang::RecordDecl *r = rt ? rt->getDecl()->getDefinition() : nullptr;
-  if (!r || t.isVolatileQualified() || t->isDependentType())
-    return nullptr;
-  auto [it, inserted] = trackedMembers_.try_emplace(r);
-  if (inserted) {
-    for (bool nested : {true, false}) {
-      auto members = std::make_unique<std::vector<MemberEntry>>();
-      llvm::SmallPtrSet<const clang::RecordDecl *, 4> bases;
-      if (gatherMembers(r, *members, bases, -1, nested) && members->size() <= kMaxMemberCells &&
-          llvm::any_of(*members, [](const MemberEntry &m) { return m.kind == MemberEntry::Scalar; })) {
-        it->second = std::move(members);
-        break;
-      }
-    }
-  }
-  return it->second.get();
-}
-
-bool FunctionWalk::gatherMembers(const clang::RecordDecl *r, std::vector<MemberEntry> &out,
-                          llvm::SmallPtrSetImpl<const clang::RecordDecl *> &bases, int parent,
-                          bool nested) {
-  if (r->isInvalidDecl())
-    return false;
-  if (const auto *cxx = llvm::dyn_cast<clang::CXXRecordDecl>(r)) {
-    if (cxx->getNumVBases() != 0)
-      return false;
-    for (const clang::CXXBaseSpecifier &b : cxx->bases()) {
-      const clang::CXXRecordDecl *base = b.getType()->getAsCXXRecordDecl();
-      base = base ? base->getDefinition() : nullptr;
-      if (!base || !bases.insert(base).second || !gatherMembers(base, out, bases, parent, nested))
-        return false;
-    }
-  }
-  for (const clang::FieldDecl *f : r->fields()) {
-    if (out.size() > kMaxMemberCells)
-      return false;
-    if (f->isBitField())
-      continue;
-    clang::QualType t = f->getType();
-    if (trackedType(t) && f->getDeclName().isIdentifier()) {
-      out.push_back({f, parent, MemberEntry::Scalar});
-    } else if (t->isReferenceType() && f->getDeclName().isIdentifier()) {
-      out.push_back({f, parent, MemberEntry::Reference});
-    } else if (const auto *nt = t->getAs<clang::RecordType>();
-               nested && nt && !t.isVolatileQualified() && !t->isDependentType() &&
-               nt->getDecl()->getDefinition()) {
-      int index = static_cast<int>(out.size());
-      out.push_back({f, parent, MemberEntry::Record});
-      llvm::SmallPtrSet<const clang::RecordDecl *, 4> nestedBases;
-      if (!gatherMembers(nt->getDecl()->getDefinition(), out, nestedBases, index, nested))
-        return false;
-    }
-  }
-  return true;
-}
-
 void FunctionWalk::addMemberCells(const clang::VarDecl *v, bool initialized) {
   if (v->hasLocalStorage())
     addObjectMemberCells(v, v->getType(), v, initialized);
@@ -396,10 +338,15 @@ bool FunctionWalk::addObjectMemberCells(const void *v, clang::QualType t, const 
   const std::vector<MemberEntry> *members = trackedMembers(t);
   if (!members)
     return false;
-  // The map grows while the nested records get their keys below: index it afresh at each
-  // insertion rather than holding a reference into it.
+  // The map grows while the nested records get their keys below: each key's list is
+  // gathered here and stored once the map holds every key (the keys enter it in the same
+  // order as before, each emptied).
   memberCellsOf_[v].clear();
   llvm::SmallVector<const void *, 8> keys(members->size(), nullptr);
+  // The cells of the object, then those of each nested record member, by index.
+  llvm::SmallVector<int, 16> own;
+  llvm::SmallVector<llvm::SmallVector<int, 4>, 4> nested;
+  llvm::SmallVector<unsigned, 8> nestedAt(members->size(), 0);
   for (size_t i = 0; i < members->size(); ++i) {
     const MemberEntry &m = (*members)[i];
     const void *key = m.parent < 0 ? v : keys[m.parent];
@@ -412,20 +359,27 @@ bool FunctionWalk::addObjectMemberCells(const void *v, clang::QualType t, const 
       keys[i] = &nestedKeys_.back();
       nestedObjectOf_[{key, m.field}] = keys[i];
       memberCellsOf_[keys[i]].clear();
+      nestedAt[i] = nested.size();
+      nested.emplace_back();
       continue;
     }
     int id = newCell(m.field, owner);
     memberKey_[id] = key;
     memberCellOf_[{key, m.field}] = id;
-    memberCellsOf_[v].push_back(id);
+    own.push_back(id);
     // The cell belongs to every nested record that contains it.
     for (int p = m.parent; p >= 0; p = (*members)[p].parent)
-      memberCellsOf_[keys[p]].push_back(id);
+      nested[nestedAt[p]].push_back(id);
     if (initialized || m.field->getParent()->isUnion())
       forget(id);
     else
       state_.cells.write(id).kind = CellKind::Uninitialized;
   }
+  memberCellsOf_.find(v)->second.assign(own.begin(), own.end());
+  for (size_t i = 0; i < members->size(); ++i)
+    if ((*members)[i].kind == MemberEntry::Record)
+      if (const llvm::SmallVector<int, 4> &cells = nested[nestedAt[i]]; !cells.empty())
+        memberCellsOf_.find(keys[i])->second.assign(cells.begin(), cells.end());
   return true;
 }
 

@@ -132,4 +132,59 @@ TEST(CalleeFacts, KeptOncePerFunctionForOneTree) {
   EXPECT_EQ(calleeFacts(otherLater, 102).library, 0);
 }
 
+TEST(CalleeFacts, StayWhereTheyAreWhileOtherFunctionsAreAsked) {
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++20"}, "input.cc");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  const clang::FunctionDecl *later = declared(ctx, "later");
+  // A call holds its callee's facts while its arguments are walked, which ask of other
+  // functions: the map's growth leaves them in place, with what the walk kept in them.
+  CalleeFacts &kept = calleeFacts(later, 103);
+  kept.libraryCallee = 1;
+  kept.sized = true;
+  kept.bodySize = 5;
+  for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls())
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+      calleeFacts(f, 103);
+  for (const char *name : {"dots", "twice", "tested", "plain", "lam"})
+    calleeFacts(declared(ctx, name), 103);
+  EXPECT_EQ(&calleeFacts(later, 103), &kept);
+  EXPECT_EQ(calleeFacts(later, 103).libraryCallee, 1);
+  EXPECT_EQ(calleeFacts(later, 103).bodySize, 5u);
+  // Nothing is asked of another tree's functions before a walk asks.
+  EXPECT_EQ(calleeFacts(later, 104).libraryCallee, 0);
+  EXPECT_FALSE(calleeFacts(later, 104).sized);
+}
+
+TEST(CalleeFacts, StandardLibraryFunctionsByTheirDeclaredType) {
+  // The front end knows a declaration by the library's name as the library's function; a
+  // body of the module's own does not change that, other names are the module's.
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(
+      "void *malloc(unsigned long);\n"
+      "void free(void *p) { (void)p; }\n"
+      "int mine(int);\n"
+      "int __builtin_like(int);\n",
+      {"-xc"}, "input.c");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  struct Case {
+    const char *name;
+    bool standard;
+    bool body;
+  } cases[] = {
+      {"malloc", true, false},
+      {"free", true, true},
+      {"mine", false, false},
+      {"__builtin_like", false, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const clang::FunctionDecl *f = declared(ctx, c.name);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(readCalleeFacts(f).standardLibrary, c.standard);
+    EXPECT_EQ(readCalleeFacts(f).hasBody, c.body);
+    EXPECT_EQ(calleeFacts(f, 105).standardLibrary, c.standard);
+  }
+}
+
 } // namespace
