@@ -11,8 +11,23 @@
 
 namespace tarvex::vt::walk {
 
+unsigned parameterReach(clang::QualType t) {
+  clang::QualType pointee;
+  if (const auto *pt = t->getAs<clang::PointerType>())
+    pointee = pt->getPointeeType();
+  else if (const auto *rt = t->getAs<clang::ReferenceType>())
+    pointee = rt->getPointeeType();
+  else
+    return 0;
+  if (pointee->isFunctionType())
+    return 0;
+  return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
+}
+
 CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
   CalleeFacts f;
+  for (const clang::ParmVarDecl *p : callee->parameters())
+    f.parameters.push_back({p, uint8_t(parameterReach(p->getType())), p->getOriginalType()->isArrayType()});
   if (callee->hasAttrs())
     if (unsigned builtin = callee->getBuiltinID())
       f.standardLibrary = callee->getASTContext().BuiltinInfo.isPredefinedLibFunction(builtin);

@@ -3,16 +3,35 @@
 // once per function and kept for the unit's walks.
 #pragma once
 
+#include <llvm/ADT/SmallVector.h>
+
 #include <cstdint>
 
 namespace clang {
 class FunctionDecl;
+class ParmVarDecl;
+class QualType;
 class Stmt;
 } // namespace clang
 
 namespace tarvex::vt::walk {
 
+/// How a parameter of type `t` lets the callee reach what the argument names: 0 not at
+/// all (by value, or a pointer to a function), 1 read only (pointer or reference to
+/// const), 2 read and write.
+unsigned parameterReach(clang::QualType t);
+
 struct CalleeFacts {
+  /// A parameter of the function as the call names it (its declaration, which may not be
+  /// the definition), with what a call asks of it for each argument.
+  struct Parameter {
+    const clang::ParmVarDecl *decl;
+    /// `parameterReach` of its type.
+    uint8_t reach;
+    /// Declared as an array (its type before the adjustment to a pointer).
+    bool array;
+  };
+  llvm::SmallVector<Parameter, 4> parameters;
   /// `callee->hasBody(definition)`, and the definition it names (null without a body).
   bool hasBody = false;
   const clang::FunctionDecl *definition = nullptr;

@@ -865,8 +865,8 @@ private:
                                                const clang::CallExpr *call, unsigned i);
   static bool memberOperatorCall(const clang::CallExpr *call, const clang::FunctionDecl *f);
 
-  /// How a parameter lets the callee reach what the argument names: 0 not at all (by
-  /// value), 1 read only (pointer or reference to const), 2 read and write.
+  /// How a parameter lets the callee reach what the argument names (see `parameterReach`):
+  /// 0 not at all (by value), 1 read only (pointer or reference to const), 2 read and write.
   static unsigned reach(clang::QualType t);
 
   ExprValue walkCall(const clang::CallExpr *call);

@@ -65,18 +65,7 @@ bool FunctionWalk::memberOperatorCall(const clang::CallExpr *call, const clang::
   return llvm::isa<clang::CXXOperatorCallExpr>(call) && m && m->isInstance();
 }
 
-unsigned FunctionWalk::reach(clang::QualType t) {
-  clang::QualType pointee;
-  if (const auto *pt = t->getAs<clang::PointerType>())
-    pointee = pt->getPointeeType();
-  else if (const auto *rt = t->getAs<clang::ReferenceType>())
-    pointee = rt->getPointeeType();
-  else
-    return 0;
-  if (pointee->isFunctionType())
-    return 0;
-  return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
-}
+unsigned FunctionWalk::reach(clang::QualType t) { return parameterReach(t); }
 
 bool FunctionWalk::libraryCall(CalleeFacts &facts, const clang::FunctionDecl *callee) {
   if (!facts.libraryCallee)
@@ -137,16 +126,20 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     return unknownOf(call->getType());
   if (threadsHere())
     threadCall.pointees = callPointees(call, values);
-  // The parameter each argument initializes (none past the callee's own or without one).
+  // The parameter each argument initializes (none past the callee's own or without one,
+  // nor for the object of a member operator), as `parameterOf` finds it.
+  const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
+  llvm::SmallVector<const CalleeFacts::Parameter *, 8> paramFacts(n, nullptr);
   llvm::SmallVector<const clang::ParmVarDecl *, 8> params(n);
-  for (unsigned i = 0; i < n; ++i)
-    params[i] = parameterOf(callee, call, i);
+  for (unsigned i = skip; facts && i < n && i - skip < facts->parameters.size(); ++i) {
+    paramFacts[i] = &facts->parameters[i - skip];
+    params[i] = paramFacts[i]->decl;
+  }
   if (!ast_.getLangOpts().CPlusPlus)
     for (unsigned i = 0; i < n; ++i)
-      if (const clang::ParmVarDecl *param = params[i])
-        checkSizedArrayParameter(call->getArg(i), values[i], param);
+      if (paramFacts[i] && paramFacts[i]->array)
+        checkSizedArrayParameter(call->getArg(i), values[i], params[i]);
   const clang::FunctionDecl *definition = nullptr;
-  const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
   if (semantics) {
     checkCallSemantics(call, callee, *semantics, values, skip);
     if (semantics->signalRegisterArgument > 0)
@@ -177,7 +170,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   for (unsigned i = 0; i < n; ++i) {
     const clang::ParmVarDecl *param = params[i];
     if (param)
-      reaches[i] = reach(param->getType());
+      reaches[i] = paramFacts[i]->reach;
     else if (callee && memberOperatorCall(call, callee))
       reaches[i] = llvm::cast<clang::CXXMethodDecl>(callee)->isConst() ? 1 : 2;
     uint64_t flags = semantics ? semantics->argumentFlags(int32_t(i + 1)) : 0;

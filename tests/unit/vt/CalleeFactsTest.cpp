@@ -156,6 +156,35 @@ TEST(CalleeFacts, StayWhereTheyAreWhileOtherFunctionsAreAsked) {
   EXPECT_FALSE(calleeFacts(later, 104).sized);
 }
 
+TEST(CalleeFacts, TheParametersOfTheDeclarationCalled) {
+  // Each parameter as the called declaration names it, with what it lets the callee reach
+  // of the argument and whether it was declared as an array. A declaration without a body
+  // has them too; the definition's own parameters are other declarations.
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(
+      "typedef const char *text;\n"
+      "typedef int row[4];\n"
+      "void g(int n, int *w, const int *r, int *const wc, text t, void (*f)(void), int a[3],\n"
+      "       row rr, const int ca[], int *const *pp);\n"
+      "void g(int n, int *w, const int *r, int *const wc, text t, void (*f)(void), int a[3],\n"
+      "       row rr, const int ca[], int *const *pp) {}\n"
+      "void none(void);\n",
+      {"-xc"}, "input.c");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  const clang::FunctionDecl *g = declared(ctx, "g");
+  ASSERT_TRUE(g);
+  CalleeFacts facts = readCalleeFacts(g);
+  std::string listed;
+  for (const CalleeFacts::Parameter &p : facts.parameters)
+    listed += p.decl->getName().str() + ":" + std::to_string(p.reach) + (p.array ? "[]" : "") + " ";
+  EXPECT_EQ(listed, "n:0 w:2 r:1 wc:2 t:1 f:0 a:2[] rr:2[] ca:1[] pp:1 ");
+  ASSERT_EQ(facts.parameters.size(), g->getNumParams());
+  for (unsigned i = 0; i < g->getNumParams(); ++i)
+    EXPECT_EQ(facts.parameters[i].decl, g->getParamDecl(i));
+  EXPECT_NE(facts.parameters[0].decl, facts.definition->getParamDecl(0));
+  EXPECT_TRUE(readCalleeFacts(declared(ctx, "none")).parameters.empty());
+}
+
 TEST(CalleeFacts, StandardLibraryFunctionsByTheirDeclaredType) {
   // The front end knows a declaration by the library's name as the library's function; a
   // body of the module's own does not change that, other names are the module's.
