@@ -64,6 +64,19 @@ struct CalleeFacts {
   /// kept once asked.
   bool sized = false;
   uint64_t bodySize = 0;
+  /// What a walk of the body sets up for each parameter of the definition, the same for
+  /// every call: kept by the first walk of the body (`bodyParametersRead`).
+  struct BodyParameter {
+    /// A reference: it names the cells of its argument.
+    bool reference;
+    /// A value of a type the walk tracks, with local storage: it gets a cell of its own.
+    bool ownCell;
+    /// The integer type of that cell: its width (0 for none) and signedness.
+    bool isUnsigned;
+    unsigned width;
+  };
+  bool bodyParametersRead = false;
+  llvm::SmallVector<BodyParameter, 4> bodyParameters;
 };
 
 /// The facts of `callee` in the syntax tree of `generation` (see `unitGeneration`), gathered

@@ -168,6 +168,8 @@ private:
   int addCell(const clang::VarDecl *v, bool localStorage);
   /// The cell of a tracked local variable, made and named.
   int newVariableCell(const clang::VarDecl *v);
+  /// The same, with `integer` the integer type of its cell (`integerTypeOf` its type).
+  int newVariableCell(const clang::VarDecl *v, IntegerType integer);
 
   /// Cells for the variables of static storage the body assigns or steps (not const,
   /// not thread-local, of a tracked type): each starts unknown and escaped, so that a
@@ -178,6 +180,7 @@ private:
   void addStaticCells(const clang::Stmt *body);
 
   int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner);
+  int newCell(const clang::ValueDecl *d, const clang::VarDecl *owner, IntegerType integer);
 
   /// The cell of storage allocated at `allocation` (a new-expression or an allocating
   /// call), one per expression (the storage it allocated last), made when the expression
@@ -928,10 +931,13 @@ private:
   /// Walks the body of `definition` for one call: value parameters are new cells holding
   /// the arguments' values, reference parameters name the caller's cells, the returns
   /// give the result and the state after the call. The callee's cells end with the call.
-  ExprValue walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
-                     const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
-                     unsigned skip, const CallValues &values, bool ownThis,
-                     const void *object);
+  /// `facts`: those kept for `callee`, whose definition is `definition`.
+  ExprValue walkBody(CalleeFacts &facts, const clang::FunctionDecl *callee,
+                     const clang::FunctionDecl *definition, const clang::Expr *call,
+                     llvm::ArrayRef<const clang::Expr *> args, unsigned skip,
+                     const CallValues &values, bool ownThis, const void *object);
+  /// Fills the facts' set-up of the definition's parameters, once.
+  void readBodyParameters(CalleeFacts &facts, const clang::FunctionDecl *definition) const;
 
   std::string callText(const CallFrame &f) const;
 

@@ -209,7 +209,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (ownCall && !walk)
     ownObjectCallNotWalked(llvm::cast<clang::CXXMemberCallExpr>(call)->getMethodDecl());
   if (walk) {
-    result = walkBody(callee, definition, call, {call->getArgs(), n}, skip, values, ownCall,
+    result = walkBody(*facts, callee, definition, call, {call->getArgs(), n}, skip, values, ownCall,
                       object);
     // Under so a declared possibly-null result outranks what the walk of the body found.
     if (semantics && semantics->r_null && call->getType()->isPointerType() &&
@@ -479,10 +479,20 @@ bool FunctionWalk::mayWalk(CalleeFacts &f, const clang::FunctionDecl *callee, co
   return true;
 }
 
-ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang::FunctionDecl *definition,
-                   const clang::Expr *call, llvm::ArrayRef<const clang::Expr *> args,
-                   unsigned skip, const CallValues &values, bool ownThis,
-                   const void *object) {
+void FunctionWalk::readBodyParameters(CalleeFacts &facts, const clang::FunctionDecl *definition) const {
+  for (const clang::ParmVarDecl *p : definition->parameters()) {
+    IntegerType integer = integerTypeOf(p->getType());
+    facts.bodyParameters.push_back({p->getType()->isReferenceType(),
+                                    trackedType(p->getType()) && p->hasLocalStorage(),
+                                    integer.isUnsigned, integer.width});
+  }
+  facts.bodyParametersRead = true;
+}
+
+ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *callee,
+                                 const clang::FunctionDecl *definition, const clang::Expr *call,
+                                 llvm::ArrayRef<const clang::Expr *> args, unsigned skip,
+                                 const CallValues &values, bool ownThis, const void *object) {
   std::unique_ptr<CallFrame> frame = takeFrame();
   frame->callee = callee;
   frame->ownThis = ownThis;
@@ -505,13 +515,17 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
   // The parameters without a cell of their own; a parameter's own cell ends with the
   // body's other cells, and its bindings with it.
   llvm::SmallVector<const clang::Decl *, 8> bound;
-  for (unsigned i = 0; i < definition->getNumParams(); ++i) {
+  assert(facts.definition == definition && "the facts are those of the walked body");
+  if (!facts.bodyParametersRead)
+    readBodyParameters(facts, definition);
+  for (unsigned i = 0; i < facts.bodyParameters.size(); ++i) {
+    const CalleeFacts::BodyParameter &set = facts.bodyParameters[i];
     const clang::ParmVarDecl *p = definition->getParamDecl(i);
     const clang::Expr *arg = args[i + skip];
     if (verbose_)
       traceParameter(p);
     localScopes_[p] = {scopeDepth_ + 1, branchDepth};
-    if (p->getType()->isReferenceType()) {
+    if (set.reference) {
       bound.push_back(p);
       ArgumentTarget t;
       argumentTarget(arg, t);
@@ -523,7 +537,7 @@ ExprValue FunctionWalk::walkBody(const clang::FunctionDecl *callee, const clang:
       }
       continue;
     }
-    int id = addCell(p);
+    int id = set.ownCell ? newVariableCell(p, IntegerType{set.width, set.isUnsigned}) : -1;
     if (id < 0) {
       bound.push_back(p);
       cellOf_.erase(p);

@@ -157,7 +157,11 @@ int FunctionWalk::addCell(const clang::VarDecl *v, bool localStorage) {
 }
 
 int FunctionWalk::newVariableCell(const clang::VarDecl *v) {
-  int id = newCell(v, v);
+  return newVariableCell(v, integerTypeOf(v->getType()));
+}
+
+int FunctionWalk::newVariableCell(const clang::VarDecl *v, IntegerType integer) {
+  int id = newCell(v, v, integer);
   cellOf_[v] = id;
   return id;
 }
@@ -181,10 +185,14 @@ void FunctionWalk::addStaticCells(const clang::Stmt *body) {
 }
 
 int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner) {
+  return newCell(d, owner, d ? integerTypeOf(d->getType()) : IntegerType{});
+}
+
+int FunctionWalk::newCell(const clang::ValueDecl *d, const clang::VarDecl *owner, IntegerType integer) {
   int id = static_cast<int>(declOf_.size());
   declOf_.push_back(d);
   ownerOf_.push_back(owner);
-  integerOf_.push_back(d ? integerTypeOf(d->getType()) : IntegerType{});
+  integerOf_.push_back(integer);
   memberKey_.push_back(nullptr);
   if (state_.cells.size() == size_t(id)) {
     state_.cells.appendWritten();

@@ -1,6 +1,7 @@
 // Records: the object a constructor builds or a destructor releases, its members'
 // cells, and calls of member functions on it.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/CalleeFacts.h"
 #include "ast/ExpressionServices.h"
 
 namespace tarvex::vt::walk {
@@ -384,7 +385,7 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
                           reach(constructor->getParamDecl(i)->getType()), walk, false);
   }
   if (walk)
-    walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values,
+    walkBody(calleeFacts(constructor, generation_), constructor, definition, construct, {construct->getArgs(), n}, 0, values,
              false, object);
   else if (!constructor->isTrivial())
     forgetBaseMembers(base, object);
@@ -420,7 +421,8 @@ void FunctionWalk::constructHeapObject(const clang::CXXNewExpr *n,
   if (!walkConstructionArguments(construct, values) ||
       !addObjectMemberCells(n, n->getAllocatedType(), nullptr, false))
     return;
-  walkBody(construct->getConstructor(), definition, construct, {construct->getArgs(), count}, 0,
+  walkBody(calleeFacts(construct->getConstructor(), generation_), construct->getConstructor(),
+           definition, construct, {construct->getArgs(), count}, 0,
            values, false, n);
   auto it = memberCellsOf_.find(n);
   if (it == memberCellsOf_.end())

@@ -1,5 +1,6 @@
 // Statements: dispatch, declarations, if chains and try blocks.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/CalleeFacts.h"
 
 #include "diag/LintDiagnosticConsumer.h"
 #include "hooks/HookRaisers.h"
@@ -440,7 +441,8 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
   if (!walkConstructionArguments(construct, values))
     return true;
   addMemberCells(v, false);
-  walkBody(constructor, definition, construct, {construct->getArgs(), n}, 0, values, false, v);
+  walkBody(calleeFacts(constructor, generation_), constructor, definition, construct,
+           {construct->getArgs(), n}, 0, values, false, v);
   if (auto it = memberCellsOf_.find(v); it != memberCellsOf_.end() && !state_.dead)
     for (int id : it->second)
       if (id < static_cast<int>(state_.cells.size()) &&
