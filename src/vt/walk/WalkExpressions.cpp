@@ -493,26 +493,12 @@ bool FunctionWalk::insideInstantiation(const clang::Decl *d) {
 
 ExprValue FunctionWalk::valueOf(const Cell &c) {
   ExprValue r;
-  r.kind = c.kind;
+  static_cast<ValueFacts &>(r) = c;
+  // A copy holds no custody.
+  r.custody = Custody::None;
+  r.zeroTested = c.zeroTested && c.kind == CellKind::Integer;
   r.interval = c.interval;
   r.buffer = c.buffer;
-  r.pointee = c.pointee;
-  r.allocation = c.allocation;
-  r.older = c.older;
-  r.serial = c.serial;
-  r.allocator = c.allocator;
-  r.origins = c.origins;
-  r.fixedStorage = c.fixedStorage;
-  r.staticPointee = c.staticPointee;
-  r.site = c.site;
-  r.file = c.file;
-  r.real = c.real;
-  r.member = c.member;
-  r.life = c.life;
-  r.deallocation = c.deallocation;
-  r.vague = c.vague;
-  r.zeroTested = c.zeroTested && c.kind == CellKind::Integer;
-  r.history = c.history;
   return r;
 }
 

@@ -81,7 +81,7 @@ void FunctionWalk::readCell(int id, const clang::Expr *at) {
   }
   if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)
     return;
-  if (c.loopUninitDepth && branchDepth > c.loopUninitDepth)
+  if (c.loopUninitDepth && depthMark(branchDepth) > c.loopUninitDepth)
     return;
   bool likely = c.kind == CellKind::Uninitialized;
   const clang::ValueDecl *v = declOf_[id];
@@ -102,7 +102,7 @@ bool FunctionWalk::checkDeallocated(const clang::Expr *pointer, const ExprValue 
   int id = cellIndex(ignoreParenImpCasts(pointer));
   // Storage deallocated on some paths only: a use in a branch entered later may be guarded
   // by a related test.
-  if (value.life == Life::PossiblyFreed && (id < 0 || state_.cells[id].lifeDepth < branchDepth))
+  if (value.life == Life::PossiblyFreed && (id < 0 || state_.cells[id].lifeDepth < depthMark(branchDepth)))
     return false;
   if (!frames_.empty() && branchDepth > frames_.back()->entryBranchDepth)
     return false;
@@ -164,9 +164,9 @@ void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue 
   int id = cellIndex(named);
   // Null when the loop was entered, used in a branch of its body: an earlier pass may
   // have set it.
-  if (id >= 0 && state_.cells[id].loopUninitDepth && branchDepth > state_.cells[id].loopUninitDepth)
+  if (id >= 0 && state_.cells[id].loopUninitDepth && depthMark(branchDepth) > state_.cells[id].loopUninitDepth)
     return;
-  if (value.kind == CellKind::MaybeNull && (id < 0 || state_.cells[id].nullDepth < branchDepth))
+  if (value.kind == CellKind::MaybeNull && (id < 0 || state_.cells[id].nullDepth < depthMark(branchDepth)))
     return;
   // In a called body, a use that only some paths of the callee reach may be guarded by
   // what the caller knows and the walk does not (the state behind other arguments).

@@ -84,7 +84,7 @@ int FunctionWalk::argumentNullness(const ExprValue &v) const {
     // As for a dereference: a variable null only on paths that met above this branch, or
     // inside a called body's own branches, is no reason to suspect the pointer. A result
     // passed on directly may be null as its function says.
-    if (v.source >= 0 && (state_.cells[v.source].nullDepth < branchDepth ||
+    if (v.source >= 0 && (state_.cells[v.source].nullDepth < depthMark(branchDepth) ||
                           (!frames_.empty() && branchDepth > frames_.back()->entryBranchDepth)))
       return -1;
     return 2;

@@ -276,7 +276,7 @@ void FunctionWalk::enterLoopBody(llvm::ArrayRef<int> changed) {
     Cell &c = state_.cells.write(id);
     if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized ||
         c.kind == CellKind::Null || c.kind == CellKind::MaybeNull)
-      c.loopUninitDepth = branchDepth + 1;
+      c.loopUninitDepth = depthMark(branchDepth + 1);
   }
 }
 

@@ -39,13 +39,13 @@ bool isUninitializedKind(CellKind k) { return k == CellKind::Uninitialized || k 
 
 /// What the merge of a cell with a cell that is the same (`sameCell`) changes.
 bool sameCellMergeChanges(const Cell &c) {
-  return (c.zeroTested && c.zeroDepth != branchDepth) || (isUninitializedKind(c.kind) && c.interval);
+  return (c.zeroTested && c.zeroDepth != depthMark(branchDepth)) || (isUninitializedKind(c.kind) && c.interval);
 }
 
 /// The merge of a cell with a cell that is the same.
 void mergeSameCell(Cell &target) {
   if (target.zeroTested)
-    target.zeroDepth = branchDepth;
+    target.zeroDepth = depthMark(branchDepth);
   if (isUninitializedKind(target.kind))
     target.interval.reset();
 }
@@ -124,7 +124,7 @@ void changeWhere(State &s, uint16_t asked, uint16_t none, Test test, Change chan
 /// Of two paths' pointers that designate different things (`field`: a variable, a
 /// function, a kind of storage), what the merge keeps: a pointer null on one path keeps
 /// what it designates on the other; otherwise nothing.
-template <typename T> T keptDesignation(const Cell &target, const Cell &source, T CellFacts::*field) {
+template <typename T, typename Facts> T keptDesignation(const Cell &target, const Cell &source, T Facts::*field) {
   auto designates = [&](const Cell &c) {
     return c.*field != T{} && (c.kind == CellKind::NonNull || c.kind == CellKind::MaybeNull);
   };
@@ -307,7 +307,7 @@ void mergeCell(Cell &target, const Cell &source) {
   }
   if (target.life != source.life) {
     target.life = Life::PossiblyFreed;
-    target.lifeDepth = branchDepth;
+    target.lifeDepth = depthMark(branchDepth);
   }
   if (!target.deallocation)
     target.deallocation = source.deallocation;
@@ -317,7 +317,7 @@ void mergeCell(Cell &target, const Cell &source) {
     target.tested |= source.tested;
   target.vague |= source.vague;
   if (target.zeroTested != source.zeroTested || target.zeroTested)
-    target.zeroDepth = branchDepth;
+    target.zeroDepth = depthMark(branchDepth);
   target.zeroTested |= source.zeroTested;
   target.loopUninitDepth = std::max(target.loopUninitDepth, source.loopUninitDepth);
   if (target.pendingAssignment != source.pendingAssignment) {
@@ -370,7 +370,7 @@ void mergeCell(Cell &target, const Cell &source) {
   if ((pointer(target.kind) && pointer(source.kind)) || nullOrUnknown) {
     // Tested and null on one path: the test says the pointer may be null.
     target.kind = CellKind::MaybeNull;
-    target.nullDepth = branchDepth;
+    target.nullDepth = depthMark(branchDepth);
     target.tested = false;
     return;
   }
@@ -454,44 +454,24 @@ void FunctionWalk::exchangeState(State &other) {
 }
 
 ExprValue FunctionWalk::mergeValues(const ExprValue &a, const ExprValue &b) {
-  Cell ca, cb;
-  ca.kind = a.kind, ca.interval = a.interval, ca.buffer = a.buffer, ca.pointee = a.pointee;
-  cb.kind = b.kind, cb.interval = b.interval, cb.buffer = b.buffer, cb.pointee = b.pointee;
-  ca.allocation = a.allocation, ca.allocator = a.allocator, ca.custody = a.custody;
-  cb.allocation = b.allocation, cb.allocator = b.allocator, cb.custody = b.custody;
-  ca.older = a.older, cb.older = b.older;
-  ca.serial = a.serial, cb.serial = b.serial;
-  ca.origins = a.origins, cb.origins = b.origins;
-  ca.fixedStorage = a.fixedStorage, cb.fixedStorage = b.fixedStorage;
-  ca.staticPointee = a.staticPointee, cb.staticPointee = b.staticPointee;
-  ca.site = a.site, cb.site = b.site;
-  ca.file = a.file, cb.file = b.file;
-  ca.real = a.real, cb.real = b.real;
-  ca.member = a.member, cb.member = b.member;
-  ca.life = a.life, cb.life = b.life;
-  ca.deallocation = a.deallocation, cb.deallocation = b.deallocation;
-  mergeCell(ca, cb);
+  // Cells of the two values, without their histories and tests: the merged value has none.
+  auto cellOf = [](const ExprValue &v) {
+    Cell c;
+    static_cast<ValueFacts &>(c) = v;
+    c.vague = false;
+    c.zeroTested = false;
+    c.history = 0;
+    c.interval = v.interval;
+    c.buffer = v.buffer;
+    return c;
+  };
+  Cell ca = cellOf(a);
+  mergeCell(ca, cellOf(b));
   ExprValue r;
-  r.kind = ca.kind;
-  r.interval = ca.interval;
-  r.buffer = ca.buffer;
-  r.pointee = ca.pointee;
-  r.real = ca.real;
-  r.member = ca.member;
-  r.allocation = ca.allocation;
-  r.older = ca.older;
-  r.serial = ca.serial;
-  r.allocator = ca.allocator;
-  r.origins = ca.origins;
-  r.custody = ca.custody;
-  r.fixedStorage = ca.fixedStorage;
-  r.staticPointee = ca.staticPointee;
-  r.site = ca.site;
-  r.file = ca.file;
-  r.life = ca.life;
-  r.deallocation = ca.deallocation;
-  r.history = ca.history;
+  static_cast<ValueFacts &>(r) = ca;
   r.vague = a.vague || b.vague;
+  r.interval = std::move(ca.interval);
+  r.buffer = std::move(ca.buffer);
   return r;
 }
 

@@ -502,7 +502,7 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   if ((wideWhole.min == divisor.interval->min && wideWhole.max == divisor.interval->max) ||
       divisor.interval->isWholeRange()) {
     int id = cellIndex(core);
-    if (!divisor.zeroTested || id < 0 || state_.cells[id].zeroDepth < branchDepth)
+    if (!divisor.zeroTested || id < 0 || state_.cells[id].zeroDepth < depthMark(branchDepth))
       return;
   }
   report(b->getOperatorLoc(), b, diag::vt_divide_by_zero);

@@ -140,17 +140,19 @@ namespace Life {
 constexpr uint8_t Alive = 0, Freed = 1, PossiblyFreed = 2;
 }
 
-/// The fields of a cell that are plain values: they copy as one block of bytes, so that a
-/// chunk of cells copied on its first write costs a few wide moves per cell.
-struct CellFacts {
+/// What a cell and the value of an expression both hold, as plain values: a cell's value
+/// is made by copying them as one block.
+struct ValueFacts {
   CellKind kind = CellKind::Unknown;
   /// The cell's value came from a state the walk forgot (loops, calls, labels) and was
   /// only narrowed since: too vague for messages that need a reason.
   bool vague = false;
-  /// The cell's address escaped: calls and writes through pointers may change it.
-  bool escaped = false;
-  /// Null or not null because a condition tested it, not because of what was assigned.
-  bool tested = false;
+  /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
+  /// value: a pointer member a destructor or cleanup function is presumed to release. A
+  /// value read from a variable is a copy and holds none; a new allocation's holds it.
+  uint8_t custody = Custody::None;
+  /// The storage the pointer points to was deallocated (see `Life`).
+  uint8_t life = Life::Alive;
   /// An integer a condition tested against zero: it may be zero wherever the paths of
   /// the test meet again.
   bool zeroTested = false;
@@ -159,31 +161,6 @@ struct CellFacts {
   Allocator allocator = Allocator::None;
   MergedStorage origins;
   FixedStorage fixedStorage = FixedStorage::None;
-  /// Whether the pointer owns the storage it points to (see `Custody`). On an unknown
-  /// value: a pointer member a destructor or cleanup function is presumed to release.
-  uint8_t custody : 2 = 0;
-  /// The storage the pointer points to was deallocated (see `Life`).
-  uint8_t life : 2 = Life::Alive;
-  /// The pointer was handed to code that may keep it (a call, a constructor, an object's
-  /// initializer): its storage need not be released where the variable ends.
-  bool handedOver : 1 = false;
-  /// A member of a constructor's object that was uninitialized before a call of a member
-  /// function that may have initialized it.
-  bool uninitializedBeforeCall : 1 = false;
-  /// A use of the null pointer the cell holds was reported (flag up at 1: not again).
-  bool nullReported : 1 = false;
-  /// For a pointer to storage of several kinds (`origins`): how deeply branched the walk
-  /// was where the paths met.
-  uint16_t originsDepth = 0;
-  /// For a pointer null on some paths: how deeply branched the walk was where the paths
-  /// met. A use inside a branch entered later may be guarded by a related test.
-  unsigned nullDepth = 0;
-  /// The same for storage deallocated on some paths, and for an integer tested against 0.
-  unsigned lifeDepth = 0;
-  unsigned zeroDepth = 0;
-  /// A variable a loop sets, uninitialized or null when the loop was entered: the branch
-  /// depth of the loop's body. A use in a branch of the body may follow a pass that set it.
-  unsigned loopUninitDepth = 0;
   /// The newest record of the value's history (see `History`); 0 for none.
   uint32_t history = 0;
   /// The local variable a non-null pointer points to (its address, or into it).
@@ -199,6 +176,48 @@ struct CellFacts {
   /// Where the storage the pointer points to was made when no field above names it: a
   /// string literal, or the first path's storage where paths met (`MergedStorage::own`).
   StorageSite site;
+  /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
+  uint32_t file = 0;
+  /// The interval of a floating value (see `FloatPool`); 0 for none.
+  uint32_t real = 0;
+  /// The field a pointer to member designates, or the function a function pointer
+  /// designates (see `FunctionWalk::memberLocator`); 0 for none.
+  uint32_t member = 0;
+  /// Which of the objects made at `allocation` the pointer designates, as a count on the
+  /// path (see `ObjectAge`) and as a number in the walk (see `ObjectSerial`).
+  uint16_t older = ObjectAge::Newest;
+  uint16_t serial = 0;
+};
+static_assert(std::is_trivially_copyable_v<ValueFacts>);
+
+/// The fields of a cell that are plain values: they copy as one block of bytes, so that a
+/// chunk of cells copied on its first write costs a few wide moves per cell.
+struct CellFacts : ValueFacts {
+  /// The cell's address escaped: calls and writes through pointers may change it.
+  bool escaped = false;
+  /// Null or not null because a condition tested it, not because of what was assigned.
+  bool tested = false;
+  /// The pointer was handed to code that may keep it (a call, a constructor, an object's
+  /// initializer): its storage need not be released where the variable ends.
+  bool handedOver : 1 = false;
+  /// A member of a constructor's object that was uninitialized before a call of a member
+  /// function that may have initialized it.
+  bool uninitializedBeforeCall : 1 = false;
+  /// A use of the null pointer the cell holds was reported (flag up at 1: not again).
+  bool nullReported : 1 = false;
+  /// For a pointer to storage of several kinds (`origins`): how deeply branched the walk
+  /// was where the paths met.
+  uint16_t originsDepth = 0;
+  /// For a pointer null on some paths: how deeply branched the walk was where the paths
+  /// met. A use inside a branch entered later may be guarded by a related test. Depths are
+  /// kept as `depthMark` makes them, and compared with the mark of the walk's depth.
+  uint16_t nullDepth = 0;
+  /// The same for storage deallocated on some paths, and for an integer tested against 0.
+  uint16_t lifeDepth = 0;
+  uint16_t zeroDepth = 0;
+  /// A variable a loop sets, uninitialized or null when the loop was entered: the branch
+  /// depth of the loop's body. A use in a branch of the body may follow a pass that set it.
+  uint16_t loopUninitDepth = 0;
   /// The last assignment, while its value has not been read.
   const clang::Expr *pendingAssignment = nullptr;
   /// An assignment whose value a deeper branch overwrote before any read: where the paths
@@ -212,17 +231,6 @@ struct CellFacts {
   /// `branchSerial` at the pending assignment: a branch of its depth entered later is not
   /// the one that made it, which has ended.
   uint32_t pendingSerial = 0;
-  /// The state of the stream a FILE pointer designates (see `FileValuePool`); 0 for none.
-  uint32_t file = 0;
-  /// The interval of a floating value (see `FloatPool`); 0 for none.
-  uint32_t real = 0;
-  /// The field a pointer to member designates, or the function a function pointer
-  /// designates (see `FunctionWalk::memberLocator`); 0 for none.
-  uint32_t member = 0;
-  /// Which of the objects made at `allocation` the pointer designates, as a count on the
-  /// path (see `ObjectAge`) and as a number in the walk (see `ObjectSerial`).
-  uint16_t older = ObjectAge::Newest;
-  uint16_t serial = 0;
 };
 static_assert(std::is_trivially_copyable_v<CellFacts>);
 
@@ -411,36 +419,12 @@ struct State {
   ta::PathLocks locks;
 };
 
-/// The value of an expression.
-struct ExprValue {
-  CellKind kind = CellKind::Unknown;
-  Allocator allocator = Allocator::None;
-  MergedStorage origins;
-  bool vague = false;
-  bool zeroTested = false;
-  /// Custody of a new allocation; a value read from a variable is a copy and holds none.
-  uint8_t custody = Custody::None;
-  uint8_t life = Life::Alive;
-  FixedStorage fixedStorage = FixedStorage::None;
-  uint32_t history = 0;
+/// The value of an expression: the facts it shares with a cell, then its own.
+struct ExprValue : ValueFacts {
   /// The cell the value was read from (-1 for none): custody moves from there.
   int source = -1;
-  /// Which object made at `allocation` (see `ObjectAge`, `ObjectSerial`).
-  uint16_t older = ObjectAge::Newest;
-  uint16_t serial = 0;
   std::optional<APSIntInterval> interval;
   SharedOptional<Buffer> buffer;
-  const clang::VarDecl *pointee = nullptr;
-  const clang::VarDecl *staticPointee = nullptr;
-  const clang::Expr *allocation = nullptr;
-  const clang::Stmt *deallocation = nullptr;
-  StorageSite site;
-  /// The stream a FILE pointer designates.
-  uint32_t file = 0;
-  /// A floating value's interval (see `FloatPool`).
-  uint32_t real = 0;
-  /// The field a pointer to member designates.
-  uint32_t member = 0;
 };
 
 // Vectors of cells, values and history records grow by moving their elements.

@@ -66,6 +66,34 @@ TEST(CellMerge, SameCellsMergeAsMergeCellDoes) {
   branchDepth = 0;
 }
 
+// Cells keep branch depths in 16 bits: a merge deeper than that keeps the deepest mark.
+TEST(CellMerge, DepthsPastTheirRangeKeepTheDeepestMark) {
+  Cell null;
+  null.kind = CellKind::Null;
+  Cell nonNull;
+  nonNull.kind = CellKind::NonNull;
+  nonNull.life = Life::Freed;
+  Cell zero = integer(0, 3);
+  zero.zeroTested = true;
+  const struct {
+    unsigned depth;
+    uint16_t mark;
+  } cases[] = {{3, 3}, {0xfffe, 0xfffe}, {0xffff, 0xffff}, {0x10000, 0xffff}, {1u << 20, 0xffff}};
+  for (const auto &c : cases) {
+    branchDepth = c.depth;
+    Cell pointer = null;
+    mergeCell(pointer, nonNull);
+    EXPECT_EQ(pointer.kind, CellKind::MaybeNull) << c.depth;
+    EXPECT_EQ(pointer.nullDepth, c.mark) << c.depth;
+    EXPECT_EQ(pointer.lifeDepth, c.mark) << c.depth;
+    Cell tested = zero;
+    mergeCell(tested, zero);
+    EXPECT_EQ(tested.zeroDepth, c.mark) << c.depth;
+    EXPECT_EQ(depthMark(c.depth), c.mark) << c.depth;
+  }
+  branchDepth = 0;
+}
+
 TEST(CellMerge, EveryFieldTellsCellsApart) {
   const struct {
     const char *field;
