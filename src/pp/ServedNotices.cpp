@@ -119,10 +119,25 @@ private:
       watchStart_ = current_->start;
       watchedOffset_ = current_->source->notices[current_->next].offset;
     }
-    // The tokens onToken returns on at once: all while none is watched, else the file's
-    // own up to the notice (a macro's location encodes above every file location).
+    // The tokens onToken returns on at once: all while none is watched (then the watcher
+    // is paused), else the file's own up to the notice (a macro's location encodes above
+    // every file location).
     quiet_ = watching_ ? TokenQuietSpan{watchStart_, watchedOffset_} : TokenQuietSpan{0, ~0u};
+    if (round_ && paused_ == watching_) {
+      paused_ = !watching_;
+      pauseTokenWatcher(*round_, this, paused_);
+    }
   }
+
+public:
+  /// Takes the watchers' round, where the watcher pauses while no notice is watched.
+  void pauseIn(TokenRound &round) {
+    round_ = &round;
+    paused_ = !watching_;
+    pauseTokenWatcher(round, this, paused_);
+  }
+
+private:
 
   /// Reports the notices before `offset` that lie in no excluded region.
   [[gnu::noinline]] void flush(File &file, unsigned offset) {
@@ -190,6 +205,8 @@ private:
   /// before the notice, or in another file, and reports nothing (0 while none is known).
   unsigned expandedBeforeNotice_ = 0;
   TokenQuietSpan quiet_{0, ~0u};
+  TokenRound *round_ = nullptr;
+  bool paused_ = false;
 };
 
 } // namespace
@@ -201,6 +218,7 @@ void installServedNotices(clang::CompilerInstance &ci) {
   addLintCallbacks(pp, std::move(notices));
   // The preprocessor owns its callbacks and outlives its token watchers.
   addTokenWatcher(pp, watcher, nullptr, watcher->quietSpan());
+  watcher->pauseIn(tokenRoundOf(pp));
 }
 
 } // namespace tarvex

@@ -7,6 +7,7 @@
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/Support/ErrorHandling.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tarvex {
@@ -21,6 +22,8 @@ public:
   ~TokenWatcherList() override;
   /// Every watcher, in the order added; the round holds those awake.
   std::vector<TokenWatcher> added;
+  /// The objects of the watchers paused.
+  std::vector<const void *> paused;
   /// The place in `added` of the watcher called in line; none past the end.
   size_t inLine = ~size_t(0);
   /// The watchers' own states kept alive with the list.
@@ -30,6 +33,8 @@ public:
   void sortAwake();
   /// Adds `w` to the watchers called (before the one called in line when told).
   void addAwake(const TokenWatcher &w, bool beforeTheInLine);
+  /// The bits of `wants` of the watchers added before the one called in line.
+  uint8_t beforeBits = 0;
 
 private:
   clang::Preprocessor &pp_;
@@ -50,7 +55,7 @@ TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
 void TokenWatcherList::sortAwake() {
   awake.clear();
   wants.fill(0);
-  beforeInLine = afterInLine = 0;
+  beforeInLine = afterInLine = beforeBits = 0;
   wake = &noSleeper;
   for (size_t i = 0; i < added.size(); ++i) {
     const TokenWatcher &w = added[i];
@@ -79,7 +84,10 @@ void TokenWatcherList::addAwake(const TokenWatcher &w, bool beforeTheInLine) {
     llvm::report_fatal_error("too many token watchers awake at once");
   const uint8_t bit = uint8_t(1u << awake.size());
   awake.push_back(w);
-  (beforeTheInLine ? beforeInLine : afterInLine) |= bit;
+  if (beforeTheInLine)
+    beforeBits |= bit;
+  if (std::find(paused.begin(), paused.end(), w.object) == paused.end())
+    (beforeTheInLine ? beforeInLine : afterInLine) |= bit;
   for (size_t kind = 0; kind < wants.size(); ++kind)
     if (!w.kinds || w.kinds->test(kind))
       wants[kind] |= bit;
@@ -116,6 +124,24 @@ TokenRound &tokenRoundOf(clang::Preprocessor &pp) { return listOf(pp); }
 void callAtNextToken(TokenRound &round, TokenWatcher watcher) {
   round.next.push_back(watcher);
   round.early = true;
+}
+
+void pauseTokenWatcher(TokenRound &round, const void *object, bool pause) {
+  auto &list = static_cast<TokenWatcherList &>(round);
+  auto at = std::find(list.paused.begin(), list.paused.end(), object);
+  if (pause == (at != list.paused.end()))
+    return;
+  if (pause)
+    list.paused.push_back(object);
+  else
+    list.paused.erase(at);
+  for (size_t i = 0; i < list.awake.size(); ++i) {
+    if (list.awake[i].object != object)
+      continue;
+    const uint8_t bit = uint8_t(1u << i);
+    uint8_t &mask = (list.beforeBits & bit) ? list.beforeInLine : list.afterInLine;
+    mask = pause ? uint8_t(mask & ~bit) : uint8_t(mask | bit);
+  }
 }
 
 void keepWithWatchers(clang::Preprocessor &pp, std::shared_ptr<void> object) {

@@ -62,6 +62,11 @@ struct TokenRound;
 using TokenRound = detail::TokenRound;
 TokenRound &tokenRoundOf(clang::Preprocessor &pp);
 
+/// Pauses the watcher whose object is `object` (called for no token while paused), or
+/// resumes it: for a watcher with nothing to do over a long stretch, cheaper than a quiet
+/// span over every token.
+void pauseTokenWatcher(TokenRound &round, const void *object, bool paused);
+
 /// How many tokens `round` has handed on, the one being handed on included: a watcher of
 /// some kinds tells from it whether tokens of others came between two of its own.
 uint64_t tokensHandedOn(const TokenRound &round);
@@ -99,7 +104,7 @@ struct TokenRound {
   /// units have none but those that want all.
   std::array<uint8_t, clang::tok::NUM_TOKENS> wants{};
   /// The bits of `wants` of the watchers added before the one called in line, and of the
-  /// others.
+  /// others; a paused watcher's bit is in neither.
   uint8_t beforeInLine = 0, afterInLine = 0;
   /// The watchers of the token after a closing brace, in the order added.
   std::vector<TokenWatcher> afterBrace;

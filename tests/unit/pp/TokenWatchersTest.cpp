@@ -115,4 +115,35 @@ TEST(TokenWatchers, KindsAndCallsAtTheNextToken) {
   EXPECT_EQ(log, expected);
 }
 
+/// Logs the tokens it is handed; pauses the watchers of `paused` at a semicolon and resumes
+/// them at a closing brace.
+struct Pauser {
+  Log &log;
+  TokenRound *round = nullptr;
+  std::vector<const void *> paused;
+  void onToken(const clang::Token &token) {
+    log.push_back("L " + spell(token));
+    if (token.isOneOf(clang::tok::semi, clang::tok::r_brace))
+      for (const void *w : paused)
+        pauseTokenWatcher(*round, w, token.is(clang::tok::semi));
+  }
+};
+
+// A paused watcher, before or after the one called in line, is called for no token till it
+// is resumed; one after it misses the token it was paused at.
+TEST(TokenWatchers, PausedWatchersAreCalledForNoToken) {
+  Log log;
+  Unit unit("int a; { } b\n");
+  clang::Preprocessor &pp = unit.pp();
+  Logger first{log, "p1"}, last{log, "p2"};
+  Pauser checks{log, &tokenRoundOf(pp), {&first, &last}};
+  addTokenWatcher(pp, &first);
+  addInLineTokenWatcher(pp, &checks);
+  addTokenWatcher(pp, &last);
+  unit.run();
+  const Log expected = {"p1 int", "L int", "p2 int", "p1 a",  "L a",   "p2 a",  "p1 ;",  "L ;", "L {",
+                        "L }",    "p2 }",  "p1 b",   "L b",   "p2 b",  "p1 eof", "L eof", "p2 eof"};
+  EXPECT_EQ(log, expected);
+}
+
 } // namespace
