@@ -592,6 +592,10 @@ int FunctionWalk::pointedCell(const Cell &c) const {
 }
 
 std::optional<ExprValue> FunctionWalk::pointedValue(const ExprValue &v) const {
+  // Only a pointer that may be non-null designates a cell: a variable's (it names the
+  // variable) or an allocation's (it names the allocation).
+  if ((v.kind != CellKind::NonNull && v.kind != CellKind::MaybeNull) || (!v.pointee && !v.allocation))
+    return std::nullopt;
   if (int id = pointedCell(pointerCell(v)); id >= 0)
     return valueOf(state_.cells[id]);
   return std::nullopt;
