@@ -204,13 +204,15 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     releaseCustody(values[0]);
     markDeallocated(values[0], call);
   }
-  ExprValue result = unknownOf(call->getType());
   bool ownCall = ownObjectCall(call);
   if (ownCall && !walk)
     ownObjectCallNotWalked(llvm::cast<clang::CXXMemberCallExpr>(call)->getMethodDecl());
+  // A walked body gives the result; any other call's is unknown but for what its
+  // semantics say.
+  ExprValue result = walk ? walkBody(*facts, callee, definition, call, {call->getArgs(), n}, skip,
+                                     values, ownCall, object)
+                          : unknownOf(call->getType());
   if (walk) {
-    result = walkBody(*facts, callee, definition, call, {call->getArgs(), n}, skip, values, ownCall,
-                      object);
     // Under so a declared possibly-null result outranks what the walk of the body found.
     if (semantics && semantics->r_null && call->getType()->isPointerType() &&
         currentContext().isOn(Flag::so))
