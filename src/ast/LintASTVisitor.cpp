@@ -57,7 +57,8 @@ enum WalkRole : uint8_t {
   kTypeid = 1 << 7,       // the typeid operators on the path
 };
 
-/// Declarations that stand on the instantiation stack while they are traversed.
+/// Declarations that stand on the instantiation stack while they are traversed (none in C,
+/// which has no templates: the walk does not ask there).
 bool isInstantiatedDeclaration(const clang::Decl *d) {
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
     return f->getTemplateInstantiationPattern() != nullptr;
@@ -132,7 +133,8 @@ public:
         hooks_(hookManager()), contexts_(currentLint().contextManager()),
         hookEventsPossible_(firstPass && (hooks_.hasActions() || !noRegionTracesHooks(instance.getSourceManager()))),
         quietUnit_(firstPass && walkChecksShowNothingInUnit(instance.getSourceManager())),
-        quietRows_(firstPass && !quietUnit_ ? quietLocatedRows(instance.getSourceManager()) : SlotMask()) {}
+        quietRows_(firstPass && !quietUnit_ ? quietLocatedRows(instance.getSourceManager()) : SlotMask()),
+        cplusplus_(instance.getLangOpts().CPlusPlus) {}
 
   LintASTAnalyzer analyzer;
 
@@ -342,7 +344,7 @@ public:
     if (function && function->isLateTemplateParsed())
       function = nullptr;
     bool unit = llvm::isa<clang::TranslationUnitDecl>(d);
-    bool instantiated = isInstantiatedDeclaration(d);
+    bool instantiated = cplusplus_ && isInstantiatedDeclaration(d);
     auto *decomposition = llvm::dyn_cast<clang::DecompositionDecl>(d);
     bool typedefName = llvm::isa<clang::TypedefNameDecl>(d);
     bool savedInsideTypedef = analyzer.insideTypedef;
@@ -442,7 +444,7 @@ public:
   // the pre-visit set up is kept on `statementFrames_` for the post-visit. The queue's loop
   // is the base class's, written here: a child met while its parent is traversed only joins
   // the queue, in line, and a statement whose traversal is its visit and its children
-  // (`isVisitAndChildren`), most statements, is visited and its children queued here
+  // (`traversalShapeOf`), most statements, is visited and its children queued here
   // instead of through the base class's dispatch to the traversal function of its class.
   // The order of the visits is the base class's.
   bool TraverseStmt(clang::Stmt *s, DataRecursionQueue *queue = nullptr) {
@@ -463,9 +465,9 @@ public:
       }
       dataTraverseStmtPre(current);
       pending.back().setInt(true);
-      if (isVisitAndChildren(current)) {
+      if (const TraversalShape shape = traversalShapeOf(current); shape != TraversalShape::Dispatch) {
         visitStatement(current);
-        queueChildren(current, pending);
+        queueChildren(current, shape, pending);
         continue;
       }
       const size_t queued = pending.size();
@@ -837,6 +839,8 @@ private:
   /// The located checks none of whose own messages the unit can issue anywhere: each
   /// stays out as well (set in the first pass of a unit that is not quiet).
   const SlotMask quietRows_;
+  /// The unit is C++ (a C unit instantiates no templates).
+  const bool cplusplus_;
 
   /// The located checks and recorders with a message list of which no number can be
   /// issued anywhere in the unit read through `sm`. A located recorder that lists none is

@@ -72,13 +72,36 @@ inline constexpr clang::Stmt::StmtClass kVisitAndChildrenClasses[] = {
     clang::Stmt::UnaryOperatorClass,
     clang::Stmt::WhileStmtClass,
 };
-constexpr std::array<bool, kStatementClasses> visitAndChildrenByClass() {
-  std::array<bool, kStatementClasses> plain{};
+/// How the walk's loop traverses a statement of a class.
+enum class TraversalShape : uint8_t {
+  Dispatch, // through the base class's traversal function of its class
+  Children, // its visit, then its children (`children()`)
+  Leaf,     // its visit alone: it has no children
+  Cast,     // its visit, then its operand: a cast's,
+  Paren,    // ... the expression in parentheses,
+  Unary,    // ... a unary operator's
+  Binary,   // its visit, then its left and right operands
+  Name,     // a name: a leaf unless it has a qualifier, template arguments or a typed name
+  Member,   // a member reference: its visit and its base, on the same terms as a name
+};
+
+constexpr std::array<TraversalShape, kStatementClasses> traversalShapes() {
+  std::array<TraversalShape, kStatementClasses> shapes{};
   for (clang::Stmt::StmtClass c : kVisitAndChildrenClasses)
-    plain[c] = true;
-  return plain;
+    shapes[c] = TraversalShape::Children;
+  for (clang::Stmt::StmtClass c : {clang::Stmt::IntegerLiteralClass, clang::Stmt::CharacterLiteralClass,
+                                   clang::Stmt::FloatingLiteralClass, clang::Stmt::StringLiteralClass})
+    shapes[c] = TraversalShape::Leaf;
+  shapes[clang::Stmt::ImplicitCastExprClass] = TraversalShape::Cast;
+  shapes[clang::Stmt::ParenExprClass] = TraversalShape::Paren;
+  shapes[clang::Stmt::UnaryOperatorClass] = TraversalShape::Unary;
+  shapes[clang::Stmt::BinaryOperatorClass] = TraversalShape::Binary;
+  shapes[clang::Stmt::CompoundAssignOperatorClass] = TraversalShape::Binary;
+  shapes[clang::Stmt::DeclRefExprClass] = TraversalShape::Name;
+  shapes[clang::Stmt::MemberExprClass] = TraversalShape::Member;
+  return shapes;
 }
-inline constexpr std::array<bool, kStatementClasses> kVisitAndChildrenByClass = visitAndChildrenByClass();
+inline constexpr std::array<TraversalShape, kStatementClasses> kTraversalShapes = traversalShapes();
 
 /// Whether the name `name` is traversed as a name alone (a constructor's, destructor's,
 /// conversion's or deduction guide's name has a type or a template of its own).
@@ -94,57 +117,65 @@ inline bool isPlainName(clang::DeclarationName name) {
   }
 }
 
-/// Whether the traversal of `s` is its visit and then its children: a statement of a class
-/// of `kVisitAndChildrenClasses`, or a name or member reference without a qualifier,
-/// template arguments or a name with a type (whose children are then all of it).
-inline bool isVisitAndChildren(const clang::Stmt *s) {
-  if (kVisitAndChildrenByClass[s->getStmtClass()])
-    return true;
-  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s))
-    return !ref->hasQualifier() && ref->getNumTemplateArgs() == 0 && isPlainName(ref->getDecl()->getDeclName());
-  if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(s))
+/// How the walk's loop traverses `s`: a name or member reference with a qualifier,
+/// template arguments or a name with a type goes through the base class's traversal
+/// function; those without have no other parts than their children.
+inline TraversalShape traversalShapeOf(const clang::Stmt *s) {
+  const TraversalShape shape = kTraversalShapes[s->getStmtClass()];
+  if (shape == TraversalShape::Name) {
+    const auto *ref = llvm::cast<clang::DeclRefExpr>(s);
+    return !ref->hasQualifier() && ref->getNumTemplateArgs() == 0 && isPlainName(ref->getDecl()->getDeclName())
+               ? TraversalShape::Leaf
+               : TraversalShape::Dispatch;
+  }
+  if (shape == TraversalShape::Member) {
+    const auto *member = llvm::cast<clang::MemberExpr>(s);
     return !member->hasQualifier() && member->getNumTemplateArgs() == 0 &&
-           isPlainName(member->getMemberDecl()->getDeclName());
-  return false;
+                   isPlainName(member->getMemberDecl()->getDeclName())
+               ? TraversalShape::Member
+               : TraversalShape::Dispatch;
+  }
+  return shape;
 }
 
-/// Queues the children of `s` (`isVisitAndChildren`) so that the first comes off the
-/// queue first: those of the commonest classes read directly, the others' through
-/// `children()`.
-inline void queueChildren(clang::Stmt *s, StatementQueue &pending) {
+/// Whether the traversal of `s` is its visit and then its children.
+inline bool isVisitAndChildren(const clang::Stmt *s) { return traversalShapeOf(s) != TraversalShape::Dispatch; }
+
+/// Queues the children of `s`, of traversal shape `shape` (not `Dispatch`), so that the first
+/// comes off the queue first: those of the commonest classes read directly, the others'
+/// through `children()`.
+[[gnu::always_inline]] inline void queueChildren(clang::Stmt *s, TraversalShape shape, StatementQueue &pending) {
   const auto push = [&](clang::Stmt *child) {
     if (child)
       pending.push_back({child, false});
   };
-  switch (s->getStmtClass()) {
-  case clang::Stmt::DeclRefExprClass:
-  case clang::Stmt::IntegerLiteralClass:
-  case clang::Stmt::CharacterLiteralClass:
-  case clang::Stmt::FloatingLiteralClass:
-  case clang::Stmt::StringLiteralClass:
+  switch (shape) {
+  case TraversalShape::Leaf:
+  case TraversalShape::Dispatch:
+  case TraversalShape::Name:
     return;
-  case clang::Stmt::ImplicitCastExprClass:
+  case TraversalShape::Cast:
     push(llvm::cast<clang::ImplicitCastExpr>(s)->getSubExpr());
     return;
-  case clang::Stmt::ParenExprClass:
+  case TraversalShape::Paren:
     push(llvm::cast<clang::ParenExpr>(s)->getSubExpr());
     return;
-  case clang::Stmt::UnaryOperatorClass:
+  case TraversalShape::Unary:
     push(llvm::cast<clang::UnaryOperator>(s)->getSubExpr());
     return;
-  case clang::Stmt::MemberExprClass:
+  case TraversalShape::Member:
     push(llvm::cast<clang::MemberExpr>(s)->getBase());
     return;
-  case clang::Stmt::BinaryOperatorClass:
-  case clang::Stmt::CompoundAssignOperatorClass:
+  case TraversalShape::Binary:
     push(llvm::cast<clang::BinaryOperator>(s)->getRHS());
     push(llvm::cast<clang::BinaryOperator>(s)->getLHS());
     return;
-  default: {
+  case TraversalShape::Children: {
     const size_t queued = pending.size();
     for (clang::Stmt *child : s->children())
       push(child);
     std::reverse(pending.begin() + queued, pending.end());
+    return;
   }
   }
 }

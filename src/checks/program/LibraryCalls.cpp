@@ -13,6 +13,8 @@
 #include "options/LintContext.h"
 #include "semantics/FunctionSemantics.h"
 
+#include "llvm/ADT/StringRef.h"
+
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/Expr.h"
@@ -50,7 +52,7 @@ bool isExceptionSignal(llvm::StringRef name) {
 void RecordRandomNumberCall(LintASTAnalyzer &, const clang::CallExpr *call) {
   if (currentContext().isLibraryRegion())
     return;
-  static const std::pair<const char *, RandomNumberCall> names[] = {
+  static constexpr std::pair<llvm::StringLiteral, RandomNumberCall> names[] = {
       {"rand", RandCalled}, {"srand", SrandCalled}, {"random", RandomCalled}, {"srandom", SrandomCalled}};
   // The callee's name is read once; the four names differ, so at most one matches.
   const auto *f = directCalleeOf(call);

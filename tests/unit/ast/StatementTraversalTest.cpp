@@ -113,7 +113,7 @@ TEST(StatementTraversal, ChildrenComeOffTheQueueInTheirOrder) {
         continue;
       llvm::SmallVector<llvm::PointerIntPair<clang::Stmt *, 1, bool>, 8> queue;
       queue.push_back({nullptr, true}); // what lies below stays as it is
-      queueChildren(s, queue);
+      queueChildren(s, traversalShapeOf(s), queue);
       std::vector<const clang::Stmt *> popped, expected;
       while (queue.size() > 1) {
         EXPECT_FALSE(queue.back().getInt());
