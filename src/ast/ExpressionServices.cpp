@@ -166,6 +166,9 @@ bool mayBeNegativeAt(const clang::Expr *expr, clang::ASTContext &context, unsign
   if (!signedOrFloating && (type->isUnsignedIntegerOrEnumerationType() ||
                             type->isBooleanType() || type->isPointerType()))
     return false;
+  // A literal is read as the evaluator would fold it.
+  if (std::optional<llvm::APSInt> literal = integerLiteralValue(x))
+    return !literal->isUnsigned() && literal->isNegative();
   if (!x->containsErrors()) {
     clang::Expr::EvalResult result;
     if (x->EvaluateAsRValue(result, context)) {
@@ -515,8 +518,8 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
     return std::nullopt;
   // A literal, the commonest case, is read as the evaluator would give it: its value, signed
   // as its type.
-  if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens()))
-    return llvm::APSInt(literal->getValue(), literal->getType()->isUnsignedIntegerOrEnumerationType());
+  if (std::optional<llvm::APSInt> literal = integerLiteralValue(e->IgnoreParens()))
+    return literal;
   if (const clang::BinaryOperator *link = plainLink(e)) {
     if (const std::optional<llvm::APSInt> *known = knownPlainLinkValue(link, context))
       return *known;

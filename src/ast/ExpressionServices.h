@@ -111,6 +111,15 @@ inline const clang::FunctionDecl *directCalleeOf(const clang::CallExpr *call) {
 bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
                           const clang::ASTContext &context);
 
+/// The value the evaluator folds an integer literal to (its value, signed as its type),
+/// read without asking the evaluator; none for any other expression (parentheses are not
+/// looked through).
+inline std::optional<llvm::APSInt> integerLiteralValue(const clang::Expr *e) {
+  if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e))
+    return llvm::APSInt(literal->getValue(), literal->getType()->isUnsignedIntegerOrEnumerationType());
+  return std::nullopt;
+}
+
 /// The value of an integer constant expression; none for a dependent or erroneous
 /// expression (clang's evaluator must not see those) and for one that is not constant.
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);

@@ -186,6 +186,9 @@ private:
 
   BitPrecisionCache::Entry compute(const clang::Expr *expr) {
     if (mayFold(expr)) {
+      // A literal folds to its value: read without the evaluator.
+      if (std::optional<llvm::APSInt> literal = integerLiteralValue(expr))
+        return {precisionOfInteger(*literal), true};
       clang::Expr::EvalResult result;
       if (!expr->isTypeDependent() && expr->EvaluateAsRValue(result, context_))
         return {precisionOfValue(result.Val), true};

@@ -71,6 +71,10 @@ private:
     if (depth_ == 1)
       firstUnfoldable_ = !folds;
     if (folds) {
+      // A literal folds to its value: read without the evaluator.
+      if (std::optional<llvm::APSInt> literal = integerLiteralValue(e))
+        if (Value constant = constantPrecisionValue(*literal, e->getType(), context_, flags_))
+          return constant;
       clang::Expr::EvalResult result;
       if (e->EvaluateAsRValue(result, context_) && result.Val.isInt())
         if (Value constant =

@@ -186,6 +186,9 @@ void reportPromotionalLossOfSign(LintASTAnalyzer &analyzer, const clang::Expr *e
       break;
     }
   }
+  // A literal converted to an unsigned type folds to an unsigned value: no sign is lost.
+  if (llvm::isa<clang::IntegerLiteral>(r))
+    return;
   clang::Expr::EvalResult value;
   if (e->EvaluateAsRValue(value, context) && value.Val.isInt() && value.Val.getInt().isUnsigned())
     return;

@@ -53,6 +53,8 @@ bool isBuiltinKind(clang::QualType t, std::initializer_list<clang::BuiltinType::
 }
 
 bool evaluatesToConstant(const clang::Expr *e, clang::ASTContext &context) {
+  if (llvm::isa<clang::IntegerLiteral>(e->IgnoreParens()))
+    return true;
   clang::Expr::EvalResult result;
   return e->EvaluateAsRValue(result, context);
 }

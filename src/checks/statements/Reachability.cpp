@@ -113,13 +113,20 @@ private:
 
 /// Whether the condition makes the loop endless: absent (a `for` without one) or a
 /// constant that is not zero.
-bool isEndlessCondition(const clang::Expr *cond, bool forLoop, clang::ASTContext &context) {
+bool isEndlessCondition(const clang::Expr *cond, bool forLoop, LintASTAnalyzer &analyzer) {
   if (!cond)
     return forLoop;
   if (cond->isTypeDependent() || cond->isValueDependent() || cond->containsErrors())
     return false;
+  // The commonest conditions are answered without the evaluator: a literal (`while (1)`,
+  // `do ... while (0)`) by its value, and one whose first read is of a variable that never
+  // folds as no constant.
+  if (std::optional<llvm::APSInt> literal = integerLiteralValue(cond->IgnoreParens()))
+    return !literal->isZero();
+  if (analyzer.foldsToNoValue(cond))
+    return false;
   clang::Expr::EvalResult result;
-  if (!cond->EvaluateAsRValue(result, context) || !result.Val.isInt())
+  if (!cond->EvaluateAsRValue(result, *analyzer.astContext) || !result.Val.isInt())
     return false;
   return !result.Val.getInt().isZero();
 }
@@ -131,7 +138,7 @@ const clang::Stmt *ControlFlowWalk::loop(const clang::Stmt *s, const clang::Stmt
   state_.stack(ControlFlowState::Break).push_back(&record);
   analyze(body, nullptr);
   const clang::Stmt *result = nullptr;
-  if (isEndlessCondition(cond, forLoop, *analyzer_.astContext) && !record.breakSeen)
+  if (isEndlessCondition(cond, forLoop, analyzer_) && !record.breakSeen)
     result = s;
   state_.stack(ControlFlowState::Break).pop_back();
   state_.popBarriers(true, true, !doLoop);

@@ -165,6 +165,32 @@ TEST(IntegerConstant, VariableReadsAgreeWithTheEvaluator) {
     }
 }
 
+TEST(IntegerLiteralValue, AgreesWithTheEvaluator) {
+  // A literal's value and signedness are what the evaluator folds it to, whatever type its
+  // spelling gives it; other expressions have none.
+  const char *const literals[] = {"0",          "1",          "2147483647", "2147483648", "4294967295",
+                                  "4294967296", "0x7fffffff", "0x80000000", "0xffffffffu", "9223372036854775807",
+                                  "18446744073709551615u",     "1ll",        "1ull",        "077",
+                                  "0b101"};
+  for (const char *literal : literals) {
+    ExpressionSnippet s = snippet(literal);
+    ASSERT_TRUE(s.expression) << literal;
+    const auto *e = llvm::cast<clang::Expr>(s.expression)->IgnoreParenImpCasts();
+    std::optional<llvm::APSInt> got = tarvex::integerLiteralValue(e);
+    clang::Expr::EvalResult folded;
+    ASSERT_TRUE(got.has_value()) << literal;
+    ASSERT_TRUE(e->EvaluateAsRValue(folded, s.context()) && folded.Val.isInt()) << literal;
+    EXPECT_EQ(got->isUnsigned(), folded.Val.getInt().isUnsigned()) << literal;
+    EXPECT_EQ(got->getBitWidth(), folded.Val.getInt().getBitWidth()) << literal;
+    EXPECT_EQ(tarvex::decimalText(*got), tarvex::decimalText(folded.Val.getInt())) << literal;
+  }
+  for (const char *other : {"(1)", "-1", "'a'", "x", "RED"}) {
+    ExpressionSnippet s = snippet(other);
+    ASSERT_TRUE(s.expression) << other;
+    EXPECT_FALSE(tarvex::integerLiteralValue(llvm::cast<clang::Expr>(s.expression)).has_value()) << other;
+  }
+}
+
 TEST(IntegerConstant, RepeatedQuestionsAnswerForTheirUnit) {
   // The latest answers are kept per expression and unit: each snippet is a unit of its own,
   // built where the one before was (its expression often at the same address), and asked
