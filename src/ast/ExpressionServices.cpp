@@ -487,13 +487,34 @@ std::optional<llvm::APSInt> evaluatedIntegerConstant(const clang::Expr *e, clang
   return e->getIntegerConstantExpr(context);
 }
 
-/// Whether `e` reads a variable that is neither const nor constexpr nor a reference (the
-/// commonest operand of all): no integer constant expression in any language, so the
-/// evaluator is not asked.
-bool readsChangeableVariable(const clang::Expr *e) {
-  e = e->IgnoreParens();
+/// Whether the form of `e` alone shows it is no integer constant expression, so that the
+/// evaluator need not be asked: a read of a variable neither const nor constexpr nor a
+/// reference (the commonest operand of all), in any language; where the front end checks
+/// the rules of C (before C++11), a member access, a subscript, or a call of a function
+/// other than a builtin; and a sign, complement or negation of any of these.
+bool isNoConstantByForm(const clang::Expr *e, const clang::ASTContext &context) {
+  const bool rulesOfC = !context.getLangOpts().CPlusPlus11;
+  for (;;) {
+    e = e->IgnoreParens();
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
+      switch (unary->getOpcode()) {
+      case clang::UO_Plus: case clang::UO_Minus: case clang::UO_Not: case clang::UO_LNot:
+        e = unary->getSubExpr();
+        continue;
+      default:
+        return false;
+      }
+    }
+    break;
+  }
   if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(e); read && read->getCastKind() == clang::CK_LValueToRValue)
     e = read->getSubExpr()->IgnoreParens();
+  if (rulesOfC) {
+    if (llvm::isa<clang::MemberExpr, clang::ArraySubscriptExpr>(e))
+      return true;
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
+      return call->getBuiltinCallee() == 0;
+  }
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   if (!var)
@@ -518,14 +539,18 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
     return std::nullopt;
   // A literal, the commonest case, is read as the evaluator would give it: its value, signed
   // as its type.
-  if (std::optional<llvm::APSInt> literal = integerLiteralValue(e->IgnoreParens()))
+  const clang::Expr *bare = e->IgnoreParens();
+  if (std::optional<llvm::APSInt> literal = integerLiteralValue(bare))
     return literal;
+  // A character constant too: its value in its type, as the evaluator makes it.
+  if (const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(bare))
+    return context.MakeIntValue(character->getValue(), character->getType());
   if (const clang::BinaryOperator *link = plainLink(e)) {
     if (const std::optional<llvm::APSInt> *known = knownPlainLinkValue(link, context))
       return *known;
     return plainLinkValue(link, context);
   }
-  if (readsChangeableVariable(e))
+  if (isNoConstantByForm(e, context))
     return std::nullopt;
   const unsigned generation = unitGeneration(context);
   if (const std::optional<llvm::APSInt> *known = recentConstants.find(e, generation))

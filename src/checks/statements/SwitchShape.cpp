@@ -133,11 +133,13 @@ void CheckSwitchCaseOutOfRange(LintASTAnalyzer &analyzer, const clang::SwitchStm
     const auto *caseLabel = llvm::dyn_cast<clang::CaseStmt>(label);
     if (!caseLabel || !caseLabel->getLHS())
       continue;
-    std::optional<llvm::APSInt> value = integerConstant(caseLabel->getLHS(), context);
+    // Most labels are literals, read as the evaluator folds them, with the bits of their
+    // value.
+    const clang::IntegerLiteral *literal = spelledIntegerLiteral(caseLabel->getLHS());
+    std::optional<llvm::APSInt> value =
+        literal ? integerLiteralValue(literal) : integerConstant(caseLabel->getLHS(), context);
     if (!value)
       continue;
-    // Most labels are literals, whose bits are those of their value.
-    const clang::IntegerLiteral *literal = spelledIntegerLiteral(caseLabel->getLHS());
     std::optional<PrecisionValue> bits = literal ? constantPrecisionValue(*value, literal->getType(), context, flags)
                                                  : evaluatePrecisionValue(caseLabel->getLHS(), context, flags);
     if (!bits || canRepresentPrecisionValue(*condition, *bits))

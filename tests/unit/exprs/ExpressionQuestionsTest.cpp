@@ -134,33 +134,53 @@ TEST(IntegerConstant, AgreesWithTheEvaluator) {
   }
 }
 
-TEST(IntegerConstant, VariableReadsAgreeWithTheEvaluator) {
-  // A read of a variable that may change is answered without the evaluator; const,
-  // constexpr and reference variables are still the evaluator's, in C and in C++.
+TEST(IntegerConstant, OperandFormsAgreeWithTheEvaluator) {
+  // What the form of an operand shows (a read of a variable that may change, in C a member,
+  // a subscript or a call) is answered without the evaluator, as are character constants;
+  // const, constexpr and reference variables, builtins and the rest are still the
+  // evaluator's, in C, in C++ before C++11 and in C++17.
   struct Language {
     const char *declarations;
     std::vector<std::string> arguments;
     std::vector<const char *> expressions;
   };
+  const char *const shared = "int v; const int k = 3; volatile int vv; int *ip; int a[4];\n"
+                             "struct S { int m; } s, *sp; int get(void);\n";
+  const std::vector<const char *> sharedExpressions = {
+      "v",     "(v)",    "((v))",   "k",      "vv",    "v + 1", "1 + v",        "*ip",
+      "-v",    "~v",     "!v",      "-(v)",   "-k",    "!ip",   "sizeof(v)",    "s.m",
+      "sp->m", "-sp->m", "a[1]",    "ip[0]",  "get()", "!get()", "__builtin_expect(1, 1)",
+      "'a'",   "'\\xff'", "(char)'\\xff'", "'ab'",  "-'a'",  "L'x'",  "(v, 1)"};
+  auto withShared = [&](std::vector<const char *> more) {
+    more.insert(more.begin(), sharedExpressions.begin(), sharedExpressions.end());
+    return more;
+  };
   const Language languages[] = {
-      {"int v; const int k = 3; volatile int vv; int *ip;\n",
-       {"-xc", "-std=c11", "-w"},
-       {"v", "(v)", "((v))", "k", "vv", "v + 1", "1 + v", "*ip", "sizeof(v)"}},
-      {"int v; const int k = 3; constexpr int ce = 4; const int &r = k; int &rv = v;\n"
-       "volatile const int vc = 5; const int nk = v; static int sv;\n",
+      {shared, {"-xc", "-std=c11", "-w"}, withShared({})},
+      {shared, {"-xc++", "-std=c++98", "-w"}, withShared({})},
+      {"int v; const int k = 3; volatile int vv; int *ip; int a[4];\n"
+       "struct S { int m; } s, *sp; int get(void);\n"
+       "constexpr int ce = 4; const int &r = k; int &rv = v; volatile const int vc = 5;\n"
+       "const int nk = v; static int sv; constexpr S cs{7}; constexpr int ca[2] = {1, 2};\n"
+       "constexpr int twice(int x) { return 2 * x; }\n",
        {"-xc++", "-std=c++17", "-w"},
-       {"v", "(v)", "k", "ce", "r", "rv", "vc", "nk", "sv", "k + ce", "v + k"}},
+       withShared({"ce", "r", "rv", "vc", "nk", "sv", "k + ce", "v + k", "cs.m", "ca[1]", "twice(3)", "-ce",
+                   "u8'a'"})},
   };
   for (const Language &language : languages)
     for (const char *expression : language.expressions) {
       ExpressionSnippet s(language.declarations, expression, language.arguments);
       ASSERT_TRUE(s.expression) << expression;
       const auto *e = llvm::cast<clang::Expr>(s.expression);
+      if (!e->getType()->isIntegralOrEnumerationType())
+        continue;
       std::optional<llvm::APSInt> want = e->getIntegerConstantExpr(s.context());
       std::optional<llvm::APSInt> got = tarvex::integerConstant(e, s.context());
-      ASSERT_EQ(got.has_value(), want.has_value()) << expression;
+      ASSERT_EQ(got.has_value(), want.has_value()) << expression << " " << language.arguments[1];
       if (got) {
         EXPECT_EQ(tarvex::decimalText(*got), tarvex::decimalText(*want)) << expression;
+        EXPECT_EQ(got->isUnsigned(), want->isUnsigned()) << expression;
+        EXPECT_EQ(got->getBitWidth(), want->getBitWidth()) << expression;
       }
     }
 }
