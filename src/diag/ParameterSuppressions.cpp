@@ -6,6 +6,7 @@
 #include "core/InternalError.h"
 
 #include "clang/AST/Decl.h"
+#include "clang/AST/DeclCXX.h"
 #include "clang/Basic/SourceManager.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
@@ -110,26 +111,44 @@ int countFile(const ParameterSuppression &r, const MessageParameters &params, co
   return matches(name, pattern, true, env.foldFileNameCase) ? 1 : 0;
 }
 
-/// The qualified names of a message's symbols, printed when the first esym record is
-/// matched and kept for the records after it.
+/// The qualified names of a message's symbols, found when the first esym record is matched
+/// and kept for the records after it.
 class SymbolNames {
 public:
   explicit SymbolNames(const MessageParameters &params) : params_(params) {}
-  const llvm::SmallVectorImpl<std::string> &get() {
-    if (!printed_) {
+  const llvm::SmallVectorImpl<llvm::StringRef> &get() {
+    if (!found_) {
+      printed_.reserve(params_.symbols.size());
       for (const clang::NamedDecl *d : params_.symbols) {
         TRVX_CHECK(d != nullptr);
-        names_.push_back(d->getQualifiedNameAsString());
+        names_.push_back(qualifiedName(d));
       }
-      printed_ = true;
+      found_ = true;
     }
     return names_;
   }
 
 private:
+  /// A function or variable named in the translation unit itself (every one in C) prints
+  /// as its identifier: that is read without printing. Every other declaration is printed.
+  llvm::StringRef qualifiedName(const clang::NamedDecl *d) {
+    if (llvm::isa<clang::FunctionDecl>(d) || (llvm::isa<clang::VarDecl>(d) && !llvm::isa<clang::DecompositionDecl>(d)))
+      if (const clang::IdentifierInfo *identifier = d->getIdentifier()) {
+        const clang::DeclContext *context = d->getDeclContext();
+        while (llvm::isa<clang::LinkageSpecDecl, clang::ExportDecl>(context))
+          context = context->getParent();
+        if (llvm::isa<clang::TranslationUnitDecl>(context))
+          return identifier->getName();
+      }
+    printed_.push_back(d->getQualifiedNameAsString());
+    return printed_.back();
+  }
+
   const MessageParameters &params_;
-  llvm::SmallVector<std::string, 2> names_;
-  bool printed_ = false;
+  llvm::SmallVector<llvm::StringRef, 2> names_;
+  /// The printed names the StringRefs above point into: room for every symbol is made first.
+  llvm::SmallVector<std::string, 2> printed_;
+  bool found_ = false;
 };
 
 int countRecord(unsigned number, const ParameterSuppression &r, const MessageParameters &params,
@@ -141,8 +160,8 @@ int countRecord(unsigned number, const ParameterSuppression &r, const MessagePar
       count += matches(s, r.pattern);
     break;
   case ParameterPatternKind::Symbol:
-    for (const std::string &name : symbolNames.get())
-      count += r.literalPattern ? name == r.pattern : matches(name, r.pattern);
+    for (llvm::StringRef name : symbolNames.get())
+      count += r.literalPattern ? name == r.pattern : matches(name.str(), r.pattern);
     if (env.stringsAsSymbols)
       for (const std::string &s : params.strings)
         count += matches(s, r.pattern);

@@ -2,6 +2,7 @@
 #include "diag/MessageParameters.h"
 
 #include "clang/AST/Decl.h"
+#include "clang/AST/RecursiveASTVisitor.h"
 #include "clang/Frontend/ASTUnit.h"
 #include "clang/Tooling/Tooling.h"
 
@@ -122,5 +123,46 @@ TEST(ParameterPatterns, LiteralSymbolPatternsCountAsTheWildcardMatchDoes) {
     std::vector<ParameterSuppression> matched{added};
     matched.front().literalPattern = false;
     EXPECT_EQ(countParameterSuppressions(534, matched, params, env), c.count) << c.pattern;
+  }
+}
+
+// A symbol is matched by its qualified name, however it is found: a function or variable
+// of the translation unit (through extern "C" blocks) by its identifier, every other one
+// printed; a pattern of the bare name matches only where that is the qualified name.
+TEST(ParameterPatterns, SymbolPatternsMatchTheQualifiedName) {
+  const char *const code = "int g; void f(void);\n"
+                           "extern \"C\" { int cg; void cf(void); }\n"
+                           "namespace n { int g; void f(); inline namespace v { void i(); } }\n"
+                           "namespace { void anon(); }\n"
+                           "struct S { static int m; void member(); };\n"
+                           "void local() { static int kept; }\n"
+                           "template <class T> void t(T) {}\n"
+                           "template void t<int>(int);\n";
+  std::unique_ptr<clang::ASTUnit> ast =
+      clang::tooling::buildASTFromCodeWithArgs(code, {"-w", "-std=c++17"}, "t.cpp");
+  ASSERT_TRUE(ast);
+  std::vector<const clang::NamedDecl *> symbols;
+  struct Collect : clang::RecursiveASTVisitor<Collect> {
+    std::vector<const clang::NamedDecl *> *out;
+    bool shouldVisitTemplateInstantiations() const { return true; }
+    bool VisitFunctionDecl(clang::FunctionDecl *d) { out->push_back(d); return true; }
+    bool VisitVarDecl(clang::VarDecl *d) { out->push_back(d); return true; }
+  } collect;
+  collect.out = &symbols;
+  collect.TraverseDecl(ast->getASTContext().getTranslationUnitDecl());
+  ASSERT_GE(symbols.size(), 14u);
+  const ParameterMatchEnvironment env;
+  for (const clang::NamedDecl *symbol : symbols) {
+    if (!symbol->getIdentifier())
+      continue;
+    MessageParameters params;
+    params.symbols.push_back(symbol);
+    const std::string qualified = symbol->getQualifiedNameAsString();
+    for (const std::string &pattern : {qualified, symbol->getName().str()}) {
+      ParameterPatterns p;
+      ASSERT_TRUE(p.add(record(pattern, {534}), false, MessageNumberSet()));
+      EXPECT_EQ(countParameterSuppressions(534, p.suppressing(), params, env), pattern == qualified ? 1 : 0)
+          << qualified << " / " << pattern;
+    }
   }
 }
