@@ -227,9 +227,17 @@ bool modifiesEvidently(const clang::Expr *expr) {
 
 } // namespace
 
-bool hasEvidentSideEffect(const clang::Expr *expr) {
+namespace {
+
+/// `hasEvidentSideEffect` spending at most `budget` nodes: the test is asked of every
+/// operand of a chain of operators, so an unbounded look through the operands would make a
+/// chain quadratic; past the budget it says nothing, and the cached analysis decides.
+bool evidentWithin(const clang::Expr *expr, unsigned &budget) {
   using namespace clang;
   while (expr) {
+    if (budget == 0)
+      return false;
+    --budget;
     if (isa<ConstantExpr>(expr))
       return false;
     if (const auto *full = dyn_cast<FullExpr>(expr)) {
@@ -241,7 +249,7 @@ bool hasEvidentSideEffect(const clang::Expr *expr) {
     } else if (const auto *binary = dyn_cast<BinaryOperator>(expr)) {
       if (binary->isAssignmentOp() && modifiesEvidently(binary->getLHS()))
         return true;
-      if (hasEvidentSideEffect(binary->getLHS()))
+      if (evidentWithin(binary->getLHS(), budget))
         return true;
       expr = binary->getRHS();
     } else if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
@@ -253,7 +261,7 @@ bool hasEvidentSideEffect(const clang::Expr *expr) {
         const auto *cast = dyn_cast<CastExpr>(argument);
         if (cast && isPointerToNonConst(cast->getType(), false) && modifiesEvidently(cast->getSubExpr()))
           return true;
-        if (hasEvidentSideEffect(argument))
+        if (evidentWithin(argument, budget))
           return true;
       }
       return false;
@@ -262,6 +270,13 @@ bool hasEvidentSideEffect(const clang::Expr *expr) {
     }
   }
   return false;
+}
+
+} // namespace
+
+bool hasEvidentSideEffect(const clang::Expr *expr) {
+  unsigned budget = kEvidentSideEffectBudget;
+  return evidentWithin(expr, budget);
 }
 
 SideEffectAnalysis::SideEffectAnalysis(clang::ASTContext &context, const SemanticsRegistry *registry)

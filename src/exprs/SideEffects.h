@@ -82,6 +82,9 @@ bool hasDeepModification(SideEffectSet set);
 /// `SideEffectAnalysis::computeSideEffects` finds an effect too (an assignment or an
 /// increment of a variable, member or object reached through one, and a call passing such
 /// an object as a pointer to non-const). False says nothing; the analysis then decides.
+/// It looks at no more than `kEvidentSideEffectBudget` nodes, so that asking it of every
+/// operand of a long chain stays linear.
+inline constexpr unsigned kEvidentSideEffectBudget = 64;
 bool hasEvidentSideEffect(const clang::Expr *expr);
 
 /// The results of one translation unit: per statement or expression, and per function
