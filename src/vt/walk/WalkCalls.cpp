@@ -567,7 +567,7 @@ ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *
       definition->getReturnType()->isIntegerType()) {
     CallFrame &f = *frames_.back();
     ExprValue zero = intValue(ast_.MakeIntValue(0, definition->getReturnType()));
-    f.result = f.result ? mergeValues(*f.result, zero) : zero;
+    f.result = f.result ? mergeValues(*f.result, zero) : std::move(zero);
   }
   discardedAssignment_ = discarded;
   if (verbose_)
@@ -599,9 +599,9 @@ ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *
       conditionCallStates_.emplace(std::move(frame->returnsTrue), std::move(frame->returnsFalse));
   }
   mergeInto(state_, std::move(frame->returns));
-  ExprValue result = frame->result ? *frame->result : unknownOf(call->getType());
-  if (call->isGLValue() || !frame->result)
-    result = unknownOf(call->getType());
+  // The frame's result goes with the frame.
+  ExprValue result = frame->result && !call->isGLValue() ? std::move(*frame->result)
+                                                         : unknownOf(call->getType());
   // The callee's own variables end here.
   if (result.pointee && result.pointee->getParentFunctionOrMethod() == definition)
     result.pointee = nullptr;

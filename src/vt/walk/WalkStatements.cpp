@@ -169,7 +169,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     // In a called body, the path and the value join the call's result.
     if (!frames_.empty() && !state_.dead) {
       CallFrame &frame = *frames_.back();
-      frame.result = frame.result ? mergeValues(*frame.result, value) : value;
+      frame.result = frame.result ? mergeValues(*frame.result, value) : std::move(value);
       mergeInto(frame.returns, state_);
     } else if (!ownMemberCells_.empty()) {
       mergeInto(ownReturns_, state_);
