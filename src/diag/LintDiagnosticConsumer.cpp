@@ -39,9 +39,13 @@ LintDiagnosticConsumer::~LintDiagnosticConsumer() = default;
 
 void LintDiagnosticConsumer::BeginSourceFile(const clang::LangOptions &langOpts, const clang::Preprocessor *) {
   langOpts_ = std::make_unique<clang::LangOptions>(langOpts);
+  startRenderer(*langOpts_);
+}
+
+void LintDiagnosticConsumer::startRenderer(const clang::LangOptions &langOpts) {
   errorLocations.clear();
   os_ = &threadOuts();
-  renderer_ = std::make_unique<LintDiagnosticRenderer>(*os_, *langOpts_, diagOpts_.get());
+  renderer_ = std::make_unique<LintDiagnosticRenderer>(*os_, langOpts, diagOpts_.get());
 }
 
 void LintDiagnosticConsumer::EndSourceFile() { renderer_.reset(); }
@@ -105,9 +109,14 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
     text = typedText;
   }
 
+  // A message outside any source file (options, the wrap-up, reports) is rendered by a
+  // renderer of its own under the default language, which is the same for every such
+  // message: it is made once, not copied for each.
   bool ownRenderer = !renderer_;
-  if (ownRenderer)
-    BeginSourceFile(clang::LangOptions(), nullptr);
+  if (ownRenderer) {
+    static const clang::LangOptions noSourceLanguage;
+    startRenderer(noSourceLanguage);
+  }
   clang::FullSourceLoc loc;
   if (info.hasSourceManager() && info.getLocation().isValid())
     loc = clang::FullSourceLoc(info.getLocation(), info.getSourceManager());

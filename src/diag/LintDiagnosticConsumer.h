@@ -50,6 +50,10 @@ public:
   DiagnosticRewriter *rewriter() const { return rewriter_.get(); }
 
 private:
+  /// A fresh renderer under `langOpts` (which must outlive it) printing to the thread's
+  /// output stream as it is now; the unit's front-end error locations start empty.
+  void startRenderer(const clang::LangOptions &langOpts);
+
   /// The thread's output stream, found again at each source file and each message without
   /// one (the main thread's text is captured while module threads run).
   llvm::raw_ostream *os_;

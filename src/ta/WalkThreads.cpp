@@ -553,6 +553,28 @@ void FunctionThreads::scan(const clang::Stmt *s, Use use, PathLocks &locks, bool
     case clang::Stmt::ParenExprClass:
       s = llvm::cast<clang::ParenExpr>(s)->getSubExpr();
       continue;
+    case clang::Stmt::CStyleCastExprClass:
+      // What an explicit cast converts is read; the cast is no operand that the try-lock
+      // check looks for (neither a call nor a variable), nor is what it converts.
+      use = use == Use::None ? Use::None : Use::Read;
+      operand = false;
+      s = llvm::cast<clang::CStyleCastExpr>(s)->getSubExpr();
+      continue;
+    case clang::Stmt::UnaryOperatorClass: {
+      // The operator is no operand the try-lock check looks for; its own operand is.
+      const auto *u = llvm::cast<clang::UnaryOperator>(s);
+      if (u->isIncrementDecrementOp())
+        use = Use::ReadWrite;
+      else if (u->getOpcode() == clang::UO_AddrOf)
+        use = Use::None;
+      else if (u->getOpcode() == clang::UO_Deref)
+        use = Use::Read;
+      else
+        use = use == Use::None ? Use::None : Use::Read;
+      s = u->getSubExpr();
+      operand = true;
+      continue;
+    }
     case clang::Stmt::MemberExprClass: {
       const auto *m = llvm::cast<clang::MemberExpr>(s);
       use = m->isArrow() ? Use::Read : use;
@@ -589,16 +611,6 @@ void FunctionThreads::scanParts(const clang::Stmt *s, Use use, PathLocks &locks,
     const Use parts = use == Use::None ? Use::None : Use::Read;
     scan(b->getLHS(), parts, locks, true);
     return scan(b->getRHS(), parts, locks, true);
-  }
-  case clang::Stmt::UnaryOperatorClass: {
-    const auto *u = llvm::cast<clang::UnaryOperator>(s);
-    if (u->isIncrementDecrementOp())
-      return scan(u->getSubExpr(), Use::ReadWrite, locks, true);
-    if (u->getOpcode() == clang::UO_AddrOf)
-      return scan(u->getSubExpr(), Use::None, locks, true);
-    if (u->getOpcode() == clang::UO_Deref)
-      return scan(u->getSubExpr(), Use::Read, locks, true);
-    return scan(u->getSubExpr(), use == Use::None ? Use::None : Use::Read, locks, true);
   }
   case clang::Stmt::ArraySubscriptExprClass: {
     const auto *a = llvm::cast<clang::ArraySubscriptExpr>(s);
