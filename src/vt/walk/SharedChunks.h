@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "llvm/ADT/SmallVector.h"
-
 namespace tarvex::vt::walk {
 
 /// The number of the last write to an element of a sequence on this thread (see
@@ -21,44 +19,42 @@ namespace tarvex::vt::walk {
 /// storage directly; 64 bits never wrap.
 inline constinit thread_local uint64_t sharedChunkWrites = 0;
 
-/// Copying costs a pointer per chunk. Reading (`operator[]`) never copies; the first
-/// `write` to a chunk another copy still holds copies that chunk alone, so the reference
-/// it gives belongs to this sequence only (a reference read before it may still show the
-/// shared chunk). Chunks are counted without atomics: a sequence and its copies stay on one
-/// thread.
+/// Copying and moving cost a count: copies share the table of their chunks too, and the
+/// first change of a shared table (a write, a new chunk, a shrink) copies the table alone,
+/// counting each chunk once more. Reading (`operator[]`) never copies; the first `write` to
+/// a chunk another copy still holds copies that chunk alone, so the reference it gives
+/// belongs to this sequence only (a reference read before it may still show the shared
+/// chunk). Tables and chunks are counted without atomics: a sequence and its copies stay on
+/// one thread.
 template <typename T, unsigned Shift = 2> class SharedChunks {
 public:
   static constexpr size_t kChunk = size_t(1) << Shift;
 
   SharedChunks() = default;
   SharedChunks(std::initializer_list<T> items) { assign(items); }
-  SharedChunks(const SharedChunks &other) : chunks_(other.chunks_), size_(other.size_) {
-    for (Chunk *c : chunks_)
-      ++c->refs;
+  SharedChunks(const SharedChunks &other) : table_(other.table_), size_(other.size_) {
+    if (table_)
+      ++table_->refs;
   }
   SharedChunks(SharedChunks &&other) noexcept
-      : chunks_(std::move(other.chunks_)), size_(other.size_) {
-    other.chunks_.clear();
-    other.size_ = 0;
-  }
+      : table_(std::exchange(other.table_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   SharedChunks &operator=(const SharedChunks &other) {
-    if (this == &other)
-      return *this;
-    for (Chunk *c : other.chunks_)
-      ++c->refs;
+    // Counted before this sequence lets its own go: `other` may be this sequence.
+    Table *t = other.table_;
+    size_t n = other.size_;
+    if (t)
+      ++t->refs;
     release();
-    chunks_ = other.chunks_;
-    size_ = other.size_;
+    table_ = t;
+    size_ = n;
     return *this;
   }
   SharedChunks &operator=(SharedChunks &&other) noexcept {
     if (this == &other)
       return *this;
     release();
-    chunks_ = std::move(other.chunks_);
-    size_ = other.size_;
-    other.chunks_.clear();
-    other.size_ = 0;
+    table_ = std::exchange(other.table_, nullptr);
+    size_ = std::exchange(other.size_, 0);
     return *this;
   }
   SharedChunks &operator=(std::initializer_list<T> items) {
@@ -67,18 +63,16 @@ public:
   }
   ~SharedChunks() { release(); }
 
-  /// Exchanges the elements of two sequences: no chunk is counted or copied, and chunk
-  /// pointers held in place trade places one by one (a move through a third sequence
-  /// would copy them three times).
+  /// Exchanges the elements of two sequences: no table or chunk is counted or copied.
   void swap(SharedChunks &other) noexcept {
-    chunks_.swap(other.chunks_);
+    std::swap(table_, other.table_);
     std::swap(size_, other.size_);
   }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
-  const T &operator[](size_t i) const { return chunks_[i >> Shift]->items[i & kMask]; }
+  const T &operator[](size_t i) const { return table_->slots()[i >> Shift]->items[i & kMask]; }
   T &write(size_t i) {
     Chunk &c = own(i >> Shift);
     c.writes[i & kMask] = ++sharedChunkWrites;
@@ -90,7 +84,8 @@ public:
   /// though their chunks differ (a path that wrote another element of the chunk copied it).
   /// Every write is numbered on the thread, and a copied chunk keeps the numbers.
   bool sameWrite(size_t i, const SharedChunks &other) const {
-    return chunks_[i >> Shift]->writes[i & kMask] == other.chunks_[i >> Shift]->writes[i & kMask];
+    return table_->slots()[i >> Shift]->writes[i & kMask] ==
+           other.table_->slots()[i >> Shift]->writes[i & kMask];
   }
 
   /// Appends a value-initialized element that this sequence alone holds, as `resize` by one
@@ -98,10 +93,10 @@ public:
   /// value-initialized elements only, nor copied from one).
   T &appendWritten() {
     size_t k = size_ >> Shift;
-    if (k == chunks_.size()) {
+    if (k == chunkCount()) {
       Chunk *c = newChunk();
       c->fresh = false;
-      chunks_.push_back(c);
+      pushChunk(c);
       c->writes[size_ & kMask] = ++sharedChunkWrites;
       return c->items[size_++ & kMask];
     }
@@ -123,24 +118,25 @@ public:
   void resize(size_t n) {
     if (n <= size_) {
       size_t keep = (n + kChunk - 1) >> Shift;
-      while (chunks_.size() > keep) {
-        unref(chunks_.back());
-        chunks_.pop_back();
+      if (chunkCount() > keep) {
+        Table &t = ownTable();
+        while (t.count > keep)
+          unref(t.slots()[--t.count]);
       }
       size_ = n;
       return;
     }
     while (size_ < n) {
       size_t k = size_ >> Shift;
-      if (k == chunks_.size()) {
+      if (k == chunkCount()) {
         // A new chunk holds value-initialized elements only: all share one until written.
-        chunks_.push_back(emptyChunk());
+        pushChunk(emptyChunk());
         size_ = std::min(n, (k + 1) << Shift);
         continue;
       }
       // Slots left behind by a shrink hold old elements; one no write reached holds a
       // value-initialized element already.
-      if (size_t j = size_ & kMask; chunks_[k]->writes[j]) {
+      if (size_t j = size_ & kMask; table_->slots()[k]->writes[j]) {
         Chunk &c = own(k);
         c.items[j] = T();
         c.writes[j] = 0;
@@ -150,23 +146,23 @@ public:
   }
 
   /// How many chunks hold the elements; element i lies in chunk i >> Shift.
-  size_t chunkCount() const { return chunks_.size(); }
+  size_t chunkCount() const { return table_ ? table_->count : 0; }
   /// Whether chunk k is one and the same in both sequences (then so are its elements).
   bool sharesChunk(size_t k, const SharedChunks &other) const {
-    return k < chunks_.size() && k < other.chunks_.size() && chunks_[k] == other.chunks_[k];
+    return k < chunkCount() && k < other.chunkCount() && table_->slots()[k] == other.table_->slots()[k];
   }
 
   /// A small note a caller keeps about the elements of chunk k (what a scan of them
   /// found), 0 until set. Every write to the chunk clears it, and a copied chunk starts
   /// without one, so a note set while the chunk is shared (and so cannot change) holds
   /// until its elements change.
-  uint16_t chunkNote(size_t k) const { return chunks_[k]->note; }
-  void setChunkNote(size_t k, uint16_t note) const { chunks_[k]->note = note; }
+  uint16_t chunkNote(size_t k) const { return table_->slots()[k]->note; }
+  void setChunkNote(size_t k, uint16_t note) const { table_->slots()[k]->note = note; }
   /// Whether chunk k holds value-initialized elements only, as made by `resize`, and was
   /// never written.
-  bool freshChunk(size_t k) const { return chunks_[k]->fresh; }
+  bool freshChunk(size_t k) const { return table_->slots()[k]->fresh; }
   /// The elements of chunk k, all `kChunk` of them (slots past the end included).
-  const std::array<T, kChunk> &chunkItems(size_t k) const { return chunks_[k]->items; }
+  const std::array<T, kChunk> &chunkItems(size_t k) const { return table_->slots()[k]->items; }
 
   class Iterator {
   public:
@@ -262,16 +258,108 @@ private:
     return c;
   }
 
+  /// The pointers to the chunks of a sequence, laid out right after the counts, so that
+  /// an element is read through the table as directly as through a vector.
+  struct alignas(Chunk *) Table {
+    uint32_t refs;
+    /// How many chunks the table holds, and has room for.
+    uint32_t count;
+    uint32_t capacity;
+    /// Room for `kSmallestTable << sizeClass` chunks.
+    uint32_t sizeClass;
+    Chunk **slots() { return reinterpret_cast<Chunk **>(this + 1); }
+  };
+  /// Tables released on this thread, by size: room for 16, 32, ... chunks.
+  static constexpr unsigned kTableSizes = 6;
+  static constexpr uint32_t kSmallestTable = 16;
+  struct TablePool {
+    std::vector<Table *> free[kTableSizes];
+    ~TablePool() {
+      for (std::vector<Table *> &tables : free)
+        for (Table *t : tables)
+          ::operator delete(t);
+    }
+  };
+  static TablePool &tablePool() {
+    static thread_local TablePool p;
+    return p;
+  }
+  static unsigned tableSize(uint32_t capacity) {
+    unsigned s = 0;
+    while ((kSmallestTable << s) < capacity)
+      ++s;
+    return s;
+  }
+  /// A table this sequence alone holds, with room for `capacity` chunks and none in it.
+  static Table *newTable(uint32_t capacity) {
+    unsigned s = tableSize(capacity);
+    uint32_t room = kSmallestTable << s;
+    Table *t;
+    if (s < kTableSizes && !tablePool().free[s].empty()) {
+      t = tablePool().free[s].back();
+      tablePool().free[s].pop_back();
+    } else {
+      t = static_cast<Table *>(::operator new(sizeof(Table) + room * sizeof(Chunk *)));
+    }
+    t->refs = 1;
+    t->count = 0;
+    t->capacity = room;
+    t->sizeClass = s;
+    return t;
+  }
+  static void freeTable(Table *t) {
+    unsigned s = t->sizeClass;
+    if (s < kTableSizes && tablePool().free[s].size() < kPoolLimit)
+      tablePool().free[s].push_back(t);
+    else
+      ::operator delete(t);
+  }
+  /// The table of this sequence, copied first while another sequence shares it (each of
+  /// its chunks is then held once more).
+  Table &ownTable() {
+    if (table_->refs > 1) {
+      Table *copy = newTable(table_->count);
+      Chunk **from = table_->slots(), **to = copy->slots();
+      for (uint32_t k = 0; k < table_->count; ++k)
+        ++(to[k] = from[k])->refs;
+      copy->count = table_->count;
+      --table_->refs;
+      table_ = copy;
+    }
+    return *table_;
+  }
+  /// Appends chunk `c` (held by this sequence) to the table.
+  void pushChunk(Chunk *c) {
+    if (!table_)
+      table_ = newTable(kSmallestTable);
+    Table &t = ownTable();
+    if (t.count == t.capacity) {
+      Table *larger = newTable(t.capacity * 2);
+      std::copy(t.slots(), t.slots() + t.count, larger->slots());
+      larger->count = t.count;
+      freeTable(table_);
+      table_ = larger;
+    }
+    table_->slots()[table_->count++] = c;
+  }
+
+  /// Chunk k, this sequence's own: only a shared table or chunk takes the call that copies.
   Chunk &own(size_t k) {
-    Chunk *&c = chunks_[k];
+    Chunk *c = table_->slots()[k];
+    if (table_->refs > 1 || c->refs > 1) [[unlikely]]
+      c = copyShared(k);
+    c->note = 0;
+    c->fresh = false;
+    return *c;
+  }
+  [[gnu::noinline]] Chunk *copyShared(size_t k) {
+    Chunk *&c = ownTable().slots()[k];
     if (c->refs > 1) {
       Chunk *copy = copyChunk(*c);
       --c->refs;
       c = copy;
     }
-    c->note = 0;
-    c->fresh = false;
-    return *c;
+    return c;
   }
   static void unref(Chunk *c) {
     if (--c->refs != 0)
@@ -283,9 +371,12 @@ private:
       delete c;
   }
   void release() {
-    for (Chunk *c : chunks_)
-      unref(c);
-    chunks_.clear();
+    if (table_ && --table_->refs == 0) {
+      for (uint32_t k = 0; k < table_->count; ++k)
+        unref(table_->slots()[k]);
+      freeTable(table_);
+    }
+    table_ = nullptr;
     size_ = 0;
   }
   void assign(std::initializer_list<T> items) {
@@ -294,9 +385,8 @@ private:
       push_back(item);
   }
 
-  /// Sixteen chunks (64 elements: the cells of most walks) live in the sequence itself, so
-  /// that copying a path's cells at a branch allocates nothing.
-  llvm::SmallVector<Chunk *, 16> chunks_;
+  /// None while the sequence holds no chunk.
+  Table *table_ = nullptr;
   size_t size_ = 0;
 };
 

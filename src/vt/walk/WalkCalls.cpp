@@ -625,7 +625,7 @@ std::unique_ptr<FunctionWalk::CallFrame> FunctionWalk::takeFrame() {
 void FunctionWalk::releaseFrame(std::unique_ptr<CallFrame> frame) {
   // As a new frame is; what the frame held goes now, as it went when frames were deleted.
   // A field added to CallFrame is emptied here too, and the size follows.
-  static_assert(sizeof(CallFrame) == 960, "releaseFrame empties every field of CallFrame");
+  static_assert(sizeof(CallFrame) == 552, "releaseFrame empties every field of CallFrame");
   CallFrame &f = *frame;
   f.callee = nullptr;
   f.location = clang::SourceLocation();

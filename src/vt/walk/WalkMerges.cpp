@@ -442,7 +442,7 @@ void mergeInto(State &target, State &&source) {
 
 // A field added to State is exchanged below too (and copied and moved by State), and the
 // size follows.
-static_assert(sizeof(State) == 232, "exchangeState, and the copies and moves of State, take every field");
+static_assert(sizeof(State) == 96, "exchangeState, and the copies and moves of State, take every field");
 
 void FunctionWalk::exchangeState(State &other) {
   state_.cells.swap(other.cells);

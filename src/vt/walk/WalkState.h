@@ -425,6 +425,15 @@ struct ExprValue : ValueFacts {
   int source = -1;
   std::optional<APSIntInterval> interval;
   SharedOptional<Buffer> buffer;
+
+  ExprValue() = default;
+  ExprValue(const ExprValue &) = default;
+  ExprValue(ExprValue &&) noexcept = default;
+  ExprValue &operator=(const ExprValue &) = default;
+  ExprValue &operator=(ExprValue &&) noexcept = default;
+  /// Ended in place wherever a value goes out of scope, rather than by a call: most values
+  /// hold no interval and no buffer, and then owe nothing but two tests.
+  [[gnu::always_inline]] ~ExprValue() = default;
 };
 
 // Vectors of cells, values and history records grow by moving their elements.

@@ -88,7 +88,7 @@ void expectMergeOfCopies(State &target, const State &source, unsigned depth) {
 }
 
 TEST(SharedChunks, SwapTradesElementsAndKeepsSharing) {
-  // Sizes that keep the chunk pointers in place (up to 16 chunks) and past it, each way.
+  // Sizes within the smallest table of chunks (16) and past it, each way.
   struct Case {
     size_t left, right;
   } cases[] = {{0, 9}, {9, 5}, {70, 3}, {66, 80}};
@@ -110,6 +110,68 @@ TEST(SharedChunks, SwapTradesElementsAndKeepsSharing) {
       EXPECT_EQ(copyOfA[0], 0);
     }
   }
+}
+
+TEST(SharedChunks, ChangingACopyLeavesTheTableItSharedAsItWas) {
+  // Each change of a copy, on a sequence within the smallest table (16 chunks) and on one
+  // past it; the copy must end as a vector given the same change does, and the original
+  // keep its elements and every chunk.
+  using Change = std::function<void(Ints &, std::vector<int> &)>;
+  const struct {
+    const char *name;
+    Change change;
+  } changes[] = {
+      {"write", [](Ints &s, std::vector<int> &v) { s.write(3) = v[3] = 30; }},
+      {"shrink within a chunk", [](Ints &s, std::vector<int> &v) { s.resize(v.size() - 1), v.pop_back(); }},
+      {"shrink by chunks", [](Ints &s, std::vector<int> &v) { s.resize(5), v.resize(5); }},
+      {"shrink to nothing", [](Ints &s, std::vector<int> &v) { s.resize(0), v.clear(); }},
+      {"grow by chunks", [](Ints &s, std::vector<int> &v) { s.resize(v.size() + 70), v.resize(v.size() + 70); }},
+      {"push_back", [](Ints &s, std::vector<int> &v) { s.push_back(-7), v.push_back(-7); }},
+      {"appendWritten", [](Ints &s, std::vector<int> &v) { s.appendWritten() = -8, v.push_back(-8); }},
+      {"assign to itself", [](Ints &s, std::vector<int> &) { s = *&s; }},
+      {"assign another", [](Ints &s, std::vector<int> &v) { s = Ints{4, 5}, v = {4, 5}; }},
+  };
+  for (size_t size : {size_t(10), size_t(64), size_t(66)})
+    for (const auto &c : changes) {
+      Ints original;
+      for (size_t i = 0; i < size; ++i)
+        original.push_back(int(i));
+      const std::vector<int> before = items(original);
+      Ints kept = original, changed = original;
+      std::vector<int> expected = before;
+      c.change(changed, expected);
+      EXPECT_EQ(items(changed), expected) << c.name << " " << size;
+      EXPECT_EQ(items(original), before) << c.name << " " << size;
+      for (size_t k = 0; k < original.chunkCount(); ++k)
+        EXPECT_TRUE(original.sharesChunk(k, kept)) << c.name << " " << size << " " << k;
+      // And the other way round: changing the changed copy again touches neither.
+      if (!changed.empty()) {
+        changed.write(0) = 99;
+        EXPECT_EQ(original[0], 0) << c.name << " " << size;
+        EXPECT_EQ(kept[0], 0) << c.name << " " << size;
+      }
+    }
+}
+
+TEST(SharedChunks, MovesLeaveTheSourceEmptyAndCopiesCountTheTable) {
+  Ints a = {1, 2, 3, 4, 5, 6};
+  Ints b = a;
+  Ints c = std::move(a);
+  EXPECT_TRUE(a.empty());
+  EXPECT_EQ(a.chunkCount(), 0u);
+  EXPECT_EQ(items(c), items(b));
+  a = std::move(c); // back into the emptied one
+  EXPECT_TRUE(c.empty());
+  EXPECT_EQ(items(a), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  c = b;
+  b = Ints{};
+  // The table lives while a copy holds it: the others still read it whole.
+  EXPECT_EQ(items(c), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(a.sharesChunk(1, c));
+  c.write(0) = 10;
+  EXPECT_EQ(a[0], 1);
+  EXPECT_TRUE(a.sharesChunk(1, c));
+  EXPECT_FALSE(a.sharesChunk(0, c));
 }
 
 TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
