@@ -56,6 +56,22 @@ BitPrecision moreBits(BitPrecision a, BitPrecision b) { // ties give b
 // The rules that ignore the known flags count an unknown side as 0 bits.
 BitPrecision asCounted(BitPrecision p) { return p.isKnown ? p : knownPrecision(0); }
 
+/// Whether `expr` names, or reads, a variable of integer, enumeration, floating or
+/// pointer type that is neither const nor constexpr nor a reference: its value may
+/// change, so it folds to nothing and the evaluator need not be asked (most leaves of an
+/// expression are such).
+bool readsChangeableScalar(const clang::Expr *expr) {
+  if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(expr); read && read->getCastKind() == clang::CK_LValueToRValue)
+    expr = read->getSubExpr();
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(expr);
+  const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!var || var->isConstexpr())
+    return false;
+  const clang::QualType type = var->getType();
+  return !type.isNull() && !type->isDependentType() && !type->isReferenceType() && !type.isConstQualified() &&
+         (type->isIntegralOrEnumerationType() || type->isRealFloatingType() || type->isPointerType());
+}
+
 /// Nesting beyond this answers unknown instead of recursing further.
 constexpr unsigned maximumDepth = 400;
 
@@ -190,7 +206,7 @@ private:
       if (std::optional<llvm::APSInt> literal = integerLiteralValue(expr))
         return {precisionOfInteger(*literal), true};
       clang::Expr::EvalResult result;
-      if (!expr->isTypeDependent() && expr->EvaluateAsRValue(result, context_))
+      if (!expr->isTypeDependent() && !readsChangeableScalar(expr) && expr->EvaluateAsRValue(result, context_))
         return {precisionOfValue(result.Val), true};
     }
     return {structural(expr->IgnoreParens(), true), false};

@@ -249,7 +249,8 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
 void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion) {
   clang::ASTContext &context = *analyzer.astContext;
   clang::QualType target = conversion.targetType, source = conversion.sourceType;
-  if (!mayIssue<736>())
+  // Only a float is judged: the value's bits are found for it alone.
+  if (!mayIssue<736>() || !isBuiltinKind(target, clang::BuiltinType::Float))
     return;
   BitPrecision precision = expressionPrecision(conversion.source, context, true);
   if (!precision.isKnown)
@@ -258,7 +259,7 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionCon
   if (source->isSignedIntegerOrEnumerationType() && bits > 0)
     --bits;
   uint64_t width = context.getTypeSize(target);
-  if (width >= bits || !isBuiltinKind(target, clang::BuiltinType::Float))
+  if (width >= bits)
     return;
   const SizeOptions &sizes = currentContext().sizes;
   if (int64_t(sizes.sb) * sizes.sc * sizes.sf >= int64_t(bits))
@@ -279,15 +280,18 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   // as it is the cheapest of the tests (every element of a table of literals meets it).
   if (facts.constant())
     return;
+  // The tests of the types come first: the bits of either side are found only where
+  // they can still decide.
+  clang::QualType receiving = conversion.targetExpr ? conversion.targetExpr->getType() : target;
+  if (receiving.isNull() || !receiving->isUnsignedIntegerType() || !e->getType()->isSignedIntegerType())
+    return;
   BitPrecision targetPrecision = conversion.targetExpr
                                      ? expressionPrecision(conversion.targetExpr, context, true)
                                      : typePrecision(target, context);
-  clang::QualType receiving = conversion.targetExpr ? conversion.targetExpr->getType() : target;
-  if (receiving.isNull() || !receiving->isUnsignedIntegerType())
+  if (!targetPrecision.isKnown)
     return;
   BitPrecision sourcePrecision = expressionPrecision(e, context, true);
-  if (!targetPrecision.isKnown || !sourcePrecision.isKnown ||
-      !e->getType()->isSignedIntegerType())
+  if (!sourcePrecision.isKnown)
     return;
   const clang::Expr *judged = e;
   if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))

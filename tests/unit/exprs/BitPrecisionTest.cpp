@@ -79,6 +79,40 @@ TEST(BitPrecision, FlagsLimitProductsAndShifts) {
   EXPECT_EQ(precisionOf("(i << 3) + 0", pm, false), knownPrecision(32));
 }
 
+// A variable that may change never folds; one that cannot may, and then counts by its
+// value: the leaves are told apart by their declarations, in C and in C++.
+TEST(BitPrecision, VariablesFoldOnlyWhereTheyCannotChange) {
+  const char *variables = "int i; volatile int w; double d; const int k = 5; const double h = 4.0;\n"
+                          "enum { E = 3 }; const char text[] = \"ab\"; int *const cp = 0; int *p;\n"
+                          "struct T { int f; } t, *tp; const struct T ct = {7};\n";
+  struct LanguageCase {
+    const char *expression;
+    std::vector<std::string> arguments;
+    BitPrecision expected;
+  };
+  const std::vector<std::string> c = {"-xc", "-std=c11", "-w"}, cpp = {"-xc++", "-std=c++17", "-w"};
+  const LanguageCase cases[] = {
+      {"i", c, knownPrecision(32)},       {"i", cpp, knownPrecision(32)},
+      {"w", c, knownPrecision(32)},       {"d", c, knownPrecision(64)},
+      {"k", c, knownPrecision(4)},        {"k", cpp, knownPrecision(4)},
+      {"h", cpp, knownPrecision(4)},      {"E", c, knownPrecision(3)},
+      {"k + i", cpp, knownPrecision(32)}, {"k * 2", cpp, knownPrecision(5)},
+      {"text[1]", c, knownPrecision(8)},  {"text[1]", cpp, knownPrecision(8)},
+      {"(i)", c, knownPrecision(32)},     {"-i", cpp, knownPrecision(32)},
+      {"p - p", c, knownPrecision(64)},   {"(long)p", c, knownPrecision(64)},
+      {"(long)cp", c, knownPrecision(1)},  {"*p", cpp, knownPrecision(32)},
+      {"tp->f", c, knownPrecision(32)},   {"t.f", cpp, knownPrecision(32)},
+      {"ct.f", cpp, knownPrecision(4)},   {"ct.f", c, knownPrecision(4)},
+  };
+  for (const LanguageCase &lc : cases) {
+    ExpressionSnippet snippet(variables, lc.expression, lc.arguments);
+    ASSERT_NE(snippet.expression, nullptr) << lc.expression;
+    BitPrecision got = expressionPrecision(snippet.expression, snippet.context(), true, {});
+    EXPECT_EQ(got, lc.expected) << lc.expression << " (" << lc.arguments[0] << ") gave " << got.bitCount
+                                << (got.isKnown ? "" : " unknown");
+  }
+}
+
 TEST(BitPrecision, DeepNestingAnswersWithoutExhaustingTheStack) {
   std::string expression = "i";
   for (int k = 0; k < 3000; ++k)
