@@ -487,6 +487,24 @@ std::optional<llvm::APSInt> evaluatedIntegerConstant(const clang::Expr *e, clang
   return e->getIntegerConstantExpr(context);
 }
 
+/// `e` below its parentheses (and casts, with `casts`) and signs (+, -, ~, !); null when
+/// another unary operator stands there.
+const clang::Expr *ignoreSigns(const clang::Expr *e, bool casts) {
+  for (;;) {
+    e = casts ? e->IgnoreParenCasts() : e->IgnoreParens();
+    const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
+    if (!unary)
+      return e;
+    switch (unary->getOpcode()) {
+    case clang::UO_Plus: case clang::UO_Minus: case clang::UO_Not: case clang::UO_LNot:
+      e = unary->getSubExpr();
+      continue;
+    default:
+      return nullptr;
+    }
+  }
+}
+
 /// Whether the form of `e` alone shows it is no integer constant expression, so that the
 /// evaluator need not be asked: a read of a variable neither const nor constexpr nor a
 /// reference (the commonest operand of all), in any language; where the front end checks
@@ -494,26 +512,16 @@ std::optional<llvm::APSInt> evaluatedIntegerConstant(const clang::Expr *e, clang
 /// other than a builtin; and a sign, complement or negation of any of these.
 bool isNoConstantByForm(const clang::Expr *e, const clang::ASTContext &context) {
   const bool rulesOfC = !context.getLangOpts().CPlusPlus11;
-  for (;;) {
-    e = e->IgnoreParens();
-    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e)) {
-      switch (unary->getOpcode()) {
-      case clang::UO_Plus: case clang::UO_Minus: case clang::UO_Not: case clang::UO_LNot:
-        e = unary->getSubExpr();
-        continue;
-      default:
-        return false;
-      }
-    }
-    break;
-  }
+  e = ignoreSigns(e, false);
+  if (!e)
+    return false;
   if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(e); read && read->getCastKind() == clang::CK_LValueToRValue)
     e = read->getSubExpr()->IgnoreParens();
   if (rulesOfC) {
     if (llvm::isa<clang::MemberExpr, clang::ArraySubscriptExpr>(e))
       return true;
     if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
-      return call->getBuiltinCallee() == 0;
+      return isUnfoldableCall(call, context);
   }
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
@@ -529,6 +537,13 @@ bool isNoConstantByForm(const clang::Expr *e, const clang::ASTContext &context) 
 thread_local RecentAnswers<std::optional<llvm::APSInt>> recentConstants;
 
 } // namespace
+
+bool isUnfoldableCallOperand(const clang::Expr *e, const clang::ASTContext &context) {
+  if (context.getLangOpts().CPlusPlus11)
+    return false;
+  const auto *call = llvm::dyn_cast_or_null<clang::CallExpr>(ignoreSigns(e, true));
+  return call && isUnfoldableCall(call, context);
+}
 
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())

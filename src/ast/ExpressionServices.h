@@ -120,6 +120,16 @@ inline std::optional<llvm::APSInt> integerLiteralValue(const clang::Expr *e) {
   return std::nullopt;
 }
 
+/// Whether the evaluator can never fold `call`: where no function is constexpr (C, and C++
+/// before 2011), a call of any function but a builtin.
+inline bool isUnfoldableCall(const clang::CallExpr *call, const clang::ASTContext &context) {
+  return !context.getLangOpts().CPlusPlus11 && call->getBuiltinCallee() == 0;
+}
+
+/// Whether `e` is, below its parentheses, casts and signs (+, -, ~, !), such a call: one of
+/// the commonest operands the evaluator would be asked about for nothing.
+bool isUnfoldableCallOperand(const clang::Expr *e, const clang::ASTContext &context);
+
 /// The value of an integer constant expression; none for a dependent or erroneous
 /// expression (clang's evaluator must not see those) and for one that is not constant.
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);

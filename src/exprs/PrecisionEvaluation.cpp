@@ -142,6 +142,10 @@ private:
       return !variable || variable->getType().isConstQualified() || variable->isConstexpr() ||
              variable->getType()->isReferenceType();
     }
+    // A call folds only where the function may be constexpr, or is a builtin; a builtin's
+    // unevaluated operands do not stop it.
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e))
+      return !isUnfoldableCall(call, context_);
     // Short circuits, choices and unevaluated operands may fold around parts that do not.
     if (llvm::isa<clang::AbstractConditionalOperator, clang::UnaryExprOrTypeTraitExpr,
                   clang::CallExpr, clang::StmtExpr, clang::InitListExpr,

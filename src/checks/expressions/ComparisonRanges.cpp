@@ -52,7 +52,7 @@ bool readBelowIsNoConstant(LintASTAnalyzer &analyzer, const clang::Expr *written
 bool evaluatesToConstant(LintASTAnalyzer &analyzer, const clang::Expr *written, const clang::Expr *e) {
   clang::Expr::EvalResult result;
   return !isDependent(e) && !readBelowIsNoConstant(analyzer, written, e) && !analyzer.foldsToNoValue(e) &&
-         e->EvaluateAsRValue(result, *analyzer.astContext);
+         !isUnfoldableCallOperand(e, *analyzer.astContext) && e->EvaluateAsRValue(result, *analyzer.astContext);
 }
 
 /// The latest literals' precision values: the out-of-range check and the predicate check of
@@ -130,14 +130,13 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
         << precisionValueToString(*pk) << precisionValueToString(*px);
 }
 
-/// The outcome of `x op c` when the ranges decide it: "true", "false" or none.
+/// The outcome of `x op c`, `c` the constant `constant`, when the ranges decide it: "true",
+/// "false" or none.
 const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x, const clang::Expr *c,
-                                 clang::BinaryOperatorKind op, PrecisionValue &xv, PrecisionValue &cv) {
+                                 const llvm::APSInt &constant, clang::BinaryOperatorKind op,
+                                 PrecisionValue &xv, PrecisionValue &cv) {
   clang::ASTContext &context = *analyzer.astContext;
-  if (analyzer.foldsToNoValue(c))
-    return nullptr;
-  std::optional<llvm::APSInt> constant = integerConstant(c, context);
-  if (!constant || !x->getType()->getCanonicalTypeInternal()->isBuiltinType())
+  if (!x->getType()->getCanonicalTypeInternal()->isBuiltinType())
     return nullptr;
   if (isRelational(op)) {
     bool xSigned = x->getType()->isSignedIntegerType(), cSigned = c->getType()->isSignedIntegerType();
@@ -147,7 +146,7 @@ const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x
   std::optional<PrecisionValue> xp = evaluatePrecisionValue(x, context);
   if (!xp)
     return nullptr;
-  std::optional<PrecisionValue> cp = constantOperandValue(c, *constant, context);
+  std::optional<PrecisionValue> cp = constantOperandValue(c, constant, context);
   if (!cp)
     return nullptr;
   xv = *xp;
@@ -173,9 +172,12 @@ const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x
 }
 
 void checkPredicateAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *x, const clang::Expr *c,
-                                clang::BinaryOperatorKind op, clang::SourceLocation loc) {
+                                const std::optional<llvm::APSInt> &constant, clang::BinaryOperatorKind op,
+                                clang::SourceLocation loc) {
+  if (!constant)
+    return;
   PrecisionValue xv, cv;
-  const char *outcome = predeterminedOutcome(analyzer, x, c, op, xv, cv);
+  const char *outcome = predeterminedOutcome(analyzer, x, c, *constant, op, xv, cv);
   if (!outcome)
     return;
   llvm::StringRef spelling = clang::BinaryOperator::getOpcodeStr(op);
@@ -196,7 +198,8 @@ bool isZeroConstant(LintASTAnalyzer &analyzer, const clang::Expr *e, bool &const
     return literal->getValue().isZero();
   }
   clang::Expr::EvalResult result;
-  constant = !isDependent(e) && !analyzer.foldsToNoValue(e) && e->EvaluateAsRValue(result, *analyzer.astContext);
+  constant = !isDependent(e) && !analyzer.foldsToNoValue(e) && !isUnfoldableCallOperand(e, *analyzer.astContext) &&
+             e->EvaluateAsRValue(result, *analyzer.astContext);
   return constant && result.Val.isInt() &&
          llvm::APSInt::compareValues(result.Val.getInt(), llvm::APSInt::get(0)) == 0;
 }
@@ -253,12 +256,24 @@ void CheckPredicateIsAlways(LintASTAnalyzer &analyzer, const clang::BinaryOperat
   const clang::Expr *left = op->getLHS(), *right = op->getRHS();
   if (!left->getType()->isIntegerType() || !right->getType()->isIntegerType())
     return;
+  // Only an operand that is a constant the evaluator can read decides the outcome, and two
+  // that both fold are left alone: the evaluator is asked whether they fold only when one
+  // is such a constant.
   clang::ASTContext &context = *analyzer.astContext;
-  auto evaluatable = [&](const clang::Expr *e) { return !analyzer.foldsToNoValue(e) && e->isEvaluatable(context); };
-  if (evaluatable(left) && evaluatable(right))
+  const bool leftReadable = !analyzer.foldsToNoValue(left), rightReadable = !analyzer.foldsToNoValue(right);
+  const std::optional<llvm::APSInt> rightValue =
+      rightReadable ? integerConstant(right, context) : std::optional<llvm::APSInt>();
+  const std::optional<llvm::APSInt> leftValue =
+      leftReadable ? integerConstant(left, context) : std::optional<llvm::APSInt>();
+  if (!leftValue && !rightValue)
     return;
-  checkPredicateAgainstRange(analyzer, left, right, op->getOpcode(), op->getOperatorLoc());
-  checkPredicateAgainstRange(analyzer, right, left,
+  auto evaluatable = [&](const clang::Expr *e, bool readable) {
+    return readable && !isUnfoldableCallOperand(e, context) && e->isEvaluatable(context);
+  };
+  if (evaluatable(left, leftReadable) && evaluatable(right, rightReadable))
+    return;
+  checkPredicateAgainstRange(analyzer, left, right, rightValue, op->getOpcode(), op->getOperatorLoc());
+  checkPredicateAgainstRange(analyzer, right, left, leftValue,
                              clang::BinaryOperator::reverseComparisonOp(op->getOpcode()),
                              op->getOperatorLoc());
 }

@@ -185,6 +185,59 @@ TEST(IntegerConstant, OperandFormsAgreeWithTheEvaluator) {
     }
 }
 
+TEST(UnfoldableCallOperand, FormShowsWhatTheEvaluatorCannotFold) {
+  // A call of a function other than a builtin, below parentheses, casts and signs, never
+  // folds where no function is constexpr; builtins, other forms and C++11 calls are left to
+  // the evaluator. Whatever the form shows, the evaluator agrees.
+  struct Case {
+    const char *expression;
+    bool c, cxx98, cxx17;
+  };
+  const Case cases[] = {
+      {"get()", true, true, false},
+      {"(get())", true, true, false},
+      {"!get()", true, true, false},
+      {"-get()", true, true, false},
+      {"~(get())", true, true, false},
+      {"+-get()", true, true, false},
+      {"(char)get()", true, true, false},
+      {"(long)-(short)get()", true, true, false},
+      {"(*fp)()", true, true, false},
+      {"get() + 1", false, false, false},
+      {"*&v", false, false, false},
+      {"sizeof(get())", false, false, false},
+      {"__builtin_expect(1, 1)", false, false, false},
+      {"__builtin_constant_p(get())", false, false, false},
+      {"-__builtin_abs(-3)", false, false, false},
+      {"v", false, false, false},
+      {"twice(3)", false, false, false},
+  };
+  const char *const declarations = "int v; int get(void); int (*fp)(void);\n";
+  const struct {
+    const char *extra;
+    std::vector<std::string> arguments;
+    bool Case::*expected;
+  } languages[] = {
+      {"#define twice(x) (2 * (x))\n", {"-xc", "-std=c11", "-w"}, &Case::c},
+      {"#define twice(x) (2 * (x))\n", {"-xc++", "-std=c++98", "-w"}, &Case::cxx98},
+      {"constexpr int twice(int x) { return 2 * x; }\n", {"-xc++", "-std=c++17", "-w"}, &Case::cxx17},
+  };
+  for (const auto &language : languages)
+    for (const Case &c : cases) {
+      const std::string text = std::string(declarations) + language.extra;
+      ExpressionSnippet s(text.c_str(), c.expression, language.arguments);
+      ASSERT_TRUE(s.expression) << c.expression << " " << language.arguments[1];
+      const auto *e = llvm::cast<clang::Expr>(s.expression);
+      const bool unfoldable = tarvex::isUnfoldableCallOperand(e, s.context());
+      EXPECT_EQ(unfoldable, c.*language.expected) << c.expression << " " << language.arguments[1];
+      clang::Expr::EvalResult result;
+      if (unfoldable) {
+        EXPECT_FALSE(e->EvaluateAsRValue(result, s.context())) << c.expression << " " << language.arguments[1];
+        EXPECT_FALSE(e->isEvaluatable(s.context())) << c.expression << " " << language.arguments[1];
+      }
+    }
+}
+
 TEST(IntegerLiteralValue, AgreesWithTheEvaluator) {
   // A literal's value and signedness are what the evaluator folds it to, whatever type its
   // spelling gives it; other expressions have none.

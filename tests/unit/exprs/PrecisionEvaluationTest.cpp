@@ -90,6 +90,9 @@ TEST(PrecisionEvaluation, ExpressionsByRule) {
       {"a = 1", "none"},
       {"(a, x)", "S32 zero=FFFFFF00 one=0 8/8"},
       {"g()", "S32 zero=0 one=0 31/31"},
+      {"(unsigned char)g()", "U32 zero=FFFFFF00 one=0 8/8"}, // a call that never folds, converted
+      {"x & g()", "S32 zero=FFFFFF00 one=0 8/8"},
+      {"__builtin_expect(3, 0) | x", "S64 zero=FFFFFFFFFFFFFF00 one=3 8/8"}, // a builtin still folds
       {"c ? a : x", "S32 zero=0 one=0 31/31"},
       {"a += x", "S32 zero=0 one=0 31/31"},
       {"x >> 9", "S32 zero=7FFFFF one=0 0/0"}, // a right shift of a signed value leaves the vacated bits unknown
