@@ -40,6 +40,18 @@ thread_local bool previousMessageDropped = false;
 thread_local unsigned standaloneSupplementals = 0;
 thread_local MessageTallyDelta *threadTally = nullptr;
 
+/// The message whose symbol alone was found to let it through before it was built: when
+/// it is the next one decided, with that symbol its only parameter, the decision stands
+/// (nothing it reads can have changed in between).
+struct DecidedUnbuilt {
+  unsigned diagID = 0;
+  unsigned number = 0;
+  clang::SourceLocation location;
+  const void *anchor = nullptr;
+  const clang::NamedDecl *symbol = nullptr;
+};
+thread_local DecidedUnbuilt decidedUnbuilt;
+
 /// Issued messages per diagnostic ID and per custom number (the summary's rows). An ID of
 /// the catalogue is counted in its own slot, without a lock; the rare ID beyond it, and the
 /// custom numbers, in the maps under the mutex. A sum does not depend on the order of its
@@ -415,6 +427,7 @@ bool silentEverywhereInUnit(unsigned diagID, const clang::DiagnosticsEngine &dia
 
 bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags, clang::SourceLocation loc,
                          const void *anchor, const clang::NamedDecl *onlySymbol) {
+  decidedUnbuilt = {};
   if (!isSystemDiagnostic(diagID))
     return false;
   const UnbuiltDropRecord &record = unbuiltDropRecordOf(diagID);
@@ -450,14 +463,21 @@ bool dropsMessageUnbuilt(unsigned diagID, const clang::DiagnosticsEngine &diags,
   params.symbols.push_back(onlySymbol);
   params.location = UniversalLocation(loc, anchor, &diags.getSourceManager());
   params.anchor = anchor;
-  if (!dropsForSymbolAlone(context, number, params, diags.getSourceManager().isLoadedSourceLocation(loc)))
+  bool decided = false;
+  if (!dropsForSymbolAlone(context, number, params, diags.getSourceManager().isLoadedSourceLocation(loc),
+                           &decided)) {
+    if (decided)
+      decidedUnbuilt = {diagID, number, loc, anchor, onlySymbol};
     return false;
+  }
   previousMessageDropped = true;
   return true;
 }
 
 bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
   const unsigned id = info.getID();
+  const DecidedUnbuilt decidedBefore = decidedUnbuilt;
+  decidedUnbuilt = {};
   const MessageType type = messageTypeOf(id);
   Lint &lint = currentLint();
   const unsigned number = messageNumberOfIssue(id);
@@ -516,7 +536,14 @@ bool onDiagnostic(const clang::Diagnostic &info, MessageParameters &params) {
     bool loaded = false;
     if (info.hasSourceManager() && info.getLocation().isValid())
       loaded = info.getSourceManager().isLoadedSourceLocation(info.getLocation());
-    issue = shouldIssueMessage(context, number, params, loaded);
+    // Decided before it was built, from the same symbol and location alone: the text is
+    // asked only by the patterns that kept that decision from being made.
+    const bool decidedUnchanged = decidedBefore.diagID == id && decidedBefore.number == number &&
+                                  decidedBefore.location == info.getLocation() &&
+                                  decidedBefore.anchor == params.anchor && heldMessageNesting() == 0 &&
+                                  params.symbols.size() == 1 && params.symbols[0] == decidedBefore.symbol &&
+                                  params.strings.empty() && params.types.empty();
+    issue = decidedUnchanged || shouldIssueMessage(context, number, params, loaded);
   }
 
   // The message hook event may reject the message; an unsuppressible or frozen message is

@@ -101,7 +101,7 @@ int countMacroLevels(unsigned number, const MessageParameters &params, bool libr
 } // namespace
 
 bool dropsForSymbolAlone(LintContext &context, unsigned number, const MessageParameters &params,
-                         bool loaded) {
+                         bool loaded, bool *decided) {
   // Only a '-' pattern or the library-symbol test can drop a message for its symbol.
   if (!patterns().suppressingNumbers().contains(number) &&
       !context.suppressions().top().librarySymbol.contains(number))
@@ -114,6 +114,8 @@ bool dropsForSymbolAlone(LintContext &context, unsigned number, const MessagePar
   };
   if (!decidedWithoutText(patterns().suppressing()) || !decidedWithoutText(patterns().enabling()))
     return false;
+  if (decided)
+    *decided = true;
   return !shouldIssueMessage(context, number, params, loaded);
 }
 

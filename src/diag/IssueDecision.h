@@ -28,8 +28,9 @@ bool shouldIssueMessage(LintContext &context, unsigned number, const MessagePara
 /// `params` that hold that symbol and the location alone (its text is not built yet): true
 /// only when the answer cannot depend on the rest, that is when no parameter pattern that
 /// names `number` matches the text or is a query.
+/// `decided` (when given) is set to whether the full decision was made, either way.
 bool dropsForSymbolAlone(LintContext &context, unsigned number, const MessageParameters &params,
-                         bool loaded);
+                         bool loaded, bool *decided = nullptr);
 
 /// The semantic analysis of the module being parsed on this thread (null outside a parse):
 /// function patterns are matched against the function it is inside.
