@@ -557,6 +557,16 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   const clang::Expr *bare = e->IgnoreParens();
   if (std::optional<llvm::APSInt> literal = integerLiteralValue(bare))
     return literal;
+  // So is an implicit conversion of one to another builtin integer type (an operand brought
+  // to the other's type): its value converted as the evaluator converts it.
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(bare); cast && cast->getCastKind() == clang::CK_IntegralCast)
+    if (std::optional<llvm::APSInt> literal = integerLiteralValue(cast->getSubExpr()->IgnoreParens()))
+      if (const auto *target = llvm::dyn_cast<clang::BuiltinType>(cast->getType().getCanonicalType());
+          target && target->isInteger() && target->getKind() != clang::BuiltinType::Bool) {
+        llvm::APSInt value = literal->extOrTrunc(context.getIntWidth(cast->getType()));
+        value.setIsUnsigned(target->isUnsignedInteger());
+        return value;
+      }
   // A character constant too: its value in its type, as the evaluator makes it.
   if (const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(bare))
     return context.MakeIntValue(character->getValue(), character->getType());

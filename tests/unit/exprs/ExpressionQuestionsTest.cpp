@@ -134,6 +134,36 @@ TEST(IntegerConstant, AgreesWithTheEvaluator) {
   }
 }
 
+TEST(IntegerConstant, ConvertedLiteralsAgreeWithTheEvaluator) {
+  // A literal brought to the other operand's type, or to the type assigned to, is read
+  // without the evaluator: value, width and signedness are the evaluator's, widened,
+  // narrowed, signed or not, in C and in C++.
+  const char *const expressions[] = {
+      "u == 5",      "u == 4294967295", "ll == 5",     "ll == 4000000000u", "ll == 2147483647",
+      "uc = 300",    "c = 200",         "sc = 128",    "s = 70000",         "uc = 0x1FF",
+      "u = 1",       "ll = 0xFFFFFFFF", "ll = 1u",     "u == (5)",          "colour == 1",
+      "x == 'a'",    "u == -1",         "u == 5ll",    "s = 0x8000u",       "u == 1ull << 40",
+  };
+  const std::vector<std::string> languages[] = {{"-xc", "-std=c11", "-w", "-m32"},
+                                                {"-xc++", "-std=c++17", "-w", "-m32"}};
+  for (const std::vector<std::string> &arguments : languages)
+    for (const char *expression : expressions) {
+      ExpressionSnippet s(kDeclarations, expression, arguments);
+      ASSERT_TRUE(s.expression) << expression;
+      const auto *op = llvm::dyn_cast<clang::BinaryOperator>(s.expression);
+      ASSERT_TRUE(op) << expression;
+      const clang::Expr *right = op->getRHS();
+      std::optional<llvm::APSInt> want = right->getIntegerConstantExpr(s.context());
+      std::optional<llvm::APSInt> got = tarvex::integerConstant(right, s.context());
+      ASSERT_EQ(got.has_value(), want.has_value()) << expression << " " << arguments[0];
+      if (got) {
+        EXPECT_EQ(tarvex::decimalText(*got), tarvex::decimalText(*want)) << expression << " " << arguments[0];
+        EXPECT_EQ(got->isUnsigned(), want->isUnsigned()) << expression << " " << arguments[0];
+        EXPECT_EQ(got->getBitWidth(), want->getBitWidth()) << expression << " " << arguments[0];
+      }
+    }
+}
+
 TEST(IntegerConstant, OperandFormsAgreeWithTheEvaluator) {
   // What the form of an operand shows (a read of a variable that may change, in C a member,
   // a subscript or a call) is answered without the evaluator, as are character constants;
