@@ -71,6 +71,9 @@ public:
   /// Whether the location lies in a skipped block.
   bool isInSkippedRange(const clang::SourceManager &sm, clang::SourceLocation location) const;
 
+  /// The preprocessor whose directives the log holds, while its hooks live; null otherwise
+  /// (a precompiled header being built leaves the log as it was).
+  const void *preprocessor = nullptr;
   std::vector<MacroEvent> macroEvents;
   std::vector<DirectiveEntry> directives;
   llvm::StringSet<> definedNames;

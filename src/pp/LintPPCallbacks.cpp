@@ -98,8 +98,12 @@ public:
         generatingPch_(ci.getFrontendOpts().ProgramAction == clang::frontend::GeneratePCH),
         comparesAcrossUnits_(!runConfig().soleModule || generatingPch_ || readsSerializedStates(ci)) {
     liveCallbacks.push_back(this);
-    if (!generatingPch_)
+    if (!generatingPch_) {
       directiveLog().clear();
+      directiveLog().preprocessor = &pp_;
+    } else {
+      directiveLog().preprocessor = nullptr;
+    }
     // The builtin macros the preprocessor registered before the hooks came, by name.
     std::vector<llvm::StringRef> builtins;
     for (const auto &entry : pp_.macros(/*IncludeExternalMacros=*/false))
@@ -109,7 +113,11 @@ public:
     for (llvm::StringRef name : builtins)
       macroEventAppended(name, false);
   }
-  ~LintPPCallbacks() override { std::erase(liveCallbacks, this); }
+  ~LintPPCallbacks() override {
+    std::erase(liveCallbacks, this);
+    if (directiveLog().preprocessor == &pp_)
+      directiveLog().preprocessor = nullptr;
+  }
 
   void MacroExpands(const clang::Token &name, const clang::MacroDefinition &md, clang::SourceRange range,
                     const clang::MacroArgs *args) override {

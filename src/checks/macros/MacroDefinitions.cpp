@@ -19,6 +19,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 #include "options/LintSuppressions.h"
+#include "pp/DirectiveLog.h"
 
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -124,6 +125,29 @@ std::optional<bool> placedBefore(const UnitPlace &a, const UnitPlace &b) {
   return std::nullopt;
 }
 
+/// For each entry, its index in the unit's directive log above its own number; nothing
+/// when the log is not the unit's or lacks one of the definitions.
+std::optional<std::vector<uint64_t>> loggedOrderKeys(const clang::Preprocessor &pp,
+                                                     const std::vector<MacroDefinitionEntry> &entries) {
+  const DirectiveLog &log = directiveLog();
+  if (log.preprocessor != &pp)
+    return std::nullopt;
+  llvm::DenseMap<clang::SourceLocation, uint32_t> logged;
+  logged.reserve(log.macroEvents.size());
+  for (uint32_t k = 0; k < log.macroEvents.size(); ++k)
+    if (log.macroEvents[k].isDefinition)
+      logged.try_emplace(log.macroEvents[k].location, k);
+  std::vector<uint64_t> keys;
+  keys.reserve(entries.size());
+  for (uint32_t k = 0; k < entries.size(); ++k) {
+    auto found = logged.find(entries[k].location);
+    if (found == logged.end())
+      return std::nullopt;
+    keys.push_back(uint64_t(found->second) << 32 | k);
+  }
+  return keys;
+}
+
 /// The definitions read from files of the unit (not predefined text, option text, nor
 /// headers that options force in).
 std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &pp, const clang::SourceManager &sm) {
@@ -142,23 +166,41 @@ std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &
       entries.push_back({loc, name, macro});
     }
   }
-  // Each place is worked out once; most pairs are told apart by it alone. The entries'
+  // The directive log of the unit holds its #define directives in the unit's order, one
+  // entry for each place: where it holds every definition, each is placed by its index
+  // there, and the definitions at one place by name. Otherwise (a precompiled header's
+  // definitions, or a log that is not this unit's) they are placed the long way: each
+  // place is worked out once, and most pairs are told apart by it alone. The entries'
   // numbers are sorted, then the entries put in their order.
-  std::vector<UnitPlace> places;
-  places.reserve(entries.size());
-  for (const MacroDefinitionEntry &entry : entries)
-    places.push_back(unitPlaceOf(sm, entry.location));
   std::vector<uint32_t> order(entries.size());
-  for (uint32_t k = 0; k < order.size(); ++k)
-    order[k] = k;
-  std::sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
-    const MacroDefinitionEntry &a = entries[i], &b = entries[j];
-    if (a.location == b.location)
-      return a.name->getName() < b.name->getName();
-    if (std::optional<bool> before = placedBefore(places[i], places[j]))
-      return *before;
-    return sm.isBeforeInTranslationUnit(a.location, b.location);
-  });
+  if (std::optional<std::vector<uint64_t>> keys = loggedOrderKeys(pp, entries)) {
+    std::sort(keys->begin(), keys->end());
+    for (size_t k = 0; k < keys->size(); ++k)
+      order[k] = static_cast<uint32_t>((*keys)[k]);
+    for (size_t from = 0, to; from < keys->size(); from = to) {
+      for (to = from + 1; to < keys->size() && (*keys)[to] >> 32 == (*keys)[from] >> 32; ++to) {
+      }
+      if (to - from > 1)
+        std::sort(order.begin() + from, order.begin() + to, [&](uint32_t i, uint32_t j) {
+          return entries[i].name->getName() < entries[j].name->getName();
+        });
+    }
+  } else {
+    std::vector<UnitPlace> places;
+    places.reserve(entries.size());
+    for (const MacroDefinitionEntry &entry : entries)
+      places.push_back(unitPlaceOf(sm, entry.location));
+    for (uint32_t k = 0; k < order.size(); ++k)
+      order[k] = k;
+    std::sort(order.begin(), order.end(), [&](uint32_t i, uint32_t j) {
+      const MacroDefinitionEntry &a = entries[i], &b = entries[j];
+      if (a.location == b.location)
+        return a.name->getName() < b.name->getName();
+      if (std::optional<bool> before = placedBefore(places[i], places[j]))
+        return *before;
+      return sm.isBeforeInTranslationUnit(a.location, b.location);
+    });
+  }
   std::vector<MacroDefinitionEntry> sorted;
   sorted.reserve(entries.size());
   for (uint32_t k : order)
