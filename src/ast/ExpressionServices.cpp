@@ -545,6 +545,15 @@ bool isUnfoldableCallOperand(const clang::Expr *e, const clang::ASTContext &cont
   return call && isUnfoldableCall(call, context);
 }
 
+const clang::ImplicitCastExpr *convertedIntegerLiteral(const clang::Expr *e) {
+  const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e->IgnoreParens());
+  if (!cast || cast->getCastKind() != clang::CK_IntegralCast ||
+      !llvm::isa<clang::IntegerLiteral>(cast->getSubExpr()->IgnoreParens()))
+    return nullptr;
+  const auto *target = llvm::dyn_cast<clang::BuiltinType>(cast->getType().getCanonicalType());
+  return target && target->isInteger() && target->getKind() != clang::BuiltinType::Bool ? cast : nullptr;
+}
+
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context) {
   if (!e || isDependent(e) || e->containsErrors() || e->getType().isNull() || e->getType()->isDependentType())
     return std::nullopt;
@@ -559,14 +568,11 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
     return literal;
   // So is an implicit conversion of one to another builtin integer type (an operand brought
   // to the other's type): its value converted as the evaluator converts it.
-  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(bare); cast && cast->getCastKind() == clang::CK_IntegralCast)
-    if (std::optional<llvm::APSInt> literal = integerLiteralValue(cast->getSubExpr()->IgnoreParens()))
-      if (const auto *target = llvm::dyn_cast<clang::BuiltinType>(cast->getType().getCanonicalType());
-          target && target->isInteger() && target->getKind() != clang::BuiltinType::Bool) {
-        llvm::APSInt value = literal->extOrTrunc(context.getIntWidth(cast->getType()));
-        value.setIsUnsigned(target->isUnsignedInteger());
-        return value;
-      }
+  if (const clang::ImplicitCastExpr *cast = convertedIntegerLiteral(bare)) {
+    llvm::APSInt value = integerLiteralValue(cast->getSubExpr()->IgnoreParens())->extOrTrunc(context.getIntWidth(cast->getType()));
+    value.setIsUnsigned(cast->getType()->isUnsignedIntegerType());
+    return value;
+  }
   // A character constant too: its value in its type, as the evaluator makes it.
   if (const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(bare))
     return context.MakeIntValue(character->getValue(), character->getType());

@@ -130,6 +130,11 @@ inline bool isUnfoldableCall(const clang::CallExpr *call, const clang::ASTContex
 /// the commonest operands the evaluator would be asked about for nothing.
 bool isUnfoldableCallOperand(const clang::Expr *e, const clang::ASTContext &context);
 
+/// The conversion `e` is, below its parentheses, when it is an implicit conversion of an
+/// integer literal to another builtin integer type than bool (an operand brought to the
+/// other's type): the evaluator gives it the literal's value converted to that type.
+const clang::ImplicitCastExpr *convertedIntegerLiteral(const clang::Expr *e);
+
 /// The value of an integer constant expression; none for a dependent or erroneous
 /// expression (clang's evaluator must not see those) and for one that is not constant.
 std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTContext &context);

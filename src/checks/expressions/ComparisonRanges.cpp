@@ -59,19 +59,24 @@ bool evaluatesToConstant(LintASTAnalyzer &analyzer, const clang::Expr *written, 
 /// a comparison each ask for the value of the same literal, one after the other.
 thread_local RecentAnswers<std::optional<PrecisionValue>, PrecisionFlags, 4> recentLiteralValues;
 
-/// The precision value of the integer constant `e` of value `value`: a literal's is that of
-/// its value in its type, as the evaluator would find it, without asking it.
+/// The precision value of the integer constant `e` of value `value`: a literal's, and that of
+/// an implicit conversion of a literal to another integer type, is that of its value in its
+/// type, as the evaluator would find it, without asking it.
 std::optional<PrecisionValue> constantOperandValue(const clang::Expr *e, const llvm::APSInt &value,
                                                    clang::ASTContext &context) {
-  const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e->IgnoreParens());
-  if (!literal)
+  const clang::Expr *spelled = e->IgnoreParens();
+  const bool literal = llvm::isa<clang::IntegerLiteral>(spelled);
+  if (!literal && !convertedIntegerLiteral(spelled))
     return evaluatePrecisionValue(e, context);
   const PrecisionFlags flags = PrecisionFlags::current();
   const unsigned generation = unitGeneration(context);
-  if (const std::optional<PrecisionValue> *known = recentLiteralValues.find(literal, generation, flags))
+  if (const std::optional<PrecisionValue> *known = recentLiteralValues.find(spelled, generation, flags))
     return *known;
-  std::optional<PrecisionValue> result = constantPrecisionValue(value, literal->getType(), context, flags);
-  recentLiteralValues.keep(literal, generation, result, flags);
+  std::optional<PrecisionValue> result = constantPrecisionValue(value, spelled->getType(), context, flags);
+  // Where the type has no precision value the evaluator goes on to the conversion's operand.
+  if (!result && !literal)
+    result = evaluatePrecisionValue(e, context, flags);
+  recentLiteralValues.keep(spelled, generation, result, flags);
   return result;
 }
 

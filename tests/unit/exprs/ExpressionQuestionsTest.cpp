@@ -3,6 +3,8 @@
 #include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
 #include "ExpressionSnippet.h"
+#include "exprs/PrecisionEvaluation.h"
+#include "exprs/PrecisionValue.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,44 @@ TEST(IntegerConstant, ConvertedLiteralsAgreeWithTheEvaluator) {
         EXPECT_EQ(got->isUnsigned(), want->isUnsigned()) << expression << " " << arguments[0];
         EXPECT_EQ(got->getBitWidth(), want->getBitWidth()) << expression << " " << arguments[0];
       }
+    }
+}
+
+TEST(ConvertedIntegerLiteral, FormsAndPrecisionValues) {
+  // An implicit conversion of a literal to another builtin integer type is recognised below
+  // its parentheses; its precision value read from its converted value in its type is the
+  // one the bit evaluator finds for it.
+  struct Case {
+    const char *expression;
+    bool converted;
+  };
+  const Case cases[] = {
+      {"u == 5", true},        {"u == (5)", true},     {"ll == 4000000000u", true}, {"uc = 300", true},
+      {"sc = 128", true},      {"s = 0x8000u", true},  {"u == 5ll", false},         {"u == -1", false},
+      {"x == 5", false},       {"u == 'a'", false},    {"u == (unsigned)5", false}, {"u == RED", false},
+      {"u == 1ull << 40", false},
+  };
+  const std::vector<std::string> languages[] = {{"-xc", "-std=c11", "-w", "-m32"},
+                                                {"-xc++", "-std=c++17", "-w", "-m32"}};
+  for (const std::vector<std::string> &arguments : languages)
+    for (const Case &c : cases) {
+      ExpressionSnippet s(kDeclarations, c.expression, arguments);
+      ASSERT_TRUE(s.expression) << c.expression;
+      const auto *op = llvm::dyn_cast<clang::BinaryOperator>(s.expression);
+      ASSERT_TRUE(op) << c.expression;
+      const clang::Expr *right = op->getRHS();
+      EXPECT_EQ(tarvex::convertedIntegerLiteral(right) != nullptr, c.converted) << c.expression << " " << arguments[0];
+      if (!c.converted)
+        continue;
+      std::optional<llvm::APSInt> value = tarvex::integerConstant(right, s.context());
+      ASSERT_TRUE(value) << c.expression;
+      const tarvex::PrecisionFlags flags;
+      std::optional<tarvex::PrecisionValue> read =
+          tarvex::constantPrecisionValue(*value, right->IgnoreParens()->getType(), s.context(), flags);
+      std::optional<tarvex::PrecisionValue> evaluated = tarvex::evaluatePrecisionValue(right, s.context(), flags);
+      ASSERT_TRUE(read && evaluated) << c.expression << " " << arguments[0];
+      EXPECT_EQ(tarvex::precisionValueToString(*read), tarvex::precisionValueToString(*evaluated))
+          << c.expression << " " << arguments[0];
     }
 }
 
