@@ -1309,6 +1309,9 @@ private:
   /// body walked for a call after that makes its cells above them: the end of a called
   /// body never frees one for a later cell to take, and the set needs no clearing.
   llvm::DenseSet<int> keptStatics_;
+  /// The cells as the last visit of escaped cells that settled them left them (see
+  /// `forgetEscaped`).
+  SharedChunks<Cell>::Mark escapedSettledAt_;
   /// Flag nz: an integer known to be zero (or not) converts to a null (or non-null) pointer.
   bool integerNullness_ = false;
   /// Flag nr: pointers returned by functions the walk does not enter may be null.

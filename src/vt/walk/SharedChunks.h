@@ -15,8 +15,10 @@
 namespace tarvex::vt::walk {
 
 /// The number of the last write to an element of a sequence on this thread (see
-/// `SharedChunks::sameWrite`). Constant-initialized, so that a write reads the thread's own
-/// storage directly; 64 bits never wrap.
+/// `SharedChunks::sameWrite`), or of the last other change of a sequence's chunks (a slot
+/// reset, a chunk added or dropped, a table made; see `SharedChunks::mark`).
+/// Constant-initialized, so that a write reads the thread's own storage directly; 64 bits
+/// never wrap.
 inline constinit thread_local uint64_t sharedChunkWrites = 0;
 
 /// Copying and moving cost a count: copies share the table of their chunks too, and the
@@ -122,6 +124,7 @@ public:
         Table &t = ownTable();
         while (t.count > keep)
           unref(t.slots()[--t.count]);
+        ++sharedChunkWrites;
       }
       size_ = n;
       return;
@@ -140,10 +143,24 @@ public:
         Chunk &c = own(k);
         c.items[j] = T();
         c.writes[j] = 0;
+        ++sharedChunkWrites;
       }
       ++size_;
     }
   }
+
+  /// What a caller keeps of a sequence it scanned, to learn later that the scan would find
+  /// the same: while the mark of this sequence (or of a copy) equals one taken before, on
+  /// the same thread, no sequence was changed in between, and this one holds the same
+  /// table, so the same chunks with the same elements, and their notes lost nothing.
+  struct Mark {
+    const void *table = nullptr;
+    size_t size = 0;
+    /// A default mark is taken before every change.
+    uint64_t changes = ~uint64_t(0);
+    bool operator==(const Mark &) const = default;
+  };
+  Mark mark() const { return {table_, size_, sharedChunkWrites}; }
 
   /// How many chunks hold the elements; element i lies in chunk i >> Shift.
   size_t chunkCount() const { return table_ ? table_->count : 0; }
@@ -305,6 +322,7 @@ private:
     t->count = 0;
     t->capacity = room;
     t->sizeClass = s;
+    ++sharedChunkWrites;
     return t;
   }
   static void freeTable(Table *t) {
@@ -341,6 +359,7 @@ private:
       table_ = larger;
     }
     table_->slots()[table_->count++] = c;
+    ++sharedChunkWrites;
   }
 
   /// Chunk k, this sequence's own: only a shared table or chunk takes the call that copies.

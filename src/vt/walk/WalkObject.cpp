@@ -683,7 +683,12 @@ void FunctionWalk::forgetEscaped(bool keepHeap) {
   // A cell forgotten is left alone by a later forget, and a kept static stays kept: the
   // chunks visited need no visit again while no cell of theirs is written. Without products
   // forgetting a cell does nothing else (with them it drops the cell's products). A heap
-  // cell kept (or a member cell of a heap object) leaves its chunk unsettled.
+  // cell kept (or a member cell of a heap object) leaves its chunk unsettled. A settling
+  // visit leaves every escaped cell forgotten or a kept static, and kept statics are never
+  // let go: while nothing changed since, a visit of the same cells would find nothing to do.
+  const bool settles = products_.empty() && !keepHeap;
+  if (settles && escapedSettledAt_ == state_.cells.mark())
+    return;
   forEachEscapedCell(
       state_,
       [&](size_t i) {
@@ -693,7 +698,9 @@ void FunctionWalk::forgetEscaped(bool keepHeap) {
           return;
         forget(static_cast<int>(i));
       },
-      products_.empty() && !keepHeap);
+      settles);
+  if (settles)
+    escapedSettledAt_ = state_.cells.mark();
 }
 
 void FunctionWalk::revive() {

@@ -211,6 +211,60 @@ TEST(SharedChunks, AChunkNoteLastsUntilItsChunkIsWritten) {
   EXPECT_FALSE(a.freshChunk(1));
 }
 
+TEST(SharedChunks, AMarkHoldsOnlyWhileNoSequenceChanges) {
+  // Each step runs after the mark is taken, on a sequence within the smallest table (16
+  // chunks) and on one past it, alone and with a copy sharing its table; the mark must
+  // still hold after the steps that change nothing, and fail after every other. Steps that
+  // end at the size they began with cover changes a size alone would not show.
+  using Step = std::function<void(Ints &)>;
+  const struct {
+    const char *name;
+    Step step;
+    bool holds;
+  } steps[] = {
+      {"read", [](Ints &s) { (void)s[3], (void)s.chunkItems(0), (void)s.chunkNote(1); }, true},
+      {"note", [](Ints &s) { s.setChunkNote(0, 2); }, true},
+      {"copy", [](Ints &s) { Ints copy = s; (void)copy; }, true},
+      {"assign to itself", [](Ints &s) { s = *&s; }, true},
+      {"write", [](Ints &s) { s.write(3) = 30; }, false},
+      {"write to another", [](Ints &) { Ints other = {1}; other.write(0) = 2; }, false},
+      {"write to a copy", [](Ints &s) { Ints copy = s; copy.write(0) = 7; }, false},
+      {"appendWritten", [](Ints &s) { s.appendWritten() = 8; }, false},
+      {"push_back", [](Ints &s) { s.push_back(9); }, false},
+      {"shrink within a chunk and grow back over the written slot",
+       [](Ints &s) { s.resize(s.size() - 1), s.resize(s.size() + 1); }, false},
+      {"shrink by chunks and grow back", [](Ints &s) { size_t n = s.size(); s.resize(1), s.resize(n); }, false},
+      {"grow by chunks and shrink back", [](Ints &s) { size_t n = s.size(); s.resize(n + 70), s.resize(n); }, false},
+      {"assign another of the same size",
+       [](Ints &s) { Ints other; for (size_t i = 0; i < s.size(); ++i) other.push_back(int(i)); s = other; }, false},
+      {"swap with another of the same size",
+       [](Ints &s) { Ints other; for (size_t i = 0; i < s.size(); ++i) other.push_back(int(i)); s.swap(other); }, false},
+  };
+  for (size_t size : {size_t(10), size_t(66)})
+    for (bool shared : {false, true})
+      for (const auto &step : steps) {
+        Ints s;
+        for (size_t i = 0; i < size; ++i)
+          s.push_back(int(i));
+        Ints copy;
+        if (shared)
+          copy = s;
+        const Ints::Mark before = s.mark();
+        step.step(s);
+        EXPECT_EQ(s.mark() == before, step.holds) << step.name << " " << size << " " << shared;
+        if (shared && step.holds)
+          EXPECT_TRUE(copy.mark() == before) << step.name << " " << size;
+      }
+  // The slot a grow takes back over loses its element and its chunk's note.
+  Ints s = {1, 2, 3, 4, 5, 6};
+  s.resize(5);
+  s.setChunkNote(1, 2);
+  s.resize(6);
+  EXPECT_EQ(s[5], 0);
+  EXPECT_EQ(s.chunkNote(1), 0);
+  EXPECT_FALSE(Ints::Mark() == Ints().mark()) << "a default mark holds for no sequence";
+}
+
 TEST(SharedChunks, NewChunksShareOneEmptyChunkUntilWritten) {
   Ints a = {1, 2};
   a.resize(13); // chunks 1 to 3 are new
