@@ -1,9 +1,17 @@
 #include "diag/render/KeptLine.h"
 
+#include <algorithm>
+
 namespace tarvex {
 
 namespace {
 bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+/// Whether `offset` is the last byte of the line [lineStart, lineEnd) and follows a carriage
+/// return or another line end: the source manager's column of such a place depends on what
+/// it was asked before, so it is asked afresh.
+bool endsLineAfterLineEnd(const char *buffer, unsigned offset, unsigned lineStart, unsigned lineEnd) {
+  return offset + 1 == lineEnd && offset > lineStart && isLineEnd(buffer[offset - 1]);
+}
 } // namespace
 
 void KeptLine::takeFile(const clang::SourceManager &sm, clang::FileID file) {
@@ -24,13 +32,27 @@ clang::PresumedLoc KeptLine::presumedAt(const clang::SourceManager &sm, clang::S
       raw >= fileStart_ + lineStart_ && raw < fileStart_ + lineEnd_) {
     const unsigned offset = raw - fileStart_;
     lastAtLineEnd_ = isLineEnd(buffer_[offset]);
-    // The source manager's column of a line end that follows a carriage return or another
-    // line end depends on what it was asked before: such a place is asked afresh.
-    bool afterLineEnd = offset + 1 == lineEnd_ && offset > lineStart_ &&
-                        (buffer_[offset - 1] == '\r' || buffer_[offset - 1] == '\n');
-    if (!afterLineEnd)
+    if (!endsLineAfterLineEnd(buffer_, offset, lineStart_, lineEnd_))
       return clang::PresumedLoc(presumed_.getFilename(), file_, presumed_.getLine(), offset - lineStart_ + 1,
                                 presumed_.getIncludeLoc());
+  } else if (presumedKept_ && sourceManager_ == &sm && fileLoc.isFileID() &&
+             honourLineDirectives == honourLineDirectives_ && raw >= fileStart_ && raw - fileStart_ < bufferSize_) {
+    // Another line of the kept file: its name and include place are the file's, its line
+    // is found in the file's line table, unless a line directive has come since.
+    const unsigned offset = raw - fileStart_;
+    const unsigned line = keptFileLine(offset);
+    if (line != 0 && !(honourLineDirectives && sm.getSLocEntry(file_).getFile().hasLineDirectives())) {
+      const unsigned lineStart = content_->SourceLineCache[int(line) - 1];
+      const unsigned lineEnd = content_->SourceLineCache[int(line)];
+      if (lineEnd <= bufferSize_ && !endsLineAfterLineEnd(buffer_, offset, lineStart, lineEnd)) {
+        lineStart_ = lineStart;
+        lineEnd_ = lineEnd;
+        lastAtLineEnd_ = isLineEnd(buffer_[offset]);
+        presumed_ = clang::PresumedLoc(presumed_.getFilename(), file_, line, offset - lineStart + 1,
+                                       presumed_.getIncludeLoc());
+        return presumed_;
+      }
+    }
   }
   auto [file, offset] = sm.getDecomposedLoc(fileLoc);
   clang::PresumedLoc presumed = sm.getPresumedLoc(fileLoc, honourLineDirectives);
@@ -62,6 +84,8 @@ clang::PresumedLoc KeptLine::presumedAt(const clang::SourceManager &sm, clang::S
   fileStart_ = raw - offset;
   honourLineDirectives_ = honourLineDirectives;
   buffer_ = text->data();
+  bufferSize_ = unsigned(text->size());
+  content_ = &content;
   presumed_ = presumed;
   return presumed;
 }
@@ -73,6 +97,27 @@ std::pair<clang::FileID, unsigned> KeptLine::decomposed(const clang::SourceManag
       raw < fileStart_ + lineEnd_)
     return {file_, raw - fileStart_};
   return sm.getDecomposedLoc(fileLoc);
+}
+
+unsigned KeptLine::keptFileLine(unsigned offset) const {
+  if (!presumedKept_ || offset >= bufferSize_)
+    return 0;
+  // The line table holds the offset of each line's start; the line of `offset` is the
+  // last one that starts at or before it.
+  const unsigned *begin = content_->SourceLineCache.begin(), *end = content_->SourceLineCache.end();
+  const unsigned line = unsigned(std::upper_bound(begin, end, offset) - begin);
+  return line < content_->SourceLineCache.size() ? line : 0;
+}
+
+unsigned KeptLine::lineNumber(const clang::SourceManager &sm, clang::FileID file, unsigned offset,
+                              bool *invalid) const {
+  if (sourceManager_ == &sm && file == file_)
+    if (unsigned line = keptFileLine(offset)) {
+      if (invalid)
+        *invalid = false;
+      return line;
+    }
+  return sm.getLineNumber(file, offset, invalid);
 }
 
 const KeptLine::Text *KeptLine::textAt(const clang::SourceManager &sm, clang::FileID file, size_t lineStart,

@@ -28,6 +28,9 @@ public:
   bool lastAskedAtLineEnd() const { return lastAtLineEnd_; }
   /// What `sm.getDecomposedLoc(fileLoc)` answers, for a file location.
   std::pair<clang::FileID, unsigned> decomposed(const clang::SourceManager &sm, clang::SourceLocation fileLoc) const;
+  /// What `sm.getLineNumber(file, offset, invalid)` answers.
+  unsigned lineNumber(const clang::SourceManager &sm, clang::FileID file, unsigned offset,
+                      bool *invalid = nullptr) const;
 
   /// The source text an excerpt showed for the line of `file` that starts at `lineStart`,
   /// read for the locations from `from` to the line's end under tab stop `tabStop`, when it
@@ -78,13 +81,20 @@ private:
   clang::FileID file_;
   unsigned fileStart_ = 0; // the offset of the file's first byte among all locations
 
+  /// The line of the kept file's line table that holds `offset` (its first line is 1); 0
+  /// when the file is not kept or the offset lies past its last line start.
+  unsigned keptFileLine(unsigned offset) const;
+
   // The presumed part: the file's bytes [lineStart_, lineEnd_) as the line table has them,
   // of a file without line directives (or read with them ignored), and its presumed location.
+  // The file's line table and text stay with it: another line of the file is found in them.
   bool presumedKept_ = false;
   bool lastAtLineEnd_ = true;
   bool honourLineDirectives_ = false;
   unsigned lineStart_ = 0, lineEnd_ = 0;
   const char *buffer_ = nullptr;
+  unsigned bufferSize_ = 0;
+  const clang::SrcMgr::ContentCache *content_ = nullptr;
   clang::PresumedLoc presumed_;
 
   // The text part: the line that starts at textStart_ (the column of its location counted

@@ -198,8 +198,8 @@ void underlineRange(const clang::CharSourceRange &range, const LinePosition &her
     return;
   // Ends on the excerpt's line are placed on it without asking the source manager.
   const bool beginHere = here.holds(bFile, bOffset), endHere = here.holds(eFile, eOffset);
-  unsigned beginLine = beginHere ? here.line : sm.getLineNumber(bFile, bOffset);
-  unsigned endLine = endHere ? here.line : sm.getLineNumber(eFile, eOffset);
+  unsigned beginLine = beginHere ? here.line : kept.lineNumber(sm, bFile, bOffset);
+  unsigned endLine = endHere ? here.line : kept.lineNumber(sm, eFile, eOffset);
   if (beginLine > here.line || endLine < here.line)
     return;
   size_t start = 0;
@@ -438,7 +438,7 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     llvm::StringRef buffer = sm.getBufferData(file, &invalid);
     if (invalid)
       return;
-    unsigned lineNo = sm.getLineNumber(file, offset, &invalid);
+    unsigned lineNo = last.lineNumber(sm, file, offset, &invalid);
     if (invalid)
       return;
     if (!originalSourceLine(buffer, lineStart, offset, kMaxExcerptLine, last.textRoom()))

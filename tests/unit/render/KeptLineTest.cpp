@@ -54,6 +54,45 @@ TEST(KeptLine, AnswersAsTheSourceManagerEverywhere) {
   }
 }
 
+// A line directive met after a line of the file was kept: the lines asked afterwards count
+// as the directive has them when directives are honoured, and as the file's own otherwise.
+TEST(KeptLine, LineDirectiveMetAfterALineWasKept) {
+  const std::string text = "a = 1;\nb = 2;\n#line 90\nc = 3;\nd = 4;\nlast";
+  for (bool honour : {true, false}) {
+    SourceFixture source(text);
+    clang::SourceManager &sm = source.sm();
+    KeptLine kept;
+    expectSamePresumed(kept.presumedAt(sm, source.at(2), honour), sm.getPresumedLoc(source.at(2), honour), 2);
+    expectSamePresumed(kept.presumedAt(sm, source.at(9), honour), sm.getPresumedLoc(source.at(9), honour), 9);
+    unsigned name = sm.getLineTableFilenameID("r.c");
+    sm.AddLineNote(source.at(23), 90, int(name), false, false, clang::SrcMgr::C_User);
+    for (unsigned offset : {25u, 31u, 2u, 9u, 33u, 24u})
+      expectSamePresumed(kept.presumedAt(sm, source.at(offset), honour), sm.getPresumedLoc(source.at(offset), honour),
+                         offset);
+  }
+}
+
+// The line of any place of the kept file, and of another file, as the source manager
+// counts it: lines of every kind of end, an empty last line and places past the text.
+TEST(KeptLine, LineNumbersAsTheSourceManagerCountsThem) {
+  std::string text;
+  for (unsigned i = 0; i < 40; ++i)
+    text += std::string(i % 7, 'x') + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  SourceFixture source(text);
+  clang::SourceManager &sm = source.sm();
+  clang::FileID file = sm.getMainFileID();
+  clang::FileID other = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy("one\ntwo\n", "q.c"));
+  KeptLine kept;
+  EXPECT_EQ(kept.lineNumber(sm, other, 5), sm.getLineNumber(other, 5));
+  kept.presumedAt(sm, source.at(17), false);
+  for (unsigned offset = 0; offset <= text.size(); ++offset)
+    EXPECT_EQ(kept.lineNumber(sm, file, offset), sm.getLineNumber(file, offset)) << offset;
+  for (unsigned offset = unsigned(text.size()) + 1; offset-- > 0;)
+    EXPECT_EQ(kept.lineNumber(sm, file, offset), sm.getLineNumber(file, offset)) << offset;
+  for (unsigned offset = 0; offset < 8; ++offset)
+    EXPECT_EQ(kept.lineNumber(sm, other, offset), sm.getLineNumber(other, offset)) << offset;
+}
+
 // Two files of the same text, asked in turn at the same offsets: each place is answered for
 // its own file.
 TEST(KeptLine, EachFileItsOwnLine) {
