@@ -191,12 +191,16 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   std::string &fileName = fields.fileName;
   fileName.clear();
   bool nameShownAsKept = false;
-  fields.line.assign("0");
+  // The line's digits are written again only for another line than the one before.
+  const uint64_t line = m.hasLocation ? m.presumed.getLine() : 0;
+  if (fields.lineShown != line) {
+    fields.line.clear();
+    appendDecimal(fields.line, line);
+    fields.lineShown = line;
+  }
   fields.column = 0;
   if (m.hasLocation) {
     const clang::SourceManager &sm = m.loc.getManager();
-    fields.line.clear();
-    appendDecimal(fields.line, m.presumed.getLine());
     fields.column = m.presumed.getColumn();
     llvm::StringRef presumedName = m.presumed.getFilename();
     if (presumedName == "<built-in>" &&
@@ -335,7 +339,12 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
     }
     line += fields.shownCategory;
     line += ' ';
-    appendDecimal(line, m.number);
+    if (usualNumberOf_ != m.number) {
+      usualNumber_.clear();
+      appendDecimal(usualNumber_, m.number);
+      usualNumberOf_ = m.number;
+    }
+    line += usualNumber_;
     line += ": ";
     line += fields.shownText;
     line += '\n';

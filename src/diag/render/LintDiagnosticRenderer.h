@@ -54,6 +54,7 @@ private:
   /// place while the message is rendered, that text.
   struct MessageFields {
     std::string line = "0";
+    uint64_t lineShown = 0; // the line number `line` spells ("0" is also the text without a location)
     unsigned column = 0; // presumed column; 0 without a location
     std::string fileName, category, text;
     llvm::StringRef shownFileName, shownCategory, shownText;
@@ -130,6 +131,9 @@ private:
   // The fields and the line of the usual message template, kept for the room they hold.
   MessageFields usualFields_;
   std::string usualLine_;
+  // The digits of the message number the usual template wrote last.
+  std::string usualNumber_ = "0";
+  unsigned usualNumberOf_ = 0;
   // The lines the last messages stood on: one for the messages, one for their notes, which
   // mostly stand in a macro definition or declaration elsewhere.
   KeptLine messageLine_, noteLine_;

@@ -34,7 +34,7 @@ std::string escapeHtml(llvm::StringRef text, bool escapeBlanks) {
 
 llvm::StringRef messageCategoryWord(unsigned messageType, bool supplementalAsInfo, int capitalize) {
   // Each word as written under the three settings of the capitals flag.
-  static const char *const words[][3] = {
+  static constexpr llvm::StringLiteral words[][3] = {
       {"???", "???", "???"},
       {"note", "Note", "NOTE"},
       {"supplemental", "Supplemental", "SUPPLEMENTAL"},

@@ -190,6 +190,42 @@ TEST_F(RendererTest, UsualTemplateWrittenDirectlyMatchesTheTemplateLanguage) {
   }
 }
 
+// Messages on one line, on others of the file and without a location, with their numbers
+// repeated and changed: each message line shows its own line and number, as the template
+// language writes them.
+TEST_F(RendererTest, UsualTemplateShowsEachMessagesLineAndNumber) {
+  std::string text;
+  for (unsigned i = 1; i <= 12; ++i)
+    text += "int v" + std::to_string(i) + ";\n";
+  SourceFixture lines(text);
+  auto at = [&](unsigned line, unsigned column) {
+    return lines.full(unsigned(text.find("int v" + std::to_string(line) + ";")) + column);
+  };
+  auto lineStart = [&](unsigned line) { return at(line, 0); };
+  auto render = [&](const std::string &tmpl) {
+    out.clear();
+    format().messageHeight = 1;
+    format().format = tmpl;
+    emit(lineStart(1), 10, 4, "a");
+    emit(at(1, 4), 10, 4, "b");
+    emit(lineStart(3), 10, 4, "c");
+    emit(clang::FullSourceLoc(), 7, 3, "d");
+    emit(lineStart(12), 123456, 4, "e");
+    emit(lineStart(3), 0, 4, "f");
+    emit(lineStart(10), 0, 4, "g");
+    return out;
+  };
+  const std::string direct = render(kDefaultMessageFormat);
+  EXPECT_EQ(direct, "p.c  1  warning 10: a\n"
+                    "p.c  1  warning 10: b\n"
+                    "p.c  3  warning 10: c\n"
+                    "info 7: d\n"
+                    "p.c  12  warning 123456: e\n"
+                    "p.c  3  warning 0: f\n"
+                    "p.c  10  warning 0: g\n");
+  EXPECT_EQ(direct, render(std::string(kDefaultMessageFormat) + "%(%)"));
+}
+
 TEST_F(RendererTest, FormatLettersAndColumns) {
   format().messageHeight = 1;
   format().format = "%f(%l,%c/%C) %t%n %m";
