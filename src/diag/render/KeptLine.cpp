@@ -103,9 +103,20 @@ unsigned KeptLine::keptFileLine(unsigned offset) const {
   if (!presumedKept_ || offset >= bufferSize_)
     return 0;
   // The line table holds the offset of each line's start; the line of `offset` is the
-  // last one that starts at or before it.
+  // last one that starts at or before it, looked for first among the few lines from the
+  // kept one on (messages mostly move on a little through a file), then further.
   const unsigned *begin = content_->SourceLineCache.begin(), *end = content_->SourceLineCache.end();
-  const unsigned line = unsigned(std::upper_bound(begin, end, offset) - begin);
+  const unsigned *keptStart = begin + (presumed_.getLine() - 1); // holds lineStart_
+  const unsigned *found;
+  if (offset < lineStart_) {
+    found = std::upper_bound(begin, keptStart, offset);
+  } else {
+    const unsigned *near = std::min<const unsigned *>(end, keptStart + 8);
+    found = std::upper_bound(keptStart + 1, near, offset);
+    if (found == near)
+      found = std::upper_bound(near, end, offset);
+  }
+  const unsigned line = unsigned(found - begin);
   return line < content_->SourceLineCache.size() ? line : 0;
 }
 
