@@ -106,7 +106,7 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
     for (const clang::FixItHint &hint : fixIts)
       if (hint.RemoveRange.isValid())
         m.ranges.push_back(hint.RemoveRange);
-    m.fileLoc = loc.getFileLoc();
+    m.fileLoc = fileLocOf(loc);
     m.presumed = keptLine(m).presumedAt(loc.getManager(), m.fileLoc, flags_.honourLineDirectives);
     TRVX_CHECK(m.presumed.isValid());
     emitBuildingModuleLocations(m);
@@ -144,6 +144,15 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
     lastLevel_ = level;
   }
   endDiagnostic();
+}
+
+clang::FullSourceLoc LintDiagnosticRenderer::fileLocOf(const clang::FullSourceLoc &loc) {
+  if (loc.isFileID())
+    return loc.getFileLoc();
+  FileLocOf &kept = fileLocOf_;
+  if (kept.sourceManager != &loc.getManager() || kept.loc != loc)
+    kept = {&loc.getManager(), loc, loc.getFileLoc()};
+  return kept.fileLoc;
 }
 
 void LintDiagnosticRenderer::emitMessageBody(const Message &m) {

@@ -116,6 +116,15 @@ private:
     std::vector<llvm::SmallVector<clang::CharSourceRange, 4>> ranges;
   };
   MacroChain macroChain_;
+  // The file location of the last message at a macro location: the messages of one
+  // expansion share it.
+  struct FileLocOf {
+    const clang::SourceManager *sourceManager = nullptr;
+    clang::SourceLocation loc;
+    clang::FullSourceLoc fileLoc;
+  };
+  FileLocOf fileLocOf_;
+  clang::FullSourceLoc fileLocOf(const clang::FullSourceLoc &loc);
   // The parameters of the last "expanded from" note, kept for the room they hold.
   NoteParameters macroNote_;
   // The file name last shown, with what it was made from: the source manager, the file,
