@@ -8,6 +8,7 @@
 #include "ast/NodeKeyInfo.h"
 #include "ast/StatementServices.h"
 #include "ast/WalkExtensions.h"
+#include "core/FileSpans.h"
 #include "core/FileNames.h"
 #include "core/InternalError.h"
 
@@ -49,6 +50,7 @@ std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID fil
 struct RegistryFileNames {
   explicit RegistryFileNames(const clang::SourceManager &sm) : sm(sm) {}
   const clang::SourceManager &sm;
+  FileSpans spans; // the files of the unit's last declarations
   llvm::DenseMap<clang::FileID, std::string> byFile;
   /// The name of the file `loc` is spelled in, and the line there (0 for no place): the
   /// spelling is found once for both.
@@ -56,7 +58,7 @@ struct RegistryFileNames {
     static const std::string unknown = "<unknown>";
     if (loc.isInvalid())
       return {&unknown, 0};
-    const auto [file, offset] = sm.getDecomposedSpellingLoc(loc);
+    const auto [file, offset] = loc.isFileID() ? spans.decompose(sm, loc) : sm.getDecomposedSpellingLoc(loc);
     auto [it, inserted] = byFile.try_emplace(file);
     if (inserted)
       it->second = registryFileNameOf(sm, file);
@@ -68,7 +70,7 @@ struct RegistryFileNames {
   bool inMainFile(clang::SourceLocation loc) {
     if (loc.isInvalid() || !loc.isFileID())
       return sm.isInMainFile(sm.getExpansionLoc(loc));
-    const clang::FileID file = sm.getFileID(loc);
+    const clang::FileID file = spans.fileOf(sm, loc);
     bool invalid = false;
     const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(file, &invalid);
     if (invalid || !entry.isFile() || entry.getFile().hasLineDirectives())

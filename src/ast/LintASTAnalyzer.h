@@ -2,6 +2,7 @@
 // the openers through which they report. Checks are plain functions that receive it.
 #pragma once
 #include "ast/NodeKeyInfo.h"
+#include "core/FileSpans.h"
 #include "diag/InternalCondition.h"
 #include "diag/LintDiagBuilder.h"
 
@@ -222,6 +223,8 @@ public:
   /// text of the file they were read from.
   clang::SourceLocation lastSpecifierScan;
   clang::FileID specifierScanFile;
+  /// The files of the unit met last by checks that ask for a location's file and offset.
+  FileSpans fileSpans;
   llvm::StringRef specifierScanText;
   /// The start of the last declaration group whose first comma was reported.
   clang::SourceLocation lastDeclaratorGroup;

@@ -169,9 +169,9 @@ namespace {
 /// location: its own offset when it lies in `file`; one past the point of inclusion when it
 /// lies in a file `file` includes, directly or not; otherwise none or all of `file` comes
 /// before it.
-unsigned firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file,
+unsigned firstOffsetNotBefore(const clang::SourceManager &sm, FileSpans &spans, clang::FileID file,
                               clang::SourceLocation start) {
-  std::pair<clang::FileID, unsigned> at = sm.getDecomposedLoc(start);
+  std::pair<clang::FileID, unsigned> at = spans.decompose(sm, start);
   bool included = false;
   while (at.first != file) {
     clang::SourceLocation includer = sm.getIncludeLoc(at.first);
@@ -179,7 +179,7 @@ unsigned firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file
       bool fileFirst = sm.isBeforeInTranslationUnit(sm.getLocForStartOfFile(file), start);
       return fileFirst ? ~0u : 0u;
     }
-    at = sm.getDecomposedExpansionLoc(includer);
+    at = includer.isFileID() ? spans.decompose(sm, includer) : sm.getDecomposedExpansionLoc(includer);
     included = true;
   }
   return included ? at.second + 1 : at.second;
@@ -192,23 +192,23 @@ unsigned firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file
 /// location orders as `at` does, without the source manager's walk up the expansions. Each
 /// region remembers its bound in the file it was last compared against, so the walk through
 /// one file compares offsets only.
-bool LintContextManager::isBeforeStart(const UniversalLocation &at,
+bool LintContextManager::isBeforeStart(Unit &unit, const UniversalLocation &at,
                                        const UniversalLocation &expansion, Region &region) {
   const UniversalLocation &start = region.start;
   if (!start.location().isFileID() || start.isEmpty() || expansion.isEmpty() ||
       &start.sourceManager() != &expansion.sourceManager())
     return (start.location().isFileID() ? expansion : at).isBefore(start);
   const clang::SourceManager &sm = expansion.sourceManager();
-  std::pair<clang::FileID, unsigned> where = sm.getDecomposedLoc(expansion.location());
+  std::pair<clang::FileID, unsigned> where = unit.fileSpans.decompose(sm, expansion.location());
   if (where.first.isInvalid())
     return expansion.isBefore(start);
-  return where.second < firstOffsetNotBefore(sm, where.first, region);
+  return where.second < firstOffsetNotBefore(sm, unit.fileSpans, where.first, region);
 }
 
-unsigned LintContextManager::firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file,
-                                                  Region &region) {
+unsigned LintContextManager::firstOffsetNotBefore(const clang::SourceManager &sm, FileSpans &spans,
+                                                  clang::FileID file, Region &region) {
   if (region.comparedFile != file) {
-    region.firstOffsetNotBefore = tarvex::firstOffsetNotBefore(sm, file, region.start.location());
+    region.firstOffsetNotBefore = tarvex::firstOffsetNotBefore(sm, spans, file, region.start.location());
     region.comparedFile = file;
   }
   return region.firstOffsetNotBefore;
@@ -227,13 +227,14 @@ void LintContextManager::rememberSpan(Unit &unit, long index, const UniversalLoc
   if ((index >= 0 && !boundedInFile(unit.regions[size_t(index)])) ||
       (next < unit.regions.size() && !boundedInFile(unit.regions[next])))
     return;
-  const clang::FileID file = sm.getFileID(expansion.location());
+  const clang::FileID file = unit.fileSpans.fileOf(sm, expansion.location());
   if (file.isInvalid())
     return;
   // The file's locations: offsets 0 to its size, the last one its end.
   const unsigned locations = sm.getFileIDSize(file) + 1;
-  const unsigned from = index >= 0 ? firstOffsetNotBefore(sm, file, unit.regions[size_t(index)]) : 0;
-  const unsigned to = next < unit.regions.size() ? firstOffsetNotBefore(sm, file, unit.regions[next]) : ~0u;
+  const unsigned from = index >= 0 ? firstOffsetNotBefore(sm, unit.fileSpans, file, unit.regions[size_t(index)]) : 0;
+  const unsigned to =
+      next < unit.regions.size() ? firstOffsetNotBefore(sm, unit.fileSpans, file, unit.regions[next]) : ~0u;
   const unsigned base = sm.getLocForStartOfFile(file).getRawEncoding();
   span.low = base + std::min(from, locations);
   span.high = base + std::min(to, locations);
@@ -268,16 +269,16 @@ bool LintContextManager::regionInForceHolds(clang::SourceLocation loc, const cla
 
 bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at,
                                      const UniversalLocation &expansion) const {
-  if (index >= 0 && isBeforeStart(at, expansion, unit.regions[size_t(index)]))
+  if (index >= 0 && isBeforeStart(unit, at, expansion, unit.regions[size_t(index)]))
     return false;
   size_t next = size_t(index + 1);
-  return next >= unit.regions.size() || isBeforeStart(at, expansion, unit.regions[next]);
+  return next >= unit.regions.size() || isBeforeStart(unit, at, expansion, unit.regions[next]);
 }
 
 long LintContextManager::regionIndexFor(Unit &unit, const UniversalLocation &at,
                                         const UniversalLocation &expansion) const {
   auto it = std::partition_point(unit.regions.begin(), unit.regions.end(), [&](Region &r) {
-    return !isBeforeStart(at, expansion, r);
+    return !isBeforeStart(unit, at, expansion, r);
   });
   return long(it - unit.regions.begin()) - 1;
 }

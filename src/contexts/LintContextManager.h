@@ -10,6 +10,7 @@
 // address never sees them.
 #pragma once
 #include "contexts/SpecialSuppressions.h"
+#include "core/FileSpans.h"
 #include "core/InternalError.h"
 #include "core/ThreadState.h"
 #include "frontend/MacroOptions.h"
@@ -197,6 +198,7 @@ private:
     std::vector<Region> regions;          // by start; later insertions after equal starts
     SpecialSuppressionTable specialSuppressions;
     std::vector<bool> libraryFiles; // by file index: classified as library when entered
+    FileSpans fileSpans;            // the files the unit's region questions met last
   };
 
   Unit *findUnit(const clang::SourceManager &sm) const;
@@ -213,11 +215,12 @@ private:
   long regionIndexFor(Unit &unit, const UniversalLocation &at) const {
     return regionIndexFor(unit, at, at);
   }
-  static bool isBeforeStart(const UniversalLocation &at, const UniversalLocation &expansion,
+  static bool isBeforeStart(Unit &unit, const UniversalLocation &at, const UniversalLocation &expansion,
                             Region &region);
   /// The offset in `file` from which its locations no longer come before the start of
   /// `region`, a file location (remembered by the region for the last file asked).
-  static unsigned firstOffsetNotBefore(const clang::SourceManager &sm, clang::FileID file, Region &region);
+  static unsigned firstOffsetNotBefore(const clang::SourceManager &sm, FileSpans &spans, clang::FileID file,
+                                       Region &region);
   OffsetSpan &spanOf(Unit &unit, long index) {
     return index < 0 ? unit.initialSpan : unit.regions[size_t(index)].span;
   }

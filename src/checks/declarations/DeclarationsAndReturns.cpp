@@ -8,6 +8,7 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "core/ConfusableIdentifiers.h"
+#include "core/FileSpans.h"
 #include "core/Lint.h"
 #include "core/ThreadState.h"
 #include "core/TypographicalKeys.h"
@@ -110,7 +111,8 @@ void CheckNoTokenAfterReturn(LintASTAnalyzer &analyzer, const clang::ReturnStmt 
   if (!value || r->getReturnLoc().isInvalid() || value->getBeginLoc().isInvalid())
     return;
   const clang::SourceManager &sm = *analyzer.sourceManager;
-  if (sm.getExpansionLineNumber(r->getReturnLoc()) != sm.getExpansionLineNumber(value->getBeginLoc()))
+  FileSpans &files = analyzer.fileSpans;
+  if (files.expansionLine(sm, r->getReturnLoc()) != files.expansionLine(sm, value->getBeginLoc()))
     analyzer.diag(r->getReturnLoc(), r, diag::no_token_after_return);
 }
 

@@ -124,8 +124,8 @@ public:
   void run() {
     if (!begin_.isFileID() || !name_.isFileID())
       return;
-    auto [file, beginOffset] = sm_.getDecomposedLoc(begin_);
-    auto [nameFile, nameOffset] = sm_.getDecomposedLoc(name_);
+    auto [file, beginOffset] = analyzer_.fileSpans.decompose(sm_, begin_);
+    auto [nameFile, nameOffset] = analyzer_.fileSpans.decompose(sm_, name_);
     if (file != nameFile || nameOffset <= beginOffset || nameOffset - beginOffset > kMaxSpecifierText)
       return;
     // The declarations of a unit stand mostly in one file: its text is found once.

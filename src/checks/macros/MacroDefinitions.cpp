@@ -13,6 +13,7 @@
 #include "checks/declarations/IdentifierCharacters.h"
 #include "checks/program/TranslationLimits.h"
 #include "contexts/QuietUnits.h"
+#include "core/FileSpans.h"
 #include "core/Lint.h"
 #include "core/RunServices.h"
 #include "core/ThreadState.h"
@@ -153,6 +154,7 @@ std::optional<std::vector<uint64_t>> loggedOrderKeys(const clang::Preprocessor &
 std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &pp, const clang::SourceManager &sm) {
   std::vector<MacroDefinitionEntry> entries;
   OptionFiles optionFiles(sm);
+  FileSpans files; // definitions stand mostly in one file: asked of the manager once
   for (const auto &[name, state] : pp.macros(/*IncludeExternalMacros=*/false)) {
     for (const clang::MacroDirective *md = pp.getLocalMacroDirectiveHistory(name); md; md = md->getPrevious()) {
       const auto *def = llvm::dyn_cast<clang::DefMacroDirective>(md);
@@ -160,8 +162,10 @@ std::vector<MacroDefinitionEntry> collectDefinitions(const clang::Preprocessor &
       if (!macro || macro->isBuiltinMacro())
         continue;
       clang::SourceLocation loc = macro->getDefinitionLoc();
-      if (loc.isInvalid() || !loc.isFileID() || !sm.getFileEntryRefForID(sm.getFileID(loc)) ||
-          optionFiles.holds(sm.getFileID(loc)))
+      if (loc.isInvalid() || !loc.isFileID())
+        continue;
+      const clang::FileID file = files.fileOf(sm, loc);
+      if (!sm.getFileEntryRefForID(file) || optionFiles.holds(file))
         continue;
       entries.push_back({loc, name, macro});
     }

@@ -7,6 +7,7 @@
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
+#include "core/FileSpans.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
 
@@ -130,14 +131,16 @@ clang::SourceLocation headerEnd(const clang::Stmt *control) {
 /// Whether `s` begins on a line of the control statement's head: on the line of the
 /// keyword, or after a condition written over several lines, on the line that closes it
 /// (`) continue;`). Such a statement is written beside its control, not under it.
-bool beginsInControlHeader(const clang::SourceManager &sm, const clang::Stmt *control, const clang::Stmt *s) {
+bool beginsInControlHeader(LintASTAnalyzer &analyzer, const clang::Stmt *control, const clang::Stmt *s) {
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  FileSpans &files = analyzer.fileSpans;
   clang::SourceLocation begin = sm.getExpansionLoc(control->getBeginLoc());
   clang::SourceLocation end = sm.getExpansionLoc(headerEnd(control));
   clang::SourceLocation at = sm.getExpansionLoc(s->getBeginLoc());
-  unsigned line = sm.getExpansionLineNumber(at);
-  if (sm.getExpansionLineNumber(begin) == line)
+  unsigned line = files.expansionLine(sm, at);
+  if (files.expansionLine(sm, begin) == line)
     return true;
-  return sm.getFileID(end) == sm.getFileID(at) && line <= sm.getExpansionLineNumber(end);
+  return files.fileOf(sm, end) == files.fileOf(sm, at) && line <= files.expansionLine(sm, end);
 }
 
 void checkBody(LintASTAnalyzer &analyzer, const clang::Stmt *control, const clang::Stmt *body) {
@@ -168,7 +171,7 @@ void CheckStatementIndentation(const IndentationState &state, const clang::Stmt 
   int column = locationColumn(state.analyzer, begin, state.text);
   if (column > state.reference)
     return;
-  if (beginsInControlHeader(*state.analyzer.sourceManager, state.control, s))
+  if (beginsInControlHeader(state.analyzer, state.control, s))
     return;
   state.analyzer.diag(s->getBeginLoc(), s,
                       column == state.reference ? diag::unexpected_lack_of_indentation
