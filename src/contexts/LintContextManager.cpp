@@ -207,11 +207,15 @@ bool LintContextManager::isBeforeStart(Unit &unit, const UniversalLocation &at,
 
 unsigned LintContextManager::firstOffsetNotBefore(const clang::SourceManager &sm, FileSpans &spans,
                                                   clang::FileID file, Region &region) {
-  if (region.comparedFile != file) {
-    region.firstOffsetNotBefore = tarvex::firstOffsetNotBefore(sm, spans, file, region.start.location());
-    region.comparedFile = file;
-  }
-  return region.firstOffsetNotBefore;
+  Region::Bound *bounds = region.bounds;
+  if (bounds[0].file == file)
+    return bounds[0].firstOffsetNotBefore;
+  // The walk goes back and forth between a header and its includer: the bound in the file
+  // compared against before the last is kept too.
+  std::swap(bounds[0], bounds[1]);
+  if (bounds[0].file != file)
+    bounds[0] = {file, tarvex::firstOffsetNotBefore(sm, spans, file, region.start.location())};
+  return bounds[0].firstOffsetNotBefore;
 }
 
 void LintContextManager::rememberSpan(Unit &unit, long index, const UniversalLocation &expansion) {

@@ -184,10 +184,13 @@ private:
   struct Region {
     UniversalLocation start;
     std::unique_ptr<LintContext> context;
-    // For a start in a file: the file last compared against, and the offset in it from
-    // which its locations no longer come before the start (0: none do; ~0u: all do).
-    clang::FileID comparedFile;
-    unsigned firstOffsetNotBefore = 0;
+    // For a start in a file: the two files last compared against, the latest first, each
+    // with the offset in it from which its locations no longer come before the start
+    // (0: none do; ~0u: all do).
+    struct Bound {
+      clang::FileID file;
+      unsigned firstOffsetNotBefore = 0;
+    } bounds[2];
     OffsetSpan span; // where the region was last selected
   };
   struct Unit {
