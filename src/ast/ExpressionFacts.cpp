@@ -1,6 +1,7 @@
 // Facts about expressions that the checks ask of whole subexpressions, kept per node so
 // that the operators of a long chain do not each walk the rest of it again.
 #include "ast/LintASTAnalyzer.h"
+#include "ast/ExpressionServices.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -81,11 +82,7 @@ namespace {
 /// literals make integer constant expressions); in C++ a variable neither const nor
 /// constexpr, nor a reference, which may be bound to a constant.
 bool readIsNoConstant(const clang::VarDecl *var, const clang::ASTContext &context) {
-  if (!context.getLangOpts().CPlusPlus)
-    return true;
-  clang::QualType type = var->getType();
-  return !var->isConstexpr() && !type->isReferenceType() && !type.isConstQualified() &&
-         !type->isDependentType();
+  return !context.getLangOpts().CPlusPlus || isChangeableVariable(var);
 }
 
 /// The operand evaluated first by `e`, whose failure to be a constant makes `e` none; null

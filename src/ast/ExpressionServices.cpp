@@ -525,10 +525,7 @@ bool isNoConstantByForm(const clang::Expr *e, const clang::ASTContext &context) 
   }
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
-  if (!var)
-    return false;
-  const clang::QualType type = var->getType();
-  return !var->isConstexpr() && !type->isReferenceType() && !type.isConstQualified() && !type->isDependentType();
+  return var && isChangeableVariable(var);
 }
 
 /// The latest answers of the evaluator: the checks of one node ask about the same operands

@@ -120,6 +120,14 @@ inline std::optional<llvm::APSInt> integerLiteralValue(const clang::Expr *e) {
   return std::nullopt;
 }
 
+/// Whether the value of `var` may change, so that a read of it is no constant to the
+/// evaluator: neither constexpr nor const, nor a reference (which may be bound to a
+/// constant), nor of a dependent type.
+inline bool isChangeableVariable(const clang::VarDecl *var) {
+  const clang::QualType type = var->getType();
+  return !var->isConstexpr() && !type->isReferenceType() && !type.isConstQualified() && !type->isDependentType();
+}
+
 /// Whether the evaluator can never fold `call`: where no function is constexpr (C, and C++
 /// before 2011), a call of any function but a builtin.
 inline bool isUnfoldableCall(const clang::CallExpr *call, const clang::ASTContext &context) {

@@ -65,11 +65,10 @@ bool readsChangeableScalar(const clang::Expr *expr) {
     expr = read->getSubExpr();
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(expr);
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
-  if (!var || var->isConstexpr())
+  if (!var || !isChangeableVariable(var))
     return false;
   const clang::QualType type = var->getType();
-  return !type.isNull() && !type->isDependentType() && !type->isReferenceType() && !type.isConstQualified() &&
-         (type->isIntegralOrEnumerationType() || type->isRealFloatingType() || type->isPointerType());
+  return type->isIntegralOrEnumerationType() || type->isRealFloatingType() || type->isPointerType();
 }
 
 /// Nesting beyond this answers unknown instead of recursing further.
