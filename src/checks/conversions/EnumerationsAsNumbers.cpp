@@ -185,6 +185,14 @@ void reportEnumConversion(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e
 } // namespace
 
 void CheckImplicitEnumConversion(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *e) {
+  // Only an enumerator and a variable of enumeration type other than a parameter are
+  // looked at: asked first, since nearly every name is neither.
+  const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(e->getDecl());
+  if (!enumerator) {
+    const auto *variable = llvm::dyn_cast<clang::VarDecl>(e->getDecl());
+    if (!variable || llvm::isa<clang::ParmVarDecl>(variable) || !e->getType().getCanonicalType()->isEnumeralType())
+      return;
+  }
   if (currentContext().flag(Flag::ie) >= 1)
     return;
   clang::QualType type = e->getType();
@@ -197,7 +205,7 @@ void CheckImplicitEnumConversion(LintASTAnalyzer &analyzer, const clang::DeclRef
   size_t here = path.size() - 1;
   EnumUseWalk walk(analyzer);
 
-  if (const auto *enumerator = llvm::dyn_cast<clang::EnumConstantDecl>(e->getDecl())) {
+  if (enumerator) {
     if (isCaseLabelExpression(analyzer, e))
       return;
     if (walk.isDesignatorIndex(here) || analyzer.insideTypedef)
@@ -216,10 +224,6 @@ void CheckImplicitEnumConversion(LintASTAnalyzer &analyzer, const clang::DeclRef
     return;
   }
 
-  const auto *variable = llvm::dyn_cast<clang::VarDecl>(e->getDecl());
-  if (!variable || llvm::isa<clang::ParmVarDecl>(variable) ||
-      !type.getCanonicalType()->isEnumeralType())
-    return;
   const clang::Expr *g = walk.findEnumOperandOperator(here);
   if (const auto *unary = llvm::dyn_cast_or_null<clang::UnaryOperator>(g)) {
     if (unary->getOpcode() == clang::UO_AddrOf || unary->getOpcode() == clang::UO_Deref)
