@@ -509,12 +509,20 @@ const clang::Expr *ignoreSigns(const clang::Expr *e, bool casts) {
 /// evaluator need not be asked: a read of a variable neither const nor constexpr nor a
 /// reference (the commonest operand of all), in any language; where the front end checks
 /// the rules of C (before C++11), a member access, a subscript, or a call of a function
-/// other than a builtin; and a sign, complement or negation of any of these.
+/// other than a builtin; and a sign, complement, negation or conversion to another integer
+/// type (implicit or C-style) of any of these.
 bool isNoConstantByForm(const clang::Expr *e, const clang::ASTContext &context) {
   const bool rulesOfC = !context.getLangOpts().CPlusPlus11;
-  e = ignoreSigns(e, false);
-  if (!e)
-    return false;
+  for (;;) {
+    e = ignoreSigns(e, false);
+    if (!e)
+      return false;
+    const auto *conversion = llvm::dyn_cast<clang::CastExpr>(e);
+    if (!conversion || conversion->getCastKind() != clang::CK_IntegralCast ||
+        !llvm::isa<clang::ImplicitCastExpr, clang::CStyleCastExpr>(conversion))
+      break;
+    e = conversion->getSubExpr();
+  }
   if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(e); read && read->getCastKind() == clang::CK_LValueToRValue)
     e = read->getSubExpr()->IgnoreParens();
   if (rulesOfC) {
@@ -526,6 +534,31 @@ bool isNoConstantByForm(const clang::Expr *e, const clang::ASTContext &context) 
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
   const auto *var = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
   return var && isChangeableVariable(var);
+}
+
+/// The value the evaluator gives a plus, minus or complement of an integer literal (`-1`,
+/// `~0u`): the operator applied in the literal's type, which is the operator's. No literal
+/// of a signed type has its sign bit set, so that its negation never overflows.
+std::optional<llvm::APSInt> signedLiteralValue(const clang::Expr *e) {
+  const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e);
+  if (!unary)
+    return std::nullopt;
+  const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(unary->getSubExpr()->IgnoreParens());
+  if (!literal || literal->getType().getCanonicalType() != unary->getType().getCanonicalType())
+    return std::nullopt;
+  std::optional<llvm::APSInt> value = integerLiteralValue(literal);
+  switch (unary->getOpcode()) {
+  case clang::UO_Plus:
+    return value;
+  case clang::UO_Minus:
+    value->negate();
+    return value;
+  case clang::UO_Not:
+    value->flipAllBits();
+    return value;
+  default:
+    return std::nullopt;
+  }
 }
 
 /// The latest answers of the evaluator: the checks of one node ask about the same operands
@@ -562,6 +595,9 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   // as its type.
   const clang::Expr *bare = e->IgnoreParens();
   if (std::optional<llvm::APSInt> literal = integerLiteralValue(bare))
+    return literal;
+  // So is a sign or complement of one.
+  if (std::optional<llvm::APSInt> literal = signedLiteralValue(bare))
     return literal;
   // So is an implicit conversion of one to another builtin integer type (an operand brought
   // to the other's type): its value converted as the evaluator converts it.

@@ -145,6 +145,9 @@ TEST(IntegerConstant, ConvertedLiteralsAgreeWithTheEvaluator) {
       "uc = 300",    "c = 200",         "sc = 128",    "s = 70000",         "uc = 0x1FF",
       "u = 1",       "ll = 0xFFFFFFFF", "ll = 1u",     "u == (5)",          "colour == 1",
       "x == 'a'",    "u == -1",         "u == 5ll",    "s = 0x8000u",       "u == 1ull << 40",
+      // Reads of variables brought to the other operand's type are no constants.
+      "u == x",      "ll = s",          "u == -x",     "ll = (char)x",      "u == (short)-x",
+      "ll == ~uc",   "x == (unsigned char)p.m",
   };
   const std::vector<std::string> languages[] = {{"-xc", "-std=c11", "-w", "-m32"},
                                                 {"-xc++", "-std=c++17", "-w", "-m32"}};
@@ -220,7 +223,11 @@ TEST(IntegerConstant, OperandFormsAgreeWithTheEvaluator) {
       "v",     "(v)",    "((v))",   "k",      "vv",    "v + 1", "1 + v",        "*ip",
       "-v",    "~v",     "!v",      "-(v)",   "-k",    "!ip",   "sizeof(v)",    "s.m",
       "sp->m", "-sp->m", "a[1]",    "ip[0]",  "get()", "!get()", "__builtin_expect(1, 1)",
-      "'a'",   "'\\xff'", "(char)'\\xff'", "'ab'",  "-'a'",  "L'x'",  "(v, 1)"};
+      "'a'",   "'\\xff'", "(char)'\\xff'", "'ab'",  "-'a'",  "L'x'",  "(v, 1)",
+      // Signs and complements of literals, and conversions of what may change.
+      "-1",    "+7",     "~0",      "~0u",    "-1u",   "-(5)",  "-2147483647",  "-0x80000000",
+      "~0ull", "-9223372036854775807LL", "-(-1)", "(char)v", "(unsigned char)-v", "-(short)v",
+      "(long)(char)v", "(char)k", "(short)s.m", "(char)get()"};
   auto withShared = [&](std::vector<const char *> more) {
     more.insert(more.begin(), sharedExpressions.begin(), sharedExpressions.end());
     return more;
