@@ -886,6 +886,11 @@ private:
   /// is walked here (`walked`): naming the object is no escape of it.
   const void *boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
                           bool &walked);
+  /// The callee expression of a call that names its function (`f(...)`, an operator
+  /// function): its nodes are counted as walked (they count toward the budget of called
+  /// bodies) without the walk, which finds nothing in them for a call whose callee is
+  /// known. False, with nothing counted, for any other expression.
+  bool countNamedCallee(const clang::Expr *e);
 
   /// The variables of static storage a call's pointer arguments, its arguments of the form
   /// `*p` and its object (`p->f()`, `(*p).f()`) are known to reach, for the thread analysis.

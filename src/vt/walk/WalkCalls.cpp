@@ -101,7 +101,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
   bool calleeWalked = false;
   const void *object = boundObject(call, callee, calleeWalked);
-  if (!calleeWalked) {
+  if (!calleeWalked && !(callee && countNamedCallee(call->getCallee()))) {
     ExprValue function = walkExpr(call->getCallee());
     if (!callee && call->getCallee()->getType()->isPointerType()) {
       checkDereference(call->getCallee(), function, call);
@@ -261,6 +261,23 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
     state_.dead = true;
   return result;
+}
+
+bool FunctionWalk::countNamedCallee(const clang::Expr *e) {
+  const auto *decay = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
+  if (!decay || decay->getCastKind() != clang::CK_FunctionToPointerDecay)
+    return false;
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(decay->getSubExpr());
+  if (!ref || !llvm::isa<clang::FunctionDecl>(ref->getDecl()))
+    return false;
+  // The walk of the two nodes would stop nowhere and change nothing: a function has no cell
+  // and no member cells, and its pointer value (its number, see `memberLocator`) is not
+  // read. Where it could stop (the step debugger, a dead path, the nesting limit) they are
+  // walked.
+  if (debuggerStops_ || state_.dead || abandoned_ || depth_ + 2 > kMaxDepth)
+    return false;
+  nodes_ += 2;
+  return true;
 }
 
 const void *FunctionWalk::boundObject(const clang::CallExpr *call, const clang::FunctionDecl *callee,
