@@ -31,6 +31,7 @@ CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
   if (callee->hasAttrs())
     if (unsigned builtin = callee->getBuiltinID())
       f.standardLibrary = callee->getASTContext().BuiltinInfo.isPredefinedLibFunction(builtin);
+  f.noReturn = callee->isNoReturn();
   const clang::FunctionDecl *definition = nullptr;
   f.hasBody = callee->hasBody(definition);
   if (!f.hasBody || !definition)

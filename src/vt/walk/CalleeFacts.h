@@ -46,6 +46,8 @@ struct CalleeFacts {
   /// The levels of calls the walk may follow beyond its limit for this callee: constexpr,
   /// consteval or a literal operator, and a constructor, each one more.
   uint8_t extraDepth = 0;
+  /// `callee->isNoReturn()`: a call of it does not return.
+  bool noReturn = false;
   /// Returns bool; a const member function; a comparison operator.
   bool predicate = false;
   bool constMethod = false;

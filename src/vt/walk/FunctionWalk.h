@@ -800,8 +800,11 @@ private:
   /// paths that return meet.
   struct CallFrame {
     const clang::FunctionDecl *callee = nullptr;
-    clang::SourceLocation location;
-    std::vector<ExprValue> arguments;
+    /// The call, whose place `location` gives.
+    const clang::Expr *call = nullptr;
+    clang::SourceLocation location() const { return call->getExprLoc(); }
+    /// The values of the arguments, which the call holds while its body is walked.
+    llvm::ArrayRef<ExprValue> arguments;
     /// For an argument that points to a tracked variable, that variable's value.
     std::vector<std::optional<ExprValue>> pointees;
     State returns = deadState();

@@ -16,7 +16,7 @@ std::vector<SpecificWalkFrame> FunctionWalk::frames() const {
   for (const std::unique_ptr<CallFrame> &f : frames_) {
     SpecificWalkFrame frame;
     frame.function = f->callee;
-    frame.callLocation = UniversalLocation(f->location, ast_);
+    frame.callLocation = UniversalLocation(f->location(), ast_);
     frame.description = callText(*f);
     out.push_back(std::move(frame));
   }
@@ -258,7 +258,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (!walk && semantics && semantics->functionKind == FunctionKind_strcpy)
     copyStringEnd(values, call, result);
   releaseThroughMemberCall(call);
-  if (callee && (callee->isNoReturn() || (semantics && semantics->r_no)))
+  if (callee && (facts->noReturn || (semantics && semantics->r_no)))
     state_.dead = true;
   return result;
 }
@@ -517,15 +517,13 @@ ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *
   frame->ownThis = ownThis;
   frame->thisObject = object;
   frame->entryBranchDepth = branchDepth;
-  frame->location = call->getExprLoc();
+  frame->call = call;
   frame->splitsReturns = call == conditionCall_ && definition->getReturnType()->isBooleanType();
   conditionCall_ = nullptr;
-  frame->arguments.reserve(values.size() - skip);
+  frame->arguments = llvm::ArrayRef<ExprValue>(values).drop_front(skip);
   frame->pointees.reserve(values.size() - skip);
-  for (unsigned i = skip; i < values.size(); ++i) {
-    frame->arguments.push_back(values[i]);
+  for (unsigned i = skip; i < values.size(); ++i)
     frame->pointees.push_back(pointedValue(values[i]));
-  }
   if (isProgressShown(ProgressKind::SpecificWalk))
     reportRunProgress("--- Starting Specific Walk: " + callText(*frame) + "\n", 4,
                       ProgressKind::SpecificWalk);
@@ -642,11 +640,11 @@ std::unique_ptr<FunctionWalk::CallFrame> FunctionWalk::takeFrame() {
 void FunctionWalk::releaseFrame(std::unique_ptr<CallFrame> frame) {
   // As a new frame is; what the frame held goes now, as it went when frames were deleted.
   // A field added to CallFrame is emptied here too, and the size follows.
-  static_assert(sizeof(CallFrame) == 552, "releaseFrame empties every field of CallFrame");
+  static_assert(sizeof(CallFrame) == 544, "releaseFrame empties every field of CallFrame");
   CallFrame &f = *frame;
   f.callee = nullptr;
-  f.location = clang::SourceLocation();
-  f.arguments.clear();
+  f.call = nullptr;
+  f.arguments = {};
   f.pointees.clear();
   f.returns = deadState();
   f.result.reset();

@@ -361,13 +361,12 @@ void FunctionWalk::recordCall(const clang::CallExpr *call, const clang::Function
   // The texts of the path, made once per recorded call.
   recorded.callPath = replayPath_;
   for (const std::unique_ptr<CallFrame> &f : frames_)
-    recorded.callPath.push_back(locationText(f->location) + " " + callText(*f));
+    recorded.callPath.push_back(locationText(f->location()) + " " + callText(*f));
   CallFrame self;
   self.callee = callee;
-  for (unsigned i = skip; i < values.size(); ++i) {
-    self.arguments.push_back(values[i]);
+  self.arguments = llvm::ArrayRef<ExprValue>(values).drop_front(skip);
+  for (unsigned i = skip; i < values.size(); ++i)
     self.pointees.push_back(pointedValue(values[i]));
-  }
   recorded.callPath.push_back(locationText(call->getBeginLoc()) + " " + callText(self));
   calls.insert(std::move(recorded));
 }

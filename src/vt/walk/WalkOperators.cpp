@@ -740,7 +740,7 @@ void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clan
         state_.cells.write(id).pendingAssignment = nullptr;
       return;
     }
-    calleeWriteCalls_.try_emplace(write, frames_.front()->location);
+    calleeWriteCalls_.try_emplace(write, frames_.front()->location());
   }
   Cell &c = state_.cells.write(id);
   c.pendingAssignment = write;

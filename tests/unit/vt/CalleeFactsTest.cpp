@@ -216,4 +216,31 @@ TEST(CalleeFacts, StandardLibraryFunctionsByTheirDeclaredType) {
   }
 }
 
+TEST(CalleeFacts, WhetherTheDeclarationCalledReturns) {
+  // Asked of the declaration a call names, as the front end answers it there: an attribute
+  // a later declaration adds holds from that declaration on.
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(
+      "void quit(int);\n"
+      "_Noreturn void stop(void);\n"
+      "void halt(void) __attribute__((noreturn));\n"
+      "__attribute__((noreturn)) void quit(int);\n"
+      "typedef void fatal(void) __attribute__((noreturn));\n"
+      "fatal die;\n"
+      "void go(void) {}\n",
+      {"-xc"}, "input.c");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  llvm::SmallVector<const clang::FunctionDecl *, 8> functions;
+  for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls())
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
+      functions.push_back(f);
+  std::string answers;
+  for (const clang::FunctionDecl *f : functions) {
+    answers += f->getName().str() + (readCalleeFacts(f).noReturn ? ":1 " : ":0 ");
+    EXPECT_EQ(readCalleeFacts(f).noReturn, f->isNoReturn());
+    EXPECT_EQ(calleeFacts(f, 106).noReturn, f->isNoReturn());
+  }
+  EXPECT_EQ(answers, "quit:0 stop:1 halt:1 quit:1 die:1 go:0 ");
+}
+
 } // namespace
