@@ -902,8 +902,8 @@ private:
   /// points to, as the walk holds it now.
   const clang::VarDecl *heldStaticPointee(const clang::Expr *pointer) const;
 
-  /// Walks the arguments of a call in order: their values, what each names and the state
-  /// of those cells before the argument was walked.
+  /// Walks the arguments of a call in order: their values (appended to `values`, empty
+  /// before), what each names and the state of those cells before the argument was walked.
   /// For a library function (`libraryCallee`), an argument that is the address of a member
   /// of a local structure reaches that member only: a library function does not step from
   /// a member to the structure around it, as code of the program may.

@@ -115,7 +115,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     }
   }
   const unsigned n = call->getNumArgs();
-  CallValues values(n);
+  CallValues values;
   ArgumentTargets targets(n);
   CellsBefore before(n);
   // The callee's facts stay where they are while the arguments are walked.
@@ -369,6 +369,8 @@ ta::CallPointees FunctionWalk::callPointees(const clang::CallExpr *call, const C
 void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallValues &values,
                    ArgumentTargets &targets, CellsBefore &before,
                    bool libraryCallee) {
+  assert(values.empty() && "each argument's value is made in place");
+  values.reserve(args.size());
   size_t reruns = allocationsRerun_.size();
   for (size_t i = 0; i < args.size(); ++i) {
     argumentTarget(args[i], targets[i]);
@@ -377,7 +379,7 @@ void FunctionWalk::walkArguments(llvm::ArrayRef<const clang::Expr *> args, CallV
     before.close(i);
     const clang::MemberExpr *saved = libraryMemberArgument_;
     libraryMemberArgument_ = libraryCallee ? localMemberAddress(args[i]) : nullptr;
-    values[i] = walkExpr(args[i]);
+    values.push_back(walkExpr(args[i]));
     libraryMemberArgument_ = saved;
     // An allocation this argument ran again made another object: an earlier argument's
     // pointer to what it made before designates an older one, as its variable does.

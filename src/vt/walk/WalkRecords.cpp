@@ -372,7 +372,7 @@ void FunctionWalk::walkBaseInitializer(const clang::CXXCtorInitializer *init, co
   const unsigned n = construct->getNumArgs();
   const clang::FunctionDecl *definition = nullptr;
   bool walk = !constructor->isTrivial() && mayWalk(constructor, construct, n, definition, analyzer_.semanticsOf(constructor));
-  CallValues values(n);
+  CallValues values;
   ArgumentTargets targets(n);
   CellsBefore before(n);
   walkArguments({construct->getArgs(), n}, values, targets, before);
@@ -417,7 +417,7 @@ void FunctionWalk::constructHeapObject(const clang::CXXNewExpr *n,
                                        const clang::CXXConstructExpr *construct,
                                        const clang::FunctionDecl *definition) {
   const unsigned count = construct->getNumArgs();
-  CallValues values(count);
+  CallValues values;
   if (!walkConstructionArguments(construct, values) ||
       !addObjectMemberCells(n, n->getAllocatedType(), nullptr, false))
     return;

@@ -437,7 +437,7 @@ bool FunctionWalk::constructWalked(const clang::VarDecl *v, const clang::Expr *i
   // The thread analysis sees the construction as the full expression it is.
   if (ta::FunctionThreads *t = threadsHere())
     t->fullExpression(init, state_.locks);
-  CallValues values(n);
+  CallValues values;
   if (!walkConstructionArguments(construct, values))
     return true;
   addMemberCells(v, false);
