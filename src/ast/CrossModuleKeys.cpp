@@ -270,16 +270,17 @@ bool localKeyNumbers(llvm::StringRef key, uint64_t (&numbers)[3]) {
 
 } // namespace
 
-bool functionStackKeyLess(const std::string &a, const std::string &b) {
-  uint64_t left[3], right[3];
-  const bool localA = localKeyNumbers(a, left);
-  const bool localB = localKeyNumbers(b, right);
-  if (localA != localB)
-    return localA;
-  if (!localA)
-    return a < b;
-  return std::lexicographical_compare(std::begin(left), std::end(left), std::begin(right),
-                                      std::end(right));
+FunctionStackOrder::FunctionStackOrder(std::string text) : key(std::move(text)) {
+  local = localKeyNumbers(key, numbers);
+}
+
+bool FunctionStackOrder::operator<(const FunctionStackOrder &other) const {
+  if (local != other.local)
+    return local;
+  if (!local)
+    return key < other.key;
+  return std::lexicographical_compare(std::begin(numbers), std::end(numbers), std::begin(other.numbers),
+                                      std::end(other.numbers));
 }
 
 void RecordMangledTypeName(LintASTAnalyzer &analyzer, const clang::TypeLoc *type) {

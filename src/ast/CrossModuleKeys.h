@@ -2,6 +2,7 @@
 // plain or qualified name with a prefix for tags, fields and enumerators. Keys are made
 // only for declarations with linkage, fields, tags and enumerators.
 #pragma once
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -46,8 +47,18 @@ void addMangledTypeName(clang::QualType type, const clang::ASTContext &context);
 /// declaration's number in its unit, joined by "_".
 std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber);
 
-/// The report's order of those keys: functions of one module first, by module number and
-/// then place (numbers compared as numbers), then the others by key.
-bool functionStackKeyLess(const std::string &a, const std::string &b);
+/// A key of the stack report with what its order reads of it, read once: functions of one
+/// module come first, by module number and then place (numbers compared as numbers), then
+/// the others by key. The report sorts and looks up thousands of keys, each compared many
+/// times, so the numbers are not read from the text again for each comparison.
+struct FunctionStackOrder {
+  explicit FunctionStackOrder(std::string key);
+  bool operator<(const FunctionStackOrder &other) const;
+
+  std::string key;
+  /// A module-local key, and its three numbers (all 0 for a cross-module key).
+  bool local = false;
+  uint64_t numbers[3] = {0, 0, 0};
+};
 
 } // namespace tarvex

@@ -392,12 +392,14 @@ void produceStackReport() {
   GlobalDataWriter hold;
   std::unordered_map<std::string, StackUsageRecord> &records = sharedGlobalData().stackUsageRecords;
   // Key order, so that the figures do not depend on the hash map's order.
-  std::vector<std::string> keys;
+  std::vector<FunctionStackOrder> keys;
+  keys.reserve(records.size());
   for (const auto &[key, record] : records)
-    keys.push_back(key);
-  std::sort(keys.begin(), keys.end(), functionStackKeyLess);
+    keys.emplace_back(key);
+  std::sort(keys.begin(), keys.end());
   StackReport report(records, options);
-  for (const std::string &key : keys) {
+  for (const FunctionStackOrder &order : keys) {
+    const std::string &key = order.key;
     StackUsageRecord &r = records.at(key);
     report.total(r.name, key);
     if (context.flag(Flag::dbg_s) > 0)
@@ -408,13 +410,15 @@ void produceStackReport() {
   // The project's count of call cycles.
   if (metrics)
     sharedGlobalData().metrics.project.recursiveCycles = report.recursionCount;
-  std::map<std::string, StackUsageRecord, bool (*)(const std::string &, const std::string &)>
-      table(functionStackKeyLess);
-  for (auto &[key, record] : records)
-    table[key] = std::move(record);
+  // The keys are sorted and distinct: each record goes in at the table's end.
+  std::map<FunctionStackOrder, StackUsageRecord> table;
+  for (FunctionStackOrder &order : keys) {
+    StackUsageRecord &record = records.at(order.key);
+    table.emplace_hint(table.end(), std::move(order), std::move(record));
+  }
   records.clear();
   for (StackUsageRecord &extra : report.extras)
-    table[extra.key] = std::move(extra);
+    table[FunctionStackOrder(extra.key)] = std::move(extra);
 
   for (const auto &[key, r] : table)
     if (r.kind <= 1)
