@@ -19,11 +19,41 @@ struct Registry {
   /// Whether `sources` holds any record, written under the lock: a look-up while no
   /// buffer is rewritten (the usual run) takes no lock.
   std::atomic<bool> any{false};
+  /// How many times `sources` or a record's text changed, counted under the lock: a
+  /// thread's last answer stands while the count is the one it was found under.
+  std::atomic<uint64_t> edits{0};
 };
 
 Registry &registry() {
   static Registry r;
   return r;
+}
+
+/// The calling thread's last look-up: the buffer, its record (null for none) and the
+/// count of edits it was found under. The excerpts of consecutive messages mostly read
+/// lines of one buffer, and are read without the lock.
+struct LastLookup {
+  const char *served = nullptr;
+  uint64_t edits = ~uint64_t(0); // no count: nothing looked up yet
+  std::shared_ptr<const ServedSource> source;
+};
+thread_local LastLookup lastLookup;
+
+/// The record of a served buffer, kept as the thread's last look-up (valid until the next).
+const std::shared_ptr<const ServedSource> &lookUp(const char *served) {
+  static const std::shared_ptr<const ServedSource> none;
+  Registry &r = registry();
+  if (!r.any.load())
+    return none;
+  LastLookup &last = lastLookup;
+  if (last.served == served && last.edits == r.edits.load())
+    return last.source;
+  std::lock_guard<std::mutex> guard(r.mutex);
+  auto it = r.sources.find(served);
+  last.served = served;
+  last.edits = r.edits.load();
+  last.source = it == r.sources.end() ? nullptr : it->second;
+  return last.source;
 }
 
 /// The first line feed, carriage return or null byte of `data` from `from` up to `to`
@@ -48,6 +78,7 @@ void registerServedSource(const char *served, std::shared_ptr<ServedSource> sour
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   r.sources[served] = std::move(source);
+  r.edits.fetch_add(1);
   r.any.store(true);
 }
 
@@ -55,19 +86,11 @@ void unregisterServedSource(const char *served) {
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
   r.sources.erase(served);
+  r.edits.fetch_add(1);
   r.any.store(!r.sources.empty());
 }
 
-std::shared_ptr<const ServedSource> servedSource(const char *served) {
-  Registry &r = registry();
-  if (!r.any.load())
-    return nullptr;
-  std::lock_guard<std::mutex> guard(r.mutex);
-  if (r.sources.empty())
-    return nullptr;
-  auto it = r.sources.find(served);
-  return it == r.sources.end() ? nullptr : it->second;
-}
+std::shared_ptr<const ServedSource> servedSource(const char *served) { return lookUp(served); }
 
 llvm::StringRef originalSourceText(llvm::StringRef buffer) {
   std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
@@ -80,8 +103,10 @@ llvm::StringRef originalSourceText(llvm::StringRef buffer) {
 void releaseOriginalText(llvm::StringRef buffer) {
   Registry &r = registry();
   std::lock_guard<std::mutex> guard(r.mutex);
-  if (auto it = r.sources.find(buffer.data()); it != r.sources.end())
+  if (auto it = r.sources.find(buffer.data()); it != r.sources.end()) {
     it->second->original.reset();
+    r.edits.fetch_add(1);
+  }
 }
 
 std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset,
@@ -94,7 +119,8 @@ std::optional<std::string> originalSourceLine(llvm::StringRef buffer, size_t lin
 
 bool originalSourceLine(llvm::StringRef buffer, size_t lineStart, size_t offset, size_t maxLength,
                         std::string &line) {
-  std::shared_ptr<const ServedSource> source = servedSource(buffer.data());
+  // The thread's last look-up holds the record while the line is read.
+  const ServedSource *source = lookUp(buffer.data()).get();
   if (source && source->original && source->original->getBufferSize() == buffer.size()) {
     buffer = source->original->getBuffer();
     source = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 using namespace tarvex;
 
@@ -30,6 +31,40 @@ TEST(ServedSources, RecordsFoundWhileRegistered) {
   registerServedSource(servedB.data(), b);
   EXPECT_EQ(originalSourceText(servedB), "origin b");
   unregisterServedSource(servedB.data());
+}
+
+// A thread's last look-up is not taken for the answer once the registry changed: a record
+// registered after a look-up found none, another record at the same buffer, a record
+// dropped, and a change made on another thread, each seen by the next look-up and line.
+TEST(ServedSources, LastLookUpFollowsEveryChange) {
+  const std::string served = "served text", other = "other";
+  auto first = std::make_shared<ServedSource>();
+  first->original = llvm::MemoryBuffer::getMemBuffer("first text!");
+  auto second = std::make_shared<ServedSource>();
+  second->original = llvm::MemoryBuffer::getMemBuffer("secondtext!");
+  registerServedSource(other.data(), std::make_shared<ServedSource>()); // the registry is not empty
+  EXPECT_EQ(servedSource(served.data()), nullptr);
+  EXPECT_EQ(originalSourceLine(served, 0, 0, 100), std::string("served text"));
+  registerServedSource(served.data(), first);
+  EXPECT_EQ(servedSource(served.data()), first);
+  EXPECT_EQ(originalSourceLine(served, 0, 0, 100), std::string("first text!"));
+  registerServedSource(served.data(), second);
+  EXPECT_EQ(originalSourceLine(served, 0, 0, 100), std::string("secondtext!"));
+  EXPECT_EQ(servedSource(served.data()), second);
+  unregisterServedSource(served.data());
+  EXPECT_EQ(originalSourceLine(served, 0, 0, 100), std::string("served text"));
+  EXPECT_EQ(servedSource(served.data()), nullptr);
+  // Registered and freed on another thread after this one looked it up.
+  EXPECT_EQ(originalSourceText(served), served);
+  std::thread([&] { registerServedSource(served.data(), first); }).join();
+  EXPECT_EQ(originalSourceText(served), "first text!");
+  std::thread([&] { releaseOriginalText(served); }).join();
+  EXPECT_EQ(originalSourceText(served), served);
+  EXPECT_EQ(servedSource(served.data()), first);
+  EXPECT_EQ(servedSource(served.data())->original, nullptr);
+  unregisterServedSource(served.data());
+  unregisterServedSource(other.data());
+  EXPECT_EQ(servedSource(served.data()), nullptr);
 }
 
 // After the original text is freed, its lines are given back from the served
