@@ -68,8 +68,8 @@ public:
     return entry->second;
   }
 
-  /// The source and indicator lines of the last excerpt, built anew by each one: kept for
-  /// the room they hold.
+  /// The source and indicator lines of the last excerpt, built anew by each one (the source
+  /// line only where the excerpt changes the text it shows): kept for the room they hold.
   std::string sourceLine, caretLine;
 
 private:

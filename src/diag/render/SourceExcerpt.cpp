@@ -446,8 +446,16 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
     kept = &last.keepText(sm, file, lineStart, from, lineNo, settings.tabStop);
   }
   llvm::StringRef line = kept->text;
+  // The line is shown as it was read, or copied where the excerpt changes it (an indicator
+  // in it, a cut, a margin).
   std::string &sourceLine = last.sourceLine;
-  sourceLine.assign(line.data(), line.size());
+  bool lineCopied = false;
+  auto changedLine = [&]() -> std::string & {
+    if (!lineCopied)
+      sourceLine.assign(line.data(), line.size());
+    lineCopied = true;
+    return sourceLine;
+  };
   std::string &caretLine = last.caretLine;
   caretLine.assign(line.size(), ' ');
   const ColumnMap &map = *kept->map;
@@ -458,8 +466,8 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
 
   size_t indicatorByte = colNo - 1;
   const std::string &indicator = settings.indicator;
-  if (settings.height == 2 && indicatorByte <= sourceLine.size())
-    sourceLine.insert(indicatorByte, indicator);
+  if (settings.height == 2 && indicatorByte <= line.size())
+    changedLine().insert(indicatorByte, indicator);
   size_t col = size_t(map.containingColumn(indicatorByte));
   if (indicatorByte > map.bytes())
     col += indicatorByte - map.bytes();
@@ -481,22 +489,23 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   // column map, so such a line is shown whole.
   if (settings.messageLength != 0 && settings.height != 2 &&
       std::max({size_t(map.columns()), caretLine.size(), fixItLine.size()}) > settings.messageLength)
-    cutLongLine(sourceLine, caretLine, fixItLine, map, settings.messageLength);
+    cutLongLine(changedLine(), caretLine, fixItLine, map, settings.messageLength);
 
   if (settings.showSourceRanges) {
-    sourceLine.insert(0, 1, ' ');
+    changedLine().insert(0, 1, ' ');
     caretLine.insert(0, 1, ' ');
   }
   caretLine.resize(withoutTrailingBlanks(caretLine));
   if (settings.escapeMarkup)
     caretLine = markup(std::move(caretLine), settings);
 
+  const llvm::StringRef shownLine = lineCopied ? llvm::StringRef(sourceLine) : line;
   if (settings.height >= 2 && !settings.indicatorAbove)
-    writeSourceLine(os, sourceLine, settings);
+    writeSourceLine(os, shownLine, settings);
   if (settings.height >= 3)
     os << caretLine << '\n';
   if (settings.height >= 2 && settings.indicatorAbove)
-    writeSourceLine(os, sourceLine, settings);
+    writeSourceLine(os, shownLine, settings);
 }
 
 } // namespace tarvex
