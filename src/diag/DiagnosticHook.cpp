@@ -77,6 +77,30 @@ bool isInternalBufferName(llvm::StringRef name) {
   return name == "<built-in>" || name == "<command line option>" || name == "<-d option>";
 }
 
+/// Whether the file entry of `fileLoc`, a file location of `sm`, is a file with a name that is
+/// none of the internal buffers' names. The answer for the local entry last asked about is
+/// kept with its offsets and its unit (a unit's number is never used again): the messages
+/// of a unit mostly stand in one file.
+bool inNamedFile(const clang::SourceManager &sm, clang::SourceLocation fileLoc) {
+  struct Kept {
+    uint64_t unit = 0;
+    unsigned start = 0, size = 0; // the entry's offsets: start to start + size, its end included
+    bool named = false;
+  };
+  thread_local Kept kept;
+  const uint64_t unit = currentLint().contextManager().unitOf(sm);
+  const unsigned raw = fileLoc.getRawEncoding();
+  const bool local = unit != 0 && raw < sm.getNextLocalOffset();
+  if (local && kept.unit == unit && raw - kept.start <= kept.size)
+    return kept.named;
+  const auto [file, offset] = sm.getDecomposedLoc(fileLoc);
+  auto entry = sm.getFileEntryRefForID(file);
+  const bool named = entry && !isInternalBufferName(entry->getName());
+  if (local && file.isValid())
+    kept = {unit, raw - offset, sm.getFileIDSize(file), named};
+  return named;
+}
+
 bool isInternalBuffer(const clang::Diagnostic &info, MessageType type, unsigned number,
                       const LintContext &context) {
   if (!context.isOn(Flag::dbg_I) || !info.hasSourceManager() || type == MessageType::Supplemental ||
@@ -88,8 +112,7 @@ bool isInternalBuffer(const clang::Diagnostic &info, MessageType type, unsigned 
   const clang::SourceManager &sm = info.getSourceManager();
   // A location in a file has that file's name: the line table need not be read to know that
   // it is not one of the internal buffers.
-  auto entry = sm.getFileEntryRefForID(sm.getFileID(sm.getExpansionLoc(loc)));
-  if (entry && !isInternalBufferName(entry->getName()))
+  if (inNamedFile(sm, sm.getExpansionLoc(loc)))
     return false;
   clang::PresumedLoc presumed = sm.getPresumedLoc(loc, /*UseLineDirectives=*/false);
   if (presumed.isInvalid())
