@@ -323,6 +323,18 @@ struct PrintedTypeKeyInfo {
   }
 };
 
+/// A message of the catalogue as formatted, with what formatting recorded of its parameters.
+struct FormattedMessage {
+  std::string text;
+  bool mayHoldBlankRun = false;
+  std::vector<std::string> strings;
+  std::vector<const clang::NamedDecl *> symbols;
+  std::vector<clang::QualType> types;
+};
+
+/// The most messages kept per unit; messages past them are formatted each time.
+constexpr size_t kMaxFormattedMessages = size_t(1) << 16;
+
 struct PrintedTexts {
   const clang::ASTContext *context = nullptr;
   llvm::StringMap<std::string> types;
@@ -330,6 +342,9 @@ struct PrintedTexts {
   llvm::DenseMap<PrintedTypeKey, llvm::StringRef, PrintedTypeKeyInfo> fewTypes;
   llvm::DenseMap<std::pair<const clang::NamedDecl *, unsigned>, llvm::StringRef> declarations;
   llvm::BumpPtrAllocator declarationStore;
+  /// Whole messages by `formattedMessageKey`: at high warning levels most messages repeat
+  /// one of a few texts (the same types, operators and names over and over).
+  llvm::StringMap<FormattedMessage> messages;
 };
 thread_local PrintedTexts printedTexts;
 
@@ -338,6 +353,7 @@ void releasePrintedTexts() {
   printedTexts.fewTypes.clear();
   printedTexts.declarations.clear();
   printedTexts.declarationStore.Reset();
+  printedTexts.messages.clear();
   printedTexts.context = nullptr;
 }
 
@@ -740,6 +756,74 @@ bool formatDiagnostic(const clang::Diagnostic &info, llvm::StringRef description
   return Formatter(info, withDeclarationTypes, params).formatWhole(text.begin(), text.end(), out, hasBlankRun(text));
 }
 
+namespace {
+
+/// The key of a message's text among a unit's formatted messages: its id (whose description
+/// stays the same all run long), the engine, whether value declarations are typed, and each
+/// argument's kind and value, a string's bytes. A message formats alike for the same key
+/// while the unit is walked, as its declarations and types print alike. False for a message
+/// with an argument of another kind.
+bool formattedMessageKey(const clang::Diagnostic &info, bool withDeclarationTypes, llvm::SmallVectorImpl<char> &key) {
+  // The size is found first, so that the key is written in place with no test of its room.
+  const unsigned id = info.getID();
+  const clang::DiagnosticsEngine *engine = info.getDiags();
+  size_t size = sizeof(id) + sizeof(engine) + 1;
+  for (unsigned i = 0; i < info.getNumArgs(); ++i) {
+    switch (info.getArgKind(i)) {
+    case clang::DiagnosticsEngine::ak_std_string:
+      size += 1 + sizeof(uint32_t) + info.getArgStdStr(i).size();
+      break;
+    case clang::DiagnosticsEngine::ak_c_string:
+      size += 2 + sizeof(uint32_t) + (info.getArgCStr(i) ? std::strlen(info.getArgCStr(i)) : 0);
+      break;
+    case clang::DiagnosticsEngine::ak_sint:
+    case clang::DiagnosticsEngine::ak_uint:
+    case clang::DiagnosticsEngine::ak_identifierinfo:
+    case clang::DiagnosticsEngine::ak_tokenkind:
+    case clang::DiagnosticsEngine::ak_qual:
+    case clang::DiagnosticsEngine::ak_nameddecl:
+    case clang::DiagnosticsEngine::ak_qualtype:
+    case clang::DiagnosticsEngine::ak_declarationname:
+      size += 1 + sizeof(uint64_t);
+      break;
+    default:
+      return false;
+    }
+  }
+  key.resize_for_overwrite(size);
+  char *at = key.data();
+  auto put = [&](const void *bytes, size_t n) {
+    std::memcpy(at, bytes, n);
+    at += n;
+  };
+  auto putText = [&](llvm::StringRef text) {
+    const uint32_t length = uint32_t(text.size());
+    put(&length, sizeof(length));
+    put(text.data(), text.size());
+  };
+  put(&id, sizeof(id));
+  put(&engine, sizeof(engine));
+  *at++ = withDeclarationTypes ? 1 : 0;
+  for (unsigned i = 0; i < info.getNumArgs(); ++i) {
+    const Kind kind = info.getArgKind(i);
+    *at++ = char(kind);
+    if (kind == clang::DiagnosticsEngine::ak_std_string) {
+      putText(info.getArgStdStr(i));
+    } else if (kind == clang::DiagnosticsEngine::ak_c_string) {
+      const char *text = info.getArgCStr(i);
+      *at++ = text ? 1 : 0;
+      putText(text ? llvm::StringRef(text) : llvm::StringRef());
+    } else {
+      const uint64_t value = uint64_t(info.getRawArg(i));
+      put(&value, sizeof(value));
+    }
+  }
+  TRVX_CHECK(at == key.data() + key.size());
+  return true;
+}
+
+} // namespace
+
 bool formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, MessageParameters *params,
                    llvm::SmallVectorImpl<char> &out) {
   const unsigned id = info.getID();
@@ -765,8 +849,34 @@ bool formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, Mes
     kept = Stripped{std::string(clean.str()), hasBlankRun(clean)};
   }
   const std::string &text = kept->text;
-  return Formatter(info, withDeclarationTypes, params, /*stableText=*/true)
-      .formatWhole(text.data(), text.data() + text.size(), out, kept->blankRun);
+  const bool blankRun = kept->blankRun;
+  // While a unit is walked, a message formatted before with the same arguments is read back
+  // with what formatting recorded.
+  thread_local llvm::SmallString<128> key;
+  PrintedTexts *texts = unitPrintedTexts();
+  if (!texts || !formattedMessageKey(info, withDeclarationTypes, key) ||
+      (texts->messages.size() >= kMaxFormattedMessages && !texts->messages.count(key)))
+    return Formatter(info, withDeclarationTypes, params, /*stableText=*/true)
+        .formatWhole(text.data(), text.data() + text.size(), out, blankRun);
+  auto [entry, added] = texts->messages.try_emplace(key);
+  FormattedMessage &formatted = entry->second;
+  if (added) {
+    MessageParameters recorded;
+    llvm::SmallString<256> formattedText;
+    formatted.mayHoldBlankRun = Formatter(info, withDeclarationTypes, &recorded, /*stableText=*/true)
+                                    .formatWhole(text.data(), text.data() + text.size(), formattedText, blankRun);
+    formatted.text.assign(formattedText.data(), formattedText.size());
+    formatted.strings = std::move(recorded.strings);
+    formatted.symbols = std::move(recorded.symbols);
+    formatted.types = std::move(recorded.types);
+  }
+  out.append(formatted.text.begin(), formatted.text.end());
+  if (params) {
+    params->strings.insert(params->strings.end(), formatted.strings.begin(), formatted.strings.end());
+    params->symbols.insert(params->symbols.end(), formatted.symbols.begin(), formatted.symbols.end());
+    params->types.insert(params->types.end(), formatted.types.begin(), formatted.types.end());
+  }
+  return formatted.mayHoldBlankRun;
 }
 
 } // namespace tarvex

@@ -378,3 +378,95 @@ TEST(Formatter, TypesKeptDuringAWalkPrintAsTheFrontEndPrintsThem) {
   for (const Case &c : cases)
     EXPECT_EQ(run(c), c.expected) << c.description << " (after the walk)";
 }
+
+namespace {
+
+/// Formats every diagnostic with the description of its id, keeping all it recorded.
+class RecordingProbe : public clang::DiagnosticConsumer {
+public:
+  bool withTypes = false;
+  struct Formatted {
+    std::string text;
+    bool mayHoldBlankRun;
+    std::vector<std::string> strings;
+    std::vector<const clang::NamedDecl *> symbols;
+    std::vector<clang::QualType> types;
+    bool operator==(const Formatted &) const = default;
+  };
+  std::vector<Formatted> formatted;
+  void HandleDiagnostic(clang::DiagnosticsEngine::Level, const clang::Diagnostic &info) override {
+    llvm::SmallString<128> out("kept ");
+    MessageParameters params;
+    params.strings.push_back("before");
+    const bool blankRun = formatMessage(info, withTypes, &params, out);
+    formatted.push_back({out.str().str(), blankRun, params.strings, params.symbols, params.types});
+  }
+};
+
+} // namespace
+
+// While a unit is walked, a message formatted before with the same arguments is read back
+// with what formatting recorded: text, blank-run answer, strings, symbols and types are those
+// of a message formatted afresh, appended after what the output and the record held. Another
+// string (of the same length), number, declaration, type or typed flag is another message,
+// and another unit walked reads its own declarations.
+TEST(Formatter, MessagesKeptDuringAWalkFormatAsAfresh) {
+  initializeCatalogue();
+  auto unitOf = [](const char *prefix) {
+    std::string code = "typedef unsigned int U; U " + std::string(prefix) + "_u; int " + prefix + "_plain;";
+    return clang::tooling::buildASTFromCodeWithArgs(code, {"-xc", "-std=c11"});
+  };
+  std::unique_ptr<clang::ASTUnit> first = unitOf("first"), second = unitOf("second");
+  ASSERT_TRUE(first && second);
+  RecordingProbe probe;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> ids(new clang::DiagnosticIDs());
+  registerSystemDiagnostics(*ids);
+  clang::DiagnosticsEngine diags{ids, new clang::DiagnosticOptions(), &probe, false};
+  auto run = [&](clang::ASTUnit &unit) {
+    clang::ASTContext &ctx = unit.getASTContext();
+    diags.SetArgToStringFn(&clang::FormatASTNodeDiagnosticArgument, &ctx);
+    std::vector<const clang::VarDecl *> vars;
+    for (const clang::Decl *d : ctx.getTranslationUnitDecl()->decls())
+      if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d))
+        vars.push_back(v);
+    EXPECT_EQ(vars.size(), 2u);
+    const clang::VarDecl *u = vars[0], *plain = vars[1];
+    probe.formatted.clear();
+    for (bool withTypes : {false, true}) {
+      probe.withTypes = withTypes;
+      for (const std::string &text : {std::string("a string longer than a short one holds"), std::string("a string  longer than a short one held")})
+        for (int number : {3, 4}) {
+          LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::alignment_specification_mismatch);
+          b << static_cast<const clang::NamedDecl *>(u) << number << text << "other";
+        }
+      for (const clang::VarDecl *v : {u, plain, u}) {
+        LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::arithmetic_conversion);
+        b << "initialization" << v->getType() << plain->getType();
+      }
+      for (int member : {0, 1, 0}) {
+        LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::autosar_assignment_operator_not_returning_this);
+        b << member << static_cast<const clang::NamedDecl *>(plain);
+      }
+    }
+    return probe.formatted;
+  };
+  setCurrentASTContextSlot(nullptr);
+  const std::vector<RecordingProbe::Formatted> firstAfresh = run(*first), secondAfresh = run(*second);
+  ASSERT_EQ(firstAfresh.size(), 20u);
+  EXPECT_EQ(firstAfresh[0].text, "kept declaration of 'first_u' specifies an alignment of 3 differently from another "
+                                 "declaration that derives an equivalent alignment on a different basis (a string "
+                                 "longer than a short one holds vs other)");
+  EXPECT_EQ(firstAfresh[10].text, "kept declaration of 'first_u' of type 'unsigned int'  specifies an alignment of 3 "
+                                  "differently from another declaration that derives an equivalent alignment on a "
+                                  "different basis (a string longer than a short one holds vs other)");
+  EXPECT_TRUE(firstAfresh[10].mayHoldBlankRun);
+  EXPECT_FALSE(firstAfresh[0].mayHoldBlankRun);
+  EXPECT_EQ(firstAfresh[0].strings, (std::vector<std::string>{"before", "3", "a string longer than a short one holds", "other"}));
+  for (clang::ASTUnit *unit : {first.get(), second.get(), first.get()}) {
+    setCurrentASTContextSlot(&unit->getASTContext());
+    for (int round = 0; round < 2; ++round)
+      EXPECT_EQ(run(*unit), unit == first.get() ? firstAfresh : secondAfresh) << "round " << round;
+  }
+  setCurrentASTContextSlot(nullptr);
+  EXPECT_EQ(run(*second), secondAfresh);
+}
