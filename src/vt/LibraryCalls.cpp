@@ -142,15 +142,16 @@ void checkDomainOf(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
 void checkNegative(const clang::FunctionDecl *callee, const ArgumentFacts &a, unsigned number,
                    std::vector<CallFinding> &findings) {
   TriState negative = TriState::No;
-  std::string text = valueText(a);
   if (a.integer)
-    negative = domainBoundsOf(*a.integer).belowZero;
+    negative = belowZero(*a.integer);
   else if (a.real)
     negative = domainBoundsOf(*a.real).belowZero;
+  // The value the caller wrote, before its conversion, when it is more likely negative.
+  bool converted = false;
   if (a.convertedFrom && a.integer) {
     TriState before = a.convertedFrom->isNegative();
     if (uint8_t(before) > uint8_t(negative))
-      negative = before, text = a.convertedFrom->toString();
+      negative = before, converted = true;
   }
   // Nothing known of the value (the whole range of its type) is no reason to suspect it.
   if (negative == TriState::No ||
@@ -162,7 +163,8 @@ void checkNegative(const clang::FunctionDecl *callee, const ArgumentFacts &a, un
                                                     : diag::possible_negative_value_semantic,
                           a.expr->getBeginLoc());
   f.range = a.expr->getSourceRange();
-  f.arguments = {callee, text, "arg. no. " + std::to_string(number)};
+  f.arguments = {callee, converted ? a.convertedFrom->toString() : valueText(a),
+                 "arg. no. " + std::to_string(number)};
   findings.push_back(std::move(f));
 }
 

@@ -50,8 +50,12 @@ DomainBounds domainBoundsOf(const APSIntInterval &value) {
     saturatingConvert(converted, wide);
     return APSIntInterval(converted);
   };
-  return {value.less(bound(0)), value.less(bound(1)), value.less(bound(-1)),
-          value.greater(bound(1))};
+  return {belowZero(value), value.less(bound(1)), value.less(bound(-1)), value.greater(bound(1))};
+}
+
+TriState belowZero(const APSIntInterval &value) {
+  // Zero is zero in every integer type: nothing to convert.
+  return value.less(APSIntInterval(llvm::APSInt(llvm::APInt(value.getBitWidth(), 0), value.isUnsigned())));
 }
 
 DomainBounds domainBoundsOf(const FloatInterval &value) {

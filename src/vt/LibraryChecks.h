@@ -40,6 +40,8 @@ struct DomainBounds {
   TriState belowZero, belowOne, belowMinusOne, aboveOne;
 };
 DomainBounds domainBoundsOf(const APSIntInterval &value);
+/// `domainBoundsOf(value).belowZero` alone: whether the value is below zero.
+TriState belowZero(const APSIntInterval &value);
 DomainBounds domainBoundsOf(const FloatInterval &value);
 
 /// A value outside the domain the argument flags give.

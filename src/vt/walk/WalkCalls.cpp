@@ -181,8 +181,9 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       report(call->getExprLoc(), call, diag::passing_address_of_auto_to_sem_no_ptr_to_auto)
           << static_cast<const clang::NamedDecl *>(values[i].pointee) << static_cast<int>(i + 1)
           << static_cast<const clang::NamedDecl *>(callee);
-    applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
-                        (flags & Arg_inout) != 0);
+    if (!targets[i].cells.empty())
+      applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
+                          (flags & Arg_inout) != 0);
     if ((flags & Arg_custodial) || takesCustodyByDefault(libraryCallee, param))
       passCustody(values[i], targets[i]);
     else if (flags & Arg_stream_close)

@@ -215,6 +215,22 @@ TEST(MathDomains, Table) {
   EXPECT_EQ(FloatInterval(dbl(2.0)).toString(), "2");
 }
 
+TEST(MathDomains, BelowZeroAsTheBoundsSayIt) {
+  // Signed and unsigned, narrow and wide, single values, ranges across zero, whole ranges.
+  const APSIntInterval values[] = {
+      sOne(-1),          sOne(0),           sOne(5),       sRange(-3, 4),
+      sRange(-9, -2),    sRange(0, 7, 8),   sOne(-128, 8), sRange(INT64_MIN, INT64_MAX, 64),
+      sRange(-1, 0, 128), uOne(0),          uRange(0, 9, 16), uRange(1, UINT64_MAX, 64),
+      APSIntInterval::wholeRange(32, false), APSIntInterval::wholeRange(64, true)};
+  for (const APSIntInterval &v : values) {
+    SCOPED_TRACE(v.toString());
+    EXPECT_EQ(belowZero(v), domainBoundsOf(v).belowZero);
+  }
+  EXPECT_EQ(belowZero(sOne(-1)), TriState::Yes);
+  EXPECT_EQ(belowZero(sRange(-3, 4)), TriState::Possibly);
+  EXPECT_EQ(belowZero(uRange(0, 9, 16)), TriState::No);
+}
+
 TEST(BufferSizes, Table) {
   EXPECT_EQ(compareSizes(uOne(10, 64), sOne(8, 128)), SizeFinding::Apparent);
   EXPECT_EQ(compareSizes(uOne(8, 64), sOne(8, 128)), SizeFinding::None);
