@@ -180,6 +180,8 @@ public:
   bool freshChunk(size_t k) const { return table_->slots()[k]->fresh; }
   /// The elements of chunk k, all `kChunk` of them (slots past the end included).
   const std::array<T, kChunk> &chunkItems(size_t k) const { return table_->slots()[k]->items; }
+  /// The numbers of the writes that left them as they are (see `sameWrite`).
+  const std::array<uint64_t, kChunk> &chunkWrites(size_t k) const { return table_->slots()[k]->writes; }
 
   class Iterator {
   public:

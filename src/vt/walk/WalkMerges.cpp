@@ -403,28 +403,32 @@ void mergeInto(State &target, const State &source) {
         threadErrs() << "changing uninit to maybe for tag " << i + 1 << "\n";
     }
   // Cells are written only where the merge changes them, so that chunks the paths still
-  // share stay shared; a chunk both hold is the same on both.
+  // share stay shared; a chunk both hold is the same on both. Both sequences hold every
+  // chunk below n, read once each: a write that copies the target's chunk leaves the chunk
+  // read here to its other holders as it was, so its cells still show what the copy holds
+  // of those not yet merged.
   const SharedChunks<Cell> &before = target.cells;
   constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   for (size_t k = 0; k * chunk < n; ++k) {
-    size_t end = std::min(n, (k + 1) * chunk);
-    bool shared = before.sharesChunk(k, source.cells);
+    const std::array<Cell, chunk> &cells = before.chunkItems(k), &others = source.cells.chunkItems(k);
+    const bool shared = &cells == &others;
     // A shared chunk whose cells the merge leaves alone whatever the depth (noted once
     // while it stays shared) needs no look at its cells.
     if (shared && quietChunk(before, k))
       continue;
     // Cells of variables made on other paths hold no value on this one: where the target
     // keeps its cells through such a merge, the chunk needs no look either.
-    if (!shared && k < source.cells.chunkCount() && source.cells.freshChunk(k) &&
-        keptChunk(before, k))
+    if (!shared && source.cells.freshChunk(k) && keptChunk(before, k))
       continue;
-    for (size_t i = k * chunk; i < end; ++i) {
-      const Cell &t = before[i];
-      if (shared || before.sameWrite(i, source.cells) || sameCell(t, source.cells[i])) {
+    const std::array<uint64_t, chunk> &writes = before.chunkWrites(k), &otherWrites = source.cells.chunkWrites(k);
+    const size_t end = std::min(n - k * chunk, chunk);
+    for (size_t j = 0; j < end; ++j) {
+      const Cell &t = cells[j];
+      if (shared || writes[j] == otherWrites[j] || sameCell(t, others[j])) {
         if (sameCellMergeChanges(t))
-          mergeSameCell(target.cells.write(i));
+          mergeSameCell(target.cells.write(k * chunk + j));
       } else {
-        mergeCell(target.cells.write(i), source.cells[i]);
+        mergeCell(target.cells.write(k * chunk + j), others[j]);
       }
     }
   }

@@ -194,6 +194,40 @@ TEST(SharedChunks, MergeOfSharedStatesIsTheMergeOfCopies) {
   EXPECT_EQ(entry.cells[20].interval->toString(), "20");
 }
 
+TEST(SharedChunks, AMergeThatCopiesTheTargetsChunkMergesTheRestOfIt) {
+  // The merge reads each chunk once; its first write may copy the target's chunk (or
+  // table) away from another holder, and the cells after it are read from the chunk as
+  // it was. The paths differ in two cells of one chunk and in one of the next.
+  const struct {
+    const char *name;
+    std::function<void(const State &, State &)> hold;
+  } holders[] = {
+      {"nothing else", [](const State &, State &) {}},
+      {"a copy of the table", [](const State &target, State &other) { other = target; }},
+      {"a copy of the chunks",
+       [](const State &target, State &other) { other = target, other.cells.write(30) = integer(-1, -1); }},
+  };
+  for (const auto &h : holders) {
+    State entry;
+    for (int i = 0; i < 40; ++i)
+      entry.cells.push_back(integer(i, i));
+    State target = entry, source = entry, other;
+    entry = State();
+    h.hold(target, other);
+    const State before = unshared(target);
+    source.cells.write(4) = integer(-4, -4);
+    source.cells.write(6) = integer(60, 60);
+    source.cells.write(9) = integer(90, 90);
+    expectMergeOfCopies(target, source, 2);
+    EXPECT_EQ(target.cells[4].interval->toString(), "-4:4") << h.name;
+    EXPECT_EQ(target.cells[6].interval->toString(), "6:60") << h.name;
+    EXPECT_EQ(target.cells[9].interval->toString(), "9:90") << h.name;
+    // The other holder keeps the cells it had.
+    for (size_t i = 0; i < other.cells.size() && i < 30; ++i)
+      EXPECT_TRUE(sameCell(other.cells[i], before.cells[i])) << h.name << " " << i;
+  }
+}
+
 TEST(SharedChunks, AChunkNoteLastsUntilItsChunkIsWritten) {
   Ints a = {0, 1, 2, 3, 4, 5, 6, 7};
   EXPECT_EQ(a.chunkNote(0), 0);
