@@ -704,8 +704,6 @@ private:
   bool beginFullExpr(const clang::Expr *e);
 
   ExprValue intValue(const llvm::APSInt &v);
-  /// The same for a value of `width` bits (64 at most) given by its bits.
-  static ExprValue wordValue(unsigned width, bool isUnsigned, uint64_t bits);
 
   ExprValue unknownOf(clang::QualType t);
 

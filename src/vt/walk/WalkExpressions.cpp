@@ -26,13 +26,6 @@ ExprValue FunctionWalk::intValue(const llvm::APSInt &v) {
   return r;
 }
 
-ExprValue FunctionWalk::wordValue(unsigned width, bool isUnsigned, uint64_t bits) {
-  ExprValue r;
-  r.kind = CellKind::Integer;
-  r.interval.emplace(width, isUnsigned, bits, bits);
-  return r;
-}
-
 ExprValue FunctionWalk::unknownOf(clang::QualType t) {
   ExprValue r;
   if (isIntegerLike(t)) {
@@ -151,23 +144,32 @@ ExprValue FunctionWalk::walkExpr(const clang::Expr *e) {
 }
 
 ExprValue FunctionWalk::literalValue(const clang::Expr *e) {
+  // One value, made in the caller's place and filled in on every path: a value made apart
+  // and returned costs a move.
+  ExprValue r;
+  clang::QualType t = e->getType();
+  // Of a built-in type (as literals are) the value is an integer exactly when the kind is one.
+  const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(t->getCanonicalTypeInternal().getTypePtr());
+  if (!(builtin ? builtin->isInteger() : isIntegerLike(t)))
+    return r;
+  r.kind = CellKind::Integer;
   // An integer literal's own value: evaluating it as a constant expression costs far more.
+  // Its bits, one word of them at most, make both bounds in place.
   if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e)) {
-    clang::QualType t = e->getType();
-    // Of a built-in type (as most are) it is an integer exactly when the kind is one; its
-    // bits, one word of them at most, make both bounds in place.
-    const auto *builtin = llvm::dyn_cast<clang::BuiltinType>(t->getCanonicalTypeInternal().getTypePtr());
-    if (builtin ? builtin->isInteger() : isIntegerLike(t)) {
-      const llvm::APInt &v = literal->getValue();
-      if (v.getBitWidth() == intWidth(t))
-        return v.getBitWidth() > 64 ? intValue(llvm::APSInt(v, unsignedType(t)))
-                                    : wordValue(v.getBitWidth(), unsignedType(t), v.getZExtValue());
+    const llvm::APInt v = literal->getValue();
+    if (const unsigned width = v.getBitWidth(); width == intWidth(t)) {
+      if (width > 64)
+        r.interval.emplace(llvm::APSInt(v, unsignedType(t)));
+      else
+        r.interval.emplace(width, unsignedType(t), v.getZExtValue(), v.getZExtValue());
+      return r;
     }
   }
-  if (isIntegerLike(e->getType()))
-    if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
-      return intValue(*v);
-  return unknownOf(e->getType());
+  if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
+    r.interval.emplace(*v);
+  else // unknown, as `unknownOf` makes it
+    r.interval.emplace(intWidth(t), unsignedType(t));
+  return r;
 }
 
 ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
