@@ -98,7 +98,12 @@ void RecordTypedefDeclaration(LintASTAnalyzer &analyzer, const clang::TypedefDec
   registerDeclarationName(analyzer, threadGlobalData().typedefNames, t);
 }
 
-void RecordStaticIdentifierName(LintASTAnalyzer &, const clang::VarDecl *v) { recordStaticName(v); }
+void RecordStaticIdentifierName(LintASTAnalyzer &, const clang::VarDecl *v) {
+  // A variable of local storage has no linkage and is not recorded: its linkage is not
+  // computed.
+  if (!v->hasLocalStorage())
+    recordStaticName(v);
+}
 
 void RecordStaticFunctionName(LintASTAnalyzer &, const clang::FunctionDecl *f) {
   if (!llvm::isa<clang::CXXMethodDecl>(f)) // constructors, destructors and conversions too

@@ -434,7 +434,10 @@ void RecordExternalDeclType(LintASTAnalyzer &, const clang::Decl *decl) {
   use->declaration = decl;
 }
 void RecordExternalDeclType(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
-  RecordExternalDeclType(analyzer, static_cast<const clang::Decl *>(v));
+  // A variable of local storage has no linkage, so is never externally visible: its
+  // linkage is not computed.
+  if (!v->hasLocalStorage())
+    RecordExternalDeclType(analyzer, static_cast<const clang::Decl *>(v));
 }
 void RecordExternalDeclType(LintASTAnalyzer &analyzer, const clang::FieldDecl *f) {
   RecordExternalDeclType(analyzer, static_cast<const clang::Decl *>(f));

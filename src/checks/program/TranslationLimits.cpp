@@ -139,8 +139,10 @@ void CheckIdentifierLimits(LintASTAnalyzer &analyzer, const clang::NamedDecl *d)
   if (d->isImplicit() || !d->getDeclName().isIdentifier() || !d->getIdentifier())
     return;
   uint64_t length = d->getName().size();
-  // A parameter, the commonest named declaration, has no linkage: it is not asked.
-  if (llvm::isa<clang::FunctionDecl, clang::VarDecl>(d) && !llvm::isa<clang::ParmVarDecl>(d)) {
+  // A parameter or another variable of local storage, the commonest named declarations,
+  // has no linkage: it is not asked.
+  const auto *variable = llvm::dyn_cast<clang::VarDecl>(d);
+  if ((variable && !variable->hasLocalStorage()) || llvm::isa<clang::FunctionDecl>(d)) {
     clang::Linkage linkage = d->getFormalLinkage();
     if (linkage == clang::Linkage::External || linkage == clang::Linkage::Module ||
         linkage == clang::Linkage::VisibleNone) {

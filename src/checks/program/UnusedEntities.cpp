@@ -272,7 +272,9 @@ void RecordLocalVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
 }
 
 void RecordStaticVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
-  if (v->getFormalLinkage() == clang::Linkage::Internal)
+  // A parameter or a local variable other than a static or extern one, the commonest
+  // variables, has no linkage: its linkage is not computed.
+  if (!v->hasLocalStorage() && v->getFormalLinkage() == clang::Linkage::Internal)
     analyzer.staticVariables.push_back(v);
 }
 
