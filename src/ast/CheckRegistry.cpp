@@ -28,6 +28,9 @@ namespace tarvex {
 #define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_RECORDER(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_RECORDER_IF(H, R, F, W)                                                             \
+  void F(LintASTAnalyzer &, HookNodeT<Hook::H>);                                                 \
+  bool W(const LintContext &);
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LATER_RUN(N, RUNS, ENABLED) bool ENABLED(LintContext &);
 #include "ast/AllCheckSlots.def"
@@ -63,6 +66,8 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_LOCATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_LOCATED_RECORDER(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
+#define TRVX_RECORDER_IF(H, R, F, W)                                                             \
+  makeSlot(Hook::H, R, SlotKind::Recorder, #F, &slotThunk<Hook::H, &F>, {}, false, &W),
 #define TRVX_RECORDER_EVERY_PASS(H, R, F) TRVX_SLOT_(H, R, EveryPassRecorder, F)
 #include "ast/AllCheckSlots.def"
 #undef TRVX_SLOT_
@@ -196,6 +201,8 @@ SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bo
       on = true;
       break;
     case SlotKind::Recorder:
+      on = firstPass && (!gating || !slot.wanted || slot.wanted(context));
+      break;
     case SlotKind::Ungated:
       on = firstPass;
       break;

@@ -31,6 +31,10 @@
 //                                                          given the family's messages, in a
 //                                                          unit that can issue none of them
 //   TRVX_RECORDER(Hook, Rank, Function)                    writes facts, issues nothing
+//   TRVX_RECORDER_IF(Hook, Rank, Function, Wanted)         as above, where `bool
+//                                                          Wanted(const LintContext &)`
+//                                                          holds: the facts serve only what
+//                                                          an option asks for (a trace)
 //   TRVX_RECORDER_EVERY_PASS(Hook, Rank, Function)         as above, also in later passes
 //   TRVX_LATER_RUN(Name, Runs, Enabled)                    an analysis outside the slots
 //                                                          that acts in later runs
@@ -201,6 +205,8 @@ struct CheckSlot {
   bool statementsOnly = false;
   /// For a gated check that looks only for what an option lists: whether a context may list
   /// anything, asked with its messages whenever the slots are recomputed (null: always).
+  /// For a recorder whose facts serve only what an option asks for: whether the context
+  /// asks for it. Either is asked only while gating is on (the debug flag g is off).
   bool (*wanted)(const LintContext &) = nullptr;
   /// For a slot of the binary operator hook: the operators (a bit per operator kind) for
   /// which its function may act; for any other it returns at once, and the walk does not

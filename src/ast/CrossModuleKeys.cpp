@@ -283,6 +283,8 @@ bool FunctionStackOrder::operator<(const FunctionStackOrder &other) const {
                                       std::end(other.numbers));
 }
 
+bool mangledNamesTraced(const LintContext &context) { return context.flag(Flag::dbg_m) > 0; }
+
 void RecordMangledTypeName(LintASTAnalyzer &analyzer, const clang::TypeLoc *type) {
   if (!type->getType().isNull())
     addMangledTypeName(type->getType(), *analyzer.astContext);

@@ -268,6 +268,48 @@ TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
   }
 }
 
+bool tracesMangledNames(const LintContext &context) { return context.flag(Flag::dbg_m) > 0; }
+
+TEST(SlotMask, RecorderForAnOptionRunsWhereTheOptionAsksForIt) {
+  // A recorder whose facts serve only a trace runs in the first pass where its context asks
+  // for the trace, or wherever gating is off (^g); a plain recorder beside it always runs.
+  struct Case {
+    const char *what;
+    bool traced;
+    int gateFlag;
+    bool firstPass;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"trace asked", true, 0, true, true},
+      {"no trace", false, 0, true, false},
+      {"no trace, gating off", false, 1, true, true},
+      {"trace asked, later pass", true, 0, false, false},
+  };
+  for (const Case &c : cases) {
+    CheckSlot traced = slot(Hook::TypeLoc, 100, SlotKind::Recorder, "traced");
+    traced.wanted = &tracesMangledNames;
+    CheckRegistry r({traced, slot(Hook::TypeLoc, 200, SlotKind::Recorder, "plain")});
+    LintContext context;
+    context.setFlag(Flag::dbg_m, c.traced ? 1 : 0);
+    context.setFlag(Flag::dbg_g, c.gateFlag);
+    SlotMask mask = computeSlotMask(r, context, c.firstPass);
+    EXPECT_EQ(mask.test(0), c.enabled) << c.what;
+    EXPECT_EQ(mask.test(1), c.firstPass) << c.what;
+  }
+  // The program's recorders of the types for the mangled-name trace are such recorders.
+  const CheckRegistry &program = CheckRegistry::instance();
+  for (const auto &[hook, name] : {std::pair(Hook::TypeLoc, "RecordMangledTypeName"),
+                                   std::pair(Hook::Decl, "RecordMangledDeclarationType")}) {
+    const int index = program.find(hook, name);
+    ASSERT_GE(index, 0) << name;
+    LintContext context;
+    EXPECT_FALSE(computeSlotMask(program, context, true).test(index)) << name;
+    context.setFlag(Flag::dbg_m, 1);
+    EXPECT_TRUE(computeSlotMask(program, context, true).test(index)) << name;
+  }
+}
+
 TEST(SlotMessageAudit, ReportsANumberMissingFromTheList) {
   const CheckSlot s = slot(Hook::VarDecl, 100, SlotKind::Located, "CheckSome", {569});
   std::string text;
