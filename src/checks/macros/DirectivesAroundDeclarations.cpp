@@ -48,7 +48,12 @@ std::string declarationKindText(const clang::Decl *d) {
 
 const clang::NamedDecl *macroNamedDeclaration(const clang::Decl *d, DirectiveLog &log) {
   const auto *named = llvm::dyn_cast<clang::NamedDecl>(d);
-  if (!named || !named->getIdentifier() || named->getName().empty() || !log.definedNames.contains(named->getName()))
+  // An identifier the unit never defined as a macro is not looked for in the log: the
+  // preprocessor marks an identifier when it defines it, before the log hears of the
+  // definition, and the mark stays through an #undef.
+  const clang::IdentifierInfo *identifier = named ? named->getIdentifier() : nullptr;
+  if (!identifier || !identifier->hadMacroDefinition() || named->getName().empty() ||
+      !log.definedNames.contains(named->getName()))
     return nullptr;
   return named;
 }
