@@ -380,6 +380,8 @@ private:
   void setUnknown(int id) {
     if (!products_.empty())
       dropProducts(id);
+    if (!correlations_.empty())
+      dropCorrelations(id);
     setUnknown(state_.cells.write(id), integerOf_[id]);
   }
   /// Notes that the cell `id` was just assigned `value`: a product of two variables is
@@ -692,6 +694,85 @@ private:
   /// switch): the floating variables read in `operand` lose their intervals in `s` (a
   /// guard such as x >= 0 or signbit(x) says what the intervals cannot follow).
   void forgetTestedFloats(const clang::Stmt *operand, State &s);
+  /// A call of a classification test of floating values (signbit, isnan, isless, ...,
+  /// their built-in forms): like a comparison, wherever it stands.
+  static bool classifiesFloats(const clang::CallExpr *call, const clang::FunctionDecl *callee);
+
+  // --- correlations: what a join of paths a zero test told apart keeps of each path -----
+  /// The cell the condition `splitCondition` walked last tests as a whole against zero or
+  /// null (read, negated, compared equal or unequal to zero), and whether the path where the
+  /// condition holds is the one where it is not zero; cell -1 for none.
+  struct ZeroTest {
+    int cell = -1;
+    bool nonZeroHolds = true;
+  };
+  ZeroTest lastZeroTest_;
+  /// That test as a branch keeps it until its paths meet, with the write that left the
+  /// cell as it is on the path where it is not zero (while the number stays, so does that)
+  /// and the labels met before.
+  struct SplitTest {
+    int cell = -1;
+    bool nonZeroHolds = true;
+    uint64_t write = 0;
+    uint32_t labels = 0;
+  };
+  SplitTest splitTest(const State &holds, const State &fails) const;
+  /// Whether the split's cell is zero or null (0) in `s`, or not (1), or neither is known
+  /// (-1); `holds`: `s` descends from the path where the condition held.
+  int splitSide(const SplitTest &split, const State &s, bool holds) const;
+  /// Two paths met where a local variable was zero on one and not on the other, and
+  /// another held a floating value that differed: its value on each path, while neither
+  /// variable is written again (every write drops it, as do a loop and a label).
+  struct Correlation {
+    int test = -1;
+    int value = -1;
+    /// The value at the join, where the test is zero, and where it is not (by number in
+    /// the `FloatPool`).
+    std::array<uint32_t, 3> real{};
+  };
+  /// At most one for a value cell, and a few in all.
+  llvm::SmallVector<Correlation, 2> correlations_;
+  /// Labels the walk came to (paths from elsewhere join there): a split with a label in a
+  /// branch is not told apart by the test's own narrowing.
+  uint32_t labelsMet_ = 0;
+  void meetLabel() {
+    ++labelsMet_;
+    correlations_.clear();
+  }
+  /// Merges `source` into `target`, the paths of `split` (`target` that of the condition
+  /// held when `targetHolds`), and remembers the correlations the join makes.
+  void mergeSplitPaths(State &target, State &&source, const SplitTest &split, bool targetHolds) {
+    if (split.cell < 0)
+      return mergeInto(target, std::move(source));
+    mergeTestedPaths(target, std::move(source), split, targetHolds);
+  }
+  /// The same for a split that tested a cell: the merge notes the cells whose floating
+  /// values differ.
+  void mergeTestedPaths(State &target, State &&source, const SplitTest &split, bool targetHolds);
+  /// The correlation of cell `value` with the test at a join, of its value there (`merged`)
+  /// and on the paths where the test is zero and not.
+  void correlate(int test, int value, const Cell &merged, uint32_t realZero, uint32_t realNonZero);
+  /// Cell `id` is written: no correlation holds for it.
+  void dropCorrelations(int id);
+  /// A condition `cond` narrowed cell `test` in `state_` and `onFalse`: where that tells
+  /// the test's side of a join (`nonZeroHolds`: the path where it holds is not zero, when
+  /// the narrowed cell cannot show it; -1 when unknown), its correlated cells take that
+  /// side's value.
+  void applyCorrelations(int test, const clang::Expr *cond, State &onFalse, int nonZeroHolds);
+  /// The value of the conditional operator walked last, of floating type, whose paths a
+  /// zero test told apart: the cell it is assigned to is correlated at once.
+  struct Choice {
+    const clang::Expr *node = nullptr;
+    int test = -1;
+    std::array<uint32_t, 2> real{};
+  };
+  Choice lastChoice_;
+  /// A conditional operator `choice` gave `a` on the path `onTrue` and `b` on `state_`.
+  void noteChoice(const clang::Expr *choice, const SplitTest &split, const ExprValue &a,
+                  const State &onTrue, const ExprValue &b);
+  /// Cell `id` was just assigned `value`: the conditional operator walked last, if it is,
+  /// or a copy of a correlated floating value (`real`), which is correlated as it is.
+  void correlateAssigned(int id, const clang::Expr *value, uint32_t real);
   /// Under flag zi, `side` a sum or difference of a variable and a known amount: narrows
   /// the variable by the bound moved by that amount and answers true.
   bool narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
@@ -1388,6 +1469,10 @@ private:
   /// A cell has held a floating interval in this walk: only then may a comparison have
   /// intervals to forget.
   bool floatCells_ = false;
+  /// A floating value was assigned in this walk, or a variable of floating type declared
+  /// without one, or a conditional operator of floating type met: only then may paths a
+  /// test told apart hold different floating values where they meet (see `Correlation`).
+  bool floatVariables_ = false;
   /// Static local variables whose initializers are being walked, and those reported as
   /// initialized re-entrantly.
   llvm::SmallVector<const clang::VarDecl *, 2> staticInits_;

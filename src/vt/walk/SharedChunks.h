@@ -90,6 +90,10 @@ public:
            other.table_->slots()[i >> Shift]->writes[i & kMask];
   }
 
+  /// The number of the write that left element i as it is (0 for a value-initialized
+  /// one): while it stays the same on a path, no write reached the element there.
+  uint64_t writeNumber(size_t i) const { return table_->slots()[i >> Shift]->writes[i & kMask]; }
+
   /// Appends a value-initialized element that this sequence alone holds, as `resize` by one
   /// and `write` of the new element leave it (a new chunk is not shared with the others of
   /// value-initialized elements only, nor copied from one).

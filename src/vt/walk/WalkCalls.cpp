@@ -124,6 +124,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   walkArguments({call->getArgs(), n}, values, targets, before, libraryCallee);
   if (state_.dead)
     return unknownOf(call->getType());
+  // A classification of floating values tests what the intervals cannot follow, as a
+  // comparison does: its result kept in a variable guards as well as one tested at once.
+  if (floatCells_ && classifiesFloats(call, callee))
+    for (unsigned i = 0; i < n; ++i)
+      forgetTestedFloats(call->getArg(i), state_);
   if (threadsHere())
     threadCall.pointees = callPointees(call, values);
   // The parameter each argument initializes (none past the callee's own or without one,

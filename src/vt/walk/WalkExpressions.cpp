@@ -218,7 +218,10 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     const auto *c = llvm::cast<clang::ConditionalOperator>(e);
     State onFalse = deadState();
     std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
+    if (!floatVariables_ && c->getType()->isRealFloatingType())
+      floatVariables_ = true;
     splitBranchCondition(c->getCond(), onFalse);
+    const SplitTest split = floatVariables_ ? splitTest(state_, onFalse) : SplitTest();
     if (ta::FunctionThreads *t = threadsHere())
       t->condition(c->getCond(), state_.locks, onFalse.locks);
     enterBranch();
@@ -233,7 +236,8 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
       state_.locks.arriveAt(c->getFalseExpr()->getEndLoc());
       onTrue.locks.arriveAt(c->getTrueExpr()->getEndLoc());
     }
-    mergeInto(state_, std::move(onTrue));
+    noteChoice(c, split, a, onTrue, b);
+    mergeSplitPaths(state_, std::move(onTrue), split, false);
     checkWritesOverwrittenOnEveryPath();
     if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
       t->settle(state_.locks, *lockEntry, "conditional", c->getCond()->getBeginLoc(), LockConditional);

@@ -83,6 +83,7 @@ void FunctionWalk::reportKnownCondition(const clang::Expr *cond, clang::SourceLo
 
 TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
   conditionHistory_ = 0;
+  lastZeroTest_ = {};
   DepthGuard guard{depth_};
   if (!enter(cond) || state_.dead) {
     onFalse = state_;
@@ -133,6 +134,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     // The operand's false state is where the negation holds.
     exchangeState(onTrue);
     onFalse = std::move(onTrue);
+    lastZeroTest_.nonZeroHolds = !lastZeroTest_.nonZeroHolds;
     return invert(t);
   }
   if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e);
@@ -157,6 +159,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     mergeInto(state_, std::move(thenTrue));
     mergeInto(thenFalse, std::move(elseFalse));
     onFalse = std::move(thenFalse);
+    lastZeroTest_ = {};
     if (sel == TriState::Yes)
       return a;
     if (sel == TriState::No)
@@ -178,6 +181,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       conditionHistory_ = history_.join(lh, conditionHistory_);
       mergeInto(f1, std::move(f2));
       onFalse = std::move(f1);
+      lastZeroTest_ = {};
       return combineAnd(l, r);
     }
     case clang::BO_LOr: {
@@ -196,6 +200,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
       conditionHistory_ = history_.join(lh, conditionHistory_);
       mergeInto(state_, std::move(t1));
       onFalse = std::move(f2);
+      lastZeroTest_ = {};
       return combineOr(l, r);
     }
     case clang::BO_Comma:
@@ -239,8 +244,11 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
   }
   conditionHistory_ = v.history;
   int id = cellIndex(stripReads(e));
+  lastZeroTest_ = {id, true};
   if (id >= 0) {
     narrowTruth(id, true, state_), narrowTruth(id, false, onFalse);
+    if (!correlations_.empty())
+      applyCorrelations(id, e, onFalse, 1);
     noteInference(id, e, onFalse);
   }
   if (known == TriState::Yes)
@@ -491,6 +499,7 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
     }
   ExprValue l = walkExpr(b->getLHS());
   ExprValue r = walkExpr(b->getRHS());
+  lastZeroTest_ = {};
   TriState known = compare(b->getOpcode(), l, r);
   onFalse = state_;
   if (state_.dead || abandoned_)
@@ -530,8 +539,23 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
   conditionHistory_ = history_.join(l.history, r.history);
   for (const clang::Expr *side : {b->getLHS(), b->getRHS()}) {
     int id = cellIndex(stripReads(side));
-    if (id >= 0)
-      noteInference(id, b, onFalse);
+    if (id < 0)
+      continue;
+    // A cell compared equal or unequal to zero or null is tested as a whole (asked only
+    // where floating values may be told apart by it).
+    if (floatVariables_ || !correlations_.empty()) [[unlikely]] {
+      const ExprValue &other = side == b->getLHS() ? r : l;
+      int nonZeroHolds = -1;
+      if (floatVariables_ && b->isEqualityOp() &&
+          ((other.kind == CellKind::Integer && other.interval->isZero() == TriState::Yes) ||
+           other.kind == CellKind::Null)) {
+        nonZeroHolds = b->getOpcode() == clang::BO_NE;
+        lastZeroTest_ = {id, nonZeroHolds == 1};
+      }
+      if (!correlations_.empty())
+        applyCorrelations(id, b, onFalse, nonZeroHolds);
+    }
+    noteInference(id, b, onFalse);
   }
   if (known == TriState::Yes)
     onFalse.dead = true;

@@ -138,6 +138,7 @@ bool FunctionWalk::settleInitialized(const clang::Stmt *init, std::vector<int> &
 }
 
 void FunctionWalk::finishLoop(const clang::Stmt *loop, llvm::ArrayRef<int> changed, size_t cellMark, bool once) {
+  correlations_.clear();
   mergeInto(state_, std::move(jumpTargets_.back().breaks));
   jumpTargets_.pop_back();
   // Every path out of the loop overwrote the value before reading it: so did the first
@@ -269,6 +270,8 @@ llvm::SmallVector<int, 8> FunctionWalk::changedCells(const clang::Stmt *loop) {
 }
 
 void FunctionWalk::enterLoopBody(llvm::ArrayRef<int> changed) {
+  // A later pass may come to a test with other values than a join before it gave.
+  correlations_.clear();
   // An assignment before the loop waits through the first pass, which reads it or
   // overwrites it first on some of its paths; after the loop it may have been read by any
   // iteration (see finishLoop).

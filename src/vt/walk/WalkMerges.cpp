@@ -436,6 +436,25 @@ void mergeInto(State &target, const State &source) {
     target.cells.push_back(source.cells[i]);
 }
 
+void findFloatDifferences(const State &target, const State &source, MergedDifferences &differences) {
+  if (target.dead || source.dead)
+    return;
+  // Chunks both hold are the same on both.
+  constexpr size_t chunk = SharedChunks<Cell>::kChunk;
+  const size_t n = std::min(target.cells.size(), source.cells.size());
+  for (size_t k = 0; k * chunk < n; ++k) {
+    const std::array<Cell, chunk> &cells = target.cells.chunkItems(k), &others = source.cells.chunkItems(k);
+    if (&cells == &others)
+      continue;
+    for (size_t j = 0, end = std::min(n - k * chunk, chunk); j < end; ++j)
+      if (cells[j].real && others[j].real && cells[j].real != others[j].real) {
+        differences.push_back({static_cast<uint32_t>(k * chunk + j), {cells[j].real, others[j].real}});
+        if (differences.size() == differences.capacity())
+          return;
+      }
+  }
+}
+
 void mergeInto(State &target, State &&source) {
   if (!source.dead && target.dead) {
     target = std::move(source);

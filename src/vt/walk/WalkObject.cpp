@@ -653,6 +653,8 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
 void FunctionWalk::forget(int id) {
   if (!products_.empty())
     dropProducts(id);
+  if (!correlations_.empty())
+    dropCorrelations(id);
   // A cell forgotten before is left alone, so that paths may go on sharing it.
   if (isForgotten(state_.cells[id], integerOf_[id]))
     return;
@@ -704,6 +706,7 @@ void FunctionWalk::forgetEscaped(bool keepHeap) {
 }
 
 void FunctionWalk::revive() {
+  meetLabel();
   // A dead state may have lost its cells (a state made for no path holds none).
   state_.dead = false;
   state_.cells.resize(declOf_.size());

@@ -72,6 +72,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     }
     readDesignator(sub);
     readCell(id, sub);
+    if (!correlations_.empty())
+      dropCorrelations(id);
     Cell &c = state_.cells.write(id);
     ExprValue before = valueOf(c);
     if (c.kind == CellKind::Integer && !declOf_[id]->getType()->isBooleanType()) {
@@ -583,6 +585,8 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   }
   assignValue(id, v);
   noteProduct(id, b->getRHS());
+  if (lastChoice_.node || !correlations_.empty())
+    correlateAssigned(id, b->getRHS(), v.real);
   noteHistory(state_, id, "assignment", b->getOperatorLoc(), b, v.history);
   // Zero assigned is a deliberate reset, not a value meant to be read.
   notePendingWrite(id, b, b->getRHS());

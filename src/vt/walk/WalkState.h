@@ -13,6 +13,7 @@
 #include "clang/AST/Expr.h"
 #include "clang/AST/Stmt.h"
 #include "llvm/ADT/PointerUnion.h"
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 
@@ -475,6 +476,17 @@ void mergeCell(Cell &target, const Cell &source);
 bool sameCell(const Cell &a, const Cell &b);
 
 void mergeInto(State &target, const State &source);
+
+/// A cell that two paths met with different floating values in, and its value on the
+/// target's path and on the source's (by number in the `FloatPool`).
+struct MergedDifference {
+  uint32_t cell = 0;
+  std::array<uint32_t, 2> real{};
+};
+using MergedDifferences = llvm::SmallVector<MergedDifference, 8>;
+/// The cells that `target` and `source` hold different floating values in, as many as the
+/// vector holds without growing.
+void findFloatDifferences(const State &target, const State &source, MergedDifferences &differences);
 
 /// The same for a source that is not needed after: a dead target takes its cells.
 void mergeInto(State &target, State &&source);

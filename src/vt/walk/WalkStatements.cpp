@@ -128,6 +128,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       if (mayBeSelected(*t, sc)) {
         // A path falling into the label goes on with the locks the switch began with.
         ta::FunctionThreads *threads = t->sawLabel ? threadsHere() : nullptr;
+        meetLabel();
         mergeInto(state_, *t->switchEntry);
         if (threads)
           threads->fallIntoCase(sc->getBeginLoc(), state_.locks, t->switchEntry->locks);
@@ -383,6 +384,8 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   Cell &c = state_.cells.write(id);
   if (!init) {
     c.kind = CellKind::Uninitialized;
+    if (const auto *b = floatVariables_ ? nullptr : llvm::dyn_cast<clang::BuiltinType>(v->getType().getCanonicalType()))
+      floatVariables_ = b->isFloatingPoint();
     // A test convention: an integer named __vt_range_<first>_<second> starts with that
     // interval.
     llvm::StringRef name = v->getName();
@@ -408,6 +411,8 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   }
   assignValue(id, value);
   noteProduct(id, init);
+  if (lastChoice_.node || !correlations_.empty())
+    correlateAssigned(id, init, value.real);
   noteHistory(state_, id, "initialization", v->getLocation(), init, value.history);
   // Flag iw: the value initialized is a write that should be read.
   if (initializationIsWrite_ && !isZeroConstant(init) && !c.escaped && !insideTry_ &&
@@ -488,7 +493,7 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
     c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;
   else if (floatOf(value, cellType(id)))
-    c.real = value.real, floatCells_ = true;
+    c.real = value.real, floatCells_ = true, floatVariables_ = true;
   // Kept for a pointer of unknown value too (one converted to a base class).
   c.staticPointee = value.staticPointee;
   if (memberKey_[id])
@@ -500,6 +505,9 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
   State exits = deadState();
   bool branchEnded = false;
   const clang::IfStmt *s = first;
+  // A single if statement (with or without else) whose condition tests a variable as a
+  // whole: its paths are told apart where they meet.
+  SplitTest split;
   std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   while (s && !abandoned_) {
     if (s->isConsteval() || s->getInit() || s->getConditionVariableDeclStmt()) {
@@ -517,6 +525,8 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
       if (threads)
         threads->fullExpression(s->getCond(), state_.locks);
       TriState known = splitBranchCondition(s->getCond(), onFalse);
+      if (floatVariables_ && s == first && !llvm::isa_and_nonnull<clang::IfStmt>(s->getElse()))
+        split = splitTest(state_, onFalse);
       if (threads) {
         // A locker known to hold its lock (or not to) answers its ownership test: the
         // other branch cannot be taken.
@@ -553,7 +563,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
     if (state_.dead && !s && !e)
       break;
   }
-  mergeInto(exits, std::move(state_));
+  mergeSplitPaths(exits, std::move(state_), split, true);
   state_ = std::move(exits);
   checkWritesOverwrittenOnEveryPath();
   if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)

@@ -468,6 +468,25 @@ TEST(SharedChunks, ElementsOneWriteLeftAreKnownTheSameInEveryCopy) {
   EXPECT_TRUE(appended.sameWrite(3, longer));
 }
 
+TEST(SharedChunks, AnElementsWriteNumberStaysUntilItIsWrittenOnItsPath) {
+  Ints a = {0, 1, 2, 3, 4, 5};
+  const uint64_t first = a.writeNumber(1), fourth = a.writeNumber(4);
+  Ints b = a;
+  b.write(0) = 7; // copies chunk 0: element 1 keeps the write that made it
+  b.write(5) = 8;
+  EXPECT_EQ(b.writeNumber(1), first);
+  EXPECT_EQ(b.writeNumber(4), fourth);
+  EXPECT_NE(b.writeNumber(0), a.writeNumber(0));
+  // A write of the value already there is a write.
+  b.write(1) = 1;
+  EXPECT_NE(b.writeNumber(1), first);
+  EXPECT_EQ(a.writeNumber(1), first);
+  // A value-initialized element has none.
+  Ints fresh;
+  fresh.resize(3);
+  EXPECT_EQ(fresh.writeNumber(2), 0u);
+}
+
 TEST(SharedChunks, CellsOneWriteLeftStillTakeTheMeetingsDepth) {
   // The second path writes cell 3, so chunk 0 is no longer shared; cells 0 to 2 are left
   // by the writes before the branch and merge as cells that are the same: the zero-tested
