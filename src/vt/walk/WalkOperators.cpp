@@ -72,6 +72,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     }
     readDesignator(sub);
     readCell(id, sub);
+    if (!products_.empty())
+      dropProducts(id);
     if (!correlations_.empty())
       dropCorrelations(id);
     Cell &c = state_.cells.write(id);
