@@ -86,8 +86,10 @@ size_t continuationAt(llvm::StringRef text, size_t i) {
 }
 
 /// The directive word after the '#' at `hash` and spaces or tabs, as [begin, end); empty
-/// (at the first character after the blanks) when no word that may be one follows.
-std::pair<size_t, size_t> directiveWordAt(llvm::StringRef text, size_t hash) {
+/// (at the first character after the blanks) when no word that may be one follows. In line,
+/// as headerNameAfter: both are asked at every '#' of every header the scan for lint
+/// comments reads, and of every served text.
+[[gnu::always_inline]] inline std::pair<size_t, size_t> directiveWordAt(llvm::StringRef text, size_t hash) {
   const size_t n = text.size();
   size_t begin = hash + 1;
   while (begin < n && (text[begin] == ' ' || text[begin] == '\t'))
@@ -102,7 +104,8 @@ std::pair<size_t, size_t> directiveWordAt(llvm::StringRef text, size_t hash) {
 
 /// The header name that follows blanks after the directive word ending at `afterWord`,
 /// quoted or angled (true) and closed on the same logical line; none otherwise.
-std::optional<std::pair<llvm::StringRef, bool>> headerNameAfter(llvm::StringRef text, size_t afterWord) {
+[[gnu::always_inline]] inline std::optional<std::pair<llvm::StringRef, bool>> headerNameAfter(llvm::StringRef text,
+                                                                                          size_t afterWord) {
   // No blank ends a line: the first character after the blanks tells whether a name
   // opens, before the line's end is looked for (most directives name no header).
   size_t open = afterWord;

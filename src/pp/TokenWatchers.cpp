@@ -54,6 +54,7 @@ TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
 
 void TokenWatcherList::sortAwake() {
   awake.clear();
+  quiets.fill(nullptr);
   wants.fill(0);
   beforeInLine = afterInLine = beforeBits = 0;
   wake = &noSleeper;
@@ -83,6 +84,7 @@ void TokenWatcherList::addAwake(const TokenWatcher &w, bool beforeTheInLine) {
   if (awake.size() == kMaxAwake)
     llvm::report_fatal_error("too many token watchers awake at once");
   const uint8_t bit = uint8_t(1u << awake.size());
+  quiets[awake.size()] = w.quiet;
   awake.push_back(w);
   if (beforeTheInLine)
     beforeBits |= bit;

@@ -100,6 +100,9 @@ struct TokenRound {
   /// round's own of the closing brace when the token after one is watched: watcher i
   /// answers to bit i of `wants`.
   std::vector<TokenWatcher> awake;
+  /// The quiet span of each awake watcher by its bit (null for none): a token in a span
+  /// costs its watcher one load and a comparison, not a read of the watcher.
+  std::array<const TokenQuietSpan *, kMaxAwake> quiets{};
   /// For each token kind, the awake watchers that want its tokens. Most kinds of most
   /// units have none but those that want all.
   std::array<uint8_t, clang::tok::NUM_TOKENS> wants{};
@@ -134,9 +137,12 @@ void wakeSleepers(TokenRound &round);
 inline void callWanting(TokenRound &round, const clang::Token &token, unsigned wanting) {
   const unsigned raw = token.getLocation().getRawEncoding();
   for (; wanting; wanting &= wanting - 1) {
-    const TokenWatcher &w = round.awake[unsigned(__builtin_ctz(wanting))];
-    if (!w.quiet || raw - w.quiet->begin > w.quiet->span)
+    const unsigned i = unsigned(__builtin_ctz(wanting));
+    const TokenQuietSpan *quiet = round.quiets[i];
+    if (!quiet || raw - quiet->begin > quiet->span) {
+      const TokenWatcher &w = round.awake[i];
       w.call(w.object, token);
+    }
   }
 }
 
