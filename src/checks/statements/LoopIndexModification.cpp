@@ -157,6 +157,13 @@ void checkModifiedOperand(LintASTAnalyzer &analyzer, const clang::Expr *operator
   }
 }
 
+/// Whether an argument is an lvalue of a type that is not const, which the callee may modify
+/// through a reference. The argument of a C function never is one: it is passed as a value.
+bool isModifiableLvalue(const clang::Expr *arg) {
+  return arg->isLValue() && !arg->getType().isConstQualified() &&
+         !arg->getType().getCanonicalType().isConstQualified();
+}
+
 /// Whether the parameter that receives argument `index` of the call is a forwarding
 /// reference (`T &&` of the function template's own `T`): it takes lvalues as they are,
 /// without saying that it modifies them.
@@ -209,9 +216,7 @@ bool modifiesVariable(const clang::Stmt *s, const clang::ValueDecl *v) {
   } else if (const auto *call = llvm::dyn_cast<clang::CallExpr>(s)) {
     for (unsigned i = 0; i < call->getNumArgs(); ++i) {
       const clang::Expr *arg = call->getArg(i);
-      if (arg->isLValue() && !arg->getType().isConstQualified() &&
-          !arg->getType().getCanonicalType().isConstQualified() && !bindsForwardingReference(call, i) &&
-          names(arg))
+      if (isModifiableLvalue(arg) && !bindsForwardingReference(call, i) && names(arg))
         return true;
     }
   } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
@@ -246,8 +251,10 @@ void CheckForIndexModifiedByAssignment(LintASTAnalyzer &analyzer, const clang::B
 }
 
 void CheckForIndexModifiedByCall(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
+  // Only an argument the callee may modify counts, so the others are not looked into.
   if (analyzer.forIndexCandidates.empty() ||
-      llvm::none_of(call->arguments(), [&](const clang::Expr *arg) { return namesCandidate(analyzer, arg); }) ||
+      llvm::none_of(call->arguments(),
+                    [&](const clang::Expr *arg) { return isModifiableLvalue(arg) && namesCandidate(analyzer, arg); }) ||
       isInForHeader(analyzer, call))
     return;
   // std::move and std::forward only name their argument; what receives the result may
@@ -257,8 +264,7 @@ void CheckForIndexModifiedByCall(LintASTAnalyzer &analyzer, const clang::CallExp
     return;
   for (unsigned i = 0; i < call->getNumArgs(); ++i) {
     const clang::Expr *arg = call->getArg(i);
-    if (!arg->isLValue() || arg->getType().isConstQualified() ||
-        arg->getType().getCanonicalType().isConstQualified() || bindsForwardingReference(call, i))
+    if (!isModifiableLvalue(arg) || bindsForwardingReference(call, i))
       continue;
     llvm::SmallVector<const clang::DeclRefExpr *, 2> refs;
     collectReferencedVariables(arg, refs);

@@ -3,6 +3,7 @@
 
 void byRef(int &);
 void byValue(int);
+void byConstRef(const int &);
 void both(int &, int &);
 namespace std {
 template <class T> struct remove_reference { typedef T type; };
@@ -37,6 +38,10 @@ void loops(int n, int m, bool c)
     for (j = 0; j < m; j++) { for (i = 0; i < n; i++) { ++(c ? i : j); } }
 // CHECK: {{^}}loop-index.cpp:[[@LINE-1]]:56: info 850: for statement index variable 'i' modified in body{{$}}
 // CHECK: {{^}}loop-index.cpp:[[@LINE-2]]:56: info 850: for statement index variable 'j' modified in body{{$}}
+    // A reference to const does not modify the index; a reference to a conditional's arm does.
+    for (i = 0; i < n; i++) { byConstRef(i); byConstRef(c ? i : j); }
+    for (i = 0; i < n; i++) { byRef(c ? i : j); }
+// CHECK: {{^}}loop-index.cpp:[[@LINE-1]]:36: info 850: for statement index variable 'i' modified in body{{$}}
 }
 
 template <typename T> void templated(T n)
