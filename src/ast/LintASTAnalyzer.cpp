@@ -65,10 +65,20 @@ void LintASTAnalyzer::computeFunctionSideEffects(const clang::FunctionDecl *func
 const FunctionSemantics *LintASTAnalyzer::semanticsOf(const clang::FunctionDecl *function) {
   if (!function)
     return nullptr;
+  if (function == lastSemanticsQuery)
+    return lastSemanticsAnswer;
   auto [entry, inserted] = semanticsOfCallee.try_emplace(function->getCanonicalDecl(), nullptr);
   if (inserted)
     entry->second = currentLint().globalContext().semanticsRegistry.lookupSemantics(*function);
+  lastSemanticsQuery = function;
+  lastSemanticsAnswer = entry->second;
   return entry->second;
+}
+
+void LintASTAnalyzer::forgetSemanticsOf(const clang::FunctionDecl *function) {
+  semanticsOfCallee.erase(function->getCanonicalDecl());
+  lastSemanticsQuery = nullptr;
+  lastSemanticsAnswer = nullptr;
 }
 
 LintDiagBuilder LintASTAnalyzer::diag(clang::SourceLocation loc, const void *node,

@@ -126,6 +126,9 @@ public:
   /// The semantics that apply to a function (null: none), looked up once per canonical
   /// declaration in the registry in force.
   const FunctionSemantics *semanticsOf(const clang::FunctionDecl *function);
+  /// Forgets the semantics found for `function` (any of its declarations): the record that
+  /// applies to it has changed, and the next question looks it up again.
+  void forgetSemanticsOf(const clang::FunctionDecl *function);
 
   // --- facts about expressions, found once per node ---------------------------------------
   // A chain of n operators (`x + 1 + 1 ...`, `a && a && ...`) nests its left operands n deep;
@@ -206,6 +209,10 @@ public:
   /// The function semantics that apply to each callee met so far (null: none), by
   /// canonical declaration; the registry does not change while a unit is walked.
   llvm::DenseMap<const clang::FunctionDecl *, const FunctionSemantics *> semanticsOfCallee;
+  /// The last answer of `semanticsOf`, for the declaration as it was asked about: the
+  /// checks of one call ask for its callee in turn.
+  const clang::FunctionDecl *lastSemanticsQuery = nullptr;
+  const FunctionSemantics *lastSemanticsAnswer = nullptr;
   /// The last answer of the discarded-result checks to whether a node on the walk stands
   /// as a statement, for the node under the parent and grandparent it had: the statement
   /// checks of one node ask in turn.

@@ -87,7 +87,7 @@ void recordFormatSemantics(LintASTAnalyzer &analyzer, const clang::FunctionDecl 
   if (pure)
     semantics.record().pure = true;
   // Calls met later look the function up again.
-  analyzer.semanticsOfCallee.erase(f->getCanonicalDecl());
+  analyzer.forgetSemanticsOf(f);
 }
 
 } // namespace tarvex

@@ -2,13 +2,10 @@
 // evaluate first is the read of a variable whose value is no constant, or that the
 // constant evaluator cannot read: the cases the checks skip the evaluator for, each
 // checked against the evaluator itself.
-#include "ast/LintASTAnalyzer.h"
+#include "UnitAnalyzerAction.h"
 
-#include "clang/AST/ASTConsumer.h"
 #include "clang/AST/Decl.h"
 #include "clang/AST/Stmt.h"
-#include "clang/Frontend/CompilerInstance.h"
-#include "clang/Frontend/FrontendAction.h"
 #include "clang/Tooling/Tooling.h"
 
 #include <gtest/gtest.h>
@@ -26,35 +23,20 @@ const char *declarations =
     "struct S *p; struct S s; struct S *const fixed = 0; struct S g[2];\n"
     "int *q; int i; const int k = 3; int arr[4]; struct S *f(void);\n";
 
-/// Hands the value returned by `t` (`expression`, read as an rvalue where it is an lvalue)
-/// to `look`, with an analyzer of the unit.
-class ReturnedValueAction : public clang::ASTFrontendAction {
-public:
-  using Look = std::function<void(LintASTAnalyzer &, const clang::Expr *)>;
-  explicit ReturnedValueAction(Look look) : look_(std::move(look)) {}
-
-protected:
-  std::unique_ptr<clang::ASTConsumer> CreateASTConsumer(clang::CompilerInstance &ci, llvm::StringRef) override {
-    struct Consumer : clang::ASTConsumer {
-      clang::CompilerInstance &ci;
-      Look &look;
-      Consumer(clang::CompilerInstance &ci, Look &look) : ci(ci), look(look) {}
-      void HandleTranslationUnit(clang::ASTContext &context) override {
-        LintASTAnalyzer analyzer(ci);
+/// An action that hands the value returned by `t` (`expression`, read as an rvalue where it
+/// is an lvalue) to `look`, with an analyzer of the unit.
+std::unique_ptr<tarvex::testing::UnitAnalyzerAction>
+returnedValueAction(std::function<void(LintASTAnalyzer &, const clang::Expr *)> look) {
+  return std::make_unique<tarvex::testing::UnitAnalyzerAction>(
+      [look = std::move(look)](LintASTAnalyzer &analyzer, clang::ASTContext &context) {
         for (clang::Decl *decl : context.getTranslationUnitDecl()->decls())
           if (auto *function = llvm::dyn_cast<clang::FunctionDecl>(decl);
               function && function->getName() == "t" && function->hasBody()) {
             const auto *body = llvm::cast<clang::CompoundStmt>(function->getBody());
             look(analyzer, llvm::cast<clang::ReturnStmt>(body->body_front())->getRetValue());
           }
-      }
-    };
-    return std::make_unique<Consumer>(ci, look_);
-  }
-
-private:
-  Look look_;
-};
+      });
+}
 
 struct FoldCase {
   const char *expression;
@@ -97,7 +79,7 @@ TEST(ExpressionFacts, NoConstantThroughPointers) {
       if (c.readsVariableFirst)
         EXPECT_FALSE(value->getIntegerConstantExpr(*analyzer.astContext)) << c.expression;
     };
-    EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(std::make_unique<ReturnedValueAction>(look), code,
+    EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(returnedValueAction(look), code,
                                                       {"-xc", "-std=c11", "-w", "--target=x86_64-linux-gnu"},
                                                       "t.c"))
         << c.expression;
