@@ -134,16 +134,25 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   // The parameter each argument initializes (none past the callee's own or without one,
   // nor for the object of a member operator), as `parameterOf` finds it.
   const unsigned skip = callee && memberOperatorCall(call, callee) ? 1 : 0;
-  llvm::SmallVector<const CalleeFacts::Parameter *, 8> paramFacts(n, nullptr);
-  llvm::SmallVector<const clang::ParmVarDecl *, 8> params(n);
-  for (unsigned i = skip; facts && i < n && i - skip < facts->parameters.size(); ++i) {
-    paramFacts[i] = &facts->parameters[i - skip];
-    params[i] = paramFacts[i]->decl;
-  }
+  const CalleeFacts::Parameter *const firstParameter =
+      facts && skip < n ? facts->parameters.data() : nullptr;
+  const unsigned parameters =
+      firstParameter ? std::min<unsigned>(n - skip, facts->parameters.size()) : 0;
+  auto parameterFacts = [&](unsigned i) -> const CalleeFacts::Parameter * {
+    return i >= skip && i - skip < parameters ? firstParameter + (i - skip) : nullptr;
+  };
+  // How the callee may reach what argument i names: as its parameter says, else read only
+  // through a const member operator, else read and written.
+  const bool constOperator = skip && llvm::cast<clang::CXXMethodDecl>(callee)->isConst();
+  auto reachOf = [&](unsigned i) -> unsigned {
+    if (const CalleeFacts::Parameter *p = parameterFacts(i); p && p->decl)
+      return p->reach;
+    return constOperator ? 1 : 2;
+  };
   if (!ast_.getLangOpts().CPlusPlus)
-    for (unsigned i = 0; i < n; ++i)
-      if (paramFacts[i] && paramFacts[i]->array)
-        checkSizedArrayParameter(call->getArg(i), values[i], params[i]);
+    for (unsigned k = 0; k < parameters; ++k)
+      if (const CalleeFacts::Parameter &p = firstParameter[k]; p.array)
+        checkSizedArrayParameter(call->getArg(k + skip), values[k + skip], p.decl);
   const clang::FunctionDecl *definition = nullptr;
   if (semantics) {
     checkCallSemantics(call, callee, *semantics, values, skip);
@@ -171,13 +180,9 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       if (int id = liveHeapCell(values[0].allocation); id >= 0)
         forget(id);
   }
-  llvm::SmallVector<unsigned, 8> reaches(n, 2);
   for (unsigned i = 0; i < n; ++i) {
-    const clang::ParmVarDecl *param = params[i];
-    if (param)
-      reaches[i] = paramFacts[i]->reach;
-    else if (callee && memberOperatorCall(call, callee))
-      reaches[i] = llvm::cast<clang::CXXMethodDecl>(callee)->isConst() ? 1 : 2;
+    const CalleeFacts::Parameter *parameter = parameterFacts(i);
+    const clang::ParmVarDecl *param = parameter ? parameter->decl : nullptr;
     uint64_t flags = semantics ? semantics->argumentFlags(int32_t(i + 1)) : 0;
     // An argument the function's semantics say must not point to automatic storage.
     if ((flags & Arg_no_ptr_to_auto) && callee && !state_.dead &&
@@ -187,7 +192,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
           << static_cast<const clang::NamedDecl *>(values[i].pointee) << static_cast<int>(i + 1)
           << static_cast<const clang::NamedDecl *>(callee);
     if (!targets[i].cells.empty())
-      applyArgumentEffect(call->getArg(i), targets[i], before[i], reaches[i], walk,
+      applyArgumentEffect(call->getArg(i), targets[i], before[i], reachOf(i), walk,
                           (flags & Arg_inout) != 0);
     if ((flags & Arg_custodial) || takesCustodyByDefault(libraryCallee, param))
       passCustody(values[i], targets[i]);
@@ -226,7 +231,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     // A variable the callee sets on some of its paths only becomes unknown: which paths
     // return which result is not kept, and callers test the result before they read.
     for (unsigned i = 0; i < n; ++i)
-      for (size_t k = 0; reaches[i] == 2 && k < targets[i].cells.size(); ++k)
+      for (size_t k = 0; k < targets[i].cells.size() && reachOf(i) == 2; ++k)
         if (int id = targets[i].cells[k]; id < static_cast<int>(state_.cells.size()) &&
                                           before[i][k].kind == CellKind::Uninitialized &&
                                           state_.cells[id].kind == CellKind::PossiblyUninitialized)
