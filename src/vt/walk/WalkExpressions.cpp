@@ -498,13 +498,10 @@ bool FunctionWalk::insideInstantiation(const clang::Decl *d) {
 }
 
 ExprValue FunctionWalk::valueOf(const Cell &c) {
-  ExprValue r;
-  static_cast<ValueFacts &>(r) = c;
+  ExprValue r(c, c.interval, c.buffer);
   // A copy holds no custody.
   r.custody = Custody::None;
   r.zeroTested = c.zeroTested && c.kind == CellKind::Integer;
-  r.interval = c.interval;
-  r.buffer = c.buffer;
   return r;
 }
 

@@ -428,6 +428,10 @@ struct ExprValue : ValueFacts {
   SharedOptional<Buffer> buffer;
 
   ExprValue() = default;
+  /// Facts with their interval and buffer, each copied once into place (a cell's, read).
+  ExprValue(const ValueFacts &facts, const std::optional<APSIntInterval> &interval,
+            const SharedOptional<Buffer> &buffer)
+      : ValueFacts(facts), interval(interval), buffer(buffer) {}
   ExprValue(const ExprValue &) = default;
   ExprValue(ExprValue &&) noexcept = default;
   ExprValue &operator=(const ExprValue &) = default;
