@@ -158,9 +158,12 @@ void CheckArrayTypeDeclaration(LintASTAnalyzer &analyzer, const clang::ValueDecl
 
 void CheckSourceFileDeclarationDefined(LintASTAnalyzer &analyzer, const clang::ValueDecl *d) {
   // Only variables and functions are reported, and a variable that is its own definition
-  // (a local, a parameter, most at file scope) is defined where it is declared.
+  // (a local, a parameter, most at file scope) is defined where it is declared. One of
+  // local storage, the commonest, is its only declaration and a definition: its
+  // redeclarations are not looked through.
   const auto *variable = llvm::dyn_cast<clang::VarDecl>(d);
-  if ((variable && variable->getDefinition() == variable) || (!variable && !llvm::isa<clang::FunctionDecl>(d)))
+  if ((variable && (variable->hasLocalStorage() || variable->getDefinition() == variable)) ||
+      (!variable && !llvm::isa<clang::FunctionDecl>(d)))
     return;
   if (d->isInvalidDecl() || d->isImplicit() || llvm::isa<clang::CXXDeductionGuideDecl>(d) ||
       d->isInAnonymousNamespace())
