@@ -1,6 +1,7 @@
 // Message 879: the semantic monikers of a function, the names that the semantics options
 // (-sem, -function, -printf, -scanf) accept for it, exactly as the semantics registry
 // builds them when it looks the function up.
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
@@ -36,9 +37,11 @@ void ListSemanticMonikersOfFunction(LintASTAnalyzer &analyzer, const clang::Func
 }
 
 void ListSemanticMonikersOfCall(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const clang::Expr *callee = call->getCallee();
-  const clang::Decl *d = callee ? callee->getReferencedDeclOfCallee() : nullptr;
-  reportSemanticMonikers(analyzer, call->getExprLoc(), llvm::dyn_cast_or_null<clang::FunctionDecl>(d), 1);
+  // The flag first: off, as it nearly always is, it leaves the callee and the call's
+  // location unasked.
+  if (currentContext().flag(Flag::sf) != 1 || !call->getCallee())
+    return;
+  reportSemanticMonikers(analyzer, call->getExprLoc(), directCalleeOf(call), 1);
 }
 
 void ListSemanticMonikersOfConstruction(LintASTAnalyzer &analyzer,

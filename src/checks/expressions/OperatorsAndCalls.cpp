@@ -132,8 +132,7 @@ namespace {
 /// The function a call calls, and the index of its first argument that matches the first
 /// parameter (1 for a member operator's object operand, else 0).
 const clang::FunctionDecl *calledFunction(const clang::CallExpr *call, unsigned &firstArgument) {
-  const clang::Decl *d = call->getCallee() ? call->getCallee()->getReferencedDeclOfCallee() : nullptr;
-  const auto *f = llvm::dyn_cast_or_null<clang::FunctionDecl>(d);
+  const auto *f = call->getCallee() ? directCalleeOf(call) : nullptr;
   firstArgument = f && llvm::isa<clang::CXXOperatorCallExpr>(call) && llvm::isa<clang::CXXMethodDecl>(f) &&
                           !llvm::cast<clang::CXXMethodDecl>(f)->isStatic()
                       ? 1

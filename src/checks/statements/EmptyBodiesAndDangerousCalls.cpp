@@ -2,6 +2,7 @@
 // statement (721, 722), more than two levels of pointer indirection in a declaration
 // (9025), calls of functions whose semantics mark them dangerous (421) and static
 // variables at file or namespace scope that nothing references (528, 2702).
+#include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "diag/catalogue/Catalogue.h"
 #include "semantics/FunctionSemantics.h"
@@ -90,7 +91,7 @@ void CheckPointerIndirectionLevels(LintASTAnalyzer &analyzer, const clang::Decla
 }
 
 void CheckDangerousFunction(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
-  const auto *callee = llvm::dyn_cast_or_null<clang::FunctionDecl>(call->getCallee()->getReferencedDeclOfCallee());
+  const clang::FunctionDecl *callee = directCalleeOf(call);
   if (!callee)
     return;
   const FunctionSemantics *semantics = analyzer.semanticsOf(callee);
