@@ -9,7 +9,9 @@
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Expr.h"
+#include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
+#include "clang/Lex/Preprocessor.h"
 #include "clang/Basic/SourceManager.h"
 
 #include <array>
@@ -39,11 +41,17 @@ constexpr std::array<llvm::StringLiteral, 38> kRealOnlyMacros = {
     "logb",  "lrint", "lround",    "nearbyint", "nextafter",  "nexttoward", "remainder", "remquo",
     "rint",  "round", "scalbln",   "scalbn",    "tgamma",     "trunc"};
 
+/// Whether one of the type-generic macros' names was defined as a macro in the unit being
+/// walked (at any point of it): else no call of the unit is expanded from one.
+thread_local constinit bool typeGenericMacroDefinedInUnit = false;
+
 /// The first macro of `names` whose expansion holds the call; empty for none, for a call
 /// written directly and for a call in an unevaluated operand.
 template <size_t N>
 llvm::StringRef typeGenericMacroOf(LintASTAnalyzer &analyzer, const clang::CallExpr *call,
                                    const std::array<llvm::StringLiteral, N> &names) {
+  if (!typeGenericMacroDefinedInUnit)
+    return {};
   clang::SourceLocation loc = call->getExprLoc();
   if (!loc.isMacroID())
     return {};
@@ -86,6 +94,16 @@ bool isRealType(clang::QualType t) {
 }
 
 } // namespace
+
+void NoteTypeGenericMacros(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  const clang::IdentifierTable &identifiers = analyzer.compilerInstance->getPreprocessor().getIdentifierTable();
+  auto defined = [&](llvm::StringRef name) {
+    auto entry = identifiers.find(name);
+    return entry != identifiers.end() && entry->getValue()->hadMacroDefinition();
+  };
+  typeGenericMacroDefinedInUnit =
+      llvm::any_of(kTypeGenericMacros, defined) || llvm::any_of(kMultiArgumentMacros, defined);
+}
 
 void CheckTgmathArgumentTypes(LintASTAnalyzer &analyzer, const clang::CallExpr *call) {
   unsigned count = call->getNumArgs();

@@ -4,6 +4,9 @@
 // arguments of unsupported essential types (9504). Calls written directly and calls in
 // unevaluated operands give nothing.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' -w0 +e9218 +e2504 +e9504 type-generic-math.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9218:' --implicit-check-not=' 2504:' --implicit-check-not=' 9504:' --implicit-check-not=' 893:' %s
+// The same after a module that defines none of the macros and calls functions of their
+// names directly: what one module defined is not taken for the next.
+// RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' -w0 +e9218 +e2504 +e9504 Inputs/tgmath-none.c type-generic-math.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 9218:' --implicit-check-not=' 2504:' --implicit-check-not=' 9504:' --implicit-check-not=' 893:' %s
 #include "Inputs/tgmath-stub.h"
 typedef double real;
 double calls(float f, double d, short s, int i, real r, int *ip, _Bool b, char c, double _Complex z)
