@@ -154,34 +154,50 @@ const clang::Expr *firstFoldedOperand(const clang::Expr *e) {
   return firstEvaluatedOperand(e);
 }
 
+/// Where the search of `readsFirst` stands at `x`: it goes on to the node returned, or
+/// ends with `answer` (null returned).
+template <bool throughOtherReads, class Next, class Unreadable>
+const clang::Expr *readStep(const clang::Expr *x, Next next, Unreadable unreadable, bool &answer) {
+  if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(x);
+      cast && cast->getCastKind() == clang::CK_LValueToRValue) {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens());
+    if (!ref && throughOtherReads)
+      return next(x);
+    if (ref)
+      if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+        answer = unreadable(var);
+    return nullptr;
+  }
+  return next(x);
+}
+
+/// The nodes a search follows without keeping its answer: most end within a few (the read
+/// right below a comparison, a conversion or a member access).
+constexpr unsigned kShortSearch = 8;
+
 /// Follows `next` from `e` to the read of a variable that is evaluated first and answers
-/// `unreadable` of it (false where no read is reached); the answer is kept in `known` for
-/// every node passed. A read of something other than a variable ends the search, or, with
-/// `throughOtherReads`, is followed to what `next` says it is reached through.
+/// `unreadable` of it (false where no read is reached). A read of something other than a
+/// variable ends the search, or, with `throughOtherReads`, is followed to what `next` says
+/// it is reached through. The answer of a search longer than a few nodes is kept in `known`
+/// for every node passed: each operator of a long chain asks in turn.
 template <bool throughOtherReads = false, class Next, class Unreadable>
 bool readsFirst(llvm::DenseMap<const clang::Expr *, bool, NodeKeyInfo<clang::Expr>> &known, const clang::Expr *e, Next next,
                 Unreadable unreadable) {
-  llvm::SmallVector<const clang::Expr *, 16> chain;
   bool answer = false;
-  for (const clang::Expr *x = e; x;) {
+  const clang::Expr *x = e;
+  for (unsigned steps = 0; x && steps < kShortSearch; ++steps)
+    x = readStep<throughOtherReads>(x, next, unreadable, answer);
+  if (!x)
+    return answer;
+  llvm::SmallVector<const clang::Expr *, 16> chain;
+  answer = false;
+  for (x = e; x;) {
     if (auto it = known.find(x); it != known.end()) {
       answer = it->second;
       break;
     }
     chain.push_back(x);
-    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(x);
-        cast && cast->getCastKind() == clang::CK_LValueToRValue) {
-      const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(cast->getSubExpr()->IgnoreParens());
-      if (!ref && throughOtherReads) {
-        x = next(x);
-        continue;
-      }
-      if (ref)
-        if (const auto *var = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
-          answer = unreadable(var);
-      break;
-    }
-    x = next(x);
+    x = readStep<throughOtherReads>(x, next, unreadable, answer);
   }
   for (const clang::Expr *link : chain)
     known[link] = answer;

@@ -60,6 +60,11 @@ TEST(ExpressionFacts, NoConstantThroughPointers) {
       {"k + p->m", false, true},      // a const variable is read first
       {"&p->m", false, false},        // an address is not followed
       {"sizeof(p->m)", false, false}, // nor what is not evaluated
+      // Searches longer than the few nodes followed without keeping their answers.
+      {"i + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9", true, true},
+      {"k + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9", false, true},
+      {"p->next->next->next->next->next->next->m", true, true},
+      {"s.next->next->next->next->next->next->m + 1", false, false},
   };
   for (const FoldCase &c : cases) {
     std::string code = std::string(declarations) + "__typeof__(" + c.expression + ") t(void) { return " +
@@ -76,8 +81,14 @@ TEST(ExpressionFacts, NoConstantThroughPointers) {
         EXPECT_FALSE(value->isEvaluatable(*analyzer.astContext)) << c.expression;
       }
       EXPECT_EQ(analyzer.readsVariableFirst(value), c.readsVariableFirst) << c.expression;
+      EXPECT_EQ(analyzer.readsVariableFirst(value), c.readsVariableFirst) << c.expression;
       if (c.readsVariableFirst)
         EXPECT_FALSE(value->getIntegerConstantExpr(*analyzer.astContext)) << c.expression;
+      // An operator's left operand, which the search passed, answers as the operator.
+      if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(value->IgnoreParenImpCasts())) {
+        EXPECT_EQ(analyzer.foldsToNoValue(op->getLHS()), c.foldsToNoValue) << c.expression;
+        EXPECT_EQ(analyzer.readsVariableFirst(op->getLHS()), c.readsVariableFirst) << c.expression;
+      }
     };
     EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(returnedValueAction(look), code,
                                                       {"-xc", "-std=c11", "-w", "--target=x86_64-linux-gnu"},
