@@ -114,6 +114,17 @@ constexpr std::array<uint8_t, kStatementClassCount> walkRolesByClass() {
 }
 constexpr std::array<uint8_t, kStatementClassCount> kWalkRolesByClass = walkRolesByClass();
 
+/// The statement classes that take part in the loop-exit frames (`noteLoopExits`): a
+/// `break`, a `goto` and a label; every other statement is passed over by its class alone.
+constexpr std::array<bool, kStatementClassCount> loopExitClasses() {
+  std::array<bool, kStatementClassCount> classes{};
+  classes[clang::Stmt::BreakStmtClass] = true;
+  classes[clang::Stmt::GotoStmtClass] = true;
+  classes[clang::Stmt::LabelStmtClass] = true;
+  return classes;
+}
+constexpr std::array<bool, kStatementClassCount> kLoopExitClasses = loopExitClasses();
+
 uint8_t walkRolesOf(const clang::Stmt *s) {
   if (const auto *trait = llvm::dyn_cast<clang::UnaryExprOrTypeTraitExpr>(s))
     return trait->getKind() == clang::UETT_SizeOf ? kSizeof : 0;
@@ -336,7 +347,9 @@ public:
       return true;
     if (llvm::isa<clang::BindingDecl>(d) && analyzer.decompositionStack.empty())
       return true;
-    selectContext(d->getLocation());
+    // A declaration inside a block that skips the selection lies in the block's source too.
+    if (!selectionSettled())
+      selectContext(d->getLocation());
     bool resume = firstPass_ && !queries_.empty() && !d->isImplicit() && queriesAllowed() &&
                   runAstQueries(analyzer, d, nullptr);
 
@@ -413,17 +426,13 @@ public:
   }
 
   /// Selects the option context of statement `s` and answers where it begins. Inside a
-  /// block whose whole source the region in force holds, no statement can select another
-  /// region: the selection is skipped while that region stays in force and the regions stay
+  /// block whose whole source the region in force holds, no statement (nor declaration)
+  /// can select another region: the selection is skipped while that region stays in force and the regions stay
   /// as they are (a traced selection is never skipped), and the beginning is not looked for
   /// (an invalid location).
   clang::SourceLocation selectStatementContext(clang::Stmt *s) {
-    LintContext &current = contexts_.current();
-    if (settledDepth_ != kNotSettled && contexts_.layout() == settledLayout_ && &current == settledContext_ &&
-        current.flag(Flag::dbg_C) < 2) {
-      refreshEnabledSlots(current);
+    if (selectionSettled())
       return clang::SourceLocation();
-    }
     settledDepth_ = kNotSettled;
     const clang::SourceLocation begin = beginOfVisited(s);
     selectContext(begin);
@@ -435,6 +444,18 @@ public:
       settledContext_ = &contexts_.current();
     }
     return begin;
+  }
+
+  /// Whether the walk is inside a block that skips the selection of contexts
+  /// (`selectStatementContext`), with its region still in force and the regions as they
+  /// were; if so, the enabled slots are brought up to date as a selection would.
+  bool selectionSettled() {
+    LintContext &current = contexts_.current();
+    if (settledDepth_ == kNotSettled || contexts_.layout() != settledLayout_ || &current != settledContext_ ||
+        current.flag(Flag::dbg_C) >= 2)
+      return false;
+    refreshEnabledSlots(current);
+    return true;
   }
 
   // Statements are walked by data recursion: a statement's children go on a queue instead
@@ -458,22 +479,27 @@ public:
     pending.push_back({s, false});
     while (!pending.empty()) {
       clang::Stmt *current = pending.back().getPointer();
-      if (pending.back().getInt()) {
-        pending.pop_back();
-        dataTraverseStmtPost(current);
-        continue;
-      }
-      dataTraverseStmtPre(current);
-      pending.back().setInt(true);
-      if (const TraversalShape shape = traversalShapeOf(current); shape != TraversalShape::Dispatch) {
+      if (!pending.back().getInt()) {
+        dataTraverseStmtPre(current);
+        const TraversalShape shape = traversalShapeOf(current);
+        if (shape == TraversalShape::Dispatch) {
+          pending.back().setInt(true);
+          const size_t queued = pending.size();
+          if (!dataTraverseNode(current, &pending))
+            return false;
+          std::reverse(pending.begin() + queued, pending.end());
+          continue;
+        }
         visitStatement(current);
-        queueChildren(current, shape, pending);
-        continue;
+        // A leaf queues nothing: its post-visit follows at once, as it would off the queue.
+        if (shape != TraversalShape::Leaf) {
+          pending.back().setInt(true);
+          queueChildren(current, shape, pending);
+          continue;
+        }
       }
-      const size_t queued = pending.size();
-      if (!dataTraverseNode(current, &pending))
-        return false;
-      std::reverse(pending.begin() + queued, pending.end());
+      pending.pop_back();
+      dataTraverseStmtPost(current);
     }
     return true;
   }
@@ -482,8 +508,10 @@ public:
     StatementFrame frame;
     frame.begin = selectStatementContext(s);
     frame.resume = firstPass_ && !queries_.empty() && queriesAllowed() && runAstQueries(analyzer, nullptr, s);
-    frame.skippedBody = !skippedBodies_.empty() && s == skippedBodies_.back();
-    insideSkippedBody_ += frame.skippedBody;
+    if (!skippedBodies_.empty() && s == skippedBodies_.back()) {
+      frame.skippedBody = true;
+      ++insideSkippedBody_;
+    }
     if (hookEventsWanted())
       raiseStatementStartEvent(s);
     noteLoopExits(s);
@@ -537,7 +565,8 @@ public:
         analyzer.loopFrames.back().pop_back();
       }
     }
-    insideSkippedBody_ -= frame.skippedBody;
+    if (frame.skippedBody)
+      --insideSkippedBody_;
     if (hookEventsWanted())
       raiseStatementEndEvent(s);
     if (frame.resume)
@@ -633,6 +662,8 @@ private:
   /// Loop-exit frames of the current function: a `break` goes to the innermost frame, a
   /// `goto` to every frame, a label joins the label set of every frame.
   void noteLoopExits(clang::Stmt *s) {
+    if (!kLoopExitClasses[s->getStmtClass()])
+      return;
     if (analyzer.loopFrames.empty())
       return;
     std::vector<LoopFrame> &frames = analyzer.loopFrames.back();

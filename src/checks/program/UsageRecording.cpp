@@ -106,19 +106,28 @@ bool mayBeWrittenThrough(const LintASTAnalyzer &analyzer, const clang::Expr *p) 
 /// The plain variables (no storage class or `extern`, no initializer on any declaration)
 /// that the children of `init` name, by first declaration.
 void collectInitializerReferences(const clang::Stmt *init, std::set<const clang::Decl *> &found) {
-  llvm::SmallVector<const clang::Stmt *, 16> pending(init->child_begin(), init->child_end());
+  llvm::SmallVector<const clang::Stmt *, 16> pending;
+  // One pass over each node's children: the tables of constants that initializers hold are
+  // mostly literals, which have none.
+  const auto queueChildren = [&pending](const clang::Stmt *s) {
+    for (const clang::Stmt *child : s->children())
+      if (child)
+        pending.push_back(child);
+  };
+  queueChildren(init);
   while (!pending.empty()) {
     const clang::Stmt *s = pending.pop_back_val();
-    if (!s)
-      continue;
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
       const auto *v = llvm::dyn_cast<clang::VarDecl>(ref->getDecl());
       if (v && v->getKind() == clang::Decl::Var &&
           (v->getStorageClass() == clang::SC_None || v->getStorageClass() == clang::SC_Extern) &&
           !v->getAnyInitializer())
         found.insert(v->getFirstDecl());
+      continue; // a name has no children
     }
-    pending.append(s->child_begin(), s->child_end());
+    if (llvm::isa<clang::IntegerLiteral, clang::CharacterLiteral, clang::FloatingLiteral, clang::StringLiteral>(s))
+      continue;
+    queueChildren(s);
   }
 }
 
