@@ -199,9 +199,33 @@ FieldPlace fieldPlace(const clang::FieldDecl *field) {
 }
 } // namespace
 
-std::string fieldPositionKey(const clang::FieldDecl *field) {
+namespace {
+/// Appends `fieldPositionKey(field)` to `key`.
+void appendFieldPositionKey(std::string &key, const clang::FieldDecl *field) {
   const FieldPlace place = fieldPlace(field);
-  return "{" + std::to_string(place.position) + "/" + std::to_string(place.count) + "}";
+  key += '{';
+  key += llvm::utostr(place.position);
+  key += '/';
+  key += llvm::utostr(place.count);
+  key += '}';
+}
+
+/// The name of the C record `parent` in its fields' keys: the front end's qualified name,
+/// which for a named record of file scope (a nested one's too, in C) is its identifier,
+/// read here without the printer (which treats names holding '$' specially).
+std::string cRecordKeyName(const clang::RecordDecl *parent) {
+  if (const clang::IdentifierInfo *identifier = parent->getIdentifier())
+    if (llvm::StringRef text = identifier->getName();
+        parent->getDeclContext()->isTranslationUnit() && !text.contains('$'))
+      return text.str();
+  return parent->getQualifiedNameAsString();
+}
+} // namespace
+
+std::string fieldPositionKey(const clang::FieldDecl *field) {
+  std::string key;
+  appendFieldPositionKey(key, field);
+  return key;
 }
 
 std::string intermoduleKey(const clang::Decl *decl) {
@@ -210,8 +234,12 @@ std::string intermoduleKey(const clang::Decl *decl) {
   if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(decl)) {
     const auto *parent = llvm::dyn_cast<clang::RecordDecl>(field->getDeclContext());
     TRVX_CHECK(parent);
-    std::string parentKey = cxx ? tagKey(parent).substr(3) : parent->getQualifiedNameAsString();
-    return "FD@" + parentKey + "::" + fieldPositionKey(field) + field->getName().str();
+    std::string key = "FD@";
+    key += cxx ? tagKey(parent).substr(3) : cRecordKeyName(parent);
+    key += "::";
+    appendFieldPositionKey(key, field);
+    key += field->getName();
+    return key;
   }
   if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(decl))
     return tagKey(tag);

@@ -258,6 +258,12 @@ TEST(CrossModuleKeys, CKeys) {
             (std::vector<std::string>{"s=TD@s", "a=FD@s::{0/3}a", "b=FD@s::{1/3}b",
                                       "c=FD@s::{2/3}c", "e=TD@e", "RED=EC@RED", "f=f", "x-",
                                       "helper-", "v=v"}));
+  // The record part of a field's key as the front end names the record: a nested record by
+  // its own name, one named by a typedef by that name, a name holding '$' as written.
+  EXPECT_EQ(keysOf("struct o { struct n { int i; } m; }; typedef struct { int t; } T; struct d$x { int q; };\n",
+                   {"-xc"}, "k.c"),
+            (std::vector<std::string>{"o=TD@o", "n=TD@n", "i=FD@n::{0/1}i", "m=FD@o::{0/1}m",
+                                      "t=FD@T::{0/1}t", "T-", "d$x=TD@d$x", "q=FD@d$x::{0/1}q"}));
 }
 
 TEST(CrossModuleKeys, CxxKeys) {
