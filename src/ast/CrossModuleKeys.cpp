@@ -1,6 +1,7 @@
 #include "ast/CrossModuleKeys.h"
 
 #include "ast/DeclUsageInfo.h"
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "ast/NodeKeyInfo.h"
 #include "contexts/LintContextManager.h"
@@ -268,7 +269,7 @@ std::string intermoduleKey(const clang::Decl *decl) {
   return os.str();
 }
 
-std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber) {
+std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber, DeclSerials &serials) {
   if (hasCrossModuleKey(function))
     return intermoduleKey(function);
   // The module's number, the place of the first declaration in its unit and the
@@ -277,7 +278,7 @@ std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber)
   const clang::Decl *canonical = function->getCanonicalDecl();
   return std::to_string(moduleNumber) + "_" +
          std::to_string(canonical->getLocation().getRawEncoding()) + "_" +
-         std::to_string(canonical->getID());
+         std::to_string(serials.of(canonical));
 }
 
 namespace {

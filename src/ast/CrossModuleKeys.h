@@ -15,6 +15,8 @@ class QualType;
 
 namespace tarvex {
 
+class DeclSerials;
+
 /// Opens and closes the name mangler of the translation unit walked on this thread.
 void openCrossModuleKeys(clang::ASTContext &context);
 void closeCrossModuleKeys();
@@ -44,8 +46,9 @@ void addMangledTypeName(clang::QualType type, const clang::ASTContext &context);
 
 /// The key of a function for the stack report: its cross-module key when it is visible
 /// from other modules, else the module number, the place of its first declaration and the
-/// declaration's number in its unit, joined by "_".
-std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber);
+/// declaration's number in its unit, joined by "_". The number is read from `serials`, which
+/// serves the function's syntax tree.
+std::string functionStackKey(const clang::Decl *function, unsigned moduleNumber, DeclSerials &serials);
 
 /// A key of the stack report with what its order reads of it, read once: functions of one
 /// module come first, by module number and then place (numbers compared as numbers), then

@@ -1,6 +1,7 @@
 // The state that the syntax-tree checks share while one translation unit is walked, and
 // the openers through which they report. Checks are plain functions that receive it.
 #pragma once
+#include "ast/DeclarationServices.h"
 #include "ast/NodeKeyInfo.h"
 #include "core/FileSpans.h"
 #include "diag/InternalCondition.h"
@@ -232,6 +233,9 @@ public:
   clang::FileID specifierScanFile;
   /// The files of the unit met last by checks that ask for a location's file and offset.
   FileSpans fileSpans;
+  /// The serials of the unit's declarations, for the checks and records that order or key
+  /// declarations by them.
+  DeclSerials declSerials;
   llvm::StringRef specifierScanText;
   /// The start of the last declaration group whose first comma was reported.
   clang::SourceLocation lastDeclaratorGroup;

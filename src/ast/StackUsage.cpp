@@ -67,8 +67,8 @@ constexpr int kMaxStackWalkDepth = 1000;
 /// One function's walk.
 class StackWalk {
 public:
-  StackWalk(StackUsageRecord &record, const clang::ASTContext &context, bool diagram)
-      : record_(record), context_(context), diagram_(diagram) {}
+  StackWalk(StackUsageRecord &record, const clang::ASTContext &context, DeclSerials &serials, bool diagram)
+      : record_(record), context_(context), serials_(serials), diagram_(diagram) {}
 
   void declaration(const clang::ValueDecl *d);
   void statement(const clang::Stmt *s);
@@ -92,6 +92,7 @@ private:
 
   StackUsageRecord &record_;
   const clang::ASTContext &context_;
+  DeclSerials &serials_;
   bool diagram_;
   unsigned depth_ = 0;
   int recursion_ = 0;
@@ -141,7 +142,7 @@ void StackWalk::call(const clang::FunctionDecl *callee, llvm::ArrayRef<const cla
   usage.pop();
   std::string name = callee->getQualifiedNameAsString();
   if (!record_.callees.count(name))
-    record_.callees.emplace(name, functionStackKey(callee, currentLint().moduleNumber));
+    record_.callees.emplace(name, functionStackKey(callee, currentLint().moduleNumber, serials_));
 }
 
 void StackWalk::statement(const clang::Stmt *s) {
@@ -356,7 +357,7 @@ void RecordFunctionStackUsage(LintASTAnalyzer &analyzer, const clang::FunctionDe
   if (!f->hasBody(definition) || !definition || !definition->getBody())
     return;
   unsigned module = currentLint().moduleNumber;
-  std::string key = functionStackKey(f->getCanonicalDecl(), module);
+  std::string key = functionStackKey(f->getCanonicalDecl(), module, analyzer.declSerials);
   LintGlobalData &data = threadGlobalData();
   if (data.stackUsageRecords.count(key))
     return;
@@ -367,7 +368,7 @@ void RecordFunctionStackUsage(LintASTAnalyzer &analyzer, const clang::FunctionDe
   const bool diagram = context.isOn(Flag::sd);
   if (diagram)
     threadErrs() << "\n### Auto Usage Stack Diagram for '" << record.name << "' ###\n";
-  StackWalk walk(record, *analyzer.astContext, diagram);
+  StackWalk walk(record, *analyzer.astContext, analyzer.declSerials, diagram);
   for (const clang::ParmVarDecl *p : f->parameters())
     walk.declaration(p);
   walk.statement(definition->getBody());

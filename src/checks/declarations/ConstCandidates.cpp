@@ -479,9 +479,8 @@ void NoteConstructorInitializerUses(LintASTAnalyzer &, const clang::CXXConstruct
 
 void reportConstCandidates(LintASTAnalyzer &analyzer) {
   std::vector<ConstReport> reports;
-  DeclSerials serials;
   for (const auto &[v, c] : candidates)
-    collectReports(v, c, serials, reports);
+    collectReports(v, c, analyzer.declSerials, reports);
   candidates.clear();
   // A report whose message the unit can issue nowhere is not built: at the default level
   // those of local variables and parameters that could be const are most of them.

@@ -1,6 +1,7 @@
 // The external-declaration registry's combination rules, the shared hold of the run's
 // data, the merge, and the cross-module keys of C and C++ declarations.
 #include "ast/CrossModuleKeys.h"
+#include "ast/DeclarationServices.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/ExternalRegistry.h"
 #include "ast/GlobalData.h"
@@ -393,6 +394,34 @@ TEST(CrossModuleKeys, UnitKeysOfNotedCDeclarationsAreTheirOwn) {
   Walk::each(later->getASTContext().getTranslationUnitDecl(), keyed);
   EXPECT_EQ(keysOfUnit(), (std::vector<std::string>{"TD@U", "FD@U::{0/1}a", "TD@t", "FD@t::{0/1}b", "TD@g",
                                                      "EC@BLUE", "h", "w", "h"}));
+  closeCrossModuleKeys();
+}
+
+TEST(CrossModuleKeys, StackKeysNumberLocalFunctionsAsTheirUnit) {
+  // The stack report's key of a function other modules cannot see ends with the
+  // declaration's serial in its unit. The unit's serials are shared by the checks that
+  // number declarations: asked first about other declarations, across slabs of several
+  // sizes and last function first, they must give the front end's own numbers.
+  std::string code = "int visible(void) { return 0; }\n";
+  for (int i = 0; i < 3000; ++i)
+    code += "static int f" + std::to_string(i) + "(int a, long b) { int local = a; return local + (int)b; }\n";
+  std::unique_ptr<clang::ASTUnit> unit = clang::tooling::buildASTFromCodeWithArgs(code, {"-xc"}, "s.c");
+  ASSERT_TRUE(unit);
+  openCrossModuleKeys(unit->getASTContext());
+  std::vector<const clang::FunctionDecl *> functions;
+  for (const clang::Decl *d : unit->getASTContext().getTranslationUnitDecl()->decls())
+    if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d); f && !f->isImplicit())
+      functions.push_back(f);
+  ASSERT_EQ(functions.size(), 3001u);
+  DeclSerials serials;
+  for (size_t i = 1; i < functions.size(); i += 7)
+    EXPECT_EQ(serials.of(functions[i]->getParamDecl(1)), functions[i]->getParamDecl(1)->getID());
+  EXPECT_EQ(functionStackKey(functions.front(), 3, serials), "visible");
+  for (size_t i = functions.size() - 1; i > 0; --i) {
+    const clang::FunctionDecl *f = functions[i];
+    ASSERT_EQ(functionStackKey(f, 3, serials),
+              "3_" + std::to_string(f->getLocation().getRawEncoding()) + "_" + std::to_string(f->getID()));
+  }
   closeCrossModuleKeys();
 }
 
