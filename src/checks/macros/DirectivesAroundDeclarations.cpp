@@ -6,6 +6,7 @@
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "contexts/QuietUnits.h"
+#include "core/FileSpans.h"
 #include "diag/catalogue/Catalogue.h"
 #include "pp/DirectiveLog.h"
 
@@ -21,10 +22,21 @@ namespace tarvex {
 
 namespace {
 
-/// Whether `a` comes before `b` in the translation unit.
+/// Whether `a` comes before `b` in the translation unit. Two file locations in one file
+/// compare by their offsets there, as the source manager compares them; their files are
+/// found through the unit's file spans, since the searches of the log go back and forth
+/// between a call or declaration and directives of other files, where the manager's own
+/// one-entry cache misses at nearly every question.
 struct UnitOrder {
   const clang::SourceManager &sm;
+  FileSpans &files;
   bool operator()(clang::SourceLocation a, clang::SourceLocation b) const {
+    if (a.isFileID() && b.isFileID() && a.isValid() && b.isValid()) {
+      const auto [fileA, offsetA] = files.decompose(sm, a);
+      const auto [fileB, offsetB] = files.decompose(sm, b);
+      if (fileA == fileB && fileA.isValid())
+        return offsetA < offsetB;
+    }
     return sm.isBeforeInTranslationUnit(a, b);
   }
 };
@@ -148,7 +160,7 @@ void CheckIdentifierSameAsMacroName(LintASTAnalyzer &analyzer, const clang::Decl
   clang::SourceLocation here = named ? named->getLocation() : clang::SourceLocation();
   if (!named || here.isInvalid())
     return;
-  UnitOrder before{*analyzer.sourceManager};
+  UnitOrder before{*analyzer.sourceManager, analyzer.fileSpans};
   llvm::ArrayRef<unsigned> all = log.definitionsNamed(named->getName());
   auto report = [&](unsigned index, unsigned diagID) {
     const MacroEvent &event = log.macroEvents[index];
@@ -167,7 +179,7 @@ void CheckDefineSymbolInScope(LintASTAnalyzer &analyzer, const clang::Decl *d) {
   const clang::NamedDecl *named = macroNamedDeclaration(d, log);
   if (!named)
     return;
-  UnitOrder before{*analyzer.sourceManager};
+  UnitOrder before{*analyzer.sourceManager, analyzer.fileSpans};
   clang::SourceLocation declEnd = named->getSourceRange().getEnd();
   clang::SourceLocation scopeEnd = enclosingBodyEndLocation(analyzer);
   if (declEnd.isInvalid() || scopeEnd.isInvalid() || declEnd == scopeEnd || !before(declEnd, scopeEnd))
@@ -186,7 +198,7 @@ void CheckPpDirectiveInFunctionCall(LintASTAnalyzer &analyzer, const clang::Call
   if (!function || !call->getCallee() || llvm::isa<clang::ParenExpr>(call->getCallee()->IgnoreImpCasts()))
     return;
   const clang::SourceManager &sm = *analyzer.sourceManager;
-  UnitOrder before{sm};
+  UnitOrder before{sm, analyzer.fileSpans};
   clang::SourceLocation begin = call->getBeginLoc();
   clang::SourceLocation end = call->getRParenLoc();
   if (begin.isInvalid() || end.isInvalid() || begin == end || !before(begin, end))

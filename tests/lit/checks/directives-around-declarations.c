@@ -84,3 +84,18 @@ void nested(void) {
 }
 #define OUTSIDE 1
 #include "Inputs/block-define.h"
+// The directives of a header included in a call's argument list stand in the call too,
+// in their place among the file's own.
+void included(void) {
+  total(
+#ifdef LIMIT
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:1: note 9501: preprocessing directive in call to function 'total'{{$}}
+        1,
+#endif
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:1: note 9501: preprocessing directive in call to function 'total'{{$}}
+#include "Inputs/call-argument.h"
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:0: note 9501: preprocessing directive in call to function 'total'{{$}}
+// CHECK: {{^}}Inputs/call-argument.h:1:1: note 9501: preprocessing directive in call to function 'total'{{$}}
+// CHECK: {{^}}Inputs/call-argument.h:2:1: note 9501: preprocessing directive in call to function 'total'{{$}}
+        2);
+}
