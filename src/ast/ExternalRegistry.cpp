@@ -95,7 +95,7 @@ std::string declarationNameText(const clang::NamedDecl *d) {
 /// usage record of its canonical declaration).
 ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
                               const clang::SourceManager &sm, RegistryFileNames &fileNames,
-                              unsigned moduleNumber) {
+                              TypeSpellings &spellings, unsigned moduleNumber) {
   ExternalDeclRecord r;
   r.moduleNumber = moduleNumber;
   const auto [fileName, line] = fileNames.placeOf(d->getLocation());
@@ -116,7 +116,7 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.declaredInHeader = !fileNames.inMainFile(d->getLocation());
   // Only definitions in a module's own file are compared across modules.
   if (const auto *tag = llvm::dyn_cast<clang::TagDecl>(d); tag && !r.declaredInHeader && tag->isCompleteDefinition())
-    if (std::optional<TypeSignatureDigest> digest = typeSignature(tag)) {
+    if (std::optional<TypeSignatureDigest> digest = typeSignature(tag, &spellings)) {
       r.hasTypeHash = true;
       std::memcpy(r.typeHash, digest->data(), sizeof r.typeHash);
     }
@@ -198,11 +198,12 @@ void fileUnitExternals(const clang::SourceManager &sm, unsigned moduleNumber) {
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return a.serial < b.serial; });
     RegistryFileNames fileNames(sm);
+    TypeSpellings spellings;
     for (const auto &[serial, decl, info] : entries) {
       if (info->signalHandler && decl->getIdentifier())
         data.signalHandlerNames.insert(decl->getName().str());
       fileExternalDeclRecord(data.externalDeclarations, unitKeyOf(decl),
-                             makeRecord(decl, *info, sm, fileNames, moduleNumber));
+                             makeRecord(decl, *info, sm, fileNames, spellings, moduleNumber));
     }
   }
   mergeGlobalData(data);

@@ -196,11 +196,17 @@ bool forEachParenInitializerPair(const clang::Expr *init,
 
 namespace {
 
-/// The type as the front end prints it without a unit's language options; the printing
-/// policy is made once, not for each type.
-std::string qualifiedSpelling(clang::QualType type) {
+/// The canonical type `canonical` as the front end prints it without a unit's language
+/// options; the printing policy is made once, not for each type.
+std::string canonicalSpelling(clang::QualType canonical) {
   static const clang::PrintingPolicy policy{clang::LangOptions()};
-  return type.getCanonicalType().getAsString(policy);
+  return canonical.getAsString(policy);
+}
+
+/// The spelling of `type`'s canonical type, through `spellings` when given.
+std::string qualifiedSpelling(clang::QualType type, TypeSpellings *spellings) {
+  const clang::QualType canonical = type.getCanonicalType();
+  return spellings ? spellings->of(canonical) : canonicalSpelling(canonical);
 }
 
 void appendNumbered(std::string &text, unsigned number, llvm::StringRef name, llvm::StringRef value) {
@@ -226,7 +232,14 @@ const char *accessName(clang::AccessSpecifier access) {
 
 } // namespace
 
-std::optional<std::string> typeSignatureText(const clang::TagDecl *tag) {
+const std::string &TypeSpellings::of(clang::QualType canonical) {
+  auto [it, fresh] = byType_.try_emplace(canonical.getAsOpaquePtr());
+  if (fresh)
+    it->second = canonicalSpelling(canonical);
+  return it->second;
+}
+
+std::optional<std::string> typeSignatureText(const clang::TagDecl *tag, TypeSpellings *spellings) {
   if (!tag)
     return std::nullopt;
   const clang::TagDecl *def = tag->getDefinition();
@@ -250,7 +263,7 @@ std::optional<std::string> typeSignatureText(const clang::TagDecl *tag) {
   if (!cxx) {
     unsigned n = 0;
     for (const clang::FieldDecl *field : llvm::cast<clang::RecordDecl>(def)->fields())
-      appendNumbered(text, n++, field->getName(), qualifiedSpelling(field->getType()));
+      appendNumbered(text, n++, field->getName(), qualifiedSpelling(field->getType(), spellings));
     text += '}';
     return text;
   }
@@ -267,22 +280,22 @@ std::optional<std::string> typeSignatureText(const clang::TagDecl *tag) {
       continue;
     }
     if (const auto *nested = llvm::dyn_cast<clang::TagDecl>(member)) {
-      if (std::optional<TypeSignatureDigest> digest = typeSignature(nested)) {
+      if (std::optional<TypeSignatureDigest> digest = typeSignature(nested, spellings)) {
         text += '#';
         text += llvm::toHex(*digest, true);
       }
       continue;
     }
     if (const auto *value = llvm::dyn_cast<clang::ValueDecl>(member)) {
-      appendNumbered(text, n++, value->getNameAsString(), qualifiedSpelling(value->getType()));
+      appendNumbered(text, n++, value->getNameAsString(), qualifiedSpelling(value->getType(), spellings));
     }
   }
   text += '}';
   return text;
 }
 
-std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag) {
-  std::optional<std::string> text = typeSignatureText(tag);
+std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag, TypeSpellings *spellings) {
+  std::optional<std::string> text = typeSignatureText(tag, spellings);
   if (!text)
     return std::nullopt;
   llvm::MD5 md5;

@@ -8,6 +8,7 @@
 #include "strong/StrongTypeOf.h"
 
 #include "clang/AST/Type.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/MapVector.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/SmallVector.h"
@@ -102,16 +103,28 @@ bool forEachParenInitializerPair(const clang::Expr *init,
 /// The 16-byte MD5 digest of a struct, union, class or enum definition.
 using TypeSignatureDigest = std::array<uint8_t, 16>;
 
+/// The spellings of the canonical types of members that `typeSignature` writes, each
+/// printed once for the signatures of the tags of one syntax tree (the types are the
+/// tree's): the definitions of a unit share few types among many members.
+class TypeSpellings {
+public:
+  /// How `typeSignature` spells the canonical type `canonical`.
+  const std::string &of(clang::QualType canonical);
+
+private:
+  llvm::DenseMap<void *, std::string> byType_;
+};
+
 /// The text that `typeSignature` hashes (see there); none for a declaration without
-/// definition and for an `__interface`.
-std::optional<std::string> typeSignatureText(const clang::TagDecl *tag);
+/// definition and for an `__interface`. Types are spelt through `spellings` when given.
+std::optional<std::string> typeSignatureText(const clang::TagDecl *tag, TypeSpellings *spellings = nullptr);
 
 /// The digest of the definition's member list: its tag letter, then each member in order
 /// with its name and canonical type (enumerators with their values; for C++ classes
 /// access specifiers and the digests of nested tag definitions too). Equal digests mean
 /// the definitions are taken as the same. Under the debug flag ^b the digest and its text
 /// are written to the error stream.
-std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag);
+std::optional<TypeSignatureDigest> typeSignature(const clang::TagDecl *tag, TypeSpellings *spellings = nullptr);
 
 /// Whether a switch clause ends with an unconditional break: `end` (the last statement of
 /// the clause, or the label itself when none follows it, when its first statement below

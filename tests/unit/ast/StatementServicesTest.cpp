@@ -253,6 +253,32 @@ TEST(StatementServices, TypeSignatureTexts) {
             "S{#" + llvm::toHex(*typeSignature(in), true) + "0:in[struct Outer::In]}");
 }
 
+TEST(StatementServices, TypeSignatureTextsWithSharedSpellings) {
+  // The spellings of one tree shared by the signatures of all its tags: each text is the
+  // one made without them, types that differ by a qualifier alone included.
+  Snippet c("typedef int myint;\nstruct A { int a; const int b; volatile int *c; myint d[4]; };\n"
+            "struct B { const int a; int b; int *c; const myint *d; struct A e; };\n"
+            "union U { struct B b; volatile int v; int w; };\n",
+            "s.c");
+  Snippet cpp("struct O { struct I { const int q; int r; }; I i; const I *p; int (*f)(const int &); };\n"
+              "class K { public: int x; const O *o; O::I i; };\n",
+              "s.cpp");
+  for (Snippet *snippet : {&c, &cpp}) {
+    TypeSpellings spellings;
+    int tags = 0;
+    for (const clang::DynTypedNode &node : tarvex::test::matchNodes("tagDecl(isDefinition())", snippet->context())) {
+      const auto *tag = node.get<clang::TagDecl>();
+      ASSERT_TRUE(tag);
+      ++tags;
+      std::optional<std::string> alone = typeSignatureText(tag);
+      ASSERT_TRUE(alone);
+      EXPECT_EQ(typeSignatureText(tag, &spellings).value_or("none"), *alone);
+      EXPECT_EQ(typeSignature(tag, &spellings), typeSignature(tag));
+    }
+    EXPECT_GE(tags, 3);
+  }
+}
+
 TEST(StatementServices, CaseLabelValuesAndParents) {
   Snippet s("int g(int);\nvoid f(int x) { switch (x) { case (1 + 2): g(x); break; case 4 ... 6: break; } }",
             "t.c");
