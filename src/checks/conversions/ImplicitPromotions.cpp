@@ -164,11 +164,10 @@ namespace tarvex {
 namespace {
 
 void reportPromotionalLossOfSign(LintASTAnalyzer &analyzer, const clang::Expr *e) {
-  if (!e || isDependent(e) || e->getType()->isDependentType() ||
+  // The operand's form first: few are converted to another integer type.
+  const auto *cast = llvm::dyn_cast_or_null<clang::ImplicitCastExpr>(e);
+  if (!cast || cast->getCastKind() != clang::CK_IntegralCast || isDependent(e) || e->getType()->isDependentType() ||
       !e->getType()->isUnsignedIntegerOrEnumerationType())
-    return;
-  const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e);
-  if (!cast || cast->getCastKind() != clang::CK_IntegralCast)
     return;
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *r = ignoreParenImpCasts(e);
