@@ -475,10 +475,32 @@ private:
   llvm::SmallDenseMap<const clang::Expr *, bool, 16> foldable_;
 };
 
+/// The latest types' values, by type as written (its qualifiers with it), under their flags:
+/// the checks ask for those of a few types (int, unsigned, size_t, a literal's) over and
+/// over.
+thread_local RecentAnswers<std::optional<PrecisionValue>, PrecisionFlags> recentTypeValues;
+
+std::optional<PrecisionValue> computeTypePrecisionValue(clang::QualType type, clang::ASTContext &context,
+                                                        const PrecisionFlags &flags);
+
 } // namespace
 
 std::optional<PrecisionValue> typePrecisionValue(clang::QualType type, clang::ASTContext &context,
                                                  const PrecisionFlags &flags) {
+  if (type.isNull())
+    return std::nullopt;
+  const unsigned generation = unitGeneration(context);
+  if (const std::optional<PrecisionValue> *known = recentTypeValues.find(type.getAsOpaquePtr(), generation, flags))
+    return *known;
+  std::optional<PrecisionValue> value = computeTypePrecisionValue(type, context, flags);
+  recentTypeValues.keep(type.getAsOpaquePtr(), generation, value, flags);
+  return value;
+}
+
+namespace {
+
+std::optional<PrecisionValue> computeTypePrecisionValue(clang::QualType type, clang::ASTContext &context,
+                                                        const PrecisionFlags &flags) {
   if (!isIntegerRuleType(type))
     return std::nullopt;
   if (const auto *enumType = type->getAs<clang::EnumType>()) {
@@ -503,6 +525,8 @@ std::optional<PrecisionValue> typePrecisionValue(clang::QualType type, clang::AS
     value = truthValue(value);
   return value;
 }
+
+} // namespace
 
 std::optional<PrecisionValue> enumPrecisionValue(const clang::EnumDecl *enumeration,
                                                  bool byIntegerType, clang::ASTContext &context,

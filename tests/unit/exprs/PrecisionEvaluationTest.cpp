@@ -147,6 +147,46 @@ TEST(PrecisionEvaluation, RepeatedQuestionsGiveTheFirstAnswers) {
   EXPECT_EQ(evaluate("a + a + a"), "S32 zero=0 one=0 31/33");
 }
 
+TEST(PrecisionEvaluation, TypeValuesAnswerPerTypeFlagsAndUnit) {
+  // The latest types' values are kept per type as written, flags and unit: a qualified type
+  // answers as itself, the flags asked under count, and another unit's enumeration with the
+  // same name answers by its own enumerators.
+  const std::vector<std::string> arguments = {"-xc", "-std=c2x", "-w", "--target=x86_64-linux-gnu"};
+  PrecisionFlags plain{}, enumerators{false, false, 1}, integerType{false, false, -1};
+  auto typeOf = [](const clang::Expr *e) { return e->IgnoreImplicit()->getType(); };
+  {
+    // The types asked in one unit: those of `f` and `e3`, and e3's made volatile.
+    ExpressionSnippet snippet(declarations, "f, e3", arguments);
+    ASSERT_TRUE(snippet.expression);
+    const auto *comma = llvm::cast<clang::BinaryOperator>(snippet.expression);
+    const clang::QualType fixed = typeOf(comma->getLHS()), plainEnum = typeOf(comma->getRHS());
+    clang::QualType qualified = plainEnum;
+    qualified.addVolatile();
+    auto ask = [&](clang::QualType type, const PrecisionFlags &flags) {
+      return describe(typePrecisionValue(type, snippet.context(), flags));
+    };
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(ask(fixed, plain), "U8 zero=0 one=0 8/8");
+      EXPECT_EQ(ask(fixed, enumerators), "U1 zero=0 one=0 1/1");
+      EXPECT_EQ(ask(plainEnum, plain), "U3 zero=1 one=0 3/3");
+      EXPECT_EQ(ask(plainEnum, integerType), "U32 zero=0 one=0 32/32");
+      EXPECT_EQ(ask(qualified, plain), "U32 zero=0 one=0 32/32");
+      EXPECT_EQ(ask(plainEnum, plain), "U3 zero=1 one=0 3/3");
+    }
+  }
+  const EvaluationCase units[] = {
+      {"enum E { A = 1, B = 2 } e;", "U2 zero=0 one=0 2/2"},
+      {"enum E { A = 1, B = 64 } e;", "U7 zero=3E one=0 7/7"},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const EvaluationCase &unit : units) {
+      ExpressionSnippet snippet(unit.expression, "e", arguments);
+      ASSERT_TRUE(snippet.expression);
+      EXPECT_EQ(describe(typePrecisionValue(typeOf(snippet.expression), snippet.context(), plain)), unit.expected)
+          << unit.expression;
+    }
+}
+
 /// The left operand of the comparison `comparison` as written, asked alone in one unit, and
 /// in another unit asked right after the same operand without its implicit conversions.
 struct OperandAnswers {
