@@ -311,6 +311,12 @@ bool needsLeftOperand(const clang::BinaryOperator *op) {
          op->isComparisonOp() || op->isLogicalOp();
 }
 
+/// The operators whose value needs the values of both their operands (no short circuit).
+bool needsBothOperands(const clang::BinaryOperator *op) {
+  return op->isAdditiveOp() || op->isMultiplicativeOp() || op->isShiftOp() || op->isBitwiseOp() ||
+         op->isComparisonOp();
+}
+
 const clang::BinaryOperator *asChainOperator(const clang::Expr *e) {
   const auto *op = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(e));
   return op && needsLeftOperand(op) ? op : nullptr;
@@ -609,6 +615,12 @@ std::optional<llvm::APSInt> integerConstant(const clang::Expr *e, clang::ASTCont
   // A character constant too: its value in its type, as the evaluator makes it.
   if (const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(bare))
     return context.MakeIntValue(character->getValue(), character->getType());
+  // An operator that evaluates both its operands is none when the form of either shows it
+  // is none (`x & 0x80`, `p->n + 1`, `1 << i`).
+  if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(bare);
+      op && needsBothOperands(op) &&
+      (isNoConstantByForm(op->getLHS(), context) || isNoConstantByForm(op->getRHS(), context)))
+    return std::nullopt;
   if (const clang::BinaryOperator *link = plainLink(e)) {
     if (const std::optional<llvm::APSInt> *known = knownPlainLinkValue(link, context))
       return *known;

@@ -227,7 +227,11 @@ TEST(IntegerConstant, OperandFormsAgreeWithTheEvaluator) {
       // Signs and complements of literals, and conversions of what may change.
       "-1",    "+7",     "~0",      "~0u",    "-1u",   "-(5)",  "-2147483647",  "-0x80000000",
       "~0ull", "-9223372036854775807LL", "-(-1)", "(char)v", "(unsigned char)-v", "-(short)v",
-      "(long)(char)v", "(char)k", "(short)s.m", "(char)get()"};
+      "(long)(char)v", "(char)k", "(short)s.m", "(char)get()",
+      // Operators with an operand whose form shows it is none, on either side.
+      "v & 0x80", "0x80 & v", "v * 0", "0 * v", "1 << v", "v >> 1", "s.m + 1", "1 - sp->m",
+      "a[1] | 0", "get() ^ 1", "v == 1", "1 < v", "k * v", "(char)v % 2", "-v / 1", "(v) + (1)",
+      "k + 1", "k << 2", "1 == 1", "v && 0", "0 && v", "0 || v", "v, 1"};
   auto withShared = [&](std::vector<const char *> more) {
     more.insert(more.begin(), sharedExpressions.begin(), sharedExpressions.end());
     return more;
