@@ -2,6 +2,7 @@
 // that the operators of a long chain do not each walk the rest of it again.
 #include "ast/LintASTAnalyzer.h"
 #include "ast/ExpressionServices.h"
+#include "core/RecentAnswers.h"
 
 #include "clang/AST/ASTContext.h"
 #include "clang/AST/Decl.h"
@@ -211,9 +212,22 @@ bool LintASTAnalyzer::readsVariableFirst(const clang::Expr *e) {
                     [&](const clang::VarDecl *var) { return readIsNoConstant(var, *astContext); });
 }
 
+namespace {
+
+/// The latest answers of foldsToNoValue: the range checks of a comparison ask about its
+/// operands one after the other.
+thread_local RecentAnswers<bool> recentFoldAnswers;
+
+} // namespace
+
 bool LintASTAnalyzer::foldsToNoValue(const clang::Expr *e) {
-  return readsFirst<true>(foldsToNoValue_, e, firstFoldedOperand,
+  const unsigned generation = unitGeneration(*astContext);
+  if (const bool *known = recentFoldAnswers.find(e, generation))
+    return *known;
+  const bool answer = readsFirst<true>(foldsToNoValue_, e, firstFoldedOperand,
                     [&](const clang::VarDecl *var) { return evaluatorCannotRead(var, *astContext); });
+  recentFoldAnswers.keep(e, generation, answer);
+  return answer;
 }
 
 const clang::BinaryOperator *LintASTAnalyzer::firstAssignmentIn(const clang::Stmt *s) {

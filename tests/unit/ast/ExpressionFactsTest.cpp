@@ -98,4 +98,28 @@ TEST(ExpressionFacts, NoConstantThroughPointers) {
   }
 }
 
+TEST(ExpressionFacts, AnswersHoldForTheirUnit) {
+  // Units that differ only in whether the variable read is const, one after the other: the
+  // nodes of one may take the addresses of the other's, and each is answered for itself.
+  struct UnitCase {
+    const char *declaration;
+    bool foldsToNoValue;
+  };
+  const UnitCase units[] = {{"int i = 0;", true}, {"const int i = 0;", false}};
+  for (int round = 0; round < 3; ++round)
+    for (const UnitCase &unit : units) {
+      std::string code = std::string(unit.declaration) + " int t(void) { return i + 1; }\n";
+      bool looked = false;
+      auto look = [&](LintASTAnalyzer &analyzer, const clang::Expr *value) {
+        looked = true;
+        EXPECT_EQ(analyzer.foldsToNoValue(value), unit.foldsToNoValue) << unit.declaration;
+        EXPECT_EQ(analyzer.foldsToNoValue(value), unit.foldsToNoValue) << unit.declaration;
+      };
+      EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(returnedValueAction(look), code,
+                                                        {"-xc", "-std=c11", "-w", "--target=x86_64-linux-gnu"},
+                                                        "t.c"));
+      EXPECT_TRUE(looked) << unit.declaration;
+    }
+}
+
 } // namespace
