@@ -25,32 +25,60 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
   llvm::SmallPtrSet<const clang::VarDecl *, 8> referred;
   uint64_t size = 0;
   // A child of a node that reads it (`plain`: a read, or the target of an assignment or
-  // step, which is `target`).
-  auto visitChild = [&](const clang::Stmt *child, bool plain, const clang::Expr *target) {
-    if (!child)
-      return;
-    switch (child->getStmtClass()) {
-    case clang::Stmt::DeclRefExprClass:
-      ++size;
-      if (!plain || (target && target != child))
-        if (const auto *local = llvm::dyn_cast<clang::VarDecl>(llvm::cast<clang::DeclRefExpr>(child)->getDecl());
-            local && local->isStaticLocal())
-          referred.insert(local);
-      return;
-    // A node without children writes nothing: it is counted here rather than visited,
-    // which leaves the order in which the writes are met as it is.
-    case clang::Stmt::IntegerLiteralClass:
-    case clang::Stmt::CharacterLiteralClass:
-    case clang::Stmt::FloatingLiteralClass:
-    case clang::Stmt::StringLiteralClass:
-    case clang::Stmt::NullStmtClass:
-    case clang::Stmt::BreakStmtClass:
-    case clang::Stmt::ContinueStmtClass:
-    case clang::Stmt::GotoStmtClass:
-      ++size;
-      return;
-    default:
-      stack.push_back(child);
+  // step, which is `target`). In line at each of its calls, as it was before it had a loop.
+  auto visitChild = [&](const clang::Stmt *child, bool plain,
+                        const clang::Expr *target) __attribute__((always_inline)) {
+    // A node of one child that writes nothing is counted here and its child visited in its
+    // place rather than pushed: the stack holds the child where the node's own visit would
+    // have pushed it, so the writes are met in the same order.
+    for (; child; ++size) {
+      switch (child->getStmtClass()) {
+      case clang::Stmt::ImplicitCastExprClass: {
+        const auto *read = llvm::cast<clang::ImplicitCastExpr>(child);
+        plain = read->getCastKind() == clang::CK_LValueToRValue, target = nullptr;
+        child = read->getSubExpr();
+        continue;
+      }
+      case clang::Stmt::ParenExprClass:
+        child = llvm::cast<clang::ParenExpr>(child)->getSubExpr(), plain = false, target = nullptr;
+        continue;
+      case clang::Stmt::MemberExprClass:
+        child = llvm::cast<clang::MemberExpr>(child)->getBase(), plain = false, target = nullptr;
+        continue;
+      case clang::Stmt::CStyleCastExprClass:
+        child = llvm::cast<clang::CStyleCastExpr>(child)->getSubExpr(), plain = false, target = nullptr;
+        continue;
+      case clang::Stmt::UnaryOperatorClass:
+        // An increment or decrement writes its operand: met where it is popped.
+        if (const auto *u = llvm::cast<clang::UnaryOperator>(child); !u->isIncrementDecrementOp()) {
+          child = u->getSubExpr(), plain = false, target = nullptr;
+          continue;
+        }
+        stack.push_back(child);
+        return;
+      case clang::Stmt::DeclRefExprClass:
+        ++size;
+        if (!plain || (target && target != child))
+          if (const auto *local = llvm::dyn_cast<clang::VarDecl>(llvm::cast<clang::DeclRefExpr>(child)->getDecl());
+              local && local->isStaticLocal())
+            referred.insert(local);
+        return;
+      // A node without children writes nothing: it is counted here rather than visited,
+      // which leaves the order in which the writes are met as it is.
+      case clang::Stmt::IntegerLiteralClass:
+      case clang::Stmt::CharacterLiteralClass:
+      case clang::Stmt::FloatingLiteralClass:
+      case clang::Stmt::StringLiteralClass:
+      case clang::Stmt::NullStmtClass:
+      case clang::Stmt::BreakStmtClass:
+      case clang::Stmt::ContinueStmtClass:
+      case clang::Stmt::GotoStmtClass:
+        ++size;
+        return;
+      default:
+        stack.push_back(child);
+        return;
+      }
     }
   };
   while (!stack.empty()) {

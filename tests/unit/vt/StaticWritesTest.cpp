@@ -56,6 +56,15 @@ void f(int n) {
   arr[0] = 1; s.m = 2; vol = 1; tl = 2; *p = k;
 }
 void none(void) { int x = g; (void)x; }
+int a, b, c, d, e, q, r;
+struct T { int m; } t, *tp;
+void nested(void) {
+  (void)(a = 1);
+  b = (int)(c = 2) + -(d = 3);
+  t.m = !(e = 4);
+  (tp = &t)->m = (q++, 1);
+  r = (a = 5);
+}
 )";
 
 TEST(StaticWrites, GathersEachWrittenStaticOnceInTheOrderMet) {
@@ -75,6 +84,15 @@ TEST(StaticWrites, GathersEachWrittenStaticOnceInTheOrderMet) {
   StaticWrites reads = gatherStaticWrites(none->getBody());
   EXPECT_TRUE(reads.writes.empty());
   EXPECT_EQ(reads.size, nodes(none->getBody()));
+
+  // Writes inside casts, parentheses, unary operators and member accesses, in the order
+  // the gathering meets them: the last statement first, an assignment before the writes in
+  // its operands, a right operand before the left.
+  const clang::FunctionDecl *nested = function(ast->getASTContext(), "nested");
+  ASSERT_TRUE(nested);
+  StaticWrites inner = gatherStaticWrites(nested->getBody());
+  EXPECT_EQ(listed(inner), "r a q tp e b d c ");
+  EXPECT_EQ(inner.size, nodes(nested->getBody()));
 }
 
 TEST(StaticWrites, KeptOncePerBodyForOneTree) {
