@@ -205,9 +205,14 @@ void CheckPpDirectiveInFunctionCall(LintASTAnalyzer &analyzer, const clang::Call
     return;
   DirectiveLog &log = directiveLog();
   std::vector<clang::SourceLocation> found;
-  auto at = std::lower_bound(log.directives.begin(), log.directives.end(), begin,
+  // The log's directives stand on the directive lines of files (a #pragma written as
+  // _Pragma is not logged), where no macro of the code is expanded: the source manager
+  // orders a location of a macro expansion against them as the place of the expansion in
+  // its file, which is then compared with them by offset.
+  const clang::SourceLocation from = sm.getExpansionLoc(begin), to = sm.getExpansionLoc(end);
+  auto at = std::lower_bound(log.directives.begin(), log.directives.end(), from,
                              [&](const DirectiveEntry &e, clang::SourceLocation l) { return before(e.location, l); });
-  for (; at != log.directives.end() && !before(end, at->location); ++at)
+  for (; at != log.directives.end() && !before(to, at->location); ++at)
     found.push_back(at->location);
   findUnhookedDirectives(sm, log, begin, end, found);
   std::sort(found.begin(), found.end(), before);

@@ -99,3 +99,22 @@ void included(void) {
 // CHECK: {{^}}Inputs/call-argument.h:2:1: note 9501: preprocessing directive in call to function 'total'{{$}}
         2);
 }
+// A call whose callee's name comes from a macro begins in the macro's expansion: the
+// directives after the name count. A call written in a macro's argument stands where
+// the macro is expanded, and directives in the argument are none of its own.
+#define TOTAL total
+#define WRAP(x) x
+void expanded(void) {
+  TOTAL(1,
+#ifdef LIMIT
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:1: note 9501: preprocessing directive in call to function 'total'{{$}}
+        2
+#endif
+// CHECK: {{^}}directives-around-declarations.c:[[@LINE-1]]:1: note 9501: preprocessing directive in call to function 'total'{{$}}
+  );
+  WRAP(total(1,
+#ifdef LIMIT
+        2
+#endif
+  ));
+}
