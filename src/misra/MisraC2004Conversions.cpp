@@ -114,6 +114,8 @@ void CheckMisraC2Rule10_2(LintASTAnalyzer &analyzer, const clang::ImplicitCastEx
     return;
   clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *e = cast->IgnoreParenImpCasts();
+  if (!mayHaveFloatingUnderlyingType(e))
+    return;
   clang::QualType u = underlyingType(e, context);
   clang::QualType t = cast->getType().getCanonicalType();
   if (u.isNull() || t.isNull() || sameType(context, u, t) || !u->isFloatingType())

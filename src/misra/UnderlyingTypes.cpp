@@ -155,6 +155,13 @@ clang::QualType largerC2004UnderlyingType(const clang::Expr *a, const clang::Exp
   return {};
 }
 
+bool mayHaveFloatingUnderlyingType(const clang::Expr *e) {
+  const clang::Expr *s = strip(e);
+  const clang::QualType type = s->getType();
+  return (!type.isNull() && type->isFloatingType()) ||
+         llvm::isa<clang::UnaryOperator, clang::BinaryOperator, clang::ConditionalOperator>(s);
+}
+
 bool isComplexExpression(const clang::Expr *e, clang::ASTContext &context) {
   if (isDependentExpr(e) || e->containsErrors())
     return false;

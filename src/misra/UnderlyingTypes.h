@@ -13,6 +13,10 @@ class LintASTAnalyzer;
 clang::QualType underlyingType(const clang::Expr *e, clang::ASTContext &context);
 clang::QualType largerC2004UnderlyingType(const clang::Expr *a, const clang::Expr *b,
                                           clang::ASTContext &context);
+/// Whether the underlying type of `e` may be a floating type: `e` has one, or it is an
+/// operator, whose underlying type is that of an operand. Of any other expression it is
+/// its own type, an integer type or none, found without the work of `underlyingType`.
+bool mayHaveFloatingUnderlyingType(const clang::Expr *e);
 /// Neither a constant, an lvalue nor a call.
 bool isComplexExpression(const clang::Expr *e, clang::ASTContext &context);
 /// A comparison, a logical `&&` or `||`, or a logical `!`.

@@ -38,6 +38,32 @@ TEST(UnderlyingTypes, OfC2004Expressions) {
   }
 }
 
+TEST(UnderlyingTypes, FloatingOnlyWhereTheFilterAllows) {
+  // Where the filter rules a floating underlying type out, the model finds none; it lets
+  // through every expression whose underlying type is floating, an operator that is not
+  // of floating type itself among them.
+  struct Case {
+    const char *expression;
+    bool may, floating;
+  } cases[] = {
+      {"f", true, true},        {"d", true, true},         {"1.5f", true, true},
+      {"-f", true, true},       {"&f", true, true},        {"s8 + 1.0", true, true},
+      {"a ? f : d", true, false}, {"i = f", true, true},  {"(int)f", false, false},
+      {"a", false, false},      {"g()", false, false},     {"'a'", false, false},
+      {"300", false, false},    {"*p", true, false},       {"a < b", true, false},
+  };
+  for (const Case &c : cases) {
+    ExpressionSnippet snippet(kDeclarations, c.expression, kC);
+    ASSERT_TRUE(snippet.expression);
+    clang::QualType type = underlyingType(snippet.expression, snippet.context());
+    EXPECT_EQ(mayHaveFloatingUnderlyingType(snippet.expression), c.may) << c.expression;
+    EXPECT_EQ(!type.isNull() && type->isFloatingType(), c.floating) << c.expression;
+    if (!c.may) {
+      EXPECT_FALSE(c.floating) << c.expression;
+    }
+  }
+}
+
 TEST(UnderlyingTypes, ComplexAndBooleanExpressions) {
   struct Case {
     const char *expression;
