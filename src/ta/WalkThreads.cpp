@@ -162,22 +162,22 @@ std::optional<uint32_t> mutexOperand(UnitImp &unit, const clang::Expr *argument,
 struct CallShape {
   const clang::FunctionDecl *callee = nullptr;
   const clang::Expr *object = nullptr;
-  llvm::SmallVector<const clang::Expr *, 4> arguments;
+  /// The call's own argument list (past an operator's object).
+  llvm::ArrayRef<const clang::Expr *> arguments;
 };
 
 CallShape shapeOf(const clang::CallExpr *call) {
   CallShape shape;
   shape.callee = call->getDirectCallee();
-  unsigned first = 0;
+  llvm::ArrayRef<const clang::Expr *> arguments(call->getArgs(), call->getNumArgs());
   if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
     shape.object = member->getImplicitObjectArgument();
   } else if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call);
-             op && llvm::isa_and_nonnull<clang::CXXMethodDecl>(shape.callee) && call->getNumArgs() > 0) {
-    shape.object = call->getArg(0);
-    first = 1;
+             op && llvm::isa_and_nonnull<clang::CXXMethodDecl>(shape.callee) && !arguments.empty()) {
+    shape.object = arguments.front();
+    arguments = arguments.drop_front();
   }
-  for (unsigned i = first; i < call->getNumArgs(); ++i)
-    shape.arguments.push_back(call->getArg(i));
+  shape.arguments = arguments;
   return shape;
 }
 
