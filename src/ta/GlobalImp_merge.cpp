@@ -195,7 +195,7 @@ void GlobalImp::submitUnit(UnitImp &unit, uint32_t moduleNumber) {
           {unit.findVariable(a.variable).key, uint8_t(a.kind), std::move(a.held), std::move(a.locations)});
     f.calls.reserve(r.calls.size());
     for (auto &[callee, states] : r.calls)
-      f.calls.push_back({unit.functionRecordIndex(callee), stateSetOf(states, unit)});
+      f.calls.push_back({unit.functionRecordIndex(callee), std::move(states)});
     f.threadOnly = std::move(r.threadOnly);
     f.threadNot = std::move(r.threadNot);
     f.groups = std::move(r.groups);

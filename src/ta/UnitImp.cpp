@@ -208,17 +208,28 @@ void UnitImp::recordCall(const clang::FunctionDecl *callee, TaUnitLockState &sta
     current_->calls.push_back({c, {}});
   }
   // The call's location is looked up only when it is kept (a new state, or every one).
-  UnitLockStateSet &states = current_->calls[it->second].second;
-  // A path that met no lock operation gives the same key every time: the state without
-  // locked entries, which orders before every other and so is the first when present.
-  static const TaUnitLockState noLocks = TaUnitLockState::lockedEntriesOf(TaUnitLockState());
-  UnitLockStateSet::iterator kept;
+  LockStateSet &states = current_->calls[it->second].second;
+  // A path that met no lock operation gives the same key every time: the empty sequence,
+  // which orders before every other and so is the first when present.
+  LockStateSet::iterator kept;
   bool newState;
   if (state.entries().empty()) {
-    newState = states.empty() || !states.begin()->first.entries().empty();
-    kept = newState ? states.emplace_hint(states.begin(), noLocks, std::vector<TaLocation>()) : states.begin();
+    newState = states.empty() || !states.begin()->first.entries.empty();
+    kept = newState ? states.emplace_hint(states.begin(), LockSequence(), std::vector<TaLocation>()) : states.begin();
   } else {
-    std::tie(kept, newState) = states.try_emplace(TaUnitLockState::lockedEntriesOf(state));
+    // States are told apart by their locked mutexes; a new one keeps where they were locked.
+    LockSequence key;
+    for (const LockEntry &e : state.entries())
+      if (!e.locker && e.state == 1)
+        key.entries.push_back({e.index, e.shared});
+    kept = states.lower_bound(key);
+    newState = kept == states.end() || key < kept->first;
+    if (newState) {
+      for (const LockEntry &e : state.entries())
+        if (!e.locker && e.state == 1)
+          key.origins.push_back({location(e.location), e.sequence});
+      kept = states.emplace_hint(kept, std::move(key), std::vector<TaLocation>());
+    }
   }
   if (newState || inserted || all)
     kept->second.push_back(location(loc));

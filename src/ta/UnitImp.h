@@ -12,6 +12,7 @@
 #include "semantics/SemanticsRegistry.h"
 #include "ta/DeclFacts.h"
 #include "ta/DeclNumbers.h"
+#include "ta/GlobalImp.h"
 #include "ta/RecentAnswers.h"
 #include "ta/TaLocation.h"
 #include "ta/TaUnitLockState.h"
@@ -57,8 +58,10 @@ struct UnitFunction {
   std::string key, parameterText, name, threadName;
   std::vector<UnitAccess> accesses;
   std::map<std::tuple<const clang::VarDecl *, uint8_t, std::vector<bool>>, size_t> accessIndex;
-  /// Callees in the order first called, with the lock states of the calls.
-  std::vector<std::pair<const clang::FunctionDecl *, UnitLockStateSet>> calls;
+  /// Callees in the order first called, with the lock states of the calls as the merge
+  /// names them (the locked mutexes in lock order, where the first call in each state
+  /// locked them).
+  std::vector<std::pair<const clang::FunctionDecl *, LockStateSet>> calls;
   llvm::DenseMap<const clang::FunctionDecl *, size_t> callIndex;
   BitSet groups;
   std::set<std::string> threadOnly, threadNot;
