@@ -79,26 +79,42 @@ void MacroClashTable::undefine(llvm::StringRef name, uint64_t length, bool caseS
 
 void DeclarationClashTable::pushScope(int kind) {
   if (kind == 0) {
-    scopes_.clear();
+    while (depth_ > 0)
+      closeInnermost();
     unitExternals_.clear();
   }
-  scopes_.push_back(Scope{kind, {}, {}, {}, {}});
+  if (depth_ == scopes_.size())
+    scopes_.emplace_back();
+  scopes_[depth_++].kind = kind;
 }
 
 bool DeclarationClashTable::popScope(int kind) {
-  if (scopes_.empty() || scopes_.back().kind != kind)
+  if (depth_ == 0 || scopes_[depth_ - 1].kind != kind)
     return false;
-  scopes_.pop_back();
+  closeInnermost();
   return true;
+}
+
+void DeclarationClashTable::closeInnermost() {
+  Scope &scope = scopes_[--depth_];
+  // Emptying a table clears all its buckets: one that grew large is made anew instead,
+  // so that a big scope does not make every later small one cost as much.
+  for (Names *names : {&scope.tags, &scope.labels, &scope.internals, &scope.externals}) {
+    if (names->bucket_count() > 64)
+      *names = Names();
+    else if (!names->empty())
+      names->clear();
+  }
 }
 
 std::vector<DeclarationClash> DeclarationClashTable::checkTag(llvm::StringRef name, clang::SourceLocation location,
                                                               uint64_t length, bool caseSensitive) {
   std::vector<DeclarationClash> clashes;
-  if (length == 0 || scopes_.empty() || name.empty())
+  llvm::MutableArrayRef<Scope> open = openScopes();
+  if (length == 0 || open.empty() || name.empty())
     return clashes;
   std::string key = clashKey(name, length, caseSensitive);
-  for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+  for (auto scope = open.rbegin(); scope != open.rend(); ++scope) {
     auto found = scope->tags.find(key);
     if (found == scope->tags.end())
       continue;
@@ -106,7 +122,7 @@ std::vector<DeclarationClash> DeclarationClashTable::checkTag(llvm::StringRef na
       clashes.push_back({"tag vs tag", "tag", "tag", found->second.name, found->second.location});
     return clashes;
   }
-  scopes_.back().tags.emplace(std::move(key), Entry{name.str(), location});
+  open.back().tags.emplace(std::move(key), Entry{name.str(), location});
   return clashes;
 }
 
@@ -115,7 +131,8 @@ std::vector<DeclarationClash> DeclarationClashTable::checkLabel(llvm::StringRef 
   std::vector<DeclarationClash> clashes;
   if (length == 0 || name.empty())
     return clashes;
-  for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+  llvm::MutableArrayRef<Scope> open = openScopes();
+  for (auto scope = open.rbegin(); scope != open.rend(); ++scope) {
     if (scope->kind != 1)
       continue;
     auto [found, entered] = scope->labels.try_emplace(clashKey(name, length, caseSensitive), Entry{name.str(), location});
@@ -129,18 +146,19 @@ std::vector<DeclarationClash> DeclarationClashTable::checkLabel(llvm::StringRef 
 std::vector<DeclarationClash> DeclarationClashTable::checkOrdinary(llvm::StringRef name, clang::SourceLocation location,
                                                                    bool external, uint64_t length, bool caseSensitive) {
   std::vector<DeclarationClash> clashes;
-  if (length == 0 || scopes_.empty() || name.empty())
+  llvm::MutableArrayRef<Scope> open = openScopes();
+  if (length == 0 || open.empty() || name.empty())
     return clashes;
   std::string key = clashKey(name, length, caseSensitive);
   const char *w1 = external ? "external" : "internal";
   // Searches one name space of every scope, innermost first: a clash in the same scope
   // lets the search go on outwards, one in an enclosing scope ends it.
   auto search = [&](Names Scope::*names, const char *w2) {
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+    for (auto scope = open.rbegin(); scope != open.rend(); ++scope) {
       auto found = ((*scope).*names).find(key);
       if (found == ((*scope).*names).end() || found->second.name == name)
         continue;
-      const bool same = scope == scopes_.rbegin();
+      const bool same = scope == open.rbegin();
       clashes.push_back({std::string(w1) + " vs " + w2 + (same ? ", same scope" : ", enclosing scope"),
                          std::string(w1) + " identifier", std::string(w2) + " identifier", found->second.name,
                          found->second.location});
@@ -151,7 +169,7 @@ std::vector<DeclarationClash> DeclarationClashTable::checkOrdinary(llvm::StringR
   search(&Scope::internals, "internal");
   if (!external)
     search(&Scope::externals, "external");
-  Scope &innermost = scopes_.back();
+  Scope &innermost = open.back();
   (external ? innermost.externals : innermost.internals).try_emplace(std::move(key), Entry{name.str(), location});
   return clashes;
 }

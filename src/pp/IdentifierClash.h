@@ -2,6 +2,7 @@
 // to upper case where case does not count): message 621 with 831 at the earlier one.
 #pragma once
 #include "clang/Basic/SourceLocation.h"
+#include "llvm/ADT/ArrayRef.h"
 #include "llvm/ADT/StringRef.h"
 
 #include <cstdint>
@@ -94,10 +95,18 @@ private:
   };
   using Names = std::unordered_map<std::string, Entry>;
   struct Scope {
-    int kind;
+    int kind = 0;
     Names tags, labels, internals, externals;
   };
+  /// The open scopes, outermost first.
+  llvm::MutableArrayRef<Scope> openScopes() { return llvm::MutableArrayRef<Scope>(scopes_).take_front(depth_); }
+  /// Empties the tables of the innermost open scope and closes it.
+  void closeInnermost();
+  /// The first `depth_` are open; a closed scope keeps its emptied tables for the next
+  /// one to open (each function opens one, and four fresh tables cost more than most
+  /// functions' own lookups).
   std::vector<Scope> scopes_;
+  size_t depth_ = 0;
   Names unitExternals_;
 };
 

@@ -77,6 +77,48 @@ TEST(DeclarationClashTable, TagsLabelsAndExternals) {
   EXPECT_TRUE(t.checkExternal("Calculate_b", at(12), 6, false).empty());
 }
 
+TEST(DeclarationClashTable, ClosedScopesReopenEmpty) {
+  DeclarationClashTable t;
+  t.pushScope(0);
+  // A function with enough names for its tables to grow, then one whose names have the
+  // same keys: the second sees none of the first's tags, labels or identifiers, in its own
+  // scope or a nested one.
+  t.pushScope(1);
+  for (unsigned k = 0; k < 200; ++k)
+    EXPECT_TRUE(t.checkOrdinary("local_" + std::to_string(k), at(k + 1), false, 32, true).empty());
+  EXPECT_TRUE(t.checkOrdinary("shared_one", at(301), false, 6, true).empty());
+  EXPECT_TRUE(t.checkOrdinary("extern_one", at(302), true, 6, true).empty());
+  EXPECT_TRUE(t.checkTag("record_one", at(303), 6, true).empty());
+  EXPECT_TRUE(t.checkLabel("label_one", at(304), 6, true).empty());
+  t.pushScope(2);
+  EXPECT_TRUE(t.checkOrdinary("inner_one", at(305), false, 6, true).empty());
+  EXPECT_TRUE(t.popScope(2));
+  EXPECT_TRUE(t.popScope(1));
+  t.pushScope(1);
+  EXPECT_TRUE(t.checkOrdinary("local_7_b", at(400), false, 7, true).empty());
+  EXPECT_TRUE(t.checkOrdinary("shared_two", at(401), false, 6, true).empty());
+  EXPECT_TRUE(t.checkOrdinary("extern_two", at(402), false, 6, true).empty());
+  EXPECT_TRUE(t.checkTag("record_two", at(403), 6, true).empty());
+  EXPECT_TRUE(t.checkLabel("label_two", at(404), 6, true).empty());
+  t.pushScope(2);
+  EXPECT_TRUE(t.checkOrdinary("inner_two", at(405), false, 6, true).empty());
+  // What the reopened scopes hold now is found.
+  std::vector<DeclarationClash> c = t.checkOrdinary("shared_three", at(406), false, 6, true);
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].kind, "internal vs internal, enclosing scope");
+  EXPECT_EQ(c[0].earlier, at(401));
+  // A new unit closes the scopes left open: its first function starts empty as well.
+  t.pushScope(0);
+  EXPECT_FALSE(t.popScope(2));
+  t.pushScope(1);
+  EXPECT_TRUE(t.checkOrdinary("shared_four", at(500), false, 6, true).empty());
+  EXPECT_TRUE(t.checkTag("record_four", at(501), 6, true).empty());
+  EXPECT_TRUE(t.checkLabel("label_four", at(502), 6, true).empty());
+  EXPECT_TRUE(t.popScope(1));
+  EXPECT_TRUE(t.popScope(0));
+  EXPECT_FALSE(t.popScope(0));
+}
+
 TEST(FieldClashes, FirstFieldOfEachKey) {
   std::vector<llvm::StringRef> names{"field_one", "", "field_two", "other", "field_six"};
   std::vector<std::pair<size_t, size_t>> c = fieldClashes(names, 6, true);
