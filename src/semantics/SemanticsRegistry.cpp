@@ -85,8 +85,12 @@ llvm::StringRef lastWordOf(llvm::StringRef name) {
       }
     }
   }
-  size_t colons = name.rfind("::");
-  return colons == llvm::StringRef::npos ? name : name.drop_front(colons + 2);
+  if (name.find(':') == llvm::StringRef::npos) // a plain identifier, most often
+    return name;
+  for (size_t i = name.size(); i-- > 1;)
+    if (name[i] == ':' && name[i - 1] == ':')
+      return name.drop_front(i + 1);
+  return name;
 }
 
 /// Whether every key of `decl` ends in its plain identifier: a function that is no
@@ -110,7 +114,9 @@ FunctionSemantics &SemanticsRegistry::getOrCreateSemantics(const std::string &na
 }
 
 bool SemanticsRegistry::hasSemanticsNamed(const std::string &name) const {
-  return tables_->functionSemantics.count(name) != 0;
+  // Most names asked about (macro names, for one) have no record: their last word is
+  // not among the records' ones, which a hash lookup tells before the ordered map.
+  return tables_->lastWords.contains(lastWordOf(name)) && tables_->functionSemantics.count(name) != 0;
 }
 
 const FunctionSemantics *SemanticsRegistry::findSemanticsNamed(const std::string &name) const {

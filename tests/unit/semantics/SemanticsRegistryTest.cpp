@@ -192,6 +192,24 @@ TEST(SemanticsLookupCache, FollowsEveryAddedOrErasedRecord) {
 // Copies share their records until one hands out or changes a record; what either changes
 // afterwards, in a record both had or in a new one, the other never sees, in whichever
 // order the registries are used.
+TEST(SemanticsRegistry, NamedRecordsByTheirWholeName) {
+  SemanticsRegistry registry;
+  registry.getOrCreateSemantics("ns::lock_it(int)");
+  registry.getOrCreateSemantics("plain_name");
+  registry.getOrCreateSemantics("Outer::member");
+  registry.getOrCreateSemantics("odd::word:part(a::b)");
+  for (const char *name : {"ns::lock_it(int)", "plain_name", "Outer::member", "odd::word:part(a::b)"})
+    EXPECT_TRUE(registry.hasSemanticsNamed(name)) << name;
+  // A name that shares only its last word with a record has none.
+  for (const char *name : {"lock_it", "ns::lock_it", "lock_it(int)", "other::plain_name", "member", "Outer",
+                           "plain_name(void)", "no_such_name", "word:part(a::b)", "odd::word:part", "b"})
+    EXPECT_FALSE(registry.hasSemanticsNamed(name)) << name;
+  registry.eraseSemantics("plain_name");
+  EXPECT_FALSE(registry.hasSemanticsNamed("plain_name"));
+  registry.getOrCreateSemantics("plain_name");
+  EXPECT_TRUE(registry.hasSemanticsNamed("plain_name"));
+}
+
 TEST(SemanticsRegistryCopies, ChangesStayInTheirRegistry) {
   struct Case {
     const char *what;
