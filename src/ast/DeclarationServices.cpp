@@ -217,9 +217,16 @@ bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind) {
   }
 }
 
+namespace {
+// The slab layout of the syntax tree's allocator: 4096 bytes, doubling every 128 slabs
+// (objects above 4096 bytes get slabs of their own, with negative serials).
+constexpr uint64_t kFirstSlab = 4096;
+constexpr uint64_t kSlabsPerSize = 128;
+constexpr uint64_t kMaxDoublings = 30;
+uint64_t slabSize(uint64_t index) { return kFirstSlab << std::min(kMaxDoublings, index / kSlabsPerSize); }
+} // namespace
+
 int64_t DeclSerials::of(const clang::Decl *decl) {
-  // The slab sizes below are those of this allocator type: 4096 bytes, doubling every
-  // 128 slabs (objects above 4096 bytes get slabs of their own, with negative serials).
   using Allocator = llvm::BumpPtrAllocatorImpl<llvm::MallocAllocator, 4096, 4096, 128>;
   static_assert(std::is_same_v<std::remove_reference_t<decltype(decl->getASTContext().getAllocator())>, Allocator>);
   constexpr int64_t kAlign = alignof(clang::Decl);
@@ -231,18 +238,21 @@ int64_t DeclSerials::of(const clang::Decl *decl) {
   const int64_t serial = decl->getID();
   if (serial < 0)
     return serial;
-  // The slab that holds the serial's byte offset, and the declaration's offset in it.
-  const int64_t byte = serial * kAlign;
-  int64_t base = 0;
-  uint64_t size = 4096;
-  for (unsigned index = 0;; ++index) {
-    size = uint64_t(4096) << std::min(30u, index / 128);
-    if (byte < base + int64_t(size))
-      break;
-    base += int64_t(size);
+  // The slab that holds the serial's byte offset: whole runs of slabs of one size first
+  // (one step each), then the slab of the run that holds it.
+  const uint64_t byte = uint64_t(serial) * kAlign;
+  uint64_t index = 0, base = 0;
+  while (base + kSlabsPerSize * slabSize(index) <= byte && index / kSlabsPerSize < kMaxDoublings) {
+    base += kSlabsPerSize * slabSize(index);
+    index += kSlabsPerSize;
   }
+  uint64_t within = (byte - base) / slabSize(index);
+  if (index / kSlabsPerSize < kMaxDoublings)
+    within = std::min(within, kSlabsPerSize - 1);
+  index += within;
+  base += within * slabSize(index);
   const uintptr_t begin = address - uintptr_t(byte - base);
-  slabs_.insert(it, Slab{begin, begin + uintptr_t(size), base});
+  slabs_.insert(it, Slab{begin, begin + uintptr_t(slabSize(index)), int64_t(base)});
   return serial;
 }
 

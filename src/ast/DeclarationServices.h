@@ -75,7 +75,10 @@ bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);
 /// object serves the declarations of one syntax tree, for as long as that tree lives.
 class DeclSerials {
 public:
+  /// Equal to `decl->getID()`.
   int64_t of(const clang::Decl *decl);
+  /// The slabs learnt so far (for tests).
+  size_t slabsKnown() const { return slabs_.size(); }
 
 private:
   struct Slab {

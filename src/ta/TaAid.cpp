@@ -33,7 +33,7 @@ bool isVisible(const clang::NamedDecl *d) {
 /// The declaration's number in its syntax tree (the unit remembers where its blocks lie).
 int64_t declNumber(const clang::Decl *d) {
   UnitImp *unit = currentUnit();
-  return unit ? unit->declNumbers().of(d) : d->getID();
+  return unit ? unit->declNumber(d) : d->getID();
 }
 
 std::string moduleScope() { return "#u" + std::to_string(currentLint().moduleNumber); }

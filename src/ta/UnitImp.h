@@ -5,18 +5,19 @@
 // passive: the walk, the call interpreter and the declaration hand-overs feed it; the
 // run-wide model merges it when the module is done.
 #pragma once
+#include "ast/DeclarationServices.h"
 #include "checks/program/ThreadHandoffs.h"
 #include "core/TextServices.h"
 #include "diag/LintDiagBuilder.h"
 #include "metrics/BitSet.h"
 #include "semantics/SemanticsRegistry.h"
 #include "ta/DeclFacts.h"
-#include "ta/DeclNumbers.h"
 #include "ta/GlobalImp.h"
 #include "ta/RecentAnswers.h"
 #include "ta/TaLocation.h"
 #include "ta/TaUnitLockState.h"
 
+#include "clang/AST/DeclBase.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
 
@@ -212,8 +213,17 @@ public:
   int64_t thrdSuccessValue() const { return thrdSuccess_; }
   void setSourceManager(const clang::SourceManager *sm) { sourceManager_ = sm; }
   /// The syntax tree of the module, whose declaration numbers the unit keeps.
-  void setSyntaxTree(const clang::ASTContext *tree) { numbers_ = DeclNumbers(tree); }
-  DeclNumbers &declNumbers() { return numbers_; }
+  void setSyntaxTree(const clang::ASTContext *tree) {
+    tree_ = tree;
+    serials_ = DeclSerials();
+  }
+  /// Equal to `decl->getID()`: found from the slabs learnt for a declaration of the
+  /// module's tree, asked of clang for any other (a tree the unit outlives may leave its
+  /// addresses to another).
+  int64_t declNumber(const clang::Decl *decl) {
+    return tree_ && &decl->getASTContext() == tree_ ? serials_.of(decl) : decl->getID();
+  }
+  const DeclSerials &declSerials() const { return serials_; }
 
   // --- what the merge reads --------------------------------------------------------------
   const std::vector<std::unique_ptr<UnitFunction>> &functions() const { return functions_; }
@@ -256,7 +266,8 @@ private:
   mutable DeclFacts facts_;
   bool answerRecordedBodyAccess(const clang::VarDecl *variable);
   RecentAnswers<512> recentBodyAccesses_;
-  DeclNumbers numbers_;
+  const clang::ASTContext *tree_ = nullptr;
+  DeclSerials serials_;
   /// The parameter types of the module's functions, as their records print them.
   TypeTexts parameterTypeTexts_;
   /// Functions whose thread semantics were checked in this module, the classes whose member

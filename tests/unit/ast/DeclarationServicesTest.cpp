@@ -146,6 +146,11 @@ TEST(DeclarationServices, DeclSerialsMatchGetID) {
   // Again, now from the slabs already known.
   for (const clang::Decl *d : decls)
     ASSERT_EQ(serials.of(d), d->getID());
+  // One slab learnt per slab of the tree at most, far fewer than the declarations asked.
+  const size_t slabs = unit->getASTContext().getAllocator().GetNumSlabs();
+  EXPECT_GT(slabs, 300u);
+  EXPECT_LE(serials.slabsKnown(), slabs);
+  EXPECT_LT(serials.slabsKnown() * 10, decls.size());
 }
 
 TEST(DeclarationServices, InstantiatedFrom) {
