@@ -404,9 +404,9 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
     clang::SourceLocation b = r.getBegin(), e = r.getEnd();
     bool token = r.isTokenRange();
     if (b.isMacroID())
-      b = sm.getExpansionRange(b).getBegin();
+      b = expansionRangeOf(sm, b).getBegin();
     if (e.isMacroID()) {
-      clang::CharSourceRange expansion = sm.getExpansionRange(e);
+      clang::CharSourceRange expansion = expansionRangeOf(sm, e);
       e = expansion.getEnd();
       token = expansion.isTokenRange();
     }
@@ -430,6 +430,18 @@ void LintDiagnosticRenderer::emitCodeContext(const Message &m) {
   // module's import place was asked in between.
   const unsigned column = sm.getModuleBuildStack().empty() ? m.presumed.getColumn() : 0;
   emitSourceExcerpt(*to_, m.fileLoc, fileRanges, m.fixIts, langOpts_, es, keptLine(m), column);
+}
+
+clang::CharSourceRange LintDiagnosticRenderer::expansionRangeOf(const clang::SourceManager &sm,
+                                                                clang::SourceLocation macroLoc) {
+  if (expansionRangesOf_ != &sm) {
+    expansionRanges_.clear();
+    expansionRangesOf_ = &sm;
+  }
+  auto [kept, added] = expansionRanges_.try_emplace(uint64_t(macroLoc.getRawEncoding()));
+  if (added)
+    kept->second = sm.getExpansionRange(macroLoc);
+  return kept->second;
 }
 
 void LintDiagnosticRenderer::emitMessageEpilogue(const Message &m) {
@@ -611,9 +623,10 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
     auto [ofEntry, first] = macroNamesByEntry_.try_emplace(sm.getFileID(level).getHashValue());
     if (first)
       ofEntry->second = clang::Lexer::getImmediateMacroNameForDiagnostics(level, sm, langOpts_);
-    known->second = ofEntry->second;
+    known->second = {ofEntry->second, sm.getSpellingLoc(level)};
   }
-  llvm::StringRef macroName = known->second;
+  const llvm::StringRef macroName = known->second.name;
+  const clang::FullSourceLoc spelling(known->second.spelling, sm);
   // The record is filled anew for each note (rendering one attaches no other) and keeps
   // its room.
   NoteParameters &params = macroNote_;
@@ -628,7 +641,7 @@ void LintDiagnosticRenderer::emitMacroExpansionNote(const Message &m, clang::Ful
     params.text += macroName;
     params.text += "'";
   }
-  emitNote(m, kExpandedFromMacroNumber, level.getSpellingLoc(), params, ranges, level);
+  emitNote(m, kExpandedFromMacroNumber, spelling, params, ranges, level);
 }
 
 void LintDiagnosticRenderer::endDiagnostic() {

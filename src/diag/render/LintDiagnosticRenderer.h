@@ -100,11 +100,22 @@ private:
   clang::SourceLocation lastLoc_;
   clang::SourceLocation lastIncludeLoc_;
   // The macro names of expansion levels of the source manager they are of (a renderer
-  // serves one unit): by location, and by the expansion entry a location lies in, since
-  // every location of one entry names the same macro.
+  // serves one unit): by location, with the level's spelling location (where its note
+  // stands), and by the expansion entry a location lies in, since every location of one
+  // entry names the same macro.
+  struct MacroLevel {
+    llvm::StringRef name;
+    clang::SourceLocation spelling;
+  };
   const clang::SourceManager *macroNamesOf_ = nullptr;
-  llvm::DenseMap<unsigned, llvm::StringRef> macroNames_;
+  llvm::DenseMap<unsigned, MacroLevel> macroNames_;
   llvm::DenseMap<unsigned, llvm::StringRef> macroNamesByEntry_;
+  // The expansion range of each macro location a message's range ends at, of the source
+  // manager it is of: the messages of one expression mostly share their ranges. The key is
+  // the location's raw encoding, widened so that no location is taken for an empty slot.
+  const clang::SourceManager *expansionRangesOf_ = nullptr;
+  llvm::DenseMap<uint64_t, clang::CharSourceRange> expansionRanges_;
+  clang::CharSourceRange expansionRangeOf(const clang::SourceManager &sm, clang::SourceLocation macroLoc);
   // The expansion levels of the last message in a macro and its ranges as each level's
   // note shows them: the messages of one token share them.
   struct MacroChain {

@@ -415,6 +415,38 @@ TEST(MacroNotes, LastChainAndNoteLineHoldOnlyWhileTheyApply) {
   }
 }
 
+// A message's ranges are shown where their macro locations were expanded, each location's
+// expansion read once per source manager: the same location of another unit has its own
+// expansion, and a location asked for as a range's begin, then as its end, gives the
+// expansion's end and token flag there.
+TEST_F(RendererTest, ExpansionRangesOfEachSourceManager) {
+  const std::string text = "#define M (1\nint x = M + M(2);\n";
+  SourceFixture first(text), second(text);
+  // "M" of line 2 in the first unit; "M(2)" in the second, at the same encoding.
+  const clang::SourceLocation m = first.expansion(10, 21, 21, 1), call = second.expansion(10, 25, 28, 1);
+  ASSERT_EQ(m.getRawEncoding(), call.getRawEncoding());
+  // "M(2" of the first unit, as a character range.
+  const clang::SourceLocation chars = first.sm().createExpansionLoc(first.at(10), first.at(25), first.at(28), 1, false);
+  auto range = [](clang::SourceLocation b, clang::SourceLocation e) { return clang::CharSourceRange::getTokenRange(b, e); };
+  struct Case {
+    SourceFixture *source;
+    clang::CharSourceRange range;
+    const char *excerpt;
+  } cases[] = {
+      {&first, range(m, m), "int x = M + M(2);\n^       ~\n"},
+      {&second, range(call, call), "int x = M + M(2);\n^           ~~~~\n"},
+      {&first, range(m, chars), "int x = M + M(2);\n^       ~~~~~~~\n"},
+      {&first, range(chars, chars), "int x = M + M(2);\n^           ~~~\n"},
+      {&first, range(m, m), "int x = M + M(2);\n^       ~\n"},
+      {&second, range(call, call), "int x = M + M(2);\n^           ~~~~\n"},
+  };
+  for (const Case &c : cases) {
+    out.clear();
+    emit(c.source->full(13), 1, 4, "m", c.range);
+    EXPECT_EQ(out, std::string("p.c  2  warning 1: m\n") + c.excerpt) << &c - cases;
+  }
+}
+
 // A note printed again prints the text kept for it only while everything it depends on
 // is the same: the repeated-location rule (a note at the location of the message before,
 // without ranges, shows no excerpt unless asked), the look (settings changed between
