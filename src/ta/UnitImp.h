@@ -7,13 +7,13 @@
 #pragma once
 #include "ast/DeclarationServices.h"
 #include "checks/program/ThreadHandoffs.h"
+#include "core/RecentAnswers.h"
 #include "core/TextServices.h"
 #include "diag/LintDiagBuilder.h"
 #include "metrics/BitSet.h"
 #include "semantics/SemanticsRegistry.h"
 #include "ta/DeclFacts.h"
 #include "ta/GlobalImp.h"
-#include "ta/RecentAnswers.h"
 #include "ta/TaLocation.h"
 #include "ta/TaUnitLockState.h"
 
@@ -197,7 +197,12 @@ public:
   /// storage, and recorded. The last answers are kept: a body names a few variables over
   /// and over, most of them its own.
   bool isRecordedBodyAccess(const clang::VarDecl *variable) {
-    return recentBodyAccesses_.get(variable, [&] { return answerRecordedBodyAccess(variable); });
+    // The unit serves one syntax tree: its answers are all of one generation.
+    if (const bool *known = recentBodyAccesses_.find(variable, 0))
+      return *known;
+    const bool answer = answerRecordedBodyAccess(variable);
+    recentBodyAccesses_.keep(variable, 0, answer);
+    return answer;
   }
   /// A locker class whose constructors make shared lockers (known once a call of one of its
   /// members asked for semantics).
@@ -265,7 +270,7 @@ private:
   bool enabled_ = false, enabledKnown_ = false;
   mutable DeclFacts facts_;
   bool answerRecordedBodyAccess(const clang::VarDecl *variable);
-  RecentAnswers<512> recentBodyAccesses_;
+  RecentAnswers<bool, bool, 512> recentBodyAccesses_;
   const clang::ASTContext *tree_ = nullptr;
   DeclSerials serials_;
   /// The parameter types of the module's functions, as their records print them.
