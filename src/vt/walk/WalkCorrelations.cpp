@@ -4,7 +4,7 @@
 // 4 only).
 #include "vt/walk/FunctionWalk.h"
 
-#include "llvm/ADT/StringSwitch.h"
+#include "llvm/ADT/StringSet.h"
 
 namespace tarvex::vt::walk {
 
@@ -136,41 +136,22 @@ void FunctionWalk::correlateAssigned(int id, const clang::Expr *value, uint32_t 
 
 bool FunctionWalk::classifiesFloats(const clang::CallExpr *call, const clang::FunctionDecl *callee) {
   switch (call->getBuiltinCallee()) {
-  case clang::Builtin::BI__builtin_signbit:
-  case clang::Builtin::BI__builtin_signbitf:
-  case clang::Builtin::BI__builtin_signbitl:
-  case clang::Builtin::BI__builtin_isnan:
-  case clang::Builtin::BI__builtin_isinf:
-  case clang::Builtin::BI__builtin_isinf_sign:
-  case clang::Builtin::BI__builtin_isfinite:
-  case clang::Builtin::BI__builtin_isnormal:
-  case clang::Builtin::BI__builtin_issubnormal:
-  case clang::Builtin::BI__builtin_iszero:
-  case clang::Builtin::BI__builtin_issignaling:
-  case clang::Builtin::BI__builtin_isfpclass:
-  case clang::Builtin::BI__builtin_fpclassify:
-  case clang::Builtin::BI__builtin_isgreater:
-  case clang::Builtin::BI__builtin_isgreaterequal:
-  case clang::Builtin::BI__builtin_isless:
-  case clang::Builtin::BI__builtin_islessequal:
-  case clang::Builtin::BI__builtin_islessgreater:
-  case clang::Builtin::BI__builtin_isunordered:
+#define TRVX_FLOAT_CLASS_BUILTIN(Name) case clang::Builtin::BI__builtin_##Name:
+#include "vt/walk/FloatClassifications.def"
     return true;
   default:
     break;
   }
-  // The library's functions of those names (std::signbit, and the forms a C library
-  // without the built-ins calls).
   const clang::IdentifierInfo *name = callee ? callee->getIdentifier() : nullptr;
   if (!name || !(callee->isInStdNamespace() || callee->getDeclContext()->getRedeclContext()->isTranslationUnit()))
     return false;
+  static const llvm::StringSet<> functions = {
+#define TRVX_FLOAT_CLASS_FUNCTION(Name) #Name,
+#include "vt/walk/FloatClassifications.def"
+  };
   llvm::StringRef n = name->getName();
   n.consume_front("__");
-  return llvm::StringSwitch<bool>(n)
-      .Cases("signbit", "signbitf", "signbitl", "isnan", "isnanf", "isnanl", "isinf", "isinff", "isinfl", true)
-      .Cases("isfinite", "finite", "finitef", "finitel", "isnormal", "fpclassify", "fpclassifyf", "fpclassifyl", true)
-      .Cases("isgreater", "isgreaterequal", "isless", "islessequal", "islessgreater", "isunordered", true)
-      .Default(false);
+  return functions.contains(n);
 }
 
 } // namespace tarvex::vt::walk
