@@ -449,6 +449,8 @@ void produceStackReport() {
     return;
   }
   std::error_code error;
+  // A file named "-" is standard output: the messages before it go out first.
+  threadOuts().flush();
   llvm::raw_fd_ostream file(options.reportFile, error, llvm::sys::fs::OF_None);
   if (error) {
     reportGlobal(diag::cannot_open_file) << options.reportFile << "bad stream";

@@ -128,6 +128,8 @@ void produceSummary() {
     return;
   }
   std::error_code error;
+  // A file named "-" is standard output: the messages before it go out first.
+  threadOuts().flush();
   llvm::raw_fd_ostream file(format.summaryText, error, llvm::sys::fs::OF_None);
   if (error) {
     reportGlobal(diag::cannot_open_file) << format.summaryText << error.message();

@@ -4,6 +4,7 @@
 #include "core/Version.h"
 
 #include "llvm/Support/ErrorHandling.h"
+#include "llvm/Support/raw_ostream.h"
 
 #include <atomic>
 #include <csignal>
@@ -101,6 +102,8 @@ void reportInternalError(uint32_t code) {
   int count = backtrace(frames, 62);
   LintThreadState &ts = threadState();
   std::string report = formatInternalErrorReport(code, ts.diagInfoCode, ts.diagThreadName, frames, count);
+  // The messages still in the output stream's buffer come before the report.
+  llvm::outs().flush();
   fflush(stdout);
   writeAll(STDOUT_FILENO, report.data(), report.size());
   // End at once by a trap; no core file is wanted from a report that says it all.
@@ -118,6 +121,9 @@ static void onCrashSignal(int signalNumber) {
     sigsuspend(&none);
     return;
   }
+  // The messages still in the output stream's buffer come before the report: a flush
+  // writes the stream's own buffer with write(2) and takes no lock.
+  llvm::outs().flush();
   // Formatted with async-signal-safe primitives only and written with write(2): the
   // crashing thread may hold the stdio lock.
   LintThreadState &ts = threadState();

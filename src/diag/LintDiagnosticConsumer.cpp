@@ -33,7 +33,16 @@ frontEndErrorLocations() {
 }
 
 LintDiagnosticConsumer::LintDiagnosticConsumer()
-    : os_(&threadOuts()), diagOpts_(new clang::DiagnosticOptions()) {}
+    : os_(&threadOuts()), diagOpts_(new clang::DiagnosticOptions()) {
+  // Messages are not flushed one by one: standard output goes out as its buffer fills.
+  // What is written to standard error comes after the messages before it, since the
+  // error stream flushes the output stream first.
+  static const bool errorsAfterOutput = [] {
+    llvm::errs().tie(&llvm::outs());
+    return true;
+  }();
+  (void)errorsAfterOutput;
+}
 
 LintDiagnosticConsumer::~LintDiagnosticConsumer() = default;
 
@@ -124,7 +133,6 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
                             info.getFixItHints(), &info, &params, params.appended, mayHoldBlankRun);
   if (ownRenderer)
     EndSourceFile();
-  os_->flush();
   return true;
 }
 

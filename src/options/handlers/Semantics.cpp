@@ -413,6 +413,8 @@ void generateSemanticsLatexOption(OptionInvocation &invocation, OptionRegistry &
     reportAt(invocation.location, diag::secure_mode_violation) << file << "writing semantics listing";
     return;
   }
+  // A file named "-" is standard output: the messages before it go out first.
+  threadOuts().flush();
   if (!registryInForce().writeSemanticsLatex(file, error))
     reportAt(invocation.location, diag::cannot_open_file) << file << error;
 }
