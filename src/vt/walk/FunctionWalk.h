@@ -30,6 +30,7 @@
 #include "vt/ValueSummary.h"
 #include "vt/WalkHooks.h"
 #include "vt/walk/IntegerWidths.h"
+#include "vt/walk/LoopChanges.h"
 #include "vt/walk/MemberLayout.h"
 #include "vt/walk/SpareVectors.h"
 #include "vt/walk/WalkState.h"
@@ -517,16 +518,7 @@ private:
 
   void walkIfChain(const clang::IfStmt *first);
 
-  /// What a loop (or try block) may change, gathered once per walk: the lvalues it
-  /// assigns, increments or takes the address of, the expressions it binds to references
-  /// (call arguments, reference initializers), the variables lambdas capture by
-  /// reference, and whether it calls, jumps to a label or holds assembly.
-  struct LoopChanges {
-    llvm::SmallVector<const clang::Expr *, 8> targets;
-    llvm::SmallVector<const clang::Expr *, 8> bound;
-    std::vector<const clang::VarDecl *> captured;
-    bool calls = false;
-  };
+  /// What a loop (or try block) may change (see `LoopChanges`), gathered once per unit.
   const LoopChanges &loopChanges(const clang::Stmt *loop);
 
   /// Cells the loop may change: assigned, incremented or with their address taken in the

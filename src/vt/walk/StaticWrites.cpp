@@ -65,14 +65,8 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
         return;
       // A node without children writes nothing: it is counted here rather than visited,
       // which leaves the order in which the writes are met as it is.
-      case clang::Stmt::IntegerLiteralClass:
-      case clang::Stmt::CharacterLiteralClass:
-      case clang::Stmt::FloatingLiteralClass:
-      case clang::Stmt::StringLiteralClass:
-      case clang::Stmt::NullStmtClass:
-      case clang::Stmt::BreakStmtClass:
-      case clang::Stmt::ContinueStmtClass:
-      case clang::Stmt::GotoStmtClass:
+#define TRVX_CHILDLESS_NODE(Node) case clang::Stmt::Node##Class:
+#include "vt/walk/ChildlessNodes.def"
         ++size;
         return;
       default:

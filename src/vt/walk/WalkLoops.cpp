@@ -154,74 +154,24 @@ void FunctionWalk::finishLoop(const clang::Stmt *loop, llvm::ArrayRef<int> chang
     forgetChangedIn(loop);
 }
 
-const FunctionWalk::LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *loop) {
+const LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *loop) {
   // Read from the syntax tree alone: kept for the unit, so that the walks of the functions
-  // that call a body with loops gather them once.
+  // that call a body with loops gather them once. The loops nested in a loop are gathered
+  // with it.
   static thread_local UnitCache<llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>>> kept;
-  auto [it, inserted] = kept.forGeneration(generation_).try_emplace(loop);
+  auto &loops = kept.forGeneration(generation_);
+  auto [it, inserted] = loops.try_emplace(loop);
   if (!inserted)
     return *it->second;
   it->second = std::make_unique<LoopChanges>();
   LoopChanges &changes = *it->second;
-  llvm::SmallVector<const clang::Stmt *, 64> stack;
-  // A node to look at later; the commonest of those without children, which change
-  // nothing, are left out (which leaves the order of the others as it is).
-  auto push = [&stack](const clang::Stmt *child) {
-    if (child && !llvm::isa<clang::DeclRefExpr, clang::IntegerLiteral>(child))
-      stack.push_back(child);
-  };
-  push(loop);
-  while (!stack.empty()) {
-    const clang::Stmt *s = stack.pop_back_val();
-    // The commonest nodes, with their children read directly in the order `children()`
-    // gives.
-    switch (s->getStmtClass()) {
-    case clang::Stmt::ImplicitCastExprClass:
-      push(llvm::cast<clang::ImplicitCastExpr>(s)->getSubExpr());
-      continue;
-    case clang::Stmt::ParenExprClass:
-      push(llvm::cast<clang::ParenExpr>(s)->getSubExpr());
-      continue;
-    case clang::Stmt::BinaryOperatorClass:
-    case clang::Stmt::CompoundAssignOperatorClass: {
-      const auto *b = llvm::cast<clang::BinaryOperator>(s);
-      if (b->isAssignmentOp())
-        changes.targets.push_back(b->getLHS());
-      push(b->getLHS());
-      push(b->getRHS());
-      continue;
-    }
-    case clang::Stmt::UnaryOperatorClass: {
-      const auto *u = llvm::cast<clang::UnaryOperator>(s);
-      if (u->isIncrementDecrementOp() || u->getOpcode() == clang::UO_AddrOf)
-        changes.targets.push_back(u->getSubExpr());
-      push(u->getSubExpr());
-      continue;
-    }
-    default:
-      break;
-    }
-    if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
-                         clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
-      changes.calls = true;
-      // A variable passed by reference may be changed by the call.
-      for (const clang::Stmt *child : s->children())
-        if (const auto *arg = llvm::dyn_cast_or_null<clang::Expr>(child))
-          changes.bound.push_back(arg);
-    } else if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s)) {
-      for (const clang::Decl *d : ds->decls())
-        if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-            v && v->getType()->isReferenceType() && v->getInit())
-          changes.bound.push_back(v->getInit());
-    } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
-      for (const clang::LambdaCapture &capture : lambda->captures())
-        if (capture.capturesVariable() && capture.getCaptureKind() == clang::LCK_ByRef)
-          if (const auto *v = llvm::dyn_cast<clang::VarDecl>(capture.getCapturedVar()))
-            changes.captured.push_back(v);
-    }
-    for (const clang::Stmt *child : s->children())
-      push(child);
-  }
+  gatherLoopChanges(loop, changes, [&loops](const clang::Stmt *inner) -> LoopChanges * {
+    auto [at, fresh] = loops.try_emplace(inner);
+    if (!fresh)
+      return nullptr;
+    at->second = std::make_unique<LoopChanges>();
+    return at->second.get();
+  });
   return changes;
 }
 
