@@ -15,11 +15,50 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Stmt.h"
 #include "clang/Basic/SourceManager.h"
+#include "llvm/ADT/bit.h"
+#include "llvm/Support/Endian.h"
 
 #include <cstring>
 #include <tuple>
 
 namespace tarvex {
+
+namespace {
+
+constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+
+/// How many spaces stand right before `data[end]`, read eight at a time.
+unsigned spacesBefore(const char *data, unsigned end) {
+  unsigned at = end;
+  for (; at >= 8; at -= 8)
+    if (const uint64_t others = llvm::support::endian::read64le(data + at - 8) ^ kEightSpaces)
+      return end - at + unsigned(llvm::countl_zero(others)) / 8;
+  while (at > 0 && data[at - 1] == ' ')
+    --at;
+  return end - at;
+}
+
+/// How many spaces `data` begins with, of its first `size` characters.
+unsigned spacesAfter(const char *data, size_t size) {
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8)
+    if (const uint64_t others = llvm::support::endian::read64le(data + at) ^ kEightSpaces)
+      return unsigned(at + llvm::countr_zero(others) / 8);
+  while (at < size && data[at] == ' ')
+    ++at;
+  return unsigned(at);
+}
+
+/// The offset of the start of the line that holds `data[end - 1]`: just after the last
+/// line feed or carriage return before `end`, or 0.
+unsigned lineStart(const char *data, unsigned end) {
+  const void *feed = memrchr(data, '\n', end);
+  const unsigned from = feed ? unsigned(static_cast<const char *>(feed) - data) + 1 : 0;
+  const void *ret = memrchr(data + from, '\r', end - from);
+  return ret ? unsigned(static_cast<const char *>(ret) - data) + 1 : from;
+}
+
+} // namespace
 
 int locationColumn(const LintASTAnalyzer &analyzer, clang::SourceLocation begin, StatementSourceText &text) {
   if (begin.isInvalid())
@@ -44,19 +83,17 @@ int locationColumn(const LintASTAnalyzer &analyzer, clang::SourceLocation begin,
   // Most lines are indented with spaces alone: those before the statement are counted
   // eight at a time on the way back to the line's start, and the column is their number.
   const char *const data = buffer.data();
-  unsigned spaces = offset;
-  constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
-  for (uint64_t word; spaces >= 8 && (std::memcpy(&word, data + spaces - 8, 8), word == kEightSpaces);)
-    spaces -= 8;
-  while (spaces > 0 && data[spaces - 1] == ' ')
-    --spaces;
+  const unsigned spaces = offset - spacesBefore(data, offset);
   int column = 0;
   if (spaces == 0 || data[spaces - 1] == '\n' || data[spaces - 1] == '\r') {
     column = static_cast<int>(offset - spaces);
   } else {
-    offset = spaces;
-    while (offset > 0 && buffer[offset - 1] != '\n' && buffer[offset - 1] != '\r')
-      --offset;
+    // The statement follows other text on its line: the line's indentation is read from
+    // its start, the spaces at once.
+    offset = lineStart(data, spaces);
+    const unsigned indented = offset + spacesAfter(data + offset, buffer.size() - offset);
+    column = static_cast<int>(indented - offset);
+    offset = indented;
   }
   int tab = 0; // the tab width of the context in force, read at the first tab
   for (; offset < buffer.size(); ++offset) {
