@@ -16,7 +16,9 @@
 #include "clang/Frontend/CompilerInstance.h"
 #include "clang/Lex/Lexer.h"
 #include "clang/Lex/Preprocessor.h"
-#include "llvm/ADT/StringExtras.h"
+#include "llvm/ADT/StringRef.h"
+
+#include <array>
 
 namespace tarvex {
 
@@ -33,8 +35,6 @@ constexpr llvm::StringLiteral kStorageAndNonTypeKeywords[] = {
     "auto", "extern", "register", "static", "typedef", "explicit", "friend",
     "mutable", "virtual", "inline", "constexpr", "thread_local"};
 
-bool isWordCharacter(char c) { return llvm::isAlnum(c) || c == '_'; }
-
 /// A bit for each length that one of those keywords has: a word of another length is none.
 constexpr uint32_t keywordLengths() {
   uint32_t bits = 0;
@@ -48,34 +48,53 @@ bool isStorageOrNonTypeKeyword(llvm::StringRef word) {
   if (word.size() >= 32 || !((kKeywordLengths >> word.size()) & 1))
     return false;
   for (llvm::StringRef keyword : kStorageAndNonTypeKeywords)
-    if (word == keyword)
+    if (keyword.size() == word.size() && keyword.front() == word.front() && keyword == word)
       return true;
   return false;
 }
 
+/// What the keyword scan tells apart in a character: a letter, digit or underscore, which
+/// make words; a backslash or question mark, which may begin a line splice or trigraph; or
+/// anything else.
+enum class ScanClass : uint8_t { Other, Word, Splice };
+
+constexpr std::array<ScanClass, 256> scanClasses() {
+  std::array<ScanClass, 256> classes{};
+  for (unsigned c = 0; c < 256; ++c)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+      classes[c] = ScanClass::Word;
+  classes['\\'] = classes['?'] = ScanClass::Splice;
+  return classes;
+}
+constexpr std::array<ScanClass, 256> kScanClasses = scanClasses();
+
 /// Whether `text` may hold such a keyword: one of its words (runs of letters, digits and
 /// underscores, wherever they stand) is one, leading and trailing underscores aside, or it
 /// holds a line splice or trigraph that may join one. False proves that no token of the
-/// text is one. One pass over the text.
+/// text is one. One pass over the text, a table look-up a character.
 bool mayHoldStorageOrNonTypeKeyword(llvm::StringRef text) {
-  for (size_t i = 0, n = text.size(); i < n;) {
-    const char c = text[i];
-    if (c == '\\' || (c == '?' && text.substr(i).starts_with("??/")))
-      return true;
-    if (!isWordCharacter(c)) {
-      ++i;
+  const unsigned char *at = text.bytes_begin(), *const end = text.bytes_end();
+  while (at != end) {
+    const ScanClass kind = kScanClasses[*at];
+    if (kind == ScanClass::Other) {
+      ++at;
       continue;
     }
-    size_t end = i;
-    while (end < n && isWordCharacter(text[end]))
-      ++end;
-    size_t first = i, last = end;
-    i = end;
-    while (first < last && text[first] == '_')
+    if (kind == ScanClass::Splice) {
+      if (*at == '\\' || (end - at >= 3 && at[1] == '?' && at[2] == '/'))
+        return true;
+      ++at;
+      continue;
+    }
+    const unsigned char *first = at;
+    while (at != end && kScanClasses[*at] == ScanClass::Word)
+      ++at;
+    const unsigned char *last = at;
+    while (first < last && *first == '_')
       ++first;
-    while (last > first && text[last - 1] == '_')
+    while (last > first && last[-1] == '_')
       --last;
-    if (isStorageOrNonTypeKeyword(text.slice(first, last)))
+    if (isStorageOrNonTypeKeyword(llvm::StringRef(reinterpret_cast<const char *>(first), size_t(last - first))))
       return true;
   }
   return false;
