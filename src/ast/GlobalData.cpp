@@ -173,6 +173,9 @@ void mergeGlobalData(LintGlobalData &module) {
   }
   shared.signalHandlerNames.insert(module.signalHandlerNames.begin(), module.signalHandlerNames.end());
   module.signalHandlerNames.clear();
+  // The first module's header macros are taken whole as well.
+  if (shared.headerMacros.empty())
+    shared.headerMacros.swap(module.headerMacros);
   for (const auto &[name, record] : module.headerMacros)
     recordModuleMacro(shared, name, record.used, record.moduleNumber, record.library);
   module.headerMacros.clear();

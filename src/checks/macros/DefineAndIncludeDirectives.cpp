@@ -45,14 +45,29 @@ bool mayIssue(std::initializer_list<unsigned> numbers) {
   return context.isOn(Flag::dbg_g) || canIssueAnyMessage(context, numbers.begin(), numbers.size());
 }
 
+bool isPredefinedName(llvm::StringRef name) {
+  return name == "<built-in>" || name == "<-d option>" || name == "<command line option>";
+}
+
 /// Whether the directive stands in the front end's predefines or a macro option's buffer,
 /// or has no presumed location.
 bool isPredefined(const clang::SourceManager &sm, clang::SourceLocation loc) {
-  clang::PresumedLoc p = sm.getPresumedLoc(loc, currentContext().isOn(Flag::ln));
-  if (p.isInvalid())
-    return true;
-  llvm::StringRef name = p.getFilename();
-  return name == "<built-in>" || name == "<-d option>" || name == "<command line option>";
+  const bool lineDirectives = currentContext().isOn(Flag::ln);
+  // A file read from disk, whose lines no #line directive that counts renames, is presumed
+  // to be the file its entry names: its name is read without working out the line and
+  // column, as the presumed location would.
+  if (loc.isValid()) {
+    bool invalid = false;
+    const clang::SrcMgr::SLocEntry &entry = sm.getSLocEntry(sm.getFileID(sm.getExpansionLoc(loc)), &invalid);
+    if (!invalid && entry.isFile()) {
+      const clang::SrcMgr::FileInfo &file = entry.getFile();
+      const clang::SrcMgr::ContentCache &content = file.getContentCache();
+      if (content.OrigEntry && content.getBufferIfLoaded() && !(lineDirectives && file.hasLineDirectives()))
+        return isPredefinedName(content.OrigEntry->getName());
+    }
+  }
+  clang::PresumedLoc p = sm.getPresumedLoc(loc, lineDirectives);
+  return p.isInvalid() || isPredefinedName(p.getFilename());
 }
 
 std::string spellingOf(const clang::SourceManager &sm, const clang::Token &t) {

@@ -231,16 +231,19 @@ bool isIncludeGuard(clang::Preprocessor &pp, const clang::SourceManager &sm, cla
   return const_cast<clang::HeaderFileInfo *>(info)->getControllingMacro(pp.getExternalSource()) == name;
 }
 
+/// `inMainFile`: whether the definition stands in the main file; `moduleData`: the
+/// module's records on this thread.
 void CheckLocalMacroNotReferenced(LintASTAnalyzer &analyzer, clang::Preprocessor &pp,
-                                  const MacroDefinitionEntry &entry, bool library) {
+                                  const MacroDefinitionEntry &entry, bool inMainFile, bool library,
+                                  LintGlobalData &moduleData) {
   const clang::SourceManager &sm = *analyzer.sourceManager;
-  if (sm.isInMainFile(entry.location)) {
+  if (inMainFile) {
     if (!entry.macro->isUsed())
       analyzer.diagAtLocation(entry.location, diag::local_macro_not_referenced) << entry.name->getName();
     return;
   }
   bool used = entry.macro->isUsed() || isIncludeGuard(pp, sm, entry.location, entry.name);
-  recordModuleMacro(threadGlobalData(), entry.name->getName().str(), used, currentLint().moduleNumber, library);
+  recordModuleMacro(moduleData, entry.name->getName().str(), used, currentLint().moduleNumber, library);
 }
 
 /// The messages of the checks of a definition that only report: its translation limits
@@ -278,10 +281,12 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
   // macros' records, the semantics a macro copies, a recursive mutex type's value.
   const bool reporting = firstPass && !messagesShowNothingInUnit(sm, definitionCheckMessages());
   unitHeaderMacroLocations.clear();
+  LintGlobalData &moduleData = threadGlobalData();
   for (const MacroDefinitionEntry &entry : collectDefinitions(pp, sm)) {
     const LintContext &context = selectContextOfLocation(entry.location, sm);
     HeaderMacroDefinition *header = nullptr;
-    if (!sm.isInMainFile(entry.location))
+    const bool inMainFile = sm.isInMainFile(entry.location);
+    if (!inMainFile)
       if (auto [it, inserted] = unitHeaderMacroLocations.try_emplace(
               entry.name->getName().str(), HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
           inserted)
@@ -294,7 +299,7 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
       CheckMacroLimits(analyzer, *entry.name, *entry.macro);
       CheckMacroNameCharacters(analyzer, *entry.name, *entry.macro);
     }
-    CheckLocalMacroNotReferenced(analyzer, pp, entry, context.isLibraryRegion());
+    CheckLocalMacroNotReferenced(analyzer, pp, entry, inMainFile, context.isLibraryRegion(), moduleData);
     checkMacroDefinitionDirective(analyzer, *entry.name, *entry.macro, reporting);
   }
   if (keep)
