@@ -87,9 +87,10 @@ MessageNumberSet numberSetOf(llvm::ArrayRef<unsigned> numbers) {
   return set;
 }
 
-/// Whether none of `numbers` can be issued anywhere in the unit read through `sm`, and
-/// nothing traces the walk, its gate or its decisions.
-bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &numbers) {
+/// Whether none of `numbers` can be issued anywhere in the unit read through `sm` (about
+/// library code alone, `libraryCode`), and nothing traces the walk, its gate or its
+/// decisions.
+bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &numbers, bool libraryCode = false) {
   if (beyondSuppressions())
     return false;
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
@@ -98,7 +99,7 @@ bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &nu
     if (walkPrintedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
       return false;
     const SuppressionState &top = c.suppressions().top();
-    return numbers.isSubsetOf(c.isLibraryRegion() ? top.library : top.suppressed);
+    return numbers.isSubsetOf(libraryCode || c.isLibraryRegion() ? top.library : top.suppressed);
   });
 }
 
@@ -110,6 +111,10 @@ bool walkChecksShowNothingInUnit(const clang::SourceManager &sm) {
 
 bool messagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
   return unitIssuesNoneOf(sm, numberSetOf(numbers));
+}
+
+bool libraryMessagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
+  return unitIssuesNoneOf(sm, numberSetOf(numbers), /*libraryCode=*/true);
 }
 
 bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {

@@ -39,6 +39,12 @@ bool walkChecksShowNothingInUnit(const clang::SourceManager &sm);
 /// the conditions of `walkChecksShowNothingInUnit`. Asked after the unit is parsed.
 bool messagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers);
 
+/// Whether none of `numbers` can be issued about library code anywhere in the unit read
+/// through `sm`: in every context of the unit each is suppressed by the library level,
+/// under the conditions of `walkChecksShowNothingInUnit` otherwise. Asked after the unit
+/// is parsed.
+bool libraryMessagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers);
+
 /// Whether none of `numbers` can be issued in any context of the unit read through `sm`
 /// nor in any copy of one that a later region may start from: in each context each is
 /// suppressed both inside and outside library regions, no '+' parameter pattern was

@@ -12,6 +12,7 @@
 #include "checks/macros/DefineAndIncludeDirectives.h"
 #include "checks/declarations/IdentifierCharacters.h"
 #include "checks/program/TranslationLimits.h"
+#include "contexts/LintContextManager.h"
 #include "contexts/QuietUnits.h"
 #include "core/FileSpans.h"
 #include "core/Lint.h"
@@ -313,18 +314,27 @@ void checkGlobalMacros(LintASTAnalyzer &analyzer) {
   GlobalDataReader hold;
   const std::map<std::string, HeaderMacroRecord> &records = sharedGlobalData().headerMacros;
   const clang::SourceManager &sm = *analyzer.sourceManager;
+  // Where no context of the unit can issue the message about library code, nor traces
+  // its selections, a definition in library code is passed over without selecting its
+  // context: only the selection that follows the definitions is made, as after its message.
+  const bool librarySilent = libraryMessagesShowNothingInUnit(sm, {755}) &&
+                             currentContext().flag(Flag::dbg_C) < 2 &&
+                             currentLint().contextManager().everyContextOfUnit(
+                                 sm, [](const LintContext &c) { return c.flag(Flag::dbg_C) < 2; });
   bool selected = false;
   for (const auto &[name, definition] : unitHeaderMacroLocations) {
     auto it = records.find(name);
     if (it == records.end() || it->second.moduleNumber != module || it->second.used || definition.location.isInvalid())
       continue;
-    // The message follows the options in force at the definition, the library warning
-    // level included when the definition is library code.
-    LintContext &context = selectContextOfLocation(definition.location, sm);
     selected = true;
     // The wrap-up run's contexts do not tell library code apart: the first run's verdict,
     // kept in the table (a kept unit) and in the run-wide record, decides.
     const bool library = definition.library || it->second.library;
+    if (library && librarySilent)
+      continue;
+    // The message follows the options in force at the definition, the library warning
+    // level included when the definition is library code.
+    LintContext &context = selectContextOfLocation(definition.location, sm);
     if (library && !context.isLibraryRegion() && context.suppressions().top().library.contains(755))
       continue;
     analyzer.diagAtLocation(definition.location, diag::global_macro_not_referenced) << name;
