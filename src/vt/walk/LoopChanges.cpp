@@ -1,30 +1,57 @@
 #include "vt/walk/LoopChanges.h"
+#include "vt/walk/UnitCache.h"
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/Expr.h>
 #include <clang/AST/ExprCXX.h>
 #include <clang/AST/StmtCXX.h>
+#include <llvm/ADT/DenseMap.h>
+
+#include <memory>
 
 namespace tarvex::vt::walk {
+
+bool NestedLoops::enter(const clang::Stmt *loop) {
+  LoopChanges *into = place_(loop);
+  if (!into)
+    return false;
+  open_.push_back({into, lists_.targets.size(), lists_.bound.size(), lists_.captured.size(), calls_});
+  return true;
+}
+
+void NestedLoops::leave() {
+  const Open o = open_.pop_back_val();
+  o.into->targets.assign(lists_.targets.begin() + o.targets, lists_.targets.end());
+  o.into->bound.assign(lists_.bound.begin() + o.bound, lists_.bound.end());
+  o.into->captured.assign(lists_.captured.begin() + o.captured, lists_.captured.end());
+  o.into->calls = calls_ > o.calls;
+}
+
+void NestedLoops::noteNode(const clang::Stmt *s) {
+  if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt, clang::GCCAsmStmt,
+                clang::MSAsmStmt>(s)) {
+    ++calls_;
+    // A variable passed by reference may be changed by the call.
+    for (const clang::Stmt *child : s->children())
+      if (const auto *arg = llvm::dyn_cast_or_null<clang::Expr>(child))
+        lists_.bound.push_back(arg);
+  } else if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s)) {
+    for (const clang::Decl *d : ds->decls())
+      if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+          v && v->getType()->isReferenceType() && v->getInit())
+        lists_.bound.push_back(v->getInit());
+  } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
+    for (const clang::LambdaCapture &capture : lambda->captures())
+      if (capture.capturesVariable() && capture.getCaptureKind() == clang::LCK_ByRef)
+        if (const auto *v = llvm::dyn_cast<clang::VarDecl>(capture.getCapturedVar()))
+          lists_.captured.push_back(v);
+  }
+}
 
 void gatherLoopChanges(const clang::Stmt *loop, LoopChanges &out,
                        llvm::function_ref<LoopChanges *(const clang::Stmt *)> nested) {
   llvm::SmallVector<const clang::Stmt *, 64> stack;
-  // A nested loop being gathered: its nodes are those met while the stack stays above the
-  // height it left, and its changes the ends of the lists that grew meanwhile.
-  struct Open {
-    LoopChanges *into;
-    size_t height, targets, bound, captured, calls;
-  };
-  llvm::SmallVector<Open, 4> open;
-  size_t calls = 0;
-  auto close = [&] {
-    const Open o = open.pop_back_val();
-    o.into->targets.assign(out.targets.begin() + o.targets, out.targets.end());
-    o.into->bound.assign(out.bound.begin() + o.bound, out.bound.end());
-    o.into->captured.assign(out.captured.begin() + o.captured, out.captured.end());
-    o.into->calls = calls > o.calls;
-  };
+  NestedLoops loops(out, nested);
   // A node to look at later. One of a single child that changes nothing (a cast,
   // parentheses, a member access, a unary operator other than ++, -- and &) is passed
   // through, its child placed where its own visit would have pushed it; a node without
@@ -62,9 +89,12 @@ void gatherLoopChanges(const clang::Stmt *loop, LoopChanges &out,
   };
   stack.push_back(loop);
   while (!stack.empty()) {
-    while (!open.empty() && stack.size() <= open.back().height)
-      close();
     const clang::Stmt *s = stack.pop_back_val();
+    // The mark under a nested loop's children: the loop is done.
+    if (!s) {
+      loops.leave();
+      continue;
+    }
     // The commonest nodes, with their children read directly in the order `children()`
     // gives.
     switch (s->getStmtClass()) {
@@ -101,38 +131,51 @@ void gatherLoopChanges(const clang::Stmt *loop, LoopChanges &out,
     case clang::Stmt::DoStmtClass:
     case clang::Stmt::ForStmtClass:
     case clang::Stmt::CXXForRangeStmtClass:
-      if (s != loop)
-        if (LoopChanges *into = nested(s))
-          open.push_back({into, stack.size(), out.targets.size(), out.bound.size(),
-                          out.captured.size(), calls});
+      if (s != loop && loops.enter(s))
+        stack.push_back(nullptr);
       break;
     default:
+      loops.noteNode(s);
       break;
-    }
-    if (llvm::isa<clang::CallExpr, clang::CXXConstructExpr, clang::LabelStmt,
-                  clang::GCCAsmStmt, clang::MSAsmStmt>(s)) {
-      ++calls;
-      // A variable passed by reference may be changed by the call.
-      for (const clang::Stmt *child : s->children())
-        if (const auto *arg = llvm::dyn_cast_or_null<clang::Expr>(child))
-          out.bound.push_back(arg);
-    } else if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s)) {
-      for (const clang::Decl *d : ds->decls())
-        if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-            v && v->getType()->isReferenceType() && v->getInit())
-          out.bound.push_back(v->getInit());
-    } else if (const auto *lambda = llvm::dyn_cast<clang::LambdaExpr>(s)) {
-      for (const clang::LambdaCapture &capture : lambda->captures())
-        if (capture.capturesVariable() && capture.getCaptureKind() == clang::LCK_ByRef)
-          if (const auto *v = llvm::dyn_cast<clang::VarDecl>(capture.getCapturedVar()))
-            out.captured.push_back(v);
     }
     for (const clang::Stmt *child : s->children())
       place(child);
   }
-  while (!open.empty())
-    close();
-  out.calls = calls > 0;
+  out.calls = loops.calls() > 0;
+}
+
+namespace {
+
+// Read from the syntax tree alone: kept for the unit, so that the walks of the functions
+// that call a body with loops gather them once.
+using KeptLoops = llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>>;
+
+KeptLoops &keptLoops(unsigned generation) {
+  static thread_local UnitCache<KeptLoops> kept;
+  return kept.forGeneration(generation);
+}
+
+} // namespace
+
+LoopChanges *unfilledLoopChanges(const clang::Stmt *loop, unsigned generation) {
+  auto [it, inserted] = keptLoops(generation).try_emplace(loop);
+  if (!inserted)
+    return nullptr;
+  it->second = std::make_unique<LoopChanges>();
+  return it->second.get();
+}
+
+const LoopChanges &loopChangesOf(const clang::Stmt *loop, unsigned generation) {
+  KeptLoops &loops = keptLoops(generation);
+  auto [it, inserted] = loops.try_emplace(loop);
+  if (!inserted)
+    return *it->second;
+  it->second = std::make_unique<LoopChanges>();
+  LoopChanges &changes = *it->second;
+  gatherLoopChanges(loop, changes, [generation](const clang::Stmt *inner) {
+    return unfilledLoopChanges(inner, generation);
+  });
+  return changes;
 }
 
 } // namespace tarvex::vt::walk

@@ -16,9 +16,14 @@ bool walkTracksType(clang::QualType t) {
          !t->isReferenceType();
 }
 
-StaticWrites gatherStaticWrites(const clang::Stmt *body) {
+StaticWrites gatherStaticWrites(const clang::Stmt *body,
+                                llvm::function_ref<LoopChanges *(const clang::Stmt *)> loopsToFill) {
   StaticWrites out;
   llvm::SmallVector<const clang::Stmt *, 64> stack{body};
+  // The changes of the loops in the body, gathered on the way (see `NestedLoops`): the scan
+  // meets a loop's nodes as a scan of the loop alone does.
+  LoopChanges inLoops;
+  NestedLoops loops(inLoops, loopsToFill);
   llvm::SmallPtrSet<const clang::VarDecl *, 8> written;
   // Static locals the body uses other than by reading, assigning or stepping them by
   // name: what a call or a write through a pointer may reach.
@@ -49,8 +54,10 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
         child = llvm::cast<clang::CStyleCastExpr>(child)->getSubExpr(), plain = false, target = nullptr;
         continue;
       case clang::Stmt::UnaryOperatorClass:
-        // An increment or decrement writes its operand: met where it is popped.
-        if (const auto *u = llvm::cast<clang::UnaryOperator>(child); !u->isIncrementDecrementOp()) {
+        // An increment or decrement writes its operand, and a loop's changes count an
+        // address taken: met where it is popped.
+        if (const auto *u = llvm::cast<clang::UnaryOperator>(child);
+            !u->isIncrementDecrementOp() && u->getOpcode() != clang::UO_AddrOf) {
           child = u->getSubExpr(), plain = false, target = nullptr;
           continue;
         }
@@ -77,8 +84,12 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
   };
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
-    if (!s)
+    // A null body, or the mark under a loop's children: the loop is done.
+    if (!s) {
+      if (loops.inside())
+        loops.leave();
       continue;
+    }
     ++size;
     // The children of the commonest nodes read directly, in the order `children()` gives.
     const clang::Expr *target = nullptr;
@@ -91,8 +102,11 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
     case clang::Stmt::BinaryOperatorClass:
     case clang::Stmt::CompoundAssignOperatorClass: {
       const auto *b = llvm::cast<clang::BinaryOperator>(s);
-      if (b->isAssignmentOp())
+      if (b->isAssignmentOp()) {
         target = b->getLHS();
+        if (loops.inside())
+          inLoops.targets.push_back(target);
+      }
       visitChild(b->getLHS(), target, target);
       visitChild(b->getRHS(), target, target);
       break;
@@ -101,6 +115,8 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
       const auto *u = llvm::cast<clang::UnaryOperator>(s);
       if (u->isIncrementDecrementOp())
         target = u->getSubExpr();
+      if (loops.inside() && (target || u->getOpcode() == clang::UO_AddrOf))
+        inLoops.targets.push_back(u->getSubExpr());
       visitChild(u->getSubExpr(), target, target);
       break;
     }
@@ -128,7 +144,18 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body) {
     case clang::Stmt::ReturnStmtClass:
       visitChild(llvm::cast<clang::ReturnStmt>(s)->getRetValue(), false, nullptr);
       continue;
+    case clang::Stmt::WhileStmtClass:
+    case clang::Stmt::DoStmtClass:
+    case clang::Stmt::ForStmtClass:
+    case clang::Stmt::CXXForRangeStmtClass:
+      if (loops.enter(s))
+        stack.push_back(nullptr);
+      for (const clang::Stmt *child : s->children())
+        visitChild(child, false, nullptr);
+      continue;
     default:
+      if (loops.inside())
+        loops.noteNode(s);
       for (const clang::Stmt *child : s->children())
         visitChild(child, false, nullptr);
       continue;
@@ -153,7 +180,8 @@ const StaticWrites &staticWritesOf(const clang::Stmt *body, unsigned generation)
       kept;
   auto [it, inserted] = kept.forGeneration(generation).try_emplace(body);
   if (inserted)
-    it->second = std::make_unique<StaticWrites>(gatherStaticWrites(body));
+    it->second = std::make_unique<StaticWrites>(gatherStaticWrites(
+        body, [generation](const clang::Stmt *loop) { return unfilledLoopChanges(loop, generation); }));
   return *it->second;
 }
 

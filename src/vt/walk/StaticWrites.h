@@ -2,6 +2,8 @@
 // per unit and kept for every walk that meets the body (its own and those of its callers).
 #pragma once
 
+#include "vt/walk/LoopChanges.h"
+
 #include <clang/AST/Stmt.h>
 
 #include <cstdint>
@@ -32,10 +34,15 @@ struct StaticWrites {
   uint64_t size = 0;
 };
 
-StaticWrites gatherStaticWrites(const clang::Stmt *body);
+/// Gathers the static writes of `body`; the loops in it are offered to `loopsToFill`, and
+/// filled in where it gives a place (see `NestedLoops`).
+StaticWrites gatherStaticWrites(const clang::Stmt *body,
+                                llvm::function_ref<LoopChanges *(const clang::Stmt *)> loopsToFill =
+                                    [](const clang::Stmt *) -> LoopChanges * { return nullptr; });
 
 /// `gatherStaticWrites(body)`, gathered once for the syntax tree of `generation` (see
-/// `unitGeneration`) and kept until a walk asks with another.
+/// `unitGeneration`) and kept until a walk asks with another; the loops in the body are
+/// filled in among the changes kept for `generation` (`unfilledLoopChanges`).
 const StaticWrites &staticWritesOf(const clang::Stmt *body, unsigned generation);
 
 } // namespace tarvex::vt::walk

@@ -1,6 +1,5 @@
 // Loops: while, do, for and range-based for statements and their conditions.
 #include "vt/walk/FunctionWalk.h"
-#include "vt/walk/UnitCache.h"
 
 #include "ast/ExpressionServices.h"
 #include "ast/StatementServices.h"
@@ -155,24 +154,7 @@ void FunctionWalk::finishLoop(const clang::Stmt *loop, llvm::ArrayRef<int> chang
 }
 
 const LoopChanges &FunctionWalk::loopChanges(const clang::Stmt *loop) {
-  // Read from the syntax tree alone: kept for the unit, so that the walks of the functions
-  // that call a body with loops gather them once. The loops nested in a loop are gathered
-  // with it.
-  static thread_local UnitCache<llvm::DenseMap<const clang::Stmt *, std::unique_ptr<LoopChanges>>> kept;
-  auto &loops = kept.forGeneration(generation_);
-  auto [it, inserted] = loops.try_emplace(loop);
-  if (!inserted)
-    return *it->second;
-  it->second = std::make_unique<LoopChanges>();
-  LoopChanges &changes = *it->second;
-  gatherLoopChanges(loop, changes, [&loops](const clang::Stmt *inner) -> LoopChanges * {
-    auto [at, fresh] = loops.try_emplace(inner);
-    if (!fresh)
-      return nullptr;
-    at->second = std::make_unique<LoopChanges>();
-    return at->second.get();
-  });
-  return changes;
+  return loopChangesOf(loop, generation_);
 }
 
 void FunctionWalk::forgetChangedIn(const clang::Stmt *loop) {

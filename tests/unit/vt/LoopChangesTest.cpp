@@ -1,6 +1,8 @@
-// What a loop may change, gathered from its syntax tree: the loops nested in it are filled
-// in from the same scan with exactly what gathering each of them alone finds.
+// What a loop may change, gathered from its syntax tree: the loops nested in it, and those of
+// a body whose static writes are gathered, are filled in from the same scan with exactly what
+// gathering each of them alone finds.
 #include "vt/walk/LoopChanges.h"
+#include "vt/walk/StaticWrites.h"
 
 #include <clang/AST/ASTContext.h>
 #include <clang/AST/Decl.h>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,13 +116,26 @@ out:
 }
 )code";
 
-TEST(LoopChanges, EachLoopAloneAsThePlainScanFindsIt) {
-  auto ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++17"}, "input.cpp");
-  ASSERT_TRUE(ast);
-  const clang::FunctionDecl *f = function(ast->getASTContext(), "f");
-  ASSERT_TRUE(f);
+// The body of f and its loops, outermost first.
+struct Body {
+  std::unique_ptr<clang::ASTUnit> ast;
+  const clang::Stmt *body = nullptr;
   std::vector<const clang::Stmt *> loops;
-  loopsOf(f->getBody(), loops);
+};
+
+Body parsed() {
+  Body b;
+  b.ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++17"}, "input.cpp");
+  if (const clang::FunctionDecl *f = b.ast ? function(b.ast->getASTContext(), "f") : nullptr) {
+    b.body = f->getBody();
+    loopsOf(b.body, b.loops);
+  }
+  return b;
+}
+
+TEST(LoopChanges, EachLoopAloneAsThePlainScanFindsIt) {
+  const Body b = parsed();
+  const std::vector<const clang::Stmt *> &loops = b.loops;
   ASSERT_EQ(loops.size(), 6u);
   for (size_t i = 0; i < loops.size(); ++i) {
     LoopChanges alone;
@@ -137,10 +153,8 @@ TEST(LoopChanges, EachLoopAloneAsThePlainScanFindsIt) {
 }
 
 TEST(LoopChanges, NestedLoopsFilledFromTheOuterScan) {
-  auto ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++17"}, "input.cpp");
-  ASSERT_TRUE(ast);
-  std::vector<const clang::Stmt *> loops;
-  loopsOf(function(ast->getASTContext(), "f")->getBody(), loops);
+  const Body b = parsed();
+  const std::vector<const clang::Stmt *> &loops = b.loops;
   ASSERT_EQ(loops.size(), 6u);
   // Every loop nested in the first is offered once and filled as it is alone; the last
   // loop, after the first, is not offered.
@@ -167,6 +181,51 @@ TEST(LoopChanges, NestedLoopsFilledFromTheOuterScan) {
   ASSERT_TRUE(second.count(loops[2]));
   expectSame(second[loops[2]], plainScan(loops[2]), "inside a known loop");
   EXPECT_EQ(second.size(), 3u);
+}
+
+TEST(LoopChanges, FilledFromTheGatheringOfStaticWrites) {
+  const Body b = parsed();
+  const clang::Stmt *body = b.body;
+  const std::vector<const clang::Stmt *> &loops = b.loops;
+  ASSERT_EQ(loops.size(), 6u);
+  // Every loop of the body is offered once and filled as it is alone; the static writes and
+  // the body's size are what the gathering finds without filling any.
+  std::map<const clang::Stmt *, LoopChanges> filled;
+  StaticWrites with = gatherStaticWrites(body, [&](const clang::Stmt *loop) -> LoopChanges * {
+    EXPECT_FALSE(filled.count(loop));
+    return &filled[loop];
+  });
+  EXPECT_EQ(filled.size(), 6u);
+  for (const auto &[loop, changes] : filled)
+    expectSame(changes, plainScan(loop), "in the body");
+  StaticWrites without = gatherStaticWrites(body);
+  EXPECT_EQ(with.size, without.size);
+  ASSERT_EQ(with.writes.size(), without.writes.size());
+  for (size_t i = 0; i < with.writes.size(); ++i)
+    EXPECT_EQ(with.writes[i].var, without.writes[i].var);
+}
+
+TEST(LoopChanges, KeptPerTreeFilledByTheBodysGathering) {
+  const Body b = parsed();
+  const clang::Stmt *body = b.body;
+  const std::vector<const clang::Stmt *> &loops = b.loops;
+  ASSERT_EQ(loops.size(), 6u);
+  // Asked first, a loop is gathered alone and kept, with the loops inside it.
+  const LoopChanges &first = loopChangesOf(loops[1], 7);
+  expectSame(first, plainScan(loops[1]), "asked first");
+  EXPECT_EQ(&loopChangesOf(loops[1], 7), &first);
+  EXPECT_EQ(unfilledLoopChanges(loops[2], 7), nullptr);
+  // The body's gathering fills in the others and leaves those kept as they are.
+  staticWritesOf(body, 7);
+  EXPECT_EQ(&loopChangesOf(loops[1], 7), &first);
+  for (const clang::Stmt *loop : loops) {
+    EXPECT_EQ(unfilledLoopChanges(loop, 7), nullptr);
+    expectSame(loopChangesOf(loop, 7), plainScan(loop), "kept");
+  }
+  // Another tree's walks start afresh: nothing is kept for them yet.
+  LoopChanges *fresh = unfilledLoopChanges(loops[0], 8);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(fresh->targets.empty());
 }
 
 } // namespace
