@@ -1094,35 +1094,29 @@ private:
       MacroScanResult scan;
       clang::SourceLocation first;
       unsigned uses = 0; // repeated uses reported
+      unsigned expandedUses = 0;
+      bool operandUse = false;
       bool withOperator = false;
       bool unexpanded = false;
     };
     llvm::SmallVector<Argument, 4> arguments(count);
-    for (unsigned i = 0; i < count; ++i) {
-      llvm::ArrayRef<clang::Token> tokens = argumentTokens(args, i);
-      arguments[i].first = args.getUnexpArgument(i)->getLocation();
-      arguments[i].scan = scanMacroBodyOperators(tokens, [&](const clang::Token &t) {
-        const clang::MacroInfo *m = pp_.getMacroInfo(t.getIdentifierInfo());
-        return m && m->isFunctionLike();
-      });
-      arguments[i].unexpanded = arguments[i].scan.modifies && !isDeclarationFragment(tokens);
-    }
-    llvm::ArrayRef<clang::Token> body = mi->tokens();
-    // Uses in exclusive branches, or in an argument a nested macro drops, are not
-    // evaluated twice; the branches are found only when some argument needs them.
-    std::vector<BranchPath> branches;
-    llvm::SmallVector<llvm::SmallVector<size_t, 2>, 4> counted(count);
-    auto functionLikeMacro = [&](const clang::Token &t) -> const clang::MacroInfo * {
-      const clang::IdentifierInfo *ii = t.getIdentifierInfo();
-      const clang::MacroInfo *m = ii && ii->hasMacroDefinition() ? pp_.getMacroInfo(ii) : nullptr;
-      return m && m->isFunctionLike() ? m : nullptr;
+    // The parameters' uses in the replacement list, in its order: they tell which
+    // arguments are worth a scan.
+    struct ParameterUse {
+      size_t index;
+      unsigned parameter;
+      /// Outside brackets, making no whole statement, not after '#': an operand.
+      bool operand;
+      /// Beside '#' or '##': not expanded there.
+      bool withOperator;
     };
+    llvm::SmallVector<ParameterUse, 8> parameterUses;
+    llvm::ArrayRef<clang::Token> body = mi->tokens();
     for (size_t j = 0; j < body.size(); ++j) {
       const clang::IdentifierInfo *ii = body[j].getIdentifierInfo();
       int p = ii ? mi->getParameterNum(ii) : -1;
       if (p < 0 || unsigned(p) >= count)
         continue;
-      Argument &a = arguments[unsigned(p)];
       auto kindAt = [&](size_t k) { return k < body.size() ? body[k].getKind() : clang::tok::unknown; };
       clang::tok::TokenKind before = j > 0 ? body[j - 1].getKind() : clang::tok::unknown;
       clang::tok::TokenKind after = kindAt(j + 1);
@@ -1135,25 +1129,56 @@ private:
       bool statement = (j == 0 || before == clang::tok::l_brace || before == clang::tok::r_brace ||
                         before == clang::tok::semi) &&
                        (j + 1 == body.size() || after == clang::tok::semi);
-      if (a.scan.expression && !a.scan.prefixOnly && !bracketed && !statement && before != clang::tok::hash &&
-          ii->getName() != "__VA_ARGS__")
-        at(a.first).report(diag::unparenthesized_exp_argument_to_macro) << unsigned(p + 1) << macroName;
-      if (before == clang::tok::hash || (j > 1 && before == clang::tok::hashhash) ||
-          after == clang::tok::hashhash) {
+      ParameterUse use{j, unsigned(p), !bracketed && !statement && before != clang::tok::hash &&
+                                           ii->getName() != "__VA_ARGS__",
+                       before == clang::tok::hash || (j > 1 && before == clang::tok::hashhash) ||
+                           after == clang::tok::hashhash};
+      parameterUses.push_back(use);
+      arguments[use.parameter].operandUse |= use.operand;
+      arguments[use.parameter].expandedUses += !use.withOperator;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      Argument &a = arguments[i];
+      llvm::ArrayRef<clang::Token> tokens = argumentTokens(args, i);
+      a.first = args.getUnexpArgument(i)->getLocation();
+      // What the scan finds matters at an operand use (665), to an argument expanded twice
+      // or more (666), and to one never expanded when it may modify something (2666).
+      if (!a.operandUse && a.expandedUses < 2 && !(a.expandedUses == 0 && holdsModification(tokens)))
+        continue;
+      a.scan = scanMacroBodyOperators(tokens, [&](const clang::Token &t) {
+        const clang::MacroInfo *m = pp_.getMacroInfo(t.getIdentifierInfo());
+        return m && m->isFunctionLike();
+      });
+      a.unexpanded = a.expandedUses == 0 && a.scan.modifies && !isDeclarationFragment(tokens);
+    }
+    // Uses in exclusive branches, or in an argument a nested macro drops, are not
+    // evaluated twice; the branches are found only when some argument needs them.
+    std::vector<BranchPath> branches;
+    llvm::SmallVector<llvm::SmallVector<size_t, 2>, 4> counted(count);
+    auto functionLikeMacro = [&](const clang::Token &t) -> const clang::MacroInfo * {
+      const clang::IdentifierInfo *ii = t.getIdentifierInfo();
+      const clang::MacroInfo *m = ii && ii->hasMacroDefinition() ? pp_.getMacroInfo(ii) : nullptr;
+      return m && m->isFunctionLike() ? m : nullptr;
+    };
+    for (const ParameterUse &use : parameterUses) {
+      Argument &a = arguments[use.parameter];
+      const size_t j = use.index;
+      if (a.scan.expression && !a.scan.prefixOnly && use.operand)
+        at(a.first).report(diag::unparenthesized_exp_argument_to_macro) << (use.parameter + 1) << macroName;
+      if (use.withOperator) {
         a.withOperator = true;
         continue;
       }
-      a.unexpanded = false;
       if (a.scan.sideEffects) {
         if (isDroppedByNestedMacro(body, j, functionLikeMacro))
           continue;
         if (branches.empty())
           branches = replacementBranches(body);
-        llvm::SmallVector<size_t, 2> &earlier = counted[unsigned(p)];
+        llvm::SmallVector<size_t, 2> &earlier = counted[use.parameter];
         bool again = llvm::any_of(earlier, [&](size_t k) { return !areExclusive(branches[k], branches[j]); });
         earlier.push_back(j);
         if (again && a.uses++ == 0)
-          at(a.first).report(diag::repeated_macro_argument_with_side_effects) << unsigned(p + 1) << macroName;
+          at(a.first).report(diag::repeated_macro_argument_with_side_effects) << (use.parameter + 1) << macroName;
       }
     }
     for (unsigned p = 0; p < count; ++p)

@@ -160,4 +160,14 @@ MacroScanResult scanMacroBodyOperators(llvm::ArrayRef<clang::Token> tokens,
   return out;
 }
 
+bool holdsModification(llvm::ArrayRef<clang::Token> tokens) {
+  for (const clang::Token &t : tokens) {
+    if (t.is(tok::eof))
+      return false;
+    if (isAssignment(t.getKind()))
+      return true;
+  }
+  return false;
+}
+
 } // namespace tarvex

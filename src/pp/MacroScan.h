@@ -26,4 +26,8 @@ struct MacroScanResult {
 MacroScanResult scanMacroBodyOperators(llvm::ArrayRef<clang::Token> tokens,
                                        llvm::function_ref<bool(const clang::Token &)> isMacroName = nullptr);
 
+/// Whether `tokens` (up to an eof) hold an assignment, "++" or "--": without one
+/// scanMacroBodyOperators finds that they modify nothing, whatever else they hold.
+bool holdsModification(llvm::ArrayRef<clang::Token> tokens);
+
 } // namespace tarvex

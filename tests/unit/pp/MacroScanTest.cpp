@@ -13,10 +13,9 @@ namespace {
 
 /// The tokens of `text` as the preprocessor hands them over (identifiers and keywords
 /// carry their identifier).
-MacroScanResult scan(const std::string &text) {
+std::vector<clang::Token> lex(const std::string &text, clang::IdentifierTable &table) {
   clang::LangOptions lang;
   lang.CPlusPlus = true;
-  clang::IdentifierTable table(lang);
   clang::Lexer lexer(clang::SourceLocation(), lang, text.data(), text.data(), text.data() + text.size());
   std::vector<clang::Token> tokens;
   clang::Token t;
@@ -30,7 +29,14 @@ MacroScanResult scan(const std::string &text) {
     if (t.is(clang::tok::eof))
       break;
   }
-  return scanMacroBodyOperators(tokens);
+  return tokens;
+}
+
+MacroScanResult scan(const std::string &text) {
+  clang::LangOptions lang;
+  lang.CPlusPlus = true;
+  clang::IdentifierTable table(lang);
+  return scanMacroBodyOperators(lex(text, table));
 }
 
 TEST(MacroScan, ReadsOperatorsOutsideBrackets) {
@@ -73,6 +79,40 @@ TEST(MacroScan, StatementAndQualifierWords) {
   }
   EXPECT_FALSE(scan("a + (b, return)").expression) << "a statement word inside brackets";
   EXPECT_TRUE(scan("a + f(const)").expression) << "a qualifier inside brackets";
+}
+
+// An argument is scanned for what it modifies only when it holds an assignment, "++" or
+// "--": every sequence the scan finds modifying holds one, and one that holds one may
+// still modify nothing to the scan (it is no expression).
+TEST(MacroScan, ModificationsNeedAnAssignment) {
+  struct Case {
+    const char *text;
+    bool holds;
+  } cases[] = {
+      {"x = 1", true},        {"n++", true},          {"--n", true},          {"a += b", true},
+      {"p->v |= 1", true},    {"a; b = 1", true},     {"{ x = 1; }", true},   {"f(x = 1)", true},
+      {"x <<= 1", false},     {"x >>= 1", false},     {"a == b", false},      {"a <= b", false},
+      {"a != b", false},      {"f(x)", false},        {"a + b", false},       {"", false},
+  };
+  clang::LangOptions lang;
+  lang.CPlusPlus = true;
+  clang::IdentifierTable table(lang);
+  for (const Case &c : cases) {
+    const std::vector<clang::Token> tokens = lex(c.text, table);
+    EXPECT_EQ(holdsModification(tokens), c.holds) << c.text;
+    if (scanMacroBodyOperators(tokens).modifies)
+      EXPECT_TRUE(holdsModification(tokens)) << c.text;
+  }
+  // Nothing after an eof counts.
+  std::vector<clang::Token> tokens = lex("a", table);
+  clang::Token eof;
+  eof.startToken();
+  eof.setKind(clang::tok::eof);
+  tokens.push_back(eof);
+  std::vector<clang::Token> after = lex("x = 1", table);
+  tokens.insert(tokens.end(), after.begin(), after.end());
+  EXPECT_TRUE(holdsModification(after));
+  EXPECT_FALSE(holdsModification(tokens));
 }
 
 } // namespace
