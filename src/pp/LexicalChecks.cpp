@@ -724,15 +724,13 @@ private:
     return std::max(i, limit);
   }
 
-  /// rescan from `i`, where the line's first token is still to come when `lineStart`.
+  /// rescan from `i`, below the limit, where passPlain stopped (and would stop again: what
+  /// begins there is read first); the line's first token is still to come when `lineStart`.
   [[gnu::noinline]] size_t rescanFrom(FileScan &scan, size_t i, bool lineStart, size_t limit, bool ahead) {
     llvm::StringRef t = scan.text;
     size_t &defineEnd = scan.defineEnd;
     const size_t end = std::min(limit, t.size());
-    while (i < end) {
-      i = passPlain(t, i, ahead ? t.size() : end, lineStart);
-      if (i >= end)
-        break;
+    for (;;) {
       if (kCharClasses[uint8_t(t[i])] == Word) {
         // A word wordEnd reads on through.
         lineStart = false;
@@ -740,6 +738,11 @@ private:
       } else {
         i = special(scan, i, lineStart, defineEnd);
       }
+      if (i >= end)
+        break;
+      i = passPlain(t, i, ahead ? t.size() : end, lineStart);
+      if (i >= end)
+        break;
     }
     scan.stoppedAt = i;
     scan.stoppedAtLineStart = lineStart;

@@ -58,6 +58,13 @@ void expectSameEverywhere(const std::string &text) {
         const size_t stop = passPlain(text, i, end, lineStart);
         ASSERT_EQ(stop, expected) << '"' << text << "\" from " << i << " to " << end << " " << atLineStart;
         ASSERT_EQ(lineStart, expectedLineStart) << '"' << text << "\" from " << i << " to " << end;
+        // A pass from where one stopped stops there again (the re-scan reads what begins
+        // there without a second pass).
+        if (stop < end) {
+          bool again = lineStart;
+          ASSERT_EQ(passPlain(text, stop, end, again), stop) << '"' << text << "\" from " << i << " to " << end;
+          ASSERT_EQ(again, lineStart) << '"' << text << "\" from " << i << " to " << end;
+        }
       }
 }
 
