@@ -140,7 +140,7 @@ GlobalDataWriter::~GlobalDataWriter() { globalDataMutex.unlock(); }
 
 int globalDataReaderDepth() { return readerDepth; }
 
-void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber,
+void recordModuleMacro(LintGlobalData &data, llvm::StringRef name, bool used, uint32_t moduleNumber,
                        bool library) {
   auto [it, inserted] = data.headerMacros.try_emplace(name, HeaderMacroRecord{moduleNumber, used, library});
   if (inserted)
@@ -176,8 +176,8 @@ void mergeGlobalData(LintGlobalData &module) {
   // The first module's header macros are taken whole as well.
   if (shared.headerMacros.empty())
     shared.headerMacros.swap(module.headerMacros);
-  for (const auto &[name, record] : module.headerMacros)
-    recordModuleMacro(shared, name, record.used, record.moduleNumber, record.library);
+  for (const auto &entry : module.headerMacros)
+    recordModuleMacro(shared, entry.getKey(), entry.second.used, entry.second.moduleNumber, entry.second.library);
   module.headerMacros.clear();
   if (!module.recordedCalls.empty()) {
     std::lock_guard<std::mutex> calls(recordedCallsMutex());

@@ -6,6 +6,9 @@
 #include "metrics/MetricData.h"
 #include "vt/ValueSummary.h"
 
+#include "llvm/ADT/StringMap.h"
+#include "llvm/ADT/StringRef.h"
+
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -119,8 +122,9 @@ struct LintGlobalData {
   MetricData metrics;
   /// In the run's data: the first run's module stores not merged yet.
   HeldMetrics heldMetrics;
-  /// Macros defined outside the main file of a module, by name.
-  std::map<std::string, HeaderMacroRecord> headerMacros;
+  /// Macros defined outside the main file of a module, by name (looked up by name only,
+  /// never listed in order).
+  llvm::StringMap<HeaderMacroRecord> headerMacros;
   /// Typedefs, fields and enumerators declared outside the main file and outside library
   /// code, by qualified name: the first declaration registered under a name. They name
   /// nodes of the unit being walked: emptied when the next unit's walk begins, never
@@ -149,7 +153,7 @@ void beginPassOfRecordedCalls();
 
 /// Enters a macro defined outside the main file of module `moduleNumber`: the lowest
 /// module number is kept, the used and library states are ORed.
-void recordModuleMacro(LintGlobalData &data, const std::string &name, bool used, uint32_t moduleNumber,
+void recordModuleMacro(LintGlobalData &data, llvm::StringRef name, bool used, uint32_t moduleNumber,
                        bool library = false);
 
 /// The calling thread's instance: what its module records until the merge.

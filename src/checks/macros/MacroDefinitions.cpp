@@ -244,7 +244,7 @@ void CheckLocalMacroNotReferenced(LintASTAnalyzer &analyzer, clang::Preprocessor
     return;
   }
   bool used = entry.macro->isUsed() || isIncludeGuard(pp, sm, entry.location, entry.name);
-  recordModuleMacro(moduleData, entry.name->getName().str(), used, currentLint().moduleNumber, library);
+  recordModuleMacro(moduleData, entry.name->getName(), used, currentLint().moduleNumber, library);
 }
 
 /// The messages of the checks of a definition that only report: its translation limits
@@ -312,7 +312,7 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
 void checkGlobalMacros(LintASTAnalyzer &analyzer) {
   const unsigned module = currentLint().moduleNumber;
   GlobalDataReader hold;
-  const std::map<std::string, HeaderMacroRecord> &records = sharedGlobalData().headerMacros;
+  const llvm::StringMap<HeaderMacroRecord> &records = sharedGlobalData().headerMacros;
   const clang::SourceManager &sm = *analyzer.sourceManager;
   // Where no context of the unit can issue the message about library code, nor traces
   // its selections, a definition in library code is passed over without selecting its
