@@ -27,6 +27,10 @@
 #include <cstring>
 #include <optional>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace tarvex {
 
 namespace {
@@ -1120,6 +1124,26 @@ private:
   std::string name_;
 };
 
+/// Makes room in `served` for a copy of a text of `size` bytes, asking for huge pages for a
+/// large one: the first change copies the whole text, and a 9 MB copy (SQLite's
+/// amalgamation) would otherwise take a page fault for each of its 2,300 small pages. A
+/// text left unchanged never touches the room.
+void reserveServedText(std::string &served, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+  if (size < 2 * kHugePage)
+    return;
+  served.reserve(size);
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(served.data()) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(served.data()) + size) & ~(kHugePage - 1);
+  if (begin < end)
+    (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)served;
+  (void)size;
+#endif
+}
+
 /// Files whose bytes are no source text: precompiled headers and module files.
 bool isBinaryInput(llvm::StringRef path) {
   llvm::StringRef ext = llvm::sys::path::extension(path);
@@ -1159,6 +1183,7 @@ public:
         return buffer;
     }
     bool optionsBrought = false;
+    reserveServedText(served, (*buffer)->getBufferSize());
     tables.includedOptions = [&](llvm::StringRef name, bool angled) {
       const std::vector<ServedTextOption> *options = optionsOfIncludedHeader(path, name, angled, tables);
       optionsBrought |= options != nullptr;
