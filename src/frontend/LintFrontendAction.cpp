@@ -1,4 +1,5 @@
 #include "frontend/LintFrontendAction.h"
+#include "frontend/FallthroughAnnotations.h"
 #include "frontend/QuietWarnings.h"
 
 #include "contexts/LibraryRegions.h"
@@ -189,6 +190,7 @@ void LintFrontendAction::ExecuteAction() {
   // Before the semantic analysis exists: it reads some mappings once, when created.
   quietUnissuableWarnings(getCompilerInstance());
   spareFinalReturnGraphs(getCompilerInstance());
+  spareFallthroughReadings(getCompilerInstance());
   pauseSystemHeaderTests(getCompilerInstance());
   auto endQuiet = llvm::make_scope_exit([] { endQuietWarnings(); });
   executeWithActiveSema(*this, getCompilerInstance(), [](clang::ASTFrontendAction &a) {

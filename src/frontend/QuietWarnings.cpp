@@ -252,19 +252,10 @@ void mapBackSpared(SparedGraphs &spared) {
 }
 
 /// The function whose body the brace just read closed, when the front end is about to
-/// finish it and would look for a missing return: a function (not a lambda, block or
-/// coroutine) that returns a value and is not declared not to return; null otherwise (an
-/// inner block, an initializer, a class, a body parsed later).
+/// finish it and would look for a missing return: one that returns a value and is not
+/// declared not to return.
 const clang::FunctionDecl *functionEndingHere(clang::Sema &sema) {
-  if (sema.FunctionScopes.size() != 1)
-    return nullptr;
-  const clang::sema::FunctionScopeInfo *scope = sema.FunctionScopes.front();
-  if (llvm::isa<clang::sema::CapturingScopeInfo>(scope) || scope->isCoroutine())
-    return nullptr;
-  const clang::Scope *parsed = sema.getCurScope();
-  if (!parsed || !parsed->isFunctionScope() || (parsed->getFlags() & clang::Scope::BlockScope))
-    return nullptr;
-  const clang::FunctionDecl *function = sema.getCurFunctionDecl();
+  const clang::FunctionDecl *function = functionFinishedAfterBrace(sema);
   if (!function || function->getReturnType()->isVoidType() || function->isNoReturn())
     return nullptr;
   return function;
@@ -493,6 +484,34 @@ void pauseSystemHeaderTests(clang::CompilerInstance &ci) {
   auto tests = std::make_unique<SystemHeaderTests>(ci.getPreprocessor(), ci.getDiagnostics());
   openSystemTests = tests.get();
   addLintCallbacks(ci.getPreprocessor(), std::move(tests));
+}
+
+const clang::FunctionDecl *functionFinishedAfterBrace(clang::Sema &sema) {
+  if (sema.FunctionScopes.size() != 1)
+    return nullptr;
+  const clang::sema::FunctionScopeInfo *scope = sema.FunctionScopes.front();
+  if (llvm::isa<clang::sema::CapturingScopeInfo>(scope) || scope->isCoroutine())
+    return nullptr;
+  const clang::Scope *parsed = sema.getCurScope();
+  if (!parsed || !parsed->isFunctionScope() || (parsed->getFlags() & clang::Scope::BlockScope))
+    return nullptr;
+  return sema.getCurFunctionDecl();
+}
+
+// As the engine decides: a state's own mapping or the warning's default, raised to a
+// warning under -Weverything unless an option or a pragma set it; all warnings are off in
+// a state that ignores them all.
+bool offInEveryState(clang::DiagnosticsEngine &diags, unsigned id) {
+  for (const DiagState &state : statesOf(diags)) {
+    if (state.IgnoreAllWarnings)
+      continue;
+    clang::DiagnosticMapping mapping = state.lookupMapping(id);
+    if (mapping.getSeverity() == clang::diag::Severity())
+      mapping = clang::DiagnosticIDs::getDefaultMapping(id);
+    if (mapping.getSeverity() != clang::diag::Severity::Ignored || (state.EnableAllWarnings && !mapping.isUser()))
+      return false;
+  }
+  return true;
 }
 
 void endQuietWarnings() {

@@ -12,7 +12,10 @@
 
 namespace clang {
 class CompilerInstance;
-}
+class DiagnosticsEngine;
+class FunctionDecl;
+class Sema;
+} // namespace clang
 
 namespace tarvex {
 
@@ -58,6 +61,15 @@ void spareFinalReturnGraphs(clang::CompilerInstance &ci);
 /// includes is one, or for a unit that reads serialized state. Call with
 /// `quietUnissuableWarnings`; `endQuietWarnings` closes it.
 void pauseSystemHeaderTests(clang::CompilerInstance &ci);
+
+/// The function the front end is about to finish, read at the token after a closing brace:
+/// the one whose body that brace closed (not a lambda, block or coroutine); null otherwise
+/// (an inner block, an initializer, a class, a body parsed later).
+const clang::FunctionDecl *functionFinishedAfterBrace(clang::Sema &sema);
+
+/// Whether the front-end warning `id` is off in every diagnostic state of `diags`, wherever
+/// it stands.
+bool offInEveryState(clang::DiagnosticsEngine &diags, unsigned id);
 
 /// Closes the thread's record once the unit is parsed, mapping its warnings on again: an
 /// engine that reads another unit starts from the mappings it had.
