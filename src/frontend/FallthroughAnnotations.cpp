@@ -195,6 +195,11 @@ void afterClosingBrace(void *object, const clang::Token &token) {
   clang::Sema &sema = ci.getSema();
   if (!functionFinishedAfterBrace(sema))
     return;
+  // The closing brace of an initializer in the body's own scope reads the same; only a
+  // declaration (or the unit's end) follows the body. After any other token the function
+  // is left as it is and the annotations read so far wait for the next end.
+  if (!token.isOneOf(clang::tok::identifier, clang::tok::eof) && !clang::tok::getKeywordSpelling(token.getKind()))
+    return;
   const bool placed = sparing->annotations.endFunction();
   // At the end of the unit the front end finishes more than the last function.
   if (token.is(clang::tok::eof) || !placed)
