@@ -275,9 +275,29 @@ struct ConstReport {
   unsigned diagID;
 };
 
-void collectReports(const clang::VarDecl *v, const ConstCandidate &c, DeclSerials &serials,
-                    std::vector<ConstReport> &out) {
-  if (llvm::isa<clang::FieldDecl>(v) || v->getDeclContext()->isDependentContext() ||
+/// Whether the unit can issue a report's message anywhere, asked once per message of the
+/// unit as its first report comes up.
+class ShownMessages {
+public:
+  explicit ShownMessages(const clang::SourceManager &sm) : sm_(sm) {}
+  bool mayShow(unsigned diagID) {
+    auto known = llvm::find_if(silent_, [&](const auto &entry) { return entry.first == diagID; });
+    if (known == silent_.end())
+      known = silent_.insert(silent_.end(),
+                             {diagID, messagesShowNothingInUnit(sm_, {messageNumberOf(diagID)})});
+    return !known->second;
+  }
+
+private:
+  const clang::SourceManager &sm_;
+  llvm::SmallVector<std::pair<unsigned, bool>, 8> silent_;
+};
+
+/// The reports of candidate `v` of a C++ unit (`cxx`) or a C unit, which has no dependent
+/// contexts.
+void collectReports(const clang::VarDecl *v, const ConstCandidate &c, bool cxx, DeclSerials &serials,
+                    ShownMessages &shown, std::vector<ConstReport> &out) {
+  if (llvm::isa<clang::FieldDecl>(v) || (cxx && v->getDeclContext()->isDependentContext()) ||
       v != v->getFirstDecl() || !isReferencedAnywhere(v))
     return;
   clang::QualType type = v->getType();
@@ -297,11 +317,13 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, DeclSerial
   const clang::FunctionDecl *function =
       parameter ? llvm::dyn_cast<clang::FunctionDecl>(v->getDeclContext()) : nullptr;
   const bool virtualMethod = isVirtualMethod(function);
-  const bool cxx = v->getASTContext().getLangOpts().CPlusPlus;
   const bool pointerCandidate =
       pointer && c.couldBePointerToConst && !pointeeFunction && !pointeeConst && !macroTypedef;
+  // A report whose message the unit can issue nowhere is not made: at the default level
+  // those of local variables and parameters that could be const are most of them.
   auto add = [&](unsigned kind, unsigned diagID) {
-    out.push_back({serials.of(v), kind, v, function, diagID});
+    if (shown.mayShow(diagID))
+      out.push_back({serials.of(v), kind, v, function, diagID});
   };
   if (parameter && pointerCandidate && !c.onlyVoidCastUse && function && !virtualMethod)
     add(1, diag::parameter_could_be_pointer_to_const);
@@ -479,20 +501,11 @@ void NoteConstructorInitializerUses(LintASTAnalyzer &, const clang::CXXConstruct
 
 void reportConstCandidates(LintASTAnalyzer &analyzer) {
   std::vector<ConstReport> reports;
+  ShownMessages shown(*analyzer.sourceManager);
+  const bool cxx = analyzer.astContext->getLangOpts().CPlusPlus;
   for (const auto &[v, c] : candidates)
-    collectReports(v, c, analyzer.declSerials, reports);
+    collectReports(v, c, cxx, analyzer.declSerials, shown, reports);
   candidates.clear();
-  // A report whose message the unit can issue nowhere is not built: at the default level
-  // those of local variables and parameters that could be const are most of them.
-  llvm::SmallVector<std::pair<unsigned, bool>, 8> silentByID;
-  llvm::erase_if(reports, [&](const ConstReport &r) {
-    auto known = llvm::find_if(silentByID, [&](const auto &entry) { return entry.first == r.diagID; });
-    if (known == silentByID.end())
-      known = silentByID.insert(
-          silentByID.end(),
-          {r.diagID, messagesShowNothingInUnit(*analyzer.sourceManager, {messageNumberOf(r.diagID)})});
-    return known->second;
-  });
   std::sort(reports.begin(), reports.end(), [](const ConstReport &a, const ConstReport &b) {
     return a.serial != b.serial ? a.serial < b.serial : a.kind < b.kind;
   });
