@@ -40,13 +40,6 @@ bool walkParents(const LintASTAnalyzer &analyzer, const clang::Stmt *s, const cl
   return false;
 }
 
-/// Whether `s` is the node being visited and the statement above it on the walk is an
-/// expression: then `s` is an operand, the commonest case by far, and no statement.
-bool isVisitedOperand(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
-  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-  return path.size() >= 2 && path.back() == s && llvm::isa_and_nonnull<clang::Expr>(path[path.size() - 2]);
-}
-
 /// Whether `s`, under `parent` and `grandparent` on the walk, stands as a statement and
 /// is not the value of a GNU statement expression.
 bool standsAsDiscardedStatement(const clang::Stmt *s, const clang::Stmt *parent, const clang::Stmt *grandparent) {
@@ -68,17 +61,35 @@ bool isDiscardedUnder(LintASTAnalyzer &analyzer, const clang::Stmt *s, const cla
   return last.discarded;
 }
 
-/// isDiscardedStatement for a node that is no visited operand, kept out of line so that
-/// the operand test stays in its callers.
-[[gnu::noinline]] bool isDiscardedStatementBeyondOperand(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+/// The answer isDiscardedUnder remembered, when it is that of `s` as the node being
+/// visited, under the two statements now above it on the walk; null otherwise. The
+/// statement checks of one node ask in turn, and after the first the parents need no search.
+[[gnu::always_inline]] inline const LintASTAnalyzer::DiscardedStatementAnswer *
+rememberedAnswer(const LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  const LintASTAnalyzer::DiscardedStatementAnswer &last = analyzer.lastDiscardedStatement;
+  const size_t n = path.size();
+  // With a statement as parent, walkParents gives the one above it as grandparent.
+  if (last.node == s && n >= 3 && path[n - 1] == s && path[n - 2] && last.parent == path[n - 2] &&
+      last.grandparent == path[n - 3])
+    return &last;
+  return nullptr;
+}
+
+/// isDiscardedStatement with its parents looked for on the walk.
+[[gnu::noinline]] bool isDiscardedOnWalk(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const clang::Stmt *parent = nullptr, *grandparent = nullptr;
   return walkParents(analyzer, s, parent, grandparent) && isDiscardedUnder(analyzer, s, parent, grandparent);
 }
 
 /// Whether `s`, met on the walk, stands as a statement and is not the value of a GNU
-/// statement expression.
-inline bool isDiscardedStatement(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
-  return !isVisitedOperand(analyzer, s) && isDiscardedStatementBeyondOperand(analyzer, s);
+/// statement expression. The statement checks that ask are never called for an operand of
+/// an expression (their slots skip the node below an expression on the walk), so no test
+/// of that comes first; for one, the answer would be no all the same.
+[[gnu::always_inline]] inline bool isDiscardedStatement(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+  if (const LintASTAnalyzer::DiscardedStatementAnswer *known = rememberedAnswer(analyzer, s))
+    return known->discarded;
+  return isDiscardedOnWalk(analyzer, s);
 }
 
 std::pair<std::string, std::string> describeOperation(const clang::Expr *e) {
@@ -303,7 +314,7 @@ namespace {
 
 /// Whether `s` is an expression of known type and value, free of errors, that stands as a
 /// statement: the few nodes the statement checks look at further.
-bool isCheckedStatement(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
+[[gnu::always_inline]] inline bool isCheckedStatement(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
   return e && !e->isTypeDependent() && !e->isValueDependent() && !e->containsErrors() &&
          isDiscardedStatement(analyzer, s);
@@ -531,12 +542,17 @@ void checkIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Expr *e) {
 
 void CheckIgnoredReturnValue(LintASTAnalyzer &analyzer, const clang::Stmt *s) {
   const auto *e = llvm::dyn_cast<clang::Expr>(s);
-  // An operand's parent is an expression, neither a for statement nor a statement's place.
-  if (!e || isVisitedOperand(analyzer, s))
+  // The slot skips an operand, whose parent is an expression: neither a for statement nor
+  // a statement's place.
+  if (!e)
     return;
   const clang::Stmt *parent = nullptr, *grandparent = nullptr;
-  if (!walkParents(analyzer, s, parent, grandparent))
+  if (const LintASTAnalyzer::DiscardedStatementAnswer *known = rememberedAnswer(analyzer, s)) {
+    parent = known->parent;
+    grandparent = known->grandparent;
+  } else if (!walkParents(analyzer, s, parent, grandparent)) {
     return;
+  }
   if (const auto *loop = llvm::dyn_cast_or_null<clang::ForStmt>(parent)) {
     if (loop->getInit() != s && loop->getInc() != s)
       return;
