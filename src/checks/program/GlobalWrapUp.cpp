@@ -12,6 +12,7 @@
 #include "checks/macros/MacroDefinitions.h"
 #include "checks/program/SignalHandlers.h"
 #include "core/FileNames.h"
+#include "core/OrderedLookup.h"
 #include "core/Lint.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
@@ -466,10 +467,14 @@ void checkGlobalWrapUp(LintASTAnalyzer &analyzer) {
   checkGlobalMacros(analyzer);
   const std::map<std::string, ExternalDeclRecord> &registry = sharedGlobalData().externalDeclarations;
   const ClashMap clashes = externalClashMap(registry, module);
+  // The unit's keys come in the registry's order, and in a run of one module or a few they
+  // are most of its entries: each is looked for from where the one before was found.
+  auto from = registry.begin();
   for (const auto &[key, decl] : unitKeyMap()) {
-    auto it = registry.find(key);
+    auto it = findFrom(registry, from, key);
     if (it == registry.end())
       continue;
+    from = std::next(it);
     const ExternalDeclRecord &e = it->second;
     checkIdentifierClash(analyzer, decl, clashes);
     checkTagDefinitions(analyzer, decl, e, module);
