@@ -1160,7 +1160,8 @@ private:
   /// The buffer of an array of known size decayed to `pointer`.
   std::optional<Buffer> arrayBuffer(clang::QualType array, clang::QualType pointer) const;
   /// The same, one box per pair of types kept for the unit (the decay of an array variable,
-  /// met at most of its uses): copies share it until one of them writes.
+  /// met at most of its uses, or of a string literal): copies share it until one of them
+  /// writes.
   SharedOptional<Buffer> keptArrayBuffer(clang::QualType array, clang::QualType pointer) const;
   /// Allocated storage of `count` times `each` bytes, both integers the walk knows within
   /// bounds (new T[n], malloc, calloc); none when the count is unknown or too vague, or

@@ -587,7 +587,7 @@ ExprValue FunctionWalk::decayedPointer(const clang::CastExpr *c) {
   }
   if (const auto *literal = llvm::dyn_cast<clang::StringLiteral>(ignoreParens(sub))) {
     r.kind = CellKind::NonNull;
-    r.buffer = arrayBuffer(sub->getType(), c->getType());
+    r.buffer = keptArrayBuffer(sub->getType(), c->getType());
     r.fixedStorage = FixedStorage::Static;
     r.site = static_cast<const clang::Expr *>(literal);
     // A literal's string ends with its last element.
