@@ -153,6 +153,26 @@ StaticWrites gatherStaticWrites(const clang::Stmt *body,
       for (const clang::Stmt *child : s->children())
         visitChild(child, false, nullptr);
       continue;
+    case clang::Stmt::CallExprClass: {
+      // The callee, then the arguments.
+      if (loops.inside())
+        loops.noteNode(s);
+      const auto *call = llvm::cast<clang::CallExpr>(s);
+      visitChild(call->getCallee(), false, nullptr);
+      for (const clang::Expr *arg : call->arguments())
+        visitChild(arg, false, nullptr);
+      continue;
+    }
+    case clang::Stmt::IfStmtClass:
+      // A loop notes nothing of an if itself. (`if consteval` has no condition to read.)
+      if (const auto *i = llvm::cast<clang::IfStmt>(s); !i->isConsteval()) {
+        const clang::Stmt *parts[] = {i->getInit(), i->getConditionVariableDeclStmt(), i->getCond(),
+                                      i->getThen(), i->getElse()};
+        for (const clang::Stmt *child : parts)
+          visitChild(child, false, nullptr);
+        continue;
+      }
+      [[fallthrough]];
     default:
       if (loops.inside())
         loops.noteNode(s);

@@ -65,6 +65,12 @@ void nested(void) {
   (tp = &t)->m = (q++, 1);
   r = (a = 5);
 }
+int (*fp)(int, int);
+void branches(int n) {
+  if ((a = n) != 0) b = 1; else { c = 2; }
+  (fp = 0, fp)(d = 1, e = n);
+  if (q++) r = 3;
+}
 )";
 
 TEST(StaticWrites, GathersEachWrittenStaticOnceInTheOrderMet) {
@@ -93,6 +99,14 @@ TEST(StaticWrites, GathersEachWrittenStaticOnceInTheOrderMet) {
   StaticWrites inner = gatherStaticWrites(nested->getBody());
   EXPECT_EQ(listed(inner), "r a q tp e b d c ");
   EXPECT_EQ(inner.size, nodes(nested->getBody()));
+
+  // An if's condition, then and else, and a call's callee and arguments: met in the order
+  // of their children, the last one first.
+  const clang::FunctionDecl *branches = function(ast->getASTContext(), "branches");
+  ASSERT_TRUE(branches);
+  StaticWrites parts = gatherStaticWrites(branches->getBody());
+  EXPECT_EQ(listed(parts), "r q e d fp c b a ");
+  EXPECT_EQ(parts.size, nodes(branches->getBody()));
 }
 
 TEST(StaticWrites, KeptOncePerBodyForOneTree) {
