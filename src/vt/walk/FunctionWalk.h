@@ -815,6 +815,11 @@ private:
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
 
   ExprValue walkCast(const clang::CastExpr *c);
+  /// A cast to the debug probe types: (__vt_alert)e reports e's value, (__vt_assert)e
+  /// reports unless e is known to be true. Out of line, as the rarer casts are.
+  [[gnu::noinline]] ExprValue walkProbe(const clang::CastExpr *c, bool alert);
+  /// The casts `walkCast` does not walk itself.
+  [[gnu::noinline]] ExprValue walkRareCast(const clang::CastExpr *c);
   /// An array or function designator decayed to a pointer.
   ExprValue decayedPointer(const clang::CastExpr *c);
   /// A pointer converted to another pointer type, or to a truth value.

@@ -652,45 +652,13 @@ ExprValue FunctionWalk::pointerCast(const clang::CastExpr *c) {
 }
 
 ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
+  // The commonest kinds are walked here, the debug probes and the rarer kinds out of line:
+  // this frame is on the stack once for each cast around the expression being walked.
+  if (probesNamed_ && llvm::isa<clang::CStyleCastExpr>(c))
+    if (const auto *td = c->getType()->getAs<clang::TypedefType>();
+        td && (td->getDecl()->getName() == "__vt_alert" || td->getDecl()->getName() == "__vt_assert"))
+      return walkProbe(c, td->getDecl()->getName() == "__vt_alert");
   const clang::Expr *sub = c->getSubExpr();
-  // The debug probe: (__vt_alert)e prints e's value.
-  if (probesNamed_ && llvm::isa<clang::CStyleCastExpr>(c)) {
-    if (const auto *td = c->getType()->getAs<clang::TypedefType>()) {
-      if (td->getDecl()->getName() == "__vt_alert") {
-        // In C++ a variable converted to void is not read: the probe reads it as C does.
-        int id = sub->isGLValue() ? cellIndex(sub) : -1;
-        ExprValue v;
-        std::string text;
-        if (id >= 0) {
-          readDesignator(sub);
-          readCell(id, sub);
-          v = valueOf(state_.cells[id]);
-          v.source = id;
-          text = describe(v);
-          // A member only a call of a member function may have initialized.
-          if (state_.cells[id].uninitializedBeforeCall)
-            text += "; .()?";
-        } else if (std::optional<std::string> shown = designatorText(sub)) {
-          walkExpr(sub);
-          text = *shown;
-        } else {
-          // An object without a cell of its own read as a value: an element of a const
-          // array with a braced initializer, for one.
-          ExprValue walked = walkExpr(sub);
-          std::optional<ExprValue> read = sub->isGLValue() ? constantValue(sub) : std::nullopt;
-          text = describe(read ? *read : walked);
-        }
-        report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << text;
-        return {};
-      } else if (td->getDecl()->getName() == "__vt_assert") {
-        // (__vt_assert)e: e is known to be true, or the walk says so.
-        ExprValue v = walkExpr(sub);
-        if (v.kind != CellKind::Integer || v.interval->isZero() != TriState::No)
-          report(c->getExprLoc(), c, diag::vt_dbg_assert);
-        return {};
-      }
-    }
-  }
   switch (c->getCastKind()) {
   case clang::CK_LValueToRValue: {
     if (verbose_)
@@ -711,6 +679,63 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   case clang::CK_IntegralCast:
   case clang::CK_IntegralToBoolean:
     return integralCast(c);
+  case clang::CK_NullToPointer: {
+    walkExpr(sub);
+    ExprValue r;
+    r.kind = CellKind::Null;
+    return r;
+  }
+  case clang::CK_ArrayToPointerDecay:
+  case clang::CK_FunctionToPointerDecay:
+    return decayedPointer(c);
+  case clang::CK_BitCast:
+  case clang::CK_PointerToBoolean:
+    return pointerCast(c);
+  default:
+    return walkRareCast(c);
+  }
+}
+
+ExprValue FunctionWalk::walkProbe(const clang::CastExpr *c, bool alert) {
+  const clang::Expr *sub = c->getSubExpr();
+  if (!alert) {
+    // (__vt_assert)e: e is known to be true, or the walk says so.
+    ExprValue v = walkExpr(sub);
+    if (v.kind != CellKind::Integer || v.interval->isZero() != TriState::No)
+      report(c->getExprLoc(), c, diag::vt_dbg_assert);
+    return {};
+  }
+  // (__vt_alert)e prints e's value. In C++ a variable converted to void is not read: the
+  // probe reads it as C does.
+  int id = sub->isGLValue() ? cellIndex(sub) : -1;
+  ExprValue v;
+  std::string text;
+  if (id >= 0) {
+    readDesignator(sub);
+    readCell(id, sub);
+    v = valueOf(state_.cells[id]);
+    v.source = id;
+    text = describe(v);
+    // A member only a call of a member function may have initialized.
+    if (state_.cells[id].uninitializedBeforeCall)
+      text += "; .()?";
+  } else if (std::optional<std::string> shown = designatorText(sub)) {
+    walkExpr(sub);
+    text = *shown;
+  } else {
+    // An object without a cell of its own read as a value: an element of a const
+    // array with a braced initializer, for one.
+    ExprValue walked = walkExpr(sub);
+    std::optional<ExprValue> read = sub->isGLValue() ? constantValue(sub) : std::nullopt;
+    text = describe(read ? *read : walked);
+  }
+  report(c->getExprLoc(), c, diag::vt_dbg_value_alert) << text;
+  return {};
+}
+
+ExprValue FunctionWalk::walkRareCast(const clang::CastExpr *c) {
+  const clang::Expr *sub = c->getSubExpr();
+  switch (c->getCastKind()) {
   case clang::CK_IntegralToPointer:
     // A constant address (a device register, a sentinel) is not null.
     if (llvm::isa<clang::IntegerLiteral>(sub->IgnoreParenCasts())) {
@@ -737,18 +762,6 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
     }
     walkExpr(sub);
     return unknownOf(c->getType());
-  case clang::CK_NullToPointer: {
-    walkExpr(sub);
-    ExprValue r;
-    r.kind = CellKind::Null;
-    return r;
-  }
-  case clang::CK_ArrayToPointerDecay:
-  case clang::CK_FunctionToPointerDecay:
-    return decayedPointer(c);
-  case clang::CK_BitCast:
-  case clang::CK_PointerToBoolean:
-    return pointerCast(c);
   case clang::CK_DerivedToBase:
   case clang::CK_UncheckedDerivedToBase:
   case clang::CK_BaseToDerived:
