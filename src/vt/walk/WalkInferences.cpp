@@ -454,8 +454,9 @@ clang::BinaryOperatorKind FunctionWalk::negateComparison(clang::BinaryOperatorKi
 void FunctionWalk::noteInference(int id, const clang::Expr *cond, State &onFalse) {
   if (!history_.enabled)
     return;
-  noteHistory(state_, id, "inference", cond->getExprLoc(), cond);
-  noteHistory(onFalse, id, "when reversed, inference", cond->getExprLoc(), cond);
+  const clang::SourceLocation at = cond->getExprLoc();
+  noteHistory(state_, id, "inference", at, cond);
+  noteHistory(onFalse, id, "when reversed, inference", at, cond);
 }
 
 void FunctionWalk::noteUnknownTest(int id, const clang::Expr *cond) {
