@@ -89,9 +89,36 @@ void CheckNULInStringLiteral(LintASTAnalyzer &analyzer, const clang::StringLiter
     reportNulBytesOfToken(analyzer, literal, literal->getStrTokenLoc(i));
 }
 
+namespace {
+
+/// Whether the source of `literal` cannot hold two question marks in a row, known from
+/// its bytes without reading the source: for one token of narrow characters spelled in a
+/// file, neither raw nor read with trigraphs, each question mark of the source is a
+/// question mark of the bytes, and two in a row stay in a row (an escape makes one
+/// question mark of more characters, never none).
+bool bytesRuleOutQuestionMarks(const clang::StringLiteral *literal, const clang::SourceManager &sm,
+                               const clang::LangOptions &lang) {
+  if (lang.Trigraphs || literal->getCharByteWidth() != 1 || literal->getNumConcatenated() != 1 ||
+      !literal->getBeginLoc().isFileID() || literal->getBytes().contains("??"))
+    return false;
+  // The delimiter of a raw string is in no byte: R"?(...)?" holds question marks.
+  bool invalid = false;
+  const char *spelling = sm.getCharacterData(literal->getBeginLoc(), &invalid);
+  if (invalid)
+    return false;
+  while (*spelling == 'u' || *spelling == 'U' || *spelling == 'L' || *spelling == '8')
+    ++spelling;
+  return *spelling == '"';
+}
+
+} // namespace
+
 void CheckTrigraphInStringLiteral(LintASTAnalyzer &analyzer, const clang::StringLiteral *literal) {
   clang::ASTContext &context = *analyzer.astContext;
   const clang::SourceManager &sm = context.getSourceManager();
+  // Most literals hold no "??" at all: their source is not read.
+  if (bytesRuleOutQuestionMarks(literal, sm, context.getLangOpts()))
+    return;
   clang::CharSourceRange range =
       clang::CharSourceRange::getTokenRange(literal->getBeginLoc(), literal->getEndLoc());
   bool invalid = false;
