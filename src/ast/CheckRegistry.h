@@ -16,11 +16,13 @@
 //                                                          as long as the walk lasts
 //   TRVX_UNGATED_CHECK(Hook, Rank, Function, messages...)  always runs; its messages are
 //                                                          decided by the diagnostic hook
-//   TRVX_STATEMENT_CHECK(Rank, Function, messages...)      gated, at the `Stmt` hook, for a
-//                                                          node that stands as a statement:
-//                                                          an operand of an expression (the
-//                                                          node below an expression on the
-//                                                          walk) skips it
+//   TRVX_STATEMENT_CHECK(Rank, Function, messages...)      gated, at the `Stmt` hook, for an
+//                                                          expression that stands as a
+//                                                          statement: an operand of an
+//                                                          expression (the node below an
+//                                                          expression on the walk) skips it,
+//                                                          as does a statement of another
+//                                                          class (a block, an if)
 //   TRVX_LOCATED_CHECK(Hook, Rank, Function, messages...)  as above, but skipped in a unit
 //                                                          where no message of levels 2 to
 //                                                          4 can be issued anywhere
@@ -201,7 +203,7 @@ struct CheckSlot {
   void (*function)(LintASTAnalyzer &, const void *node);
   uint8_t messageCount;
   unsigned messages[kMaxMessages];
-  /// A statement check: the walk leaves it out for a node that is an operand.
+  /// A statement check: the walk leaves it out for a node that is an operand or no expression.
   bool statementsOnly = false;
   /// For a gated check that looks only for what an option lists: whether a context may list
   /// anything, asked with its messages whenever the slots are recomputed (null: always).

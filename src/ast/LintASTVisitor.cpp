@@ -782,11 +782,13 @@ private:
   };
 
   /// Lists the enabled slots of the statement class of hook `classHook` into `lists`: those
-  /// of its hook and of its base classes' hooks that `keep` keeps.
+  /// of its hook and of its base classes' hooks that `keep` keeps. The statement checks
+  /// look at expressions alone: the other classes (a block, an if) leave them out.
   void listClassSlots(ClassSlots &lists, Hook classHook, llvm::function_ref<bool(const CheckSlot &)> keep) {
     llvm::SmallVector<Hook, 8> chain; // the class's hook up to the statement hook
     for (Hook h = classHook; h != Hook::Count; h = kBaseHooks[static_cast<size_t>(h)])
       chain.push_back(h);
+    const bool expression = llvm::is_contained(chain, Hook::Expr);
     lists.hasStatementChecks = false;
     // The whole list, then, where it holds a statement check, the operand's.
     for (bool operand : {false, true}) {
@@ -795,7 +797,7 @@ private:
       for (Hook hook : llvm::reverse(chain)) {
         const size_t h = static_cast<size_t>(hook);
         for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k) {
-          if (!keep(slots_[enabledIndex_[k]]))
+          if (!keep(slots_[enabledIndex_[k]]) || (statementsOnly_[k] && !expression))
             continue;
           lists.hasStatementChecks |= statementsOnly_[k] != 0;
           if (operand && statementsOnly_[k])
