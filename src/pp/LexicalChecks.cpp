@@ -291,7 +291,9 @@ public:
     if (loc.isFileID()) {
       const clang::SourceLocation end =
           tokenClass == AnnotationToken ? loc : loc.getLocWithOffset(int(token.getLength()));
-      if (!scanInLastFile(end) && (scanGate_ != Gate::Quiet || !notePending(end)))
+      // Mostly the open scan has passed the token's end already.
+      if (scanGate_ == Gate::Open ? !scannedPast(end) && !passInLastFile(end)
+                                  : scanGate_ == Gate::Undecided || !notePending(end))
         scanUpToElsewhere(end);
     }
     // Most tokens are neither literals nor the end of a run of string literals.
@@ -609,6 +611,21 @@ private:
       lastScan_->position = rescan(*lastScan_, offset, /*ahead=*/true);
     return true;
   }
+  /// scanInLastFile for a token's end, noting how far the scan has passed.
+  bool passInLastFile(clang::SourceLocation loc) {
+    if (!scanInLastFile(loc))
+      return false;
+    notePassed();
+    return true;
+  }
+  /// Whether `loc` lies where the open scan of the last file has passed (see notePassed).
+  bool scannedPast(clang::SourceLocation loc) const { return loc.getRawEncoding() - passedBase_ <= passedSpan_; }
+  /// Takes the last file's locations up to its scan's position as passed: the scan, open,
+  /// has nothing to do for them. It only goes on in a file, and stays open once open.
+  void notePassed() {
+    passedBase_ = lastBase_;
+    passedSpan_ = unsigned(std::min<size_t>(lastScan_->position, lastEnd_ - 1));
+  }
   /// scanUpTo for the other cases: a location in another file, a quiet or undecided scan,
   /// a skipped block.
   [[gnu::noinline]] void scanUpToElsewhere(clang::SourceLocation loc) {
@@ -631,6 +648,7 @@ private:
     }
     if (lastScan_->position < offset)
       lastScan_->position = rescan(*lastScan_, offset, /*ahead=*/true);
+    notePassed();
   }
 
   void scanToEnd(clang::FileID fid) {
@@ -996,6 +1014,9 @@ private:
   FileScan *lastScan_ = nullptr;
   unsigned lastBase_ = 0, lastEnd_ = 0;
   bool inLastScan(unsigned raw) const { return raw - lastBase_ < lastEnd_; }
+  /// The locations the open scan has passed: raw encodings in [passedBase_, passedBase_ +
+  /// passedSpan_] (only the largest while none is known).
+  unsigned passedBase_ = ~0u, passedSpan_ = 0;
   /// The spellings of literals found outside the file of the last scan (see `checkLiteral`).
   llvm::DenseSet<unsigned> placesLookedUp_;
   llvm::SmallVector<std::pair<clang::SourceLocation, clang::tok::TokenKind>, 4> stringRun_;

@@ -121,7 +121,8 @@ private:
     }
     // The tokens onToken returns on at once: all while none is watched (then the watcher
     // is paused), else the file's own up to the notice (a macro's location encodes above
-    // every file location).
+    // every file location), and later those of the expansions made before the lexer
+    // passed the notice (see lexedNoFurtherThanNextNotice).
     quiet_ = watching_ ? TokenQuietSpan{watchStart_, watchedOffset_} : TokenQuietSpan{0, ~0u};
     if (round_ && paused_ == watching_) {
       paused_ = !watching_;
@@ -170,8 +171,11 @@ private:
     const size_t read = size_t(lexer->getBufferLocation() - lexer->getBuffer().data());
     if (read > watchedOffset_)
       return false;
-    // A macro location encodes as its offset with the top bit set.
-    expandedBeforeNotice_ = ~(~0u >> 1) | unsigned(sm_.getNextLocalOffset());
+    // A macro location encodes as its offset with the top bit set. The tokens of the
+    // expansions made so far are then spared the call.
+    expandedBeforeNotice_ = kMacroBit | unsigned(sm_.getNextLocalOffset());
+    quiet_.alsoBegin = kMacroBit;
+    quiet_.alsoCount = expandedBeforeNotice_ - kMacroBit;
     return true;
   }
 
@@ -189,6 +193,8 @@ private:
     macroSize_ = sm_.getFileIDSize(fid);
     macroExpansion_ = sm_.getExpansionLoc(loc);
   }
+
+  static constexpr unsigned kMacroBit = ~(~0u >> 1);
 
   clang::Preprocessor &pp_;
   clang::SourceManager &sm_;

@@ -55,6 +55,8 @@ TokenWatcherList::~TokenWatcherList() { lists.erase(&pp_); }
 void TokenWatcherList::sortAwake() {
   awake.clear();
   quiets.fill(nullptr);
+  quietAloneBit = 0;
+  quietAlone = nullptr;
   wants.fill(0);
   beforeInLine = afterInLine = beforeBits = 0;
   wake = &noSleeper;
@@ -85,6 +87,10 @@ void TokenWatcherList::addAwake(const TokenWatcher &w, bool beforeTheInLine) {
     llvm::report_fatal_error("too many token watchers awake at once");
   const uint8_t bit = uint8_t(1u << awake.size());
   quiets[awake.size()] = w.quiet;
+  if (w.quiet) {
+    quietAloneBit = bit;
+    quietAlone = w.quiet;
+  }
   awake.push_back(w);
   if (beforeTheInLine)
     beforeBits |= bit;

@@ -19,9 +19,12 @@ class Token;
 namespace tarvex {
 
 /// The tokens a watcher has no use for, read before it is called: those whose location's
-/// raw encoding lies in [begin, begin + span] (all tokens with begin 0 and the largest span).
+/// raw encoding lies in [begin, begin + span] (all tokens with begin 0 and the largest span),
+/// and those whose raw encoding lies in [alsoBegin, alsoBegin + alsoCount) (none while
+/// alsoCount is 0).
 struct TokenQuietSpan {
   unsigned begin = 0, span = 0;
+  unsigned alsoBegin = 0, alsoCount = 0;
 };
 
 /// A set of token kinds.
@@ -103,6 +106,10 @@ struct TokenRound {
   /// The quiet span of each awake watcher by its bit (null for none): a token in a span
   /// costs its watcher one load and a comparison, not a read of the watcher.
   std::array<const TokenQuietSpan *, kMaxAwake> quiets{};
+  /// The bit of an awake watcher with a quiet span (0 for none) and that span: a token
+  /// that no other watcher after the one called in line wants is tested against it there.
+  uint8_t quietAloneBit = 0;
+  const TokenQuietSpan *quietAlone = nullptr;
   /// For each token kind, the awake watchers that want its tokens. Most kinds of most
   /// units have none but those that want all.
   std::array<uint8_t, clang::tok::NUM_TOKENS> wants{};
@@ -133,13 +140,18 @@ void startToken(TokenRound &round, const clang::Token &token);
 /// Takes the watchers awake now as those called.
 void wakeSleepers(TokenRound &round);
 
+/// Whether `quiet` spares the token whose location's raw encoding is `raw`.
+inline bool spares(const TokenQuietSpan &quiet, unsigned raw) {
+  return raw - quiet.begin <= quiet.span || raw - quiet.alsoBegin < quiet.alsoCount;
+}
+
 /// Calls the awake watchers whose bits `wanting` holds, in their order.
 inline void callWanting(TokenRound &round, const clang::Token &token, unsigned wanting) {
   const unsigned raw = token.getLocation().getRawEncoding();
   for (; wanting; wanting &= wanting - 1) {
     const unsigned i = unsigned(__builtin_ctz(wanting));
     const TokenQuietSpan *quiet = round.quiets[i];
-    if (!quiet || raw - quiet->begin > quiet->span) {
+    if (!quiet || !spares(*quiet, raw)) {
       const TokenWatcher &w = round.awake[i];
       w.call(w.object, token);
     }
@@ -160,7 +172,8 @@ inline void handOn(TokenRound &round, const clang::Token &token, InLine inLine) 
     callWanting(round, token, wants & round.beforeInLine);
   inLine();
   if (const unsigned after = wants & round.afterInLine)
-    callWanting(round, token, after);
+    if (after != round.quietAloneBit || !spares(*round.quietAlone, token.getLocation().getRawEncoding()))
+      callWanting(round, token, after);
 }
 
 } // namespace detail

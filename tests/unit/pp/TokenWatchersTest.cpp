@@ -74,6 +74,43 @@ TEST(TokenWatchers, EachTokenGoesToTheWatchersInTheOrderAdded) {
   EXPECT_EQ(runWith(false), expected);
 }
 
+// A watcher is spared the tokens of both parts of its quiet span: those from begin to
+// begin + span, and the alsoCount from alsoBegin on; alone after the one called in line, or
+// with another that wants every token.
+TEST(TokenWatchers, QuietSpansHaveTwoParts) {
+  struct Case {
+    unsigned begin, span, also, alsoCount;
+    Log expected;
+  };
+  // Offsets in the text: int 0, a 4, ; 5, { 7, } 9, b 11, c 13, the end 15.
+  const Case cases[] = {
+      {0, 5, 0, 0, {"q {", "q }", "q b", "q c", "q eof"}},
+      {0, 5, 9, 3, {"q {", "q c", "q eof"}},
+      {0, 5, 9, 2, {"q {", "q b", "q c", "q eof"}},
+      {1, 0, 4, 4, {"q int", "q }", "q b", "q c", "q eof"}},
+      {0, 4, 5, 1, {"q {", "q }", "q b", "q c", "q eof"}},
+  };
+  for (const Case &c : cases)
+    for (bool other : {false, true}) {
+      Log log;
+      Unit unit("int a; { } b c\n");
+      clang::Preprocessor &pp = unit.pp();
+      Logger checks{log, "L"}, spared{log, "q"}, every{log, "o"};
+      const unsigned start = unit.mainStart();
+      const TokenQuietSpan quiet{start + c.begin, c.span, start + c.also, c.alsoCount};
+      addInLineTokenWatcher(pp, &checks);
+      addTokenWatcher(pp, &spared, nullptr, &quiet);
+      if (other)
+        addTokenWatcher(pp, &every);
+      unit.run();
+      Log seen;
+      for (const std::string &line : log)
+        if (line[0] == 'q')
+          seen.push_back(line);
+      EXPECT_EQ(seen, c.expected) << c.begin << " " << c.span << " " << c.also << " " << c.alsoCount << " " << other;
+    }
+}
+
 /// Logs the tokens it is handed; at a token of kind `asks` it has `next` called with the
 /// token after.
 struct Asker {
