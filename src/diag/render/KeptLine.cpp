@@ -123,12 +123,24 @@ unsigned KeptLine::keptFileLine(unsigned offset) const {
 unsigned KeptLine::lineNumber(const clang::SourceManager &sm, clang::FileID file, unsigned offset,
                               bool *invalid) const {
   if (sourceManager_ == &sm && file == file_)
-    if (unsigned line = keptFileLine(offset)) {
+    if (unsigned line = presumedKept_ && offset >= lineStart_ && offset < lineEnd_ ? presumed_.getLine()
+                                                                                   : keptFileLine(offset)) {
       if (invalid)
         *invalid = false;
       return line;
     }
   return sm.getLineNumber(file, offset, invalid);
+}
+
+llvm::StringRef KeptLine::bufferData(const clang::SourceManager &sm, clang::FileID file, bool *invalid) const {
+  // The text presumedAt read is the file's loaded buffer, which the source manager gives
+  // unless it stands for a file that could not be read.
+  if (presumedKept_ && sourceManager_ == &sm && file == file_ && !content_->IsBufferInvalid) {
+    if (invalid)
+      *invalid = false;
+    return llvm::StringRef(buffer_, bufferSize_);
+  }
+  return sm.getBufferData(file, invalid);
 }
 
 const KeptLine::Text *KeptLine::textAt(const clang::SourceManager &sm, clang::FileID file, size_t lineStart,

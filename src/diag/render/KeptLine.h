@@ -31,6 +31,8 @@ public:
   /// What `sm.getLineNumber(file, offset, invalid)` answers.
   unsigned lineNumber(const clang::SourceManager &sm, clang::FileID file, unsigned offset,
                       bool *invalid = nullptr) const;
+  /// What `sm.getBufferData(file, invalid)` answers: the text of the kept file, read once.
+  llvm::StringRef bufferData(const clang::SourceManager &sm, clang::FileID file, bool *invalid = nullptr) const;
 
   /// The source text an excerpt showed for the line of `file` that starts at `lineStart`,
   /// read for the locations from `from` to the line's end under tab stop `tabStop`, when it

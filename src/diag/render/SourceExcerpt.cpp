@@ -97,11 +97,33 @@ llvm::SmallString<16> printableTextAt(llvm::StringRef line, size_t &i, unsigned 
   return out;
 }
 
+namespace {
+
+/// Whether every byte of `text` is a printable ASCII character (0x20 to 0x7E), looked at
+/// eight bytes at a time.
+bool allPrintableAscii(llvm::StringRef text) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  const char *p = text.data(), *end = p + text.size();
+  for (; end - p >= 8; p += 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    // A byte below 0x20 (a borrow out of it, or its top bit already set), or above 0x7E
+    // (adding 1 carries into its top bit, or the bit is set), marks the word.
+    const uint64_t below = (word - kOnes * 0x20) & ~word;
+    const uint64_t above = (word + kOnes * 0x01) | word;
+    if ((below | above) & kHigh)
+      return false;
+  }
+  for (; p != end; ++p)
+    if (unsigned char c = static_cast<unsigned char>(*p); c < 0x20 || c >= 0x7F)
+      return false;
+  return true;
+}
+
+} // namespace
+
 ColumnMap::ColumnMap(llvm::StringRef line, unsigned tabStop) : bytes_(line.size()) {
-  identity_ = std::all_of(line.begin(), line.end(), [](char ch) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    return c >= 0x20 && c < 0x7F;
-  });
+  identity_ = allPrintableAscii(line);
   if (identity_)
     return;
   byteToColumn_.assign(line.size() + 1, -1);
@@ -232,8 +254,8 @@ void underlineRange(const clang::CharSourceRange &range, const LinePosition &her
   size_t endCol = end > map.bytes() ? size_t(map.columns()) + (end - map.bytes()) : size_t(map.containingColumn(end));
   if (caretLine.size() < endCol)
     caretLine.resize(endCol, ' ');
-  for (size_t c = startCol; c < endCol; ++c)
-    caretLine[c] = fill;
+  if (startCol < endCol)
+    std::fill(caretLine.begin() + std::ptrdiff_t(startCol), caretLine.begin() + std::ptrdiff_t(endCol), fill);
 }
 
 std::string expandTabs(std::string line, unsigned tabStop) {
@@ -435,7 +457,7 @@ void emitSourceExcerpt(llvm::raw_ostream &os, clang::FullSourceLoc loc, llvm::Ar
   const KeptLine::Text *kept = last.textAt(sm, file, lineStart, from, settings.tabStop);
   if (!kept) {
     // The file's own text, not the one served to the front end (same length and lines).
-    llvm::StringRef buffer = sm.getBufferData(file, &invalid);
+    llvm::StringRef buffer = last.bufferData(sm, file, &invalid);
     if (invalid)
       return;
     unsigned lineNo = last.lineNumber(sm, file, offset, &invalid);

@@ -93,6 +93,36 @@ TEST(KeptLine, LineNumbersAsTheSourceManagerCountsThem) {
     EXPECT_EQ(kept.lineNumber(sm, other, offset), sm.getLineNumber(other, offset)) << offset;
 }
 
+// The text of a file as the source manager gives it, before a line is kept, for the kept
+// file after each kind of presumed answer (on the kept line, on another line of its file)
+// and for another file of the same text: the same bytes, in the same place.
+TEST(KeptLine, FileTextsAsTheSourceManagerGivesThem) {
+  const std::string text = "one line\nanother line\nlast";
+  SourceFixture source(text);
+  clang::SourceManager &sm = source.sm();
+  clang::FileID file = sm.getMainFileID();
+  clang::FileID other = sm.createFileID(llvm::MemoryBuffer::getMemBufferCopy(text, "q.c"));
+  auto expectSameText = [&](const KeptLine &kept, clang::FileID id, const char *when) {
+    bool keptInvalid = true, askedInvalid = true;
+    const llvm::StringRef keptText = kept.bufferData(sm, id, &keptInvalid);
+    const llvm::StringRef asked = sm.getBufferData(id, &askedInvalid);
+    EXPECT_EQ(keptInvalid, askedInvalid) << when;
+    EXPECT_EQ(keptText.data(), asked.data()) << when;
+    EXPECT_EQ(keptText.size(), asked.size()) << when;
+    EXPECT_EQ(kept.bufferData(sm, id).data(), asked.data()) << when;
+  };
+  KeptLine kept;
+  expectSameText(kept, file, "nothing kept");
+  kept.presumedAt(sm, source.at(3), true);
+  expectSameText(kept, file, "first line kept");
+  expectSameText(kept, other, "first line kept, other file");
+  kept.presumedAt(sm, source.at(12), true);
+  expectSameText(kept, file, "second line kept");
+  kept.presumedAt(sm, sm.getLocForStartOfFile(other).getLocWithOffset(4), true);
+  expectSameText(kept, other, "other file kept");
+  expectSameText(kept, file, "other file kept, first file");
+}
+
 // Two files of the same text, asked in turn at the same offsets: each place is answered for
 // its own file.
 TEST(KeptLine, EachFileItsOwnLine) {

@@ -737,4 +737,27 @@ TEST(ColumnMap, PrintableAsciiLineIsTheIdentity) {
   EXPECT_EQ(empty.startOfPreviousColumn(0), 0u);
 }
 
+// Each byte value at each place of lines of several lengths (within and across words of
+// eight bytes, and in the bytes after the last whole word), the rest of the line letters:
+// only a printable ASCII character leaves the line its identity map; any other byte widens
+// its column (a tab is put where it is wider than one column), and the line's other bytes
+// keep their columns before it.
+TEST(ColumnMap, EachByteValueAtEachPlace) {
+  for (size_t length : {1u, 7u, 8u, 9u, 16u, 21u}) {
+    for (size_t place = 0; place < length; ++place) {
+      for (unsigned value = 0; value < 256; ++value) {
+        if (value == '\t' && place % 8 == 7)
+          continue;
+        std::string line(length, 'a');
+        line[place] = char(value);
+        ColumnMap map(line, 8);
+        const bool printable = value >= 0x20 && value < 0x7F;
+        EXPECT_EQ(map.columns() == int(length), printable) << length << " " << place << " " << value;
+        for (size_t i = 0; i <= place; ++i)
+          EXPECT_EQ(map.byteToColumn(i), int(i)) << length << " " << place << " " << value;
+      }
+    }
+  }
+}
+
 } // namespace
