@@ -122,28 +122,44 @@ bool dropsForSymbolAlone(LintContext &context, unsigned number, const MessagePar
 void setActiveSema(clang::Sema *sema) { activeSema = sema; }
 clang::Sema *currentSema() { return activeSema; }
 
-bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t count) {
-  LintSuppressions &s = context.suppressions();
-  if (!s.potentiallyActiveValid) {
-    if (context.isOn(Flag::dbg_G)) {
-      llvm::raw_ostream &os = threadErrs();
-      os << " # calculating potentially active set for context\n\t# context starting at ";
-      context.start.dump();
-      os << " and ending at ";
-      context.end.dump();
-      os << "\n";
-    }
-    const MessageNumberSet &base = context.isLibraryRegion() ? s.top().library : s.top().suppressed;
-    MessageNumberSet active = base.complement();
-    for (const ParameterSuppression &r : patterns().enabling())
-      active.insertAll(r.numbers);
-    s.potentiallyActive = std::move(active);
-    s.potentiallyActiveValid = true;
-  }
+namespace {
+
+bool anyPotentiallyActive(const LintSuppressions &s, const unsigned *numbers, size_t count) {
   for (size_t i = 0; i < count; ++i)
     if (s.potentiallyActive.contains(numbers[i]))
       return true;
   return false;
+}
+
+/// The gate when the numbers the context can issue anywhere are not known: they are found
+/// once for each change of its suppressions. Kept out of the gate, which is asked far more
+/// often and then calls nothing.
+[[gnu::noinline]] bool findPotentiallyActiveAndAsk(LintContext &context, const unsigned *numbers, size_t count) {
+  LintSuppressions &s = context.suppressions();
+  if (context.isOn(Flag::dbg_G)) {
+    llvm::raw_ostream &os = threadErrs();
+    os << " # calculating potentially active set for context\n\t# context starting at ";
+    context.start.dump();
+    os << " and ending at ";
+    context.end.dump();
+    os << "\n";
+  }
+  const MessageNumberSet &base = context.isLibraryRegion() ? s.top().library : s.top().suppressed;
+  MessageNumberSet active = base.complement();
+  for (const ParameterSuppression &r : patterns().enabling())
+    active.insertAll(r.numbers);
+  s.potentiallyActive = std::move(active);
+  s.potentiallyActiveValid = true;
+  return anyPotentiallyActive(s, numbers, count);
+}
+
+} // namespace
+
+bool canIssueAnyMessage(LintContext &context, const unsigned *numbers, size_t count) {
+  const LintSuppressions &s = context.suppressions();
+  if (!s.potentiallyActiveValid)
+    return findPotentiallyActiveAndAsk(context, numbers, count);
+  return anyPotentiallyActive(s, numbers, count);
 }
 
 bool shouldIssueMessage(LintContext &context, unsigned number, const MessageParameters &params,
