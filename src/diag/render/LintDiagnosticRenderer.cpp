@@ -41,6 +41,12 @@ int categoryIndex(unsigned type) {
 
 /// `text`, which holds a run of two or more blanks, with every such run made one blank, in
 /// place of what `out` held.
+/// Whether `text` holds a character that the line writer changes (a tab marker, which it
+/// expands, or a highlight toggle, which it drops).
+bool holdsWriterMarks(llvm::StringRef text) {
+  return text.find(kTabMarker) != llvm::StringRef::npos || text.find(kHighlightToggle) != llvm::StringRef::npos;
+}
+
 void assignCollapsingBlankRuns(llvm::StringRef text, std::string &out) {
   out.clear();
   out.reserve(text.size());
@@ -238,7 +244,8 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
             fileName = pathFileName(fileName);
         }
         if (m.presumed.getFileID().isValid())
-          shownFileName_ = {&sm, m.presumed.getFileID(), m.presumed.getFilename(), flags_.fullFileNames, fileName};
+          shownFileName_ = {&sm, m.presumed.getFileID(), m.presumed.getFilename(), flags_.fullFileNames, fileName,
+                            !holdsWriterMarks(fileName)};
       }
     }
   }
@@ -249,12 +256,14 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   // The usual template "%c" is the word itself.
   if (categoryTemplate == "%c") {
     fields.shownCategory = word;
+    fields.plainCategory = true;
   } else {
     FormatValues categoryValues;
     categoryValues.set('c', word.str());
     categoryValues.set('(', "");
     fields.category = expandFormatTemplate(categoryTemplate, categoryValues, {}, 1);
     fields.shownCategory = fields.category;
+    fields.plainCategory = !holdsWriterMarks(fields.category);
   }
 
   std::string &text = fields.text;
@@ -278,6 +287,7 @@ void LintDiagnosticRenderer::messageFields(const Message &m, MessageFields &fiel
   if (format.escapeMarkup)
     fileName = escapeHtml(fileName, false);
   fields.shownFileName = nameShownAsKept ? llvm::StringRef(shownFileName_.name) : llvm::StringRef(fileName);
+  fields.plainFileName = nameShownAsKept ? shownFileName_.plain : !holdsWriterMarks(fileName);
 }
 
 void LintDiagnosticRenderer::buildFormatVariables(const Message &m, FormatValues &values) {
@@ -338,26 +348,35 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
     // location, then "%t %n: %m".
     MessageFields &fields = usualFields_;
     messageFields(m, fields);
-    std::string &line = usualLine_;
-    line.clear();
-    if (m.hasLocation) {
-      line += fields.shownFileName;
-      line += "  ";
-      line += fields.line;
-      line += "  ";
-    }
-    line += fields.shownCategory;
-    line += ' ';
     if (usualNumberOf_ != m.number) {
       usualNumber_.clear();
       appendDecimal(usualNumber_, m.number);
       usualNumberOf_ = m.number;
     }
-    line += usualNumber_;
-    line += ": ";
-    line += fields.shownText;
-    line += '\n';
-    writeText(line, true);
+    if (writesUsualLineAsItStands(fields)) {
+      // Each piece is put into the stream's buffer in place (a std::string would be handed
+      // to the stream's out-of-line write).
+      llvm::raw_ostream &os = *to_;
+      if (m.hasLocation)
+        os << fields.shownFileName << "  " << llvm::StringRef(fields.line) << "  ";
+      os << fields.shownCategory << ' ' << llvm::StringRef(usualNumber_) << ": " << fields.shownText << '\n';
+    } else {
+      std::string &line = usualLine_;
+      line.clear();
+      if (m.hasLocation) {
+        line += fields.shownFileName;
+        line += "  ";
+        line += fields.line;
+        line += "  ";
+      }
+      line += fields.shownCategory;
+      line += ' ';
+      line += usualNumber_;
+      line += ": ";
+      line += fields.shownText;
+      line += '\n';
+      writeText(line, true);
+    }
   } else if (format.messageHeight != 4) {
     FormatValues values;
     buildFormatVariables(m, values);
@@ -374,6 +393,14 @@ void LintDiagnosticRenderer::emitDiagnosticMessage(const Message &m) {
     env_.recordFatalMessage(m.number);
     fatalRecorded_ = true;
   }
+}
+
+bool LintDiagnosticRenderer::writesUsualLineAsItStands(const MessageFields &fields) const {
+  const LintFormatOptions &format = settings_->format;
+  // The settings writeText gives the line writer: no width, no lead, no HTML breaks.
+  return settings_->width.messageWidth == 0 && !format.escapeMarkup && !format.htmlOutput &&
+         to_->GetBufferSize() != 0 && fields.plainFileName && fields.plainCategory &&
+         !holdsWriterMarks(fields.shownText);
 }
 
 KeptLine &LintDiagnosticRenderer::keptLine(const Message &m) { return m.type == 2 ? noteLine_ : messageLine_; }

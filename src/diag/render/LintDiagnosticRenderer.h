@@ -58,6 +58,9 @@ private:
     unsigned column = 0; // presumed column; 0 without a location
     std::string fileName, category, text;
     llvm::StringRef shownFileName, shownCategory, shownText;
+    // Whether the shown file name and category hold no tab marker and no highlight toggle
+    // (the line writer would change those).
+    bool plainFileName = true, plainCategory = true;
   };
 
   void messageFields(const Message &m, MessageFields &fields);
@@ -68,6 +71,11 @@ private:
   /// Whether the message is a note whose text the kept texts of notes may stand for.
   bool keepsNoteText(const Message &m);
   void emitDiagnosticMessage(const Message &m);
+  /// Whether the usual template's line for these fields is written as it stands: the line
+  /// writer would neither wrap it, nor put anything in front of it, nor change a character
+  /// of it, and the stream gathers what it is given (a stream that writes each piece out at
+  /// once gets the line whole).
+  bool writesUsualLineAsItStands(const MessageFields &fields) const;
   /// Whether the message's source excerpt is shown (not for a repeated location unless asked).
   bool showsExcerpt(const Message &m) const;
   void emitCodeContext(const Message &m);
@@ -146,6 +154,7 @@ private:
     const char *presumedName = nullptr;
     int fullFileNames = 0;
     std::string name;
+    bool plain = true; // the name holds no tab marker and no highlight toggle
   };
   ShownFileName shownFileName_;
   // The fields and the line of the usual message template, kept for the room they hold.

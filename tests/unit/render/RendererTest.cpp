@@ -190,6 +190,70 @@ TEST_F(RendererTest, UsualTemplateWrittenDirectlyMatchesTheTemplateLanguage) {
   }
 }
 
+/// A stream that gathers what it is given in a small buffer before it reaches the text, as
+/// the standard output does (a string stream takes each piece at once).
+class GatheringStream : public llvm::raw_ostream {
+public:
+  explicit GatheringStream(std::string &out) : out_(out) { SetBufferSize(16); }
+  ~GatheringStream() override { flush(); }
+
+private:
+  void write_impl(const char *p, size_t n) override { out_.append(p, n); }
+  uint64_t current_pos() const override { return out_.size(); }
+  std::string &out_;
+};
+
+// The usual template's lines written to a stream that gathers them (in pieces, across its
+// small buffer) are the lines a string stream gets whole: plain texts, texts with a tab
+// marker or highlight toggles, a category template and a file name holding a toggle, a
+// message without a location, a wrapped line and markup.
+TEST_F(RendererTest, UsualLinesGatheredAsWrittenWhole) {
+  SourceFixture marked("int a;\n", "p\x7fq.c");
+  auto render = [&](llvm::raw_ostream &to, int variant) {
+    env.settingsValue = FormatSettings();
+    format().messageHeight = 1;
+    env.settingsValue.width.messageWidth = 0; // nothing wraps
+    if (variant == 1)
+      format().categoryTemplates[int(MessageCategory::Warning)] = "\x7f%c\x7f";
+    else if (variant == 2)
+      env.settingsValue.width.messageWidth = 24;
+    else if (variant == 3)
+      format().xmlOutput = format().escapeMarkup = true;
+    LintDiagnosticRenderer r(to, lang, diagOpts.get(), env);
+    auto emitTo = [&](clang::FullSourceLoc loc, unsigned number, unsigned type, llvm::StringRef text) {
+      ++env.count;
+      r.emitDiagnostic(loc, type >= 5 ? Level::Error : Level::Warning, number, type, text, {}, {}, nullptr, nullptr);
+    };
+    emitTo(source.full(kSemicolon), 534, 4, "plain text of a message");
+    emitTo(source.full(kOpenParen), 534, 4, "a\x11tab marker");
+    emitTo(source.full(kSemicolon), 10, 5, "a \x7fhighlighted\x7f word");
+    emitTo(clang::FullSourceLoc(), 900, 3, "no location");
+    emitTo(marked.full(4), 534, 4, "in a file whose name holds a toggle");
+    emitTo(source.full(kSemicolon), 534, 4, "plain again, after the marked name");
+    to.flush();
+  };
+  for (int variant = 0; variant < 4; ++variant) {
+    std::string whole, gathered;
+    {
+      llvm::raw_string_ostream wholeOs(whole);
+      render(wholeOs, variant);
+    }
+    {
+      GatheringStream gatheredOs(gathered);
+      render(gatheredOs, variant);
+    }
+    EXPECT_EQ(gathered, whole) << variant;
+    if (variant == 0) {
+      EXPECT_EQ(whole, "p.c  1  warning 534: plain text of a message\n"
+                       "p.c  1  warning 534: a  tab marker\n"
+                       "p.c  1  error 10: a highlighted word\n"
+                       "info 900: no location\n"
+                       "pq.c  1  warning 534: in a file whose name holds a toggle\n"
+                       "p.c  1  warning 534: plain again, after the marked name\n");
+    }
+  }
+}
+
 // Messages on one line, on others of the file and without a location, with their numbers
 // repeated and changed: each message line shows its own line and number, as the template
 // language writes them.
