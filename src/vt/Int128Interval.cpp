@@ -70,8 +70,6 @@ llvm::APSInt apsIntOf(Bound x) {
 
 } // namespace
 
-Int128Interval Int128Interval::wholeRange() { return Int128Interval(kMin, kMax); }
-
 Int128Interval Int128Interval::fromInterval(const APSIntInterval &interval) {
   return Int128Interval(boundOf(interval.min), boundOf(interval.max));
 }

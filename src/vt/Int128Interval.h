@@ -3,6 +3,7 @@
 #pragma once
 #include "vt/APSIntInterval.h"
 
+#include <limits>
 #include <string>
 
 namespace tarvex {
@@ -13,7 +14,9 @@ public:
 
   explicit Int128Interval(Bound value) : min(value), max(value) {}
   Int128Interval(Bound lo, Bound hi) : min(lo), max(hi) {}
-  static Int128Interval wholeRange();
+  static Int128Interval wholeRange() {
+    return Int128Interval(std::numeric_limits<Bound>::min(), std::numeric_limits<Bound>::max());
+  }
   /// Both bounds converted as `toInt128Interval` does (clamped to the 128-bit signed range).
   static Int128Interval fromInterval(const APSIntInterval &interval);
   /// The same interval as a 128-bit signed APSIntInterval.

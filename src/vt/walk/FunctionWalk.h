@@ -1180,9 +1180,9 @@ private:
   /// The buffer of the address of a single scalar variable (`&x`, with x's own type).
   std::optional<Buffer> singleVariableBuffer(const clang::Expr *sub, clang::QualType pointer) const;
 
-  static APSIntInterval int128(int64_t v);
+  static Int128Interval int128(int64_t v) { return Int128Interval(v); }
   /// A buffer's size as a 128-bit signed interval.
-  static APSIntInterval int128(const ByteSize &size);
+  static Int128Interval int128(const ByteSize &size) { return Int128Interval(size.min, size.max); }
 
   /// An integer known well enough to move a pointer by: not forgotten, and bounded on the
   /// side its type would leave open.
@@ -1232,7 +1232,7 @@ private:
   /// Reports how many bytes lie beyond a buffer of `size` bytes (the likely message when
   /// every value does). A possible excess larger than the buffer itself comes from an
   /// amount only bounded by its type, not by the code: no message.
-  bool reportExcess(APSIntInterval excess, TriState beyond, const ByteSize &size, unsigned likely,
+  bool reportExcess(Int128Interval excess, TriState beyond, const ByteSize &size, unsigned likely,
                     unsigned possibly, const clang::Expr *at);
 
   /// Whether `v`, of the signed type `t`, may be the most negative value of its width

@@ -267,8 +267,8 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
       } else if (base.buffer && knownAmount(index)) {
         ExprValue element = base;
         element.history = history_.join(base.history, index.history);
-        APSIntInterval step =
-            toInt128Interval(*index.interval).multiply(int128(base.buffer->elementSize));
+        Int128Interval step =
+            Int128Interval::fromInterval(*index.interval).multiply(int128(base.buffer->elementSize));
         element.buffer->offset = base.buffer->offset.add(step);
         checkAccessBounds(element, e);
       }
@@ -400,7 +400,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     // buffer of that many times the element's size.
     if (countExpr)
       if (int64_t element = elementSize(n->getType()); element > 0)
-        r.buffer = allocatedBuffer(count, int128(element), element);
+        r.buffer = allocatedBuffer(count, int128(element).toInterval(), element);
     // What a single object holds: its initializer's value, else uninitialized.
     int id = allocateStorage(n, r, n->getAllocatedType());
     if (id >= 0 && !r.buffer && !n->isArray() && n->getInitializer())

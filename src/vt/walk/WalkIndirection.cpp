@@ -207,24 +207,24 @@ void FunctionWalk::checkAccessBounds(const ExprValue &p, const clang::Expr *at) 
     reportHistory(p.history);
     return;
   }
-  APSIntInterval end = b.offset.add(int128(b.elementSize));
-  APSIntInterval size = int128(b.size);
+  Int128Interval end = b.offset.add(int128(b.elementSize));
+  Int128Interval size = int128(b.size);
   TriState beyond = end.greater(size);
   bool write = at == writeTarget_;
   if (write)
-    writeAfterEnd_ = b.nul >= 0 && !b.single && b.offset.min > int128(b.nul).min;
+    writeAfterEnd_ = b.nul >= 0 && !b.single && b.offset.min > b.nul;
   if (beyond == TriState::No) {
     // A read inside the buffer, past the terminator of its string: from the start of the
     // access to the terminator. Reading the terminator itself is fine; a write there or
     // beyond ends or extends the string.
     if (write || !b.endsEarly())
       return;
-    APSIntInterval terminator = int128(b.nul);
+    Int128Interval terminator = int128(b.nul);
     if (end.greater(terminator) == TriState::No)
       return;
-    APSIntInterval distance = end.subtract(terminator).subtract(int128(b.elementSize));
-    if (distance.min.isNegative())
-      distance = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), distance.max);
+    Int128Interval distance = end.subtract(terminator).subtract(int128(b.elementSize));
+    if (distance.min < 0)
+      distance.min = 0;
     if (distance.isZero() == TriState::Yes)
       return;
     report(at->getExprLoc(), at, diag::vt_possible_access_beyond_null_term)
@@ -247,7 +247,7 @@ bool FunctionWalk::reportBeforeBeginning(const Buffer &b, unsigned certain, cons
   TriState before = b.offset.isNegative();
   if (before == TriState::No || state_.dead)
     return false;
-  if (before == TriState::Possibly && b.offset.min < int128(-b.size.max).min)
+  if (before == TriState::Possibly && b.offset.min < Int128Interval::Bound(-b.size.max))
     return false;
   report(at->getExprLoc(), at,
          before == TriState::Yes ? certain : unsigned(diag::possible_negative_subscript));
@@ -262,12 +262,12 @@ void FunctionWalk::reportSingleObjectStep(const ExprValue &p, const ExprValue &n
   reportHistory(n.history);
 }
 
-bool FunctionWalk::reportExcess(APSIntInterval excess, TriState beyond, const ByteSize &size, unsigned likely,
+bool FunctionWalk::reportExcess(Int128Interval excess, TriState beyond, const ByteSize &size, unsigned likely,
                   unsigned possibly, const clang::Expr *at) {
-  if (beyond != TriState::Yes && excess.max > int128(size.max).max)
+  if (beyond != TriState::Yes && excess.max > size.max)
     return false;
-  if (excess.min.isNegative())
-    excess = APSIntInterval(llvm::APSInt(llvm::APInt(128, 0), false), excess.max);
+  if (excess.min < 0)
+    excess.min = 0;
   if (excess.isZero() == TriState::Yes)
     return false;
   bool one = excess.isSingleValue() && excess.min == 1;

@@ -112,7 +112,7 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
     a.nullness = argumentNullness(v);
     if (v.buffer && (v.kind == CellKind::NonNull || v.kind == CellKind::MaybeNull)) {
       a.bufferSize = int128Of(v.buffer->size);
-      a.room = a.bufferSize->subtract(v.buffer->offset);
+      a.room = a.bufferSize->subtract(v.buffer->offset.toInterval());
     } else if (std::optional<int64_t> size = stringLiteralSize(a.expr)) {
       a.bufferSize = a.room = int128Of(*size);
     }
@@ -396,7 +396,7 @@ ValueSummary FunctionWalk::summaryOf(const ExprValue &v) const {
   if (v.buffer && !v.buffer->single)
     d.bounds = ValueSummary::BufferBounds{int128Of(v.buffer->size),
                                           llvm::APSInt(llvm::APInt(128, uint64_t(v.buffer->elementSize)), false),
-                                          v.buffer->offset};
+                                          v.buffer->offset.toInterval()};
   if (v.file) {
     auto file = std::make_shared<FileValue>(files_[v.file]);
     file->clearLocations();
@@ -428,7 +428,7 @@ void FunctionWalk::installReplayArguments() {
         Buffer b;
         b.size = ByteSize(d.bounds->first.min.getExtValue(), d.bounds->first.max.getExtValue());
         b.elementSize = int64_t(d.bounds->elementSize.getZExtValue());
-        b.offset = d.bounds->second;
+        b.offset = Int128Interval::fromInterval(d.bounds->second);
         c.buffer = b;
       }
       if (d.file)

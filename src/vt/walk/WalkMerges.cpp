@@ -10,8 +10,7 @@ SharedOptional<Buffer> mergeBuffers(const SharedOptional<Buffer> &a, const Share
       a->single != b->single)
     return std::nullopt;
   Buffer r = *a;
-  r.offset = APSIntInterval(a->offset.min < b->offset.min ? a->offset.min : b->offset.min,
-                            a->offset.max > b->offset.max ? a->offset.max : b->offset.max);
+  r.offset = Int128Interval(std::min(a->offset.min, b->offset.min), std::max(a->offset.max, b->offset.max));
   // Strings that end at different places on the two paths: no end is certain.
   if (a->nul != b->nul)
     r.nul = -1;

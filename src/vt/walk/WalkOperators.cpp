@@ -209,7 +209,6 @@ std::optional<Buffer> FunctionWalk::arrayBuffer(clang::QualType array, clang::Qu
   int64_t element = elementSize(pointer);
   if (!at || element <= 0 || array->isDependentType())
     return std::nullopt;
-  // The offset is made in place: the default one is a wide value to build and drop.
   return Buffer{ByteSize(ast_.getTypeSizeInChars(array).getQuantity()), element, int128(0)};
 }
 
@@ -257,20 +256,6 @@ std::optional<Buffer> FunctionWalk::singleVariableBuffer(const clang::Expr *sub,
   return b;
 }
 
-namespace {
-
-/// `v` as a signed 128-bit bound, built in place: a bound that wide lives on the heap, and
-/// each copy of one is an allocation.
-llvm::APSInt bound128(int64_t v) { return llvm::APSInt(llvm::APInt(128, static_cast<uint64_t>(v), true), false); }
-
-} // namespace
-
-APSIntInterval FunctionWalk::int128(int64_t v) { return APSIntInterval(bound128(v), bound128(v)); }
-
-APSIntInterval FunctionWalk::int128(const ByteSize &size) {
-  return APSIntInterval(bound128(size.min), bound128(size.max));
-}
-
 bool FunctionWalk::knownAmount(const ExprValue &n) {
   if (n.kind != CellKind::Integer || n.vague || n.interval->isWholeRange())
     return false;
@@ -315,12 +300,12 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
   }
   r.allocation = p.allocation, r.older = p.older, r.serial = p.serial;
   Buffer b = *p.buffer;
-  APSIntInterval step = toInt128Interval(*n.interval).multiply(int128(b.elementSize));
+  Int128Interval step = Int128Interval::fromInterval(*n.interval).multiply(int128(b.elementSize));
   b.offset = forward ? b.offset.add(step) : b.offset.subtract(step);
   r.buffer = b;
   if (state_.dead)
     return r;
-  APSIntInterval size = int128(b.size);
+  Int128Interval size = int128(b.size);
   TriState beyond = b.offset.greater(size);
   // Storage whose size is known only within bounds may well reach that far.
   if (beyond == TriState::Possibly && !b.size.single())

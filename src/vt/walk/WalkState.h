@@ -6,6 +6,7 @@
 #include "vt/APSIntInterval.h"
 #include "vt/FileValue.h"
 #include "vt/FloatInterval.h"
+#include "vt/Int128Interval.h"
 #include "vt/walk/SharedChunks.h"
 #include "vt/walk/SharedOptional.h"
 
@@ -52,11 +53,13 @@ struct ByteSize {
 };
 
 /// Where a non-null pointer points inside an object of known size (an array): sizes and
-/// the offset in bytes, the offset as a 128-bit signed interval.
+/// the offset in bytes, the offset as a 128-bit signed interval (on machine words: a
+/// buffer is copied whenever a path changes it, and bounds that wide on the heap made
+/// each copy two allocations).
 struct Buffer {
   ByteSize size;
   int64_t elementSize = 0;
-  APSIntInterval offset{128, false};
+  Int128Interval offset = Int128Interval::wholeRange();
   /// The pointer points to a single variable, not into an array: any step away from it
   /// is suspect.
   bool single = false;

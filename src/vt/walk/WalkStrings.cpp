@@ -10,10 +10,10 @@ namespace tarvex::vt::walk {
 namespace {
 
 /// The single value of a byte offset that fits the offsets of string ends, or none.
-std::optional<int64_t> singleOffset(const APSIntInterval &offset) {
-  if (!offset.isSingleValue() || offset.min.getSignificantBits() > 32)
+std::optional<int64_t> singleOffset(const Int128Interval &offset) {
+  if (!offset.isSingleValue() || offset.min < INT32_MIN || offset.min > INT32_MAX)
     return std::nullopt;
-  return offset.min.getExtValue();
+  return int64_t(offset.min);
 }
 
 /// Whether an argument of this type may be written through by the callee.

@@ -31,7 +31,7 @@ TEST(CellMerge, SameCellsMergeAsMergeCellDoes) {
   uninitialized.interval = range(1, 1); // left by an earlier assignment on the path
   Cell pointer;
   pointer.kind = CellKind::MaybeNull;
-  pointer.buffer = Buffer{16, 1, range(2, 5, 64), false};
+  pointer.buffer = Buffer{16, 1, Int128Interval(2, 5), false};
   pointer.allocator = Allocator::Malloc;
   pointer.custody = 1;
   pointer.file = 3;
@@ -121,8 +121,8 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
       {"interval bounds", [](Cell &c) { c.interval = range(0, 8); }},
       {"interval width", [](Cell &c) { c.interval = range(0, 7, 64); }},
       {"no interval", [](Cell &c) { c.interval.reset(); }},
-      {"buffer", [](Cell &c) { c.buffer = Buffer{8, 1, range(0, 0, 64), true}; }},
-      {"buffer offset", [](Cell &c) { c.buffer->offset = range(1, 1, 64); }},
+      {"buffer", [](Cell &c) { c.buffer = Buffer{8, 1, Int128Interval(0), true}; }},
+      {"buffer offset", [](Cell &c) { c.buffer->offset = Int128Interval(1); }},
       {"buffer string end", [](Cell &c) { c.buffer->nul = 3; }},
       {"no buffer", [](Cell &c) { c.buffer.reset(); }},
       {"pointee", [](Cell &c) { c.pointee = reinterpret_cast<const clang::VarDecl *>(&c); }},
@@ -136,7 +136,7 @@ TEST(CellMerge, EveryFieldTellsCellsApart) {
       {"serial", [](Cell &c) { c.serial = 1; }},
   };
   Cell base = integer(0, 7);
-  base.buffer = Buffer{8, 1, range(0, 0, 64), false};
+  base.buffer = Buffer{8, 1, Int128Interval(0), false};
   ASSERT_TRUE(sameCell(base, base));
   for (const auto &c : cases) {
     Cell changed = base;
@@ -234,7 +234,7 @@ TEST(CellMerge, SameHeapObject) {
 }
 
 TEST(CellMerge, StringEndsSurviveOnlyWhereThePathsAgree) {
-  Buffer ending{10, 1, range(0, 0, 64), false};
+  Buffer ending{10, 1, Int128Interval(0), false};
   ending.nul = 3;
   Buffer later = ending, unknown = ending;
   later.nul = 6;

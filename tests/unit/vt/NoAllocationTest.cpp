@@ -1,7 +1,8 @@
-// Intervals of 64 bits or fewer never touch the heap.
+// Intervals of 64 bits or fewer never touch the heap, nor do the byte offsets of buffers.
 #include "TestIntervals.h"
 #include "vt/Int128Interval.h"
 #include "vt/IntervalConversions.h"
+#include "vt/walk/WalkState.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,25 @@ TEST(IntervalAllocation, NoneUpTo64Bits) {
     t = w.less(w);
     EXPECT_EQ(allocations, before) << width;
   }
+}
+
+TEST(IntervalAllocation, NoneForBufferOffsets) {
+  // A path that moves a pointer copies its buffer: the copy and the offset's arithmetic
+  // stay off the heap.
+  vt::walk::Buffer b;
+  b.size = vt::walk::ByteSize(16);
+  b.elementSize = 4;
+  b.offset = Int128Interval(0);
+  size_t before = allocations;
+  vt::walk::Buffer moved = b;
+  moved.offset = moved.offset.add(Int128Interval(3).multiply(Int128Interval(b.elementSize)));
+  vt::walk::Buffer other = moved;
+  other.offset = Int128Interval(std::min(b.offset.min, moved.offset.min),
+                                std::max(b.offset.max, moved.offset.max));
+  volatile TriState t = other.offset.greater(Int128Interval(b.size.min, b.size.max));
+  t = moved.offset.isNegative();
+  EXPECT_EQ(allocations, before);
+  EXPECT_EQ(other.offset.toString(), "0:12");
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(SharedOptional, BuffersOfMergedPathsAsBefore) {
   Buffer b;
   b.size = ByteSize(16);
   b.elementSize = 4;
-  b.offset = APSIntInterval(llvm::APSInt(llvm::APInt(128, 4), false));
+  b.offset = Int128Interval(4);
   b.nul = 8;
   SharedOptional<Buffer> one = b, same = one;
   // One buffer shared by both paths: the merge keeps it as it is.
@@ -65,7 +65,7 @@ TEST(SharedOptional, BuffersOfMergedPathsAsBefore) {
   EXPECT_EQ(merged->offset.toString(), "4");
   EXPECT_EQ(merged->nul, 8);
   // Another offset and terminator: the hull, and no certain end.
-  same->offset = APSIntInterval(llvm::APSInt(llvm::APInt(128, 12), false));
+  same->offset = Int128Interval(12);
   same->nul = 12;
   EXPECT_EQ(one->offset.toString(), "4");
   merged = mergeBuffers(one, same);
