@@ -47,7 +47,7 @@ void FunctionWalk::reportHistory(uint32_t newest) {
       const History::PointerFacts &p = r.pointer ? history_.pointerFacts(r) : kNoPointer;
       ExprValue v;
       v.kind = r.kind;
-      v.interval = r.interval;
+      v.interval = history_.intervalOf(r);
       v.buffer = p.buffer;
       v.custody = p.custody;
       v.real = r.real;

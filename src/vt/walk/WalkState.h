@@ -264,13 +264,16 @@ public:
     bool hasPointee = false;
     CellKind pointeeKind = CellKind::Unknown;
   };
-  /// Fields ordered by size: a walk makes its records by the thousand.
+  /// Fields ordered by size: a walk makes its records by the thousand, and drops them all
+  /// at its end. Plain words only, so that dropping them touches none.
   struct Record {
     clang::SourceLocation loc;
     std::array<uint32_t, 3> links{};
     const clang::Stmt *node = nullptr;
     const char *text = nullptr;
-    std::optional<APSIntInterval> interval;
+    /// The value's interval (see `intervalOf`): the bits of its bounds, or for a width
+    /// beyond 64 the number of the interval kept beside the records.
+    uint64_t lo = 0, hi = 0;
     /// A floating value's interval (see `FloatPool`).
     uint32_t real = 0;
     /// The function a function pointer designates (see `Cell::member`).
@@ -280,7 +283,11 @@ public:
     CellKind kind = CellKind::Unknown;
     /// An integer tested against zero (printed "0?").
     bool zeroTested = false;
+    /// The interval's width: 0 for none, `kWide` for one kept beside the records.
+    uint8_t width = 0;
+    bool isUnsigned = false;
   };
+  static constexpr uint8_t kWide = 65;
 
   /// The pool starts with the storage an earlier walk of the thread left (most walks make
   /// their records by the thousand: growing a vector from empty moved them again and again).
@@ -298,9 +305,19 @@ public:
       return 0;
     // Made in place: a record is large, and most are never read again.
     Record &r = records_.emplace_back();
-    r.loc = loc, r.node = node, r.text = text, r.kind = kind, r.interval = interval;
+    r.loc = loc, r.node = node, r.text = text, r.kind = kind;
+    if (interval)
+      keepInterval(r, *interval);
     r.links = {a, b, c};
     return static_cast<uint32_t>(records_.size());
+  }
+  /// The interval a record keeps, as it was given.
+  std::optional<APSIntInterval> intervalOf(const Record &r) const {
+    if (!r.width)
+      return std::nullopt;
+    if (r.width == kWide)
+      return wide_[r.lo];
+    return APSIntInterval(r.width, r.isUnsigned, r.lo, r.hi);
   }
   /// The newest record, for a pointer's fields after `add`.
   Record &back() { return records_.back(); }
@@ -326,9 +343,24 @@ public:
   const PointerFacts &pointerFacts(const Record &r) const { return pointers_[r.pointer - 1]; }
 
 private:
+  void keepInterval(Record &r, const APSIntInterval &interval) {
+    r.isUnsigned = interval.isUnsigned();
+    if (const unsigned width = interval.getBitWidth(); width <= 64) {
+      r.width = static_cast<uint8_t>(width);
+      r.lo = interval.min.getZExtValue(), r.hi = interval.max.getZExtValue();
+    } else {
+      r.width = kWide;
+      r.lo = wide_.size();
+      wide_.push_back(interval);
+    }
+  }
+
   std::vector<Record> records_;
   std::vector<PointerFacts> pointers_;
+  /// The intervals of records wider than 64 bits.
+  std::vector<APSIntInterval> wide_;
 };
+static_assert(std::is_trivially_destructible_v<History::Record>);
 
 /// The history pool of the walk running on this thread.
 extern thread_local History *currentHistory;

@@ -41,7 +41,7 @@ TEST(HistoryPool, ALaterPoolStartsEmptyWhateverTheEarlierOneHeld) {
     EXPECT_EQ(next.add("fresh", {}, nullptr, CellKind::Unknown, std::nullopt, 0), 1u) << k.name;
     const History::Record &r = next[1];
     EXPECT_STREQ(r.text, "fresh") << k.name;
-    EXPECT_FALSE(r.interval) << k.name;
+    EXPECT_FALSE(next.intervalOf(r)) << k.name;
     EXPECT_EQ(r.links, (std::array<uint32_t, 3>{0, 0, 0})) << k.name;
     EXPECT_FALSE(r.zeroTested) << k.name;
     EXPECT_EQ(r.pointer, 0u) << k.name;
@@ -54,6 +54,40 @@ TEST(HistoryPool, ALaterPoolStartsEmptyWhateverTheEarlierOneHeld) {
     EXPECT_FALSE(p.hasPointee || p.pointeeInterval || p.buffer) << k.name;
     EXPECT_EQ(p.storage, 0u) << k.name;
     EXPECT_EQ(&next.backPointer(), &p) << k.name;
+  }
+}
+
+TEST(HistoryPool, RecordsKeepTheirIntervalsAsGiven) {
+  auto interval = [](unsigned width, bool isUnsigned, int64_t lo, int64_t hi) {
+    return APSIntInterval(llvm::APSInt(llvm::APInt(width, uint64_t(lo), true), isUnsigned),
+                          llvm::APSInt(llvm::APInt(width, uint64_t(hi), true), isUnsigned));
+  };
+  const struct {
+    const char *name;
+    std::optional<APSIntInterval> given;
+  } cases[] = {
+      {"none", std::nullopt},
+      {"signed 32", interval(32, false, -5, 7)},
+      {"one bit", interval(1, true, 0, 1)},
+      {"unsigned 64, whole", APSIntInterval(64, true)},
+      {"signed 64, whole", APSIntInterval(64, false)},
+      {"signed 128", interval(128, false, -3, INT64_MAX)},
+      {"unsigned 8", interval(8, true, 200, 255)},
+      {"unsigned 128, whole", APSIntInterval(128, true)},
+      {"signed 65", interval(65, false, -1, 1)},
+  };
+  History h;
+  h.enabled = true;
+  for (const auto &c : cases)
+    h.add(c.name, {}, nullptr, CellKind::Integer, c.given, 0);
+  for (uint32_t id = 1; const auto &c : cases) {
+    std::optional<APSIntInterval> kept = h.intervalOf(h[id++]);
+    ASSERT_EQ(kept.has_value(), c.given.has_value()) << c.name;
+    if (c.given) {
+      EXPECT_EQ(*kept, *c.given) << c.name;
+      EXPECT_EQ(kept->isUnsigned(), c.given->isUnsigned()) << c.name;
+      EXPECT_EQ(kept->toString(), c.given->toString()) << c.name;
+    }
   }
 }
 
