@@ -75,8 +75,12 @@ public:
         function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr),
         probesNamed_(namesProbeType(ast_)) {
     CellVectors::take(declOf_, ownerOf_, integerOf_, memberKey_);
+    BlockVectors::take(blocks_);
   }
-  ~FunctionWalk() override { CellVectors::give(declOf_, ownerOf_, integerOf_, memberKey_); }
+  ~FunctionWalk() override {
+    CellVectors::give(declOf_, ownerOf_, integerOf_, memberKey_);
+    BlockVectors::give(blocks_);
+  }
 
   void run();
 
@@ -1601,6 +1605,8 @@ private:
   /// walked function only; and the custody each holds on the paths that left its block
   /// through a return.
   std::vector<llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 4>> blocks_;
+  /// Handed on from one walk of the thread to the next, as the vectors by cell are.
+  using BlockVectors = SpareVectors<decltype(blocks_)>;
   size_t trackedPointers_ = 0;
   llvm::DenseMap<int, uint8_t> exitCustody_;
   unsigned reportingOff_ = 0;

@@ -100,6 +100,10 @@ void FunctionWalk::run() {
   ownerOf_.reserve(kCellsExpected);
   integerOf_.reserve(kCellsExpected);
   memberKey_.reserve(kCellsExpected);
+  // The blocks open at once, the called bodies' included: room made once (by the thread's
+  // first walk) rather than grown, and its blocks moved, step by step.
+  constexpr size_t kBlocksExpected = 16;
+  blocks_.reserve(kBlocksExpected);
   for (const clang::ParmVarDecl *p : function_->parameters()) {
     // Parameters live as long as the function's outermost block.
     localScopes_[p] = {1, 0};
