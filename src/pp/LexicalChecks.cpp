@@ -296,9 +296,10 @@ public:
                                   : scanGate_ == Gate::Undecided || !notePending(end))
         scanUpToElsewhere(end);
     }
-    // Most tokens are neither literals nor the end of a run of string literals.
-    if (tokenClass >= OtherLiteral || !stringRun_.empty())
-      literalOrRunEnd(token, tokenClass);
+    // Most tokens are neither literals nor the end of a run of string literals. The class is
+    // read again rather than kept across the scan's calls.
+    if (const uint8_t again = tokenClasses[token.getKind()]; again >= OtherLiteral || !stringRun_.empty())
+      literalOrRunEnd(token, again);
   }
 
   /// A literal token, or the token after a run of string literals: out of line, so that

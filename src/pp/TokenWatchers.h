@@ -167,11 +167,11 @@ inline void handOn(TokenRound &round, const clang::Token &token, InLine inLine) 
     startToken(round, token);
   if (round.wake->load(std::memory_order_relaxed)) [[unlikely]]
     wakeSleepers(round);
-  const unsigned wants = round.wants[token.getKind()];
-  if (wants & round.beforeInLine) [[unlikely]]
-    callWanting(round, token, wants & round.beforeInLine);
+  if (const unsigned before = round.wants[token.getKind()] & round.beforeInLine) [[unlikely]]
+    callWanting(round, token, before);
   inLine();
-  if (const unsigned after = wants & round.afterInLine)
+  // Read again rather than kept across the calls: fewer registers to save for each token.
+  if (const unsigned after = round.wants[token.getKind()] & round.afterInLine)
     if (after != round.quietAloneBit || !spares(*round.quietAlone, token.getLocation().getRawEncoding()))
       callWanting(round, token, after);
 }
