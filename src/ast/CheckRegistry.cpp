@@ -81,21 +81,26 @@ std::vector<LaterRunAnalysis> tableLaterRunAnalyses() {
   };
 }
 
-/// What a filter row says of one slot: the operators of a binary operator, or the kinds
-/// of implicit conversion, that its function acts on.
+/// What a filter row says of one slot: the operators of a binary operator, the kinds of
+/// implicit conversion, or the kinds of declaration a name refers to, that its function
+/// acts on.
 struct SlotFilter {
+  enum Of { Operators, Conversions, Declarations };
   const char *name;
-  bool ofOperators;
+  Of of;
   uint64_t operators;
   casts::KindSet kinds;
+  decls::KindSet declarations;
 };
 
 std::vector<SlotFilter> tableSlotFilters() {
   return {
 #define TRVX_BINARY_OPERATORS(F, SET)                                                            \
-  SlotFilter{#F, true, [] { using namespace operators; return uint64_t(SET); }(), {}},
+  SlotFilter{#F, SlotFilter::Operators, [] { using namespace operators; return uint64_t(SET); }(), {}, {}},
 #define TRVX_IMPLICIT_CASTS(F, KINDS)                                                            \
-  SlotFilter{#F, false, 0, [] { using namespace casts; return KINDS; }()},
+  SlotFilter{#F, SlotFilter::Conversions, 0, [] { using namespace casts; return KINDS; }(), {}},
+#define TRVX_REFERENCED_DECLS(F, KINDS)                                                          \
+  SlotFilter{#F, SlotFilter::Declarations, 0, {}, [] { using namespace decls; return KINDS; }()},
 #include "ast/AllCheckSlots.def"
   };
 }
@@ -109,17 +114,27 @@ CheckSlot &filteredSlot(std::vector<CheckSlot> &slots, const char *name, std::in
   return *slot;
 }
 
-/// The slots with their operator and conversion filters.
+/// The slots with their operator, conversion and declaration filters.
 std::vector<CheckSlot> filteredTableSlots() {
   std::vector<CheckSlot> slots = tableSlots();
   for (const SlotFilter &filter : tableSlotFilters()) {
-    if (filter.ofOperators) {
+    switch (filter.of) {
+    case SlotFilter::Operators:
       filteredSlot(slots, filter.name, {Hook::BinaryOperator}).binaryOperators = filter.operators;
-      continue;
+      break;
+    case SlotFilter::Conversions: {
+      CheckSlot &slot = filteredSlot(slots, filter.name, {Hook::CastExpr, Hook::ImplicitCastExpr});
+      slot.implicitCastKinds[0] = filter.kinds.bits[0];
+      slot.implicitCastKinds[1] = filter.kinds.bits[1];
+      break;
     }
-    CheckSlot &slot = filteredSlot(slots, filter.name, {Hook::CastExpr, Hook::ImplicitCastExpr});
-    slot.implicitCastKinds[0] = filter.kinds.bits[0];
-    slot.implicitCastKinds[1] = filter.kinds.bits[1];
+    case SlotFilter::Declarations: {
+      CheckSlot &slot = filteredSlot(slots, filter.name, {Hook::DeclRefExpr});
+      slot.referencedDecls[0] = filter.declarations.bits[0];
+      slot.referencedDecls[1] = filter.declarations.bits[1];
+      break;
+    }
+    }
   }
   return slots;
 }

@@ -50,6 +50,10 @@
 //                                                          only kinds of implicit conversion
 //                                                          (a set of `casts`) its function
 //                                                          acts on, in the same way
+//   TRVX_REFERENCED_DECLS(Function, Kinds)                 beside a row of the `DeclRefExpr`
+//                                                          hook: the only kinds of declaration
+//                                                          (a set of `decls`) whose names its
+//                                                          function acts on, in the same way
 //
 // Hook is a node class of the front end (`FunctionDecl`, `VarDecl`, `Decl`, `BinaryOperator`,
 // `Stmt`, `CastExpr`, ...: the slot runs for every node of that class, derived classes
@@ -85,6 +89,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "clang/AST/DeclBase.h"
 #include "clang/AST/OperationKinds.h"
 
 namespace clang {
@@ -218,6 +223,10 @@ struct CheckSlot {
   /// for which its function may act; for an implicit conversion of another kind it
   /// returns at once, and the walk does not call it (`TRVX_IMPLICIT_CASTS`).
   uint64_t implicitCastKinds[2] = {~uint64_t(0), ~uint64_t(0)};
+  /// For a slot of the name hook (`DeclRefExpr`): the kinds of declaration (a bit per
+  /// `Decl::Kind`) whose names its function may act on; for a name of another it returns
+  /// at once, and the walk does not call it (`TRVX_REFERENCED_DECLS`).
+  uint64_t referencedDecls[2] = {~uint64_t(0), ~uint64_t(0)};
 };
 
 /// Sets of cast kinds, a bit per kind, that a row of the cast hooks may name as the only
@@ -295,6 +304,38 @@ constexpr uint64_t withCompoundForms(uint64_t plain) {
   return bits;
 }
 } // namespace operators
+
+/// Sets of declaration kinds, a bit per kind, that a row of the name hook may name as the
+/// only kinds of declaration whose names its function acts on.
+namespace decls {
+static_assert(clang::Decl::lastDecl < 128, "a declaration kind without a bit of the slot filters");
+struct KindSet {
+  uint64_t bits[2] = {0, 0};
+  constexpr bool has(unsigned kind) const { return (bits[kind / 64] >> (kind % 64)) & 1; }
+};
+constexpr KindSet only(std::initializer_list<clang::Decl::Kind> kinds) {
+  KindSet set;
+  for (clang::Decl::Kind kind : kinds)
+    set.bits[unsigned(kind) / 64] |= uint64_t(1) << (unsigned(kind) % 64);
+  return set;
+}
+/// The variables (`VarDecl` and its derived classes) but those of `kinds`.
+constexpr KindSet variablesBut(std::initializer_list<clang::Decl::Kind> kinds) {
+  KindSet set;
+  for (unsigned kind = clang::Decl::firstVar; kind <= clang::Decl::lastVar; ++kind)
+    set.bits[kind / 64] |= uint64_t(1) << (kind % 64);
+  const KindSet left = only(kinds);
+  set.bits[0] &= ~left.bits[0];
+  set.bits[1] &= ~left.bits[1];
+  return set;
+}
+constexpr KindSet operator|(const KindSet &a, const KindSet &b) {
+  KindSet set;
+  set.bits[0] = a.bits[0] | b.bits[0];
+  set.bits[1] = a.bits[1] | b.bits[1];
+  return set;
+}
+} // namespace decls
 
 
 /// Whether the walk audits the message lists of its gated and located slots: set by the

@@ -716,12 +716,16 @@ private:
     const auto leavesKinds = [](const CheckSlot &slot) {
       return (slot.implicitCastKinds[0] & slot.implicitCastKinds[1]) != ~uint64_t(0);
     };
+    const auto leavesDeclarations = [](const CheckSlot &slot) {
+      return (slot.referencedDecls[0] & slot.referencedDecls[1]) != ~uint64_t(0);
+    };
     const bool operatorFilters = anyEnabled(Hook::BinaryOperator, leavesOperators);
     const bool conversionFilters =
         anyEnabled(Hook::CastExpr, leavesKinds) || anyEnabled(Hook::ImplicitCastExpr, leavesKinds);
     classSlots_[clang::Stmt::BinaryOperatorClass].byKind = operatorFilters;
     classSlots_[clang::Stmt::CompoundAssignOperatorClass].byKind = operatorFilters;
     classSlots_[clang::Stmt::ImplicitCastExprClass].byKind = conversionFilters;
+    classSlots_[clang::Stmt::DeclRefExprClass].byKind = anyEnabled(Hook::DeclRefExpr, leavesDeclarations);
   }
 
   const CheckRegistry &registry_;
@@ -773,8 +777,8 @@ private:
   struct ClassSlots {
     SlotRange all, operand;
     bool hasStatementChecks = false;
-    /// For the classes of binary operators and of implicit conversions: whether a node's
-    /// lists are those of its operator or kind (`kindSlots`).
+    /// For the classes of binary operators, of implicit conversions and of names: whether a
+    /// node's lists are those of its operator or kind (`kindSlots`).
     bool byKind = false;
     /// For the lists of an operator or a kind: the listing of enabled slots they were made
     /// at (`listing_`).
@@ -812,10 +816,22 @@ private:
     }
   }
 
-  /// The lists of a binary operator by its operator, or of an implicit conversion by its
-  /// kind: those of its class that act on it, made at the first node of the operator or
-  /// kind since the enabled slots were listed.
+  /// The lists of a binary operator by its operator, of an implicit conversion by its
+  /// kind, or of a name by the kind of declaration it refers to: those of its class that
+  /// act on it, made at the first node of the operator or kind since the enabled slots
+  /// were listed.
   const ClassSlots &kindSlots(const clang::Stmt *s) {
+    if (const auto *name = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
+      const unsigned kind = name->getDecl()->getKind();
+      ClassSlots &lists = referenceSlots_[kind];
+      if (lists.listing != listing_) {
+        listClassSlots(lists, Hook::DeclRefExpr, [&](const CheckSlot &slot) {
+          return slot.hook != Hook::DeclRefExpr || ((slot.referencedDecls[kind / 64] >> (kind % 64)) & 1);
+        });
+        lists.listing = listing_;
+      }
+      return lists;
+    }
     if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s)) {
       const unsigned op = binary->getOpcode();
       ClassSlots &lists = operatorSlots_[op];
@@ -850,6 +866,8 @@ private:
   static constexpr unsigned kCastKindCount = clang::CK_HLSLArrayRValue + 1;
   static_assert(kCastKindCount <= 128, "a cast kind without a bit of the slot filters");
   ClassSlots conversionSlots_[kCastKindCount];
+  /// The enabled slots of a name by the kind of declaration it refers to.
+  ClassSlots referenceSlots_[clang::Decl::lastDecl + 1];
   /// How many times the enabled slots were listed: the lists of an operator or a kind
   /// made at another listing are stale.
   uint64_t listing_ = 0;

@@ -174,6 +174,45 @@ TEST(CheckRegistry, ProgramTablesFilterImplicitConversionSlotsByKind) {
   EXPECT_EQ(kindsOf(Hook::ImplicitCastExpr, "CheckNonBitToBool"), std::make_pair(toBool.bits[0], toBool.bits[1]));
 }
 
+TEST(CheckRegistry, DeclarationKindSetsHoldTheirKindsAlone) {
+  // The variables are the front end's range of them; a set of several is their union.
+  const decls::KindSet parameters = decls::only({clang::Decl::ParmVar});
+  const decls::KindSet locals = decls::variablesBut({clang::Decl::ParmVar, clang::Decl::ImplicitParam});
+  const decls::KindSet enumerators = decls::only({clang::Decl::EnumConstant}) | decls::variablesBut({});
+  for (unsigned k = 0; k <= clang::Decl::lastDecl; ++k) {
+    const bool variable = k >= clang::Decl::firstVar && k <= clang::Decl::lastVar;
+    EXPECT_EQ(parameters.has(k), k == clang::Decl::ParmVar) << k;
+    EXPECT_EQ(locals.has(k), variable && k != clang::Decl::ParmVar && k != clang::Decl::ImplicitParam) << k;
+    EXPECT_EQ(enumerators.has(k), variable || k == clang::Decl::EnumConstant) << k;
+  }
+  for (clang::Decl::Kind k : {clang::Decl::Var, clang::Decl::ParmVar, clang::Decl::ImplicitParam,
+                              clang::Decl::Decomposition, clang::Decl::VarTemplateSpecialization})
+    EXPECT_TRUE(decls::variablesBut({}).has(k)) << k;
+  EXPECT_FALSE(decls::variablesBut({}).has(clang::Decl::Function));
+  EXPECT_FALSE(decls::variablesBut({}).has(clang::Decl::Field));
+}
+
+TEST(CheckRegistry, ProgramTablesFilterNameSlotsByDeclaration) {
+  // A row of the name hook names the kinds of declaration whose names its function acts
+  // on; the others keep every kind.
+  const CheckRegistry &r = CheckRegistry::instance();
+  auto kindsOf = [&](const char *name) {
+    int index = r.find(Hook::DeclRefExpr, name);
+    EXPECT_GE(index, 0) << name;
+    const CheckSlot &slot = r.slots()[index < 0 ? 0 : index];
+    return std::pair<uint64_t, uint64_t>(slot.referencedDecls[0], slot.referencedDecls[1]);
+  };
+  auto bits = [](const decls::KindSet &set) { return std::make_pair(set.bits[0], set.bits[1]); };
+  EXPECT_EQ(kindsOf("NoteConstUses"), bits(decls::only({clang::Decl::ParmVar})));
+  EXPECT_EQ(kindsOf("CheckStaticLocalInitialized"), bits(decls::variablesBut({clang::Decl::ParmVar})));
+  EXPECT_EQ(kindsOf("CheckImplicitEnumConversion"),
+            bits(decls::only({clang::Decl::EnumConstant}) | decls::variablesBut({clang::Decl::ParmVar})));
+  EXPECT_EQ(kindsOf("CollectFileScopeStaticRead"),
+            bits(decls::variablesBut({clang::Decl::ParmVar, clang::Decl::ImplicitParam})));
+  EXPECT_EQ(kindsOf("RecordDeclRefUsage"), std::make_pair(~uint64_t(0), ~uint64_t(0)));
+  EXPECT_EQ(r.slots()[r.find(Hook::CallExpr, "NoteConstUses")].referencedDecls[0], ~uint64_t(0));
+}
+
 TEST(CheckRegistry, InstantiatedFieldsReachOnlyTheSignednessOfBitfields) {
   // The fields of instantiated classes are walked apart from the traversal; only the check
   // whose verdict depends on the template arguments runs there, so no other field check
