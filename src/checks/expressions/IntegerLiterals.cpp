@@ -40,6 +40,8 @@ std::string literalSpelling(LintASTAnalyzer &analyzer, const clang::IntegerLiter
 
 } // namespace
 
+bool longLongNotAllowed(const LintContext &context) { return !context.isOn(Flag::ll); }
+
 void CheckLongLongIntegerLiteral(LintASTAnalyzer &analyzer, const clang::IntegerLiteral *literal) {
   if (std::optional<unsigned> bits = excessPrecision(analyzer, literal))
     analyzer.diag(literal->getLocation(), literal, diag::long_long_integer_literal)
