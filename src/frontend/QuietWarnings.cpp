@@ -275,7 +275,7 @@ void spareAfterClosingBrace(void *object, const clang::Token &token) {
   mapBackSpared(*spared);
   clang::CompilerInstance &ci = *spared->instance;
   // At the end of the unit the front end finishes more than the last function.
-  if (!spared->open || token.is(clang::tok::eof) || !spared->scanner.closedEndsInReturn() || !ci.hasSema())
+  if (!spared->open || token.is(clang::tok::eof) || !spared->scanner.closedUnreachable() || !ci.hasSema())
     return;
   const clang::FunctionDecl *function = functionEndingHere(ci.getSema());
   if (!function)
@@ -368,10 +368,9 @@ thread_local SystemHeaderTests *openSystemTests = nullptr;
 void spareOnToken(void *object, const clang::Token &token) {
   auto *spared = static_cast<SparedGraphs *>(object);
   const uint64_t handed = tokensHandedOn(*spared->round);
-  if (handed != spared->handedAtLast + 1)
-    spared->scanner.onOtherTokens();
+  const uint64_t others = handed - spared->handedAtLast - 1;
   spared->handedAtLast = handed;
-  spared->scanner.onStructureToken(token.getKind());
+  spared->scanner.onStructureTokenAfter(others, token.getKind());
 }
 
 } // namespace

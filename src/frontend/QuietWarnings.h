@@ -43,7 +43,8 @@ void quietUnissuableWarnings(clang::CompilerInstance &ci);
 void restoreQuietWarnings();
 
 /// Spares the front end, in a C unit of `ci`, the control-flow graph it builds to look for a
-/// missing return in a function whose body ends in a return statement (see
+/// missing return in a function whose body cannot reach its closing brace (its last
+/// statement is a return or a goto, or an if-else whose branches both end so; see
 /// `BodyEndScanner`), where there is none to find: the missing-return warnings are mapped
 /// off in the diagnostic state at the function's name from the token after its closing
 /// brace, right before the front end finishes the function, to the next token (between the
