@@ -25,6 +25,9 @@ namespace tarvex {
   bool W(const LintContext &);
 #define TRVX_STATEMENT_CHECK(R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::Stmt>);
 #define TRVX_UNGATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
+#define TRVX_UNGATED_CHECK_IF(H, R, F, W, ...)                                                   \
+  void F(LintASTAnalyzer &, HookNodeT<Hook::H>);                                                 \
+  bool W(const LintContext &);
 #define TRVX_LOCATED_CHECK(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_LOCATED_RECORDER(H, R, F, ...) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
 #define TRVX_RECORDER(H, R, F) void F(LintASTAnalyzer &, HookNodeT<Hook::H>);
@@ -63,6 +66,8 @@ std::vector<CheckSlot> tableSlots() {
 #define TRVX_STATEMENT_CHECK(R, F, ...)                                                          \
   makeSlot(Hook::Stmt, R, SlotKind::Gated, #F, &slotThunk<Hook::Stmt, &F>, {__VA_ARGS__}, true),
 #define TRVX_UNGATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Ungated, F, __VA_ARGS__)
+#define TRVX_UNGATED_CHECK_IF(H, R, F, W, ...)                                                   \
+  makeSlot(Hook::H, R, SlotKind::Ungated, #F, &slotThunk<Hook::H, &F>, {__VA_ARGS__}, false, &W),
 #define TRVX_LOCATED_CHECK(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_LOCATED_RECORDER(H, R, F, ...) TRVX_SLOT_(H, R, Located, F, __VA_ARGS__)
 #define TRVX_RECORDER(H, R, F) TRVX_SLOT_(H, R, Recorder, F)
@@ -219,7 +224,7 @@ SlotMask computeSlotMask(const CheckRegistry &registry, LintContext &context, bo
       on = firstPass && (!gating || !slot.wanted || slot.wanted(context));
       break;
     case SlotKind::Ungated:
-      on = firstPass;
+      on = firstPass && (!gating || !slot.wanted || slot.wanted(context));
       break;
     case SlotKind::Located:
       on = firstPass && !quietUnit && !(quietRows && quietRows->test(i));

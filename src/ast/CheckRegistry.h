@@ -16,6 +16,12 @@
 //                                                          as long as the walk lasts
 //   TRVX_UNGATED_CHECK(Hook, Rank, Function, messages...)  always runs; its messages are
 //                                                          decided by the diagnostic hook
+//   TRVX_UNGATED_CHECK_IF(Hook, Rank, Function, Wanted, messages...)
+//                                                          as above, where `bool
+//                                                          Wanted(const LintContext &)`
+//                                                          holds: false when nothing the
+//                                                          check looks for can exist, for
+//                                                          as long as the walk lasts
 //   TRVX_STATEMENT_CHECK(Rank, Function, messages...)      gated, at the `Stmt` hook, for an
 //                                                          expression that stands as a
 //                                                          statement: an operand of an
@@ -213,7 +219,8 @@ struct CheckSlot {
   /// For a gated check that looks only for what an option lists: whether a context may list
   /// anything, asked with its messages whenever the slots are recomputed (null: always).
   /// For a recorder whose facts serve only what an option asks for: whether the context
-  /// asks for it. Either is asked only while gating is on (the debug flag g is off).
+  /// asks for it. For an ungated check: whether what it looks for can exist at all. Each
+  /// is asked only while gating is on (the debug flag g is off).
   bool (*wanted)(const LintContext &) = nullptr;
   /// For a slot of the binary operator hook: the operators (a bit per operator kind) for
   /// which its function may act; for any other it returns at once, and the walk does not

@@ -426,6 +426,9 @@ void CheckStrongTypeDeclMismatch(LintASTAnalyzer &analyzer, const clang::ValueDe
   for (const clang::ValueDecl *other : llvm::reverse(others))
     checkStrongDeclaration(analyzer, decl, other);
 }
+/// Whether any type can be strong. The options and lint comments of a module have all
+/// been read when its walk starts, and the walk itself makes no type strong while none is.
+bool strongTypesDeclared(const LintContext &) { return !strongTypes().isEmpty(); }
 void RegisterStrongTypedefName(LintASTAnalyzer &, const clang::TypedefNameDecl *decl) {
   registerStrongTypedef(decl);
 }

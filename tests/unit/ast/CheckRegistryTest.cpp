@@ -264,7 +264,11 @@ struct MaskCase {
   bool enabled;
   bool quietUnit = false; // the unit can issue no message of levels 2 to 4
   bool quietRow = false;  // none of the slot's own messages can be issued in the unit
+  int wanted = -1;        // the answer of the slot's wanted test; -1: it has none
 };
+
+bool wantedByTest = false;
+bool asksTest(const LintContext &) { return wantedByTest; }
 
 TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
   const MaskCase cases[] = {
@@ -285,10 +289,19 @@ TEST(SlotMask, GateSuppressionPassesAndDebugFlag) {
       {"gated, messages on, quiet unit", SlotKind::Gated, false, 0, true, true, true},
       {"recorder, later pass", SlotKind::Recorder, false, 0, false, false},
       {"every-pass recorder, later pass", SlotKind::EveryPassRecorder, true, 0, false, true},
+      // An ungated check with a wanted test is left out where nothing it looks for can exist.
+      {"ungated, wanted", SlotKind::Ungated, false, 0, true, true, false, false, 1},
+      {"ungated, wanted, suppressed", SlotKind::Ungated, true, 0, true, true, false, false, 1},
+      {"ungated, not wanted", SlotKind::Ungated, false, 0, true, false, false, false, 0},
+      {"ungated, not wanted, gating disabled", SlotKind::Ungated, false, 1, true, true, false, false, 0},
+      {"ungated, wanted, later pass", SlotKind::Ungated, false, 0, false, false, false, false, 1},
   };
   for (const MaskCase &c : cases) {
-    CheckRegistry r({slot(Hook::IfStmt, 100, c.kind, "s", {529, 550}),
-                     slot(Hook::IfStmt, 200, SlotKind::Gated, "other", {551})});
+    CheckSlot tested = slot(Hook::IfStmt, 100, c.kind, "s", {529, 550});
+    if (c.wanted >= 0)
+      tested.wanted = &asksTest;
+    wantedByTest = c.wanted == 1;
+    CheckRegistry r({tested, slot(Hook::IfStmt, 200, SlotKind::Gated, "other", {551})});
     LintContext context;
     enableTestMessages(context);
     if (c.suppressBoth) {
@@ -346,6 +359,25 @@ TEST(SlotMask, RecorderForAnOptionRunsWhereTheOptionAsksForIt) {
     EXPECT_FALSE(computeSlotMask(program, context, true).test(index)) << name;
     context.setFlag(Flag::dbg_m, 1);
     EXPECT_TRUE(computeSlotMask(program, context, true).test(index)) << name;
+  }
+}
+
+TEST(SlotMask, StrongTypeChecksAskWhetherAnyTypeIsStrong) {
+  // The strong-type checks are left out while no type can be strong: ungated checks with a
+  // wanted test, but the gated one of declarations, which also asks its messages.
+  const CheckRegistry &program = CheckRegistry::instance();
+  const std::pair<Hook, const char *> rows[] = {
+      {Hook::BinaryOperator, "CheckStrongJoin"},      {Hook::ConditionalOperator, "CheckStrongConditionalJoin"},
+      {Hook::ArraySubscriptExpr, "CheckStrongIndex"}, {Hook::IfStmt, "CheckStrongIfCondition"},
+      {Hook::WhileStmt, "CheckStrongWhileCondition"}, {Hook::DoStmt, "CheckStrongDoCondition"},
+      {Hook::ForStmt, "CheckStrongForCondition"},     {Hook::ValueDecl, "CheckStrongTypeDeclMismatch"},
+  };
+  for (const auto &[hook, name] : rows) {
+    const int index = program.find(hook, name);
+    ASSERT_GE(index, 0) << name;
+    const CheckSlot &s = program.slots()[index];
+    EXPECT_EQ(s.kind, hook == Hook::ValueDecl ? SlotKind::Gated : SlotKind::Ungated) << name;
+    EXPECT_NE(s.wanted, nullptr) << name;
   }
 }
 
