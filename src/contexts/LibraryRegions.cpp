@@ -103,7 +103,7 @@ private:
     bool state = context.library.isLibraryFile(facts, context.isOn(Flag::lb), context.isOn(Flag::ff));
     UniversalLocation start(sm.getLocForStartOfFile(fid), &sm);
     const bool boundary = !topLibraryStateIs(state);
-    if (boundary || !contexts.findContextForLocation(start))
+    if (boundary || contexts.unitOf(sm) == 0) // the first region of a unit not begun yet
       contexts.injectContextBreak(start);
     if (boundary)
       writeLibraryMarker(state);

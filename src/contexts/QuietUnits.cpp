@@ -80,17 +80,18 @@ namespace {
 /// one: a hook action, stepping in lint comments, a '+' parameter pattern.
 bool beyondSuppressions() { return hookManager().hasActions() || steppingInLintComments() || anyEnablingPattern(); }
 
-MessageNumberSet numberSetOf(llvm::ArrayRef<unsigned> numbers) {
-  MessageNumberSet set;
-  for (unsigned n : numbers)
-    set.insert(n);
-  return set;
+/// Whether each of `numbers` is in `off`: what the set of them being a subset of `off`
+/// answers, without that set (a few numbers in a bitmap of their own made every comparison
+/// a pass over two bitmaps). Number 0 is never a member of a set.
+bool allIn(llvm::ArrayRef<unsigned> numbers, const MessageNumberSet &off) {
+  return llvm::all_of(numbers, [&](unsigned n) { return n == 0 || off.contains(n); });
 }
 
-/// Whether none of `numbers` can be issued anywhere in the unit read through `sm` (about
-/// library code alone, `libraryCode`), and nothing traces the walk, its gate or its
-/// decisions.
-bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &numbers, bool libraryCode = false) {
+/// Whether no number `silentIn` asks about can be issued anywhere in the unit read through
+/// `sm` (about library code alone, `libraryCode`), and nothing traces the walk, its gate or
+/// its decisions.
+bool unitIssuesNoneOf(const clang::SourceManager &sm, llvm::function_ref<bool(const MessageNumberSet &)> silentIn,
+                      bool libraryCode = false) {
   if (beyondSuppressions())
     return false;
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
@@ -99,31 +100,32 @@ bool unitIssuesNoneOf(const clang::SourceManager &sm, const MessageNumberSet &nu
     if (walkPrintedIn(c) || c.isOn(Flag::dbg_G) || c.flag(Flag::dbg_g) > 0)
       return false;
     const SuppressionState &top = c.suppressions().top();
-    return numbers.isSubsetOf(libraryCode || c.isLibraryRegion() ? top.library : top.suppressed);
+    return silentIn(libraryCode || c.isLibraryRegion() ? top.library : top.suppressed);
   });
 }
 
 } // namespace
 
 bool walkChecksShowNothingInUnit(const clang::SourceManager &sm) {
-  return unitIssuesNoneOf(sm, levelTwoToFourMessages());
+  const MessageNumberSet &levels = levelTwoToFourMessages();
+  return unitIssuesNoneOf(sm, [&](const MessageNumberSet &off) { return levels.isSubsetOf(off); });
 }
 
 bool messagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
-  return unitIssuesNoneOf(sm, numberSetOf(numbers));
+  return unitIssuesNoneOf(sm, [&](const MessageNumberSet &off) { return allIn(numbers, off); });
 }
 
 bool libraryMessagesShowNothingInUnit(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
-  return unitIssuesNoneOf(sm, numberSetOf(numbers), /*libraryCode=*/true);
+  return unitIssuesNoneOf(sm, [&](const MessageNumberSet &off) { return allIn(numbers, off); },
+                          /*libraryCode=*/true);
 }
 
 bool messagesShowNothingInUnitOrItsCopies(const clang::SourceManager &sm, llvm::ArrayRef<unsigned> numbers) {
   if (beyondSuppressions())
     return false;
-  const MessageNumberSet set = numberSetOf(numbers);
   return currentLint().contextManager().everyContextOfUnit(sm, [&](const LintContext &c) {
     const SuppressionState &top = c.suppressions().top();
-    return set.isSubsetOf(top.suppressed) && set.isSubsetOf(top.library);
+    return allIn(numbers, top.suppressed) && allIn(numbers, top.library);
   });
 }
 

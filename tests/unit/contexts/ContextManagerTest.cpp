@@ -84,6 +84,24 @@ protected:
     currentLint().globalContext().macroDefinitions = LintMacroDefinitionStore();
   }
   LintContextManager &manager() { return currentLint().contextManager(); }
+  /// Begins a unit of `src` in the options of `start`; `regionOption`, unless null, is run
+  /// in a region that starts at offset 20.
+  uint64_t beginUnitWithRegion(const SourceFixture &src, const LintContext &start, const char *regionOption) {
+    manager().setCurrent(start);
+    const uint64_t unit = manager().beginUnit(src.sm);
+    if (regionOption) {
+      manager().injectContextBreak(src.at(20));
+      run(regionOption);
+    }
+    return unit;
+  }
+  /// Runs one option as given on the command line.
+  static void run(const char *word) {
+    OptionRegistry &registry = currentLint().optionRegistry();
+    OptionInvocation invocation;
+    ASSERT_GT(parseOptionString(registry, word, invocation, OriginCommandLine, UniversalLocation()), 0u);
+    dispatchOption(registry, invocation);
+  }
 };
 
 TEST(LintCommentText, RecognisesOnlyLintOpeners) {
@@ -303,6 +321,65 @@ TEST_F(Contexts, RegionInForceHoldsWhatLiesBetweenTwoOfItsLocations) {
   EXPECT_FALSE(between(25, 45));
 }
 
+// The walk through macros goes back and forth between the entries of a macro's body and
+// of its arguments, more of them than the selection keeps: every answer is the search's,
+// whatever entries were kept, and a source manager made again where an ended one stood,
+// its entries expanded elsewhere, is answered from its own.
+TEST_F(Contexts, MacroLocationsAnswerAsTheSearchDoes) {
+  std::optional<SourceFixture> src;
+  src.emplace(std::string(100, ' '));
+  auto regions = [&](std::initializer_list<int32_t> widths) {
+    uint64_t unit = manager().beginUnit(src->sm);
+    const int32_t *width = widths.begin();
+    manager().current().tabWidth = *width++;
+    for (unsigned start : {20u, 60u}) {
+      manager().injectContextBreak(src->at(start));
+      manager().current().tabWidth = *width++;
+    }
+    return unit;
+  };
+  uint64_t unit = regions({1, 2, 3});
+  // Six macro bodies spelled at 90..99 and expanded at `expandedAt`, each with an argument
+  // spelled at 0..9 and used at the body's third token.
+  std::vector<clang::SourceLocation> locations;
+  auto expansions = [&](std::initializer_list<unsigned> expandedAt) {
+    locations.clear();
+    for (unsigned at : expandedAt) {
+      const clang::SourceLocation body = src->sm.createExpansionLoc(src->at(90).location(), src->at(at).location(),
+                                                                    src->at(at + 2).location(), 10);
+      const clang::SourceLocation argument =
+          src->sm.createMacroArgExpansionLoc(src->at(0).location(), body.getLocWithOffset(3), 5);
+      locations.push_back(body.getLocWithOffset(1));
+      locations.push_back(argument.getLocWithOffset(2));
+    }
+  };
+  auto walk = [&](std::initializer_list<unsigned> order) {
+    for (unsigned i : order) {
+      const clang::SourceLocation loc = i < locations.size() ? locations[i] : src->at(i - 100).location();
+      const int32_t selected = manager().selectContextOfLocation(loc, src->sm).tabWidth;
+      // The tokens of a macro stand where it was expanded.
+      const UniversalLocation expanded(src->sm.getExpansionLoc(loc), &src->sm);
+      EXPECT_EQ(selected, manager().findContextForLocation(expanded)->tabWidth) << i;
+    }
+  };
+  expansions({10, 30, 50, 65, 80, 15});
+  walk({102, 0, 1, 0, 1, 2, 3, 2, 125, 3, 4, 5, 6, 7, 4, 5, 8, 9, 10, 11, 0, 2, 4, 6, 8, 10, 1, 3, 11, 9, 7, 5});
+  manager().endUnit(unit);
+
+  src.emplace(std::string(100, ' '));
+  unit = regions({4, 5, 6});
+  // The entry asked last above is made again, now expanded in the last region.
+  expansions({10, 45, 70, 90, 25, 5});
+  walk({130, 5, 102, 0, 1, 0, 1, 2, 3, 2, 125, 3, 4, 5, 6, 7, 4, 5, 8, 9, 10, 11, 0, 2, 4, 6, 8, 10, 1, 3, 11, 9, 7, 5});
+  EXPECT_EQ(manager().selectContextOfLocation(locations[4], src->sm).tabWidth, 6);
+  // A region started between two asks of a kept entry.
+  manager().injectContextBreak(src->at(72));
+  manager().current().tabWidth = 7;
+  walk({0, 2, 4, 0, 5, 1, 150, 4});
+  EXPECT_EQ(manager().selectContextOfLocation(locations[5], src->sm).tabWidth, 6);
+  manager().endUnit(unit);
+}
+
 TEST_F(Contexts, OtherSourceManagersAndEndedUnitsFindNothing) {
   SourceFixture a(std::string(40, ' ')), b(std::string(40, ' '));
   manager().current().tabWidth = 7;
@@ -483,11 +560,8 @@ TEST_F(Contexts, LintCommentStartsARegionAndFilesSpecialSuppressions) {
 }
 
 TEST_F(Contexts, SpecialSuppressionsOutsideLintCommentsAreRefused) {
-  OptionRegistry &registry = currentLint().optionRegistry();
   for (const char *word : {"-e(613)", "--e{613}", "-e{1}"}) {
-    OptionInvocation invocation;
-    ASSERT_GT(parseOptionString(registry, word, invocation, OriginCommandLine, UniversalLocation()), 0u);
-    dispatchOption(registry, invocation);
+    run(word);
     EXPECT_FALSE(manager().pendingSpecial) << word;
   }
 }
@@ -496,12 +570,6 @@ TEST_F(Contexts, SpecialSuppressionsOutsideLintCommentsAreRefused) {
 // contexts does: one region that lets a leveled message through, traces a walk or files
 // a special suppression, or a '+' pattern anywhere, is enough to say no.
 TEST_F(Contexts, QuietUnitsNeedEveryContextQuiet) {
-  OptionRegistry &registry = currentLint().optionRegistry();
-  auto run = [&](const char *word) {
-    OptionInvocation invocation;
-    ASSERT_GT(parseOptionString(registry, word, invocation, OriginCommandLine, UniversalLocation()), 0u);
-    dispatchOption(registry, invocation);
-  };
   run("-w0");
   run("-debug");
   const LintContext quiet = manager().current();
@@ -517,12 +585,7 @@ TEST_F(Contexts, QuietUnitsNeedEveryContextQuiet) {
                {"-vw", false},  {"+f^v", false}, {"-passes(2)", false}};
   for (const Case &c : cases) {
     SourceFixture src(std::string(40, ' '));
-    manager().setCurrent(quiet);
-    uint64_t unit = manager().beginUnit(src.sm);
-    if (c.regionOption) {
-      manager().injectContextBreak(src.at(20));
-      run(c.regionOption);
-    }
+    const uint64_t unit = beginUnitWithRegion(src, quiet, c.regionOption);
     EXPECT_EQ(valueTrackingShowsNothingInUnit(src.sm), c.nothing) << (c.regionOption ? c.regionOption : "");
     manager().endUnit(unit);
   }
@@ -547,6 +610,32 @@ TEST_F(Contexts, QuietUnitsNeedEveryContextQuiet) {
   EXPECT_FALSE(contextIssuesNoLeveledMessage(manager().current()));
   EXPECT_FALSE(valueTrackingShowsNothingInUnit(patterned.sm));
   manager().endUnit(unit);
+}
+
+// A list of numbers is silent in a unit when each of them is, in every context: the
+// first, the last and one between are let out in turn by a region's option.
+TEST_F(Contexts, QuietUnitsAskEveryNumberOfAList) {
+  run("-w0");
+  const LintContext quiet = manager().current();
+  const std::vector<unsigned> three = {9158, 9159, 9167}, outer = {9158, 9167}, inner = {9159};
+  struct Case {
+    const char *regionOption; // run in a region of the unit; null: no region
+    bool threeSilent, outerSilent, innerSilent, threeSilentInLibrary;
+  } cases[] = {{nullptr, true, true, true, true},      {"+e9158", false, false, true, true},
+               {"+e9159", false, true, false, true},   {"+e9167", false, false, true, true},
+               {"+elib(9167)", true, true, true, false}, {"-elib(9167)", true, true, true, true}};
+  for (const Case &c : cases) {
+    SourceFixture src(std::string(40, ' '));
+    const uint64_t unit = beginUnitWithRegion(src, quiet, c.regionOption);
+    const char *label = c.regionOption ? c.regionOption : "";
+    EXPECT_EQ(messagesShowNothingInUnit(src.sm, three), c.threeSilent) << label;
+    EXPECT_EQ(messagesShowNothingInUnit(src.sm, outer), c.outerSilent) << label;
+    EXPECT_EQ(messagesShowNothingInUnit(src.sm, inner), c.innerSilent) << label;
+    EXPECT_EQ(libraryMessagesShowNothingInUnit(src.sm, three), c.threeSilentInLibrary) << label;
+    EXPECT_EQ(messagesShowNothingInUnitOrItsCopies(src.sm, three), c.threeSilent && c.threeSilentInLibrary)
+        << label;
+    manager().endUnit(unit);
+  }
 }
 
 TEST(SpecialSuppressionLookup, CoversBothEndsOfEachRange) {
