@@ -72,9 +72,11 @@ TEST(IntervalAllocation, NoneForBufferOffsets) {
   vt::walk::Buffer other = moved;
   other.offset = Int128Interval(std::min(b.offset.min, moved.offset.min),
                                 std::max(b.offset.max, moved.offset.max));
-  volatile TriState t = other.offset.greater(Int128Interval(b.size.min, b.size.max));
-  t = moved.offset.isNegative();
+  TriState beyond = other.offset.greater(Int128Interval(b.size.min, b.size.max));
+  TriState negative = moved.offset.isNegative();
   EXPECT_EQ(allocations, before);
+  EXPECT_EQ(beyond, TriState::No);
+  EXPECT_EQ(negative, TriState::No);
   EXPECT_EQ(other.offset.toString(), "0:12");
 }
 
