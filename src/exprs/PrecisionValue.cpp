@@ -196,8 +196,11 @@ PrecisionValue convertPrecisionValue(const PrecisionValue &target, const Precisi
   checkPrecisionValue(value);
   PrecisionValue result = target;
   result.lowBits = std::min(target.lowBits, value.lowBits);
-  if (value.highBits < target.highBits)
-    result.highBits = value.highBits + (value.isSigned && !target.isSigned ? 1 : 0);
+  // A signed value that may be negative reads as unsigned with every bit of the target
+  // (-1 made unsigned long is all ones), whatever its own type counted.
+  const bool toUnsigned = value.isSigned && !target.isSigned;
+  if (value.highBits < target.highBits && !(toUnsigned && signBitMayBeSet(value)))
+    result.highBits = value.highBits + (toUnsigned ? 1 : 0);
   unsigned targetWidth = target.width(), valueWidth = value.width();
   if (valueWidth < targetWidth) {
     if (value.isSigned) {

@@ -319,6 +319,36 @@ TEST(PrecisionValue, Conversions) {
   EXPECT_TRUE(kept.one.isZero());
 }
 
+TEST(PrecisionValue, SignedToUnsignedConversions) {
+  // The upper estimate of a signed value made unsigned: every bit of the target while its
+  // sign may be set (a negative member wraps to the top of the range), else its own
+  // magnitude and one more.
+  struct Case {
+    const char *source;
+    unsigned targetWidth;
+    uint32_t highBits;
+  } cases[] = {
+      {"????????", 32, 32},          // signed char to unsigned int
+      {"????????", 64, 64},          // signed char to unsigned long long
+      {"1???????", 64, 64},          // known negative
+      {"0???????", 32, 8},           // known non-negative: 7 magnitude bits and one
+      {"????????????????????????????????", 32, 32}, // int to unsigned int
+      {"????????????????????????????????", 64, 64}, // int to unsigned long long
+      {"????????????????????????????????", 16, 16}, // int to unsigned short
+  };
+  for (const Case &c : cases) {
+    PrecisionValue source = pattern(c.source, true);
+    PrecisionValue converted =
+        convertPrecisionValue(PrecisionValue::allUnknown(c.targetWidth, false), source);
+    EXPECT_FALSE(converted.isSigned) << c.source << " to " << c.targetWidth;
+    EXPECT_EQ(converted.highBits, c.highBits) << c.source << " to " << c.targetWidth;
+  }
+  // Signed to a wider signed type keeps the magnitude of the source.
+  PrecisionValue widened = convertPrecisionValue(PrecisionValue::allUnknown(64, true),
+                                                 PrecisionValue::allUnknown(32, true));
+  EXPECT_EQ(widened.highBits, 31u);
+}
+
 TEST(PrecisionValue, Representability) {
   PrecisionValue u32 = PrecisionValue::allUnknown(32, false), u16 = PrecisionValue::allUnknown(16, false);
   EXPECT_TRUE(canRepresentPrecisionValue(u32, u16));
