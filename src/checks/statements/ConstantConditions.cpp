@@ -133,7 +133,11 @@ void CheckConstantLogicalOperands(LintASTAnalyzer &analyzer, const clang::Binary
 
 void CheckConstantConditionalCondition(LintASTAnalyzer &analyzer,
                                        const clang::AbstractConditionalOperator *op) {
-  CheckConstantBooleanValue(analyzer, op->getCond(), op, "conditional operator condition");
+  // The condition of x ?: y is a placeholder for x, which C cannot fold as a constant
+  // expression: x itself is asked.
+  const auto *binary = llvm::dyn_cast<clang::BinaryConditionalOperator>(op);
+  CheckConstantBooleanValue(analyzer, binary ? binary->getCommon() : op->getCond(), op,
+                            "conditional operator condition");
 }
 
 void CheckConstantIfCondition(LintASTAnalyzer &analyzer, const clang::IfStmt *s) {

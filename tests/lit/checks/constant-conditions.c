@@ -34,6 +34,9 @@ void loops(int x)
 // CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:7: warning 506: constant value used in Boolean context (operand to ! operator){{$}}
     g(1 ? x : 2);
 // CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:6: warning 506: constant value used in Boolean context (conditional operator condition){{$}}
+    g(2 ?: x);
+// CHECK: {{^}}constant-conditions.c:[[@LINE-1]]:6: warning 506: constant value used in Boolean context (conditional operator condition){{$}}
+    g(x ?: 2);
     g(1.0 && x);    /* floating */
     g(x ? 1 : 0);
     int a[(3 > 2) ? 1 : 2];   /* an array bound */

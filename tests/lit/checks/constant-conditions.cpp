@@ -8,6 +8,8 @@ void literals()
     while (true) { g(1); }
 // CHECK: {{^}}constant-conditions.cpp:[[@LINE-1]]:11: info 716: infinite loop via while{{$}}
     while (int n = 3) { g(n); }
+    g(true ?: 2);
+// CHECK: {{^}}constant-conditions.cpp:[[@LINE-1]]:6: warning 506: constant value used in Boolean context (conditional operator condition){{$}}
     while (int n = 0) { g(n); }
 // CHECK: {{^}}constant-conditions.cpp:[[@LINE-1]]:19: warning 506: constant value used in Boolean context (while statement condition){{$}}
     if (int n = 3) g(n);
