@@ -63,7 +63,11 @@ DiagnosticRewriter::~DiagnosticRewriter() = default;
 
 void LintDiagnosticConsumer::HandleDiagnostic(clang::DiagnosticsEngine::Level level,
                                               const clang::Diagnostic &info) {
+  // A warning or extension the front end counts as an error by default (a call of an
+  // undeclared function in C99, an int converted to a pointer) leaves the tree whole:
+  // only the front end's own errors mark where the tree holds less than the source.
   if (level >= clang::DiagnosticsEngine::Error && info.getID() < clang::diag::DIAG_UPPER_LIMIT &&
+      !clang::DiagnosticIDs::isBuiltinWarningOrExtension(info.getID()) &&
       info.getLocation().isValid() && info.hasSourceManager())
     errorLocations.emplace_back(&info.getSourceManager(), info.getLocation());
   if (!rewriter_) {

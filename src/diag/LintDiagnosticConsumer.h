@@ -66,8 +66,8 @@ private:
 };
 
 /// Where the front end found errors in the unit being linted on the calling thread (its
-/// own diagnostics of level error or fatal, in the order issued), each with the source
-/// manager its location belongs to.
+/// own errors of level error or fatal, in the order issued; not its warnings and
+/// extensions issued as errors), each with the source manager its location belongs to.
 const std::vector<std::pair<const clang::SourceManager *, clang::SourceLocation>> &
 frontEndErrorLocations();
 
