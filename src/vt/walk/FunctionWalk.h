@@ -491,7 +491,8 @@ private:
   /// The end of a loop: the paths that break out join `state_`; values assigned in the
   /// loop may be read by a later iteration, and what the loop changes is forgotten.
   /// `changed` holds the cells the loop assigns, as found on entry; the cells from
-  /// `cellMark` on were made in the loop.
+  /// `cellMark` on were made in the loop. With `once` the body ran once or never, and
+  /// nothing is forgotten.
   void finishLoop(const clang::Stmt *loop, llvm::ArrayRef<int> changed, size_t cellMark,
                   bool once = false);
 

@@ -365,6 +365,9 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   if (lockEntry)
     state_.locks.arriveAt(body->getEndLoc());
   mergeInto(state_, std::move(jumpTargets_.back().continues));
+  // A condition false on entry, and no label in the body that a jump brings to life: the
+  // body never runs, and what it would assign keeps its value.
+  const bool neverRuns = known == TriState::No && !wasDead && state_.dead;
   if (lockEntry && threadsHere())
     threads_->checkIteration(*lockEntry, state_.locks, loop->getBeginLoc());
   if (inc)
@@ -397,7 +400,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       state_.locks = ta::PathLocks(*lockEntry);
     mergeInto(state_, std::move(onFalse));
   }
-  finishLoop(loop, changed, cellMark, once);
+  finishLoop(loop, changed, cellMark, once || neverRuns);
   settleLoopLocks(lockEntry, loop);
 }
 
