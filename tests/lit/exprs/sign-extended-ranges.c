@@ -12,6 +12,8 @@ int ranges(signed char sc, int i, unsigned u, unsigned char uc) {
   r += (unsigned long long)i >= 0x100000000ull;
   r += (unsigned long long)i + 1 > 0x3FFFFFFFFFFFFFFFull;
   r += 0x100000000ull <= (unsigned long long)i;
+  r += (unsigned long long)i == 0xFFFFFFFFFFFFFFFFull;
+  r += (unsigned)sc != 0xFFFFFF80u;
   /* Zero-extended or masked: the range is still known. */
   r += (unsigned long long)u > 0xFFFFFFFFull;
 // CHECK: {{^}}sign-extended-ranges.c:[[@LINE-1]]:29: warning 650: constant '4294967295' out of range for operator '>'{{$}}
