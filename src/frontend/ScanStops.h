@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -120,9 +121,20 @@ template <bool Braces, bool Brackets, bool ExternWord>
 
 /// The stops among the 64 bytes at `at` (two bytes after them are read as well).
 template <bool Braces, bool Brackets, bool ExternWord>
-[[gnu::target("avx2")]] uint64_t avx2Stops(const char *data, size_t at) {
+[[gnu::target("avx2")]] inline uint64_t avx2Stops(const char *data, size_t at) {
   return uint64_t(avx2BlockStops<Braces, Brackets, ExternWord>(data, at)) |
          uint64_t(avx2BlockStops<Braces, Brackets, ExternWord>(data, at + 32)) << 32;
+}
+
+/// The first of the blocks of 64 bytes [block, end) that holds a stop, with its stops;
+/// `end` and none when none does. Each block and the two bytes after it lie in the text.
+/// One call passes over a run of blocks: most blocks of a text hold no stop.
+template <bool Braces, bool Brackets, bool ExternWord>
+[[gnu::target("avx2")]] std::pair<size_t, uint64_t> avx2FirstStops(const char *data, size_t block, size_t end) {
+  for (; block < end; ++block)
+    if (const uint64_t stops = avx2Stops<Braces, Brackets, ExternWord>(data, block * 64))
+      return {block, stops};
+  return {end, 0};
 }
 
 inline bool hasAvx2() {
@@ -173,10 +185,11 @@ public:
   size_t next(size_t from) {
     size_t block = from / 64;
     uint64_t stops = (block == block_ ? stops_ : load(block)) & (~uint64_t(0) << (from % 64));
-    while (!stops) {
-      if (++block * 64 >= size_)
+    if (!stops) {
+      block = firstBlockWithStops(block + 1);
+      if (block * 64 >= size_)
         return size_;
-      stops = load(block);
+      stops = stops_;
     }
     return block * 64 + size_t(__builtin_ctzll(stops));
   }
@@ -188,6 +201,30 @@ private:
         scan_stops::stopTable(false, true, false),  scan_stops::stopTable(false, false, true),
         scan_stops::stopTable(true, false, true),   scan_stops::stopTable(false, true, true)};
     return tables[mode];
+  }
+
+  /// The first block from `block` on that holds a stop, its stops loaded; a block past the
+  /// text's end when none does.
+  size_t firstBlockWithStops(size_t block) {
+#if defined(TARVEX_SCAN_STOPS_AVX2)
+    // The blocks that lie in the text with the two bytes after them, in one call.
+    const size_t whole = size_ >= 66 ? (size_ - 66) / 64 + 1 : 0;
+    if (avx2_ && block < whole) {
+      using namespace scan_stops;
+      const auto [found, stops] = forMode(
+          mode_, [&]<bool B, bool K, bool X>() { return avx2FirstStops<B, K, X>(data_, block, whole); });
+      if (stops) {
+        block_ = found;
+        stops_ = stops;
+        return found;
+      }
+      block = found;
+    }
+#endif
+    for (; block * 64 < size_; ++block)
+      if (load(block))
+        return block;
+    return block;
   }
 
   uint64_t load(size_t block) {

@@ -107,5 +107,34 @@ TEST(ScanStops, NextMeetsEveryStop) {
     }
 }
 
+// Long runs of blocks without a stop are passed over to the first stop after them, whether
+// it lies in a block wholly in the text, in the last bytes before the end or in none.
+TEST(ScanStops, NextPassesOverRunsOfBlocks) {
+  const size_t lengths[] = {66, 127, 128, 129, 130, 640, 641, 642, 643, 2000, 4096, 4097};
+  for (size_t length : lengths)
+    for (ScanStopSet set : sets) {
+      std::vector<size_t> places = {0, 1, 63, 64, 65, 127, 128, 1000, length - 66, length - 65, length - 3,
+                                    length - 2, length - 1};
+      for (size_t place : places) {
+        if (place >= length)
+          continue;
+        for (const std::string &stop : {"#"s, "xte"s, "{"s, "("s}) {
+          std::string text(length, 'a');
+          text.replace(place, std::min(stop.size(), length - place), stop.substr(0, length - place));
+          ScanStops stops(text.data(), text.size(), set);
+          for (size_t from : {size_t(0), size_t(1), place > 64 ? place - 64 : 0, place}) {
+            size_t expected = from;
+            while (expected < text.size() && !stopsAt(text, expected, set))
+              ++expected;
+            const size_t found = stops.next(from);
+            EXPECT_TRUE(found == expected || (found < expected && set.externWord && text[found] == 'x'))
+                << "length " << length << " stop " << stop << " at " << place << " from " << from << ": "
+                << found << " for " << expected;
+          }
+        }
+      }
+    }
+}
+
 } // namespace
 } // namespace tarvex
