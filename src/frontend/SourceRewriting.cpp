@@ -1050,15 +1050,27 @@ private:
     }
     // The words are about to change.
     wordKinds_.clear();
+    recentWords_.fill(RecentWord());
     return *ownWords_;
   }
 
   /// What the word after a directive's '#' is to the preprocessor words in force, each
-  /// word looked up once while they stay as they are.
+  /// word looked up once while they stay as they are. The last word met of each slot (by
+  /// its length and its first and last letters) is kept in front of the table, so that
+  /// the few words a text's directives use over and over are told without hashing them.
   int32_t wordKind(llvm::StringRef word) {
+    RecentWord &recent =
+        recentWords_[(word.size() * 9 + uint8_t(word.front()) + uint8_t(word.back())) % recentWords_.size()];
+    if (word.size() == recent.size && std::memcmp(word.data(), recent.spelling, word.size()) == 0)
+      return recent.kind;
     auto [it, fresh] = wordKinds_.try_emplace(word, 0);
     if (fresh)
       it->second = words_->preprocessorWordId(word.str());
+    if (word.size() <= sizeof(recent.spelling)) {
+      std::memcpy(recent.spelling, word.data(), word.size());
+      recent.size = uint8_t(word.size());
+      recent.kind = it->second;
+    }
     return it->second;
   }
 
@@ -1077,6 +1089,13 @@ private:
   const std::map<std::string, int32_t> *sizeofValues_;
   std::optional<PreprocessorWords> ownWords_;
   llvm::StringMap<int32_t> wordKinds_;
+  /// A word of `wordKinds_` and its kind (none while `size` is 0).
+  struct RecentWord {
+    char spelling[15];
+    uint8_t size = 0;
+    int32_t kind = 0;
+  };
+  std::array<RecentWord, 32> recentWords_{};
   std::optional<std::map<std::string, int32_t>> ownSizeofs_;
   std::map<std::string, DropMeaning> drops_;
   bool typeLibraryImports_ = false;
