@@ -30,10 +30,10 @@
 #include "clang/Lex/Preprocessor.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/SmallVector.h"
+#include "llvm/ADT/StringMap.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +52,9 @@ struct HeaderMacroDefinition {
 /// The header macros of the unit walked on this thread, by name; rebuilt with each unit's
 /// macro pass (a unit kept for the wrap-up keeps its table, and with it the library state
 /// its first run saw, unless the wrap-up walks the unit: then the library state is read
-/// again from that run's contexts, see `KeptDefinitions`).
-thread_local std::map<std::string, HeaderMacroDefinition> unitHeaderMacroLocations;
+/// again from that run's contexts, see `KeptDefinitions`). Looked up by name for each
+/// definition; the wrap-up puts the few it reports in name order.
+thread_local llvm::StringMap<HeaderMacroDefinition> unitHeaderMacroLocations;
 
 /// The definitions of a unit kept for the wrap-up, as its first run met them: the wrap-up's
 /// walk of the unit runs on the thread that kept it, with the preprocessor as the parse left
@@ -289,7 +290,7 @@ void checkMacroDefinitions(LintASTAnalyzer &analyzer) {
     const bool inMainFile = sm.isInMainFile(entry.location);
     if (!inMainFile)
       if (auto [it, inserted] = unitHeaderMacroLocations.try_emplace(
-              entry.name->getName().str(), HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
+              entry.name->getName(), HeaderMacroDefinition{entry.location, context.isLibraryRegion()});
           inserted)
         header = &it->second;
     if (keep)
@@ -321,23 +322,36 @@ void checkGlobalMacros(LintASTAnalyzer &analyzer) {
                              currentContext().flag(Flag::dbg_C) < 2 &&
                              currentLint().contextManager().everyContextOfUnit(
                                  sm, [](const LintContext &c) { return c.flag(Flag::dbg_C) < 2; });
+  // The unit's macros that this module reports and whose context is selected, in name
+  // order.
+  struct Unreferenced {
+    llvm::StringRef name;
+    const HeaderMacroDefinition *definition;
+    bool library;
+  };
+  llvm::SmallVector<Unreferenced, 16> unreferenced;
   bool selected = false;
-  for (const auto &[name, definition] : unitHeaderMacroLocations) {
-    auto it = records.find(name);
+  for (const auto &entry : unitHeaderMacroLocations) {
+    const HeaderMacroDefinition &definition = entry.second;
+    auto it = records.find(entry.getKey());
     if (it == records.end() || it->second.moduleNumber != module || it->second.used || definition.location.isInvalid())
       continue;
     selected = true;
     // The wrap-up run's contexts do not tell library code apart: the first run's verdict,
     // kept in the table (a kept unit) and in the run-wide record, decides.
     const bool library = definition.library || it->second.library;
-    if (library && librarySilent)
-      continue;
+    if (!(library && librarySilent))
+      unreferenced.push_back({entry.getKey(), &definition, library});
+  }
+  std::sort(unreferenced.begin(), unreferenced.end(),
+            [](const Unreferenced &a, const Unreferenced &b) { return a.name < b.name; });
+  for (const auto &[name, definition, library] : unreferenced) {
     // The message follows the options in force at the definition, the library warning
     // level included when the definition is library code.
-    LintContext &context = selectContextOfLocation(definition.location, sm);
+    LintContext &context = selectContextOfLocation(definition->location, sm);
     if (library && !context.isLibraryRegion() && context.suppressions().top().library.contains(755))
       continue;
-    analyzer.diagAtLocation(definition.location, diag::global_macro_not_referenced) << name;
+    analyzer.diagAtLocation(definition->location, diag::global_macro_not_referenced) << name;
   }
   if (selected)
     selectContextOfLocation(sm.getLocForStartOfFile(sm.getMainFileID()), sm);
