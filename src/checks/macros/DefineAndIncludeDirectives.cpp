@@ -28,12 +28,13 @@
 #include "clang/Lex/MacroInfo.h"
 #include "clang/Lex/Preprocessor.h"
 #include "clang/Lex/PreprocessingRecord.h"
-#include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/DenseMap.h"
 #include "llvm/Support/FileSystem/UniqueID.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 
 namespace tarvex {
 
@@ -337,7 +338,13 @@ struct Inclusion {
   llvm::StringRef fileName;
 };
 
-void CheckIncludeGuard(LintASTAnalyzer &analyzer, const Inclusion &directive, bool repeated) {
+/// The files the unit's directives included so far, each with the form of its include
+/// guard once it has been worked out (the header's text and what the front end found of it
+/// are final when the directives are checked, after the parse).
+using IncludedFiles = llvm::DenseMap<llvm::sys::fs::UniqueID, std::optional<GuardForm>>;
+
+void CheckIncludeGuard(LintASTAnalyzer &analyzer, const Inclusion &directive, bool repeated,
+                       std::optional<GuardForm> &form) {
   if (!mayIssue({451, 967}))
     return;
   clang::OptionalFileEntryRef file = directive.file;
@@ -347,7 +354,9 @@ void CheckIncludeGuard(LintASTAnalyzer &analyzer, const Inclusion &directive, bo
   const clang::HeaderFileInfo *info = pp.getHeaderSearchInfo().getExistingFileInfo(*file);
   if (!info)
     return;
-  GuardForm guard = guardForm(pp, *file, *info);
+  if (!form)
+    form = guardForm(pp, *file, *info);
+  const GuardForm guard = *form;
   if (guard == GuardForm::Standard)
     return;
   clang::SourceLocation at = directive.hash;
@@ -371,17 +380,14 @@ void CheckIncludeGuard(LintASTAnalyzer &analyzer, const Inclusion &directive, bo
   analyzer.diagAtLocation(at, diag::note_included_here) << name;
 }
 
-void CheckRepeatedIncludeFile(LintASTAnalyzer &analyzer, const Inclusion &directive,
-                              llvm::DenseSet<llvm::sys::fs::UniqueID> &includedFiles) {
+void CheckRepeatedIncludeFile(LintASTAnalyzer &analyzer, const Inclusion &directive, IncludedFiles &includedFiles) {
   clang::OptionalFileEntryRef file = directive.file;
   if (!file)
     return;
-  if (!includedFiles.insert(file->getUniqueID()).second) {
+  auto [included, first] = includedFiles.try_emplace(file->getUniqueID());
+  if (!first)
     analyzer.diagAtLocation(directive.hash, diag::repeated_include_file) << directive.fileName.str();
-    CheckIncludeGuard(analyzer, directive, true);
-    return;
-  }
-  CheckIncludeGuard(analyzer, directive, false);
+  CheckIncludeGuard(analyzer, directive, !first, included->second);
 }
 
 } // namespace
@@ -418,7 +424,7 @@ std::optional<int64_t> recursiveMutexTypeValue(llvm::StringRef text) {
 
 void checkIncludeDirectives(LintASTAnalyzer &analyzer) {
   const clang::SourceManager &sm = *analyzer.sourceManager;
-  llvm::DenseSet<llvm::sys::fs::UniqueID> includedFiles;
+  IncludedFiles includedFiles;
   bool selected = false;
   auto check = [&](const Inclusion &inclusion) {
     // Headers that options force in are the configuration's, not the code's.

@@ -22,4 +22,13 @@
 #include "Inputs/guard-std.h"
 #include "Inputs/guard-std.h"
 // CHECK: {{^}}include-guards.c:[[@LINE-1]]:0: warning 537: repeated include file 'Inputs/guard-std.h'{{$}}
+// Each header's guard is its own when the headers come again in another order.
+#include "Inputs/guard-none.h"
+// CHECK: {{^}}include-guards.c:[[@LINE-1]]:0: warning 537: repeated include file 'Inputs/guard-none.h'{{$}}
+// CHECK: {{^}}include-guards.c:[[@LINE-2]]:0: warning 451: header file 'Inputs/guard-none.h' repeatedly included but has no header guard{{$}}
+#include "Inputs/guard-alt.h"
+// CHECK: {{^}}include-guards.c:[[@LINE-1]]:0: warning 537: repeated include file 'Inputs/guard-alt.h'{{$}}
+#include "Inputs/guard-none.h"
+// CHECK: {{^}}include-guards.c:[[@LINE-1]]:0: warning 537: repeated include file 'Inputs/guard-none.h'{{$}}
+// CHECK: {{^}}include-guards.c:[[@LINE-2]]:0: warning 451: header file 'Inputs/guard-none.h' repeatedly included but has no header guard{{$}}
 #include "Inputs/missing-header.h"
