@@ -3,6 +3,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/InternalError.h"
 #include "core/Lint.h"
+#include "core/OrderedLookup.h"
 #include "core/ThreadState.h"
 
 #include <algorithm>
@@ -157,9 +158,18 @@ void mergeGlobalData(LintGlobalData &module) {
   // key would be new and keep its record as it is.
   if (shared.externalDeclarations.empty())
     shared.externalDeclarations.swap(module.externalDeclarations);
-  for (auto &[key, record] : module.externalDeclarations)
-    fileExternalDeclRecord(shared.externalDeclarations, key, std::move(record));
-  module.externalDeclarations.clear();
+  // The module's keys come in their order: each is placed from where the one before it
+  // was, and a new one moves its entry over, key and record, as they stand.
+  std::map<std::string, ExternalDeclRecord> &registry = shared.externalDeclarations;
+  auto at = registry.begin();
+  while (!module.externalDeclarations.empty()) {
+    auto entry = module.externalDeclarations.extract(module.externalDeclarations.begin());
+    at = lowerBoundFrom(registry, at, entry.key());
+    if (at != registry.end() && !registry.key_comp()(entry.key(), at->first))
+      at->second = combineExternalDeclRecords(entry.mapped(), at->second);
+    else
+      at = registry.insert(at, std::move(entry));
+  }
   if (shared.stackUsageRecords.empty())
     shared.stackUsageRecords.swap(module.stackUsageRecords);
   for (auto &[key, record] : module.stackUsageRecords)

@@ -26,4 +26,17 @@ typename Map::const_iterator findFrom(const Map &map, typename Map::const_iterat
   return map.find(key);
 }
 
+/// Where `key` stands in `map`: its entry, or the entry it would be put before (`end` when
+/// none follows), as `map.lower_bound(key)` answers. `from` is as for `findFrom`: every key
+/// before it orders before `key`. Keys filed in their order, each from where the one before
+/// was filed, are placed in a step or two; the map is searched past the next few entries.
+template <typename Map, typename Key>
+typename Map::iterator lowerBoundFrom(Map &map, typename Map::iterator from, const Key &key) {
+  const auto &less = map.key_comp();
+  for (unsigned step = 0; step < kOrderedLookupSteps; ++step, ++from)
+    if (from == map.end() || !less(from->first, key))
+      return from;
+  return map.lower_bound(key);
+}
+
 } // namespace tarvex

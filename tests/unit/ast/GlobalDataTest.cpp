@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <atomic>
 #include <thread>
 
@@ -167,6 +169,44 @@ TEST(GlobalData, MergeIntoEmptyMapsTakesTheFirstModuleWhole) {
   ASSERT_EQ(shared.stackUsageRecords.size(), 2u);
   EXPECT_EQ(shared.stackUsageRecords.at("a").autoUsage, 8u);
   EXPECT_EQ(shared.stackUsageRecords.at("c").autoUsage, 4u);
+}
+
+// A module's keys are placed in the run's map from where the one before it was: keys of
+// the run's a step or many steps apart, new keys before, between and after them, each
+// combined or filed as one by one.
+TEST(GlobalData, MergeFilesEachKeyAsFilingItAloneWould) {
+  {
+    GlobalDataWriter hold;
+    sharedGlobalData().externalDeclarations.clear();
+  }
+  auto key = [](int i) { return (i < 10 ? "k0" : "k") + std::to_string(i); };
+  std::map<std::string, ExternalDeclRecord> expected;
+  LintGlobalData first, second;
+  for (int i = 10; i < 80; i += 3) {
+    first.externalDeclarations[key(i)] = record(1, i % 2 == 0, uint32_t(i));
+    fileExternalDeclRecord(expected, key(i), record(1, i % 2 == 0, uint32_t(i)));
+  }
+  const int later[] = {0, 1, 10, 11, 12, 13, 16, 19, 20, 55, 56, 58, 79, 80, 95};
+  for (int i : later) {
+    second.externalDeclarations[key(i)] = record(2, true, uint32_t(100 + i));
+    second.externalDeclarations[key(i)].referenced = i % 3 == 0;
+    ExternalDeclRecord r = record(2, true, uint32_t(100 + i));
+    r.referenced = i % 3 == 0;
+    fileExternalDeclRecord(expected, key(i), r);
+  }
+  mergeGlobalData(first);
+  mergeGlobalData(second);
+  EXPECT_TRUE(second.externalDeclarations.empty());
+  GlobalDataReader hold;
+  const std::map<std::string, ExternalDeclRecord> &merged = sharedGlobalData().externalDeclarations;
+  ASSERT_EQ(merged.size(), expected.size());
+  for (auto a = merged.cbegin(), b = expected.cbegin(); a != merged.cend(); ++a, ++b) {
+    EXPECT_EQ(a->first, b->first);
+    EXPECT_EQ(a->second.moduleNumber, b->second.moduleNumber) << a->first;
+    EXPECT_EQ(a->second.line, b->second.line) << a->first;
+    EXPECT_EQ(a->second.isDefinition, b->second.isDefinition) << a->first;
+    EXPECT_EQ(a->second.referenced, b->second.referenced) << a->first;
+  }
 }
 
 TEST(GlobalData, HeaderMacrosKeepTheLowestModuleAndAnyUse) {

@@ -1,5 +1,6 @@
-// Keys looked up in their map's own order: each answer is the map's own, from every place a
-// previous search may have left off, whether the key is a step on, many steps on, or absent.
+// Keys looked up in their map's own order: each answer is the map's own (its find, its lower
+// bound), from every place a previous search may have left off, whether the key is a step
+// on, many steps on, or absent.
 #include "core/OrderedLookup.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ TEST(OrderedLookup, KeysInOrderFindTheirEntriesWhetherNearOrFar) {
       from = std::next(it);
   }
   EXPECT_EQ(from, map.end());
+}
+
+TEST(OrderedLookup, PlacesAnswerAsLowerBoundFromEveryPlaceBeforeTheKey) {
+  Registry map = evenKeys();
+  for (int k = -1; k <= 60; ++k) {
+    const std::string key = k < 0 ? "a" : k == 60 ? "z" : keyOf(k);
+    for (auto from = map.begin();; ++from) {
+      EXPECT_EQ(lowerBoundFrom(map, from, key), map.lower_bound(key))
+          << key << " from " << (from == map.end() ? "end" : from->first);
+      if (from == map.end() || !(from->first < key))
+        break;
+    }
+  }
+  Registry empty;
+  EXPECT_EQ(lowerBoundFrom(empty, empty.begin(), std::string("k00")), empty.end());
 }
 
 TEST(OrderedLookup, AnEmptyMapHasNoKey) {
