@@ -62,7 +62,7 @@ std::string tagKey(const clang::TagDecl *tag) {
   if (tag->getDeclName().isEmpty())
     if (const clang::TypedefNameDecl *typedefName = tag->getTypedefNameForAnonDecl())
       return "TD@" + typedefName->getName().str();
-  return "TD@" + tag->getDeclName().getAsString();
+  return "TD@" + declarationNameText(tag);
 }
 } // namespace
 
@@ -253,7 +253,7 @@ std::string intermoduleKey(const clang::Decl *decl) {
   const auto *named = llvm::dyn_cast<clang::NamedDecl>(decl);
   TRVX_CHECK(named);
   if (!cxx || isExternC(decl))
-    return named->getDeclName().getAsString();
+    return declarationNameText(named);
   TRVX_CHECK(llvm::isa<clang::FunctionDecl>(decl) || llvm::isa<clang::VarDecl>(decl));
   TRVX_CHECK(!llvm::isa<clang::ParmVarDecl>(decl));
   std::string text;

@@ -176,6 +176,13 @@ bool isVolatileQualifiedType(clang::QualType t) {
   return t.isVolatileQualified() || t.getCanonicalType().isVolatileQualified();
 }
 
+std::string declarationNameText(const clang::NamedDecl *d) {
+  if (const clang::IdentifierInfo *identifier = d->getIdentifier())
+    if (llvm::StringRef text = identifier->getName(); !text.contains('$'))
+      return text.str();
+  return d->getDeclName().getAsString();
+}
+
 std::string messageFileName(const clang::SourceManager &sm, clang::SourceLocation loc) {
   std::optional<clang::FileEntryRef> entry;
   if (loc.isValid())

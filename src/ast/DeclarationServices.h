@@ -50,6 +50,11 @@ bool findConstOverload(const clang::CXXMethodDecl *method);
 bool isConstQualifiedType(clang::QualType t);
 bool isVolatileQualifiedType(clang::QualType t);
 
+/// The declaration's name as the front end prints it (`getDeclName().getAsString()`): a
+/// plain identifier is its own text, read without the printer (which treats names holding
+/// '$' specially).
+std::string declarationNameText(const clang::NamedDecl *d);
+
 /// The name of the file that holds `loc` as messages show it (flag fn applied).
 std::string messageFileName(const clang::SourceManager &sm, clang::SourceLocation loc);
 

@@ -82,15 +82,6 @@ struct RegistryFileNames {
   }
 };
 
-/// The declaration's name as the front end prints it: a plain identifier is its own text,
-/// read without the printer (which treats names holding '$' specially).
-std::string declarationNameText(const clang::NamedDecl *d) {
-  if (const clang::IdentifierInfo *identifier = d->getIdentifier())
-    if (llvm::StringRef text = identifier->getName(); !text.contains('$'))
-      return text.str();
-  return d->getDeclName().getAsString();
-}
-
 /// The record of one declaration, from its usage record (and, for the alignment, the
 /// usage record of its canonical declaration).
 ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &info,
