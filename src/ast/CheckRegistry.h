@@ -397,6 +397,7 @@ public:
   bool test(uint32_t i) const { return (words_[i >> 6] >> (i & 63)) & 1; }
   void set(uint32_t i) { words_[i >> 6] |= uint64_t(1) << (i & 63); }
   size_t count() const;
+  bool operator==(const SlotMask &other) const { return words_ == other.words_; }
 
 private:
   std::vector<uint64_t> words_;

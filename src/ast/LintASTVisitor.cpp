@@ -158,12 +158,12 @@ public:
         return;
     const size_t h = static_cast<size_t>(H);
     if (auditSlots_) {
-      for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
-        callAudited(enabledIndex_[k], enabled_[k], node);
+      for (uint32_t k = enabled_.start[h], end = enabled_.start[h + 1]; k < end; ++k)
+        callAudited(enabled_.index[k], enabled_.functions[k], node);
       return;
     }
-    const auto *const functions = enabled_.data();
-    for (uint32_t k = enabledStart_[h], end = enabledStart_[h + 1]; k < end; ++k)
+    const auto *const functions = enabled_.functions.data();
+    for (uint32_t k = enabled_.start[h], end = enabled_.start[h + 1]; k < end; ++k)
       functions[k](analyzer, node);
   }
 
@@ -184,15 +184,15 @@ public:
   [[gnu::always_inline]] void visitStatement(clang::Stmt *s) {
     if (hookEventsWanted())
       raiseNodeHookEvent(nullptr, s);
-    const ClassSlots *found = &classSlots_[s->getStmtClass()];
+    const ClassSlots *found = &enabled_.classSlots[s->getStmtClass()];
     if (found->byKind)
       found = &kindSlots(s);
     const ClassSlots &lists = *found;
     const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
-    const auto *const functions = statementFunctions_.data();
+    const auto *const functions = enabled_.statementFunctions.data();
     if (auditSlots_) {
       for (uint32_t k = list.begin; k < list.end; ++k)
-        callAudited(statementSlotIndex_[k], functions[k], s);
+        callAudited(enabled_.statementSlotIndex[k], functions[k], s);
       return;
     }
     for (uint32_t k = list.begin; k < list.end; ++k)
@@ -231,8 +231,16 @@ public:
     if (&context == maskContext_ && context.suppressions().potentiallyActiveValid &&
         context.flag(Flag::dbg_g) == maskGateFlag_)
       return;
-    listEnabledSlots(computeSlotMask(registry_, context, firstPass_, quietUnit_,
-                                     firstPass_ && !quietUnit_ ? &quietRows_ : nullptr));
+    enableSlotsOf(context);
+  }
+
+  /// The enabled slots of `context`, which is not the one they were last made for (kept out
+  /// of line: the test above comes up for every node).
+  [[gnu::noinline]] void enableSlotsOf(LintContext &context) {
+    // A later pass enables the every-pass recorders alone, whatever the context.
+    if (firstPass_ || !enabled_.listed)
+      useEnabledSlots(computeSlotMask(registry_, context, firstPass_, quietUnit_,
+                                      firstPass_ && !quietUnit_ ? &quietRows_ : nullptr));
     // The gate's set of potentially active messages is computed on first use; compute it
     // now so that the test above holds until the context changes.
     canIssueAnyMessage(context, nullptr, 0);
@@ -680,35 +688,56 @@ private:
     }
   }
 
-  /// The functions of the slots enabled in `mask`, hook by hook in slot order, so that a
-  /// hook's dispatch calls them without testing the others.
-  void listEnabledSlots(const SlotMask &mask) {
-    enabled_.clear();
-    enabledIndex_.clear();
-    statementsOnly_.clear();
+  /// Makes the enabled slots those of `mask`: as they are when the mask is the one in
+  /// force, else the listing the walk made of it before, else a new one (`listEnabledSlots`).
+  void useEnabledSlots(SlotMask mask) {
+    if (enabled_.listed && enabled_.mask == mask)
+      return;
+    auto other = llvm::find_if(otherListings_, [&](const EnabledSlots &listing) { return listing.mask == mask; });
+    if (other != otherListings_.end()) {
+      std::swap(enabled_, *other);
+      return;
+    }
+    if (enabled_.listed) {
+      if (otherListings_.size() == kOtherListings)
+        otherListings_.erase(otherListings_.begin());
+      otherListings_.push_back(std::move(enabled_));
+    }
+    enabled_.mask = std::move(mask);
+    listEnabledSlots();
+  }
+
+  /// The functions of the slots enabled in `enabled_.mask`, hook by hook in slot order, so
+  /// that a hook's dispatch calls them without testing the others.
+  void listEnabledSlots() {
+    const SlotMask &mask = enabled_.mask;
+    enabled_.functions.clear();
+    enabled_.index.clear();
+    enabled_.statementsOnly.clear();
     for (size_t h = 0; h < kHookCount; ++h) {
-      enabledStart_[h] = static_cast<uint32_t>(enabled_.size());
+      enabled_.start[h] = static_cast<uint32_t>(enabled_.functions.size());
       const Hook hook = static_cast<Hook>(h);
       for (uint32_t i = registry_.firstSlot(hook), end = registry_.endSlot(hook); i < end; ++i)
         if (mask.test(i)) {
-          enabled_.push_back(slots_[i].function);
-          enabledIndex_.push_back(i);
-          statementsOnly_.push_back(slots_[i].statementsOnly);
+          enabled_.functions.push_back(slots_[i].function);
+          enabled_.index.push_back(i);
+          enabled_.statementsOnly.push_back(slots_[i].statementsOnly);
         }
     }
-    enabledStart_[kHookCount] = static_cast<uint32_t>(enabled_.size());
-    statementFunctions_.clear();
-    statementSlotIndex_.clear();
+    enabled_.start[kHookCount] = static_cast<uint32_t>(enabled_.functions.size());
+    enabled_.statementFunctions.clear();
+    enabled_.statementSlotIndex.clear();
     for (size_t c = 0; c < kStatementClassCount; ++c)
-      listClassSlots(classSlots_[c], kStatementClassHooks[c], [](const CheckSlot &) { return true; });
+      listClassSlots(enabled_.classSlots[c], kStatementClassHooks[c], [](const CheckSlot &) { return true; });
     // The lists of an operator or a conversion kind are made when a node of it is first met
     // (`kindSlots`), and only where an enabled slot leaves some out: otherwise they would
     // be the class's.
-    ++listing_;
+    enabled_.listing = ++listings_;
+    enabled_.listed = true;
     const auto anyEnabled = [&](Hook hook, auto &&leavesOut) {
       const size_t h = static_cast<size_t>(hook);
-      for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k)
-        if (leavesOut(slots_[enabledIndex_[k]]))
+      for (uint32_t k = enabled_.start[h]; k < enabled_.start[h + 1]; ++k)
+        if (leavesOut(slots_[enabled_.index[k]]))
           return true;
       return false;
     };
@@ -722,10 +751,10 @@ private:
     const bool operatorFilters = anyEnabled(Hook::BinaryOperator, leavesOperators);
     const bool conversionFilters =
         anyEnabled(Hook::CastExpr, leavesKinds) || anyEnabled(Hook::ImplicitCastExpr, leavesKinds);
-    classSlots_[clang::Stmt::BinaryOperatorClass].byKind = operatorFilters;
-    classSlots_[clang::Stmt::CompoundAssignOperatorClass].byKind = operatorFilters;
-    classSlots_[clang::Stmt::ImplicitCastExprClass].byKind = conversionFilters;
-    classSlots_[clang::Stmt::DeclRefExprClass].byKind = anyEnabled(Hook::DeclRefExpr, leavesDeclarations);
+    enabled_.classSlots[clang::Stmt::BinaryOperatorClass].byKind = operatorFilters;
+    enabled_.classSlots[clang::Stmt::CompoundAssignOperatorClass].byKind = operatorFilters;
+    enabled_.classSlots[clang::Stmt::ImplicitCastExprClass].byKind = conversionFilters;
+    enabled_.classSlots[clang::Stmt::DeclRefExprClass].byKind = anyEnabled(Hook::DeclRefExpr, leavesDeclarations);
   }
 
   const CheckRegistry &registry_;
@@ -760,17 +789,10 @@ private:
   size_t settledDepth_ = kNotSettled;
   uint64_t settledLayout_ = 0;
   const LintContext *settledContext_ = nullptr;
-  /// The enabled slots of the option context in force (`listEnabledSlots`): those of hook
-  /// `h` are `enabled_[enabledStart_[h]]` up to `enabled_[enabledStart_[h + 1]]`.
-  std::vector<void (*)(LintASTAnalyzer &, const void *)> enabled_;
-  /// The slot index of each entry of `enabled_`, for the audit of the slots' message lists.
-  std::vector<uint32_t> enabledIndex_;
-  /// Whether each entry of `enabled_` is a statement check (`CheckSlot::statementsOnly`).
-  std::vector<uint8_t> statementsOnly_;
-  uint32_t enabledStart_[kHookCount + 1] = {};
   /// The enabled slots of each statement class (`visitStatement`), for a node that stands
   /// as a statement and, where a statement check is among them, for an operand: ranges of
-  /// `statementFunctions_`, with each slot's index in the registry (for the audit) beside.
+  /// `EnabledSlots::statementFunctions`, with each slot's index in the registry (for the
+  /// audit) beside.
   struct SlotRange {
     uint32_t begin = 0, end = 0;
   };
@@ -781,7 +803,34 @@ private:
     /// node's lists are those of its operator or kind (`kindSlots`).
     bool byKind = false;
     /// For the lists of an operator or a kind: the listing of enabled slots they were made
-    /// at (`listing_`).
+    /// at (`EnabledSlots::listing`).
+    uint64_t listing = 0;
+  };
+  static constexpr unsigned kCastKindCount = clang::CK_HLSLArrayRValue + 1;
+  static_assert(kCastKindCount <= 128, "a cast kind without a bit of the slot filters");
+
+  /// The enabled slots of a slot mask (`listEnabledSlots`), as the walk's dispatch reads
+  /// them: those of hook `h` are `functions[start[h]]` up to `functions[start[h + 1]]`.
+  struct EnabledSlots {
+    SlotMask mask;
+    bool listed = false;
+    std::vector<void (*)(LintASTAnalyzer &, const void *)> functions;
+    /// The slot index of each entry of `functions`, for the audit of the slots' message lists.
+    std::vector<uint32_t> index;
+    /// Whether each entry of `functions` is a statement check (`CheckSlot::statementsOnly`).
+    std::vector<uint8_t> statementsOnly;
+    uint32_t start[kHookCount + 1] = {};
+    std::vector<void (*)(LintASTAnalyzer &, const void *)> statementFunctions;
+    std::vector<uint32_t> statementSlotIndex;
+    ClassSlots classSlots[kStatementClassCount];
+    /// The enabled slots of a binary operator by its operator kind, and of an implicit
+    /// conversion by its cast kind.
+    ClassSlots operatorSlots[clang::BO_Comma + 1];
+    ClassSlots conversionSlots[kCastKindCount];
+    /// The enabled slots of a name by the kind of declaration it refers to.
+    ClassSlots referenceSlots[clang::Decl::lastDecl + 1];
+    /// The walk's number of this listing: the lists of an operator or a kind made at
+    /// another listing are stale.
     uint64_t listing = 0;
   };
 
@@ -797,20 +846,20 @@ private:
     // The whole list, then, where it holds a statement check, the operand's.
     for (bool operand : {false, true}) {
       SlotRange &range = operand ? lists.operand : lists.all;
-      range.begin = static_cast<uint32_t>(statementFunctions_.size());
+      range.begin = static_cast<uint32_t>(enabled_.statementFunctions.size());
       for (Hook hook : llvm::reverse(chain)) {
         const size_t h = static_cast<size_t>(hook);
-        for (uint32_t k = enabledStart_[h]; k < enabledStart_[h + 1]; ++k) {
-          if (!keep(slots_[enabledIndex_[k]]) || (statementsOnly_[k] && !expression))
+        for (uint32_t k = enabled_.start[h]; k < enabled_.start[h + 1]; ++k) {
+          if (!keep(slots_[enabled_.index[k]]) || (enabled_.statementsOnly[k] && !expression))
             continue;
-          lists.hasStatementChecks |= statementsOnly_[k] != 0;
-          if (operand && statementsOnly_[k])
+          lists.hasStatementChecks |= enabled_.statementsOnly[k] != 0;
+          if (operand && enabled_.statementsOnly[k])
             continue;
-          statementFunctions_.push_back(enabled_[k]);
-          statementSlotIndex_.push_back(enabledIndex_[k]);
+          enabled_.statementFunctions.push_back(enabled_.functions[k]);
+          enabled_.statementSlotIndex.push_back(enabled_.index[k]);
         }
       }
-      range.end = static_cast<uint32_t>(statementFunctions_.size());
+      range.end = static_cast<uint32_t>(enabled_.statementFunctions.size());
       if (!lists.hasStatementChecks)
         break;
     }
@@ -823,54 +872,48 @@ private:
   const ClassSlots &kindSlots(const clang::Stmt *s) {
     if (const auto *name = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
       const unsigned kind = name->getDecl()->getKind();
-      ClassSlots &lists = referenceSlots_[kind];
-      if (lists.listing != listing_) {
+      ClassSlots &lists = enabled_.referenceSlots[kind];
+      if (lists.listing != enabled_.listing) {
         listClassSlots(lists, Hook::DeclRefExpr, [&](const CheckSlot &slot) {
           return slot.hook != Hook::DeclRefExpr || ((slot.referencedDecls[kind / 64] >> (kind % 64)) & 1);
         });
-        lists.listing = listing_;
+        lists.listing = enabled_.listing;
       }
       return lists;
     }
     if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(s)) {
       const unsigned op = binary->getOpcode();
-      ClassSlots &lists = operatorSlots_[op];
-      if (lists.listing != listing_) {
+      ClassSlots &lists = enabled_.operatorSlots[op];
+      if (lists.listing != enabled_.listing) {
         listClassSlots(lists, llvm::isa<clang::CompoundAssignOperator>(binary) ? Hook::CompoundAssignOperator
                                                                              : Hook::BinaryOperator,
                        [&](const CheckSlot &slot) {
                          return slot.hook != Hook::BinaryOperator || ((slot.binaryOperators >> op) & 1);
                        });
-        lists.listing = listing_;
+        lists.listing = enabled_.listing;
       }
       return lists;
     }
     const unsigned kind = llvm::cast<clang::ImplicitCastExpr>(s)->getCastKind();
-    ClassSlots &lists = conversionSlots_[kind];
-    if (lists.listing != listing_) {
+    ClassSlots &lists = enabled_.conversionSlots[kind];
+    if (lists.listing != enabled_.listing) {
       listClassSlots(lists, Hook::ImplicitCastExpr, [&](const CheckSlot &slot) {
         return (slot.hook != Hook::CastExpr && slot.hook != Hook::ImplicitCastExpr) ||
                ((slot.implicitCastKinds[kind / 64] >> (kind % 64)) & 1);
       });
-      lists.listing = listing_;
+      lists.listing = enabled_.listing;
     }
     return lists;
   }
 
-  std::vector<void (*)(LintASTAnalyzer &, const void *)> statementFunctions_;
-  std::vector<uint32_t> statementSlotIndex_;
-  ClassSlots classSlots_[kStatementClassCount];
-  /// The enabled slots of a binary operator by its operator kind, and of an implicit
-  /// conversion by its cast kind.
-  ClassSlots operatorSlots_[clang::BO_Comma + 1];
-  static constexpr unsigned kCastKindCount = clang::CK_HLSLArrayRValue + 1;
-  static_assert(kCastKindCount <= 128, "a cast kind without a bit of the slot filters");
-  ClassSlots conversionSlots_[kCastKindCount];
-  /// The enabled slots of a name by the kind of declaration it refers to.
-  ClassSlots referenceSlots_[clang::Decl::lastDecl + 1];
-  /// How many times the enabled slots were listed: the lists of an operator or a kind
-  /// made at another listing are stale.
-  uint64_t listing_ = 0;
+  /// The enabled slots of the option context in force.
+  EnabledSlots enabled_;
+  /// The listings of the other masks the walk met, for the contexts it comes back to (a
+  /// walk goes back and forth between the code of the module and that of the library's
+  /// headers, whose messages are silenced), oldest first, and how many listings were made.
+  std::vector<EnabledSlots> otherListings_;
+  static constexpr size_t kOtherListings = 4;
+  uint64_t listings_ = 0;
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
