@@ -352,11 +352,35 @@ private:
   /// any.
   const std::vector<int> *memberCells(const clang::Expr *e) const;
 
-  /// The cell an lvalue designates, -1 for none. A variable named directly (most of the
-  /// questions) is answered here; members, dereferences and the rest by `designatedCell`,
-  /// kept apart so that this stays a small function.
-  int cellIndex(const clang::Expr *e) const;
+  /// The cell an lvalue designates, -1 for none. A variable named directly and the nodes
+  /// that plainly designate none (most of the questions, some 700,000 on SQLite) are
+  /// answered here in line; members, dereferences and the rest by `designatedCell`, kept
+  /// apart so that this stays a small function.
+  int cellIndex(const clang::Expr *e) const {
+    switch (e->getStmtClass()) {
+    case clang::Stmt::DeclRefExprClass: {
+      auto it = cellOf_.find(llvm::cast<clang::DeclRefExpr>(e)->getDecl());
+      return it != cellOf_.end() && it->second < static_cast<int>(state_.cells.size()) ? it->second : -1;
+    }
+    // Nodes `ignoreParens` leaves as they are, and that `designatedCell` finds no cell of.
+    case clang::Stmt::ImplicitCastExprClass:
+    case clang::Stmt::IntegerLiteralClass:
+    case clang::Stmt::CallExprClass:
+      return -1;
+    // `p->m` in C: no `this`, and no object made by new whose members have cells.
+    case clang::Stmt::MemberExprClass:
+      if (llvm::cast<clang::MemberExpr>(e)->isArrow() && heapMemberSite_.empty() &&
+          !ast_.getLangOpts().CPlusPlus)
+        return -1;
+      return designatedCell(e);
+    default:
+      return parenthesizedCell(e);
+    }
+  }
   [[gnu::noinline]] int designatedCell(const clang::Expr *e) const;
+  /// `cellIndex` of the other nodes: parentheses (and the nodes `ignoreParens` looks
+  /// through) first.
+  [[gnu::noinline]] int parenthesizedCell(const clang::Expr *e) const;
 
   /// The cell of the variable a pointer expression (a variable read) points to exactly: its
   /// address, not moved, of the variable's own type. -1 when the walk does not know.

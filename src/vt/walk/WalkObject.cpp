@@ -503,12 +503,10 @@ const std::vector<int> *FunctionWalk::memberCells(const clang::Expr *e) const {
   return it == memberCellsOf_.end() ? nullptr : &it->second;
 }
 
-int FunctionWalk::cellIndex(const clang::Expr *e) const {
-  e = ignoreParens(e);
-  if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e)) {
-    auto it = cellOf_.find(ref->getDecl());
-    return it != cellOf_.end() && it->second < static_cast<int>(state_.cells.size()) ? it->second : -1;
-  }
+int FunctionWalk::parenthesizedCell(const clang::Expr *e) const {
+  // What the parentheses hold is asked as such; nothing else here is a variable named.
+  if (const clang::Expr *inner = ignoreParens(e); inner != e)
+    return cellIndex(inner);
   return designatedCell(e);
 }
 
