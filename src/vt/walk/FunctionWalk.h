@@ -460,7 +460,16 @@ private:
   /// at most `kMaxHistoryLines` of them.
   void reportHistory(uint32_t newest);
 
-  void readCell(int id, const clang::Expr *at);
+  /// A read of cell `id` at `at`: its pending assignment is read, and an uninitialized
+  /// value reported. Most reads find neither and end here, without the call.
+  void readCell(int id, const clang::Expr *at) {
+    hooks_.threads.noteAccess(at, ownerOf_[id], vt::ThreadAccess::Read);
+    const Cell &c = std::as_const(state_.cells)[id];
+    if (c.pendingAssignment || c.kind == CellKind::Uninitialized ||
+        c.kind == CellKind::PossiblyUninitialized)
+      readPendingOrUninitialized(id, at);
+  }
+  [[gnu::noinline]] void readPendingOrUninitialized(int id, const clang::Expr *at);
 
   /// An access through a pointer whose storage was deallocated (449, or 2434 when on some
   /// paths only), with where it was deallocated and allocated. True when reported.

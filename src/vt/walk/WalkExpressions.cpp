@@ -1134,8 +1134,10 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
     return constantElement(a);
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(e));
   const auto *v = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+  if (!v || v->hasLocalStorage())
+    return std::nullopt;
   bool real = e->getType()->isRealFloatingType();
-  if (!v || v->hasLocalStorage() || (!isIntegerLike(e->getType()) && !real))
+  if (!isIntegerLike(e->getType()) && !real)
     return std::nullopt;
   clang::QualType t = v->getType();
   if (!t.isConstQualified() || t.isVolatileQualified() || t->isDependentType())

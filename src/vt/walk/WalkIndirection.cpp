@@ -71,8 +71,7 @@ void FunctionWalk::reportHistory(uint32_t newest) {
   }
 }
 
-void FunctionWalk::readCell(int id, const clang::Expr *at) {
-  hooks_.threads.noteAccess(at, ownerOf_[id], vt::ThreadAccess::Read);
+void FunctionWalk::readPendingOrUninitialized(int id, const clang::Expr *at) {
   // Read through the const state: only a pending assignment is written.
   const Cell &c = std::as_const(state_.cells)[id];
   if (c.pendingAssignment) {
