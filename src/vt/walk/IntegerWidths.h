@@ -25,9 +25,15 @@ public:
     // bool, a bit-precise integer's bits, else the size): typedefs and qualifiers share one.
     const clang::Type *canonical = t->getCanonicalTypeInternal().getTypePtr();
     if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical))
-      if (unsigned slot = builtin_[b->getKind()])
-        return slot - 1;
+      return ofBuiltin(context, b, t);
     return widthAsked(context, canonical, t);
+  }
+  /// `of` for a type whose canonical type is the built-in `b`, found by the caller.
+  [[gnu::always_inline]] unsigned ofBuiltin(const clang::ASTContext &context, const clang::BuiltinType *b,
+                                            clang::QualType t) {
+    if (unsigned slot = builtin_[b->getKind()])
+      return slot - 1;
+    return widthAsked(context, b, t);
   }
   /// `t->isUnsignedIntegerOrEnumerationType()`, the front end's answer for a built-in kind
   /// kept once it is asked (that of an enumeration may change as the unit completes it:
@@ -35,9 +41,14 @@ public:
   [[gnu::always_inline]] bool isUnsigned(clang::QualType t) {
     const clang::Type *canonical = t->getCanonicalTypeInternal().getTypePtr();
     if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(canonical))
-      if (uint8_t slot = builtinUnsigned_[b->getKind()])
-        return slot == 2;
+      return isUnsignedBuiltin(b, t);
     return signednessAsked(canonical, t);
+  }
+  /// `isUnsigned` for a type whose canonical type is the built-in `b`.
+  [[gnu::always_inline]] bool isUnsignedBuiltin(const clang::BuiltinType *b, clang::QualType t) {
+    if (uint8_t slot = builtinUnsigned_[b->getKind()])
+      return slot == 2;
+    return signednessAsked(b, t);
   }
   /// How many types have their widths kept.
   size_t size() const { return builtinKept_ + others_.size(); }

@@ -153,22 +153,25 @@ ExprValue FunctionWalk::literalValue(const clang::Expr *e) {
   if (!(builtin ? builtin->isInteger() : isIntegerLike(t)))
     return r;
   r.kind = CellKind::Integer;
+  // The type's width and signedness, of the built-in kind found above where there is one.
+  const unsigned width = builtin ? widths_.ofBuiltin(ast_, builtin, t) : intWidth(t);
+  const bool isUnsigned = builtin ? widths_.isUnsignedBuiltin(builtin, t) : unsignedType(t);
   // An integer literal's own value: evaluating it as a constant expression costs far more.
   // Its bits, one word of them at most, make both bounds in place.
   if (const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e)) {
     const llvm::APInt v = literal->getValue();
-    if (const unsigned width = v.getBitWidth(); width == intWidth(t)) {
+    if (v.getBitWidth() == width) {
       if (width > 64)
-        r.interval.emplace(llvm::APSInt(v, unsignedType(t)));
+        r.interval.emplace(llvm::APSInt(v, isUnsigned));
       else
-        r.interval.emplace(width, unsignedType(t), v.getZExtValue(), v.getZExtValue());
+        r.interval.emplace(width, isUnsigned, v.getZExtValue(), v.getZExtValue());
       return r;
     }
   }
   if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
     r.interval.emplace(*v);
   else // unknown, as `unknownOf` makes it
-    r.interval.emplace(intWidth(t), unsignedType(t));
+    r.interval.emplace(width, isUnsigned);
   return r;
 }
 

@@ -96,6 +96,34 @@ enum later el; enum open eo; int *ptr; float f;
   EXPECT_EQ(widths.size(), 0u);
 }
 
+TEST(IntegerWidths, BuiltinKindAnswersAsItsType) {
+  // The answers for a built-in kind the caller found are those of the type, whichever of
+  // the two is asked first: both keep one slot of the kind.
+  auto ast = clang::tooling::buildASTFromCodeWithArgs(kCode, {"-std=c++20"}, "input.cc");
+  ASSERT_TRUE(ast);
+  clang::ASTContext &ctx = ast->getASTContext();
+  const char *vars[] = {"sc", "sh", "i", "l", "ll", "u", "b", "cb", "vci", "flag", "big"};
+  for (bool kindFirst : {true, false}) {
+    IntegerWidths widths;
+    for (int pass = 0; pass < 2; ++pass)
+      for (const char *var : vars) {
+        clang::QualType t = typeOf(ctx, var);
+        const auto *b = llvm::dyn_cast<clang::BuiltinType>(t->getCanonicalTypeInternal().getTypePtr());
+        ASSERT_TRUE(b) << var;
+        if (kindFirst) {
+          EXPECT_EQ(widths.ofBuiltin(ctx, b, t), ctx.getIntWidth(t)) << var;
+          EXPECT_EQ(widths.isUnsignedBuiltin(b, t), t->isUnsignedIntegerOrEnumerationType()) << var;
+        }
+        EXPECT_EQ(widths.of(ctx, t), ctx.getIntWidth(t)) << var;
+        EXPECT_EQ(widths.isUnsigned(t), t->isUnsignedIntegerOrEnumerationType()) << var;
+        EXPECT_EQ(widths.ofBuiltin(ctx, b, t), ctx.getIntWidth(t)) << var;
+        EXPECT_EQ(widths.isUnsignedBuiltin(b, t), t->isUnsignedIntegerOrEnumerationType()) << var;
+      }
+    // One slot per kind: unsigned char for b and cb, int for i and vci.
+    EXPECT_EQ(widths.size(), 9u) << kindFirst;
+  }
+}
+
 TEST(IntegerWidths, KeptForOneTreeOnly) {
   auto first = clang::tooling::buildASTFromCode("int i;", "first.c");
   ASSERT_TRUE(first);
