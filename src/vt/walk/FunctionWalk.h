@@ -400,7 +400,14 @@ private:
   /// member), or the member itself for the object of a constructor.
   const clang::Decl *storageOf(int id) const;
 
-  IntegerType integerTypeOf(clang::QualType t) const;
+  /// The width and signedness of an integer type (not a bit-precise one); none for the
+  /// others. A built-in type's are read from its kind, found once.
+  [[gnu::always_inline]] IntegerType integerTypeOf(clang::QualType t) const {
+    if (const auto *b = llvm::dyn_cast<clang::BuiltinType>(t->getCanonicalTypeInternal().getTypePtr()))
+      return b->isInteger() ? IntegerType{widths_.ofBuiltin(ast_, b, t), widths_.isUnsignedBuiltin(b, t)}
+                            : IntegerType{};
+    return isIntegerLike(t) ? IntegerType{intWidth(t), unsignedType(t)} : IntegerType{};
+  }
   /// `ast_.getIntWidth(t)`, asked of the front end once per type and unit.
   [[gnu::always_inline]] unsigned intWidth(clang::QualType t) const { return widths_.of(ast_, t); }
   /// `t->isUnsignedIntegerOrEnumerationType()`, kept for built-in types per unit.

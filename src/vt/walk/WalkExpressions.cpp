@@ -541,12 +541,13 @@ ExprValue FunctionWalk::readValue(int id, const clang::Expr *sub) {
 ExprValue FunctionWalk::integralCast(const clang::CastExpr *c) {
   ExprValue v = walkExpr(c->getSubExpr());
   clang::QualType t = c->getType();
-  if (v.kind != CellKind::Integer || !isIntegerLike(t)) {
+  const IntegerType integer = integerTypeOf(t);
+  if (v.kind != CellKind::Integer || !integer.width) {
     v = unknownOf(t);
     return v;
   }
-  unsigned w = intWidth(t);
-  bool u = unsignedType(t);
+  unsigned w = integer.width;
+  bool u = integer.isUnsigned;
   if (c->getCastKind() == clang::CK_IntegralToBoolean || t->isBooleanType()) {
     v.interval = convertInterval(triStateInterval(invert(v.interval->isZero())), w, u);
     return v;

@@ -614,11 +614,6 @@ const clang::Decl *FunctionWalk::storageOf(int id) const {
   return ownerOf_[id] ? static_cast<const clang::Decl *>(ownerOf_[id]) : declOf_[id];
 }
 
-IntegerType FunctionWalk::integerTypeOf(clang::QualType t) const {
-  return isIntegerLike(t) ? IntegerType{intWidth(t), unsignedType(t)}
-                          : IntegerType{};
-}
-
 void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   // `isForgotten` tests what this leaves.
   c.kind = CellKind::Unknown;
