@@ -816,10 +816,19 @@ private:
                            const ExprValue &other);
 
   // --- expressions -----------------------------------------------------------------------
-  ExprValue walkFullExpr(const clang::Expr *e);
+  /// In line: every expression statement, condition and initializer comes through here.
+  ExprValue walkFullExpr(const clang::Expr *e) { return beginFullExpr(e) ? walkExpr(e) : ExprValue{}; }
   /// What every full expression begins with: thread analysis sees it; one the front end
   /// could not make sense of abandons the walk (answers false).
-  bool beginFullExpr(const clang::Expr *e);
+  bool beginFullExpr(const clang::Expr *e) {
+    if (ta::FunctionThreads *t = threadsHere())
+      t->fullExpression(e, state_.locks);
+    if (e->containsErrors()) {
+      abandoned_ = true;
+      return false;
+    }
+    return true;
+  }
 
   ExprValue intValue(const llvm::APSInt &v);
 

@@ -5,20 +5,6 @@
 
 namespace tarvex::vt::walk {
 
-bool FunctionWalk::beginFullExpr(const clang::Expr *e) {
-  if (ta::FunctionThreads *t = threadsHere())
-    t->fullExpression(e, state_.locks);
-  if (e->containsErrors()) {
-    abandoned_ = true;
-    return false;
-  }
-  return true;
-}
-
-ExprValue FunctionWalk::walkFullExpr(const clang::Expr *e) {
-  return beginFullExpr(e) ? walkExpr(e) : ExprValue{};
-}
-
 ExprValue FunctionWalk::intValue(const llvm::APSInt &v) {
   ExprValue r;
   r.kind = CellKind::Integer;
