@@ -486,8 +486,15 @@ private:
   /// allocation now point to deallocated storage.
   void markDeallocated(const ExprValue &value, const clang::Expr *at);
 
+  /// A use of the storage `pointer` points to, which may be deallocated or null; a live
+  /// pointer not null on any path, as most are, is passed in line.
   void checkDereference(const clang::Expr *pointer, const ExprValue &value,
-                        const clang::Expr *at);
+                        const clang::Expr *at) {
+    if (value.life != Life::Alive || value.kind == CellKind::MaybeNull || value.kind == CellKind::Null)
+      checkDeallocatedOrNull(pointer, value, at);
+  }
+  [[gnu::noinline]] void checkDeallocatedOrNull(const clang::Expr *pointer, const ExprValue &value,
+                                                const clang::Expr *at);
 
   // --- statements ------------------------------------------------------------------------
   /// Every statement and expression begins here: one nested too deeply abandons the walk.

@@ -146,8 +146,8 @@ void FunctionWalk::markDeallocated(const ExprValue &value, const clang::Expr *at
         mark(state_.cells.write(i));
 }
 
-void FunctionWalk::checkDereference(const clang::Expr *pointer, const ExprValue &value,
-                      const clang::Expr *at) {
+void FunctionWalk::checkDeallocatedOrNull(const clang::Expr *pointer, const ExprValue &value,
+                                          const clang::Expr *at) {
   if (checkDeallocated(pointer, value, at))
     return;
   if (value.kind != CellKind::MaybeNull && value.kind != CellKind::Null)
