@@ -1,6 +1,7 @@
 #include "frontend/IncludedLintOptions.h"
 
 #include "contexts/LintContextManager.h"
+#include "core/SharedAnswerMap.h"
 #include "options/LintContext.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -10,7 +11,6 @@
 #include "llvm/Support/Path.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -58,8 +58,8 @@ thread_local HeaderCache cache;
 struct SharedAnswers {
   /// A look-up of `findRealHeader` (its key, see `lookUpKey`) to the real path of the
   /// header found, empty when none is.
-  llvm::StringMap<std::string> found;
-  llvm::StringMap<bool> reach;
+  SharedAnswerMap<std::string> found;
+  SharedAnswerMap<bool> reach;
 };
 
 /// What `reachesLint` reads in one header: whether it holds a lint comment, else the names
@@ -71,22 +71,20 @@ struct HeaderScan {
   std::vector<std::pair<uint32_t, bool>> names;
 };
 
-/// A header's scan, or a scan another thread is making (`done` false).
-struct SharedScan {
-  HeaderScan scan;
-  bool done = false;
-};
-
+// Every module thread asks about each header it meets, and the threads that start together
+// meet the same headers: the answers are worked out, and the headers read, with no lock
+// held (a look-up made under one lock kept every thread waiting for its system calls). Two
+// threads that ask at once may both work an answer out; both get the first one entered.
 struct SharedHeaderAnswers {
-  std::mutex mutex;
   /// What each header holds, whatever the include directories (see `scanOfHeader`).
-  llvm::StringMap<SharedScan> scans;
-  std::condition_variable scanned;
+  SharedAnswerMap<HeaderScan> scans;
+  /// Guards `byDirectories` alone.
+  std::mutex mutex;
   std::map<std::vector<std::string>, SharedAnswers> byDirectories;
   /// A directory to its real path, whatever the include directories.
-  llvm::StringMap<std::string> realDirectories;
+  SharedAnswerMap<std::string> realDirectories;
   /// Whether a path names a directory: nothing is found in one that does not.
-  llvm::StringMap<bool> isDirectory;
+  SharedAnswerMap<bool> isDirectory;
 };
 
 /// Never destroyed: a module thread may still ask while the program's exit runs.
@@ -95,10 +93,13 @@ SharedHeaderAnswers &sharedAnswers() {
   return *answers;
 }
 
-/// The shared answers for the directories of the thread's cache; under the mutex.
+/// The shared answers for the directories of the thread's cache.
 SharedAnswers &answersForCache() {
-  if (!cache.shared)
-    cache.shared = &sharedAnswers().byDirectories[cache.directories];
+  if (!cache.shared) {
+    SharedHeaderAnswers &shared = sharedAnswers();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    cache.shared = &shared.byDirectories[cache.directories];
+  }
   return *cache.shared;
 }
 
@@ -117,18 +118,12 @@ std::string realHeaderPath(std::string path) {
   return path;
 }
 
-// The look-ups below run under the mutex of the shared answers: a header that several
-// threads meet at once is looked up once.
-
 /// The real path of the directory `dir` ("" is the current one), looked up once for all
 /// threads; `dir` itself when it has none.
 const std::string &realDirectory(llvm::StringRef dir) {
   if (dir.empty())
     dir = ".";
-  auto [it, fresh] = sharedAnswers().realDirectories.try_emplace(dir);
-  if (fresh)
-    it->second = realHeaderPath(dir.str());
-  return it->second;
+  return sharedAnswers().realDirectories.findOrEnter(dir, [dir] { return realHeaderPath(dir.str()); });
 }
 
 constexpr bool isSeparator(char c) {
@@ -179,10 +174,7 @@ llvm::StringRef directoryOf(llvm::StringRef path) {
 bool isDirectory(llvm::StringRef dir) {
   if (dir.empty())
     dir = ".";
-  auto [it, fresh] = sharedAnswers().isDirectory.try_emplace(dir);
-  if (fresh)
-    it->second = llvm::sys::fs::is_directory(dir);
-  return it->second;
+  return sharedAnswers().isDirectory.findOrEnter(dir, [dir] { return llvm::sys::fs::is_directory(dir); });
 }
 
 /// The real path of the header at `candidate`, empty when no file is there: a directory
@@ -270,23 +262,16 @@ const std::string &findSharedRealHeader(llvm::StringRef beside, llvm::StringRef 
   auto [own, fresh] = cache.found.try_emplace(key);
   if (!fresh)
     return own->second;
-  std::lock_guard<std::mutex> lock(sharedAnswers().mutex);
-  auto [answer, unknown] = answersForCache().found.try_emplace(key);
-  if (unknown)
-    answer->second = lookUpHeader(beside, name, quoted, dirs);
-  own->second = answer->second;
+  own->second =
+      answersForCache().found.findOrEnter(key, [&] { return lookUpHeader(beside, name, quoted, dirs); });
   return own->second;
 }
 
 /// The settled answer of `reachesLint` for `path` that any thread found, if one did.
 std::optional<bool> sharedReach(const std::string &path) {
-  SharedHeaderAnswers &shared = sharedAnswers();
-  std::lock_guard<std::mutex> lock(shared.mutex);
-  SharedAnswers &answers = answersForCache();
-  auto it = answers.reach.find(path);
-  if (it == answers.reach.end())
-    return std::nullopt;
-  return it->second;
+  if (const bool *known = answersForCache().reach.find(path))
+    return *known;
+  return std::nullopt;
 }
 
 /// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint". One pass that
@@ -298,33 +283,23 @@ bool holdsLintComment(llvm::StringRef text) {
   return false;
 }
 
-/// The scan of the header at the real path `path`, made once for all threads: it depends
-/// on the file alone. A thread that asks while another reads the header waits for it.
+/// The scan of the header at the real path `path`, kept for all threads: it depends on the
+/// file alone. The header is read, not mapped: a mapping made and let go takes the address
+/// space's lock for writing, which stalls the page faults of every other thread.
 const HeaderScan &scanOfHeader(const std::string &path) {
-  SharedHeaderAnswers &shared = sharedAnswers();
-  std::unique_lock<std::mutex> lock(shared.mutex);
-  auto [it, fresh] = shared.scans.try_emplace(path);
-  // The entry stays where it is as the map grows; the iterator does not.
-  SharedScan &entry = it->second;
-  if (!fresh) {
-    shared.scanned.wait(lock, [&] { return entry.done; });
-    return entry.scan;
-  }
-  lock.unlock();
-  HeaderScan scan;
-  llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = llvm::MemoryBuffer::getFile(path);
-  llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
-  scan.holdsLint = holdsLintComment(text);
-  if (!scan.holdsLint)
-    forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
-      scan.text.append(name);
-      scan.names.emplace_back(uint32_t(scan.text.size()), angled);
-    });
-  lock.lock();
-  entry.scan = std::move(scan);
-  entry.done = true;
-  shared.scanned.notify_all();
-  return entry.scan;
+  return sharedAnswers().scans.findOrEnter(path, [&path] {
+    HeaderScan scan;
+    llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer =
+        llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/false, /*IsVolatile=*/true);
+    llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
+    scan.holdsLint = holdsLintComment(text);
+    if (!scan.holdsLint)
+      forEachIncludeName(text, [&](llvm::StringRef name, bool angled) {
+        scan.text.append(name);
+        scan.names.emplace_back(uint32_t(scan.text.size()), angled);
+      });
+    return scan;
+  });
 }
 
 /// Whether the text of `path` or of a header it may include holds a lint comment, found as the includes of `optionsOfIncludedHeader` are. The headers
@@ -364,16 +339,12 @@ bool reachesLint(const std::string &path, const std::vector<std::string> &dirs, 
   // Those that waited below this header share its answer: they reach it and it them
   // (or, with a "yes", the answer holds for everything that reaches this header).
   const Reach::State settled = yes ? Reach::Yes : Reach::No;
-  {
-    SharedHeaderAnswers &shared = sharedAnswers();
-    std::lock_guard<std::mutex> lock(shared.mutex);
-    llvm::StringMap<bool> &answers = answersForCache().reach;
-    for (size_t k = waitingMark; k < cache.waiting.size(); ++k) {
-      cache.reach[cache.waiting[k]].state = settled;
-      answers.try_emplace(cache.waiting[k], yes);
-    }
-    answers.try_emplace(path, yes);
+  SharedAnswerMap<bool> &answers = answersForCache().reach;
+  for (size_t k = waitingMark; k < cache.waiting.size(); ++k) {
+    cache.reach[cache.waiting[k]].state = settled;
+    answers.enter(cache.waiting[k], yes);
   }
+  answers.enter(path, yes);
   cache.waiting.resize(waitingMark);
   entry.state = settled;
   return yes;

@@ -2,6 +2,7 @@
 
 #include "llvm/Support/xxhash.h"
 
+#include <memory>
 #include <mutex>
 
 namespace tarvex {
@@ -41,10 +42,13 @@ struct UnchangedTextKey {
   std::vector<std::string> directories;
 };
 
+/// The keys a path was served unchanged for (mostly one). A list once kept is never
+/// changed: a key remembered makes a new list.
+using UnchangedTextKeys = std::shared_ptr<const std::vector<UnchangedTextKey>>;
+
 struct UnchangedTexts {
   std::mutex mutex;
-  /// By path, the keys it was served unchanged for (mostly one).
-  std::map<std::string, std::vector<UnchangedTextKey>, std::less<>> byPath;
+  std::map<std::string, UnchangedTextKeys, std::less<>> byPath;
 };
 
 /// Never destroyed: a module thread may still open files while the program's exit runs.
@@ -60,21 +64,33 @@ bool knownIn(const std::vector<UnchangedTextKey> &keys, const UnchangedTextProbe
   return false;
 }
 
-} // namespace
-
-bool servedUnchangedBefore(const std::string &path, const UnchangedTextProbe &probe) {
-  UnchangedTexts &texts = unchangedTexts();
+/// The keys of `path` kept so far (null for none).
+UnchangedTextKeys keysOf(UnchangedTexts &texts, const std::string &path) {
   std::lock_guard<std::mutex> lock(texts.mutex);
   auto it = texts.byPath.find(path);
-  return it != texts.byPath.end() && knownIn(it->second, probe);
+  return it == texts.byPath.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+// Every module thread asks as it opens each header, the threads that start together about
+// the same headers: the keys, whose tables may be long, are compared with no lock held.
+// Remembering, far rarer, makes the path's new list under the lock.
+bool servedUnchangedBefore(const std::string &path, const UnchangedTextProbe &probe) {
+  UnchangedTextKeys keys = keysOf(unchangedTexts(), path);
+  return keys && knownIn(*keys, probe);
 }
 
 void rememberServedUnchanged(const std::string &path, const UnchangedTextProbe &probe) {
   UnchangedTexts &texts = unchangedTexts();
   std::lock_guard<std::mutex> lock(texts.mutex);
-  std::vector<UnchangedTextKey> &keys = texts.byPath[path];
-  if (!knownIn(keys, probe))
-    keys.emplace_back(probe);
+  UnchangedTextKeys &kept = texts.byPath[path];
+  if (kept && knownIn(*kept, probe))
+    return;
+  auto more = kept ? std::make_shared<std::vector<UnchangedTextKey>>(*kept)
+                   : std::make_shared<std::vector<UnchangedTextKey>>();
+  more->emplace_back(probe);
+  kept = std::move(more);
 }
 
 } // namespace tarvex

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace tarvex {
 namespace {
@@ -58,6 +61,36 @@ TEST(UnchangedTexts, KnownOnlyForTheSameTextTablesAndDirectories) {
   rememberServedUnchanged(path, UnchangedTextProbe("int a;\n", other, dirs));
   EXPECT_TRUE(servedUnchangedBefore(path, UnchangedTextProbe("int a;\n", other, dirs)));
   EXPECT_TRUE(servedUnchangedBefore(path, UnchangedTextProbe("int a;\n", plain, dirs)));
+}
+
+// Threads that open the same headers at once each remember a set of tables of their own and
+// ask about the others' meanwhile: no set is lost, and each is known to every thread after.
+TEST(UnchangedTexts, ThreadsRememberingAtOnceLoseNoSet) {
+  constexpr int kThreads = 8, kFiles = 40;
+  const PreprocessorWords words;
+  const std::vector<std::string> dirs{"inc", "."};
+  std::vector<std::map<std::string, int32_t>> sizes;
+  for (int t = 0; t < kThreads; ++t)
+    sizes.push_back({{"int", t + 1}});
+  std::vector<std::string> paths;
+  for (int f = 0; f < kFiles; ++f)
+    paths.push_back("/scratch/unchanged-texts/threads/h" + std::to_string(f) + ".h");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      const SourceRewriteTables mine{words, sizes[t], {}};
+      const SourceRewriteTables next{words, sizes[(t + 1) % kThreads], {}};
+      for (const std::string &path : paths) {
+        rememberServedUnchanged(path, UnchangedTextProbe("int h;\n", mine, dirs));
+        (void)servedUnchangedBefore(path, UnchangedTextProbe("int h;\n", next, dirs));
+      }
+    });
+  for (std::thread &thread : threads)
+    thread.join();
+  for (const std::string &path : paths)
+    for (int t = 0; t < kThreads; ++t)
+      EXPECT_TRUE(servedUnchangedBefore(path, UnchangedTextProbe("int h;\n", SourceRewriteTables{words, sizes[t], {}}, dirs)))
+          << path << ", thread " << t;
 }
 
 } // namespace
