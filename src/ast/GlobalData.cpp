@@ -15,44 +15,54 @@ namespace {
 std::shared_mutex globalDataMutex;
 thread_local int readerDepth = 0;
 
-/// The record whose position (module, file, line, name) the combination keeps: a
+/// Whether the combination keeps the position (module, file, line, name) of `first`: a
 /// definition before a declaration, then the lower module number, the filed one on a tie.
-const ExternalDeclRecord &positionRecord(const ExternalDeclRecord &first,
-                                         const ExternalDeclRecord &second) {
+bool firstHoldsPosition(const ExternalDeclRecord &first, const ExternalDeclRecord &second) {
   if (first.isDefinition != second.isDefinition)
-    return first.isDefinition ? first : second;
-  return first.moduleNumber < second.moduleNumber ? first : second;
+    return first.isDefinition;
+  return first.moduleNumber < second.moduleNumber;
 }
 
-/// The record whose alignment the combination keeps: the one with an alignment
-/// declaration, else the greater basis, value and spelling, else the position record.
-const ExternalDeclRecord &alignmentRecord(const ExternalDeclRecord &first,
-                                          const ExternalDeclRecord &second,
-                                          const ExternalDeclRecord &position) {
+/// Whether the combination keeps the alignment of `first`: the one with an alignment
+/// declaration, else the greater basis, value and spelling, else the position record's.
+bool firstHoldsAlignment(const ExternalDeclRecord &first, const ExternalDeclRecord &second, bool firstPosition) {
   if (first.alignmentLine == 0 || second.alignmentLine == 0)
-    return first.alignmentLine != 0 ? first : second;
+    return first.alignmentLine != 0;
   if (first.alignmentBasis != second.alignmentBasis)
-    return first.alignmentBasis > second.alignmentBasis ? first : second;
+    return first.alignmentBasis > second.alignmentBasis;
   if (first.alignmentValue != second.alignmentValue)
-    return first.alignmentValue > second.alignmentValue ? first : second;
+    return first.alignmentValue > second.alignmentValue;
   if (first.alignmentSpelling != second.alignmentSpelling)
-    return first.alignmentSpelling > second.alignmentSpelling ? first : second;
-  return position;
+    return first.alignmentSpelling > second.alignmentSpelling;
+  return firstPosition;
 }
 } // namespace
 
-ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
-                                              const ExternalDeclRecord &second) {
-  const ExternalDeclRecord &p = positionRecord(first, second);
-  ExternalDeclRecord r;
-  r.moduleNumber = p.moduleNumber;
-  r.fileName = p.fileName;
-  r.line = p.line;
-  r.name = p.name;
-  r.hasTypeHash = p.hasTypeHash;
-  r.typeHash[0] = p.typeHash[0];
-  r.typeHash[1] = p.typeHash[1];
-#define TRVX_OR(field) r.field = first.field || second.field;
+void combineIntoFiledRecord(ExternalDeclRecord &filed, ExternalDeclRecord &&record) {
+  const ExternalDeclRecord &first = record;
+  ExternalDeclRecord &r = filed;
+  // What depends on the filed record as it was, before it changes.
+  const bool firstPosition = firstHoldsPosition(first, r);
+  const bool firstAlignment = firstHoldsAlignment(first, r, firstPosition);
+  const bool alignmentConflict = first.alignmentConflict || r.alignmentConflict ||
+                                 (first.alignmentLine != 0 && r.alignmentLine != 0 &&
+                                  first.alignmentSpelling != r.alignmentSpelling);
+  const bool severalModules = first.referenced && r.referenced && first.moduleNumber != r.moduleNumber;
+  // An implicit declaration does not decide the library state when an explicit one exists.
+  const bool firstCounts = !first.isImplicit || r.isImplicit;
+  const bool secondCounts = !r.isImplicit || first.isImplicit;
+  const bool inLibrary = (firstCounts && first.inLibrary) || (secondCounts && r.inLibrary);
+  const bool outsideLibrary = (firstCounts && first.outsideLibrary) || (secondCounts && r.outsideLibrary);
+  if (firstPosition) {
+    r.moduleNumber = first.moduleNumber;
+    r.fileName = std::move(record.fileName);
+    r.line = first.line;
+    r.name = std::move(record.name);
+    r.hasTypeHash = first.hasTypeHash;
+    r.typeHash[0] = first.typeHash[0];
+    r.typeHash[1] = first.typeHash[1];
+  }
+#define TRVX_OR(field) r.field = first.field || r.field;
   TRVX_OR(accessed)
   TRVX_OR(isDefinition)
   TRVX_OR(referenced)
@@ -74,31 +84,31 @@ ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
   TRVX_OR(registeredForExceptionSignal)
   TRVX_OR(analysedAsSignalHandler)
 #undef TRVX_OR
-  r.initializerReferences = first.initializerReferences;
-  r.initializerReferences.insert(second.initializerReferences.begin(),
-                                 second.initializerReferences.end());
-  r.isImplicit = first.isImplicit && second.isImplicit;
-  // An implicit declaration does not decide the library state when an explicit one exists.
-  bool firstCounts = !first.isImplicit || second.isImplicit;
-  bool secondCounts = !second.isImplicit || first.isImplicit;
-  r.inLibrary = (firstCounts && first.inLibrary) || (secondCounts && second.inLibrary);
-  r.outsideLibrary =
-      (firstCounts && first.outsideLibrary) || (secondCounts && second.outsideLibrary);
-  if (!r.referencedInSeveralModules && !r.referencedInSeveralFunctions)
-    r.referencingFunction =
-        first.referencingFunction.empty() ? second.referencingFunction : first.referencingFunction;
-  if (first.referenced && second.referenced && first.moduleNumber != second.moduleNumber)
+  r.initializerReferences.merge(record.initializerReferences);
+  r.isImplicit = first.isImplicit && r.isImplicit;
+  r.inLibrary = inLibrary;
+  r.outsideLibrary = outsideLibrary;
+  if (r.referencedInSeveralModules || r.referencedInSeveralFunctions)
+    r.referencingFunction.clear();
+  else if (!first.referencingFunction.empty())
+    r.referencingFunction = std::move(record.referencingFunction);
+  if (severalModules)
     r.referencedInSeveralModules = true;
-  const ExternalDeclRecord &a = alignmentRecord(first, second, p);
-  r.alignmentSpelling = a.alignmentSpelling;
-  r.alignmentBasis = a.alignmentBasis;
-  r.alignmentValue = a.alignmentValue;
-  r.alignmentModule = a.alignmentModule;
-  r.alignmentFileName = a.alignmentFileName;
-  r.alignmentLine = a.alignmentLine;
-  r.alignmentConflict = first.alignmentConflict || second.alignmentConflict ||
-                        (first.alignmentLine != 0 && second.alignmentLine != 0 &&
-                         first.alignmentSpelling != second.alignmentSpelling);
+  if (firstAlignment) {
+    r.alignmentSpelling = std::move(record.alignmentSpelling);
+    r.alignmentBasis = first.alignmentBasis;
+    r.alignmentValue = first.alignmentValue;
+    r.alignmentModule = first.alignmentModule;
+    r.alignmentFileName = std::move(record.alignmentFileName);
+    r.alignmentLine = first.alignmentLine;
+  }
+  r.alignmentConflict = alignmentConflict;
+}
+
+ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
+                                              const ExternalDeclRecord &second) {
+  ExternalDeclRecord r = second;
+  combineIntoFiledRecord(r, ExternalDeclRecord(first));
   return r;
 }
 
@@ -108,7 +118,7 @@ void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,
   // held already.
   auto [it, inserted] = registry.try_emplace(key, std::move(record));
   if (!inserted)
-    it->second = combineExternalDeclRecords(record, it->second);
+    combineIntoFiledRecord(it->second, std::move(record));
 }
 
 LintGlobalData &threadGlobalData() {
@@ -166,7 +176,7 @@ void mergeGlobalData(LintGlobalData &module) {
     auto entry = module.externalDeclarations.extract(module.externalDeclarations.begin());
     at = lowerBoundFrom(registry, at, entry.key());
     if (at != registry.end() && !registry.key_comp()(entry.key(), at->first))
-      at->second = combineExternalDeclRecords(entry.mapped(), at->second);
+      combineIntoFiledRecord(at->second, std::move(entry.mapped()));
     else
       at = registry.insert(at, std::move(entry));
   }

@@ -74,6 +74,9 @@ struct ExternalDeclRecord {
 /// Combines the record of this module (`first`) with the one already filed (`second`).
 ExternalDeclRecord combineExternalDeclRecords(const ExternalDeclRecord &first,
                                               const ExternalDeclRecord &second);
+/// `filed = combineExternalDeclRecords(record, filed)`, in place: what the combination keeps
+/// of `record` is moved out of it.
+void combineIntoFiledRecord(ExternalDeclRecord &filed, ExternalDeclRecord &&record);
 
 /// Files `record` under `key` in `registry`, combining it with a record already there.
 void fileExternalDeclRecord(std::map<std::string, ExternalDeclRecord> &registry,

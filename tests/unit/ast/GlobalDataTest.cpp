@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <atomic>
 #include <thread>
@@ -121,6 +122,42 @@ TEST(ExternalDeclRecords, AlignmentOfTheMostRestrictiveDeclaration) {
   EXPECT_FALSE(r.alignmentConflict);
   EXPECT_EQ(r.alignmentSpelling, "8");
   EXPECT_EQ(r.alignmentModule, 1u);
+}
+
+// Combined in place, the filed record takes over what the combination keeps of the other
+// one (its position, type digest and alignment, when they decide) and the union of the two
+// sets of initializer references, whichever way round the two are filed.
+TEST(ExternalDeclRecords, CombiningInPlaceKeepsWhatTheCombinationKeeps) {
+  ExternalDeclRecord defined = record(2, true, 7);
+  defined.name = "defined";
+  defined.hasTypeHash = true;
+  defined.typeHash[0] = 1;
+  defined.typeHash[1] = 2;
+  defined.initializerReferences = {"x"};
+  ExternalDeclRecord declared = record(1, false, 3);
+  declared.name = "declared";
+  declared.initializerReferences = {"y"};
+  declared.alignmentLine = 9;
+  declared.alignmentSpelling = "16";
+  declared.alignmentValue = 16;
+  declared.alignmentFileName = "a.h";
+  declared.alignmentModule = 1;
+  for (bool definitionFiled : {false, true}) {
+    ExternalDeclRecord filed = definitionFiled ? defined : declared;
+    combineIntoFiledRecord(filed, definitionFiled ? ExternalDeclRecord(declared) : ExternalDeclRecord(defined));
+    EXPECT_EQ(filed.moduleNumber, 2u) << definitionFiled;
+    EXPECT_EQ(filed.line, 7u) << definitionFiled;
+    EXPECT_EQ(filed.fileName, "m2.c") << definitionFiled;
+    EXPECT_EQ(filed.name, "defined") << definitionFiled;
+    EXPECT_TRUE(filed.hasTypeHash && filed.typeHash[0] == 1 && filed.typeHash[1] == 2) << definitionFiled;
+    EXPECT_TRUE(filed.isDefinition) << definitionFiled;
+    EXPECT_EQ(filed.initializerReferences, (std::set<std::string>{"x", "y"})) << definitionFiled;
+    EXPECT_EQ(filed.alignmentSpelling, "16") << definitionFiled;
+    EXPECT_EQ(filed.alignmentValue, 16u) << definitionFiled;
+    EXPECT_EQ(filed.alignmentFileName, "a.h") << definitionFiled;
+    EXPECT_EQ(filed.alignmentLine, 9u) << definitionFiled;
+    EXPECT_EQ(filed.alignmentModule, 1u) << definitionFiled;
+  }
 }
 
 TEST(GlobalData, MergeCombinesRecordsAndKeepsTheFirstStackRecord) {
@@ -378,6 +415,17 @@ TEST(CrossModuleKeys, FieldPlacesCountedOncePerRecordOfTheUnit) {
   EXPECT_EQ(fieldKeysOf(*third, true),
             (std::vector<std::string>{"FD@outer::{2/3}f", "FD@outer::{1/3}e", "FD@outer::{0/3}d"}));
   endUnitUsage(later.unitId());
+  // The names of records without one of their own are those of the tree the unit walks.
+  third.reset();
+  std::unique_ptr<clang::ASTUnit> fourth = clang::tooling::buildASTFromCodeWithArgs(
+      "struct outer { int d; union { int q; int r; }; };\n", {"-xc"}, "f.c");
+  ASSERT_TRUE(fourth);
+  openCrossModuleKeys(fourth->getASTContext());
+  UnitUsage &last = beginUnitUsage();
+  EXPECT_EQ(fieldKeysOf(*fourth, false),
+            (std::vector<std::string>{"FD@outer::{0/2}d", "FD@outer::union (anonymous at f.c:1:23)::{0/2}q",
+                                      "FD@outer::union (anonymous at f.c:1:23)::{1/2}r", "FD@outer::{1/2}"}));
+  endUnitUsage(last.unitId());
   closeCrossModuleKeys();
 }
 
