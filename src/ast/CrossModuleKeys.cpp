@@ -167,27 +167,41 @@ FieldPlace countFieldPlace(const clang::RecordDecl *parent, const clang::FieldDe
 /// the record again for each made its keys cost the square of its size. A record still
 /// being defined gains fields, so it is counted afresh each time. The table belongs to one
 /// unit (by its number, never reused) and one syntax tree, so that a later tree's record at
-/// an address of an earlier one is counted anew.
+/// an address of an earlier one is counted anew. The names of the records in their fields'
+/// keys, where the front end prints them (a record without a name of its own, or one not of
+/// file scope), are kept in the table as well: they are asked for each field.
 struct FieldPlaces {
   uint64_t unit = 0;
   const clang::ASTContext *tree = nullptr;
   llvm::DenseMap<const clang::RecordDecl *, unsigned, NodeKeyInfo<clang::RecordDecl>> counts;
   llvm::DenseMap<const clang::FieldDecl *, unsigned, NodeKeyInfo<clang::FieldDecl>> positions;
+  llvm::DenseMap<const clang::RecordDecl *, std::string, NodeKeyInfo<clang::RecordDecl>> names;
 };
 thread_local FieldPlaces fieldPlaces;
 
-FieldPlace fieldPlace(const clang::FieldDecl *field) {
-  const clang::RecordDecl *parent = field->getParent();
+/// The table of the unit being walked, for a complete record of it; null for a record
+/// still being defined, or outside a unit's walk.
+FieldPlaces *fieldPlacesFor(const clang::RecordDecl *parent) {
   const UnitUsage *unit = currentUnitUsage();
   if (!unit || !parent->isCompleteDefinition() || parent->isBeingDefined())
-    return countFieldPlace(parent, field);
+    return nullptr;
   FieldPlaces &places = fieldPlaces;
   if (places.unit != unit->unitId() || places.tree != &parent->getASTContext()) {
     places.counts.clear();
     places.positions.clear();
+    places.names.clear();
     places.unit = unit->unitId();
     places.tree = &parent->getASTContext();
   }
+  return &places;
+}
+
+FieldPlace fieldPlace(const clang::FieldDecl *field) {
+  const clang::RecordDecl *parent = field->getParent();
+  FieldPlaces *table = fieldPlacesFor(parent);
+  if (!table)
+    return countFieldPlace(parent, field);
+  FieldPlaces &places = *table;
   auto [count, counted] = places.counts.try_emplace(parent, 0);
   if (counted) {
     unsigned n = 0;
@@ -219,7 +233,13 @@ std::string cRecordKeyName(const clang::RecordDecl *parent) {
     if (llvm::StringRef text = identifier->getName();
         parent->getDeclContext()->isTranslationUnit() && !text.contains('$'))
       return text.str();
-  return parent->getQualifiedNameAsString();
+  FieldPlaces *table = fieldPlacesFor(parent);
+  if (!table)
+    return parent->getQualifiedNameAsString();
+  auto [name, inserted] = table->names.try_emplace(parent);
+  if (inserted)
+    name->second = parent->getQualifiedNameAsString();
+  return name->second;
 }
 } // namespace
 
