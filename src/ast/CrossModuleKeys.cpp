@@ -109,11 +109,9 @@ bool isIntermoduleEntity(const clang::Decl *decl) {
   TRVX_CHECK(decl);
   if (decl->isInvalidDecl() || llvm::isa<clang::CXXDeductionGuideDecl>(decl))
     return false;
-  if (decl->isTemplated() || decl->getDeclContext()->isDependentContext())
+  // C has no templates: none of its declarations is templated or in a dependent context.
+  if (isCxx(decl) && (decl->isTemplated() || decl->getDeclContext()->isDependentContext()))
     return false;
-  if (const UnitUsage *unit = currentUnitUsage())
-    if (const DeclUsageInfo *info = unit->find(decl->getCanonicalDecl()); info && info->templateMember)
-      return false;
   if (const auto *v = llvm::dyn_cast<clang::VarDecl>(decl)) {
     TRVX_CHECK(!v->getType().isNull());
     return !v->getType()->isDependentType();

@@ -70,7 +70,6 @@ struct DeclUsageInfo {
   PurityState purityState;
   uint8_t accessed = 0;
   uint8_t referenced = 0;
-  uint8_t templateMember = 0;
   uint8_t typedefTagUse = 0;
   uint8_t usedAsType = 0;
   uint8_t referencedFromSeveralFunctions = 0;
