@@ -876,6 +876,13 @@ private:
   static ExprValue mergeValues(const ExprValue &a, const ExprValue &b);
 
   ExprValue walkCast(const clang::CastExpr *c);
+  /// The value of type `type` read from a glvalue (the operand of an lvalue-to-rvalue
+  /// conversion); `readWithoutCell` when the glvalue designates no cell.
+  [[gnu::always_inline]] ExprValue readGLValue(const clang::Expr *sub, clang::QualType type);
+  [[gnu::noinline]] ExprValue readWithoutCell(const clang::Expr *sub, clang::QualType type);
+  /// c ? a : b. With `readArms` the conditional is a glvalue being read, and each arm is
+  /// read in its branch.
+  ExprValue walkConditional(const clang::ConditionalOperator *c, bool readArms);
   /// A cast to the debug probe types: (__vt_alert)e reports e's value, (__vt_assert)e
   /// reports unless e is known to be true. Out of line, as the rarer casts are.
   [[gnu::noinline]] ExprValue walkProbe(const clang::CastExpr *c, bool alert);

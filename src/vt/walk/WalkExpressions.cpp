@@ -203,39 +203,8 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
   case clang::Stmt::BinaryOperatorClass:
   case clang::Stmt::CompoundAssignOperatorClass:
     return walkBinary(llvm::cast<clang::BinaryOperator>(e));
-  case clang::Stmt::ConditionalOperatorClass: {
-    const auto *c = llvm::cast<clang::ConditionalOperator>(e);
-    State onFalse = deadState();
-    std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
-    if (!floatVariables_ && c->getType()->isRealFloatingType())
-      floatVariables_ = true;
-    splitBranchCondition(c->getCond(), onFalse);
-    const SplitTest split = floatVariables_ ? splitTest(state_, onFalse) : SplitTest();
-    if (ta::FunctionThreads *t = threadsHere())
-      t->condition(c->getCond(), state_.locks, onFalse.locks);
-    enterBranch();
-    ExprValue a = walkExpr(c->getTrueExpr());
-    bool aDead = state_.dead;
-    State onTrue = std::move(state_);
-    state_ = std::move(onFalse);
-    ExprValue b = walkExpr(c->getFalseExpr());
-    --branchDepth;
-    bool bDead = state_.dead;
-    if (lockEntry) {
-      state_.locks.arriveAt(c->getFalseExpr()->getEndLoc());
-      onTrue.locks.arriveAt(c->getTrueExpr()->getEndLoc());
-    }
-    noteChoice(c, split, a, onTrue, b);
-    mergeSplitPaths(state_, std::move(onTrue), split, false);
-    checkWritesOverwrittenOnEveryPath();
-    if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
-      t->settle(state_.locks, *lockEntry, "conditional", c->getCond()->getBeginLoc(), LockConditional);
-    if (aDead)
-      return b;
-    if (bDead)
-      return a;
-    return mergeValues(a, b);
-  }
+  case clang::Stmt::ConditionalOperatorClass:
+    return walkConditional(llvm::cast<clang::ConditionalOperator>(e), false);
   case clang::Stmt::BinaryConditionalOperatorClass:
     return walkChildren(e), unknownOf(e->getType());
   case clang::Stmt::CallExprClass:
@@ -641,6 +610,65 @@ ExprValue FunctionWalk::pointerCast(const clang::CastExpr *c) {
   return v;
 }
 
+ExprValue FunctionWalk::walkConditional(const clang::ConditionalOperator *c, bool readArms) {
+  State onFalse = deadState();
+  std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
+  if (!floatVariables_ && c->getType()->isRealFloatingType())
+    floatVariables_ = true;
+  splitBranchCondition(c->getCond(), onFalse);
+  const SplitTest split = floatVariables_ ? splitTest(state_, onFalse) : SplitTest();
+  if (ta::FunctionThreads *t = threadsHere())
+    t->condition(c->getCond(), state_.locks, onFalse.locks);
+  enterBranch();
+  ExprValue a = readArms ? readGLValue(c->getTrueExpr(), c->getTrueExpr()->getType().getUnqualifiedType())
+                         : walkExpr(c->getTrueExpr());
+  bool aDead = state_.dead;
+  State onTrue = std::move(state_);
+  state_ = std::move(onFalse);
+  ExprValue b = readArms ? readGLValue(c->getFalseExpr(), c->getFalseExpr()->getType().getUnqualifiedType())
+                         : walkExpr(c->getFalseExpr());
+  --branchDepth;
+  bool bDead = state_.dead;
+  if (lockEntry) {
+    state_.locks.arriveAt(c->getFalseExpr()->getEndLoc());
+    onTrue.locks.arriveAt(c->getTrueExpr()->getEndLoc());
+  }
+  noteChoice(c, split, a, onTrue, b);
+  mergeSplitPaths(state_, std::move(onTrue), split, false);
+  checkWritesOverwrittenOnEveryPath();
+  if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
+    t->settle(state_.locks, *lockEntry, "conditional", c->getCond()->getBeginLoc(), LockConditional);
+  if (aDead)
+    return b;
+  if (bDead)
+    return a;
+  return mergeValues(a, b);
+}
+
+// In line in walkCast, where most reads are.
+inline ExprValue FunctionWalk::readGLValue(const clang::Expr *sub, clang::QualType type) {
+  if (verbose_)
+    traceLookup(sub);
+  int id = cellIndex(sub);
+  if (id >= 0)
+    return readValue(id, sub);
+  return readWithoutCell(sub, type);
+}
+
+ExprValue FunctionWalk::readWithoutCell(const clang::Expr *sub, clang::QualType type) {
+  // A conditional whose arms are both lvalues (C++) designates one of them: what is read is
+  // the value of the arm the condition selects.
+  if (llvm::isa<clang::ConditionalOperator, clang::ParenExpr>(sub))
+    if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(sub->IgnoreParens()))
+      return walkConditional(c, true);
+  if (verbose_)
+    traceMissingVariable(sub);
+  walkExpr(sub);
+  if (std::optional<ExprValue> v = constantValue(sub))
+    return *v;
+  return unknownOf(type);
+}
+
 ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
   // The commonest kinds are walked here, the debug probes and the rarer kinds out of line:
   // this frame is on the stack once for each cast around the expression being walked.
@@ -650,20 +678,8 @@ ExprValue FunctionWalk::walkCast(const clang::CastExpr *c) {
       return walkProbe(c, td->getDecl()->getName() == "__vt_alert");
   const clang::Expr *sub = c->getSubExpr();
   switch (c->getCastKind()) {
-  case clang::CK_LValueToRValue: {
-    if (verbose_)
-      traceLookup(sub);
-    int id = cellIndex(sub);
-    if (id < 0) {
-      if (verbose_)
-        traceMissingVariable(sub);
-      walkExpr(sub);
-      if (std::optional<ExprValue> v = constantValue(sub))
-        return *v;
-      return unknownOf(c->getType());
-    }
-    return readValue(id, sub);
-  }
+  case clang::CK_LValueToRValue:
+    return readGLValue(sub, c->getType());
   case clang::CK_NoOp:
     return walkExpr(sub);
   case clang::CK_IntegralCast:
