@@ -246,8 +246,13 @@ void forEachEscapedCell(const State &s, llvm::function_ref<void(size_t)> visit, 
 }
 
 void forgetMaybeNull(State &s) {
+  // A pointer that holds what an allocation returned may be null whatever was tested: it
+  // stays suspect, and keeps the storage it must release.
   changeWhere(
-      s, NoMaybeNullAsked, NoMaybeNull, [](const Cell &c) { return c.kind == CellKind::MaybeNull; },
+      s, NoMaybeNullAsked, NoMaybeNull,
+      [](const Cell &c) {
+        return c.kind == CellKind::MaybeNull && (c.custody == Custody::None || !c.allocation);
+      },
       [](Cell &c) { c.kind = CellKind::Unknown; });
 }
 

@@ -537,7 +537,8 @@ void clearPendingAssignments(State &s, llvm::function_ref<bool(size_t, const Cel
 /// Visits the pending assignment of every cell of `s` that holds one.
 void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit);
 
-/// Pointers of `s` null on some paths become unknown, writing only the cells that hold one.
+/// Pointers of `s` null on some paths become unknown, writing only the cells that hold one;
+/// a pointer holding what an allocation returned (with its custody) stays as it is.
 void forgetMaybeNull(State &s);
 
 /// Visits the cells of `s` whose address escaped, in order. The visit may write the cells.

@@ -569,7 +569,8 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
   if (ta::FunctionThreads *t = threadsHere(); t && lockEntry)
     t->settle(state_.locks, *lockEntry, "if", first->getIfLoc(), LockIf);
   // A branch that ended its paths (return, noreturn call) may have ended exactly the
-  // paths where a pointer was null: such pointers are no longer suspect.
+  // paths where a pointer was null: such pointers are no longer suspect, unless they hold
+  // an allocation's result, which no other test tells null.
   if (branchEnded)
     forgetMaybeNull(state_);
 }
