@@ -609,10 +609,13 @@ private:
   void checkLoopComparison(const clang::Expr *cond, llvm::ArrayRef<int> changed);
 
   // --- conditions ------------------------------------------------------------------------
-  /// Known conditions are reported outside loop, switch and try bodies only: there a later
-  /// pass may see other values. Like every result known in advance, only in the walk of
-  /// the function itself: in a called body it holds for one call.
-  bool conditionsReported() const { return jumpTargets_.empty() && !insideTry_ && generalWalk(); }
+  /// Known conditions are reported outside loop, switch and try bodies and the handlers of
+  /// a try statement only: there a later pass may see other values, and a handler runs
+  /// after any part of its try block. Like every result known in advance, only in the walk
+  /// of the function itself: in a called body it holds for one call.
+  bool conditionsReported() const {
+    return jumpTargets_.empty() && !insideTry_ && !insideHandler_ && generalWalk();
+  }
   /// No called body is being walked, and no call recorded in an earlier pass replayed.
   bool generalWalk() const { return frames_.empty() && replayPath_.empty(); }
 
@@ -1675,6 +1678,7 @@ private:
   llvm::DenseMap<int, uint8_t> exitCustody_;
   unsigned reportingOff_ = 0;
   unsigned insideTry_ = 0;
+  unsigned insideHandler_ = 0;
   /// The history of the value of the condition `splitCondition` walked last.
   uint32_t conditionHistory_ = 0;
   bool abandoned_ = false;

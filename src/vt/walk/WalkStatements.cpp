@@ -234,7 +234,9 @@ void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
       forgetAll();
     if (const clang::VarDecl *v = h->getExceptionDecl())
       addUnknownCell(v);
+    ++insideHandler_;
     walkStmt(h->getHandlerBlock());
+    --insideHandler_;
     mergeInto(exits, std::move(state_));
   }
   --branchDepth;
