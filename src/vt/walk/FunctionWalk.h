@@ -883,6 +883,9 @@ private:
   /// conversion); `readWithoutCell` when the glvalue designates no cell.
   [[gnu::always_inline]] ExprValue readGLValue(const clang::Expr *sub, clang::QualType type);
   [[gnu::noinline]] ExprValue readWithoutCell(const clang::Expr *sub, clang::QualType type);
+  /// The read of a C++ glvalue that C makes a value of (a conditional, a comma, an
+  /// assignment, a prefix increment or decrement); none for any other.
+  [[gnu::noinline]] std::optional<ExprValue> readCxxDesignation(const clang::Expr *sub, clang::QualType type);
   /// c ? a : b. With `readArms` the conditional is a glvalue being read, and each arm is
   /// read in its branch.
   ExprValue walkConditional(const clang::ConditionalOperator *c, bool readArms);
@@ -896,7 +899,7 @@ private:
   /// A pointer converted to another pointer type, or to a truth value.
   ExprValue pointerCast(const clang::CastExpr *c);
   /// The value read from cell `id` by the read of `sub`.
-  ExprValue readValue(int id, const clang::Expr *sub);
+  [[gnu::always_inline]] ExprValue readValue(int id, const clang::Expr *sub);
   /// An integral conversion, or one to bool.
   ExprValue integralCast(const clang::CastExpr *c);
   /// The value of a const variable of static storage whose initializer is a constant,

@@ -485,7 +485,7 @@ ExprValue FunctionWalk::nonNull() {
 
 // The most frequent casts in functions of their own, each returning one variable: the
 // value is made where the caller's result lies, not moved there.
-ExprValue FunctionWalk::readValue(int id, const clang::Expr *sub) {
+inline ExprValue FunctionWalk::readValue(int id, const clang::Expr *sub) {
   readDesignator(sub);
   readCell(id, sub);
   ExprValue r = valueOf(state_.cells[id]);
@@ -656,16 +656,42 @@ inline ExprValue FunctionWalk::readGLValue(const clang::Expr *sub, clang::QualTy
 }
 
 ExprValue FunctionWalk::readWithoutCell(const clang::Expr *sub, clang::QualType type) {
-  // A conditional whose arms are both lvalues (C++) designates one of them: what is read is
-  // the value of the arm the condition selects.
-  if (llvm::isa<clang::ConditionalOperator, clang::ParenExpr>(sub))
-    if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(sub->IgnoreParens()))
-      return walkConditional(c, true);
+  if (ast_.getLangOpts().CPlusPlus)
+    if (std::optional<ExprValue> v = readCxxDesignation(sub, type))
+      return *v;
   if (verbose_)
     traceMissingVariable(sub);
   walkExpr(sub);
   if (std::optional<ExprValue> v = constantValue(sub))
     return *v;
+  return unknownOf(type);
+}
+
+std::optional<ExprValue> FunctionWalk::readCxxDesignation(const clang::Expr *sub, clang::QualType type) {
+  // What a C++ expression designates that C makes a value of: a conditional whose arms
+  // are both lvalues designates one of them, and what is read is the value of the arm the
+  // condition selects; a comma its right operand; an assignment and a prefix increment or
+  // decrement their target, read with its new value.
+  const clang::Expr *bare = sub->IgnoreParens();
+  if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(bare))
+    return walkConditional(c, true);
+  const clang::Expr *target = nullptr;
+  if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(bare)) {
+    if (b->getOpcode() == clang::BO_Comma) {
+      walkExpr(b->getLHS());
+      return readGLValue(b->getRHS(), type);
+    }
+    if (b->isAssignmentOp())
+      target = b->getLHS();
+  } else if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(bare)) {
+    if (u->isPrefix() && u->isIncrementDecrementOp())
+      target = u->getSubExpr();
+  }
+  if (!target)
+    return std::nullopt;
+  walkExpr(bare);
+  if (int id = cellIndex(target); id >= 0 && !state_.dead)
+    return readValue(id, target);
   return unknownOf(type);
 }
 
