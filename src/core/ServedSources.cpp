@@ -13,16 +13,31 @@ namespace tarvex {
 
 namespace {
 
-struct Registry {
+/// The records of some of the buffers. Every module thread looks its buffers up (as its
+/// lexer enters each file, for each excerpt's line) and frees their texts as its parse
+/// ends: the buffers are spread over shards of their own lock, so that the threads seldom
+/// wait for one another.
+struct Shard {
   std::mutex mutex;
   std::unordered_map<const char *, std::shared_ptr<ServedSource>> sources;
-  /// Whether `sources` holds any record, written under the lock: a look-up while no
-  /// buffer is rewritten (the usual run) takes no lock.
-  std::atomic<bool> any{false};
-  /// How many times `sources` or a record's text changed, counted under the lock: a
-  /// thread's last answer stands while the count is the one it was found under.
+  /// How many times the shard's records or a record's text changed, counted under its
+  /// lock: a thread's last answer stands while its shard's count is the one it was found
+  /// under.
   std::atomic<uint64_t> edits{0};
 };
+
+struct Registry {
+  static constexpr unsigned kShards = 16;
+  Shard shards[kShards];
+  /// How many records the shards hold, counted under a shard's lock: a look-up while no
+  /// buffer is rewritten (the usual run) takes no lock.
+  std::atomic<size_t> records{0};
+
+  Shard &shardOf(const char *served) {
+    return shards[((reinterpret_cast<uintptr_t>(served) >> 4) * 0x9E3779B97F4A7C15ull) >> 60];
+  }
+};
+static_assert(Registry::kShards == 16, "the shard is the top four bits of the buffer's hash");
 
 Registry &registry() {
   static Registry r;
@@ -30,7 +45,7 @@ Registry &registry() {
 }
 
 /// The calling thread's last look-up: the buffer, its record (null for none) and the
-/// count of edits it was found under. The excerpts of consecutive messages mostly read
+/// count of edits of its shard it was found under. The excerpts of consecutive messages mostly read
 /// lines of one buffer, and are read without the lock.
 struct LastLookup {
   const char *served = nullptr;
@@ -43,16 +58,17 @@ thread_local LastLookup lastLookup;
 const std::shared_ptr<const ServedSource> &lookUp(const char *served) {
   static const std::shared_ptr<const ServedSource> none;
   Registry &r = registry();
-  if (!r.any.load())
+  if (r.records.load() == 0)
     return none;
+  Shard &shard = r.shardOf(served);
   LastLookup &last = lastLookup;
-  if (last.served == served && last.edits == r.edits.load())
+  if (last.served == served && last.edits == shard.edits.load())
     return last.source;
-  std::lock_guard<std::mutex> guard(r.mutex);
-  auto it = r.sources.find(served);
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  auto it = shard.sources.find(served);
   last.served = served;
-  last.edits = r.edits.load();
-  last.source = it == r.sources.end() ? nullptr : it->second;
+  last.edits = shard.edits.load();
+  last.source = it == shard.sources.end() ? nullptr : it->second;
   return last.source;
 }
 
@@ -76,18 +92,22 @@ size_t firstLineEnd(const char *data, size_t from, size_t to) {
 
 void registerServedSource(const char *served, std::shared_ptr<ServedSource> source) {
   Registry &r = registry();
-  std::lock_guard<std::mutex> guard(r.mutex);
-  r.sources[served] = std::move(source);
-  r.edits.fetch_add(1);
-  r.any.store(true);
+  Shard &shard = r.shardOf(served);
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  auto [record, fresh] = shard.sources.try_emplace(served);
+  if (fresh)
+    r.records.fetch_add(1);
+  record->second = std::move(source);
+  shard.edits.fetch_add(1);
 }
 
 void unregisterServedSource(const char *served) {
   Registry &r = registry();
-  std::lock_guard<std::mutex> guard(r.mutex);
-  r.sources.erase(served);
-  r.edits.fetch_add(1);
-  r.any.store(!r.sources.empty());
+  Shard &shard = r.shardOf(served);
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  if (shard.sources.erase(served) != 0)
+    r.records.fetch_sub(1);
+  shard.edits.fetch_add(1);
 }
 
 std::shared_ptr<const ServedSource> servedSource(const char *served) { return lookUp(served); }
@@ -101,11 +121,11 @@ llvm::StringRef originalSourceText(llvm::StringRef buffer) {
 }
 
 void releaseOriginalText(llvm::StringRef buffer) {
-  Registry &r = registry();
-  std::lock_guard<std::mutex> guard(r.mutex);
-  if (auto it = r.sources.find(buffer.data()); it != r.sources.end()) {
+  Shard &shard = registry().shardOf(buffer.data());
+  std::lock_guard<std::mutex> guard(shard.mutex);
+  if (auto it = shard.sources.find(buffer.data()); it != shard.sources.end()) {
     it->second->original.reset();
-    r.edits.fetch_add(1);
+    shard.edits.fetch_add(1);
   }
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace tarvex;
 
@@ -65,6 +67,57 @@ TEST(ServedSources, LastLookUpFollowsEveryChange) {
   unregisterServedSource(served.data());
   unregisterServedSource(other.data());
   EXPECT_EQ(servedSource(served.data()), nullptr);
+}
+
+// The registry counts its records, not the calls: dropping a buffer never registered, or
+// one twice, leaves the others found; once the last is dropped nothing is found.
+TEST(ServedSources, RecordsCountedAcrossDropsOfUnknownBuffers) {
+  const std::string a = "buffer a", b = "buffer b", c = "buffer c";
+  auto record = std::make_shared<ServedSource>();
+  registerServedSource(a.data(), record);
+  registerServedSource(a.data(), record);
+  registerServedSource(b.data(), record);
+  unregisterServedSource(c.data());
+  unregisterServedSource(c.data());
+  EXPECT_EQ(servedSource(a.data()), record);
+  EXPECT_EQ(servedSource(b.data()), record);
+  unregisterServedSource(b.data());
+  unregisterServedSource(b.data());
+  EXPECT_EQ(servedSource(a.data()), record);
+  EXPECT_EQ(servedSource(b.data()), nullptr);
+  unregisterServedSource(a.data());
+  EXPECT_EQ(servedSource(a.data()), nullptr);
+}
+
+// Module threads register, look up, free and drop the records of their own buffers at
+// once: each thread's look-ups follow its own changes whatever the others change meanwhile.
+TEST(ServedSources, ThreadsFollowTheirOwnChanges) {
+  constexpr int kThreads = 8, kBuffers = 64, kRounds = 20;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([t, &wrong] {
+      std::vector<std::string> served;
+      for (int k = 0; k < kBuffers; ++k)
+        served.push_back("served " + std::to_string(t) + "/" + std::to_string(k));
+      for (int round = 0; round < kRounds; ++round)
+        for (const std::string &text : served) {
+          auto record = std::make_shared<ServedSource>();
+          record->original = llvm::MemoryBuffer::getMemBufferCopy(std::string(text.size(), 'o'));
+          wrong[t] += servedSource(text.data()) != nullptr;
+          registerServedSource(text.data(), record);
+          wrong[t] += originalSourceText(text) != std::string(text.size(), 'o');
+          releaseOriginalText(text);
+          wrong[t] += originalSourceText(text) != text;
+          wrong[t] += servedSource(text.data()) != record;
+          unregisterServedSource(text.data());
+          wrong[t] += servedSource(text.data()) != nullptr;
+        }
+    });
+  for (std::thread &thread : threads)
+    thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 // After the original text is freed, its lines are given back from the served
