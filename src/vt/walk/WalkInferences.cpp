@@ -520,6 +520,11 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
     reportHistory(l.history);
     reportHistory(r.history);
   }
+  // An operand that holds nothing beyond every value of its type tells the walk nothing:
+  // a result that follows from the types alone (u < 0 for an unsigned u) is the syntax
+  // checks' to report, and both branches stay open.
+  if (known != TriState::Possibly && (typeDecides(b->getLHS(), l) || typeDecides(b->getRHS(), r)))
+    known = TriState::Possibly;
   // Only an operand with a cell is narrowed (or, with flag zi, a sum): with none, both paths
   // stay as they are, and are not exchanged to be left alone.
   if (advancedInference_ || comparedCell(b->getLHS()) >= 0 || comparedCell(b->getRHS()) >= 0) {
