@@ -342,7 +342,12 @@ private:
   int memberPointerCell(const clang::BinaryOperator *b) const;
   /// A cell reached through a pointer (`*p`) or a pointer to member (`obj.*pm`), read or
   /// written: that pointer's variable is read.
-  void readDesignator(const clang::Expr *target);
+  /// A variable or member named (most targets) is reached through no pointer: in line.
+  void readDesignator(const clang::Expr *target) {
+    if (!llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(target))
+      readPointerOfDesignator(target);
+  }
+  [[gnu::noinline]] void readPointerOfDesignator(const clang::Expr *target);
 
   /// A write to a member of a union: the other members (those of nested records in it
   /// included) share its storage and become unknown.
@@ -854,7 +859,15 @@ private:
   /// A glvalue use of a variable other than a read or an assignment: its address escapes.
   void escape(const clang::Expr *e);
   void escapeMembers(const void *object);
-  void escapeCell(int id);
+  /// A cell that escaped before and holds nothing this changes is not written, so that the
+  /// paths may go on sharing it: in line, as most cells escaped again are.
+  void escapeCell(int id) {
+    if (const Cell &r = std::as_const(state_.cells)[id];
+        !r.escaped || r.pendingAssignment || r.kind == CellKind::Uninitialized ||
+        r.kind == CellKind::PossiblyUninitialized)
+      escapeCellWritten(id);
+  }
+  [[gnu::noinline]] void escapeCellWritten(int id);
 
   ExprValue walkExpr(const clang::Expr *e);
 

@@ -84,13 +84,7 @@ void FunctionWalk::escapeMembers(const void *object) {
         escapeCell(id);
 }
 
-void FunctionWalk::escapeCell(int id) {
-  // A cell that escaped before and holds nothing this changes is not written, so that the
-  // paths may go on sharing it.
-  if (const Cell &r = std::as_const(state_.cells)[id];
-      r.escaped && !r.pendingAssignment && r.kind != CellKind::Uninitialized &&
-      r.kind != CellKind::PossiblyUninitialized)
-    return;
+void FunctionWalk::escapeCellWritten(int id) {
   Cell &c = state_.cells.write(id);
   c.escaped = true;
   if (c.pendingAssignment)

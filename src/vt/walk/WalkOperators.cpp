@@ -498,7 +498,7 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   reportHistory(divisor.history);
 }
 
-void FunctionWalk::readDesignator(const clang::Expr *target) {
+void FunctionWalk::readPointerOfDesignator(const clang::Expr *target) {
   const clang::Expr *designator = nullptr;
   target = ignoreParens(target);
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(target); u && u->getOpcode() == clang::UO_Deref)
