@@ -26,8 +26,10 @@ unsigned parameterReach(clang::QualType t) {
 
 CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
   CalleeFacts f;
-  for (const clang::ParmVarDecl *p : callee->parameters())
+  for (const clang::ParmVarDecl *p : callee->parameters()) {
     f.parameters.push_back({p, uint8_t(parameterReach(p->getType())), p->getOriginalType()->isArrayType()});
+    f.arrayParameter |= f.parameters.back().array;
+  }
   if (callee->hasAttrs())
     if (unsigned builtin = callee->getBuiltinID())
       f.standardLibrary = callee->getASTContext().BuiltinInfo.isPredefinedLibFunction(builtin);

@@ -32,6 +32,8 @@ struct CalleeFacts {
     bool array;
   };
   llvm::SmallVector<Parameter, 4> parameters;
+  /// Some parameter is declared as an array (most functions have none).
+  bool arrayParameter = false;
   /// `callee->hasBody(definition)`, and the definition it names (null without a body).
   bool hasBody = false;
   const clang::FunctionDecl *definition = nullptr;

@@ -1182,8 +1182,13 @@ private:
   /// An argument: its value, or the pointer variable itself bound to a reference.
   void handOver(const ExprValue &v, const ArgumentTarget &target);
   /// Whether an argument reads or names a pointer variable that holds storage.
-  bool holdsCustody(const ExprValue &v, const ArgumentTarget &target) const;
-  bool holdsCustody(int id) const;
+  bool holdsCustody(const ExprValue &v, const ArgumentTarget &target) const {
+    return holdsCustody(v.source) ||
+           (!target.record && !target.address && target.cells.size() == 1 && holdsCustody(target.cells[0]));
+  }
+  bool holdsCustody(int id) const {
+    return id >= 0 && id < static_cast<int>(state_.cells.size()) && state_.cells[id].custody != Custody::None;
+  }
 
   /// An address into the storage of a pointer variable (`p + n`, `&p[i]`, `&p->m`) goes
   /// where the walk does not follow it: the storage may be kept there (a list link of a
@@ -1191,7 +1196,9 @@ private:
   void handOverDerived(const clang::Expr *e);
   /// The pointer variable whose storage an address points into, through casts; -1 when
   /// the address is not one of those forms.
-  int derivedFrom(const clang::Expr *e) const;
+  int derivedFrom(const clang::Expr *e) const { return trackedPointers_ ? trackedDerivation(e) : -1; }
+  /// `derivedFrom` while some pointer variable is tracked.
+  [[gnu::noinline]] int trackedDerivation(const clang::Expr *e) const;
   int pointerVariable(const clang::Expr *e) const;
   void handOver(int id);
 

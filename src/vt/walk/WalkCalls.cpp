@@ -149,7 +149,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       return p->reach;
     return constOperator ? 1 : 2;
   };
-  if (!ast_.getLangOpts().CPlusPlus)
+  if (!ast_.getLangOpts().CPlusPlus && facts && facts->arrayParameter)
     for (unsigned k = 0; k < parameters; ++k)
       if (const CalleeFacts::Parameter &p = firstParameter[k]; p.array)
         checkSizedArrayParameter(call->getArg(k + skip), values[k + skip], p.decl);

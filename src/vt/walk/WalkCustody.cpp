@@ -89,25 +89,12 @@ void FunctionWalk::handOver(const ExprValue &v, const ArgumentTarget &target) {
     handOver(target.cells[0]);
 }
 
-bool FunctionWalk::holdsCustody(const ExprValue &v, const ArgumentTarget &target) const {
-  return holdsCustody(v.source) ||
-         (!target.record && !target.address && target.cells.size() == 1 &&
-          holdsCustody(target.cells[0]));
-}
-
-bool FunctionWalk::holdsCustody(int id) const {
-  return id >= 0 && id < static_cast<int>(state_.cells.size()) &&
-         state_.cells[id].custody != Custody::None;
-}
-
 void FunctionWalk::handOverDerived(const clang::Expr *e) {
   if (trackedPointers_ && !state_.dead)
     handOver(derivedFrom(e));
 }
 
-int FunctionWalk::derivedFrom(const clang::Expr *e) const {
-  if (!trackedPointers_)
-    return -1;
+int FunctionWalk::trackedDerivation(const clang::Expr *e) const {
   e = ignoreParenCasts(e);
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
     const clang::Expr *x = ignoreParens(u->getSubExpr());

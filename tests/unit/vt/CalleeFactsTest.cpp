@@ -167,7 +167,8 @@ TEST(CalleeFacts, TheParametersOfTheDeclarationCalled) {
       "       row rr, const int ca[], int *const *pp);\n"
       "void g(int n, int *w, const int *r, int *const wc, text t, void (*f)(void), int a[3],\n"
       "       row rr, const int ca[], int *const *pp) {}\n"
-      "void none(void);\n",
+      "void none(void);\n"
+      "void h(int *p, row *r);\n",
       {"-xc"}, "input.c");
   ASSERT_TRUE(ast);
   clang::ASTContext &ctx = ast->getASTContext();
@@ -183,6 +184,10 @@ TEST(CalleeFacts, TheParametersOfTheDeclarationCalled) {
     EXPECT_EQ(facts.parameters[i].decl, g->getParamDecl(i));
   EXPECT_NE(facts.parameters[0].decl, facts.definition->getParamDecl(0));
   EXPECT_TRUE(readCalleeFacts(declared(ctx, "none")).parameters.empty());
+  // Whether any parameter is an array: g's are, none's and h's are not.
+  EXPECT_TRUE(facts.arrayParameter);
+  EXPECT_FALSE(readCalleeFacts(declared(ctx, "none")).arrayParameter);
+  EXPECT_FALSE(readCalleeFacts(declared(ctx, "h")).arrayParameter);
 }
 
 TEST(CalleeFacts, StandardLibraryFunctionsByTheirDeclaredType) {
