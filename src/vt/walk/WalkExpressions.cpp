@@ -656,8 +656,11 @@ ExprValue FunctionWalk::readWithoutCell(const clang::Expr *sub, clang::QualType 
   if (verbose_)
     traceMissingVariable(sub);
   walkExpr(sub);
-  if (std::optional<ExprValue> v = constantValue(sub))
-    return *v;
+  // A member (most reads without a cell, p->m) is neither a constant variable nor an
+  // element of one.
+  if (!llvm::isa<clang::MemberExpr>(sub))
+    if (std::optional<ExprValue> v = constantValue(sub))
+      return *v;
   return unknownOf(type);
 }
 
