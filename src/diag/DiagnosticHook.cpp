@@ -10,6 +10,7 @@
 #include "contexts/QuietUnits.h"
 #include "core/FileNames.h"
 #include "core/Lint.h"
+#include "core/RunConfig.h"
 #include "contexts/LintContextManager.h"
 #include "core/ThreadState.h"
 #include "hooks/HookEvaluation.h"
@@ -349,10 +350,14 @@ bool quietModeDrops(const LintContext &context, MessageType type) {
 
 /// The first test of a numbered message: a number that neither the context nor any
 /// enabling pattern lets through is dropped before its text and parameters are built. A
-/// message from an internal buffer is not issued either.
+/// message from an internal buffer is not issued either. A message the global wrap-up
+/// gives about an entity that is not library, at its declaration in a library header, is
+/// not measured by the library's set: the full decision tests it without the library tests.
 bool dropsUnissuableNumber(LintContext &context, unsigned number, MessageType type, bool unsuppressible,
                            bool internal) {
   if (unsuppressible || internal || canIssueAnyMessage(context, &number, 1))
+    return false;
+  if (runConfig().wrapUpNonLibrary && context.isLibraryRegion())
     return false;
   if (type != MessageType::Supplemental)
     previousMessageDropped = true;
