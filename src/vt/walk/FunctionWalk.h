@@ -1284,7 +1284,9 @@ private:
 
   /// Pointer `p` moved by `n` elements (forward or back). A non-null pointer stays
   /// non-null; a pointer into a buffer of known size gets its new offset, and a pointer
-  /// moved beyond the end of its buffer is reported (416, 662). One past the end is fine.
+  /// moved beyond the end of its buffer is reported (416, 662), one moved before its
+  /// beginning too (676; 428 for the address of an element certainly before it). One
+  /// past the end is fine.
   ExprValue movePointer(const ExprValue &p, const ExprValue &n, bool forward,
                         const clang::Expr *at);
 

@@ -311,7 +311,12 @@ ExprValue FunctionWalk::movePointer(const ExprValue &p, const ExprValue &n, bool
   if (beyond == TriState::Possibly && !b.size.single())
     return r;
   if (beyond == TriState::No) {
-    if (reportBeforeBeginning(b, diag::possible_negative_subscript, at)) {
+    // The address of an element (&v[-1]) names the element before the beginning as a
+    // subscript does; a pointer moved there by arithmetic may never be used there.
+    unsigned certain = llvm::isa<clang::ArraySubscriptExpr>(at)
+                           ? unsigned(diag::negative_subscript)
+                           : unsigned(diag::possible_negative_subscript);
+    if (reportBeforeBeginning(b, certain, at)) {
       reportHistory(p.history);
       reportHistory(n.history);
       r.buffer.reset();
