@@ -158,9 +158,8 @@ public:
         typeLibraryImports_(tables.typeLibraryImports), nestedComments_(tables.nestedComments),
         cLanguage_(tables.cLanguage), atSignSpecifier_(tables.atSignSpecifier),
         skipsRuns_(!tables.tokenByToken), includedOptions_(tables.includedOptions),
-        appliedOptions_(tables.appliedOptions), served_(served), uses_(uses),
-        ignoredBodyWords_(ignoredBodyWords), notices_(notices), changes_(changes),
-        followsBrackets_(followsBrackets) {}
+        appliedOptions_(tables.appliedOptions), followsBrackets_(followsBrackets), served_(served),
+        uses_(uses), ignoredBodyWords_(ignoredBodyWords), notices_(notices), changes_(changes) {}
 
   /// Whether the scan stopped at an at sign outside directives without having followed
   /// the brackets before it: it is to be made again from the start, following them.

@@ -75,12 +75,13 @@ TEST(ScanStops, BlocksAgreeWithTheByteTest) {
             << label << " (SSE2)";
 #endif
 #if defined(TARVEX_SCAN_STOPS_AVX2)
-        if (scan_stops::hasAvx2())
+        if (scan_stops::hasAvx2()) {
           EXPECT_EQ(scan_stops::forMode(mode, [&]<bool B, bool K, bool X>() {
                       return scan_stops::avx2Stops<B, K, X>(text.data(), at);
                     }),
                     exact)
               << label << " (AVX2)";
+        }
 #endif
       }
     }
@@ -99,8 +100,9 @@ TEST(ScanStops, NextMeetsEveryStop) {
         while (expected < text.size() && !stopsAt(text, expected, set))
           ++expected;
         ASSERT_LE(stop, expected) << "from " << from;
-        if (stop < expected)
+        if (stop < expected) {
           EXPECT_TRUE(set.externWord && text[stop] == 'x') << "at " << stop;
+        }
         // Now one byte on, now straight to the stop after.
         from = from % 3 == 0 ? from + 1 : stop + 1;
       }
