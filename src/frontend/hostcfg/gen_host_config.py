@@ -11,6 +11,9 @@ auto-includes, both taken from the installed clang (never from a hand-written li
   library with #include_next.
 - Directive words: #include_next and #warning, which those headers use and which are no
   directive words by default.
+- Headers included again: those of the C and C++ standards' headers that the compiler enters
+  again at a second #include (`-H` of a unit that includes each twice, with the search list
+  above), named for message 451.
 - Predefined macros: `-dM -E` of every C and C++ standard (GNU dialects, as the compiler
   defaults to), the macros common to all written once, the rest selected in the header by
   __cplusplus and __STDC_VERSION__. Each definition is guarded by #ifndef, so that a macro
@@ -31,6 +34,31 @@ CXX_STANDARDS = ["gnu++98", "gnu++11", "gnu++14", "gnu++17", "gnu++20", "gnu++23
 # conversion of the Boolean test; 9001, 9048, 9105 and 9439 the spelling of the constants
 # of <sys/stat.h> and the like.
 LIBRARY_MACRO_MESSAGES = [160, 505, 506, 717, 866, 920, 1785, 9001, 9008, 9012, 9048, 9105, 9439]
+
+# The headers of the C standard (to C23) and of the C++ standard (to C++23). Those the host's
+# compiler enters again at a second #include are exempt from 451 (see reentered_headers).
+C_HEADERS = ["assert.h", "complex.h", "ctype.h", "errno.h", "fenv.h", "float.h", "inttypes.h",
+             "iso646.h", "limits.h", "locale.h", "math.h", "setjmp.h", "signal.h", "stdalign.h",
+             "stdarg.h", "stdatomic.h", "stdbit.h", "stdbool.h", "stdckdint.h", "stddef.h",
+             "stdint.h", "stdio.h", "stdlib.h", "stdnoreturn.h", "string.h", "tgmath.h",
+             "threads.h", "time.h", "uchar.h", "wchar.h", "wctype.h"]
+CXX_HEADERS = [
+    "algorithm", "any", "array", "atomic", "barrier", "bit", "bitset", "charconv", "chrono",
+    "codecvt", "compare", "complex", "concepts", "condition_variable", "coroutine", "deque",
+    "exception", "execution", "expected", "filesystem", "format", "forward_list", "fstream",
+    "functional", "future", "generator", "initializer_list", "iomanip", "ios", "iosfwd",
+    "iostream", "istream", "iterator", "latch", "limits", "list", "locale", "map", "mdspan",
+    "memory", "memory_resource", "mutex", "new", "numbers", "numeric", "optional", "ostream",
+    "print", "queue", "random", "ranges", "ratio", "regex", "scoped_allocator", "semaphore",
+    "set", "shared_mutex", "source_location", "span", "spanstream", "sstream", "stack",
+    "stacktrace", "stdexcept", "stdfloat", "stop_token", "streambuf", "string", "string_view",
+    "strstream", "syncstream", "system_error", "thread", "tuple", "type_traits", "typeindex",
+    "typeinfo", "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
+    "version",
+    "cassert", "ccomplex", "cctype", "cerrno", "cfenv", "cfloat", "cinttypes", "ciso646",
+    "climits", "clocale", "cmath", "csetjmp", "csignal", "cstdalign", "cstdarg", "cstdbool",
+    "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctgmath", "ctime", "cuchar",
+    "cwchar", "cwctype"]
 
 # Probe name -> option letters of the size (-s) and alignment (-a) groups.
 SCALARS = [("bool", "bo"), ("char", "c"), ("short", "s"), ("int", "i"), ("long", "l"),
@@ -118,6 +146,38 @@ def include_directories(clangxx):
     return dirs
 
 
+def reentered_headers(compiler, language, standard, dirs, names):
+    """The names among `names` whose header, found in `dirs` in order, the compiler enters
+    again at a second #include: no include guard it recognises and no #pragma once."""
+    found = {}
+    for name in names:
+        path = next((os.path.join(d, name) for d in dirs if os.path.isfile(os.path.join(d, name))),
+                    None)
+        if path:
+            found[os.path.realpath(path)] = name
+
+    def entries(paths):
+        text = "".join(f"#include <{found[p]}>\n" * 2 for p in paths)
+        cmd = [compiler, "-x", language, f"-std={standard}", "-nostdinc",
+               *(["-nostdinc++"] if language == "c++" else []), *[f"-I{d}" for d in dirs],
+               "-w", "-E", "-H", "-o", os.devnull, "-"]
+        result = subprocess.run(cmd, input=text, capture_output=True, text=True)
+        # -H prints one line for each file entered, dots for its depth: ". path" for the
+        # unit's own directives.
+        lines = [l[2:] for l in result.stderr.splitlines() if l.startswith(". ")]
+        return "fatal error:" not in result.stderr, lines
+
+    complete, lines = entries(list(found))
+    if not complete:
+        # One header stopped the unit: ask about each alone.
+        lines = [l for p in found for l in entries([p])[1]]
+    counts = {}
+    for line in lines:
+        real = os.path.realpath(line.strip())
+        counts[real] = counts.get(real, 0) + 1
+    return {found[p] for p, n in counts.items() if n > 1 and p in found}
+
+
 def guarded(name, value):
     bare = name.split("(", 1)[0]
     return [f"#ifndef {bare}", f"#define {name} {value}".rstrip(), "#endif"]
@@ -191,6 +251,9 @@ def main(argv):
         sys.exit("gen_host_config: the compiler gave no predefined macros")
     default_c = predefined_macros(clang, "c", "gnu17") or c_sets[-1][1]
     sizes, alignments = target_scalars(clang, probe)
+    dirs = include_directories(clangxx)
+    reentered = (reentered_headers(clang, "c", "gnu17", dirs, C_HEADERS) |
+                 reentered_headers(clangxx, "c++", cxx_sets[-1][0], dirs, C_HEADERS + CXX_HEADERS))
     version = run([clang, "--version"]).stdout.splitlines()[0]
     triple = run([clang, "-print-target-triple"]).stdout.strip()
 
@@ -210,7 +273,7 @@ def main(argv):
            "// The compiler's include directories in search order (the C++ ones first), as",
            "// lower-priority directories: a project's -i directories, before or after this",
            "// file, are searched first, as a compiler searches its -I before its own.",
-           *[f"--i{d}" for d in include_directories(clangxx)],
+           *[f"--i{d}" for d in dirs],
            "// C library functions whose result only repeats their first argument: ignoring it",
            "// loses nothing, so a discarded result is not worth message 534.",
            f"-esym(534,{','.join(ECHO_RESULT_FUNCTIONS)})",
@@ -219,6 +282,11 @@ def main(argv):
            "// and Boolean conversion, the do ... while (0) of FD_ZERO and the like. The user",
            "// cannot act on them, so they are not issued inside those macros.",
            f"-elibmacro({','.join(str(n) for n in LIBRARY_MACRO_MESSAGES)})",
+           *(["// Headers of the C and C++ libraries that the compiler enters again when they are",
+              "// included twice: made to be included more than once (<assert.h>, <stddef.h>)",
+              "// or guarding only what follows their own #include lines. Including one twice is",
+              "// harmless and the user cannot give it a guard, so it is not worth message 451.",
+              f"-estring(451,{','.join(sorted(reentered))})"] if reentered else []),
            "// The compiler's predefined macros for the language and standard of each module.",
            f'-header("{out_header}")',
            ""]
