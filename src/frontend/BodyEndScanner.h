@@ -87,6 +87,8 @@ public:
   /// Whether the closing brace handed in last closed a body whose last statement cannot
   /// complete, as above (false before any brace closed, or when other tokens followed).
   bool closedUnreachable() const { return closedUnreachable_; }
+  /// Whether no brace handed in is open.
+  bool outsideBraces() const { return levels_.size() == 1; }
 
 private:
   enum class Place : std::uint8_t {

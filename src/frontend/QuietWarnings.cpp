@@ -213,10 +213,26 @@ const clang::DiagnosticMapping kSpared = [] {
   return mapping;
 }();
 
+struct SparedGraphs;
+
+/// The braces outside the bodies the scanner reads: a brace at file scope may open one.
+struct OutsideBodies {
+  SparedGraphs *spared = nullptr;
+  uint32_t depth = 0; // the braces open at file scope
+};
+
 /// One unit's record of the missing-return warnings mapped off for the function being
 /// finished: from the token after the function's closing brace (the front end finishes the
 /// function right after reading it) to the next token handed on. Kept with the unit's token
 /// watchers.
+///
+/// The scanner reads only the bodies of functions that return a value and are not declared
+/// not to return: no other closing brace can end a function that would be spared (a brace
+/// at file scope, of a structure or an initializer, ends none; one in another body ends a
+/// function that returns nothing or never returns, or a block inside one). Outside those
+/// bodies its watcher is paused and the one of `outside` counts the braces alone. The
+/// scanner's answer for a body does not depend on the tokens before it: each body begins
+/// with a fresh level of its own.
 struct SparedGraphs {
   clang::CompilerInstance *instance = nullptr;
   clang::DiagnosticsEngine *diags = nullptr;
@@ -228,6 +244,8 @@ struct SparedGraphs {
   bool open = true;      // the unit is being parsed
   TokenRound *round = nullptr;
   uint64_t handedAtLast = 0; // the count of tokens handed on at the scanner's last token
+  /// Not the first member: its address tells its watcher from the scanner's.
+  OutsideBodies outside;
 };
 
 /// The record of the unit the thread is parsing.
@@ -364,13 +382,58 @@ private:
 thread_local SystemHeaderTests *openSystemTests = nullptr;
 
 /// The scanner is handed the tokens of its structure's kinds; it learns of those of other
-/// kinds between them from the count of tokens handed on.
+/// kinds between them from the count of tokens handed on. The brace that closes the body
+/// hands the braces back to `outside`.
 void spareOnToken(void *object, const clang::Token &token) {
   auto *spared = static_cast<SparedGraphs *>(object);
   const uint64_t handed = tokensHandedOn(*spared->round);
   const uint64_t others = handed - spared->handedAtLast - 1;
   spared->handedAtLast = handed;
   spared->scanner.onStructureTokenAfter(others, token.getKind());
+  if (token.is(clang::tok::r_brace) && spared->scanner.outsideBraces()) {
+    pauseTokenWatcher(*spared->round, spared, true);
+    pauseTokenWatcher(*spared->round, &spared->outside, false);
+  }
+}
+
+/// At the token after a brace opened at file scope: the scanner reads what follows when the
+/// brace opened the body of a function that may be spared. The front end has begun the
+/// function before it reads that token.
+void readBodyIfSpareable(void *object, const clang::Token &) {
+  auto *spared = static_cast<SparedGraphs *>(object);
+  clang::CompilerInstance &ci = *spared->instance;
+  if (!spared->open || !ci.hasSema())
+    return;
+  const clang::FunctionDecl *function = functionEndingHere(ci.getSema());
+  if (!function)
+    return;
+  // The brace, handed on just before this token, opens the body's level.
+  spared->scanner.onStructureToken(clang::tok::l_brace);
+  spared->handedAtLast = tokensHandedOn(*spared->round) - 1;
+  spared->outside.depth = 0;
+  pauseTokenWatcher(*spared->round, &spared->outside, true);
+  pauseTokenWatcher(*spared->round, spared, false);
+}
+
+/// The braces outside the bodies the scanner reads. A closing brace there ends no function
+/// that may be spared: the scanner, outside braces, takes it as one that closes nothing,
+/// which clears its answer.
+void onBraceOutsideBodies(void *object, const clang::Token &token) {
+  auto &outside = *static_cast<OutsideBodies *>(object);
+  SparedGraphs &spared = *outside.spared;
+  if (token.is(clang::tok::r_brace)) {
+    spared.scanner.onStructureToken(clang::tok::r_brace);
+    if (outside.depth != 0)
+      --outside.depth;
+    return;
+  }
+  if (outside.depth++ == 0)
+    callAtNextToken(*spared.round, TokenWatcher{&spared, readBodyIfSpareable});
+}
+
+const TokenKinds &braceKinds() {
+  static const TokenKinds kinds = TokenKinds().set(clang::tok::l_brace).set(clang::tok::r_brace);
+  return kinds;
 }
 
 } // namespace
@@ -469,7 +532,11 @@ void spareFinalReturnGraphs(clang::CompilerInstance &ci) {
   spared->round = &tokenRoundOf(pp);
   addClosingBraceWatcher(pp, TokenWatcher{spared.get(), spareAfterClosingBrace});
   spared->handedAtLast = tokensHandedOn(*spared->round);
+  spared->outside.spared = spared.get();
+  // The unit begins at file scope: the scanner's watcher waits for a body.
   addTokenWatcher(pp, TokenWatcher{spared.get(), spareOnToken, nullptr, nullptr, &BodyEndScanner::structureKinds()});
+  pauseTokenWatcher(*spared->round, spared.get(), true);
+  addTokenWatcher(pp, TokenWatcher{&spared->outside, onBraceOutsideBodies, nullptr, nullptr, &braceKinds()});
   keepWithWatchers(pp, std::move(spared));
 }
 

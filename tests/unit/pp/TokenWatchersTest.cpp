@@ -183,4 +183,61 @@ TEST(TokenWatchers, PausedWatchersAreCalledForNoToken) {
   EXPECT_EQ(log, expected);
 }
 
+/// One of two watchers that hand the tokens over between them: `reader` reads from the token
+/// after the one it is asked at until a closing brace, when it hands back to `waiter`.
+struct Handover {
+  Log &log;
+  TokenRound *round = nullptr;
+  static Handover &of(void *object) { return **static_cast<Handover **>(object); }
+  Handover *self = this; // the waiter's object, told from the reader's (this)
+  static void read(void *object, const clang::Token &token) {
+    Handover &h = *static_cast<Handover *>(object);
+    h.log.push_back("r " + spell(token));
+    if (token.is(clang::tok::r_brace)) {
+      pauseTokenWatcher(*h.round, &h, true);
+      pauseTokenWatcher(*h.round, &h.self, false);
+    }
+  }
+  static void wait(void *object, const clang::Token &token) {
+    Handover &h = of(object);
+    h.log.push_back("w " + spell(token));
+    if (token.is(clang::tok::l_brace))
+      callAtNextToken(*h.round, TokenWatcher{&h, take});
+  }
+  static void take(void *object, const clang::Token &token) {
+    Handover &h = *static_cast<Handover *>(object);
+    h.log.push_back("t " + spell(token));
+    pauseTokenWatcher(*h.round, &h.self, true);
+    pauseTokenWatcher(*h.round, &h, false);
+  }
+};
+
+// Two watchers hand the tokens over between them, each token to one: a watcher resumed by a
+// call made at the next token is called for that token, one resumed by a watcher is first
+// called for the token after, before or after the one called in line.
+TEST(TokenWatchers, WatchersHandTokensOver) {
+  for (bool inLineFirst : {true, false}) {
+    Log log;
+    Unit unit("int a; { b } c { } d\n");
+    clang::Preprocessor &pp = unit.pp();
+    Logger checks{log, "L"};
+    Handover h{log, &tokenRoundOf(pp)};
+    if (inLineFirst)
+      addInLineTokenWatcher(pp, &checks);
+    addTokenWatcher(pp, TokenWatcher{&h, Handover::read});
+    pauseTokenWatcher(*h.round, &h, true);
+    addTokenWatcher(pp, TokenWatcher{&h.self, Handover::wait});
+    if (!inLineFirst)
+      addInLineTokenWatcher(pp, &checks);
+    unit.run();
+    Log seen;
+    for (const std::string &line : log)
+      if (line[0] != 'L')
+        seen.push_back(line);
+    const Log expected = {"w int", "w a", "w ;", "w {", "t b", "r b", "r }", "w c",
+                          "w {",   "t }", "r }", "w d", "w eof"};
+    EXPECT_EQ(seen, expected) << inLineFirst;
+  }
+}
+
 } // namespace
