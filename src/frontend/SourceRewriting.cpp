@@ -1179,7 +1179,11 @@ public:
   llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> getBuffer(const llvm::Twine &name, int64_t fileSize,
                                                                bool requiresNullTerminator,
                                                                bool isVolatile) override {
-    auto buffer = inner_->getBuffer(name, fileSize, requiresNullTerminator, isVolatile);
+    // With several module threads a file is read, not mapped: mapping and unmapping each
+    // take the address space's lock for writing, which stalls every other thread's page
+    // faults. One thread maps, which spares a large file's copy.
+    auto buffer = inner_->getBuffer(name, fileSize, requiresNullTerminator,
+                                    isVolatile || runConfig().maxThreads != 1);
     if (!buffer)
       return buffer;
     const LintContext &context = currentContext();
