@@ -2,10 +2,11 @@
 
 #include "core/FileNames.h"
 
-#include "llvm/Support/FileSystem.h"
 #include "llvm/Support/Path.h"
 
 #include <cstdio>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace tarvex {
 
@@ -81,22 +82,27 @@ const std::string &directorySeparator() {
 namespace {
 
 /// Lists `directory` and appends the regular entries whose lower-cased name matches
-/// `namePattern`; `prefix` is put before each entry name.
+/// `namePattern`; `prefix` is put before each entry name. The names are read as they come:
+/// a path is made, and the entry asked whether it is a directory, only for a match (a
+/// directory of sources has many entries, and every file word lists its directory).
 void listMatches(const std::string &directory, const std::string &prefix,
                  const std::string &namePattern, std::vector<std::string> &out) {
-  std::error_code ec;
-  for (llvm::sys::fs::directory_iterator it(directory, ec, /*follow_symlinks=*/true), end;
-       !ec && it != end; it.increment(ec)) {
-    // The name is matched first: only a matching entry is asked whether it is a
-    // directory (one status call each, where a directory of sources has many entries).
-    llvm::StringRef entryName = llvm::sys::path::filename(it->path());
-    if (!matchWildCard(toLowerCopy(entryName), namePattern, /*pathMode=*/true))
+  DIR *listing = ::opendir(directory.c_str());
+  if (!listing)
+    return;
+  while (const struct dirent *entry = ::readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..")
       continue;
-    llvm::ErrorOr<llvm::sys::fs::basic_file_status> st = it->status();
-    if (st && st->type() == llvm::sys::fs::file_type::directory_file)
+    if (!matchWildCard(toLowerCopy(name), namePattern, /*pathMode=*/true))
       continue;
-    out.push_back(prefix + entryName.str());
+    const std::string path = directory + "/" + entry->d_name;
+    struct stat status;
+    if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
+      continue;
+    out.push_back(prefix + entry->d_name);
   }
+  ::closedir(listing);
 }
 
 void splitLastComponent(const std::string &path, std::string &directory, std::string &name) {

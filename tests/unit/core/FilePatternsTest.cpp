@@ -81,6 +81,19 @@ TEST_F(ScratchDir, ExpandsLastComponentIgnoringCase) {
   EXPECT_EQ(expandFileArgument("lib\\x.c", {}), std::vector<std::string>{"lib/x.c"});
 }
 
+TEST_F(ScratchDir, StarListsFilesAndLinksToFilesOnly) {
+  touch("a.c");
+  ASSERT_FALSE(llvm::sys::fs::create_directory("sub"));
+  ASSERT_EQ(symlink("a.c", "to-file"), 0);
+  ASSERT_EQ(symlink("sub", "to-dir"), 0);
+  ASSERT_EQ(symlink("missing", "dangling"), 0);
+  // Neither "." nor ".." nor a directory, nor a link to one; a link whose target cannot
+  // be read is listed, as a file the module's open then reports.
+  EXPECT_EQ(sorted(expandFileArgument("*", {})), (std::vector<std::string>{"a.c", "dangling", "to-file"}));
+  EXPECT_EQ(sorted(expandFileArgument("sub/../*", {})), (std::vector<std::string>{"sub/../a.c", "sub/../dangling", "sub/../to-file"}));
+  EXPECT_TRUE(expandFileArgument(".*", {}).empty());
+}
+
 TEST_F(ScratchDir, SearchesIncludeDirectoriesForPlainNamesOnly) {
   ASSERT_FALSE(llvm::sys::fs::create_directory("one"));
   ASSERT_FALSE(llvm::sys::fs::create_directory("two"));
