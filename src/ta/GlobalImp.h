@@ -72,9 +72,9 @@ struct GlobalFunction {
   // Computed at the end of the run.
   uint32_t index = 0;
   bool inAnalysis = true, reachesUnsafe = false;
-  /// The variables the function's calls reach, with how (only looked up and merged: the
-  /// order is never read).
-  llvm::DenseMap<uint32_t, uint8_t> reachedAccesses;
+  /// Whether the function or one it reaches through its calls accesses a variable of the
+  /// analysis (all that the race check asks of what the calls reach).
+  bool reachesAccess = false;
   BitSet ownLockMutexes, calleeLockMutexes, reachedGroups, allowedThreads, blockedThreads;
 
   std::string displayName() const { return name + parameterText; }

@@ -229,19 +229,15 @@ private:
   /// What each function reaches through its calls, folded callees first; a component's
   /// members share what any of them reaches.
   void propagate() {
-    const uint8_t kDirect = 0x80, kCalled = 0x40;
     for (const std::vector<uint32_t> &members : components_) {
-      llvm::DenseMap<uint32_t, uint8_t> accesses;
-      BitSet own, callee, groups;
-      bool unsafe = false;
+      BitSet callee, groups;
+      bool unsafe = false, access = false;
       for (uint32_t i : members) {
         GlobalFunction &f = *f_[i];
         if (!f.inAnalysis)
           continue;
         for (const auto &[variable, entries] : f.accesses)
-          if (m_.variables[variable].inAnalysis)
-            for (const AccessEntry &e : entries)
-              f.reachedAccesses[variable] |= uint8_t(kDirect | (1u << e.kind));
+          f.reachesAccess = f.reachesAccess || (m_.variables[variable].inAnalysis && !entries.empty());
         for (const auto &[state, locations] : f.bodyLockStates)
           f.ownLockMutexes.unionWith(state.held());
         f.reachedGroups.unionWith(f.groups);
@@ -251,13 +247,11 @@ private:
           if (!g.inAnalysis || (component_[calleeIndex] == component_[i] && !cycle && calleeIndex == i))
             continue;
           unsafe = unsafe || g.threadUnsafe || g.reachesUnsafe;
-          for (const auto &[variable, kinds] : g.reachedAccesses)
-            accesses[variable] |= uint8_t(kCalled | (kinds & 0x0f));
+          access = access || g.reachesAccess;
           callee.unionWith(g.calleeLockMutexes);
           callee.unionWith(g.ownLockMutexes);
           groups.unionWith(g.reachedGroups);
         }
-        own.unionWith(f.ownLockMutexes);
         groups.unionWith(f.reachedGroups);
       }
       if (members.size() > 1) {
@@ -267,8 +261,7 @@ private:
           if (!f.inAnalysis)
             continue;
           unsafe = unsafe || f.threadUnsafe;
-          for (const auto &[variable, kinds] : f.reachedAccesses)
-            accesses[variable] |= uint8_t(kCalled | (kinds & 0x0f));
+          access = access || f.reachesAccess;
           callee.unionWith(f.ownLockMutexes);
         }
       }
@@ -276,8 +269,7 @@ private:
         GlobalFunction &f = *f_[i];
         if (!f.inAnalysis)
           continue;
-        for (const auto &[variable, kinds] : accesses)
-          f.reachedAccesses[variable] |= kinds;
+        f.reachesAccess = f.reachesAccess || access;
         f.calleeLockMutexes.unionWith(callee);
         f.reachedGroups.unionWith(groups);
         f.reachesUnsafe = f.reachesUnsafe || unsafe;

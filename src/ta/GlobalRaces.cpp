@@ -107,7 +107,7 @@ private:
       }
       for (const auto &[callee, states] : f.calls) {
         const GlobalFunction &g = *f_[callee];
-        if (!g.inAnalysis || g.reachedAccesses.empty())
+        if (!g.inAnalysis || !g.reachesAccess)
           continue;
         for (const auto &[sequence, locations] : states)
           enter(callee, Entry{here.any.setUnion(sequence.held()), here.exclusive.setUnion(sequence.exclusive()),
