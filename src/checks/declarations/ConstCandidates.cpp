@@ -312,7 +312,9 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, bool cxx, 
   const bool macroTypedef = pointer && hasMacroMadeTypedef(type);
   const bool local = v->hasLocalStorage();
   const bool staticLocal = v->isStaticLocal();
-  const bool definition = v->isThisDeclarationADefinition() != clang::VarDecl::DeclarationOnly;
+  // Only what is neither a parameter nor a local (those have local storage) asks whether it
+  // is a definition.
+  const bool definition = !local && v->isThisDeclarationADefinition() != clang::VarDecl::DeclarationOnly;
   const auto *parameter = llvm::dyn_cast<clang::ParmVarDecl>(v);
   const clang::FunctionDecl *function =
       parameter ? llvm::dyn_cast<clang::FunctionDecl>(v->getDeclContext()) : nullptr;
