@@ -60,8 +60,11 @@ bool evaluatesToConstant(const clang::Expr *e, clang::ASTContext &context) {
 }
 
 bool isTruncatingArithmetic(const clang::Expr *e, clang::ASTContext &context) {
-  if (!e || isDependent(e) || evaluatesToConstant(e, context) ||
-      !e->getType().getCanonicalType()->isBuiltinType())
+  // Only an operator can be one, of the unary ones a complement: the form is tested before
+  // the evaluator is asked.
+  const auto *complement = llvm::dyn_cast_or_null<clang::UnaryOperator>(e);
+  if ((complement ? complement->getOpcode() != clang::UO_Not : !llvm::isa_and_nonnull<clang::BinaryOperator>(e)) ||
+      isDependent(e) || evaluatesToConstant(e, context) || !e->getType().getCanonicalType()->isBuiltinType())
     return false;
   BitPrecision p = expressionPrecision(e, context);
   if (!p.isKnown)
@@ -152,8 +155,8 @@ void CheckSuspiciousTruncationFromCast(LintASTAnalyzer &analyzer, const clang::E
   clang::ASTContext &context = *analyzer.astContext;
   // As written: in C++ the conversion of a C-style cast may stand in an implicit cast below it.
   const clang::Expr *operand = cast->getSubExprAsWritten();
-  if (isDependent(cast) || cast->getType()->isDependentType() || isDependent(operand) ||
-      operand->isIntegerConstantExpr(context) || !isLongKind(cast->getType()))
+  if (isDependent(cast) || cast->getType()->isDependentType() || !isLongKind(cast->getType()) ||
+      isDependent(operand) || operand->isIntegerConstantExpr(context))
     return;
   BitPrecision known = expressionPrecision(operand, context, false);
   uint64_t w = known.isKnown ? known.bitCount : context.getTypeSize(cast->getType());

@@ -15,9 +15,13 @@ void casts(char *pc, Base *base, void *pv, int i, int j) {
 // CHECK: {{^}}pointer-cast-sizes.cpp:[[@LINE-1]]:13: warning 680: suspicious truncation in arithmetic expression converted to pointer{{$}}
   char *pl = (char *)(long)(i * j);
   char *q = (char *)(5 * 6);
+  // Of the unary operators only a complement is such arithmetic.
+  char *pn = (char *)~i;
+// CHECK: {{^}}pointer-cast-sizes.cpp:[[@LINE-1]]:13: warning 680: suspicious truncation in arithmetic expression converted to pointer{{$}}
+  char *pm = (char *)-i;
   long l = (long)(i << 3);
 // CHECK: {{^}}pointer-cast-sizes.cpp:[[@LINE-1]]:11: warning 647: possible truncation before conversion from 'int' to 'long'{{$}}
   long m = (long)(i + 1);
   int n = (int)(i << 3);
-  (void)pi; (void)pd; (void)fromVoid; (void)pp; (void)pl; (void)q; (void)l; (void)m; (void)n;
+  (void)pi; (void)pd; (void)fromVoid; (void)pp; (void)pl; (void)q; (void)pn; (void)pm; (void)l; (void)m; (void)n;
 }
