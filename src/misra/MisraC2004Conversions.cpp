@@ -55,7 +55,7 @@ void CheckMisraC2Rule10_1(LintASTAnalyzer &analyzer, const ConversionContext &co
     return;
   clang::ASTContext &context = *analyzer.astContext;
   clang::SourceLocation where =
-      conversion.location.isValid() ? conversion.location : e->getExprLoc();
+      conversion.location().isValid() ? conversion.location() : e->getExprLoc();
   clang::QualType u = underlyingType(e, context);
   if (u.isNull())
     return;

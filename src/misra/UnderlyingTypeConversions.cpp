@@ -86,7 +86,7 @@ void CheckMisraCppRule5_0_3(LintASTAnalyzer &analyzer, const ConversionContext &
   if (underlying.isNull() || sameType(context, underlying, target))
     return;
   if (unsigned message = cvalueMessage(source))
-    analyzer.diagAtLocation(conversion.location, message)
+    analyzer.diagAtLocation(conversion.location(), message)
         << underlying << target << source->getSourceRange();
 }
 
@@ -98,7 +98,7 @@ void CheckImplicitSignChange(LintASTAnalyzer &analyzer, const ConversionContext 
   if (!source || !source->getType()->isIntegerType() || isCompoundAssignment(conversion.node))
     return;
   clang::SourceLocation where =
-      conversion.location.isValid() ? conversion.location : source->getExprLoc();
+      conversion.location().isValid() ? conversion.location() : source->getExprLoc();
   clang::QualType underlying = misraCppUnderlyingType(source, context);
   clang::QualType target = conversion.targetType;
   if (underlying.isNull() || sameType(context, underlying, target) || !target->isIntegerType() ||

@@ -160,7 +160,7 @@ void checkAssignmentMismatch(LintASTAnalyzer &analyzer, StrongType *source, Stro
     return;
   if (has(target, Library) && isLibraryCall(conversion.source))
     return;
-  clang::SourceLocation where = conversion.location.isValid() ? conversion.location
+  clang::SourceLocation where = conversion.location().isValid() ? conversion.location()
                                                                : conversion.source->getBeginLoc();
   analyzer.diagAtLocation(where, pointee ? diag::strong_pointer_difference
                                          : diag::strong_assignment_mismatch)
@@ -187,7 +187,7 @@ void checkExtraction(LintASTAnalyzer &analyzer, StrongType *source, StrongType *
     return;
   if (conversion.calleeIsLibrary && has(source, Library))
     return;
-  clang::SourceLocation where = conversion.location.isValid() ? conversion.location
+  clang::SourceLocation where = conversion.location().isValid() ? conversion.location()
                                                                : conversion.source->getBeginLoc();
   analyzer.diagAtLocation(where, pointee ? diag::strong_pointer_difference
                                          : diag::strong_extraction_mismatch)

@@ -25,8 +25,12 @@ struct ConversionContext {
   clang::QualType targetType;
   /// The called function or constructor is a library declaration (arguments only).
   bool calleeIsLibrary = false;
-  /// Where checks that report at the context report.
-  clang::SourceLocation location;
+  /// Where checks that report at the context report: `at`, or for an argument or a list
+  /// element (`atSource`) where the converted expression as written begins, found only
+  /// when a check asks.
+  clang::SourceLocation location() const { return atSource ? sourceAsWritten->getBeginLoc() : at; }
+  clang::SourceLocation at;
+  bool atSource = false;
   /// The assignment operator (assignments only).
   const clang::Expr *node = nullptr;
   /// The enclosing initializer list, for an element of a list.

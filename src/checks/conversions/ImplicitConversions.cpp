@@ -138,7 +138,15 @@ ConversionContext conversionOf(llvm::StringRef contextName, const clang::Expr *w
   conversion.source = ignoreParenImpCasts(written);
   conversion.sourceType = conversion.source->getType();
   conversion.targetType = targetType;
-  conversion.location = location;
+  conversion.at = location;
+  return conversion;
+}
+
+/// The conversion of an argument or a list element: its messages stand where it begins.
+ConversionContext conversionAtSource(llvm::StringRef contextName, const clang::Expr *written,
+                                     clang::QualType targetType) {
+  ConversionContext conversion = conversionOf(contextName, written, targetType, clang::SourceLocation());
+  conversion.atSource = true;
   return conversion;
 }
 
@@ -170,7 +178,7 @@ void CheckLowToHighPrecisionConversion(LintASTAnalyzer &analyzer, const Conversi
   BitPrecision source = typePrecision(conversion.sourceType, *analyzer.astContext);
   if (!target.isKnown || !source.isKnown || !isWiderPrecision(target, source))
     return;
-  analyzer.diagAtLocation(conversion.location, diag::low_prec_assigned_to_high_prec)
+  analyzer.diagAtLocation(conversion.location(), diag::low_prec_assigned_to_high_prec)
       << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
 
@@ -186,7 +194,7 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
   if (!decay || decay->getCastKind() != clang::CK_ArrayToPointerDecay ||
       !llvm::isa<clang::DeclRefExpr>(decay->getSubExpr()->IgnoreParens()))
     return;
-  analyzer.diagAtLocation(conversion.location,
+  analyzer.diagAtLocation(conversion.location(),
                           diag::assigning_array_decay_to_base_class_pointer)
       << conversion.contextName;
 }
@@ -238,10 +246,10 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
       if (*bound <= largest)
         return;
     }
-  analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_precision)
+  analyzer.diagAtLocation(conversion.location(), diag::implicit_loss_of_precision)
       << conversion.contextName << from << to;
   if (shouldShowBitPatterns(*valueBits, currentContext().flag(Flag::dbg_p) != 0))
-    analyzer.diagAtLocation(conversion.location, diag::note_precision_bit_patterns)
+    analyzer.diagAtLocation(conversion.location(), diag::note_precision_bit_patterns)
         << precisionValueToString(*targetBits) << precisionValueToString(*valueBits);
 }
 
@@ -264,7 +272,7 @@ void CheckLossOfFloatingPrecision(LintASTAnalyzer &analyzer, const ConversionCon
   const SizeOptions &sizes = currentContext().sizes;
   if (int64_t(sizes.sb) * sizes.sc * sizes.sf >= int64_t(bits))
     return;
-  analyzer.diagAtLocation(conversion.location, diag::implicit_loss_of_floating_precision)
+  analyzer.diagAtLocation(conversion.location(), diag::implicit_loss_of_floating_precision)
       << conversion.contextName << unsigned(bits) << unsigned(width);
 }
 
@@ -299,7 +307,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 || isGuardedNonNegative(analyzer, e) ||
       e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull))
     return;
-  analyzer.diagAtLocation(conversion.location, diag::loss_of_sign)
+  analyzer.diagAtLocation(conversion.location(), diag::loss_of_sign)
       << conversion.contextName << conversion.sourceType << conversion.targetType;
 }
 
@@ -319,7 +327,7 @@ void CheckFunctionWithoutPrototypeConversion(LintASTAnalyzer &analyzer,
   bool targetProto = targetFunction->getAs<clang::FunctionProtoType>() != nullptr;
   if (sourceProto == targetProto)
     return;
-  analyzer.diagAtLocation(conversion.location, diag::assignment_function_no_prototype)
+  analyzer.diagAtLocation(conversion.location(), diag::assignment_function_no_prototype)
       << (sourceProto ? "to" : "from") << conversion.contextName;
 }
 
@@ -385,7 +393,7 @@ void CheckPlainCharConversion(LintASTAnalyzer &analyzer, const ConversionContext
   const auto *character = llvm::dyn_cast<clang::CharacterLiteral>(source);
   if (character && character->getKind() == clang::CharacterLiteralKind::Ascii)
     return;
-  analyzer.diagAtLocation(conversion.location, diag::plain_char_mixed_with_other);
+  analyzer.diagAtLocation(conversion.location(), diag::plain_char_mixed_with_other);
 }
 
 /// Implicit conversions to and from pointers to void.
@@ -536,7 +544,7 @@ void checkArgumentPairs(LintASTAnalyzer &analyzer, const clang::FunctionDecl *ca
     const clang::ParmVarDecl *param = callee->getParamDecl(i);
     if (!param || param->isInvalidDecl())
       continue;
-    ConversionContext conversion = conversionOf("call", arg, param->getType(), arg->getBeginLoc());
+    ConversionContext conversion = conversionAtSource("call", arg, param->getType());
     conversion.calleeIsLibrary = library;
     CheckImplicitConversion(analyzer, conversion);
   }
@@ -551,8 +559,7 @@ void CheckImplicitConversion(LintASTAnalyzer &analyzer, const ConversionContext 
     for (const clang::Expr *element : list->inits()) {
       if (!element)
         continue;
-      ConversionContext item = conversionOf(conversion.contextName, element, element->getType(),
-                                            element->getBeginLoc());
+      ConversionContext item = conversionAtSource(conversion.contextName, element, element->getType());
       item.calleeIsLibrary = conversion.calleeIsLibrary;
       item.initList = list;
       CheckImplicitConversion(analyzer, item);
