@@ -35,6 +35,8 @@ thread_local std::map<std::string, const clang::Decl *> keyMap;
 /// encode.
 thread_local llvm::DenseMap<const clang::Decl *, const std::string *, NodeKeyInfo<clang::Decl>> notedKeys;
 thread_local llvm::DenseSet<const clang::Decl *> bodyRedeclarations;
+/// Whether a declaration in a body the wrap-up's parse skips has a cross-module key.
+thread_local bool keyedBodyDeclaration = false;
 thread_local std::vector<std::string> bodiesSkippedAtWrapUp;
 
 std::string registryFileNameOf(const clang::SourceManager &sm, clang::FileID file) {
@@ -204,6 +206,7 @@ void clearUnitKeyMap() {
   keyMap.clear();
   notedKeys.clear();
   bodyRedeclarations.clear();
+  keyedBodyDeclaration = false;
   bodiesSkippedAtWrapUp.clear();
 }
 
@@ -262,10 +265,14 @@ std::string unitKeyOf(const clang::Decl *decl) {
 
 const std::map<std::string, const clang::Decl *> &unitKeyMap() { return keyMap; }
 
-void noteBodyRedeclaration(const clang::Decl *decl) {
+void noteBodyDeclaration(const clang::Decl *decl) {
   if (decl->isLocalExternDecl())
     bodyRedeclarations.insert(decl);
+  if (!keyedBodyDeclaration && hasCrossModuleKey(decl))
+    keyedBodyDeclaration = true;
 }
+
+bool unitKeysHoldEveryBody() { return !keyedBodyDeclaration && bodyRedeclarations.empty(); }
 
 bool isBodyRedeclaration(const clang::Decl *decl) { return bodyRedeclarations.contains(decl); }
 

@@ -47,9 +47,14 @@ std::string unitKeyOf(const clang::Decl *decl);
 
 /// A unit kept from the first run for the wrap-up also holds the declarations of function
 /// bodies, which the wrap-up run's parse (bodies skipped) never sees: the block-scope
-/// redeclarations among them are noted, so that the wrap-up passes over them.
-void noteBodyRedeclaration(const clang::Decl *decl);
+/// redeclarations among them are noted, so that the wrap-up passes over them, and so is
+/// whether any of them has a cross-module key.
+void noteBodyDeclaration(const clang::Decl *decl);
 bool isBodyRedeclaration(const clang::Decl *decl);
+/// Whether the keys noted since the map was last cleared are all the wrap-up's walk of the
+/// kept unit would note: no declaration noted by `noteBodyDeclaration` has a key or is a
+/// block-scope redeclaration (the walk takes the bodies' declarations as the others).
+bool unitKeysHoldEveryBody();
 /// The first declaration of `decl`'s entity outside function bodies (its canonical one
 /// unless that lies in a body of a kept unit).
 const clang::Decl *firstDeclarationOutsideBodies(const clang::Decl *decl);

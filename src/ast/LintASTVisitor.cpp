@@ -135,10 +135,11 @@ class LintASTVisitor : public clang::RecursiveASTVisitor<LintASTVisitor> {
   using Base = clang::RecursiveASTVisitor<LintASTVisitor>;
 
 public:
-  LintASTVisitor(clang::CompilerInstance &instance, bool firstPass, bool wrapUpRun)
+  LintASTVisitor(clang::CompilerInstance &instance, bool firstPass, bool wrapUpRun, bool keysNoted)
       : analyzer(instance), registry_(CheckRegistry::instance()),
         slots_(registry_.slots().data()), firstPass_(firstPass), wrapUpRun_(wrapUpRun),
         keysForWrapUp_(wrapUpRun || (firstPass && unitKeptForWrapUp())),
+        notesKeys_(keysForWrapUp_ && !keysNoted),
         metricEntities_(metricEntitiesWanted(firstPass)),
         metricDecls_(keysForWrapUp_ || (firstPass && runConfig().unitCheck)),
         hooks_(hookManager()), contexts_(currentLint().contextManager()),
@@ -600,12 +601,12 @@ public:
     }
     // The wrap-up keeps a representative declaration per cross-module key, from the
     // declarations its parse sees: none of a skipped function body.
-    if (keysForWrapUp_ && llvm::isa<clang::FunctionDecl, clang::VarDecl, clang::FieldDecl,
-                                    clang::RecordDecl, clang::EnumConstantDecl>(d)) {
+    if (notesKeys_ && llvm::isa<clang::FunctionDecl, clang::VarDecl, clang::FieldDecl,
+                                clang::RecordDecl, clang::EnumConstantDecl>(d)) {
       if (insideSkippedBody_ == 0)
         recordIntermoduleDeclaration(d);
       else
-        noteBodyRedeclaration(d);
+        noteBodyDeclaration(d);
     }
     if (metricEntities_)
       noteMetricEntity(d, firstPass_, metricDecls_ && insideSkippedBody_ == 0);
@@ -763,8 +764,11 @@ private:
   std::vector<const clang::Decl *> templates_;
   bool firstPass_;
   bool wrapUpRun_;
-  /// Whether the walk keeps the representative declarations for the wrap-up.
+  /// Whether the walk is one whose representative declarations the wrap-up reads, and
+  /// whether it notes them (the wrap-up's walk of a kept unit may keep those its first
+  /// walk noted).
   bool keysForWrapUp_;
+  bool notesKeys_;
   /// Whether function and class definitions are measured or noted for the metric limits,
   /// and whether their declarations are kept for the limits of this unit.
   bool metricEntities_;
@@ -966,12 +970,14 @@ void runWrapUpChecks(LintASTAnalyzer &analyzer) {
 
 /// The walk of a unit whose parse is complete, and what follows it in the run: the module's
 /// wrap-up and records in the first pass, the wrap-up checks in the wrap-up run, the calls
-/// recorded for the next pass in every later run.
-void walkParsedUnit(clang::CompilerInstance &instance, clang::ASTContext &context, bool firstPass) {
+/// recorded for the next pass in every later run. With `keysNoted` the walk keeps the
+/// representative declarations an earlier walk of the unit noted.
+void walkParsedUnit(clang::CompilerInstance &instance, clang::ASTContext &context, bool firstPass,
+                    bool keysNoted = false) {
   Lint &lint = currentLint();
-  beginIntermoduleUnit(context);
+  beginIntermoduleUnit(context, keysNoted);
   {
-    LintASTVisitor visitor(instance, firstPass, lint.wrapUpRun);
+    LintASTVisitor visitor(instance, firstPass, lint.wrapUpRun, keysNoted);
     raiseMacroEvents(instance);
     checkMacroDefinitions(visitor.analyzer);
     visitor.walkUnit(context.getTranslationUnitDecl());
@@ -1084,14 +1090,18 @@ void checkKeptUnitAtWrapUp(clang::CompilerInstance &instance, bool walk) {
     if (walk) {
       // Walked as the wrap-up run's parse of the module would be: in the wrap-up's role,
       // quiet, with a usage table and expression caches of its own, the representative
-      // declarations taken again from every body.
+      // declarations taken again from every body. Where no body holds one with a key or a
+      // block-scope redeclaration, the first walk noted the same ones in the same order,
+      // and in C under the same keys (they come from names alone, not from a mangler whose
+      // numbering depends on what it mangled before): its map is kept.
       Lint &lint = currentLint();
       const bool wrapUpBefore = lint.wrapUpRun, quietBefore = lint.quietMode;
       lint.wrapUpRun = true;
       lint.quietMode = true;
+      const bool keysNoted = !instance.getLangOpts().CPlusPlus && unitKeysHoldEveryBody();
       const uint64_t usage = beginUnitUsage().unitId();
       beginUnitExpressionCaches();
-      walkParsedUnit(instance, context, /*firstPass=*/false);
+      walkParsedUnit(instance, context, /*firstPass=*/false, keysNoted);
       endUnitUsage(usage);
       lint.wrapUpRun = wrapUpBefore;
       lint.quietMode = quietBefore;

@@ -182,9 +182,10 @@ void resolveSpecialSuppressions(clang::SourceManager &) {
 // Cross-module keys are made with the unit's own name mangler; the wrap-up run keeps the
 // unit's declaration of each key. The could-be-const report, the global wrap-up checks
 // and whether they act are defined beside their checks.
-void beginIntermoduleUnit(clang::ASTContext &context) {
+void beginIntermoduleUnit(clang::ASTContext &context, bool keysNoted) {
   openCrossModuleKeys(context);
-  clearUnitKeyMap();
+  if (!keysNoted)
+    clearUnitKeyMap();
 }
 void endIntermoduleUnit() {
   closeCrossModuleKeys();

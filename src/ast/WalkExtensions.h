@@ -99,8 +99,9 @@ void resolveSpecialSuppressions(clang::SourceManager &sm);
 /// Walks the preprocessing record: selects the context of each entity and runs the macro
 /// definition, expansion and inclusion checks.
 void checkMacroDefinitions(LintASTAnalyzer &analyzer);
-/// Cross-module bookkeeping of one unit: opened before the walk, closed at its end.
-void beginIntermoduleUnit(clang::ASTContext &context);
+/// Cross-module bookkeeping of one unit: opened before the walk, closed at its end. With
+/// `keysNoted`, the representative declarations noted by the unit's first walk are kept.
+void beginIntermoduleUnit(clang::ASTContext &context, bool keysNoted);
 void endIntermoduleUnit();
 /// In the wrap-up run, and in a first run whose unit is kept for the wrap-up: keeps, per
 /// cross-module key, a representative declaration outside function bodies.
