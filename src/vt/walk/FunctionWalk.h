@@ -521,6 +521,9 @@ private:
   };
 
   void walkStmt(const clang::Stmt *s);
+  /// What ends with a block (its locals' unread writes, custody and storage), out of line:
+  /// walkStmt's frame is on the stack once for each statement around the one being walked.
+  [[gnu::noinline]] void endBlock(const clang::CompoundStmt *block);
 
   static bool mayRevive(const clang::Stmt *s);
   /// A break or continue: the state it takes to its target is the state after the lockers

@@ -29,6 +29,16 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   // Dead code is skipped, except where a label or case may bring a path back.
   if (state_.dead && !mayRevive(s))
     return;
+  // An expression statement opens no scope.
+  if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
+    // An assignment whose value is discarded: only its target can read it later.
+    discardedAssignment_ = ignoreParens(e);
+    walkFullExpr(e);
+    discardedAssignment_ = nullptr;
+    if (ta::FunctionThreads *t = threadsHere())
+      t->discarded(e, state_.locks);
+    return;
+  }
   // Blocks and the statements that may declare variables open a scope.
   bool scope = llvm::isa<clang::CompoundStmt, clang::IfStmt, clang::WhileStmt, clang::ForStmt,
                          clang::SwitchStmt, clang::CXXForRangeStmt>(s);
@@ -44,15 +54,6 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
         open.pop_back();
     }
   } openScopeGuard{openScopes_, scope};
-  if (const auto *e = llvm::dyn_cast<clang::Expr>(s)) {
-    // An assignment whose value is discarded: only its target can read it later.
-    discardedAssignment_ = ignoreParens(e);
-    walkFullExpr(e);
-    discardedAssignment_ = nullptr;
-    if (ta::FunctionThreads *t = threadsHere())
-      t->discarded(e, state_.locks);
-    return;
-  }
   switch (s->getStmtClass()) {
   case clang::Stmt::CompoundStmtClass: {
     const auto *block = llvm::cast<clang::CompoundStmt>(s);
@@ -69,9 +70,7 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     }
     if (threads)
       threads->closeScope(block->getRBracLoc(), state_.locks);
-    checkWritesAtBlockEnd(block);
-    checkPointersAtBlockEnd(block);
-    endLocalStorage(block);
+    endBlock(block);
     if (verbose_)
       traceBlockEnd(block);
     trackedPointers_ -= blocks_.back().size();
@@ -214,6 +213,20 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     abandoned_ = true;
     return;
   }
+}
+
+void FunctionWalk::endBlock(const clang::CompoundStmt *block) {
+  // Only a block that declares something has locals that end with it, and only one that
+  // tracks a pointer of its own has its custody to check: most blocks of branches and
+  // loops have neither.
+  const bool declares =
+      llvm::any_of(block->body(), [](const clang::Stmt *s) { return llvm::isa<clang::DeclStmt>(s); });
+  if (declares)
+    checkWritesAtBlockEnd(block);
+  if (!blocks_.back().empty())
+    checkPointersAtBlockEnd(block);
+  if (declares)
+    endLocalStorage(block);
 }
 
 void FunctionWalk::walkTry(const clang::CXXTryStmt *t) {
