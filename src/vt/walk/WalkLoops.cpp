@@ -187,6 +187,8 @@ void FunctionWalk::forgetBoundByReference(const clang::Expr *e) {
 }
 
 void FunctionWalk::forgetMembers(const clang::Expr *e) {
+  if (memberCellsOf_.empty())
+    return;
   if (const void *key = objectKey(ignoreParenImpCasts(e)))
     forgetCellsOf(key);
 }

@@ -496,6 +496,8 @@ void FunctionWalk::writeUnionMember(int id) {
 }
 
 const std::vector<int> *FunctionWalk::memberCells(const clang::Expr *e) const {
+  if (memberCellsOf_.empty())
+    return nullptr;
   const void *key = objectKey(ignoreParenImpCasts(e));
   if (!key)
     return nullptr;
@@ -541,7 +543,9 @@ int FunctionWalk::designatedCell(const clang::Expr *e) const {
       }
     } else {
       // A member of a local structure variable (`s.m`), one of a base class's included,
-      // or of a nested record member (`s.inner.m`).
+      // or of a nested record member (`s.inner.m`); none while no member has a cell.
+      if (memberCellOf_.empty())
+        return -1;
       const auto *field = llvm::dyn_cast<clang::FieldDecl>(m->getMemberDecl());
       const void *object = field ? objectKey(m->getBase()->IgnoreParenBaseCasts()) : nullptr;
       if (object) {
