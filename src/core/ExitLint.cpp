@@ -160,19 +160,32 @@ void reportCompletion(Lint &lint) {
 
 namespace {
 
-[[noreturn]] void endProcess(Lint &lint, bool final, int status);
+[[noreturn]] void endProcess(Lint &lint, bool final, int status, unsigned releaseThreads = 0);
+
+HeapRelease heapRelease = nullptr;
+
+int finalStatus(Lint &lint) {
+  const RunTotals totals = runTotals();
+  return int(lint.globalContext().exitCodeSettings.exitStatus(
+      currentContext().isOn(Flag::rz), totals.counted, unsigned(fatalMessageNumber())));
+}
 
 } // namespace
+
+void setHeapReleaseAtExit(HeapRelease release) { heapRelease = release; }
 
 void exitLint(Lint &lint, bool final) {
   // After a fatal message the modules still running finish first: the status counts their
   // messages, and not those of modules whose text is not written.
   if (fatalMessageNumber() && threadState().isMainThread)
     waitForModules();
-  const int fatal = fatalMessageNumber();
-  const RunTotals totals = runTotals();
-  endProcess(lint, final, int(lint.globalContext().exitCodeSettings.exitStatus(
-                              currentContext().isOn(Flag::rz), totals.counted, unsigned(fatal))));
+  endProcess(lint, final, finalStatus(lint));
+}
+
+void exitLintAfterRuns(Lint &lint, unsigned expectedThreads) {
+  if (fatalMessageNumber())
+    waitForModules();
+  endProcess(lint, /*final=*/true, finalStatus(lint), expectedThreads);
 }
 
 void exitLintWithStatus(Lint &lint, int status) {
@@ -187,7 +200,7 @@ void exitLintWithStatus(Lint &lint, int status) {
 
 namespace {
 
-void endProcess(Lint &lint, bool final, int status) {
+void endProcess(Lint &lint, bool final, int status, unsigned releaseThreads) {
   const int fatal = fatalMessageNumber();
   lint.exitStarted = true;
   raiseShutdownEvent(int32_t(fatal), uint64_t(status));
@@ -231,6 +244,8 @@ void endProcess(Lint &lint, bool final, int status) {
   shutdownAllCommandPipes();
   if (fatal)
     _Exit(status);
+  if (releaseThreads && heapRelease)
+    heapRelease(releaseThreads);
   _exit(status);
 }
 

@@ -29,6 +29,12 @@ void unregisterPartialOutputFile(const std::string &path);
 /// still running finish their modules and write their output first, so that nothing
 /// they produced is lost; no further module is started.
 [[noreturn]] void exitLint(Lint &lint, bool final);
+/// The end of the process after the last run, from the main thread: as exitLint, and when
+/// no fatal message came and the program set a heap release, that release runs last, once
+/// all output is out, given the number of threads the process has by then by design.
+[[noreturn]] void exitLintAfterRuns(Lint &lint, unsigned expectedThreads);
+using HeapRelease = void (*)(unsigned expectedThreads);
+void setHeapReleaseAtExit(HeapRelease release);
 /// The same with the status given (the user ended the run on purpose).
 [[noreturn]] void exitLintWithStatus(Lint &lint, int status);
 

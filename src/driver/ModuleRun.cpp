@@ -287,6 +287,7 @@ struct KeptModule {
 
 std::mutex keptMutex;
 std::condition_variable keptCondition;
+std::atomic<unsigned> parkedThreads{0};
 /// Module number to its kept unit. Neither the list nor its entries are destroyed: a
 /// waiting thread may outlive the program's static objects when a fatal message ends
 /// the run.
@@ -392,6 +393,9 @@ bool keepUnitUntilWrapUp(const std::string &fileName, CapturedOutput *capture) {
     // No run follows: the thread takes nothing apart (the process's exit frees it all),
     // counts itself ended and stays until the exit.
     (void)threadInstances.back().release();
+    // Counted as parked before it counts itself ended, so that the main thread, which
+    // waits for the end, sees the count whole.
+    parkedThreads.fetch_add(1, std::memory_order_release);
     endKeptThread();
     for (;;)
       ::pause();
@@ -590,6 +594,8 @@ void moveCapturedTextBack(const CapturedTextMark &at, const CapturedTextMark &si
   move(threadCapture->out, at.out, since.out);
   move(threadCapture->err, at.err, since.err);
 }
+
+unsigned parkedKeptThreads() { return parkedThreads.load(std::memory_order_acquire); }
 
 void releaseKeptUnits(bool endOfRuns) {
   std::map<unsigned, KeptModule *> kept;

@@ -25,6 +25,9 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
 /// Lets every unit the first run kept for the wrap-up go, and waits until their threads
 /// have ended; at `endOfRuns` (no run follows) the units are left for the exit to free.
 void releaseKeptUnits(bool endOfRuns);
+/// The threads of kept units that stay parked until the exit (after releaseKeptUnits at the
+/// end of the runs); they touch nothing any more.
+unsigned parkedKeptThreads();
 
 /// Lints one module in the calling thread with its own Lint.
 void lintModule(Lint &lint, const std::string &fileName, const std::string &interfaceName);

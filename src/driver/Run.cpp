@@ -220,7 +220,8 @@ void runLint(int argc, char **argv) {
   globalWrapUp(lint);
   threadTimekeeper().stop();
   threadTimekeeper().report(currentContext().isOn(Flag::dbg_h));
-  exitLint(lint, /*final=*/true);
+  // Besides the main thread only the threads of the kept units are left, parked.
+  exitLintAfterRuns(lint, 1 + parkedKeptThreads());
 }
 
 } // namespace tarvex
