@@ -31,7 +31,8 @@ void unregisterPartialOutputFile(const std::string &path);
 [[noreturn]] void exitLint(Lint &lint, bool final);
 /// The end of the process after the last run, from the main thread: as exitLint, and when
 /// no fatal message came and the program set a heap release, that release runs last, once
-/// all output is out, given the number of threads the process has by then by design.
+/// all output is out, given the number of threads the process has by then by design (0:
+/// no release).
 [[noreturn]] void exitLintAfterRuns(Lint &lint, unsigned expectedThreads);
 using HeapRelease = void (*)(unsigned expectedThreads);
 void setHeapReleaseAtExit(HeapRelease release);

@@ -220,8 +220,11 @@ void runLint(int argc, char **argv) {
   globalWrapUp(lint);
   threadTimekeeper().stop();
   threadTimekeeper().report(currentContext().isOn(Flag::dbg_h));
-  // Besides the main thread only the threads of the kept units are left, parked.
-  exitLintAfterRuns(lint, 1 + parkedKeptThreads());
+  // Besides the main thread only the threads of the kept units are left, parked. The heap
+  // goes back by several threads only after a run of several modules, whose units all stay
+  // until the end: one module's heap is freed by the exit as fast, and the releasing threads
+  // would only add the flushes of each other's address translations (system time).
+  exitLintAfterRuns(lint, lint.moduleThreadCount >= 2 ? 1 + parkedKeptThreads() : 0);
 }
 
 } // namespace tarvex
