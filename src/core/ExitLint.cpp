@@ -174,18 +174,12 @@ int finalStatus(Lint &lint) {
 
 void setHeapReleaseAtExit(HeapRelease release) { heapRelease = release; }
 
-void exitLint(Lint &lint, bool final) {
+void exitLint(Lint &lint, bool final, unsigned releaseThreads) {
   // After a fatal message the modules still running finish first: the status counts their
   // messages, and not those of modules whose text is not written.
   if (fatalMessageNumber() && threadState().isMainThread)
     waitForModules();
-  endProcess(lint, final, finalStatus(lint));
-}
-
-void exitLintAfterRuns(Lint &lint, unsigned expectedThreads) {
-  if (fatalMessageNumber())
-    waitForModules();
-  endProcess(lint, /*final=*/true, finalStatus(lint), expectedThreads);
+  endProcess(lint, final, finalStatus(lint), releaseThreads);
 }
 
 void exitLintWithStatus(Lint &lint, int status) {

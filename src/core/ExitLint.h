@@ -27,13 +27,11 @@ void unregisterPartialOutputFile(const std::string &path);
 /// Ends the process: computes the status, writes captured output after a fatal message
 /// and flushes the streams. After a fatal message in a module thread, the module threads
 /// still running finish their modules and write their output first, so that nothing
-/// they produced is lost; no further module is started.
-[[noreturn]] void exitLint(Lint &lint, bool final);
-/// The end of the process after the last run, from the main thread: as exitLint, and when
-/// no fatal message came and the program set a heap release, that release runs last, once
-/// all output is out, given the number of threads the process has by then by design (0:
-/// no release).
-[[noreturn]] void exitLintAfterRuns(Lint &lint, unsigned expectedThreads);
+/// they produced is lost; no further module is started. With `releaseThreads` (the end
+/// after the last run, from the main thread: the number of threads the process has by then
+/// by design), when no fatal message came and the program set a heap release, that release
+/// runs last, once all output is out.
+[[noreturn]] void exitLint(Lint &lint, bool final, unsigned releaseThreads = 0);
 using HeapRelease = void (*)(unsigned expectedThreads);
 void setHeapReleaseAtExit(HeapRelease release);
 /// The same with the status given (the user ended the run on purpose).

@@ -224,7 +224,7 @@ void runLint(int argc, char **argv) {
   // goes back by several threads only after a run of several modules, whose units all stay
   // until the end: one module's heap is freed by the exit as fast, and the releasing threads
   // would only add the flushes of each other's address translations (system time).
-  exitLintAfterRuns(lint, lint.moduleThreadCount >= 2 ? 1 + parkedKeptThreads() : 0);
+  exitLint(lint, /*final=*/true, lint.moduleThreadCount >= 2 ? 1 + parkedKeptThreads() : 0);
 }
 
 } // namespace tarvex

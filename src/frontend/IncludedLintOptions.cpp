@@ -283,15 +283,19 @@ bool holdsLintComment(llvm::StringRef text) {
   return false;
 }
 
-/// The scan of the header at the real path `path`, kept for all threads: it depends on the
-/// file alone. The header is read, not mapped: a mapping made and let go takes the address
+/// The text of a header, read, not mapped: a mapping made and let go takes the address
 /// space's lock for writing, which stalls the page faults of every other thread. A volatile
 /// file is read only when a null terminator is asked for; without one it is mapped still.
+llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> readHeader(const std::string &path) {
+  return llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/true, /*IsVolatile=*/true);
+}
+
+/// The scan of the header at the real path `path`, kept for all threads: it depends on the
+/// file alone.
 const HeaderScan &scanOfHeader(const std::string &path) {
   return sharedAnswers().scans.findOrEnter(path, [&path] {
     HeaderScan scan;
-    llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer =
-        llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/true, /*IsVolatile=*/true);
+    llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> buffer = readHeader(path);
     llvm::StringRef text = buffer ? (*buffer)->getBuffer() : llvm::StringRef();
     scan.holdsLint = holdsLintComment(text);
     if (!scan.holdsLint)
@@ -388,8 +392,7 @@ const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &
     unsigned low = 0;
     std::unique_ptr<llvm::MemoryBuffer> buffer;
     if (reachesLint(path, dirs, 0, low))
-      if (llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> read =
-              llvm::MemoryBuffer::getFile(path, /*IsText=*/false, /*RequiresNullTerminator=*/true, /*IsVolatile=*/true))
+      if (llvm::ErrorOr<std::unique_ptr<llvm::MemoryBuffer>> read = readHeader(path))
         buffer = std::move(*read);
     llvm::StringRef text = buffer ? buffer->getBuffer() : llvm::StringRef();
     if (text.contains("lint") || text.contains("include") || text.contains("import")) {
