@@ -432,7 +432,7 @@ void LintContextManager::injectContextBreak(const UniversalLocation &at) {
   context->suppressions().invalidatePotentiallyActiveSet();
   LintContext *raw = context.get();
   long index = regionIndexFor(*unit, at) + 1;
-  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), clang::FileID(), 0, {}});
+  unit->regions.insert(unit->regions.begin() + index, Region{at, std::move(context), {}, OffsetSpan()});
   layoutChanged();
   // The regions around the new one hold less than they did.
   unit->initialSpan = OffsetSpan();

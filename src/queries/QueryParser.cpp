@@ -239,8 +239,7 @@ struct LintQueryParser::Impl {
     for (;;) {
       QueryToken next = peek();
       std::optional<Infix> infix = next.kind == T::EndOfInput ? std::nullopt : infixOf(next.kind);
-      int precedence = infix ? infix->bindingPower + (infix->rightAssociative ? 1 : 0) : 0;
-      if (minimum >= precedence)
+      if (!infix || minimum >= infix->bindingPower + (infix->rightAssociative ? 1 : 0))
         return left;
       QueryToken op = consume();
       left = parseInfix(std::move(left), op, infix->bindingPower);

@@ -295,10 +295,11 @@ TEST(WrappedText, HighlightColoursOnlyWhereTheStreamShowsThem) {
       ColourStream os(out, terminal);
       writeWrappedText(os, "a \x7f" "b\x7f c\n", s);
     }
-    if (terminal)
+    if (terminal) {
       EXPECT_EQ(out, "a \x1b[0;1;36mb\x1b[0m c\n");
-    else
+    } else {
       EXPECT_EQ(out, "a b c\n");
+    }
   }
 }
 

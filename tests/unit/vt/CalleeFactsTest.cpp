@@ -94,10 +94,11 @@ TEST(CalleeFacts, ReadFromTheDeclarations) {
     ASSERT_TRUE(f);
     CalleeFacts facts = readCalleeFacts(f);
     EXPECT_EQ(text(facts), c.facts);
-    if (facts.hasBody)
+    if (facts.hasBody) {
       EXPECT_TRUE(facts.definition && facts.definition->doesThisDeclarationHaveABody());
-    else
+    } else {
       EXPECT_EQ(facts.definition, nullptr);
+    }
   }
   // The first declaration of `later` has no body of its own: its definition does.
   const clang::FunctionDecl *later = declared(ctx, "later");
