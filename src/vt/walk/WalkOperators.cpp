@@ -708,10 +708,11 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
     return literal->getValue().isZero();
   if (e->isValueDependent() || plainlyNoConstantOperation(e))
     return false;
-  if (e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull))
-    return true;
+  // An integer null pointer constant is a constant expression of value 0, which the
+  // evaluation (kept per expression) finds too: the front end's test of a null pointer
+  // constant checks and evaluates the expression once more.
   if (!e->getType()->isIntegerType())
-    return false;
+    return e->isNullPointerConstant(ast_, clang::Expr::NPC_ValueDependentIsNotNull);
   std::optional<llvm::APSInt> v = evaluatedInt(e, ast_);
   return v && v->isZero();
 }
