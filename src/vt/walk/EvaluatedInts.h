@@ -14,4 +14,10 @@ namespace tarvex::vt::walk {
 /// `context` (see `unitGeneration`). `e` must not be value-dependent.
 std::optional<llvm::APSInt> evaluatedInt(const clang::Expr *e, const clang::ASTContext &context);
 
+/// The value of an integer or character literal, under parentheses, the constant
+/// expression node a case label is wrapped in and integral conversions, as the evaluator
+/// gives it (of the expression's type's width and signedness); none for any other
+/// expression. Without the evaluator's set-up, which costs far more than the literal.
+std::optional<llvm::APSInt> literalInt(const clang::Expr *e, const clang::ASTContext &context);
+
 } // namespace tarvex::vt::walk

@@ -148,7 +148,9 @@ ExprValue FunctionWalk::literalValue(const clang::Expr *e) {
       return r;
     }
   }
-  if (std::optional<llvm::APSInt> v = evaluatedInt(e, ast_))
+  // A character literal, or an integer literal whose width is not its type's here: the
+  // value of the literal's own type.
+  if (std::optional<llvm::APSInt> v = literalInt(e, ast_))
     r.interval.emplace(*v);
   else // unknown, as `unknownOf` makes it
     r.interval.emplace(width, isUnsigned);

@@ -1,5 +1,6 @@
 // Switch statements.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/EvaluatedInts.h"
 
 namespace tarvex::vt::walk {
 
@@ -62,7 +63,9 @@ TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseS
   auto bound = [&](const clang::Expr *e) -> std::optional<llvm::APSInt> {
     if (!e || e->isValueDependent())
       return std::nullopt;
-    std::optional<llvm::APSInt> v = e->getIntegerConstantExpr(ast_);
+    std::optional<llvm::APSInt> v = literalInt(e, ast_);
+    if (!v)
+      v = e->getIntegerConstantExpr(ast_);
     if (!v)
       return std::nullopt;
     return llvm::APSInt(v->extOrTrunc(value.getBitWidth()), value.isUnsigned());
