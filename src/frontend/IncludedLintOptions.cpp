@@ -2,6 +2,7 @@
 
 #include "contexts/LintContextManager.h"
 #include "core/SharedAnswerMap.h"
+#include "frontend/ScanStops.h"
 #include "options/LintContext.h"
 
 #include "llvm/ADT/SmallString.h"
@@ -274,14 +275,64 @@ std::optional<bool> sharedReach(const std::string &path) {
   return std::nullopt;
 }
 
-/// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint". One pass that
-/// finds each '/' with memchr reads a header faster than two searches for the words.
-bool holdsLintComment(llvm::StringRef text) {
-  for (size_t k = text.find('/'); k != llvm::StringRef::npos; k = text.find('/', k + 1))
-    if (k + 1 < text.size() && (text[k + 1] == '*' || text[k + 1] == '/') && text.substr(k + 2).starts_with("lint"))
+/// Whether the slash at `k` begins a lint comment.
+bool lintCommentAt(llvm::StringRef text, size_t k) {
+  return k + 1 < text.size() && (text[k + 1] == '*' || text[k + 1] == '/') && text.substr(k + 2).starts_with("lint");
+}
+
+/// Whether a slash from `from` on begins a lint comment: each slash found with memchr.
+bool lintCommentFrom(llvm::StringRef text, size_t from) {
+  for (size_t k = text.find('/', from); k != llvm::StringRef::npos; k = text.find('/', k + 1))
+    if (lintCommentAt(text, k))
       return true;
   return false;
 }
+
+#if defined(TARVEX_SCAN_STOPS_AVX2)
+/// Among the 32 bytes at `p`, the slashes two bytes before an 'l' (the two bytes after them
+/// are read as well).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i slashesBeforeEll(const char *p) {
+  return _mm256_and_si256(
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), _mm256_set1_epi8('/')),
+      _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 2)), _mm256_set1_epi8('l')));
+}
+
+/// lintCommentFrom over the blocks of 64 bytes wholly in `text` (with the two bytes after
+/// each), where only a slash two bytes before an 'l' is looked at; the rest from where the
+/// blocks end.
+[[gnu::target("avx2")]] bool lintCommentByBlocks(llvm::StringRef text) {
+  const char *data = text.data();
+  const size_t blocks = text.size() < 66 ? 0 : (text.size() - 2) / 64;
+  for (size_t block = 0; block < blocks; ++block) {
+    const size_t k = block * 64;
+    const __m256i first = slashesBeforeEll(data + k), second = slashesBeforeEll(data + k + 32);
+    if (_mm256_testz_si256(_mm256_or_si256(first, second), _mm256_or_si256(first, second)))
+      continue;
+    uint64_t places = uint64_t(uint32_t(_mm256_movemask_epi8(first))) |
+                      uint64_t(uint32_t(_mm256_movemask_epi8(second))) << 32;
+    for (; places; places &= places - 1)
+      if (lintCommentAt(text, k + size_t(__builtin_ctzll(places))))
+        return true;
+  }
+  return lintCommentFrom(text, blocks * 64);
+}
+#endif
+
+} // namespace
+
+/// Whether `text` may hold a lint comment: one begins "/*lint" or "//lint". A header holds
+/// many slashes (two begin each line of a comment of its documentation) and mostly no
+/// lint comment: where the processor can, 64 bytes at a time are sifted for the slashes
+/// that stand two bytes before an 'l', and only those few are read.
+bool holdsLintComment(llvm::StringRef text) {
+#if defined(TARVEX_SCAN_STOPS_AVX2)
+  if (scan_stops::hasAvx2())
+    return lintCommentByBlocks(text);
+#endif
+  return lintCommentFrom(text, 0);
+}
+
+namespace {
 
 /// The text of a header, read, not mapped: a mapping made and let go takes the address
 /// space's lock for writing, which stalls the page faults of every other thread. A volatile

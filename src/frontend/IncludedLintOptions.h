@@ -20,6 +20,9 @@ const std::vector<ServedTextOption> *optionsOfIncludedHeader(const std::string &
 /// them.
 bool headerMayHoldLintComments(const std::string &path);
 
+/// Whether `text` may hold a lint comment: "/*lint" or "//lint" stands in it.
+bool holdsLintComment(llvm::StringRef text);
+
 /// The directories headers are looked for in, in the context in force, in order ("."
 /// last): with the includer's own directory, what the answers above depend on.
 std::vector<std::string> headerSearchDirectories();

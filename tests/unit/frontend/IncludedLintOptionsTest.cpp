@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -42,6 +43,29 @@ TEST(IncludeNames, EveryNameTheRewriterMayFollow) {
   };
   for (const auto &c : cases)
     EXPECT_EQ(includeNames(c.text), c.names) << c.name;
+}
+
+TEST(LintCommentSearch, EveryPlaceOfEveryBlock) {
+  // A filler of the slashes a header holds (comments, a slash before an 'l' that begins no
+  // lint comment, a lint comment cut short), with one lint comment placed at each offset
+  // from the text's start to its end: found wherever it stands, in a block of 64 bytes,
+  // across two, or in the bytes after the last whole block; never found in the filler.
+  const std::string filler = "// a\n/* b */ x / l / lint /lint /*\tlint //lin";
+  for (const size_t size : {0u, 5u, 63u, 64u, 65u, 66u, 67u, 130u, 200u, 333u}) {
+    std::string text;
+    while (text.size() < size)
+      text += filler;
+    text.resize(size);
+    if (size >= 4)
+      text.replace(size - 4, 4, "//li");
+    EXPECT_FALSE(holdsLintComment(text)) << size;
+    for (const char *comment : {"/*lint", "//lint", "///lint"})
+      for (size_t at = 0; at + std::strlen(comment) <= size; ++at) {
+        std::string with = text;
+        with.replace(at, std::strlen(comment), comment);
+        EXPECT_TRUE(holdsLintComment(with)) << size << " " << comment << " at " << at;
+      }
+  }
 }
 
 class IncludedLintOptions : public ::testing::Test {
