@@ -237,6 +237,8 @@ constexpr std::array<bool, 256> kLiteralStops = [] {
 /// The re-scan of one file's original text, resumed where it stopped.
 struct FileScan {
   llvm::StringRef text;
+  /// The text as the front end lexes it (served), whose characters a token points to.
+  llvm::StringRef served;
   size_t position = 0;
   /// The location of the file's first character.
   clang::SourceLocation start;
@@ -315,7 +317,7 @@ public:
     const bool check = !literalsQuiet();
     if (!stringToken && !check)
       return;
-    clang::SourceLocation spelling = sm_.getSpellingLoc(token.getLocation());
+    clang::SourceLocation spelling = literalSpelling(token);
     if (stringToken)
       stringRun_.push_back({spelling, token.getKind()});
     if (check)
@@ -392,8 +394,10 @@ public:
     commentsWhileSkipping_.clear();
   }
 
-  void LexedFileChanged(clang::FileID, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
+  void LexedFileChanged(clang::FileID fid, LexedFileChangeReason reason, clang::SrcMgr::CharacteristicKind,
                         clang::FileID prevFID, clang::SourceLocation) override {
+    if (reason == LexedFileChangeReason::EnterFile)
+      noteTextEntered(fid);
     if (reason == LexedFileChangeReason::ExitFile && prevFID.isValid())
       scanToEnd(prevFID);
   }
@@ -407,6 +411,33 @@ private:
   UniversalLocation at(clang::SourceLocation loc) const { return UniversalLocation(loc, &sm_); }
 
   static bool isLiteral(clang::tok::TokenKind kind) { return tokenClasses[kind] >= OtherLiteral; }
+
+  /// Where a literal token is spelt. One from a macro whose characters lie in the text of
+  /// the last scan's file is spelt there, at their offset: no walk through the expansions
+  /// is needed, unless another file the front end entered has the same text (a header
+  /// included twice), where the token may be spelt as well.
+  clang::SourceLocation literalSpelling(const clang::Token &token) const {
+    const clang::SourceLocation loc = token.getLocation();
+    const uintptr_t at = uintptr_t(token.getLiteralData()) - uintptr_t(lastServed_.data());
+    if (loc.isMacroID() && at < lastServed_.size() && !lastServedShared_)
+      return clang::SourceLocation::getFromRawEncoding(lastBase_ + unsigned(at));
+    return sm_.getSpellingLoc(loc);
+  }
+
+  /// Notes the text of a file the front end enters, and whether another file entered
+  /// before has the same.
+  void noteTextEntered(clang::FileID fid) {
+    bool invalid = false;
+    const llvm::StringRef text = sm_.getBufferData(fid, &invalid);
+    if (invalid)
+      return;
+    auto [entered, fresh] = textsEntered_.try_emplace(text.data(), fid);
+    if (fresh || entered->second == fid)
+      return;
+    sharedTexts_.insert(text.data());
+    if (text.data() == lastServed_.data())
+      lastServedShared_ = true;
+  }
 
   /// The suffix, escape and character checks of a literal token spelt at `spelling`, once
   /// per spelling.
@@ -582,6 +613,7 @@ private:
     llvm::StringRef buffer = sm_.getBufferData(fid, &invalid);
     if (invalid)
       return nullptr;
+    const llvm::StringRef served = buffer;
     const clang::SrcMgr::SLocEntry &entry = sm_.getSLocEntry(fid, &invalid);
     if (invalid || !entry.isFile() || sm_.isInSystemHeader(sm_.getLocForStartOfFile(fid)))
       buffer = {}; // nothing to scan
@@ -589,6 +621,7 @@ private:
     slot = std::make_unique<FileScan>();
     FileScan &scan = *slot;
     scan.start = sm_.getLocForStartOfFile(fid);
+    scan.served = served;
     scan.text = buffer.empty() ? buffer : originalSourceText(buffer);
     if (fid == pp_.getPredefinesFileID())
       scan.text = {};
@@ -641,6 +674,8 @@ private:
       lastScan_ = scan;
       lastBase_ = scan->start.getRawEncoding();
       lastEnd_ = sm_.getFileIDSize(d.first) + 1;
+      lastServed_ = scan->served;
+      lastServedShared_ = sharedTexts_.contains(lastServed_.data());
     }
     const size_t offset = raw - lastBase_;
     if (quiet()) {
@@ -1015,6 +1050,13 @@ private:
   FileScan *lastScan_ = nullptr;
   unsigned lastBase_ = 0, lastEnd_ = 0;
   bool inLastScan(unsigned raw) const { return raw - lastBase_ < lastEnd_; }
+  /// The served text of the last scan's file, and whether another file entered has it too.
+  llvm::StringRef lastServed_;
+  bool lastServedShared_ = false;
+  /// The texts of the files entered, each with the first file that had it, and those that
+  /// two files or more have.
+  llvm::DenseMap<const char *, clang::FileID> textsEntered_;
+  llvm::DenseSet<const char *> sharedTexts_;
   /// The locations the open scan has passed: raw encodings in [passedBase_, passedBase_ +
   /// passedSpan_] (only the largest while none is known).
   unsigned passedBase_ = ~0u, passedSpan_ = 0;
