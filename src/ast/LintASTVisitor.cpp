@@ -251,6 +251,10 @@ public:
 
   void walkUnit(clang::TranslationUnitDecl *unit) {
     selectContext(unit->getLocation());
+    // Made for the unit's whole walk: a later walk lists its slots once, whatever the context.
+    declarationsUnread_ = wrapUpRun_ && !firstPass_ && enabled_.listed && enabled_.mask.count() == 0 &&
+                          contexts_.everyRegionOfUnit(*analyzer.sourceManager,
+                                                      [](const LintContext &c) { return c.flag(Flag::dbg_C) < 2; });
     dispatch<Hook::UnitBegin>(unit);
     metricEntityDecls().clear();
     TraverseDecl(unit);
@@ -357,7 +361,7 @@ public:
     if (llvm::isa<clang::BindingDecl>(d) && analyzer.decompositionStack.empty())
       return true;
     // A declaration inside a block that skips the selection lies in the block's source too.
-    if (!selectionSettled())
+    if (!selectionSettled() && !selectionUnread(d))
       selectContext(d->getLocation());
     bool resume = firstPass_ && !queries_.empty() && !d->isImplicit() && queriesAllowed() &&
                   runAstQueries(analyzer, d, nullptr);
@@ -432,6 +436,21 @@ public:
     if (resume)
       resumeAstQueries(analyzer, d, nullptr);
     return ok;
+  }
+
+  /// Whether the option context of `d` is read by nothing, so that `d` selects none: in the
+  /// wrap-up's walk with no slot enabled (`declarationsUnread_`), a declaration outside
+  /// every statement that is not a function with a body. A statement selects its own
+  /// context, and the end of a body reads the last one selected in it (value tracking);
+  /// the wrap-up checks after the walk select the context they read.
+  bool selectionUnread(const clang::Decl *d) const {
+    if (!declarationsUnread_)
+      return false;
+    const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+    if (llvm::any_of(llvm::reverse(path), [](const clang::Stmt *s) { return s != nullptr; }))
+      return false;
+    const auto *function = llvm::dyn_cast<clang::FunctionDecl>(d);
+    return !function || !function->doesThisDeclarationHaveABody();
   }
 
   /// Selects the option context of statement `s` and answers where it begins. Inside a
@@ -921,6 +940,9 @@ private:
   const bool auditSlots_ = slotMessageAuditOn();
   const LintContext *maskContext_ = nullptr;
   int32_t maskGateFlag_ = 0;
+  /// The wrap-up's walk reads no context at a declaration outside statements and bodies
+  /// (`selectionUnread`): no slot is enabled and no region traces its selections.
+  bool declarationsUnread_ = false;
   /// The location `selectContext` was last asked about and the context then in force.
   clang::SourceLocation selectedLocation_;
   const LintContext *selectedContext_ = nullptr;
