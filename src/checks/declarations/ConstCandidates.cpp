@@ -18,6 +18,7 @@
 #include "llvm/ADT/DenseMap.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace tarvex {
@@ -37,7 +38,29 @@ struct ConstCandidate {
 /// reference to one holds only until the next candidate is added.
 thread_local llvm::DenseMap<const clang::VarDecl *, ConstCandidate> candidates;
 
-ConstCandidate &candidateOf(const clang::VarDecl *v) { return candidates[v->getCanonicalDecl()]; }
+/// Which variables of the unit being walked may have a report the unit can issue somewhere:
+/// the others get no candidate, since no report would read it.
+struct KeptCandidates {
+  /// Local variables of automatic storage (953, 954).
+  bool locals = true;
+  /// Every parameter (952; in C++ also 1746 and 1764, of class and reference types).
+  bool parameters = true;
+  /// Parameters of pointer type (818).
+  bool pointerParameters = true;
+};
+thread_local constinit KeptCandidates keptCandidates;
+
+/// The candidate of `v`, or null for a variable none of whose reports the unit can issue.
+ConstCandidate *keptCandidateOf(const clang::VarDecl *v) {
+  const KeptCandidates &kept = keptCandidates;
+  if (llvm::isa<clang::ParmVarDecl>(v)) {
+    if (!kept.parameters && !(kept.pointerParameters && v->getType().getCanonicalType()->isPointerType()))
+      return nullptr;
+  } else if (!kept.locals && v->hasLocalStorage()) {
+    return nullptr;
+  }
+  return &candidates[v->getCanonicalDecl()];
+}
 
 /// What an expression designates: a variable at level 0 (its object), 1 (its address) or
 /// 2 (an object reached through it), with alternatives from a conditional's other branch.
@@ -130,32 +153,32 @@ UseTarget buildUseTarget(const clang::Expr *e) {
 void markTargetModified(const UseTarget &t) {
   for (const UseTarget &alternative : t.alternatives)
     markTargetModified(alternative);
-  if (!t.var)
+  ConstCandidate *c = t.var ? keptCandidateOf(t.var) : nullptr;
+  if (!c)
     return;
-  ConstCandidate &c = candidateOf(t.var);
   if (t.level == 0) {
-    c.couldBeConst = false;
+    c->couldBeConst = false;
   } else if (t.level == 2) {
-    c.couldBePointerToConst = false;
+    c->couldBePointerToConst = false;
     if (!t.var->getType().getCanonicalType()->isPointerType())
-      c.couldBeConst = false;
+      c->couldBeConst = false;
   }
 }
 
 void markTargetEscaped(const UseTarget &t) {
   for (const UseTarget &alternative : t.alternatives)
     markTargetEscaped(alternative);
-  if (!t.var)
+  ConstCandidate *c = t.var ? keptCandidateOf(t.var) : nullptr;
+  if (!c)
     return;
-  ConstCandidate &c = candidateOf(t.var);
   clang::QualType type = t.var->getType().getNonReferenceType().getCanonicalType();
   if (t.level == 0 && (type->isRecordType() ||
                        (t.var->getType()->isReferenceType() && type->isArrayType())))
-    c.couldBeConst = false;
+    c->couldBeConst = false;
   if (t.level == 0 || t.level == 2)
-    c.couldBePointerToConst = false;
+    c->couldBePointerToConst = false;
   if (t.level == 1)
-    c.couldBeConst = c.couldBePointerToConst = false;
+    c->couldBeConst = c->couldBePointerToConst = false;
 }
 
 void markTargetDeleted(const UseTarget &t) {
@@ -164,7 +187,8 @@ void markTargetDeleted(const UseTarget &t) {
   if (!t.var || (!llvm::isa<clang::ParmVarDecl>(t.var) && !currentContext().isOn(Flag::dx)))
     return;
   if (t.level == 0)
-    candidateOf(t.var).couldBePointerToConst = false;
+    if (ConstCandidate *c = keptCandidateOf(t.var))
+      c->couldBePointerToConst = false;
 }
 
 void noteVariableInitializerUses(const clang::VarDecl *v) {
@@ -208,25 +232,25 @@ bool isDependentUse(const clang::Expr *e) { return e->isTypeDependent() || e->is
 
 /// A parameter's first use outside a cast to void: it no longer has only such uses.
 void noteParameterUse(LintASTAnalyzer &analyzer, const clang::ParmVarDecl *p) {
-  ConstCandidate &c = candidateOf(p);
-  if (c.usedOutsideVoidCast)
+  ConstCandidate *c = keptCandidateOf(p);
+  if (!c || c->usedOutsideVoidCast)
     return;
   const clang::ExplicitCastExpr *cast = enclosingExplicitCast(analyzer);
   if (cast && cast->getTypeAsWritten()->isVoidType())
     return;
-  c.usedOutsideVoidCast = true;
-  c.onlyVoidCastUse = false;
+  c->usedOutsideVoidCast = true;
+  c->onlyVoidCastUse = false;
 }
 
 /// A parameter cast to void: unless it is used otherwise, the cast is all its use.
 void noteVoidCastOfParameter(const clang::ParmVarDecl *p) {
-  ConstCandidate &c = candidateOf(p);
-  if (c.voidCastSeen)
+  ConstCandidate *c = keptCandidateOf(p);
+  if (!c || c->voidCastSeen)
     return;
-  c.voidCastSeen = true;
+  c->voidCastSeen = true;
   const LintContext &context = currentContext();
-  if (!c.usedOutsideVoidCast && !context.isOn(Flag::sm) && context.isOn(Flag::cv))
-    c.onlyVoidCastUse = true;
+  if (!c->usedOutsideVoidCast && !context.isOn(Flag::sm) && context.isOn(Flag::cv))
+    c->onlyVoidCastUse = true;
 }
 
 /// The initializers of the variables a declaration statement declares.
@@ -353,13 +377,25 @@ constexpr int kIncompleteArrayParameters = 3;
 
 } // namespace
 
+void NoteKeptConstCandidates(LintASTAnalyzer &analyzer, const clang::TranslationUnitDecl *) {
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  const auto mayShow = [&](std::initializer_list<unsigned> numbers) { return !messagesShowNothingInUnit(sm, numbers); };
+  keptCandidates = {mayShow({953, 954}),
+                    mayShow({952}) || (analyzer.astContext->getLangOpts().CPlusPlus && mayShow({1746, 1764})),
+                    mayShow({818})};
+}
+
 void RecordConstCandidate(LintASTAnalyzer &, const clang::VarDecl *v) {
-  ConstCandidate &c = candidateOf(v);
   const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(v);
   if (!p) {
+    keptCandidateOf(v);
     noteVariableInitializerUses(v);
     return;
   }
+  ConstCandidate *kept = keptCandidateOf(p);
+  if (!kept)
+    return;
+  ConstCandidate &c = *kept;
   const auto *f = llvm::dyn_cast<clang::FunctionDecl>(p->getDeclContext());
   if (f && f->getIdentifier() && f->getName() == "main")
     c.couldBeConst = c.couldBePointerToConst = false;
