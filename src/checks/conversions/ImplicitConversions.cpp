@@ -214,11 +214,12 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
     return;
   PrecisionFlags flags = PrecisionFlags::current();
   std::optional<PrecisionValue> targetBits = typePrecisionValue(target, context, flags);
-  std::optional<PrecisionValue> valueBits = evaluatePrecisionValue(e, context, flags);
+  if (!targetBits)
+    return;
+  // What a compound assignment stores is the result of the operation on the left operand.
   const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node);
+  std::optional<PrecisionValue> valueBits = evaluatePrecisionValue(compound ? compound->getLHS() : e, context, flags);
   if (compound) {
-    // What is stored is the result of the operation on the left operand.
-    valueBits = evaluatePrecisionValue(compound->getLHS(), context, flags);
     clang::BinaryOperator *plain = clang::BinaryOperator::Create(
         context, const_cast<clang::Expr *>(compound->getLHS()),
         const_cast<clang::Expr *>(compound->getRHS()),
@@ -228,7 +229,7 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
     if (std::optional<PrecisionValue> result = evaluatePrecisionValue(plain, context, flags))
       valueBits = result;
   }
-  if (!targetBits || !valueBits)
+  if (!valueBits)
     return;
   uint32_t from = precisionBits(*valueBits, true, 0), to = precisionBits(*targetBits, true, 0);
   // A value has no more bits than the type that holds it: what a shift pushes out of
@@ -288,10 +289,15 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   // as it is the cheapest of the tests (every element of a table of literals meets it).
   if (facts.constant())
     return;
-  // The tests of the types come first: the bits of either side are found only where
-  // they can still decide.
+  // The tests of the types come first, then whether the value may be negative at all: the
+  // bits of either side are found only where they can still decide.
   clang::QualType receiving = conversion.targetExpr ? conversion.targetExpr->getType() : target;
   if (receiving.isNull() || !receiving->isUnsignedIntegerType() || !e->getType()->isSignedIntegerType())
+    return;
+  const clang::Expr *judged = e;
+  if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))
+    judged = compound;
+  if (!mayBeNegative(judged, context))
     return;
   BitPrecision targetPrecision = conversion.targetExpr
                                      ? expressionPrecision(conversion.targetExpr, context, true)
@@ -299,12 +305,7 @@ void CheckLossOfSign(LintASTAnalyzer &analyzer, const ConversionContext &convers
   if (!targetPrecision.isKnown)
     return;
   BitPrecision sourcePrecision = expressionPrecision(e, context, true);
-  if (!sourcePrecision.isKnown)
-    return;
-  const clang::Expr *judged = e;
-  if (const auto *compound = llvm::dyn_cast_or_null<clang::CompoundAssignOperator>(conversion.node))
-    judged = compound;
-  if (!mayBeNegative(judged, context) || sourcePrecision.bitCount < 2 || isGuardedNonNegative(analyzer, e) ||
+  if (!sourcePrecision.isKnown || sourcePrecision.bitCount < 2 || isGuardedNonNegative(analyzer, e) ||
       e->isNullPointerConstant(context, clang::Expr::NPC_ValueDependentIsNull))
     return;
   analyzer.diagAtLocation(conversion.location(), diag::loss_of_sign)
