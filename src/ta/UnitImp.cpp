@@ -505,6 +505,13 @@ void UnitImp::reportEvent(const HistoryEvent &e) {
 
 // --- hand-overs --------------------------------------------------------------------------
 
+int64_t UnitImp::declNumber(const clang::Decl *decl) {
+  LintASTAnalyzer *walk = currentAnalyzer();
+  if (tree_ && walk && walk->astContext == tree_ && &decl->getASTContext() == tree_)
+    return walk->declSerials.of(decl);
+  return decl->getID();
+}
+
 bool UnitImp::isTrackedDecl(const clang::Decl *decl) const {
   return decl && facts_.get(decl, DeclFacts::Tracked, [&] { return ta::isTrackedDecl(decl); });
 }

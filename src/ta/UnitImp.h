@@ -5,7 +5,6 @@
 // passive: the walk, the call interpreter and the declaration hand-overs feed it; the
 // run-wide model merges it when the module is done.
 #pragma once
-#include "ast/DeclarationServices.h"
 #include "checks/program/ThreadHandoffs.h"
 #include "core/RecentAnswers.h"
 #include "core/TextServices.h"
@@ -217,18 +216,13 @@ public:
   void addRecursiveMutexTypeValue(int64_t value) override;
   int64_t thrdSuccessValue() const { return thrdSuccess_; }
   void setSourceManager(const clang::SourceManager *sm) { sourceManager_ = sm; }
-  /// The syntax tree of the module, whose declaration numbers the unit keeps.
-  void setSyntaxTree(const clang::ASTContext *tree) {
-    tree_ = tree;
-    serials_ = DeclSerials();
-  }
-  /// Equal to `decl->getID()`: found from the slabs learnt for a declaration of the
-  /// module's tree, asked of clang for any other (a tree the unit outlives may leave its
-  /// addresses to another).
-  int64_t declNumber(const clang::Decl *decl) {
-    return tree_ && &decl->getASTContext() == tree_ ? serials_.of(decl) : decl->getID();
-  }
-  const DeclSerials &declSerials() const { return serials_; }
+  /// The syntax tree of the module, whose declaration numbers the unit keys by.
+  void setSyntaxTree(const clang::ASTContext *tree) { tree_ = tree; }
+  /// Equal to `decl->getID()`. For a declaration of the module's tree while the walk of
+  /// that tree is on, found from the slabs learnt in the walk's serials (one slab learnt
+  /// serves every user of them); asked of clang for any other, and outside the walk (the
+  /// unit may outlive it, and a later tree may take its addresses).
+  int64_t declNumber(const clang::Decl *decl);
 
   // --- what the merge reads --------------------------------------------------------------
   const std::vector<std::unique_ptr<UnitFunction>> &functions() const { return functions_; }
@@ -272,7 +266,6 @@ private:
   bool answerRecordedBodyAccess(const clang::VarDecl *variable);
   RecentAnswers<bool, bool, 512> recentBodyAccesses_;
   const clang::ASTContext *tree_ = nullptr;
-  DeclSerials serials_;
   /// The parameter types of the module's functions, as their records print them.
   TypeTexts parameterTypeTexts_;
   /// Functions whose thread semantics were checked in this module, the classes whose member
