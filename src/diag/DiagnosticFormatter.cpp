@@ -4,6 +4,7 @@
 #include "diag/catalogue/Catalogue.h"
 #include "diag/render/TextServices.h"
 #include "core/InternalError.h"
+#include "core/WordScan.h"
 #include "ast/WalkExtensions.h"
 
 #include "clang/AST/Decl.h"
@@ -150,10 +151,18 @@ void appendEscaped(llvm::StringRef s, llvm::SmallVectorImpl<char> &out) {
   const auto *end = p + s.size();
   while (p != end) {
     // A run of printable characters and blanks goes in as it stands (the stream writes
-    // through to `out` at once).
+    // through to `out` at once). It is looked at eight characters at a time while they are
+    // all printable ASCII.
     const llvm::UTF8 *run = p;
-    while (p != end && (clang::isPrintable(*p) || clang::isWhitespace(*p)))
-      ++p;
+    while (p != end) {
+      uint64_t word;
+      if (end - p >= 8 && (std::memcpy(&word, p, 8), isPrintableAsciiWord(word)))
+        p += 8;
+      else if (clang::isPrintable(*p) || clang::isWhitespace(*p))
+        ++p;
+      else
+        break;
+    }
     if (p != run) {
       out.append(reinterpret_cast<const char *>(run), reinterpret_cast<const char *>(p));
       continue;

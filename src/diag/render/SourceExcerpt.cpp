@@ -102,16 +102,11 @@ namespace {
 /// Whether every byte of `text` is a printable ASCII character (0x20 to 0x7E), looked at
 /// eight bytes at a time.
 bool allPrintableAscii(llvm::StringRef text) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
   const char *p = text.data(), *end = p + text.size();
   for (; end - p >= 8; p += 8) {
     uint64_t word;
     std::memcpy(&word, p, 8);
-    // A byte below 0x20 (a borrow out of it, or its top bit already set), or above 0x7E
-    // (adding 1 carries into its top bit, or the bit is set), marks the word.
-    const uint64_t below = (word - kOnes * 0x20) & ~word;
-    const uint64_t above = (word + kOnes * 0x01) | word;
-    if ((below | above) & kHigh)
+    if (!isPrintableAsciiWord(word))
       return false;
   }
   for (; p != end; ++p)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace tarvex;
@@ -328,6 +329,29 @@ TEST(Formatter, UnprintableCharactersInStringArguments) {
               std::string("[") + c.expected + "]");
     ASSERT_EQ(e.probe.params.strings.size(), 1u);
     EXPECT_EQ(e.probe.params.strings[0], c.argument);
+  }
+}
+
+// A character that is not written as it stands, at every place of a longer text: the text
+// around it is taken up to eight characters at a time, and a run must neither swallow it
+// nor stop short of it.
+TEST(Formatter, EveryByteEscapedAtEveryPlaceOfARun) {
+  Engine e;
+  const std::string around = "abcdefghijklmnopqrstuvwxyz{|}~ 0123";
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const char c = char(byte);
+    char escaped[16];
+    std::string expected(1, c);
+    if ((byte < 0x20 && !(byte >= 0x09 && byte <= 0x0D)) || byte == 0x7F)
+      expected.assign(escaped, size_t(std::snprintf(escaped, sizeof escaped, "<U+%04X>", byte)));
+    else if (byte >= 0x80)
+      expected.assign(escaped, size_t(std::snprintf(escaped, sizeof escaped, "<%02X>", byte)));
+    for (size_t at = 0; at <= 18; ++at) {
+      const std::string argument = around.substr(0, at) + c + around.substr(at);
+      ASSERT_EQ(formatWith(e.diags, e.probe, "%0", [&](LintDiagBuilder &b) { b << argument; }),
+                around.substr(0, at) + expected + around.substr(at))
+          << "byte " << byte << " at " << at;
+    }
   }
 }
 
