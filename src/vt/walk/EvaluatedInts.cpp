@@ -11,9 +11,14 @@ std::optional<llvm::APSInt> evaluatedInt(const clang::Expr *e, const clang::ASTC
   static thread_local UnitCache<llvm::DenseMap<const clang::Expr *, std::optional<llvm::APSInt>>> kept;
   auto [it, inserted] = kept.forGeneration(unitGeneration(context)).try_emplace(e);
   if (inserted) {
-    clang::Expr::EvalResult r;
-    if (e->EvaluateAsInt(r, context) && r.Val.isInt())
-      it->second = r.Val.getInt();
+    // Most constants are literals, whose values need no evaluator.
+    if (std::optional<llvm::APSInt> literal = literalInt(e, context)) {
+      it->second = std::move(literal);
+    } else {
+      clang::Expr::EvalResult r;
+      if (e->EvaluateAsInt(r, context) && r.Val.isInt())
+        it->second = r.Val.getInt();
+    }
   }
   return it->second;
 }

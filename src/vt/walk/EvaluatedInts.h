@@ -10,8 +10,9 @@
 
 namespace tarvex::vt::walk {
 
-/// What `e->EvaluateAsInt` gives, or none; evaluated once per node for the syntax tree of
-/// `context` (see `unitGeneration`). `e` must not be value-dependent.
+/// What `e->EvaluateAsInt` gives, or none (a literal's value as `literalInt` gives it);
+/// found once per node for the syntax tree of `context` (see `unitGeneration`). `e` must
+/// not be value-dependent.
 std::optional<llvm::APSInt> evaluatedInt(const clang::Expr *e, const clang::ASTContext &context);
 
 /// The value of an integer or character literal, under parentheses, the constant

@@ -3,6 +3,7 @@
 // returns; streams passed where their fate is unknown; calls of external functions
 // recorded for later passes and the walks that replay them.
 #include "vt/walk/FunctionWalk.h"
+#include "vt/walk/EvaluatedInts.h"
 #include "checks/program/LibraryCalls.h"
 
 #include "ast/CrossModuleKeys.h"
@@ -119,11 +120,10 @@ std::vector<ArgumentFacts> FunctionWalk::argumentFacts(const clang::CallExpr *ca
     const clang::Expr *bare = a.expr->IgnoreParens();
     if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(bare)) {
       // The operand of an integral conversion, when constant: what the caller wrote.
-      clang::Expr::EvalResult operand;
       if (cast->getCastKind() == clang::CK_IntegralCast && a.integer &&
           cast->getSubExpr()->getType()->isIntegerType()) {
-        if (cast->getSubExpr()->EvaluateAsInt(operand, ast_)) {
-          a.convertedFrom = APSIntInterval(operand.Val.getInt());
+        if (std::optional<llvm::APSInt> operand = evaluatedInt(cast->getSubExpr(), ast_)) {
+          a.convertedFrom = APSIntInterval(*operand);
         } else if (int id = cellIndex(stripReads(cast->getSubExpr()));
                    id >= 0 && id < static_cast<int>(state_.cells.size())) {
           // A variable converted: the value the walk keeps for it.

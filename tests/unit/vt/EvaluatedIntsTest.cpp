@@ -146,6 +146,10 @@ int converted(unsigned x, long long y, unsigned long long z, short s) {
         else
           break;
       }
+      // The kept evaluation answers as the evaluator for literals and other nodes alike.
+      clang::Expr::EvalResult any;
+      const bool evaluates = e->EvaluateAsInt(any, ctx) && any.Val.isInt();
+      EXPECT_EQ(typed(evaluatedInt(e, ctx)), evaluates ? typed(any.Val.getInt()) : "none") << file;
       std::optional<llvm::APSInt> literal = literalInt(e, ctx);
       if (!llvm::isa<clang::IntegerLiteral, clang::CharacterLiteral>(core)) {
         EXPECT_EQ(typed(literal), "none") << file;
