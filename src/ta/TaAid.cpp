@@ -16,11 +16,19 @@ namespace tarvex::ta {
 
 namespace {
 
+/// What `getQualifiedNameAsString` gives, found at less cost for a plain name at file scope
+/// (most names of C): the name alone.
+std::string qualifiedName(const clang::NamedDecl *d) {
+  if (const clang::IdentifierInfo *id = d->getIdentifier(); id && d->getDeclContext()->isTranslationUnit())
+    return id->getName().str();
+  return d->getQualifiedNameAsString();
+}
+
 std::string crossModuleKey(const clang::Decl *d) {
   if (hasCrossModuleKey(d))
     return intermoduleKey(d);
   if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(d))
-    return named->getQualifiedNameAsString();
+    return qualifiedName(named);
   return std::string();
 }
 
@@ -53,9 +61,14 @@ std::string scopedKey(bool visible, const clang::Decl *d, const char *prefix, co
 } // namespace
 
 namespace {
-/// What tells apart a function seen in its own module only, before its name.
-std::string localFunctionPrefix(const clang::FunctionDecl *c) {
-  return moduleScope() + "#f" + std::to_string(declNumber(c)) + "#n";
+/// The key of a function seen in its own module only: what tells it apart there, then `key`
+/// (built in one piece: there is one for nearly every function of C).
+std::string localFunctionKey(const clang::FunctionDecl *c, llvm::StringRef key) {
+  const std::string module = std::to_string(currentLint().moduleNumber), number = std::to_string(declNumber(c));
+  std::string local;
+  local.reserve(6 + module.size() + number.size() + key.size());
+  local.append("#u").append(module).append("#f").append(number).append("#n").append(key.data(), key.size());
+  return local;
 }
 } // namespace
 
@@ -64,15 +77,15 @@ std::string functionKey(const clang::FunctionDecl *function) {
   std::string key = crossModuleKey(c);
   if (isVisible(c))
     return key;
-  return localFunctionPrefix(c) + key;
+  return localFunctionKey(c, key);
 }
 
 std::string functionKey(const clang::FunctionDecl *function, std::string &name) {
   const clang::FunctionDecl *c = function->getCanonicalDecl();
   name = entityName(c);
   if (hasCrossModuleKey(c))
-    return isVisible(c) ? intermoduleKey(c) : localFunctionPrefix(c) + intermoduleKey(c);
-  return isVisible(c) ? name : localFunctionPrefix(c) + name;
+    return isVisible(c) ? intermoduleKey(c) : localFunctionKey(c, intermoduleKey(c));
+  return isVisible(c) ? name : localFunctionKey(c, name);
 }
 
 std::string sharedVariableKey(const clang::VarDecl *variable) {
@@ -96,7 +109,7 @@ std::string entityKey(const std::string &path, const clang::Decl *member, bool v
 
 std::string functionMutexKey(const clang::FunctionDecl *function) { return functionKey(function) + "#M"; }
 
-std::string entityName(const clang::NamedDecl *declaration) { return declaration->getQualifiedNameAsString(); }
+std::string entityName(const clang::NamedDecl *declaration) { return qualifiedName(declaration); }
 
 bool isTrackedDecl(const clang::Decl *declaration) {
   if (!declaration || !declaration->getCanonicalDecl())
