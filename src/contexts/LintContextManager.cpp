@@ -252,23 +252,55 @@ bool LintContextManager::regionInForceHolds(clang::SourceLocation loc, const cla
     return true; // the unit's only region holds all of it
   unsigned raw = loc.getRawEncoding();
   if (loc.isMacroID()) {
-    if (macroLayout_ != layout_ || macroManager_ != &sm || !macroEntry_.holds(raw)) {
-      // The expansion location of a macro location is that of its expansion entry.
-      const clang::FileID entry = sm.getFileID(loc);
-      if (entry.isInvalid())
-        return false;
-      const clang::SrcMgr::SLocEntry &slot = sm.getSLocEntry(entry);
-      const unsigned base = unsigned(slot.getOffset()) | (raw & (1u << 31));
-      macroEntry_ = OffsetSpan{base, base + sm.getFileIDSize(entry) + 1};
-      // The entry found above is the first step of the walk out to the expansion location.
-      clang::SourceLocation expansion = slot.getExpansion().getExpansionLocStart();
-      macroExpansion_ = sm.getExpansionLoc(expansion).getRawEncoding();
-      macroManager_ = &sm;
-      macroLayout_ = layout_;
-    }
-    raw = macroExpansion_;
+    if (macroLayout_ == layout_ && macroManager_ == &sm && macroEntries_[macroLast_].span.holds(raw))
+      raw = macroEntries_[macroLast_].expansion;
+    else if (!macroExpansionOf(loc, sm, raw))
+      return false;
   }
   return spanOf(*unit, currentIndex_).holds(raw);
+}
+
+bool LintContextManager::macroExpansionOf(clang::SourceLocation loc, const clang::SourceManager &sm,
+                                          unsigned &expansion) {
+  if (macroLayout_ != layout_ || macroManager_ != &sm) {
+    std::fill(std::begin(macroEntries_), std::end(macroEntries_), MacroEntry());
+    macroManager_ = &sm;
+    macroLayout_ = layout_;
+  }
+  // The expansion location of a macro location is that of the start of its entry's
+  // expansion: the way out goes from entry to entry until a kept one or a file location.
+  // The innermost entries met are kept, with the answer they share.
+  OffsetSpan met[kMacroEntries];
+  size_t metCount = 0;
+  for (;;) {
+    const unsigned raw = loc.getRawEncoding();
+    const MacroEntry *found = std::find_if(std::begin(macroEntries_), std::end(macroEntries_),
+                                           [&](const MacroEntry &e) { return e.span.holds(raw); });
+    if (found != std::end(macroEntries_)) {
+      expansion = found->expansion;
+      macroLast_ = size_t(found - macroEntries_);
+      break;
+    }
+    const clang::FileID entry = sm.getFileID(loc);
+    if (entry.isInvalid())
+      return false;
+    const clang::SrcMgr::SLocEntry &slot = sm.getSLocEntry(entry);
+    const unsigned base = unsigned(slot.getOffset()) | (raw & (1u << 31));
+    if (metCount < kMacroEntries)
+      met[metCount++] = OffsetSpan{base, base + sm.getFileIDSize(entry) + 1};
+    loc = slot.getExpansion().getExpansionLocStart();
+    if (loc.isFileID()) {
+      expansion = loc.getRawEncoding();
+      break;
+    }
+  }
+  // From the outermost in, so that the entry of the location asked answers next.
+  while (metCount > 0) {
+    macroLast_ = macroNext_;
+    macroEntries_[macroNext_] = MacroEntry{met[--metCount], expansion};
+    macroNext_ = (macroNext_ + 1) % kMacroEntries;
+  }
+  return true;
 }
 
 bool LintContextManager::regionHolds(Unit &unit, long index, const UniversalLocation &at,

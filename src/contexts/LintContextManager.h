@@ -229,7 +229,7 @@ private:
   }
   /// The walk's common case at the cost of a few compares: whether `loc` of `sm` lies
   /// where the region in force was selected before (the unit's only region, the span
-  /// of offsets remembered, the expansion of the macro entry last looked through).
+  /// of offsets remembered, the expansions of the macro entries looked through lately).
   bool regionInForceHolds(clang::SourceLocation loc, const clang::SourceManager &sm);
   /// After the region `index` of `unit` was found to hold `expansion`, a file location:
   /// remembers the offsets of its file that the region holds, when regions bounded by
@@ -256,12 +256,24 @@ private:
   // at the same address).
   uint64_t layout_ = 1;
   void layoutChanged();
-  // The macro expansion entry last looked through (raw encodings `low` <= raw < `high`
-  // of `macroManager`) and the raw encoding of its expansion location.
+  // The macro expansion entries looked through lately (raw encodings `low` <= raw < `high`
+  // of `macroManager_`), each with the raw encoding of its expansion location. The walk
+  // goes from an expansion into the macros its body expands and into their arguments:
+  // their way out to the file passes through the entries of the expansion, so the entries
+  // met on the way are kept too. A new one takes the place of the one kept longest.
+  struct MacroEntry {
+    OffsetSpan span;
+    unsigned expansion = 0;
+  };
+  static constexpr size_t kMacroEntries = 8;
   uint64_t macroLayout_ = 0;
   const clang::SourceManager *macroManager_ = nullptr;
-  OffsetSpan macroEntry_;
-  unsigned macroExpansion_ = 0;
+  MacroEntry macroEntries_[kMacroEntries];
+  size_t macroLast_ = 0; // the entry that answered last
+  size_t macroNext_ = 0; // where the next entry met is kept
+  /// The raw encoding of the expansion location of `loc`, a macro location of `sm`, through
+  /// the entries kept; false when the source manager does not know `loc`'s entry.
+  bool macroExpansionOf(clang::SourceLocation loc, const clang::SourceManager &sm, unsigned &expansion);
   // The region last selected for a location (raw encoding `raw` of `manager`): a message's
   // location is selected once for the test that may drop it unbuilt and again for its
   // decision.

@@ -95,6 +95,18 @@ protected:
     }
     return unit;
   }
+  /// Begins a unit of `src` with regions starting at offsets 20 and 60; `widths` are the
+  /// tab widths of the unit's start and of the two regions.
+  uint64_t beginUnitWithWidths(const SourceFixture &src, std::initializer_list<int32_t> widths) {
+    const uint64_t unit = manager().beginUnit(src.sm);
+    const int32_t *width = widths.begin();
+    manager().current().tabWidth = *width++;
+    for (unsigned start : {20u, 60u}) {
+      manager().injectContextBreak(src.at(start));
+      manager().current().tabWidth = *width++;
+    }
+    return unit;
+  }
   /// Runs one option as given on the command line.
   static void run(const char *word) {
     OptionRegistry &registry = currentLint().optionRegistry();
@@ -328,17 +340,7 @@ TEST_F(Contexts, RegionInForceHoldsWhatLiesBetweenTwoOfItsLocations) {
 TEST_F(Contexts, MacroLocationsAnswerAsTheSearchDoes) {
   std::optional<SourceFixture> src;
   src.emplace(std::string(100, ' '));
-  auto regions = [&](std::initializer_list<int32_t> widths) {
-    uint64_t unit = manager().beginUnit(src->sm);
-    const int32_t *width = widths.begin();
-    manager().current().tabWidth = *width++;
-    for (unsigned start : {20u, 60u}) {
-      manager().injectContextBreak(src->at(start));
-      manager().current().tabWidth = *width++;
-    }
-    return unit;
-  };
-  uint64_t unit = regions({1, 2, 3});
+  uint64_t unit = beginUnitWithWidths(*src, {1, 2, 3});
   // Six macro bodies spelled at 90..99 and expanded at `expandedAt`, each with an argument
   // spelled at 0..9 and used at the body's third token.
   std::vector<clang::SourceLocation> locations;
@@ -367,7 +369,7 @@ TEST_F(Contexts, MacroLocationsAnswerAsTheSearchDoes) {
   manager().endUnit(unit);
 
   src.emplace(std::string(100, ' '));
-  unit = regions({4, 5, 6});
+  unit = beginUnitWithWidths(*src, {4, 5, 6});
   // The entry asked last above is made again, now expanded in the last region.
   expansions({10, 45, 70, 90, 25, 5});
   walk({130, 5, 102, 0, 1, 0, 1, 2, 3, 2, 125, 3, 4, 5, 6, 7, 4, 5, 8, 9, 10, 11, 0, 2, 4, 6, 8, 10, 1, 3, 11, 9, 7, 5});
@@ -377,6 +379,67 @@ TEST_F(Contexts, MacroLocationsAnswerAsTheSearchDoes) {
   manager().current().tabWidth = 7;
   walk({0, 2, 4, 0, 5, 1, 150, 4});
   EXPECT_EQ(manager().selectContextOfLocation(locations[5], src->sm).tabWidth, 6);
+  manager().endUnit(unit);
+}
+
+// Macros expanded in the bodies of others, and their arguments, reach the file through
+// the entries of the expansions around them: every answer is the search's, in whatever
+// order the walk meets them, more of them than the selection keeps, and also for a source
+// manager made again where an ended one stood, its entries expanded elsewhere.
+TEST_F(Contexts, NestedMacroLocationsAnswerAsTheSearchDoes) {
+  std::optional<SourceFixture> src;
+  std::vector<clang::SourceLocation> locations;
+  // Per expansion at `expandedAt`: a body, a macro expanded in it, that macro's argument and
+  // a macro in its body, and a second macro of the outer body.
+  auto expansions = [&](std::initializer_list<unsigned> expandedAt) {
+    locations.clear();
+    clang::SourceManager &sm = src->sm;
+    for (unsigned at : expandedAt) {
+      const clang::SourceLocation outer =
+          sm.createExpansionLoc(src->at(90).location(), src->at(at).location(), src->at(at + 2).location(), 10);
+      const clang::SourceLocation inner =
+          sm.createExpansionLoc(src->at(80).location(), outer.getLocWithOffset(4), outer.getLocWithOffset(5), 8);
+      const clang::SourceLocation argument =
+          sm.createMacroArgExpansionLoc(src->at(0).location(), inner.getLocWithOffset(3), 4);
+      const clang::SourceLocation innermost =
+          sm.createExpansionLoc(src->at(85).location(), inner.getLocWithOffset(5), inner.getLocWithOffset(6), 4);
+      const clang::SourceLocation sibling =
+          sm.createExpansionLoc(src->at(70).location(), outer.getLocWithOffset(7), outer.getLocWithOffset(7), 6);
+      for (clang::SourceLocation loc : {inner.getLocWithOffset(2), argument.getLocWithOffset(1),
+                                        innermost.getLocWithOffset(1), sibling.getLocWithOffset(5),
+                                        outer.getLocWithOffset(1)})
+        locations.push_back(loc);
+    }
+  };
+  // First the file at `lead`, so that its region's span is remembered.
+  auto walk = [&](unsigned lead) {
+    manager().selectContextOfLocation(src->at(lead).location(), src->sm);
+    const size_t n = locations.size();
+    std::vector<size_t> order;
+    for (size_t i = 0; i < n; ++i) // forward, then by a stride across the expansions, then back
+      order.push_back(i);
+    for (size_t i = 0; i < n; ++i)
+      order.push_back(i * 7 % n);
+    for (size_t i = n; i-- > 0;)
+      order.push_back(i);
+    for (size_t i : order) {
+      const int32_t selected = manager().selectContextOfLocation(locations[i], src->sm).tabWidth;
+      const UniversalLocation expanded(src->sm.getExpansionLoc(locations[i]), &src->sm);
+      EXPECT_EQ(selected, manager().findContextForLocation(expanded)->tabWidth) << i;
+    }
+  };
+  src.emplace(std::string(100, ' '));
+  uint64_t unit = beginUnitWithWidths(*src, {1, 2, 3});
+  expansions({10, 30, 50, 65, 80, 15});
+  walk(40);
+  manager().endUnit(unit);
+
+  // Each expansion now stands in another region than the one made first at its place; the
+  // walk above ended in the first one, expanded at 10.
+  src.emplace(std::string(100, ' '));
+  unit = beginUnitWithWidths(*src, {4, 5, 6});
+  expansions({70, 5, 25, 45, 10, 90});
+  walk(10);
   manager().endUnit(unit);
 }
 
