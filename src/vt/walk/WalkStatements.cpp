@@ -266,14 +266,16 @@ void FunctionWalk::endLocalStorage(const clang::CompoundStmt *block) {
       continue;
     for (const clang::Decl *d : ds->decls()) {
       const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-      if (!v || !v->hasLocalStorage() || v->getType()->isReferenceType())
+      if (!v)
         continue;
-      // Only a variable whose address was taken can be pointed to.
+      // Only a variable whose address was taken can be pointed to. Most locals have a
+      // cell that did not escape: asked first, before the front end works out the storage.
       auto cell = cellOf_.find(v);
-
       if (!v->getType()->isArrayType() &&
           (cell == cellOf_.end() || cell->second >= static_cast<int>(state_.cells.size()) ||
            !state_.cells[cell->second].escaped))
+        continue;
+      if (!v->hasLocalStorage() || v->getType()->isReferenceType())
         continue;
       for (size_t i = 0; i < state_.cells.size(); ++i) {
         const Cell &c = std::as_const(state_.cells)[i];
