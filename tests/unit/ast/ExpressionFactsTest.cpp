@@ -82,8 +82,9 @@ TEST(ExpressionFacts, NoConstantThroughPointers) {
       }
       EXPECT_EQ(analyzer.readsVariableFirst(value), c.readsVariableFirst) << c.expression;
       EXPECT_EQ(analyzer.readsVariableFirst(value), c.readsVariableFirst) << c.expression;
-      if (c.readsVariableFirst)
+      if (c.readsVariableFirst) {
         EXPECT_FALSE(value->getIntegerConstantExpr(*analyzer.astContext)) << c.expression;
+      }
       // An operator's left operand, which the search passed, answers as the operator.
       if (const auto *op = llvm::dyn_cast<clang::BinaryOperator>(value->IgnoreParenImpCasts())) {
         EXPECT_EQ(analyzer.foldsToNoValue(op->getLHS()), c.foldsToNoValue) << c.expression;

@@ -100,8 +100,9 @@ TEST(MacroScan, ModificationsNeedAnAssignment) {
   for (const Case &c : cases) {
     const std::vector<clang::Token> tokens = lex(c.text, table);
     EXPECT_EQ(holdsModification(tokens), c.holds) << c.text;
-    if (scanMacroBodyOperators(tokens).modifies)
+    if (scanMacroBodyOperators(tokens).modifies) {
       EXPECT_TRUE(holdsModification(tokens)) << c.text;
+    }
   }
   // Nothing after an eof counts.
   std::vector<clang::Token> tokens = lex("a", table);

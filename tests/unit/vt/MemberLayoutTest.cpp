@@ -68,8 +68,9 @@ TEST(MemberLayout, ReadFromTheRecord) {
     clang::QualType t = typeOf(ctx, c.variable);
     ASSERT_FALSE(t.isNull());
     EXPECT_EQ(listed(trackedMembersOf(t, 201)), c.members);
-    if (const auto *rt = t->getAs<clang::RecordType>(); rt && !t.isVolatileQualified())
+    if (const auto *rt = t->getAs<clang::RecordType>(); rt && !t.isVolatileQualified()) {
       EXPECT_EQ(listed(readTrackedMembers(rt->getDecl()->getDefinition()).get()), c.members);
+    }
   }
   // A pointer to an incomplete record: no record of its own.
   EXPECT_EQ(listed(trackedMembersOf(typeOf(ctx, "fwd")->getPointeeType(), 201)), "none");

@@ -286,8 +286,9 @@ TEST(SharedChunks, AMarkHoldsOnlyWhileNoSequenceChanges) {
         const Ints::Mark before = s.mark();
         step.step(s);
         EXPECT_EQ(s.mark() == before, step.holds) << step.name << " " << size << " " << shared;
-        if (shared && step.holds)
+        if (shared && step.holds) {
           EXPECT_TRUE(copy.mark() == before) << step.name << " " << size;
+        }
       }
   // The slot a grow takes back over loses its element and its chunk's note.
   Ints s = {1, 2, 3, 4, 5, 6};
