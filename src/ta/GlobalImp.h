@@ -78,6 +78,7 @@ struct GlobalFunction {
   BitSet ownLockMutexes, calleeLockMutexes, reachedGroups, allowedThreads, blockedThreads;
 
   std::string displayName() const { return name + parameterText; }
+  void appendDisplayName(std::string &out) const { out.append(name).append(parameterText); }
 };
 
 struct GlobalVariable {

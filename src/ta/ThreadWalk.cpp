@@ -119,11 +119,19 @@ void ThreadWalk::reportCallPath(int last, llvm::function_ref<std::string(const W
   std::vector<int> path;
   for (int n = last; n >= 0; n = nodes_[size_t(n)].previous)
     path.push_back(n);
+  if (path.size() < 2)
+    return;
+  // The callee of one line is the caller of the next: each function is named once, into
+  // two buffers that trade places and keep their room.
+  std::string callerName, calleeName;
+  m_.functions[nodes_[size_t(path.back())].function]->appendDisplayName(callerName);
   for (size_t k = path.size() - 1; k >= 1; --k) {
-    const WalkNode &caller = nodes_[size_t(path[k])], &callee = nodes_[size_t(path[k - 1])];
+    const WalkNode &callee = nodes_[size_t(path[k - 1])];
+    calleeName.clear();
+    m_.functions[callee.function]->appendDisplayName(calleeName);
     unsigned id = k == path.size() - 1 && !plainFirst ? diag::thread_root_calls_at : diag::function_calls_at;
-    reportGlobal(id) << m_.functions[caller.function]->displayName() << m_.functions[callee.function]->displayName()
-                     << callLocation(callee) << text(callee);
+    reportGlobal(id) << callerName << calleeName << callLocation(callee) << text(callee);
+    callerName.swap(calleeName);
   }
 }
 
