@@ -434,7 +434,7 @@ private:
     auto [entered, fresh] = textsEntered_.try_emplace(text.data(), fid);
     if (fresh || entered->second == fid)
       return;
-    sharedTexts_.insert(text.data());
+    entered->second = clang::FileID(); // two files have it
     if (text.data() == lastServed_.data())
       lastServedShared_ = true;
   }
@@ -675,7 +675,7 @@ private:
       lastBase_ = scan->start.getRawEncoding();
       lastEnd_ = sm_.getFileIDSize(d.first) + 1;
       lastServed_ = scan->served;
-      lastServedShared_ = sharedTexts_.contains(lastServed_.data());
+      lastServedShared_ = isSharedText(lastServed_);
     }
     const size_t offset = raw - lastBase_;
     if (quiet()) {
@@ -1053,10 +1053,13 @@ private:
   /// The served text of the last scan's file, and whether another file entered has it too.
   llvm::StringRef lastServed_;
   bool lastServedShared_ = false;
-  /// The texts of the files entered, each with the first file that had it, and those that
-  /// two files or more have.
+  /// The texts of the files entered, each with the one file that has it, or with no file
+  /// (an invalid FileID) once two files or more have it.
   llvm::DenseMap<const char *, clang::FileID> textsEntered_;
-  llvm::DenseSet<const char *> sharedTexts_;
+  bool isSharedText(llvm::StringRef text) const {
+    auto entered = textsEntered_.find(text.data());
+    return entered != textsEntered_.end() && entered->second.isInvalid();
+  }
   /// The locations the open scan has passed: raw encodings in [passedBase_, passedBase_ +
   /// passedSpan_] (only the largest while none is known).
   unsigned passedBase_ = ~0u, passedSpan_ = 0;

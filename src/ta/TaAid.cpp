@@ -64,10 +64,10 @@ namespace {
 /// The key of a function seen in its own module only: what tells it apart there, then `key`
 /// (built in one piece: there is one for nearly every function of C).
 std::string localFunctionKey(const clang::FunctionDecl *c, llvm::StringRef key) {
-  const std::string module = std::to_string(currentLint().moduleNumber), number = std::to_string(declNumber(c));
-  std::string local;
-  local.reserve(6 + module.size() + number.size() + key.size());
-  local.append("#u").append(module).append("#f").append(number).append("#n").append(key.data(), key.size());
+  const std::string number = std::to_string(declNumber(c));
+  std::string local = moduleScope();
+  local.reserve(local.size() + 4 + number.size() + key.size());
+  local.append("#f").append(number).append("#n").append(key.data(), key.size());
   return local;
 }
 } // namespace
