@@ -341,7 +341,8 @@ struct FormattedMessage {
   std::vector<clang::QualType> types;
 };
 
-/// The most messages kept per unit; messages past them are formatted each time.
+/// The most messages kept per unit (and of no location, per thread); messages past them are
+/// formatted each time.
 constexpr size_t kMaxFormattedMessages = size_t(1) << 16;
 
 struct PrintedTexts {
@@ -364,6 +365,23 @@ void releasePrintedTexts() {
   printedTexts.declarationStore.Reset();
   printedTexts.messages.clear();
   printedTexts.context = nullptr;
+}
+
+/// Whether no argument of `info` stands for a node, a name or a type of a tree.
+bool printsAlikeInEveryUnit(const clang::Diagnostic &info) {
+  for (unsigned i = 0; i < info.getNumArgs(); ++i)
+    switch (info.getArgKind(i)) {
+    case clang::DiagnosticsEngine::ak_std_string:
+    case clang::DiagnosticsEngine::ak_c_string:
+    case clang::DiagnosticsEngine::ak_sint:
+    case clang::DiagnosticsEngine::ak_uint:
+    case clang::DiagnosticsEngine::ak_tokenkind:
+    case clang::DiagnosticsEngine::ak_qual:
+      break;
+    default:
+      return false;
+    }
+  return true;
 }
 
 /// The texts of the unit being walked (null outside a walk).
@@ -860,14 +878,22 @@ bool formatMessage(const clang::Diagnostic &info, bool withDeclarationTypes, Mes
   const std::string &text = kept->text;
   const bool blankRun = kept->blankRun;
   // While a unit is walked, a message formatted before with the same arguments is read back
-  // with what formatting recorded.
+  // with what formatting recorded; so is a message of no location with no node of a tree
+  // among its arguments, outside a walk too.
   thread_local llvm::SmallString<128> key;
   PrintedTexts *texts = unitPrintedTexts();
-  if (!texts || !formattedMessageKey(info, withDeclarationTypes, key) ||
-      (texts->messages.size() >= kMaxFormattedMessages && !texts->messages.count(key)))
+  llvm::StringMap<FormattedMessage> *messages = texts ? &texts->messages : nullptr;
+  if (!messages && info.getLocation().isInvalid() && printsAlikeInEveryUnit(info)) {
+    // Whole messages of no location whose arguments print alike in every unit, kept all
+    // run long: the whole-program reports name the same calls and places over and over.
+    thread_local llvm::StringMap<FormattedMessage> unlocatedMessages;
+    messages = &unlocatedMessages;
+  }
+  if (!messages || !formattedMessageKey(info, withDeclarationTypes, key) ||
+      (messages->size() >= kMaxFormattedMessages && !messages->count(key)))
     return Formatter(info, withDeclarationTypes, params, /*stableText=*/true)
         .formatWhole(text.data(), text.data() + text.size(), out, blankRun);
-  auto [entry, added] = texts->messages.try_emplace(key);
+  auto [entry, added] = messages->try_emplace(key);
   FormattedMessage &formatted = entry->second;
   if (added) {
     MessageParameters recorded;

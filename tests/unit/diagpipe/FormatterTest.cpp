@@ -494,3 +494,84 @@ TEST(Formatter, MessagesKeptDuringAWalkFormatAsAfresh) {
   setCurrentASTContextSlot(nullptr);
   EXPECT_EQ(run(*second), secondAfresh);
 }
+
+namespace {
+
+/// Formats every diagnostic with the description of its id twice: as messages are formatted
+/// (`formatMessage`) and afresh from the catalogue's text (`formatDiagnostic`).
+class TwiceFormattingProbe : public clang::DiagnosticConsumer {
+public:
+  std::vector<RecordingProbe::Formatted> kept, afresh;
+  void HandleDiagnostic(clang::DiagnosticsEngine::Level, const clang::Diagnostic &info) override {
+    for (bool fresh : {false, true}) {
+      llvm::SmallString<128> out("kept ");
+      MessageParameters params;
+      params.strings.push_back("before");
+      const bool blankRun = fresh ? formatDiagnostic(info, diagnosticTextOf(info.getID()), false, &params, out)
+                                  : formatMessage(info, false, &params, out);
+      (fresh ? afresh : kept).push_back({out.str().str(), blankRun, params.strings, params.symbols, params.types});
+    }
+  }
+};
+
+/// Prints a type argument as the number of the conversion: each one the engine makes shows.
+void numberConversions(clang::DiagnosticsEngine::ArgumentKind, intptr_t, llvm::StringRef, llvm::StringRef,
+                       llvm::ArrayRef<clang::DiagnosticsEngine::ArgumentValue>, llvm::SmallVectorImpl<char> &out,
+                       void *cookie, llvm::ArrayRef<intptr_t>) {
+  const std::string text = "conversion " + std::to_string(++*static_cast<int *>(cookie));
+  out.append(text.begin(), text.end());
+}
+
+} // namespace
+
+// A message without a location whose arguments are texts and numbers is kept outside a walk
+// too: read back, in every round, it is what formatting afresh gives (text, blank-run answer,
+// recorded strings), for other strings of one length, other numbers, selects and plurals. A
+// message with a type among its arguments is not kept outside a walk: each one asks the
+// engine again.
+TEST(Formatter, MessagesWithoutLocationKeptAsFormattedAfresh) {
+  initializeCatalogue();
+  TwiceFormattingProbe probe;
+  llvm::IntrusiveRefCntPtr<clang::DiagnosticIDs> ids(new clang::DiagnosticIDs());
+  registerSystemDiagnostics(*ids);
+  clang::DiagnosticsEngine diags{ids, new clang::DiagnosticOptions(), &probe, false};
+  setCurrentASTContextSlot(nullptr);
+  for (int round = 0; round < 3; ++round) {
+    for (const char *place : {"line 12 of 'a.c'", "line 13 of 'a.c'", "line 12 of 'b.c'"})
+      for (const char *tail : {"", ",  repeated"}) {
+        LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::function_calls_at);
+        b << "f(int)" << "g(void)" << place << tail;
+      }
+    for (unsigned which : {0u, 1u, 0u})
+      for (int bits : {8, 64}) {
+        LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::could_not_process_extended_integer_type);
+        b << which << bits;
+      }
+    for (unsigned qualifiers : {1u, 3u})
+      for (unsigned count : {1u, 2u}) {
+        LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::cast_cv_loss);
+        b << qualifiers << count;
+      }
+  }
+  ASSERT_EQ(probe.kept.size(), 3u * 16u);
+  EXPECT_EQ(probe.kept, probe.afresh);
+  EXPECT_EQ(probe.kept[1].text, "kept function 'f(int)' calls 'g(void)' at line 12 of 'a.c',  repeated");
+  EXPECT_TRUE(probe.kept[1].mayHoldBlankRun);
+  EXPECT_EQ(probe.kept[1].strings,
+            (std::vector<std::string>{"before", "f(int)", "g(void)", "line 12 of 'a.c'", ",  repeated"}));
+  EXPECT_EQ(probe.kept[15].text, "kept cast drops const and volatile qualifiers");
+
+  // A type argument: the engine converts it for every message, the same message included.
+  int conversions = 0;
+  diags.SetArgToStringFn(&numberConversions, &conversions);
+  probe.kept.clear();
+  probe.afresh.clear();
+  const clang::QualType type = clang::QualType::getFromOpaquePtr(reinterpret_cast<void *>(uintptr_t(0x1000)));
+  for (int i = 0; i < 2; ++i) {
+    LintDiagBuilder b(diags, clang::SourceLocation(), nullptr, diag::arithmetic_conversion);
+    b << "initialization" << type << type;
+  }
+  ASSERT_EQ(probe.kept.size(), 2u);
+  EXPECT_NE(probe.kept[0].text, probe.kept[1].text);
+  EXPECT_EQ(conversions, 8);
+}
