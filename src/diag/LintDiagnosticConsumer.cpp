@@ -51,10 +51,24 @@ void LintDiagnosticConsumer::BeginSourceFile(const clang::LangOptions &langOpts,
   startRenderer(*langOpts_);
 }
 
-void LintDiagnosticConsumer::startRenderer(const clang::LangOptions &langOpts) {
+LintDiagnosticRenderer &LintDiagnosticConsumer::startRenderer(const clang::LangOptions &langOpts) {
   errorLocations.clear();
   os_ = &threadOuts();
   renderer_ = std::make_unique<LintDiagnosticRenderer>(*os_, langOpts, diagOpts_.get());
+  return *renderer_;
+}
+
+LintDiagnosticRenderer &LintDiagnosticConsumer::unlocatedRenderer(const clang::LangOptions &langOpts) {
+  errorLocations.clear();
+  os_ = &threadOuts();
+  RenderEnvironment *environment = &threadRenderEnvironment();
+  if (!unlocated_ || unlocatedEnvironment_ != environment) {
+    unlocated_ = std::make_unique<LintDiagnosticRenderer>(*os_, langOpts, diagOpts_.get(), *environment);
+    unlocatedEnvironment_ = environment;
+  } else {
+    unlocated_->retarget(*os_);
+  }
+  return *unlocated_;
 }
 
 void LintDiagnosticConsumer::EndSourceFile() { renderer_.reset(); }
@@ -122,21 +136,28 @@ bool LintDiagnosticConsumer::issue(clang::DiagnosticsEngine::Level level, const 
     text = typedText;
   }
 
-  // A message outside any source file (options, the wrap-up, reports) is rendered by a
-  // renderer of its own under the default language, which is the same for every such
-  // message: it is made once, not copied for each.
-  bool ownRenderer = !renderer_;
-  if (ownRenderer) {
-    static const clang::LangOptions noSourceLanguage;
-    startRenderer(noSourceLanguage);
-  }
   clang::FullSourceLoc loc;
   if (info.hasSourceManager() && info.getLocation().isValid())
     loc = clang::FullSourceLoc(info.getLocation(), info.getSourceManager());
-  renderer_->emitDiagnostic(loc, level, number, unsigned(messageTypeOf(id)), text, info.getRanges(),
-                            info.getFixItHints(), &info, &params, params.appended, mayHoldBlankRun);
-  if (ownRenderer)
-    EndSourceFile();
+  // A message outside any source file (options, the wrap-up, reports) is rendered by a
+  // renderer of its own under the default language, which is the same for every such
+  // message: it is made once, not copied for each. A message it causes meanwhile is
+  // rendered by the same renderer. One of a location gets a fresh renderer; one without
+  // a location the renderer kept for those.
+  LintDiagnosticRenderer *renderer = renderer_ ? renderer_.get() : ownRenderer_;
+  const bool ownRenderer = !renderer;
+  if (ownRenderer) {
+    static const clang::LangOptions noSourceLanguage;
+    renderer = loc.isValid() ? &startRenderer(noSourceLanguage) : &unlocatedRenderer(noSourceLanguage);
+    ownRenderer_ = renderer;
+  }
+  renderer->emitDiagnostic(loc, level, number, unsigned(messageTypeOf(id)), text, info.getRanges(),
+                           info.getFixItHints(), &info, &params, params.appended, mayHoldBlankRun);
+  if (ownRenderer) {
+    ownRenderer_ = nullptr;
+    if (loc.isValid())
+      EndSourceFile();
+  }
   return true;
 }
 

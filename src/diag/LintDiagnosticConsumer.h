@@ -19,6 +19,7 @@ class CompilerInstance;
 namespace tarvex {
 
 class LintDiagnosticRenderer;
+class RenderEnvironment;
 
 /// Sees every diagnostic of a compiler instance before the hook does: it may pass it on
 /// unchanged, replace it by other diagnostics or let follow-ups come after it. It issues
@@ -52,7 +53,11 @@ public:
 private:
   /// A fresh renderer under `langOpts` (which must outlive it) printing to the thread's
   /// output stream as it is now; the unit's front-end error locations start empty.
-  void startRenderer(const clang::LangOptions &langOpts);
+  LintDiagnosticRenderer &startRenderer(const clang::LangOptions &langOpts);
+  /// The same for a message without a location outside any source file: the renderer kept
+  /// for those, made again only for another thread's render environment (`langOpts` is the
+  /// same for each).
+  LintDiagnosticRenderer &unlocatedRenderer(const clang::LangOptions &langOpts);
 
   /// The thread's output stream, found again at each source file and each message without
   /// one (the main thread's text is captured while module threads run).
@@ -60,6 +65,10 @@ private:
   llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
   std::unique_ptr<clang::LangOptions> langOpts_;
   std::unique_ptr<LintDiagnosticRenderer> renderer_;
+  std::unique_ptr<LintDiagnosticRenderer> unlocated_;
+  const RenderEnvironment *unlocatedEnvironment_ = nullptr;
+  /// The renderer of its own that a message outside any source file is being rendered by.
+  LintDiagnosticRenderer *ownRenderer_ = nullptr;
   std::unique_ptr<DiagnosticRewriter> rewriter_;
   /// How many diagnostics the hook has accepted.
   uint64_t accepted_ = 0;

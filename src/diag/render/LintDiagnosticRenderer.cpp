@@ -83,7 +83,7 @@ LintDiagnosticRenderer::LintDiagnosticRenderer(llvm::raw_ostream &os, const clan
 
 LintDiagnosticRenderer::LintDiagnosticRenderer(llvm::raw_ostream &os, const clang::LangOptions &langOpts,
                                                clang::DiagnosticOptions *diagOpts, RenderEnvironment &environment)
-    : os_(os), langOpts_(langOpts), diagOpts_(diagOpts ? diagOpts : &defaultDiagnosticOptions()),
+    : os_(&os), langOpts_(langOpts), diagOpts_(diagOpts ? diagOpts : &defaultDiagnosticOptions()),
       env_(environment) {}
 
 LintDiagnosticRenderer::~LintDiagnosticRenderer() = default;
@@ -128,16 +128,16 @@ void LintDiagnosticRenderer::emitDiagnostic(clang::FullSourceLoc loc, clang::Dia
     renderedNotes_.useLook(settings_->format, settings_->width, flags_, *diagOpts_);
     const NoteKey key{&m.loc.getManager(), m.fileLoc, m.number, m.text, m.ranges, showsExcerpt(m)};
     if (const std::string *text = renderedNotes_.find(key)) {
-      os_ << *text;
+      *os_ << *text;
     } else {
       std::string &kept = renderedNotes_.keep();
       {
         llvm::raw_string_ostream capture(kept);
         to_ = &capture;
         emitMessageBody(m);
-        to_ = &os_;
+        to_ = os_;
       }
-      os_ << kept;
+      *os_ << kept;
     }
   }
   if (m.hasLocation) {
@@ -177,7 +177,7 @@ void LintDiagnosticRenderer::emitMessageBody(const Message &m) {
 bool LintDiagnosticRenderer::keepsNoteText(const Message &m) {
   const LintFormatOptions &format = settings_->format;
   if (m.type != 2 || !m.hasLocation || format.format != kDefaultMessageFormat || format.messageHeight == 4 ||
-      diagOpts_->ShowColors || os_.has_colors())
+      diagOpts_->ShowColors || os_->has_colors())
     return false;
   const clang::SourceManager &sm = m.loc.getManager();
   if (!sm.getModuleBuildStack().empty())
@@ -491,10 +491,10 @@ void LintDiagnosticRenderer::emitBuildingModuleLocations(const Message &m) {
     clang::PresumedLoc presumed =
         importLoc.isValid() ? importLoc.getPresumedLoc(flags_.honourLineDirectives) : clang::PresumedLoc();
     if (diagOpts_->ShowLocation && presumed.isValid())
-      os_ << "While building module '" << moduleName << "' imported from " << presumed.getFilename() << ':'
+      *os_ << "While building module '" << moduleName << "' imported from " << presumed.getFilename() << ':'
           << presumed.getLine() << ":\n";
     else
-      os_ << "While building module '" << moduleName << "':\n";
+      *os_ << "While building module '" << moduleName << "':\n";
   }
 }
 
@@ -675,7 +675,7 @@ void LintDiagnosticRenderer::endDiagnostic() {
   if (!fatalRecorded_)
     return;
   fatalRecorded_ = false;
-  os_.flush();
+  os_->flush();
   env_.endRunAfterFatal();
 }
 

@@ -46,6 +46,14 @@ public:
                       const MessageParameters *params, llvm::StringRef appendedText = {},
                       bool mayHoldBlankRun = true);
 
+  /// Writes to `os` from the next message on. A message without a location leaves nothing
+  /// behind that a later one reads, so one renderer may serve such messages one after
+  /// another, on whichever stream is the thread's at the time.
+  void retarget(llvm::raw_ostream &os) {
+    os_ = &os;
+    to_ = &os;
+  }
+
 private:
   struct Message;
   /// The values of a message line the templates show, as text: line number, file name,
@@ -96,9 +104,9 @@ private:
   void endDiagnostic();
   void writeText(llvm::StringRef text, bool wrap);
 
-  llvm::raw_ostream &os_;
+  llvm::raw_ostream *os_;
   // Where a message's body is written: the output, or the text of a note being kept.
-  llvm::raw_ostream *to_ = &os_;
+  llvm::raw_ostream *to_ = os_;
   const clang::LangOptions &langOpts_;
   llvm::IntrusiveRefCntPtr<clang::DiagnosticOptions> diagOpts_;
   RenderEnvironment &env_;

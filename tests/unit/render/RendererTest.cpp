@@ -290,6 +290,82 @@ TEST_F(RendererTest, UsualTemplateShowsEachMessagesLineAndNumber) {
   EXPECT_EQ(direct, render(std::string(kDefaultMessageFormat) + "%(%)"));
 }
 
+// A renderer that has written messages without a location holds what a fresh one holds: each
+// message of a run of them, under each look (the usual line, gathered or written whole, height
+// four, an intro, category and message templates, markup, wrapping, a blank line after, the
+// limit, fatal messages), written by one renderer, each time to another stream, is what a
+// fresh renderer writes, with the same reports to the environment.
+TEST_F(RendererTest, RendererOfMessagesWithoutLocationWritesAsAFreshOne) {
+  struct Unlocated {
+    unsigned number, type;
+    const char *text, *appended;
+  };
+  const Unlocated messages[] = {{900, 3, "no  location", ""},          {534, 4, "a  <b>   c", "x  & y"},
+                                {865, 2, "kept  blanks", ""},          {10, 5, "a \x7fhighlighted\x7f word", ""},
+                                {72, 5, "a\x11tab marker", ""},        {900, 3, "no  location", ""},
+                                {123456, 4, "a longer text that wraps past the width", ""},
+                                {309, 6, "#error x", ""},              {891, 2, "function 'f' calls 'g'", ""}};
+  const std::function<void(TestRenderEnvironment &)> looks[] = {
+      [](TestRenderEnvironment &) {},
+      [](TestRenderEnvironment &e) { e.settingsValue.format.messageHeight = 1; },
+      [](TestRenderEnvironment &e) { e.settingsValue.format.messageHeight = 4; },
+      [](TestRenderEnvironment &e) {
+        e.settingsValue.format.formatIntro = "--- %n\\n";
+        e.settingsValue.format.set(BlankLineAfterMessage, true);
+      },
+      [](TestRenderEnvironment &e) {
+        e.settingsValue.format.categoryTemplates[int(MessageCategory::Warning)] = "[%c]";
+        e.flagsValue.capitalizeCategories = 1;
+        e.flagsValue.supplementalAsInfo = true;
+      },
+      [](TestRenderEnvironment &e) { e.settingsValue.format.format = "%t%n %m (%f)"; },
+      [](TestRenderEnvironment &e) { e.settingsValue.format.xmlOutput = e.settingsValue.format.escapeMarkup = true; },
+      [](TestRenderEnvironment &e) {
+        e.settingsValue.width.messageWidth = 24;
+        e.settingsValue.width.messageIndent = 4;
+      },
+      [](TestRenderEnvironment &e) { e.settingsValue.limit.messageLimit = 5; },
+      [](TestRenderEnvironment &e) { e.flagsValue.continueOnErrorDirective = 2; },
+  };
+  for (size_t look = 0; look < std::size(looks); ++look) {
+    TestRenderEnvironment keptEnv, freshEnv;
+    looks[look](keptEnv);
+    looks[look](freshEnv);
+    std::string first;
+    llvm::raw_string_ostream firstOs(first);
+    LintDiagnosticRenderer kept(firstOs, lang, diagOpts.get(), keptEnv);
+    for (size_t i = 0; i < std::size(messages); ++i) {
+      const Unlocated &m = messages[i];
+      const Level level = m.type == 1 || m.type == 2 ? Level::Note : m.type >= 5 ? Level::Error : Level::Warning;
+      std::string keptText, freshText;
+      {
+        // Every other message to a stream that gathers its text in a small buffer.
+        std::string gathered;
+        llvm::raw_string_ostream whole(keptText);
+        GatheringStream gathering(gathered);
+        llvm::raw_ostream &to = i % 2 ? static_cast<llvm::raw_ostream &>(gathering) : whole;
+        kept.retarget(to);
+        ++keptEnv.count;
+        kept.emitDiagnostic(clang::FullSourceLoc(), level, m.number, m.type, m.text, {}, {}, nullptr, nullptr,
+                            m.appended);
+        to.flush();
+        keptText += gathered;
+      }
+      {
+        llvm::raw_string_ostream freshOs(freshText);
+        LintDiagnosticRenderer fresh(freshOs, lang, diagOpts.get(), freshEnv);
+        ++freshEnv.count;
+        fresh.emitDiagnostic(clang::FullSourceLoc(), level, m.number, m.type, m.text, {}, {}, nullptr, nullptr,
+                             m.appended);
+      }
+      EXPECT_EQ(keptText, freshText) << "look " << look << ", message " << i;
+    }
+    EXPECT_TRUE(first.empty()) << look;
+    EXPECT_EQ(keptEnv.fatalNumbers, freshEnv.fatalNumbers) << look;
+    EXPECT_EQ(keptEnv.endRunCalls, freshEnv.endRunCalls) << look;
+  }
+}
+
 TEST_F(RendererTest, FormatLettersAndColumns) {
   format().messageHeight = 1;
   format().format = "%f(%l,%c/%C) %t%n %m";
