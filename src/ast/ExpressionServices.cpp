@@ -468,7 +468,10 @@ std::optional<llvm::APSInt> plainLinkValue(const clang::BinaryOperator *top, cla
 void beginUnitExpressionCaches() { generations().counter.fetch_add(1, std::memory_order_acq_rel); }
 unsigned unitGeneration() { return generations().counter.load(std::memory_order_acquire); }
 
-unsigned unitGeneration(const clang::ASTContext &context) {
+namespace {
+/// `unitGeneration(context)` the long way: the thread's count made on its first use, a new
+/// generation begun for a tree other than the last one asked about (it ends with the tree).
+[[gnu::noinline]] unsigned treeGeneration(const clang::ASTContext &context) {
   UnitGenerations &mine = generations();
   if (&context != mine.context.load(std::memory_order_acquire)) {
     mine.counter.fetch_add(1, std::memory_order_acq_rel);
@@ -476,6 +479,16 @@ unsigned unitGeneration(const clang::ASTContext &context) {
     context.AddDeallocation(syntaxTreeDestroyed, new GenerationEnd{threadGenerationsOwner, &context});
   }
   return mine.counter.load(std::memory_order_acquire);
+}
+} // namespace
+
+unsigned unitGeneration(const clang::ASTContext &context) {
+  // Asked at most nodes the checks judge, nearly always about the tree asked about last:
+  // that answer takes no call and saves no register.
+  if (const UnitGenerations *mine = threadGenerations;
+      mine && &context == mine->context.load(std::memory_order_acquire))
+    return mine->counter.load(std::memory_order_acquire);
+  return treeGeneration(context);
 }
 
 namespace {

@@ -478,4 +478,24 @@ TEST(UnitGeneration, EndsForTheAskingThreadWhereverTheTreeIsDestroyed) {
   }
 }
 
+// A thread's first question makes its count; its later questions about the same tree,
+// the short way, answer the same generation, and another tree begins a new one. The
+// threads count apart: the other thread's questions leave this thread's generation.
+TEST(UnitGeneration, FirstQuestionOfAThreadAndTheShortWay) {
+  ExpressionSnippet first = snippet("x"), second = snippet("y");
+  const unsigned here = tarvex::unitGeneration(first.context());
+  std::thread([&] {
+    const unsigned asked = tarvex::unitGeneration(first.context());
+    EXPECT_EQ(tarvex::unitGeneration(), asked);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(tarvex::unitGeneration(first.context()), asked);
+    }
+    const unsigned other = tarvex::unitGeneration(second.context());
+    EXPECT_NE(other, asked);
+    EXPECT_EQ(tarvex::unitGeneration(second.context()), other);
+    EXPECT_NE(tarvex::unitGeneration(first.context()), other);
+  }).join();
+  EXPECT_EQ(tarvex::unitGeneration(first.context()), here);
+}
+
 } // namespace
