@@ -62,12 +62,21 @@ ConstCandidate *keptCandidateOf(const clang::VarDecl *v) {
   return &candidates[v->getCanonicalDecl()];
 }
 
-/// What an expression designates: a variable at level 0 (its object), 1 (its address) or
-/// 2 (an object reached through it), with alternatives from a conditional's other branch.
+/// A variable at level 0 (its object), 1 (its address) or 2 (an object reached through it).
+struct TargetVariable {
+  const clang::VarDecl *var = nullptr;
+  int level = 0;
+};
+
+/// What an expression designates: a variable at a level, with alternatives from the other
+/// branches of conditionals. An alternative keeps the level its branch gave it (a later
+/// indirection changes the first target's alone). The alternatives are listed flat, in the
+/// order a walk of the branches marks them (a branch's own alternatives before it), so that a
+/// target is no tree of vectors: most have none, and dropping one frees nothing.
 struct UseTarget {
   const clang::VarDecl *var = nullptr;
   int level = 0;
-  std::vector<UseTarget> alternatives;
+  std::vector<TargetVariable> alternatives;
 };
 
 bool isConst(clang::QualType t) { return t.isConstQualified() || t.getCanonicalType().isConstQualified(); }
@@ -142,7 +151,13 @@ UseTarget buildUseTarget(const clang::Expr *e) {
   if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
     UseTarget t = buildUseTarget(c->getTrueExpr()), f = buildUseTarget(c->getFalseExpr());
     if (t.var && f.var) {
-      t.alternatives.push_back(std::move(f));
+      // A chain of conditionals nests in their second branches: its alternatives move up
+      // whole, one level at a time, instead of being copied at each.
+      if (t.alternatives.empty())
+        t.alternatives = std::move(f.alternatives);
+      else
+        t.alternatives.insert(t.alternatives.end(), f.alternatives.begin(), f.alternatives.end());
+      t.alternatives.push_back({f.var, f.level});
       return t;
     }
     return t.var ? t : f;
@@ -150,45 +165,52 @@ UseTarget buildUseTarget(const clang::Expr *e) {
   return none();
 }
 
-void markTargetModified(const UseTarget &t) {
-  for (const UseTarget &alternative : t.alternatives)
-    markTargetModified(alternative);
-  ConstCandidate *c = t.var ? keptCandidateOf(t.var) : nullptr;
-  if (!c)
-    return;
-  if (t.level == 0) {
-    c->couldBeConst = false;
-  } else if (t.level == 2) {
-    c->couldBePointerToConst = false;
-    if (!t.var->getType().getCanonicalType()->isPointerType())
+/// `mark` for each alternative of `t` and then for `t` itself.
+template <typename Mark> void forEachTargetVariable(const UseTarget &t, Mark mark) {
+  for (const TargetVariable &alternative : t.alternatives)
+    mark(alternative);
+  mark(TargetVariable{t.var, t.level});
+}
+
+void markTargetModified(const UseTarget &target) {
+  forEachTargetVariable(target, [](const TargetVariable &t) {
+    ConstCandidate *c = t.var ? keptCandidateOf(t.var) : nullptr;
+    if (!c)
+      return;
+    if (t.level == 0) {
       c->couldBeConst = false;
-  }
-}
-
-void markTargetEscaped(const UseTarget &t) {
-  for (const UseTarget &alternative : t.alternatives)
-    markTargetEscaped(alternative);
-  ConstCandidate *c = t.var ? keptCandidateOf(t.var) : nullptr;
-  if (!c)
-    return;
-  clang::QualType type = t.var->getType().getNonReferenceType().getCanonicalType();
-  if (t.level == 0 && (type->isRecordType() ||
-                       (t.var->getType()->isReferenceType() && type->isArrayType())))
-    c->couldBeConst = false;
-  if (t.level == 0 || t.level == 2)
-    c->couldBePointerToConst = false;
-  if (t.level == 1)
-    c->couldBeConst = c->couldBePointerToConst = false;
-}
-
-void markTargetDeleted(const UseTarget &t) {
-  for (const UseTarget &alternative : t.alternatives)
-    markTargetDeleted(alternative);
-  if (!t.var || (!llvm::isa<clang::ParmVarDecl>(t.var) && !currentContext().isOn(Flag::dx)))
-    return;
-  if (t.level == 0)
-    if (ConstCandidate *c = keptCandidateOf(t.var))
+    } else if (t.level == 2) {
       c->couldBePointerToConst = false;
+      if (!t.var->getType().getCanonicalType()->isPointerType())
+        c->couldBeConst = false;
+    }
+  });
+}
+
+void markTargetEscaped(const UseTarget &target) {
+  forEachTargetVariable(target, [](const TargetVariable &t) {
+    ConstCandidate *c = t.var ? keptCandidateOf(t.var) : nullptr;
+    if (!c)
+      return;
+    clang::QualType type = t.var->getType().getNonReferenceType().getCanonicalType();
+    if (t.level == 0 && (type->isRecordType() ||
+                         (t.var->getType()->isReferenceType() && type->isArrayType())))
+      c->couldBeConst = false;
+    if (t.level == 0 || t.level == 2)
+      c->couldBePointerToConst = false;
+    if (t.level == 1)
+      c->couldBeConst = c->couldBePointerToConst = false;
+  });
+}
+
+void markTargetDeleted(const UseTarget &target) {
+  forEachTargetVariable(target, [](const TargetVariable &t) {
+    if (!t.var || (!llvm::isa<clang::ParmVarDecl>(t.var) && !currentContext().isOn(Flag::dx)))
+      return;
+    if (t.level == 0)
+      if (ConstCandidate *c = keptCandidateOf(t.var))
+        c->couldBePointerToConst = false;
+  });
 }
 
 void noteVariableInitializerUses(const clang::VarDecl *v) {
