@@ -78,6 +78,8 @@ public:
     BlockVectors::take(blocks_);
   }
   ~FunctionWalk() override {
+    // The walk's cells end with it, and so do the wide intervals they number.
+    wideCellIntervals().clear();
     CellVectors::give(declOf_, ownerOf_, integerOf_, memberKey_);
     BlockVectors::give(blocks_);
   }

@@ -9,7 +9,7 @@ void FunctionWalk::noteHistory(State &s, int id, const char *text, clang::Source
   if (!history_.enabled || s.dead)
     return;
   Cell &c = s.cells.write(id);
-  c.history = history_.add(text, loc, node, c.kind, c.interval, from, c.history);
+  c.history = history_.addOfCell(text, loc, node, c.kind, c.interval, from, c.history);
   if (!c.history)
     return;
   History::Record &r = history_.back();

@@ -363,7 +363,7 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
   }
   if (read.kind != CellKind::Integer)
     return;
-  APSIntInterval zero(makeZero(read.interval->getBitWidth(), read.interval->isUnsigned()));
+  APSIntInterval zero(makeZero(read.interval.getBitWidth(), read.interval.isUnsigned()));
   narrowCell(s, id, holds ? clang::BO_NE : clang::BO_EQ, zero);
 }
 
@@ -468,7 +468,7 @@ void FunctionWalk::noteUnknownTest(int id, const clang::Expr *cond) {
   if (t->isPointerType() && c.kind == CellKind::Unknown)
     kind = CellKind::MaybeNull;
   else if (isIntegerLike(t) && !c.zeroTested &&
-           (c.kind == CellKind::Unknown || (c.kind == CellKind::Integer && c.interval->isWholeRange())))
+           (c.kind == CellKind::Unknown || (c.kind == CellKind::Integer && c.interval.isWholeRange())))
     kind = CellKind::Integer;
   else
     return;
@@ -754,8 +754,8 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
   clang::QualType ot = operand->getType();
   if (!isIntegerLike(ot))
     return;
-  unsigned cw = c.interval->getBitWidth(), ow = intWidth(ot);
-  bool cu = c.interval->isUnsigned(), ou = unsignedType(ot);
+  unsigned cw = c.interval.getBitWidth(), ow = intWidth(ot);
+  bool cu = c.interval.isUnsigned(), ou = unsignedType(ot);
   if (!(ow > cw && (ou == cu || !ou)) && !(ow == cw && ou == cu))
     return;
   if (other.interval->getBitWidth() != ow || other.interval->isUnsigned() != ou)

@@ -258,7 +258,7 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
   for (const auto &[startId, start] : starts) {
     if (startId != id)
       continue;
-    APSIntInterval &i = *cell.interval;
+    const APSIntInterval i = *cell.interval;
     if (start.getBitWidth() != i.getBitWidth() || start.isUnsigned() != i.isUnsigned() ||
         i.min != start || i.max < start)
       return;
@@ -269,7 +269,7 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
       return;
     llvm::APSInt r = i.isUnsigned() ? llvm::APSInt(span.urem(s), true)
                                     : llvm::APSInt(span.srem(s), false);
-    i = APSIntInterval(i.min, i.max - r);
+    cell.interval = APSIntInterval(i.min, i.max - r);
     return;
   }
 }

@@ -28,12 +28,6 @@ bool sameBuffer(const SharedOptional<Buffer> &a, const SharedOptional<Buffer> &b
          a->nul == b->nul && a->offset == b->offset && a->literal == b->literal;
 }
 
-bool sameInterval(const std::optional<APSIntInterval> &a, const std::optional<APSIntInterval> &b) {
-  if (!a || !b)
-    return !a && !b;
-  return *a == *b;
-}
-
 bool isUninitializedKind(CellKind k) { return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized; }
 
 /// What the merge of a cell with a cell that is the same (`sameCell`) changes.
@@ -257,7 +251,7 @@ void forgetMaybeNull(State &s) {
 }
 
 // A field added to Cell is compared here too, and the size below follows.
-static_assert(sizeof(Cell) == 160, "sameCell compares every field of Cell");
+static_assert(sizeof(Cell) == 144, "sameCell compares every field of Cell");
 
 bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
@@ -271,7 +265,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.pendingAssignment == b.pendingAssignment && a.pendingDepth == b.pendingDepth &&
          a.pendingSerial == b.pendingSerial &&
          a.overwritten == b.overwritten && a.overwrittenDepth == b.overwrittenDepth && a.file == b.file &&
-         a.real == b.real && a.member == b.member && a.older == b.older && a.serial == b.serial && sameInterval(a.interval, b.interval) && sameBuffer(a.buffer, b.buffer);
+         a.real == b.real && a.member == b.member && a.older == b.older && a.serial == b.serial && a.interval == b.interval && sameBuffer(a.buffer, b.buffer);
 }
 
 void mergeCell(Cell &target, const Cell &source) {
@@ -359,8 +353,13 @@ void mergeCell(Cell &target, const Cell &source) {
     target.buffer = mergeBuffers(target.buffer, source.buffer);
   if (target.kind == source.kind) {
     if (target.kind == CellKind::Integer) {
-      if (!mergeIntervalInto(*target.interval, *source.interval))
-        target.kind = CellKind::Unknown, target.interval.reset();
+      if (!(target.interval == source.interval) && !target.interval.hullOnWords(source.interval)) {
+        APSIntInterval merged = *target.interval;
+        if (mergeIntervalInto(merged, *source.interval))
+          target.interval = merged;
+        else
+          target.kind = CellKind::Unknown, target.interval.reset();
+      }
     }
     return;
   }

@@ -25,6 +25,11 @@ constinit thread_local uint32_t branchSerial = 0;
 thread_local bool traceWalk = false;
 thread_local bool pathLocksFollowed = true;
 
+std::vector<APSIntInterval> &wideCellIntervals() {
+  static thread_local std::vector<APSIntInterval> intervals;
+  return intervals;
+}
+
 namespace {
 
 /// The storage of the history records (and their pointer facts) of the thread's last walk,
@@ -647,7 +652,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.loopUninitDepth = 0;
   if (integer.width) {
     c.kind = CellKind::Integer;
-    c.interval.emplace(integer.width, integer.isUnsigned);
+    c.interval = CellInterval::wholeRange(integer.width, integer.isUnsigned);
   }
 }
 
@@ -674,12 +679,8 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
     return false;
   if (!integer.width)
     return c.kind == CellKind::Unknown && !c.interval;
-  if (c.kind != CellKind::Integer || !c.interval || c.interval->getBitWidth() != integer.width ||
-      c.interval->isUnsigned() != integer.isUnsigned)
-    return false;
-  const llvm::APSInt &lo = c.interval->min, &hi = c.interval->max;
-  return integer.isUnsigned ? lo.isZero() && hi.isMaxValue()
-                            : lo.isMinSignedValue() && hi.isMaxSignedValue();
+  return c.kind == CellKind::Integer && c.interval && c.interval.getBitWidth() == integer.width &&
+         c.interval.isUnsigned() == integer.isUnsigned && c.interval.isWholeRange();
 }
 
 void FunctionWalk::forgetEscaped(bool keepHeap) {

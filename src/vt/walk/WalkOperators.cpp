@@ -79,10 +79,12 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     Cell &c = state_.cells.write(id);
     ExprValue before = valueOf(c);
     if (c.kind == CellKind::Integer && !declOf_[id]->getType()->isBooleanType()) {
+      APSIntInterval stepped = *c.interval;
       if (u->isIncrementOp())
-        c.interval->increment();
+        stepped.increment();
       else
-        c.interval->decrement();
+        stepped.decrement();
+      c.interval = stepped;
     } else if (c.kind == CellKind::Null || c.kind == CellKind::MaybeNull ||
                (c.kind == CellKind::NonNull && (c.buffer || c.allocation))) {
       if (c.kind != CellKind::NonNull)

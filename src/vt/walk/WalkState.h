@@ -238,9 +238,120 @@ struct CellFacts : ValueFacts {
 };
 static_assert(std::is_trivially_copyable_v<CellFacts>);
 
-/// What the walk knows of a tracked variable: the plain fields, then the two that own storage.
+/// The integer intervals of cells wider than 64 bits (rare: 128-bit integers), numbered from
+/// 0 in the order they were kept, for the walk running on the calling thread. A walk's cells
+/// end with it, so the walk empties the pool at its end (its storage stays for the next).
+std::vector<APSIntInterval> &wideCellIntervals();
+
+/// The integer interval of a cell as plain words, read as a `std::optional<APSIntInterval>`:
+/// the bits of the bounds at their width, the width (0 for none) and the signedness; a
+/// wider interval is numbered in `wideCellIntervals`. So a cell copies, compares and ends
+/// as bytes. Reading gives a value: a change is made by assigning a new interval.
+class CellInterval {
+public:
+  CellInterval() = default;
+  CellInterval(std::nullopt_t) {}
+  CellInterval(const APSIntInterval &interval) { keep(interval); }
+  CellInterval(const std::optional<APSIntInterval> &interval) {
+    if (interval)
+      keep(*interval);
+  }
+  /// `APSIntInterval::wholeRange(width, isUnsigned)`, its bounds set as words where they fit.
+  static CellInterval wholeRange(unsigned width, bool isUnsigned) {
+    if (width - 1 >= 64)
+      return CellInterval(APSIntInterval::wholeRange(width, isUnsigned));
+    CellInterval r;
+    r.width_ = static_cast<uint8_t>(width);
+    r.isUnsigned_ = isUnsigned;
+    r.lo_ = isUnsigned ? 0 : uint64_t(1) << (width - 1);
+    r.hi_ = llvm::maskTrailingOnes<uint64_t>(width - !isUnsigned);
+    return r;
+  }
+
+  explicit operator bool() const { return width_ != 0; }
+  bool has_value() const { return width_ != 0; }
+  void reset() { width_ = 0; }
+
+  /// The interval (the cell must hold one). Made in place at each read: most are of one word.
+  [[gnu::always_inline]] const APSIntInterval operator*() const {
+    if (width_ == kWide) [[unlikely]]
+      return wideInterval();
+    return APSIntInterval(width_, isUnsigned_, lo_, hi_);
+  }
+  /// `->` on the interval read (`c.interval->min`).
+  struct Read {
+    const APSIntInterval value;
+    const APSIntInterval *operator->() const { return &value; }
+  };
+  Read operator->() const { return Read{**this}; }
+  [[gnu::always_inline]] operator std::optional<APSIntInterval>() const {
+    if (!width_)
+      return std::nullopt;
+    return **this;
+  }
+
+  unsigned getBitWidth() const { return width_ == kWide ? wideCellIntervals()[lo_].getBitWidth() : width_; }
+  bool isUnsigned() const { return isUnsigned_; }
+  /// `(*this)->isWholeRange()`, on the words.
+  bool isWholeRange() const {
+    if (width_ == kWide)
+      return wideCellIntervals()[lo_].isWholeRange();
+    return lo_ == (isUnsigned_ ? 0 : uint64_t(1) << (width_ - 1)) &&
+           hi_ == llvm::maskTrailingOnes<uint64_t>(width_ - !isUnsigned_);
+  }
+
+  /// Where paths meet: the hull of two intervals of one width and signedness up to 64 bits,
+  /// made on the words (as `mergeIntervalInto` makes it); false, with this interval as it
+  /// was, for any other pair.
+  bool hullOnWords(const CellInterval &other) {
+    if (width_ != other.width_ || isUnsigned_ != other.isUnsigned_ || width_ == kWide || !width_)
+      return false;
+    // The bits of a signed bound with its sign bit flipped are in the order of its values.
+    const uint64_t flip = isUnsigned_ ? 0 : uint64_t(1) << (width_ - 1);
+    if ((other.lo_ ^ flip) < (lo_ ^ flip))
+      lo_ = other.lo_;
+    if ((hi_ ^ flip) < (other.hi_ ^ flip))
+      hi_ = other.hi_;
+    return true;
+  }
+
+  /// Both hold none, or both the same width, signedness and bounds.
+  bool operator==(const CellInterval &other) const {
+    if (width_ != other.width_ || (width_ && isUnsigned_ != other.isUnsigned_))
+      return false;
+    if (width_ == kWide)
+      return lo_ == other.lo_ || wideCellIntervals()[lo_] == wideCellIntervals()[other.lo_];
+    return !width_ || (lo_ == other.lo_ && hi_ == other.hi_);
+  }
+
+private:
+  // A history record keeps an interval in the same words.
+  friend class History;
+  static constexpr uint8_t kWide = 65;
+  [[gnu::noinline]] APSIntInterval wideInterval() const { return wideCellIntervals()[lo_]; }
+  void keep(const APSIntInterval &interval) {
+    isUnsigned_ = interval.isUnsigned();
+    if (const unsigned width = interval.getBitWidth(); width <= 64) {
+      width_ = static_cast<uint8_t>(width);
+      lo_ = interval.min.getZExtValue(), hi_ = interval.max.getZExtValue();
+    } else {
+      std::vector<APSIntInterval> &wide = wideCellIntervals();
+      width_ = kWide;
+      lo_ = wide.size();
+      wide.push_back(interval);
+    }
+  }
+
+  uint64_t lo_ = 0, hi_ = 0;
+  uint8_t width_ = 0;
+  bool isUnsigned_ = false;
+};
+static_assert(std::is_trivially_copyable_v<CellInterval> && std::is_trivially_destructible_v<CellInterval>);
+
+/// What the walk knows of a tracked variable: the plain fields, then the buffer, the one
+/// that owns storage.
 struct Cell : CellFacts {
-  std::optional<APSIntInterval> interval;
+  CellInterval interval;
   SharedOptional<Buffer> buffer;
 };
 
@@ -298,6 +409,21 @@ public:
 
   bool enabled = false;
 
+  /// `add` with a cell's interval, read only where records are made.
+  uint32_t addOfCell(const char *text, clang::SourceLocation loc, const clang::Stmt *node,
+                     CellKind kind, const CellInterval &interval, uint32_t a, uint32_t b = 0,
+                     uint32_t c = 0) {
+    if (!enabled)
+      return 0;
+    if (interval.width_ == CellInterval::kWide)
+      return add(text, loc, node, kind, std::optional<APSIntInterval>(interval), a, b, c);
+    uint32_t id = add(text, loc, node, kind, std::nullopt, a, b, c);
+    if (id && interval.width_) {
+      Record &r = records_.back();
+      r.lo = interval.lo_, r.hi = interval.hi_, r.width = interval.width_, r.isUnsigned = interval.isUnsigned_;
+    }
+    return id;
+  }
   uint32_t add(const char *text, clang::SourceLocation loc, const clang::Stmt *node,
                CellKind kind, const std::optional<APSIntInterval> &interval, uint32_t a,
                uint32_t b = 0, uint32_t c = 0) {
@@ -463,8 +589,9 @@ struct ExprValue : ValueFacts {
   SharedOptional<Buffer> buffer;
 
   ExprValue() = default;
-  /// Facts with their interval and buffer, each copied once into place (a cell's, read).
-  ExprValue(const ValueFacts &facts, const std::optional<APSIntInterval> &interval,
+  /// Facts with their interval and buffer, each copied once into place (a cell's, read; its
+  /// interval made from its words).
+  ExprValue(const ValueFacts &facts, const CellInterval &interval,
             const SharedOptional<Buffer> &buffer)
       : ValueFacts(facts), interval(interval), buffer(buffer) {}
   ExprValue(const ExprValue &) = default;

@@ -499,8 +499,8 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
   c.tested = false;
   c.vague = value.vague;
   if (value.kind == CellKind::Integer && c.kind == CellKind::Integer &&
-      value.interval->getBitWidth() == c.interval->getBitWidth() &&
-      value.interval->isUnsigned() == c.interval->isUnsigned())
+      value.interval->getBitWidth() == c.interval.getBitWidth() &&
+      value.interval->isUnsigned() == c.interval.isUnsigned())
     c.interval = value.interval;
   else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
            value.kind == CellKind::MaybeNull)
