@@ -14,6 +14,7 @@
 #include "core/Lint.h"
 #include "metrics/MetricOptions.h"
 #include "driver/Run.h"
+#include "driver/ThreadStacks.h"
 #include "core/RunConfig.h"
 #include "core/ThreadState.h"
 #include "hooks/HookRaisers.h"
@@ -665,14 +666,14 @@ bool threadSlotFree() {
 /// be made ends the run. Called with the running mutex held (`guard`).
 void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_lock<std::mutex> &guard) {
   RunningModules &rm = runningModules();
-  pthread_t thread;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kModuleThreadStackSize);
-  int rc = pthread_create(&thread, &attributes, moduleThreadEntry, args);
-  if (rc != 0) // a smaller address space than the stack wants: the system's default
+  int rc = startThreadOnReusedStack(kModuleThreadStackSize, moduleThreadEntry, args);
+  if (rc != 0) {
+    // A smaller address space than the stack wants: the system's default stack.
+    pthread_t thread;
     rc = pthread_create(&thread, nullptr, moduleThreadEntry, args);
-  pthread_attr_destroy(&attributes);
+    if (rc == 0)
+      pthread_detach(thread);
+  }
   if (rc != 0) {
     if (runConfig().maxThreads != 1) {
       std::string none;
@@ -685,7 +686,6 @@ void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_loc
     noteFatalMessage(-1);
     exitLint(lint, true);
   }
-  pthread_detach(thread);
   int now = ++rm.running;
   for (int seen = rm.highWater.load(); now > seen && !rm.highWater.compare_exchange_weak(seen, now);)
     ;
