@@ -232,6 +232,10 @@ void drainHeldOutput() {
 thread_local bool moduleThread = false;
 thread_local bool countedDown = false;
 
+/// Starts the modules waiting for a slot while one is free, once all of the run's modules
+/// are named; called by a module thread that gives its slot up, with the running mutex held.
+void startModulesInFreedSlot();
+
 void countDown() {
   if (countedDown)
     return;
@@ -240,6 +244,7 @@ void countDown() {
   {
     std::lock_guard<std::mutex> guard(rm.mutex);
     --rm.running;
+    startModulesInFreedSlot();
   }
   rm.condition.notify_all();
   notifyModuleBuildWaiters();
@@ -642,6 +647,12 @@ struct PendingModule {
 };
 std::vector<PendingModule> pendingModules;
 constexpr size_t kPendingModulesPerThread = 8;
+/// Set while the main thread waits for the end of a run whose modules are all named. A
+/// module thread that gives its slot up then starts the waiting modules itself, as the
+/// main thread would, instead of waking the main thread to start them: on a loaded
+/// machine each wake-up of a thread costs about a millisecond, and the slot stays empty
+/// meanwhile. Under the running mutex.
+bool everyModuleNamed = false;
 
 uint64_t moduleSizeEstimate(const std::string &fileName) {
   uint64_t size = 0;
@@ -662,10 +673,8 @@ bool threadSlotFree() {
   return rm.running.load() - rm.waitingOutsideSlots.load() < limit;
 }
 
-/// Starts the thread of a module, counted among the running modules; a thread that cannot
-/// be made ends the run. Called with the running mutex held (`guard`).
-void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_lock<std::mutex> &guard) {
-  RunningModules &rm = runningModules();
+/// Starts the thread of a module; the error of its creation when there is none.
+int startModuleThread(ModuleThreadArguments *args) {
   int rc = startThreadOnReusedStack(kModuleThreadStackSize, moduleThreadEntry, args);
   if (rc != 0) {
     // A smaller address space than the stack wants: the system's default stack.
@@ -674,6 +683,22 @@ void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_loc
     if (rc == 0)
       pthread_detach(thread);
   }
+  return rc;
+}
+
+/// Counts a module whose thread started among the running modules. Called with the running
+/// mutex held.
+void countStartedModule() {
+  RunningModules &rm = runningModules();
+  int now = ++rm.running;
+  for (int seen = rm.highWater.load(); now > seen && !rm.highWater.compare_exchange_weak(seen, now);)
+    ;
+}
+
+/// Starts the thread of a module, counted among the running modules; a thread that cannot
+/// be made ends the run. Called with the running mutex held (`guard`).
+void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_lock<std::mutex> &guard) {
+  int rc = startModuleThread(args);
   if (rc != 0) {
     if (runConfig().maxThreads != 1) {
       std::string none;
@@ -686,12 +711,35 @@ void launchModuleThread(Lint &lint, ModuleThreadArguments *args, std::unique_loc
     noteFatalMessage(-1);
     exitLint(lint, true);
   }
-  int now = ++rm.running;
-  for (int seen = rm.highWater.load(); now > seen && !rm.highWater.compare_exchange_weak(seen, now);)
-    ;
+  countStartedModule();
 }
 
 size_t pendingModuleBound() { return size_t(std::max(runConfig().maxThreads, 1)) * kPendingModulesPerThread; }
+
+/// The waiting module whose turn it is when a slot is free: the longest; but while as many
+/// modules as there are threads wait, each holding its unit, for modules named before
+/// them, the module named first instead, the one they are likeliest to wait for. Called
+/// with the running mutex held.
+std::vector<PendingModule>::iterator nextPendingModule() {
+  bool manyWaiting = runningModules().waitingOutsideSlots.load() >= runConfig().maxThreads;
+  auto next = pendingModules.begin();
+  for (auto it = pendingModules.begin(); it != pendingModules.end(); ++it)
+    if (manyWaiting ? it->args->lint.moduleNumber < next->args->lint.moduleNumber : it->size > next->size)
+      next = it;
+  return next;
+}
+
+/// Once a fatal message has stopped the run, a module named after the one that stopped it
+/// does not start: its place is filled with no text and it is let go.
+bool dropModuleAfterStop(ModuleThreadArguments *args) {
+  if (!runStopped() || args->lint.moduleNumber <= stoppingModule.load())
+    return false;
+  std::string none;
+  std::lock_guard<std::mutex> output(outputMutexInstance());
+  depositOutput(args->outputPlace, none, none);
+  delete args;
+  return true;
+}
 
 /// Starts waiting modules, the longest first, while a slot is free. With `all`, waits for
 /// slots until every waiting module has started; else only while more modules wait than
@@ -707,24 +755,30 @@ void startPendingModules(Lint &lint, std::unique_lock<std::mutex> &guard, bool a
       rm.condition.wait(guard);
       continue;
     }
-    // While as many modules as there are threads wait, each holding its unit, for modules
-    // named before them, the slot goes to the module named first instead: the one they are
-    // likeliest to wait for.
-    bool manyWaiting = rm.waitingOutsideSlots.load() >= runConfig().maxThreads;
-    auto next = pendingModules.begin();
-    for (auto it = pendingModules.begin(); it != pendingModules.end(); ++it)
-      if (manyWaiting ? it->args->lint.moduleNumber < next->args->lint.moduleNumber : it->size > next->size)
-        next = it;
+    auto next = nextPendingModule();
     ModuleThreadArguments *args = next->args;
     pendingModules.erase(next);
-    if (runStopped() && args->lint.moduleNumber > stoppingModule.load()) {
-      std::string none;
-      std::lock_guard<std::mutex> output(outputMutexInstance());
-      depositOutput(args->outputPlace, none, none);
-      delete args;
+    if (dropModuleAfterStop(args))
+      continue;
+    launchModuleThread(lint, args, guard);
+  }
+}
+
+void startModulesInFreedSlot() {
+  if (!everyModuleNamed)
+    return;
+  while (!pendingModules.empty() && threadSlotFree()) {
+    auto next = nextPendingModule();
+    ModuleThreadArguments *args = next->args;
+    if (dropModuleAfterStop(args)) {
+      pendingModules.erase(next);
       continue;
     }
-    launchModuleThread(lint, args, guard);
+    // A thread that cannot be made is left to the main thread, which ends the run on it.
+    if (startModuleThread(args) != 0)
+      return;
+    pendingModules.erase(next);
+    countStartedModule();
   }
 }
 
@@ -795,8 +849,10 @@ void startModule(Lint &lint, const std::string &fileName, const std::string &int
 void waitForModules() {
   RunningModules &rm = runningModules();
   std::unique_lock<std::mutex> guard(rm.mutex);
+  everyModuleNamed = true;
   startPendingModules(currentLint(), guard, /*all=*/true);
   rm.condition.wait(guard, [&] { return rm.running.load() == 0; });
+  everyModuleNamed = false;
   guard.unlock();
   writeHeldOutput();
 }
