@@ -257,9 +257,9 @@ public:
       keep(*interval);
   }
   /// `APSIntInterval::wholeRange(width, isUnsigned)`, its bounds set as words where they fit.
-  static CellInterval wholeRange(unsigned width, bool isUnsigned) {
-    if (width - 1 >= 64)
-      return CellInterval(APSIntInterval::wholeRange(width, isUnsigned));
+  [[gnu::always_inline]] static CellInterval wholeRange(unsigned width, bool isUnsigned) {
+    if (width - 1 >= 64) [[unlikely]]
+      return wideWholeRange(width, isUnsigned);
     CellInterval r;
     r.width_ = static_cast<uint8_t>(width);
     r.isUnsigned_ = isUnsigned;
@@ -276,6 +276,9 @@ public:
   [[gnu::always_inline]] const APSIntInterval operator*() const {
     if (width_ == kWide) [[unlikely]]
       return wideInterval();
+    // Bounds of one word: no path for wider ones.
+    if (width_ > 64)
+      __builtin_unreachable();
     return APSIntInterval(width_, isUnsigned_, lo_, hi_);
   }
   /// `->` on the interval read (`c.interval->min`).
@@ -329,6 +332,9 @@ private:
   friend class History;
   static constexpr uint8_t kWide = 65;
   [[gnu::noinline]] APSIntInterval wideInterval() const { return wideCellIntervals()[lo_]; }
+  [[gnu::noinline]] static CellInterval wideWholeRange(unsigned width, bool isUnsigned) {
+    return CellInterval(APSIntInterval::wholeRange(width, isUnsigned));
+  }
   void keep(const APSIntInterval &interval) {
     isUnsigned_ = interval.isUnsigned();
     if (const unsigned width = interval.getBitWidth(); width <= 64) {
