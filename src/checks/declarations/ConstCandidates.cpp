@@ -16,6 +16,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/StmtCXX.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/STLExtras.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -69,10 +70,11 @@ struct TargetVariable {
 };
 
 /// What an expression designates: a variable at a level, with alternatives from the other
-/// branches of conditionals. An alternative keeps the level its branch gave it (a later
-/// indirection changes the first target's alone). The alternatives are listed flat, in the
-/// order a walk of the branches marks them (a branch's own alternatives before it), so that a
-/// target is no tree of vectors: most have none, and dropping one frees nothing.
+/// branches of conditionals. Each alternative keeps the level its branch gave it, and a later
+/// indirection or address changes every one of them as it changes the first (`*(c ? p : q)`
+/// reaches through `q` as through `p`). The alternatives are listed flat, in the order a walk
+/// of the branches marks them (a branch's own alternatives before it), so that a target is no
+/// tree of vectors: most have none, and dropping one frees nothing.
 struct UseTarget {
   const clang::VarDecl *var = nullptr;
   int level = 0;
@@ -96,16 +98,36 @@ bool isNonConstGlvalue(const clang::Expr *e) { return e->isGLValue() && !isConst
 UseTarget none() { return UseTarget(); }
 
 /// Level change through an indirection: 1 → 0, 0 → 2, 2 → none (or 2 with `keepTwo`).
-UseTarget indirect(UseTarget t, bool keepTwo) {
-  if (!t.var)
-    return t;
-  if (t.level == 1)
-    t.level = 0;
-  else if (t.level == 0)
-    t.level = 2;
+/// False for none.
+bool indirectLevel(int &level, bool keepTwo) {
+  if (level == 1)
+    level = 0;
+  else if (level == 0)
+    level = 2;
   else if (!keepTwo)
+    return false;
+  return true;
+}
+
+/// Level change through taking the address: 0 → 1, 2 → 0, 1 → none. False for none.
+bool addressLevel(int &level) {
+  if (level == 1)
+    return false;
+  level = level == 0 ? 1 : 0;
+  return true;
+}
+
+/// `change` applied to the levels of `t` and of each of its alternatives: an alternative it
+/// leaves without a level is dropped, and so is the whole target when the first has none.
+template <typename Change> UseTarget changeLevels(UseTarget t, Change change) {
+  if (!t.var || !change(t.level))
     return none();
+  llvm::erase_if(t.alternatives, [&](TargetVariable &a) { return !change(a.level); });
   return t;
+}
+
+UseTarget indirect(UseTarget t, bool keepTwo) {
+  return changeLevels(std::move(t), [keepTwo](int &level) { return indirectLevel(level, keepTwo); });
 }
 
 UseTarget buildUseTarget(const clang::Expr *e) {
@@ -117,13 +139,8 @@ UseTarget buildUseTarget(const clang::Expr *e) {
     return t;
   }
   if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e)) {
-    if (u->getOpcode() == clang::UO_AddrOf) {
-      UseTarget t = buildUseTarget(u->getSubExpr());
-      if (!t.var || t.level == 1)
-        return none();
-      t.level = t.level == 0 ? 1 : 0;
-      return t;
-    }
+    if (u->getOpcode() == clang::UO_AddrOf)
+      return changeLevels(buildUseTarget(u->getSubExpr()), addressLevel);
     if (u->getOpcode() == clang::UO_Deref)
       return indirect(buildUseTarget(u->getSubExpr()), false);
     if (u->isIncrementDecrementOp() && u->getType()->isPointerType())
