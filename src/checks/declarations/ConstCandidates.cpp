@@ -162,6 +162,12 @@ UseTarget buildUseTarget(const clang::Expr *e) {
   if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e)) {
     if (!b->getType()->isPointerType())
       return none();
+    // A comma yields its right operand; pointer arithmetic the pointer, on either side
+    // (`i + p`); an assignment the pointer assigned to.
+    if (b->isCommaOp())
+      return buildUseTarget(b->getRHS());
+    if (b->isAdditiveOp())
+      return buildUseTarget(b->getLHS()->getType()->isPointerType() ? b->getLHS() : b->getRHS());
     UseTarget left = buildUseTarget(b->getLHS());
     return left.var ? left : buildUseTarget(b->getRHS());
   }
