@@ -149,6 +149,11 @@ UseTarget buildUseTarget(const clang::Expr *e) {
   }
   if (const auto *p = llvm::dyn_cast<clang::ParenExpr>(e))
     return buildUseTarget(p->getSubExpr());
+  // A statement expression's value is that of its last statement.
+  if (const auto *se = llvm::dyn_cast<clang::StmtExpr>(e)) {
+    const auto *last = llvm::dyn_cast_or_null<clang::ValueStmt>(se->getSubStmt()->getStmtExprResult());
+    return last ? buildUseTarget(last->getExprStmt()) : none();
+  }
   if (const auto *c = llvm::dyn_cast<clang::CastExpr>(e))
     return buildUseTarget(c->getSubExpr());
   if (const auto *m = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(e))
@@ -171,8 +176,10 @@ UseTarget buildUseTarget(const clang::Expr *e) {
     UseTarget left = buildUseTarget(b->getLHS());
     return left.var ? left : buildUseTarget(b->getRHS());
   }
-  if (const auto *c = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
-    UseTarget t = buildUseTarget(c->getTrueExpr()), f = buildUseTarget(c->getFalseExpr());
+  if (const auto *c = llvm::dyn_cast<clang::AbstractConditionalOperator>(e)) {
+    // `c ? a : b`, or `a ?: b`, whose first branch is the condition's value.
+    const auto *binary = llvm::dyn_cast<clang::BinaryConditionalOperator>(c);
+    UseTarget t = buildUseTarget(binary ? binary->getCommon() : c->getTrueExpr()), f = buildUseTarget(c->getFalseExpr());
     if (t.var && f.var) {
       // A chain of conditionals nests in their second branches: its alternatives move up
       // whole, one level at a time, instead of being copied at each.
