@@ -575,6 +575,13 @@ void NoteConstUses(LintASTAnalyzer &, const clang::DeclStmt *declarations) {
 void NoteConstUses(LintASTAnalyzer &, const clang::CXXForRangeStmt *range) {
   if (const clang::DeclStmt *declarations = range->getLoopVarStmt())
     noteDeclarationUses(declarations);
+  // A loop variable that is a reference to non-const refers to the range's elements, which
+  // the loop may then modify (`for (int &x : *v) x = 0;`); by value or by reference to const
+  // it only reads them.
+  const clang::VarDecl *element = range->getLoopVariable();
+  const clang::Expr *elements = range->getRangeInit();
+  if (element && elements && !isDependentUse(elements) && isReferenceToNonConst(element->getType()))
+    markTargetModified(buildUseTarget(elements));
 }
 
 void NoteConstructorInitializerUses(LintASTAnalyzer &, const clang::CXXConstructorDecl *ctor) {
