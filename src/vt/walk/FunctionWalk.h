@@ -76,12 +76,14 @@ public:
         probesNamed_(namesProbeType(ast_)) {
     CellVectors::take(declOf_, ownerOf_, integerOf_, memberKey_);
     BlockVectors::take(blocks_);
+    WalkTables::take(cellOf_, localScopes_, blockLocals_, readWrites_, exitCustody_);
   }
   ~FunctionWalk() override {
     // The walk's cells end with it, and so do the wide intervals they number.
     wideCellIntervals().clear();
     CellVectors::give(declOf_, ownerOf_, integerOf_, memberKey_);
     BlockVectors::give(blocks_);
+    WalkTables::give(cellOf_, localScopes_, blockLocals_, readWrites_, exitCustody_);
   }
 
   void run();
@@ -1706,6 +1708,9 @@ private:
   using BlockVectors = SpareVectors<decltype(blocks_)>;
   size_t trackedPointers_ = 0;
   llvm::DenseMap<int, uint8_t> exitCustody_;
+  /// The tables nearly every walk fills, handed on from one walk of the thread to the next.
+  using WalkTables = SpareVectors<decltype(cellOf_), decltype(localScopes_), decltype(blockLocals_),
+                                  decltype(readWrites_), decltype(exitCustody_)>;
   unsigned reportingOff_ = 0;
   unsigned insideTry_ = 0;
   unsigned insideHandler_ = 0;

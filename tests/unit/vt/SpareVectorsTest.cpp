@@ -1,7 +1,12 @@
 // The vectors a walk gives back are the ones the thread's next walk takes: empty, their room
 // and storage kept; a walk inside another starts with its own; large or surplus sets are
-// freed; threads never share them.
+// freed; threads never share them. Hash tables are handed on the same way, with only the
+// buckets of their first insertion.
 #include "vt/walk/SpareVectors.h"
+
+#include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
+#include "llvm/ADT/SmallVector.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +132,140 @@ TEST(SpareVectors, ThreadsDoNotShareSpareSets) {
   EXPECT_EQ(otherRoom, 0u);
   EXPECT_EQ(Spare::spareCount(), 1u);
   drain();
+}
+
+using Cells = llvm::DenseMap<const void *, int>;
+using Locals = llvm::DenseMap<int, llvm::SmallVector<int, 2>>;
+using Reads = llvm::DenseSet<const void *>;
+using Tables = SpareVectors<Cells, Locals, Reads>;
+
+void drainTables() {
+  while (Tables::spareCount()) {
+    Cells a;
+    Locals b;
+    Reads c;
+    Tables::take(a, b, c);
+  }
+}
+
+int keys[200];
+
+/// Fills the tables as a walk does: `n` entries each, some erased again (tombstones), and
+/// values with storage of their own.
+void fill(Cells &cells, Locals &locals, Reads &reads, int n) {
+  for (int i = 0; i < n; ++i) {
+    cells[&keys[i]] = i;
+    locals[i].assign(5, i);
+    reads.insert(&keys[i]);
+  }
+  for (int i = 0; i < n; i += 3) {
+    cells.erase(&keys[i]);
+    locals.erase(i);
+    reads.erase(&keys[i]);
+  }
+}
+
+TEST(SpareVectors, TheNextWalkTakesTheTablesEmptyWithTheirFirstBuckets) {
+  drainTables();
+  Cells a;
+  Locals b;
+  Reads c;
+  fill(a, b, c, 20);
+  const void *bucketsA = a.getPointerIntoBucketsArray();
+  Tables::give(a, b, c);
+  EXPECT_EQ(Tables::spareCount(), 1u);
+
+  Cells d;
+  Locals e;
+  Reads f;
+  Tables::take(d, e, f);
+  EXPECT_EQ(Tables::spareCount(), 0u);
+  // Nothing of the walk before is left, and the buckets are those of a new table after its
+  // first insertion.
+  EXPECT_TRUE(d.empty());
+  EXPECT_TRUE(e.empty());
+  EXPECT_TRUE(f.empty());
+  EXPECT_EQ(d.getPointerIntoBucketsArray(), bucketsA);
+  Cells fresh;
+  fresh[&keys[0]] = 0;
+  EXPECT_EQ(d.getMemorySize(), fresh.getMemorySize());
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(d.count(&keys[i]), 0u) << i;
+    EXPECT_EQ(e.count(i), 0u) << i;
+    EXPECT_EQ(f.count(&keys[i]), 0u) << i;
+  }
+  // A table taken again fills, and walks its entries, as a new one does.
+  Cells g;
+  Locals h;
+  Reads k;
+  fill(d, e, f, 40);
+  fill(g, h, k, 40);
+  EXPECT_EQ(d.getMemorySize(), g.getMemorySize());
+  auto order = [](const auto &table) {
+    std::vector<const void *> keysSeen;
+    for (const auto &entry : table)
+      keysSeen.push_back(entry.first);
+    return keysSeen;
+  };
+  EXPECT_EQ(order(d), order(g));
+  std::vector<const void *> readsD(f.begin(), f.end()), readsK(k.begin(), k.end());
+  EXPECT_EQ(readsD, readsK);
+  drainTables();
+}
+
+TEST(SpareVectors, AWalkInsideAnotherDoesNotTakeItsCallersTables) {
+  drainTables();
+  Cells a;
+  Locals b;
+  Reads c;
+  fill(a, b, c, 10);
+  Tables::give(a, b, c);
+  Cells outerA;
+  Locals outerB;
+  Reads outerC;
+  Tables::take(outerA, outerB, outerC);
+  outerA[&keys[1]] = 1;
+  Cells innerA;
+  Locals innerB;
+  Reads innerC;
+  Tables::take(innerA, innerB, innerC);
+  EXPECT_EQ(innerA.getMemorySize(), 0u);
+  EXPECT_EQ(innerB.getMemorySize(), 0u);
+  EXPECT_EQ(innerC.getMemorySize(), 0u);
+  EXPECT_NE(innerA.getPointerIntoBucketsArray(), outerA.getPointerIntoBucketsArray());
+  EXPECT_EQ(outerA.lookup(&keys[1]), 1);
+  drainTables();
+}
+
+TEST(SpareVectors, TablesGrownPastTheirFirstBucketsAreFreed) {
+  struct Case {
+    const char *name;
+    int cells, locals, reads;
+    size_t spareAfter;
+  };
+  // A first insertion makes 64 buckets, which hold 47 entries before the table grows.
+  const Case cases[] = {
+      {"unused", 0, 0, 0, 1},
+      {"first buckets full", 47, 47, 47, 1},
+      {"first table grown", 49, 1, 1, 0},
+      {"second table grown", 1, 49, 1, 0},
+      {"third table grown", 1, 1, 49, 0},
+  };
+  for (const Case &c : cases) {
+    drainTables();
+    Cells a;
+    Locals b;
+    Reads d;
+    for (int i = 0; i < c.cells; ++i)
+      a[&keys[i]] = i;
+    for (int i = 0; i < c.locals; ++i)
+      b[i].push_back(i);
+    for (int i = 0; i < c.reads; ++i)
+      d.insert(&keys[i]);
+    Tables::give(a, b, d);
+    EXPECT_EQ(Tables::spareCount(), c.spareAfter) << c.name;
+  }
+  drainTables();
 }
 
 } // namespace
