@@ -3,6 +3,7 @@
 #include "ast/AncestorSearch.h"
 #include "ast/DeclUsageInfo.h"
 #include "ast/LintASTAnalyzer.h"
+#include "checks/program/UsageRecording.h"
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
@@ -269,6 +270,10 @@ void RecordLocalVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
     return;
   }
   analyzer.functionLocals.back().push_back(v);
+  // A variable with a cleanup function is passed by address to that function where it goes
+  // out of scope: it is referenced and read there.
+  if (v->hasAttr<clang::CleanupAttr>())
+    markDeclarationAccessed(analyzer, v);
 }
 
 void RecordStaticVariable(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {

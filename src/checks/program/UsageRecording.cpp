@@ -14,6 +14,7 @@
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
+#include "clang/AST/Stmt.h"
 #include "clang/AST/StmtCXX.h"
 #include "clang/AST/TypeLoc.h"
 
@@ -632,6 +633,18 @@ void RecordOffsetOfUsage(LintASTAnalyzer &, const clang::OffsetOfExpr *e) {
     usageInfo(node.getField()).referenced = 1;
     usageInfo(node.getField()->getParent()).referenced = 1;
   }
+}
+
+// An operand of an `asm` statement that the assembly reads as an object (a memory input
+// such as "m"(v), or an output that is also an input, "+r"(x)) is read; an input that is
+// converted to a value is marked by its conversion.
+void RecordAsmOperandUsage(LintASTAnalyzer &analyzer, const clang::GCCAsmStmt *s) {
+  for (unsigned i = 0; i < s->getNumOutputs(); ++i)
+    if (s->isOutputPlusConstraint(i))
+      markExpressionAccessed(analyzer, s->getOutputExpr(i));
+  for (unsigned i = 0; i < s->getNumInputs(); ++i)
+    if (const clang::Expr *input = s->getInputExpr(i); input->isGLValue())
+      markExpressionAccessed(analyzer, input);
 }
 
 void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {

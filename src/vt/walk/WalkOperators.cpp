@@ -6,6 +6,7 @@
 #include "ast/ExpressionServices.h"
 #include "vt/Int128Interval.h"
 
+#include "clang/AST/Attr.h"
 #include "clang/Basic/SourceManager.h"
 
 namespace tarvex::vt::walk {
@@ -782,7 +783,7 @@ FunctionWalk::blockLocals(const clang::CompoundStmt *block) {
           if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
               v && v->hasLocalStorage() && !v->getType().isVolatileQualified() &&
               !v->getType().isConstQualified() && !v->getType()->isReferenceType() &&
-              !v->getType()->isRecordType())
+              !v->getType()->isRecordType() && !v->hasAttr<clang::CleanupAttr>())
             it->second.push_back(v);
   return it->second;
 }

@@ -19,3 +19,24 @@ void markers(int __attribute__((unused)) ignored)
 {
     int __attribute__((unused)) spare;
 }
+
+// A cleanup function is passed the variable's address where the variable goes out of
+// scope: it reads the variable. The assembly reads a memory input and an operand that is
+// both output and input.
+void release(int *handle);
+int acquire(void);
+int withCleanup(void)
+{
+    int kept __attribute__((cleanup(release))) = acquire();
+    int assigned __attribute__((cleanup(release)));
+    assigned = acquire();
+    return 0;
+}
+
+void barriers(void)
+{
+    int memory = acquire();
+    int both = 0;
+    __asm__ volatile("" : : "m"(memory));
+    __asm__ volatile("" : "+r"(both));
+}
