@@ -647,6 +647,28 @@ void RecordAsmOperandUsage(LintASTAnalyzer &analyzer, const clang::GCCAsmStmt *s
       markExpressionAccessed(analyzer, input);
 }
 
+// A tag named as the type operand of `sizeof` or `alignof`, of a compound literal or of
+// a `_Generic` association, or in a function's result type, is used as a type.
+void RecordTypeTraitOperandUsage(LintASTAnalyzer &, const clang::UnaryExprOrTypeTraitExpr *e) {
+  if (e->isArgumentType())
+    markRecordTypeUsed(getUnderlyingRecordDecl(e->getArgumentType()));
+}
+
+void RecordCompoundLiteralTypeUsage(LintASTAnalyzer &, const clang::CompoundLiteralExpr *e) {
+  if (const clang::TypeSourceInfo *written = e->getTypeSourceInfo())
+    markRecordTypeUsed(getUnderlyingRecordDecl(written->getType()));
+}
+
+void RecordAssociationTypeUsage(LintASTAnalyzer &, const clang::GenericSelectionExpr *e) {
+  for (clang::GenericSelectionExpr::ConstAssociation association : e->associations())
+    if (const clang::TypeSourceInfo *written = association.getTypeSourceInfo())
+      markRecordTypeUsed(getUnderlyingRecordDecl(written->getType()));
+}
+
+void RecordResultTypeUsage(LintASTAnalyzer &, const clang::FunctionDecl *f) {
+  markRecordTypeUsed(getUnderlyingRecordDecl(f->getReturnType()));
+}
+
 void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
   if (auto decltypeLoc = tl->getAs<clang::DecltypeTypeLoc>())
     if (const clang::Expr *e = decltypeLoc.getTypePtr()->getUnderlyingExpr())
