@@ -188,23 +188,34 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
   size_t top = 0;
   const clang::Stmt *child = node;
+  size_t found = path.size(); // the statement on the path that the node was found below
   switch (where.kind) {
   case WalkPosition::OnPath:
     top = where.index;
     break;
   case WalkPosition::BelowTop:
+    found = path.size() - 1;
+    break;
+  case WalkPosition::Unknown:
+    // A local variable being visited stands on the walk as its declaration statement and
+    // the boundary opened for the variable: its initializer lies below that statement.
+    if (!throughLocalDeclarations || path.size() < 2 || path.back() ||
+        !llvm::isa_and_nonnull<clang::DeclStmt>(path[path.size() - 2]) ||
+        !findBelow(path[path.size() - 2], node, where.chain, kChainSearchDepth))
+      return false;
+    found = path.size() - 2;
+    break;
+  }
+  if (found < path.size()) {
     for (size_t i = where.chain.size(); i-- > 0;) {
       if (visit(where.chain[i], child))
         return true;
       child = where.chain[i];
     }
-    top = path.size() - 1;
+    top = found;
     if (visit(path[top], child))
       return true;
     child = path[top];
-    break;
-  case WalkPosition::Unknown:
-    return false;
   }
   for (size_t i = top; i-- > 0;) {
     if (!path[i]) {

@@ -56,7 +56,8 @@ const clang::Stmt *firstParentStatement(const LintASTAnalyzer &analyzer, const c
 /// Calls `visit` with each statement above `node` on the walk, nearest first, with the
 /// child through which it was reached, until `visit` answers true; the walk ends at the
 /// innermost declaration, or, with `throughLocalDeclarations`, passes from a local
-/// declaration's initializer on to the declaration statement. False when `node` is
+/// declaration's initializer on to the declaration statement (and finds a node a few
+/// levels into the initializers of the local declaration being visited). False when `node` is
 /// neither on the walk's path nor a few levels below its innermost statement (then the
 /// caller asks the parent map).
 bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,

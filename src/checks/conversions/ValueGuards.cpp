@@ -119,28 +119,68 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
       }
     }
     return guarded;
-  });
+  }, /*throughLocalDeclarations=*/true);
   return guarded;
 }
 
-bool isGuardedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+namespace {
+
+/// Whether the tests around `e` show it not negative: `e >= k`, `e > k` with k not
+/// negative (or `k <= e`, `k < e`); for a negation `-v`, `v < k` or `v <= k` with k not
+/// positive (or `k > v`, `k >= v`).
+bool isTestedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const clang::ASTContext &context = *analyzer.astContext;
   const clang::Expr *operand = ignoreParenImpCasts(e);
-  auto isZero = [&](const clang::Expr *x) {
+  bool negated = false;
+  if (const auto *minus = llvm::dyn_cast<clang::UnaryOperator>(operand); minus && minus->getOpcode() == clang::UO_Minus) {
+    operand = ignoreParenImpCasts(minus->getSubExpr());
+    negated = true;
+  }
+  // Whether `x` is a constant on the side of zero the test needs: not negative, or for a
+  // negation not positive.
+  auto isBound = [&](const clang::Expr *x) {
     clang::Expr::EvalResult value;
-    return !x->isValueDependent() && x->EvaluateAsInt(value, context) && !value.Val.getInt().isNegative();
+    if (x->isValueDependent() || !x->EvaluateAsInt(value, context))
+      return false;
+    const llvm::APSInt &k = value.Val.getInt();
+    return negated ? !k.isStrictlyPositive() : !k.isNegative();
   };
   return isGuardedBy(analyzer, e, [&](const clang::Expr *condition, bool holds) {
     Comparison c;
     if (!comparisonOf(condition, holds, c))
       return false;
-    // e >= k or e > k with k not negative; k <= e or k < e.
-    if (isSameStatement(context, c.left, operand, false) && isZero(c.right))
-      return c.kind == clang::BO_GE || c.kind == clang::BO_GT;
-    if (isSameStatement(context, c.right, operand, false) && isZero(c.left))
-      return c.kind == clang::BO_LE || c.kind == clang::BO_LT;
+    clang::BinaryOperatorKind below = negated ? clang::BO_LE : clang::BO_GE, under = negated ? clang::BO_LT : clang::BO_GT;
+    if (isSameStatement(context, c.left, operand, false) && isBound(c.right))
+      return c.kind == below || c.kind == under;
+    if (isSameStatement(context, c.right, operand, false) && isBound(c.left))
+      return c.kind == clang::BinaryOperator::reverseComparisonOp(below) ||
+             c.kind == clang::BinaryOperator::reverseComparisonOp(under);
     return false;
   });
+}
+
+/// The tests above, or for a difference `a - b` of two variables `a >= b` (`a > b`, or the
+/// failure of `a < b`).
+bool isShownNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  if (isTestedNonNegative(analyzer, e))
+    return true;
+  const auto *difference = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(e));
+  return difference && difference->getOpcode() == clang::BO_Sub && isGuardedDifference(analyzer, difference);
+}
+
+} // namespace
+
+bool isGuardedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  // A choice is not negative when each of its arms that may be is shown not to be, by the
+  // condition that selects it or by the tests around the choice: `x >= 0 ? x : 0`,
+  // `x < 0 ? -x : x`, `a > b ? a - b : b - a`. Only the choice's own arms are looked at.
+  if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(ignoreParenImpCasts(e))) {
+    auto shown = [&](const clang::Expr *arm) {
+      return !mayBeNegative(arm, *analyzer.astContext) || isShownNonNegative(analyzer, arm);
+    };
+    return shown(choice->getTrueExpr()) && shown(choice->getFalseExpr());
+  }
+  return isShownNonNegative(analyzer, e);
 }
 
 bool isGuardedDifference(const LintASTAnalyzer &analyzer, const clang::BinaryOperator *difference) {

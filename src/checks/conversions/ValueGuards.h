@@ -27,7 +27,9 @@ using ConditionFact = llvm::function_ref<bool(const clang::Expr *condition, bool
 bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, ConditionFact fact);
 
 /// Whether `e` is shown not negative where it stands (`e >= 0`, `e > 0`, `0 <= e`, or
-/// the failure of `e < 0`).
+/// the failure of `e < 0`; `v < 0` or `v <= 0` for `-v`; a difference of two variables
+/// as `isGuardedDifference` shows it); a `?:` when each arm that may be negative is, the
+/// condition that selects it counting among the tests.
 bool isGuardedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e);
 
 /// Whether the difference `a - b` of two variables is shown not negative (`a >= b`, or
