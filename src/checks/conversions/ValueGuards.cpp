@@ -288,6 +288,18 @@ struct UpperBound {
     }
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
       return variable(ref->getDecl());
+    // A choice is bounded by the larger of its arms, each with the tests that select it.
+    if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+      const clang::Expr *arms[2] = {choice->getTrueExpr(), choice->getFalseExpr()};
+      uint64_t larger = 0;
+      for (const clang::Expr *arm : arms) {
+        std::optional<uint64_t> bound = UpperBound{analyzer, context, arm}.of(arm);
+        if (!bound)
+          return std::nullopt;
+        larger = std::max(larger, *bound);
+      }
+      return larger;
+    }
     const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
     if (!b || !b->getType()->isIntegerType())
       return std::nullopt;

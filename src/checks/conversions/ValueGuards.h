@@ -38,7 +38,8 @@ bool isGuardedDifference(const LintASTAnalyzer &analyzer, const clang::BinaryOpe
 
 /// The largest value an integer expression of no negative values can have where it
 /// stands, from its unsigned variables' types and the upper bounds their tests show
-/// (`v <= k`, `v < k`, the failure of `v > k`), through constants, `+ * | ^ & / % << >>`;
+/// (`v <= k`, `v < k`, the failure of `v > k`), through constants, `+ * | ^ & / % << >>`
+/// and `?:` (the condition that selects an arm counting among the tests of that arm);
 /// none when some part has no such bound.
 std::optional<uint64_t> guardedUpperBound(const LintASTAnalyzer &analyzer, const clang::Expr *e);
 
