@@ -168,7 +168,8 @@ UseTarget buildUseTarget(const clang::Expr *e) {
     if (!b->getType()->isPointerType())
       return none();
     // A comma yields its right operand; pointer arithmetic the pointer, on either side
-    // (`i + p`); an assignment the pointer assigned to.
+    // (`i + p`); an assignment the object assigned to, or where that names no variable the
+    // value assigned.
     if (b->isCommaOp())
       return buildUseTarget(b->getRHS());
     if (b->isAdditiveOp())
