@@ -575,6 +575,14 @@ ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *
       continue;
     }
     assignValue(id, values[i + skip]);
+    // An argument read from a variable that was null or unset when the enclosing loop was
+    // entered, in a branch of its body, may have been set by an earlier pass: the caller
+    // keeps quiet about its uses there, and so does the body for the parameter.
+    if (int source = values[i + skip].source; source >= 0 && source < static_cast<int>(id)) {
+      uint16_t loopMark = std::as_const(state_.cells)[source].loopUninitDepth;
+      if (loopMark && depthMark(branchDepth) > loopMark)
+        state_.cells.write(id).loopUninitDepth = loopMark;
+    }
     noteHistory(state_, id, "argument initialization", p->getLocation(), arg,
                 values[i + skip].history);
   }
