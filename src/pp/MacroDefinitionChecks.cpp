@@ -29,6 +29,11 @@ bool isNarrowOrWideString(clang::tok::TokenKind k) {
   return k == clang::tok::string_literal || k == clang::tok::wide_string_literal;
 }
 
+bool isVaOpt(const clang::Token &t) {
+  const clang::IdentifierInfo *ii = t.getIdentifierInfo();
+  return ii && ii->isStr("__VA_OPT__");
+}
+
 bool isOperator(clang::tok::TokenKind k) {
   return k == clang::tok::hash || k == clang::tok::hashhash || k == clang::tok::hashat;
 }
@@ -248,6 +253,10 @@ private:
       if (j > 0 && (body[j - 1].is(clang::tok::hash) || body[j - 1].is(clang::tok::hashat)))
         continue; // the operand of a stringize operator
       clang::tok::TokenKind prev = j > 0 ? body[j - 1].getKind() : body[j].getKind();
+      // The '(' that opens a __VA_OPT__ group does not count: what stands before the
+      // parameter is the __VA_OPT__ itself, so `__VA_OPT__(a)` leaves `a` unparenthesized.
+      if (j > 1 && prev == clang::tok::l_paren && isVaOpt(body[j - 2]))
+        prev = clang::tok::identifier;
       clang::tok::TokenKind next = j + 1 < body.size() ? body[j + 1].getKind() : clang::tok::eod;
       const char *exception = nullptr;
       bool report = true;

@@ -56,3 +56,13 @@ void h(void) {
 #define E(a) #a ## a
 #define A 2
 #endif
+// A __VA_OPT__ group's own '(' stands for no parenthesis: what precedes the parameter is
+// the __VA_OPT__; parentheses written inside or around the group still count.
+#define VO1(a, ...) __VA_OPT__(a)
+// CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  note 9022: unparenthesized macro parameter 'a' in definition of macro 'VO1'
+#define VO2(a, ...) f(__VA_OPT__(a,) 1)
+// CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  note 9022: unparenthesized macro parameter 'a' in definition of macro 'VO2'
+#define VO3(a, ...) __VA_OPT__((a))
+#define VO4(a, ...) f((a) __VA_OPT__(,) (__VA_ARGS__))
+#define VO5(a, ...) (a __VA_OPT__(+) 1)
+// CHECK-NEXT: macro-definitions.c  [[#@LINE-1]]  note 9022: unparenthesized macro parameter 'a' in definition of macro 'VO5'
