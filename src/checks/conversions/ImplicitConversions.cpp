@@ -202,6 +202,16 @@ void CheckArrayDecayToBaseClassPointer(LintASTAnalyzer &analyzer, const Conversi
 // The loss checks below are asked only for a conversion between two types that differ
 // after qualifiers (see CheckImplicitConversion): none asks that again.
 
+/// Whether the tests around `e` keep its value within the range of `target`: such a
+/// value loses nothing.
+bool isGuardedWithin(const LintASTAnalyzer &analyzer, const clang::Expr *e, clang::QualType target) {
+  std::optional<uint64_t> bound = guardedUpperBound(analyzer, e);
+  if (!bound)
+    return false;
+  uint64_t width = analyzer.astContext->getIntWidth(target) - (target->isSignedIntegerOrEnumerationType() ? 1 : 0);
+  return width >= 64 || *bound <= (uint64_t(1) << width) - 1;
+}
+
 /// Integer narrowing into a type smaller than int, judged by the bits the value can have.
 void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &conversion,
                           ConversionFacts &facts) {
@@ -239,14 +249,8 @@ void CheckLossOfPrecision(LintASTAnalyzer &analyzer, const ConversionContext &co
     from = std::min<uint32_t>(from, uint32_t(context.getIntWidth(computed)));
   if (to >= from || canRepresentPrecisionValue(*targetBits, *valueBits))
     return;
-  // A value that the tests around it keep within the target's range loses nothing.
-  if (!compound)
-    if (std::optional<uint64_t> bound = guardedUpperBound(analyzer, e)) {
-      uint64_t width = context.getIntWidth(target);
-      uint64_t largest = (uint64_t(1) << (target->isSignedIntegerOrEnumerationType() ? width - 1 : width)) - 1;
-      if (*bound <= largest)
-        return;
-    }
+  if (!compound && isGuardedWithin(analyzer, e, target))
+    return;
   analyzer.diagAtLocation(conversion.location(), diag::implicit_loss_of_precision)
       << conversion.contextName << from << to;
   if (shouldShowBitPatterns(*valueBits, currentContext().flag(Flag::dbg_p) != 0))
@@ -449,7 +453,7 @@ void checkIntegerConversion(LintASTAnalyzer &analyzer, const ConversionContext &
         --target;
       if (source->getType()->isSignedIntegerType() && from > 0)
         --from;
-      if (target < from)
+      if (target < from && !isGuardedWithin(analyzer, source, conversion.targetType))
         analyzer.diag(source->getBeginLoc(), source, diag::implicit_integer_shrink)
             << conversion.contextName << conversion.sourceType << conversion.targetType;
     }

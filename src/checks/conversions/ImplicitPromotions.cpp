@@ -6,6 +6,7 @@
 #include "ast/DeclarationServices.h"
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
+#include "checks/conversions/ValueGuards.h"
 #include "contexts/LintContextManager.h"
 #include "diag/catalogue/Catalogue.h"
 #include "options/LintContext.h"
@@ -191,7 +192,8 @@ void reportPromotionalLossOfSign(LintASTAnalyzer &analyzer, const clang::Expr *e
   clang::Expr::EvalResult value;
   if (e->EvaluateAsRValue(value, context) && value.Val.isInt() && value.Val.getInt().isUnsigned())
     return;
-  if (mayBeNegative(r, context))
+  // The tests around the operand may show it not negative: `i >= 0 && i < u`.
+  if (mayBeNegative(r, context) && !isGuardedNonNegative(analyzer, r))
     analyzer.diag(e->getBeginLoc(), e, diag::promotional_loss_of_sign) << s << e->getType();
 }
 

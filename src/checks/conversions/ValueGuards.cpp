@@ -41,7 +41,7 @@ bool comparisonOf(const clang::Expr *condition, bool holds, Comparison &out) {
 }
 
 /// Whether a condition's conjuncts (when it holds) or disjuncts (when it fails) show the fact.
-bool anyPart(const clang::Expr *condition, bool holds, ConditionFact fact) {
+bool anyPart(const clang::Expr *condition, bool holds, llvm::function_ref<bool(const clang::Expr *, bool)> fact) {
   condition = ignoreParenImpCasts(condition);
   if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(condition)) {
     if ((holds && logical->getOpcode() == clang::BO_LAnd) || (!holds && logical->getOpcode() == clang::BO_LOr))
@@ -91,32 +91,141 @@ const clang::ValueDecl *variableOf(const clang::Expr *e) {
 
 } // namespace
 
+namespace {
+
+/// What an operand reads (its variables and members), and what changes it before a node.
+struct OperandReads {
+  const clang::SourceManager &sources;
+  const clang::Stmt *node;
+  llvm::SmallVector<const clang::Decl *, 4> decls;
+  bool changedByCalls = false; // a member or a variable of static storage
+
+  void collect(const clang::Stmt *s) {
+    if (!s)
+      return;
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
+      decls.push_back(ref->getDecl());
+      if (const auto *variable = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
+        changedByCalls |= variable->hasGlobalStorage();
+    } else if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(s)) {
+      decls.push_back(member->getMemberDecl());
+      changedByCalls = true;
+    }
+    for (const clang::Stmt *child : s->children())
+      collect(child);
+  }
+
+  bool isRead(const clang::Expr *target) const {
+    target = ignoreParenImpCasts(target);
+    const clang::Decl *d = nullptr;
+    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target))
+      d = ref->getDecl();
+    else if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(target))
+      d = member->getMemberDecl();
+    return d && llvm::is_contained(decls, d);
+  }
+
+  bool contains(const clang::Stmt *s) const {
+    if (s == node)
+      return true;
+    for (const clang::Stmt *child : s->children())
+      if (child && contains(child))
+        return true;
+    return false;
+  }
+
+  /// Whether `s` is over before the node begins.
+  bool endsBefore(const clang::Stmt *s) const {
+    return sources.isBeforeInTranslationUnit(sources.getExpansionLoc(s->getEndLoc()),
+                                             sources.getExpansionLoc(node->getBeginLoc()));
+  }
+
+  /// Whether code of `s` that runs before the node changes the operand: code over before
+  /// it, or, in a loop around the node (`repeated`), all code, as it runs before the
+  /// node's next pass.
+  bool changedIn(const clang::Stmt *s, bool repeated) const {
+    if (!s || s == node)
+      return false;
+    if (!repeated && llvm::isa<clang::WhileStmt, clang::DoStmt, clang::ForStmt, clang::CXXForRangeStmt>(s) &&
+        !endsBefore(s) && contains(s))
+      repeated = true;
+    bool changes = changedByCalls && llvm::isa<clang::CallExpr>(s);
+    if (const auto *assignment = llvm::dyn_cast<clang::BinaryOperator>(s))
+      changes = assignment->isAssignmentOp() && isRead(assignment->getLHS());
+    else if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(s))
+      changes = (unary->isIncrementDecrementOp() || unary->getOpcode() == clang::UO_AddrOf) &&
+                isRead(unary->getSubExpr());
+    if (changes && (repeated || endsBefore(s)))
+      return true;
+    for (const clang::Stmt *child : s->children())
+      if (changedIn(child, repeated))
+        return true;
+    return false;
+  }
+};
+
+bool isLabel(const clang::Stmt *s) { return llvm::isa<clang::LabelStmt, clang::SwitchCase>(s); }
+
+} // namespace
+
+bool GuardRegion::writes(const clang::ASTContext &context, const clang::Expr *operand) const {
+  OperandReads reads{context.getSourceManager(), node};
+  reads.collect(operand);
+  if (reads.changedIn(single, false))
+    return true;
+  for (const clang::Stmt *s : statements)
+    if (reads.changedIn(s, false))
+      return true;
+  return false;
+}
+
 bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, ConditionFact fact) {
   bool guarded = false;
   visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    auto in = [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
+      return anyPart(condition, holds, [&](const clang::Expr *part, bool partHolds) {
+        return fact(part, partHolds, region);
+      });
+    };
+    // A jump to a label reaches the node without passing the tests further out.
+    if (llvm::isa<clang::LabelStmt>(parent))
+      return true;
     if (const auto *branch = llvm::dyn_cast<clang::IfStmt>(parent)) {
       if (child != branch->getCond() && branch->getCond())
-        guarded = anyPart(branch->getCond(), child == branch->getThen(), fact);
+        guarded = in(branch->getCond(), child == branch->getThen(), GuardRegion(node, child, {}));
     } else if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(parent)) {
       if (child != choice->getCond())
-        guarded = anyPart(choice->getCond(), child == choice->getTrueExpr(), fact);
+        guarded = in(choice->getCond(), child == choice->getTrueExpr(), GuardRegion(node, child, {}));
     } else if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(parent);
                logical && logical->isLogicalOp() && child == logical->getRHS()) {
-      guarded = anyPart(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, fact);
+      guarded = in(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, GuardRegion(node, child, {}));
     } else if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
-      for (const clang::Stmt *earlier : block->body()) {
-        if (earlier == child)
-          break;
-        const auto *test = llvm::dyn_cast<clang::IfStmt>(earlier);
+      // Only the tests after the last label before the node count; past a label that a
+      // jump may reach, no test further out does.
+      clang::Stmt *const *first = block->body_begin(), *const *at = first;
+      bool jumpTarget = llvm::isa<clang::LabelStmt>(child);
+      while (at != block->body_end() && *at != child) {
+        jumpTarget |= llvm::isa<clang::LabelStmt>(*at);
+        if (isLabel(*at++))
+          first = at;
+      }
+      if (at == block->body_end())
+        return false;
+      if (isLabel(child))
+        first = at;
+      for (clang::Stmt *const *earlier = first; earlier != at; ++earlier) {
+        GuardRegion after(node, nullptr, llvm::ArrayRef<clang::Stmt *>(earlier + 1, at + 1));
+        const auto *test = llvm::dyn_cast<clang::IfStmt>(*earlier);
         if (test && test->getCond() && !test->getElse() && leavesBlock(test->getThen()) &&
-            anyPart(test->getCond(), false, fact))
+            in(test->getCond(), false, after))
           guarded = true;
         // After a loop that only its condition ends, the condition has failed.
-        const auto *loop = llvm::dyn_cast<clang::WhileStmt>(earlier);
+        const auto *loop = llvm::dyn_cast<clang::WhileStmt>(*earlier);
         if (loop && loop->getCond() && !loop->getConditionVariable() &&
-            !mayLeaveLoopBody(loop->getBody()) && anyPart(loop->getCond(), false, fact))
+            !mayLeaveLoopBody(loop->getBody()) && in(loop->getCond(), false, after))
           guarded = true;
       }
+      return guarded || jumpTarget;
     }
     return guarded;
   }, /*throughLocalDeclarations=*/true);
@@ -145,17 +254,18 @@ bool isTestedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) 
     const llvm::APSInt &k = value.Val.getInt();
     return negated ? !k.isStrictlyPositive() : !k.isNegative();
   };
-  return isGuardedBy(analyzer, e, [&](const clang::Expr *condition, bool holds) {
+  return isGuardedBy(analyzer, e, [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
     Comparison c;
     if (!comparisonOf(condition, holds, c))
       return false;
     clang::BinaryOperatorKind below = negated ? clang::BO_LE : clang::BO_GE, under = negated ? clang::BO_LT : clang::BO_GT;
+    bool shown = false;
     if (isSameStatement(context, c.left, operand, false) && isBound(c.right))
-      return c.kind == below || c.kind == under;
-    if (isSameStatement(context, c.right, operand, false) && isBound(c.left))
-      return c.kind == clang::BinaryOperator::reverseComparisonOp(below) ||
-             c.kind == clang::BinaryOperator::reverseComparisonOp(under);
-    return false;
+      shown = c.kind == below || c.kind == under;
+    else if (isSameStatement(context, c.right, operand, false) && isBound(c.left))
+      shown = c.kind == clang::BinaryOperator::reverseComparisonOp(below) ||
+              c.kind == clang::BinaryOperator::reverseComparisonOp(under);
+    return shown && !region.writes(context, operand);
   });
 }
 
@@ -170,33 +280,213 @@ bool isShownNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
 
 } // namespace
 
+namespace {
+
+std::optional<int64_t> constantValue(const clang::ASTContext &context, const clang::Expr *e) {
+  clang::Expr::EvalResult value;
+  if (e->isValueDependent() || !e->EvaluateAsInt(value, context))
+    return std::nullopt;
+  const llvm::APSInt &v = value.Val.getInt();
+  if (v.isUnsigned() ? v.getActiveBits() > 63 : v.getSignificantBits() > 64)
+    return std::nullopt;
+  return v.getExtValue();
+}
+
+/// Whether `a` and `b` name the same variable, or are the same member access.
+bool sameOperand(const clang::ASTContext &context, const clang::Expr *a, const clang::Expr *b) {
+  a = ignoreParenImpCasts(a);
+  b = ignoreParenImpCasts(b);
+  const auto *ra = llvm::dyn_cast<clang::DeclRefExpr>(a), *rb = llvm::dyn_cast<clang::DeclRefExpr>(b);
+  if (ra || rb)
+    return ra && rb && ra->getDecl() == rb->getDecl();
+  return llvm::isa<clang::MemberExpr>(a) && isSameStatement(context, a, b, false);
+}
+
+struct LowerBound {
+  const LintASTAnalyzer &analyzer;
+  const clang::ASTContext &context;
+  const clang::Expr *root; // the tests above it hold for all of its parts
+  unsigned &budget;        // the parts still to be looked at: the search stays short
+
+  /// What a condition, when it holds or when it fails, shows of `leaf`'s smallest value.
+  void learn(const clang::Expr *condition, bool holds, const clang::Expr *leaf, const GuardRegion &region,
+             std::optional<int64_t> &bound, bool &nonZero) const {
+    condition = ignoreParenImpCasts(condition);
+    if (const auto *negation = llvm::dyn_cast<clang::UnaryOperator>(condition);
+        negation && negation->getOpcode() == clang::UO_LNot)
+      return learn(negation->getSubExpr(), !holds, leaf, region, bound, nonZero);
+    if (sameOperand(context, condition, leaf)) {
+      nonZero |= holds && !region.writes(context, leaf);
+      return;
+    }
+    const auto *compare = llvm::dyn_cast<clang::BinaryOperator>(condition);
+    if (!compare || !(compare->isRelationalOp() || compare->isEqualityOp()))
+      return;
+    clang::BinaryOperatorKind kind =
+        holds ? compare->getOpcode() : clang::BinaryOperator::negateComparisonOp(compare->getOpcode());
+    const clang::Expr *other = compare->getRHS();
+    if (!sameOperand(context, compare->getLHS(), leaf)) {
+      if (!sameOperand(context, compare->getRHS(), leaf))
+        return;
+      other = compare->getLHS();
+      kind = clang::BinaryOperator::reverseComparisonOp(kind);
+    }
+    std::optional<int64_t> k = constantValue(context, other);
+    if (!k)
+      return;
+    if (kind == clang::BO_NE) {
+      nonZero |= *k == 0 && !region.writes(context, leaf);
+      return;
+    }
+    if (kind == clang::BO_GT && *k < INT64_MAX)
+      ++*k;
+    else if (kind != clang::BO_GE && kind != clang::BO_EQ)
+      return;
+    if (!region.writes(context, leaf))
+      bound = bound ? std::max(*bound, *k) : *k;
+  }
+
+  /// The smallest value of a variable or member: its type's, or more where a test shows
+  /// it (`v >= k`, `v > k`, `v == k`, the failure of `v < k`); a test that it is not zero
+  /// (`v`, `v != 0`, the failure of `!v`) lifts a bound of zero to one.
+  std::optional<int64_t> operand(const clang::Expr *leaf) const {
+    std::optional<int64_t> bound;
+    if (leaf->getType()->isUnsignedIntegerOrEnumerationType())
+      bound = 0;
+    bool nonZero = false;
+    isGuardedBy(analyzer, root, [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
+      learn(condition, holds, leaf, region, bound, nonZero);
+      return false; // every test counts: the walk goes on
+    });
+    if (nonZero && bound == 0)
+      bound = 1;
+    return bound;
+  }
+
+  std::optional<int64_t> of(const clang::Expr *e) const {
+    if (budget == 0)
+      return std::nullopt;
+    --budget;
+    e = e->IgnoreParens();
+    if (std::optional<int64_t> k = constantValue(context, e))
+      return k;
+    clang::QualType type = e->getType();
+    if (type.isNull() || !type->isIntegerType())
+      return std::nullopt;
+    std::optional<int64_t> typeBound;
+    if (type->isUnsignedIntegerOrEnumerationType())
+      typeBound = 0;
+    if (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(e)) {
+      const clang::Expr *operand = cast->getSubExpr();
+      if (cast->getCastKind() == clang::CK_LValueToRValue)
+        return of(operand);
+      if (cast->getCastKind() != clang::CK_IntegralCast || !operand->getType()->isIntegerType())
+        return typeBound;
+      // A conversion keeps the value when the target holds every value of the source.
+      uint64_t from = context.getIntWidth(operand->getType()), to = context.getIntWidth(type);
+      bool fromSigned = operand->getType()->isSignedIntegerOrEnumerationType();
+      bool keeps = fromSigned == type->isSignedIntegerOrEnumerationType() ? to >= from : !fromSigned && to > from;
+      return keeps ? of(operand) : typeBound;
+    }
+    if (llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(e))
+      return operand(e);
+    if (typeBound) // an unsigned operation may wrap: zero is all it shows
+      return typeBound;
+    if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
+      // Each arm with the condition that selects it.
+      std::optional<int64_t> t = LowerBound{analyzer, context, choice->getTrueExpr(), budget}.of(choice->getTrueExpr());
+      std::optional<int64_t> f = t ? LowerBound{analyzer, context, choice->getFalseExpr(), budget}.of(choice->getFalseExpr())
+                                   : std::nullopt;
+      return t && f ? std::optional<int64_t>(std::min(*t, *f)) : std::nullopt;
+    }
+    const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
+    if (!b)
+      return std::nullopt;
+    auto notNegative = [](std::optional<int64_t> v) { return v && *v >= 0; };
+    switch (b->getOpcode()) {
+    case clang::BO_Add: {
+      std::optional<int64_t> l = of(b->getLHS()), r = l ? of(b->getRHS()) : std::nullopt;
+      int64_t sum;
+      if (l && r && !__builtin_add_overflow(*l, *r, &sum))
+        return sum;
+      return std::nullopt;
+    }
+    case clang::BO_Sub: {
+      std::optional<int64_t> k = constantValue(context, b->getRHS()), l = k ? of(b->getLHS()) : std::nullopt;
+      int64_t difference;
+      if (l && !__builtin_sub_overflow(*l, *k, &difference))
+        return difference;
+      if (!k && isGuardedDifference(analyzer, b))
+        return 0;
+      return std::nullopt;
+    }
+    case clang::BO_Mul: {
+      std::optional<int64_t> l = of(b->getLHS()), r = notNegative(l) ? of(b->getRHS()) : std::nullopt;
+      int64_t product;
+      if (notNegative(r) && !__builtin_mul_overflow(*l, *r, &product))
+        return product;
+      return std::nullopt;
+    }
+    case clang::BO_Div: // a quotient of two values not negative is not negative
+      return notNegative(of(b->getLHS())) && notNegative(of(b->getRHS())) ? std::optional<int64_t>(0) : std::nullopt;
+    case clang::BO_Rem: // a remainder has the sign of the dividend
+    case clang::BO_Shr:
+      return notNegative(of(b->getLHS())) ? std::optional<int64_t>(0) : std::nullopt;
+    case clang::BO_Comma:
+      return of(b->getRHS());
+    default:
+      return std::nullopt;
+    }
+  }
+};
+
+} // namespace
+
+std::optional<int64_t> guardedLowerBound(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  return guardedLowerBound(analyzer, e, e);
+}
+
+std::optional<int64_t> guardedLowerBound(const LintASTAnalyzer &analyzer, const clang::Expr *root,
+                                         const clang::Expr *e) {
+  unsigned budget = 16;
+  return LowerBound{analyzer, *analyzer.astContext, root, budget}.of(e);
+}
+
 bool isGuardedNonNegative(const LintASTAnalyzer &analyzer, const clang::Expr *e) {
+  // The tests of the value itself, then the smallest value its parts' tests show (which
+  // for a variable or member alone are its own tests).
+  auto shown = [&](const clang::Expr *x) {
+    if (!llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(ignoreParenImpCasts(x)) && isShownNonNegative(analyzer, x))
+      return true;
+    std::optional<int64_t> lowest = guardedLowerBound(analyzer, x);
+    return lowest && *lowest >= 0;
+  };
   // A choice is not negative when each of its arms that may be is shown not to be, by the
   // condition that selects it or by the tests around the choice: `x >= 0 ? x : 0`,
-  // `x < 0 ? -x : x`, `a > b ? a - b : b - a`. Only the choice's own arms are looked at.
+  // `x < 0 ? -x : x`, `a > b ? a - b : b - a`, `a ? a - 1 : 0`. Only the choice's own arms
+  // are looked at.
   if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(ignoreParenImpCasts(e))) {
-    auto shown = [&](const clang::Expr *arm) {
-      return !mayBeNegative(arm, *analyzer.astContext) || isShownNonNegative(analyzer, arm);
-    };
-    return shown(choice->getTrueExpr()) && shown(choice->getFalseExpr());
+    auto armShown = [&](const clang::Expr *arm) { return !mayBeNegative(arm, *analyzer.astContext) || shown(arm); };
+    return armShown(choice->getTrueExpr()) && armShown(choice->getFalseExpr());
   }
-  return isShownNonNegative(analyzer, e);
+  return shown(e);
 }
 
 bool isGuardedDifference(const LintASTAnalyzer &analyzer, const clang::BinaryOperator *difference) {
   const clang::ValueDecl *a = variableOf(difference->getLHS()), *b = variableOf(difference->getRHS());
   if (!a || !b || a == b)
     return false;
-  return isGuardedBy(analyzer, difference, [&](const clang::Expr *condition, bool holds) {
+  return isGuardedBy(analyzer, difference, [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
     Comparison c;
     if (!comparisonOf(condition, holds, c))
       return false;
     const clang::ValueDecl *left = variableOf(c.left), *right = variableOf(c.right);
+    bool shown = false;
     if (left == a && right == b)
-      return c.kind == clang::BO_GE || c.kind == clang::BO_GT;
-    if (left == b && right == a)
-      return c.kind == clang::BO_LE || c.kind == clang::BO_LT;
-    return false;
+      shown = c.kind == clang::BO_GE || c.kind == clang::BO_GT;
+    else if (left == b && right == a)
+      shown = c.kind == clang::BO_LE || c.kind == clang::BO_LT;
+    return shown && !region.writes(*analyzer.astContext, difference);
   });
 }
 
@@ -239,14 +529,21 @@ struct UpperBound {
     return v.getZExtValue();
   }
 
-  /// The bound of an unsigned variable: its type's largest value, or less where a test shows it.
-  std::optional<uint64_t> variable(const clang::ValueDecl *v) const {
+  /// The bound of a variable of no negative values (an unsigned one, or a signed one its
+  /// tests show not negative): its type's largest value, or less where a test shows it.
+  std::optional<uint64_t> variable(const clang::DeclRefExpr *ref) const {
+    const clang::ValueDecl *v = ref->getDecl();
     clang::QualType type = v->getType();
-    if (type.isNull() || !type->isUnsignedIntegerType() || type->isBooleanType())
+    if (type.isNull() || !type->isIntegerType() || type->isBooleanType() || type->isEnumeralType())
       return std::nullopt;
-    uint64_t width = context.getIntWidth(type);
+    if (type->isSignedIntegerType()) {
+      std::optional<int64_t> lowest = guardedLowerBound(analyzer, root, ref);
+      if (!lowest || *lowest < 0)
+        return std::nullopt;
+    }
+    uint64_t width = context.getIntWidth(type) - (type->isSignedIntegerType() ? 1 : 0);
     uint64_t bound = width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
-    isGuardedBy(analyzer, root, [&](const clang::Expr *condition, bool holds) {
+    isGuardedBy(analyzer, root, [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
       Comparison c;
       if (!comparisonOf(condition, holds, c))
         return false;
@@ -259,7 +556,7 @@ struct UpperBound {
         k = constant(c.left);
         strict = c.kind == clang::BO_GT;
       }
-      if (!k || (strict && *k == 0))
+      if (!k || (strict && *k == 0) || region.writes(context, ref))
         return false;
       bound = std::min(bound, strict ? *k - 1 : *k);
       return true;
@@ -287,7 +584,7 @@ struct UpperBound {
       return bound;
     }
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e))
-      return variable(ref->getDecl());
+      return variable(ref);
     // A choice is bounded by the larger of its arms, each with the tests that select it.
     if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(e)) {
       const clang::Expr *arms[2] = {choice->getTrueExpr(), choice->getFalseExpr()};
@@ -303,6 +600,11 @@ struct UpperBound {
     const auto *b = llvm::dyn_cast<clang::BinaryOperator>(e);
     if (!b || !b->getType()->isIntegerType())
       return std::nullopt;
+    if (b->getOpcode() == clang::BO_Sub) { // `c - '0'` where `c >= '0'`
+      std::optional<uint64_t> l = of(b->getLHS()), k = l ? constant(b->getRHS()) : std::nullopt;
+      std::optional<int64_t> lowest = k ? guardedLowerBound(analyzer, root, b) : std::nullopt;
+      return lowest && *lowest >= 0 && *k <= *l ? std::optional<uint64_t>(*l - *k) : std::nullopt;
+    }
     std::optional<uint64_t> l = of(b->getLHS()), r = of(b->getRHS());
     if (b->getOpcode() == clang::BO_And) // a mask bounds the value whatever the other side
       return l && r ? std::min(*l, *r) : l ? l : r;
