@@ -72,7 +72,8 @@ public:
   FunctionWalk(LintASTAnalyzer &analyzer, const clang::FunctionDecl *function)
       : analyzer_(analyzer), ast_(*analyzer.astContext), widths_(unitIntegerWidths(ast_)),
         generation_(unitGeneration(ast_)),
-        function_(function), instantiated_(function->getTemplateInstantiationPattern() != nullptr),
+        function_(function), body_(function->getBody()),
+        instantiated_(function->getTemplateInstantiationPattern() != nullptr),
         probesNamed_(namesProbeType(ast_)) {
     CellVectors::take(declOf_, ownerOf_, integerOf_, memberKey_);
     BlockVectors::take(blocks_);
@@ -450,6 +451,8 @@ private:
   void forgetAll();
   /// A point any path may reach (a label): live again, every cell forgotten.
   void revive();
+  /// The same where a path may fall in: its writes not read yet still wait to be.
+  void reviveKeepingUnreadWrites();
 
   // --- reporting -------------------------------------------------------------------------
   /// A message, or nothing while a condition is only probed.
@@ -1397,9 +1400,9 @@ private:
                          const ExprValue &l, const ExprValue &r);
   /// A null pointer constant or an integer constant 0.
   bool isZeroConstant(const clang::Expr *e) const;
-  /// A write of a variable by an expression statement waits to be read (838, 438); not
-  /// when the value `assigned` is a zero constant (a deliberate reset). The constant is
-  /// evaluated only for writes that could wait.
+  /// A write of a variable by an expression statement, or by a postfix step anywhere, waits
+  /// to be read (838, 438); not when the value `assigned` is a zero constant (a deliberate
+  /// reset). The constant is evaluated only for writes that could wait.
   void notePendingWrite(int id, const clang::Expr *write, const clang::Expr *assigned = nullptr);
   /// Variables of a block whose last value assigned was never read (438), where the
   /// block ends.
@@ -1408,8 +1411,27 @@ private:
   void checkWritesAtReturn(const clang::ReturnStmt *ret);
   /// The locals of a block that the unread-write check considers, in declaration order.
   const llvm::SmallVector<const clang::VarDecl *, 4> &blockLocals(const clang::CompoundStmt *block);
+  /// Whether the last value assigned to a variable of type `t` is one to read before the
+  /// variable ends.
+  static bool unreadWriteMatters(clang::QualType t);
   /// The write still waiting to be read in the cell of `v`, if any.
   const clang::Expr *unreadWrite(const clang::VarDecl *v) const;
+  /// The same for the variable of cell `id`.
+  const clang::Expr *unreadWrite(int id) const;
+  /// Each variable that ends with `block` and its write not read yet: the block's locals
+  /// newest first, then, where the block is the walked function's body, its parameters.
+  template <class Visit> void forEachUnreadAtEnd(const clang::CompoundStmt *block, Visit &&visit) {
+    for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
+      if (const clang::Expr *write = unreadWrite(v))
+        visit(v, write);
+    if (block == body_)
+      for (auto [v, id] : llvm::reverse(endingParameters_))
+        if (const clang::Expr *write = unreadWrite(id))
+          visit(v, write);
+  }
+  /// 438 for `v` at `at`, with the write not read.
+  void reportUnreadWrite(clang::SourceLocation at, const void *node, const clang::VarDecl *v,
+                         const clang::Expr *write);
   /// Whether an assignment stores into a pointer variable the result of realloc given
   /// that variable (`p = realloc(p, n)`).
   bool reallocatesItself(const clang::BinaryOperator *b) const;
@@ -1604,6 +1626,10 @@ private:
   /// The generation of the walked syntax tree (see `unitGeneration`).
   const unsigned generation_;
   const clang::FunctionDecl *function_;
+  /// Its body, where its parameters end.
+  const clang::Stmt *body_;
+  /// Its parameters whose last value assigned is one to read, in order, with their cells.
+  llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 4> endingParameters_;
   /// The walked function is a template instantiation (or a member of one).
   bool instantiated_;
   /// The unit spells the name of a debug probe type (`__vt_alert`, `__vt_assert`) somewhere:

@@ -193,8 +193,6 @@ void clearPendingAssignments(State &s) {
       [](Cell &c) { c.pendingAssignment = nullptr; });
 }
 
-namespace {
-/// Visits every cell of `s` that holds a pending assignment, by its index.
 void forEachPendingCell(const State &s, llvm::function_ref<void(size_t)> visit) {
   constexpr size_t chunk = SharedChunks<Cell>::kChunk;
   const SharedChunks<Cell> &cells = s.cells;
@@ -206,7 +204,6 @@ void forEachPendingCell(const State &s, llvm::function_ref<void(size_t)> visit) 
         visit(i);
   }
 }
-} // namespace
 
 void clearPendingAssignments(State &s, llvm::function_ref<bool(size_t, const Cell &)> clears) {
   forEachPendingCell(s, [&](size_t i) {

@@ -118,6 +118,8 @@ void FunctionWalk::run() {
       addMemberCells(p, true);
       continue;
     }
+    if (unreadWriteMatters(p->getType()))
+      endingParameters_.push_back({p, id});
     setUnknown(id);
     // Flag pn: a pointer parameter may be null.
     if (context.isOn(Flag::pn) && p->getType()->isPointerType())
@@ -713,6 +715,28 @@ void FunctionWalk::revive() {
   state_.dead = false;
   state_.cells.resize(declOf_.size());
   forgetAll();
+}
+
+void FunctionWalk::reviveKeepingUnreadWrites() {
+  struct Unread {
+    int id;
+    const clang::Expr *write;
+    uint16_t depth;
+    uint32_t serial;
+  };
+  llvm::SmallVector<Unread, 4> unread;
+  if (!state_.dead)
+    forEachPendingCell(state_, [&](size_t i) {
+      const Cell &c = std::as_const(state_.cells)[i];
+      unread.push_back({static_cast<int>(i), c.pendingAssignment, c.pendingDepth, c.pendingSerial});
+    });
+  revive();
+  for (const Unread &u : unread) {
+    Cell &c = state_.cells.write(u.id);
+    c.pendingAssignment = u.write;
+    c.pendingDepth = u.depth;
+    c.pendingSerial = u.serial;
+  }
 }
 
 void FunctionWalk::forgetAll() {

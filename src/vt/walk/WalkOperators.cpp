@@ -721,7 +721,9 @@ bool FunctionWalk::isZeroConstant(const clang::Expr *e) const {
 }
 
 void FunctionWalk::notePendingWrite(int id, const clang::Expr *write, const clang::Expr *assigned) {
-  if (state_.dead || insideTry_ || write != discardedAssignment_)
+  // A postfix step whose old value is used leaves its new value to be read as well.
+  const auto *step = llvm::dyn_cast<clang::UnaryOperator>(write);
+  if (state_.dead || insideTry_ || (write != discardedAssignment_ && !(step && step->isPostfix())))
     return;
   // A called body writing a variable of the walked function (through a pointer or a
   // reference it was given, which made the variable escaped): the write is the walked
@@ -773,6 +775,11 @@ void FunctionWalk::checkWritesOverwrittenOnEveryPath() {
   overwrittenCells_.resize(kept);
 }
 
+bool FunctionWalk::unreadWriteMatters(clang::QualType t) {
+  return !t.isVolatileQualified() && !t.isConstQualified() && !t->isReferenceType() &&
+         !t->isRecordType();
+}
+
 const llvm::SmallVector<const clang::VarDecl *, 4> &
 FunctionWalk::blockLocals(const clang::CompoundStmt *block) {
   auto [it, inserted] = blockLocals_.try_emplace(block);
@@ -781,31 +788,37 @@ FunctionWalk::blockLocals(const clang::CompoundStmt *block) {
       if (const auto *ds = llvm::dyn_cast<clang::DeclStmt>(s))
         for (const clang::Decl *d : ds->decls())
           if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-              v && v->hasLocalStorage() && !v->getType().isVolatileQualified() &&
-              !v->getType().isConstQualified() && !v->getType()->isReferenceType() &&
-              !v->getType()->isRecordType() && !v->hasAttr<clang::CleanupAttr>())
+              v && v->hasLocalStorage() && unreadWriteMatters(v->getType()) &&
+              !v->hasAttr<clang::CleanupAttr>())
             it->second.push_back(v);
   return it->second;
 }
 
 const clang::Expr *FunctionWalk::unreadWrite(const clang::VarDecl *v) const {
   auto it = cellOf_.find(v);
-  if (it == cellOf_.end() || it->second >= static_cast<int>(state_.cells.size()))
+  return it == cellOf_.end() ? nullptr : unreadWrite(it->second);
+}
+
+const clang::Expr *FunctionWalk::unreadWrite(int id) const {
+  if (id >= static_cast<int>(state_.cells.size()))
     return nullptr;
-  const Cell &c = state_.cells[it->second];
+  const Cell &c = state_.cells[id];
   return c.escaped && !calleeWriteCalls_.contains(c.pendingAssignment) ? nullptr : c.pendingAssignment;
 }
 
 void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
   if (state_.dead || !generalWalk() || abandoned_)
     return;
-  // A block's variables end newest first.
-  for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
-    if (const clang::Expr *write = unreadWrite(v)) {
-      report(block->getRBracLoc(), block, diag::exit_after_assignment_without_read)
-          << static_cast<const clang::NamedDecl *>(v);
-      report(write->getExprLoc(), write, diag::note_previous_assignment);
-    }
+  forEachUnreadAtEnd(block, [&](const clang::VarDecl *v, const clang::Expr *write) {
+    reportUnreadWrite(block->getRBracLoc(), block, v, write);
+  });
+}
+
+void FunctionWalk::reportUnreadWrite(clang::SourceLocation at, const void *node,
+                                     const clang::VarDecl *v, const clang::Expr *write) {
+  report(at, node, diag::exit_after_assignment_without_read)
+      << static_cast<const clang::NamedDecl *>(v);
+  report(write->getExprLoc(), write, diag::note_previous_assignment);
 }
 
 clang::SourceLocation FunctionWalk::writeLocation(const clang::Expr *write) const {
@@ -851,14 +864,11 @@ void FunctionWalk::checkWritesAtReturn(const clang::ReturnStmt *ret) {
       continue;
     // The variable's unread write first: most have none, and the order of locations is
     // the costlier question.
-    for (const clang::VarDecl *v : llvm::reverse(blockLocals(block)))
-      if (const clang::Expr *write = unreadWrite(v);
-          write && !readWrites_.contains(write) && before(v->getLocation(), at) &&
-          before(from, writeLocation(write))) {
-          report(at, ret, diag::exit_after_assignment_without_read)
-              << static_cast<const clang::NamedDecl *>(v);
-          report(write->getExprLoc(), write, diag::note_previous_assignment);
-        }
+    forEachUnreadAtEnd(block, [&](const clang::VarDecl *v, const clang::Expr *write) {
+      if (!readWrites_.contains(write) && before(v->getLocation(), at) &&
+          before(from, writeLocation(write)))
+        reportUnreadWrite(at, ret, v, write);
+    });
   }
 }
 

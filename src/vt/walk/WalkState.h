@@ -669,6 +669,8 @@ void clearPendingAssignments(State &s);
 void clearPendingAssignments(State &s, llvm::function_ref<bool(size_t, const Cell &)> clears);
 /// Visits the pending assignment of every cell of `s` that holds one.
 void forEachPendingAssignment(const State &s, llvm::function_ref<void(const clang::Expr *)> visit);
+/// Visits, by its index, every cell of `s` that holds a pending assignment.
+void forEachPendingCell(const State &s, llvm::function_ref<void(size_t)> visit);
 
 /// Pointers of `s` null on some paths become unknown, writing only the cells that hold one;
 /// a pointer holding what an allocation returned (with its custody) stays as it is.

@@ -144,8 +144,9 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::LabelStmtClass:
     if (ta::FunctionThreads *t = threadsHere())
       t->atJump(s->getBeginLoc(), "label", state_.locks);
-    // Any goto may arrive here: start from a forgotten state.
-    revive();
+    // Any goto may arrive here: start from a forgotten state. What the path falling into
+    // the label wrote and has not read stays unread (each goto marked its own as read).
+    reviveKeepingUnreadWrites();
     walkStmt(llvm::cast<clang::LabelStmt>(s)->getSubStmt());
     return;
   case clang::Stmt::AttributedStmtClass:
@@ -221,7 +222,7 @@ void FunctionWalk::endBlock(const clang::CompoundStmt *block) {
   // loops have neither.
   const bool declares =
       llvm::any_of(block->body(), [](const clang::Stmt *s) { return llvm::isa<clang::DeclStmt>(s); });
-  if (declares)
+  if (declares || block == body_)
     checkWritesAtBlockEnd(block);
   if (!blocks_.back().empty())
     checkPointersAtBlockEnd(block);
