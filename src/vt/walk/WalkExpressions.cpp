@@ -189,10 +189,17 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     escape(e);
     return {};
   }
+  // Every kind of cast is walked by what it converts, whichever way it is written:
+  // const_cast<char *>(p) is p, reinterpret_cast<void *>(p) the same storage.
   case clang::Stmt::ImplicitCastExprClass:
   case clang::Stmt::CStyleCastExprClass:
   case clang::Stmt::CXXStaticCastExprClass:
   case clang::Stmt::CXXFunctionalCastExprClass:
+  case clang::Stmt::CXXConstCastExprClass:
+  case clang::Stmt::CXXReinterpretCastExprClass:
+  case clang::Stmt::CXXDynamicCastExprClass:
+  case clang::Stmt::CXXAddrspaceCastExprClass:
+  case clang::Stmt::BuiltinBitCastExprClass:
     return walkCast(llvm::cast<clang::CastExpr>(e));
   case clang::Stmt::UnaryOperatorClass:
     return walkUnary(llvm::cast<clang::UnaryOperator>(e));
