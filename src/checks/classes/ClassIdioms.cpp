@@ -182,7 +182,18 @@ void CheckPushBackCouldBeEmplaceBack(LintASTAnalyzer &analyzer, const clang::CXX
   const auto *temporary = llvm::dyn_cast<clang::MaterializeTemporaryExpr>(call->getArg(0)->IgnoreParens());
   if (!temporary)
     return;
-  const clang::Expr *made = temporary->getSubExpr()->IgnoreParenNoopCasts(*analyzer.astContext);
+  // Parentheses and no-op casts are passed, a conversion node is not, even one whose type
+  // is its operand's: `std::string("abc")` is a functional cast that converts, not a
+  // temporary built to be inserted.
+  const clang::Expr *made = temporary->getSubExpr();
+  for (;;) {
+    if (const auto *paren = llvm::dyn_cast<clang::ParenExpr>(made))
+      made = paren->getSubExpr();
+    else if (const auto *cast = llvm::dyn_cast<clang::CastExpr>(made); cast && cast->getCastKind() == clang::CK_NoOp)
+      made = cast->getSubExpr();
+    else
+      break;
+  }
   if (const auto *bind = llvm::dyn_cast<clang::CXXBindTemporaryExpr>(made))
     made = bind->getSubExpr();
   const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(made);

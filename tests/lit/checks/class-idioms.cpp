@@ -1,8 +1,9 @@
 // C++ class design and idioms: overriding functions that lack or mix 'virtual', 'override'
 // and 'final' (1909, 1915, 9421, 9422), public bases without virtual functions (1790),
 // 'struct' for a non-POD class (9437), insertions of a temporary where an emplace member
-// could construct in place (3701), std::move of a forwarding reference (3403), move
-// constructors taking an rvalue reference to const (3401), lambdas capturing 'this' under
+// could construct in place (3701; not for a functional cast of one argument, which is a
+// conversion), std::move of a forwarding reference (3403), move constructors taking an
+// rvalue reference to const (3401), lambdas capturing 'this' under
 // a capture default (3402 for [=], 3702 for [&]; a capture of 'this' written out and a
 // lambda without a capture default draw nothing), several copy or move assignment
 // operators or constructors (1520, 1521) and static members reached through an object
@@ -74,7 +75,7 @@ void emplace(std::vector<std::string> &v, std::vector<Pair> &w, std::stack<std::
 // CHECK: {{^}}class-idioms.cpp:[[@LINE-1]]:4: info 3701: use of 'push_back' implicitly invokes converting constructor 'string(const char *)'; 'emplace_back' could be used{{$}}
   v.push_back(std::string{3, 'x'});
   v.push_back(std::string("abc"));
-// CHECK: {{^}}class-idioms.cpp:[[@LINE-1]]:4: info 3701: use of 'push_back' implicitly invokes converting constructor 'string(const char *)'; 'emplace_back' could be used{{$}}
+  v.push_back((std::string("abc")));
   st.push(std::string(3, 'x'));
 }
 void g(int);
