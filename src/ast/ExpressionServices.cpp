@@ -4,6 +4,7 @@
 #include "contexts/LintContextManager.h"
 #include "options/LintContext.h"
 
+#include "clang/AST/ExprCXX.h"
 #include "clang/Lex/Lexer.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -699,6 +700,16 @@ const clang::Expr *leftmostOfLogicalOr(const clang::Expr *e) {
     e = binary->getLHS();
   }
   return e;
+}
+
+const clang::FunctionProtoType *calledMethodPrototype(const clang::CXXMemberCallExpr *call) {
+  if (const clang::CXXMethodDecl *method = call->getMethodDecl())
+    return method->getType()->getAs<clang::FunctionProtoType>();
+  const auto *through = llvm::dyn_cast<clang::BinaryOperator>(call->getCallee()->IgnoreParens());
+  if (!through || !through->isPtrMemOp())
+    return nullptr;
+  const auto *pointer = through->getRHS()->getType()->getAs<clang::MemberPointerType>();
+  return pointer ? pointer->getPointeeType()->getAs<clang::FunctionProtoType>() : nullptr;
 }
 
 bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,

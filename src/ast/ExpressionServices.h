@@ -9,6 +9,10 @@
 #include <optional>
 #include <string>
 
+namespace clang {
+class CXXMemberCallExpr;
+}
+
 namespace tarvex {
 
 /// The narrowest type that carries the expression's value before widening conversions:
@@ -106,6 +110,11 @@ inline const clang::Decl *calleeDeclOf(const clang::CallExpr *call) {
 inline const clang::FunctionDecl *directCalleeOf(const clang::CallExpr *call) {
   return llvm::dyn_cast_or_null<clang::FunctionDecl>(calleeDeclOf(call));
 }
+
+/// The prototype of the member function a member call calls: the method's type, or for a
+/// call through a pointer to member (`(o.*pm)()`, `(p->*pm)()`), which names no method,
+/// the function type the pointer points to. Null when there is none.
+const clang::FunctionProtoType *calledMethodPrototype(const clang::CXXMemberCallExpr *call);
 
 /// Whether `loc` lies in an expansion of the macro `name`, at any level of nesting.
 bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,

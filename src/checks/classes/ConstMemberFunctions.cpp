@@ -264,11 +264,13 @@ bool containsErrors(const clang::Stmt *s) {
 
 bool callsNonConstMethodOnThis(const clang::Stmt *s) {
   if (const auto *call = llvm::dyn_cast<clang::CXXMemberCallExpr>(s)) {
+    // A call through a pointer to member names no method, but calls one that is not static,
+    // of the type the pointer gives.
     const clang::CXXMethodDecl *method = call->getMethodDecl();
-    const auto *proto = method ? method->getType()->getAs<clang::FunctionProtoType>() : nullptr;
+    const clang::FunctionProtoType *proto = calledMethodPrototype(call);
     bool isConst = proto && proto->getMethodQuals().hasConst();
     const clang::Expr *object = call->getImplicitObjectArgument();
-    if (method && !method->isStatic() && !isConst && object &&
+    if ((method ? !method->isStatic() : proto != nullptr) && !isConst && object &&
         llvm::isa<clang::CXXThisExpr>(ignoreParenImpCasts(object)))
       return true;
   }

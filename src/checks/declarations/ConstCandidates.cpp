@@ -488,8 +488,9 @@ void NoteConstUses(LintASTAnalyzer &, const clang::CallExpr *call) {
   for (const clang::Expr *arg : call->arguments())
     noteArgument(arg);
   if (const auto *member = llvm::dyn_cast<clang::CXXMemberCallExpr>(call)) {
-    const clang::CXXMethodDecl *method = member->getMethodDecl();
-    if (method && !method->isConst()) {
+    // Through a pointer to member, the type the pointer gives says whether it is const.
+    const clang::FunctionProtoType *proto = calledMethodPrototype(member);
+    if (proto && !proto->isConst()) {
       const clang::Expr *object = member->getImplicitObjectArgument();
       UseTarget t = buildUseTarget(object);
       if (object && object->getType()->isPointerType() && t.var && t.level == 0)

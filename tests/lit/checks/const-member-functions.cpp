@@ -64,3 +64,16 @@ int lambdas() {
   auto l = [] { return 1; };
   return l();
 }
+
+// A call through a pointer to member calls a method of the type the pointer gives: one
+// that is not const changes the object; one through a pointer to a const method does not.
+struct Dispatch {
+  int n;
+  void step() { ++n; }
+  int value() const { return n; }
+  void run() { (this->*act)(); }
+  int look() { return (this->*view)(); }
+// CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:6: info 1762: member function 'Dispatch::look' could be made const{{$}}
+  void (Dispatch::*act)();
+  int (Dispatch::*view)() const;
+};
