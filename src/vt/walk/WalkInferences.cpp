@@ -388,8 +388,13 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
     return unexpected(declOf_[id], TRVX_CONDITION_CODE); // bound of another type
   // Tested against zero: zero on the path where the test says so.
   bool zeroTested = cell.zeroTested;
-  if ((op == clang::BO_EQ || op == clang::BO_NE) && bound.isZero() == TriState::Yes)
+  // Not 0 where a test said so, though the interval keeps 0 between its bounds.
+  const bool wasNonZero = cell.nonZero;
+  bool nonZero = wasNonZero;
+  if ((op == clang::BO_EQ || op == clang::BO_NE) && bound.isZero() == TriState::Yes) {
     zeroTested = op == clang::BO_EQ && i.isZero() == TriState::Possibly;
+    nonZero = op == clang::BO_NE;
+  }
   // A variable the loop being entered moves from a single start value: the bound
   // replaces the limit it faces.
   bool replace = i.isSingleValue() && loopNarrowed_.contains(id);
@@ -398,14 +403,37 @@ void FunctionWalk::narrowCell(State &s, int id, clang::BinaryOperatorKind op, co
   if (test != BoundTest::Holds) {
     if (zeroTested != cell.zeroTested)
       s.cells.write(id).zeroTested = zeroTested;
-    if (test == BoundTest::Impossible)
+    if (test == BoundTest::Impossible) {
       s.dead = true;
+      return;
+    }
+    if (nonZero && i.isZero() != TriState::Possibly)
+      nonZero = false;
+    if (nonZero != wasNonZero)
+      s.cells.write(id).nonZero = nonZero;
     return;
+  }
+  // A bound at 0 of a value not 0 leaves 0 out.
+  if (nonZero) {
+    const APSIntInterval &range = narrowed ? *narrowed : i;
+    if (range.isZero() == TriState::Possibly && range.min != range.max) {
+      APSIntInterval out = range;
+      if (out.min.isZero())
+        ++out.min;
+      else if (out.max.isZero())
+        --out.max;
+      if (out.isZero() != TriState::Possibly)
+        narrowed = out, nonZero = false;
+    } else {
+      nonZero = false;
+    }
   }
   if (narrowed)
     s.cells.write(id).interval = std::move(*narrowed);
   if (zeroTested != std::as_const(s.cells)[id].zeroTested)
     s.cells.write(id).zeroTested = zeroTested;
+  if (nonZero != wasNonZero)
+    s.cells.write(id).nonZero = nonZero;
   const APSIntInterval &result = *std::as_const(s.cells)[id].interval;
   if (!products_.empty() && result.isZero() == TriState::No)
     for (const std::array<int, 3> &p : llvm::SmallVector<std::array<int, 3>, 4>(products_))

@@ -418,6 +418,7 @@ void FunctionWalk::installReplayArguments() {
         c.interval->getBitWidth() == s.interval->getBitWidth() &&
         c.interval->isUnsigned() == s.interval->isUnsigned()) {
       c.interval = s.interval;
+      c.nonZero = false;
       c.vague = false;
     } else if (s.detail && function_->getParamDecl(i)->getType()->isPointerType()) {
       const ValueSummary::Detail &d = *s.detail;

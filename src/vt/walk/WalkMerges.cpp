@@ -255,6 +255,7 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.zeroTested == b.zeroTested && a.allocator == b.allocator && a.origins == b.origins &&
          a.custody == b.custody && a.life == b.life && a.handedOver == b.handedOver &&
          a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall && a.nullReported == b.nullReported &&
+         a.nonZero == b.nonZero &&
          a.nullDepth == b.nullDepth && a.originsDepth == b.originsDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
          a.staticPointee == b.staticPointee &&
@@ -275,6 +276,13 @@ void mergeCell(Cell &target, const Cell &source) {
     target.real = currentFloats ? currentFloats->merge(target.real, source.real) : 0;
   target.escaped |= source.escaped;
   target.nullReported = target.nullReported && source.nullReported;
+  // Not 0 on both paths, by a test or by the interval (asked only where a test said so).
+  if (target.nonZero || source.nonZero) {
+    auto notZero = [](const Cell &c) {
+      return c.nonZero || (c.kind == CellKind::Integer && c.interval && (*c.interval).isZero() == TriState::No);
+    };
+    target.nonZero = notZero(target) && notZero(source);
+  }
   if (target.member != source.member)
     target.member = keptDesignation(target, source, &Cell::member);
   if (target.pointee != source.pointee)

@@ -651,6 +651,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.life = Life::Alive;
   c.deallocation = nullptr;
   c.zeroTested = false;
+  c.nonZero = false;
   c.loopUninitDepth = 0;
   if (integer.width) {
     c.kind = CellKind::Integer;
@@ -677,7 +678,7 @@ bool FunctionWalk::isForgotten(const Cell &c, IntegerType integer) {
       !c.origins.empty() || c.site || c.uninitializedBeforeCall || c.history ||
       c.pendingAssignment || c.custody != Custody::None || c.handedOver ||
       c.fixedStorage != FixedStorage::None || c.staticPointee || c.file || c.real || c.life != Life::Alive ||
-      c.deallocation || c.zeroTested || c.loopUninitDepth)
+      c.deallocation || c.zeroTested || c.nonZero || c.loopUninitDepth)
     return false;
   if (!integer.width)
     return c.kind == CellKind::Unknown && !c.interval;

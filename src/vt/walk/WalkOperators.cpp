@@ -86,6 +86,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
       else
         stepped.decrement();
       c.interval = stepped;
+      c.nonZero = false;
     } else if (c.kind == CellKind::Null || c.kind == CellKind::MaybeNull ||
                (c.kind == CellKind::NonNull && (c.buffer || c.allocation))) {
       if (c.kind != CellKind::NonNull)
@@ -486,6 +487,9 @@ void FunctionWalk::checkDivision(const clang::BinaryOperator *b, const ExprValue
   if (core->isIntegerConstantExpr(ast_))
     return; // the compiler speaks about constant divisors
   if (divisor.interval->isZero() == TriState::No)
+    return;
+  // A variable a test showed not to be 0.
+  if (int id = cellIndex(core); id >= 0 && std::as_const(state_.cells)[id].nonZero)
     return;
   // The divisor before the usual conversions must not span its whole type.
   if (!isIntegerLike(core->getType()))

@@ -209,6 +209,10 @@ struct CellFacts : ValueFacts {
   bool uninitializedBeforeCall : 1 = false;
   /// A use of the null pointer the cell holds was reported (flag up at 1: not again).
   bool nullReported : 1 = false;
+  /// An integer a test showed not to be 0 while its interval holds 0 between its bounds
+  /// (one range cannot leave it out): a later bound at 0 leaves 0 out, and a division by it
+  /// is not suspect. Any write of the cell drops it.
+  bool nonZero : 1 = false;
   /// For a pointer to storage of several kinds (`origins`): how deeply branched the walk
   /// was where the paths met.
   uint16_t originsDepth = 0;

@@ -424,6 +424,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
       llvm::APSInt hi(llvm::APInt(width, static_cast<uint64_t>(second), true), isUnsigned);
       c.kind = CellKind::Integer;
       c.interval = lo <= hi ? APSIntInterval(lo, hi) : APSIntInterval::wholeRange(width, isUnsigned);
+      c.nonZero = false;
     }
     return;
   }
