@@ -545,6 +545,13 @@ void NoteConstUses(LintASTAnalyzer &, const clang::AtomicExpr *atomic) {
   }
 }
 
+// `va_arg(ap, T)` advances the argument list it is given, as a call that takes it by
+// address (a `va_list` of array type) or by reference.
+void NoteConstUses(LintASTAnalyzer &, const clang::VAArgExpr *e) {
+  if (!isDependentUse(e))
+    noteArgument(e->getSubExpr());
+}
+
 void NoteConstUses(LintASTAnalyzer &, const clang::ExplicitCastExpr *cast) {
   if (isDependentUse(cast) || !cast->getTypeAsWritten()->isVoidType())
     return;
