@@ -5,6 +5,7 @@
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/Attr.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
@@ -37,6 +38,13 @@ std::optional<clang::BuiltinTypeLoc> writtenBuiltin(const clang::TypeSourceInfo 
 }
 
 } // namespace
+
+bool isUsedWithoutReference(const clang::FunctionDecl *f) {
+  // The most recent declaration carries the attributes of all before it.
+  const clang::FunctionDecl *latest = f->getMostRecentDecl();
+  return f->isUsed(false) || latest->hasAttr<clang::UsedAttr>() ||
+         latest->hasAttr<clang::ConstructorAttr>() || latest->hasAttr<clang::DestructorAttr>();
+}
 
 const clang::Decl *instantiatedFrom(const clang::ASTContext &unit, const clang::Decl *d) {
   // C has no templates: nothing there is instantiated from anything.

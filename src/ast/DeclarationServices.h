@@ -70,6 +70,11 @@ llvm::StringRef accessSpecifierName(clang::AccessSpecifier access);
 /// its contexts to the translation unit.
 const clang::Decl *instantiatedFrom(const clang::ASTContext &unit, const clang::Decl *d);
 
+/// Whether the program uses a function that no expression names: the front end marks one
+/// an alias attribute names used (`alias("f")`), and the compiler keeps one declared
+/// `used` and calls one declared `constructor` or `destructor` around `main`.
+bool isUsedWithoutReference(const clang::FunctionDecl *f);
+
 /// Whether an overloaded operator is `=` or one of the ten compound assignments.
 bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);
 

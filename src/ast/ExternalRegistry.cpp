@@ -99,8 +99,9 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   r.isDefinition = isDefinitionForRegistry(d);
   r.referenced = info.referenced;
   // A function called only from template instantiations, which the walk does not visit,
-  // carries the front end's mark.
-  if (llvm::isa<clang::FunctionDecl>(d) && d->isReferenced())
+  // carries the front end's mark; one the program uses without naming it is referenced too.
+  if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d);
+      f && (f->isReferenced() || isUsedWithoutReference(f)))
     r.referenced = true;
   r.givenValue = info.givenValue;
   r.inLibrary = isLibraryDecl(d);

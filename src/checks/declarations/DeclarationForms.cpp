@@ -61,8 +61,13 @@ bool functionDefinedInModule(const clang::SourceManager &sm, const clang::Functi
     if (redeclaration->hasSkippedBody())
       return true;
   const clang::FunctionDecl *definition = nullptr;
-  return f->hasBody(definition) && definition &&
-         isInMainFileItself(sm, definition->getLocation());
+  if (f->hasBody(definition) && definition)
+    return isInMainFileItself(sm, definition->getLocation());
+  // An alias or ifunc attribute defines a function without a body.
+  for (const clang::FunctionDecl *redeclaration : f->redecls())
+    if (redeclaration->hasDefiningAttr())
+      return isInMainFileItself(sm, redeclaration->getLocation());
+  return false;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the front end's referenced marks and the usage records.
 #include "ast/AncestorSearch.h"
 #include "ast/DeclUsageInfo.h"
+#include "ast/DeclarationServices.h"
 #include "ast/LintASTAnalyzer.h"
 #include "checks/program/UsageRecording.h"
 #include "diag/catalogue/Catalogue.h"
@@ -290,7 +291,7 @@ void CheckStaticReferenced(LintASTAnalyzer &analyzer, const clang::FunctionDecl 
   bool mainFile = sm.isInMainFile(f->getLocation());
   if (f->isInlined() && !mainFile)
     return;
-  if (f->hasAttr<clang::UnusedAttr>() || f->isReferenced())
+  if (f->hasAttr<clang::UnusedAttr>() || f->isReferenced() || isUsedWithoutReference(f))
     return;
   // A function template is referenced through its specializations.
   if (const clang::FunctionTemplateDecl *t = f->getDescribedFunctionTemplate()) {

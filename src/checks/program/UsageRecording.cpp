@@ -10,6 +10,7 @@
 #include "options/LintContext.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/Attr.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Expr.h"
@@ -654,6 +655,12 @@ void RecordTypeTraitOperandUsage(LintASTAnalyzer &, const clang::UnaryExprOrType
     markRecordTypeUsed(getUnderlyingRecordDecl(e->getArgumentType()));
 }
 
+// So is one named as an operand of a type trait (`__builtin_types_compatible_p(struct S, T)`).
+void RecordTypeTraitArgumentUsage(LintASTAnalyzer &, const clang::TypeTraitExpr *e) {
+  for (const clang::TypeSourceInfo *argument : e->getArgs())
+    markRecordTypeUsed(getUnderlyingRecordDecl(argument->getType()));
+}
+
 void RecordCompoundLiteralTypeUsage(LintASTAnalyzer &, const clang::CompoundLiteralExpr *e) {
   if (const clang::TypeSourceInfo *written = e->getTypeSourceInfo())
     markRecordTypeUsed(getUnderlyingRecordDecl(written->getType()));
@@ -667,6 +674,30 @@ void RecordAssociationTypeUsage(LintASTAnalyzer &, const clang::GenericSelection
 
 void RecordResultTypeUsage(LintASTAnalyzer &, const clang::FunctionDecl *f) {
   markRecordTypeUsed(getUnderlyingRecordDecl(f->getReturnType()));
+}
+
+// `__attribute__((alias("name")))` makes the declaration another name of the definition
+// `name` in the unit: that definition is referenced and read through it. In C the name is
+// the one the source declares; in C++ it is a mangled name, looked up only for extern "C".
+static void markAliasTargetAccessed(const LintASTAnalyzer &analyzer, const clang::ValueDecl *d) {
+  const auto *alias = d->getAttr<clang::AliasAttr>();
+  if (!alias)
+    return;
+  clang::ASTContext &context = *analyzer.astContext;
+  const bool cplusplus = context.getLangOpts().CPlusPlus;
+  clang::IdentifierInfo &name = context.Idents.get(alias->getAliasee());
+  for (const clang::NamedDecl *target : context.getTranslationUnitDecl()->lookup(&name)) {
+    const auto *f = llvm::dyn_cast<clang::FunctionDecl>(target);
+    const auto *v = llvm::dyn_cast<clang::VarDecl>(target);
+    if ((f || v) && target != d && (!cplusplus || (f ? f->isExternC() : v->isExternC())))
+      markDeclarationAccessed(analyzer, target);
+  }
+}
+void RecordAliasTargetUsage(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
+  markAliasTargetAccessed(analyzer, f);
+}
+void RecordAliasTargetUsage(LintASTAnalyzer &analyzer, const clang::VarDecl *v) {
+  markAliasTargetAccessed(analyzer, v);
 }
 
 void RecordDecltypeExpression(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
