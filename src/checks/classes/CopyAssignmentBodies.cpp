@@ -46,12 +46,11 @@ bool collectCallTargets(const clang::CallExpr *call, std::vector<const clang::Ex
         return false;
     }
   } else if (const auto *op = llvm::dyn_cast<clang::CXXOperatorCallExpr>(call)) {
+    // The object of a member operator is its first argument: `s = o.s` with a member `s`
+    // of class type assigns `s`.
     const auto *m = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(calleeDeclOf(op));
-    if (m && !m->isStatic() && !args.empty()) {
-      if (isCallOnThis(args.front()) && !m->isConst())
-        return false;
-      args = args.drop_front();
-    }
+    if (m && !m->isStatic() && !args.empty() && isCallOnThis(args.front()) && !m->isConst())
+      return false;
   }
   for (const clang::Expr *a : args) {
     if (!a)

@@ -62,6 +62,17 @@ Arrays &Arrays::operator=(const Arrays &o) {
   return *this;
 }
 
+// Members of class type assigned by their own operators, copied, moved or appended to;
+// one only read by a const member function is not assigned.
+namespace std { template <class T> T &&move(T &t) noexcept; }
+struct Text { Text &operator=(const Text &); Text &operator=(Text &&); Text &operator+=(const char *); int size() const; };
+struct Holder {
+  Text name, path, note, kept;
+  Holder &operator=(Holder &&o) { if (this != &o) { name = o.name; path = std::move(o.path); note += "x"; (void)kept.size(); } return *this; }
+// CHECK: {{^}}assignment-operators.cpp:[[@LINE-1]]:10: warning 1539: member 'Holder::kept' not assigned by assignment operator 'Holder::operator='{{$}}
+// CHECK: {{^}}assignment-operators.cpp:[[@LINE-3]]:25: supplemental 891: declared here{{$}}
+};
+
 // Self-tests that do not count: not the first statement, both sides the parameter, a
 // local pointer.
 struct Tests {
