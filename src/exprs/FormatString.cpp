@@ -572,6 +572,20 @@ bool isCharacterType(clang::QualType canonical) {
   return false;
 }
 
+/// The type is, through its sugar, the typedef of that name: the headers' own `intmax_t` is
+/// what "%jd" asks for, whatever type the target's sizes make of it.
+bool namesTypedef(clang::QualType type, llvm::StringRef name) {
+  while (true) {
+    if (const auto *typedefType = type->getAs<clang::TypedefType>()) {
+      if (typedefType->getDecl()->getName() == name)
+        return true;
+      type = typedefType->getDecl()->getUnderlyingType();
+      continue;
+    }
+    return false;
+  }
+}
+
 } // namespace
 
 bool ArgType::matchesType(clang::ASTContext &context, clang::QualType argumentType) const {
@@ -592,7 +606,8 @@ bool ArgType::matchesType(clang::ASTContext &context, clang::QualType argumentTy
   case Unknown:
     return true;
   case Specific:
-    return canonicalIntegerView(argumentType) == type.getCanonicalType().getUnqualifiedType();
+    return canonicalIntegerView(argumentType) == type.getCanonicalType().getUnqualifiedType() ||
+           (name && namesTypedef(argumentType, name));
   case CPointer:
     return canonical->isAnyPointerType() || canonical->isBlockPointerType() ||
            canonical->isObjCObjectPointerType() || canonical->isNullPtrType();

@@ -58,3 +58,13 @@ void conversions(int i, long l, unsigned u, char *buf, char **pp, float f, const
 // CHECK: {{^}}34:12: warning 494: data argument position '2' exceeds the number of data arguments (1){{$}}
 // CHECK: {{^}}35:10: info 816: non-ISO format specification '%Id'{{$}}
 // CHECK: {{^}}36:10: warning 557: invalid conversion specifier 'I'{{$}}
+// The C library's own intmax_t and uintmax_t (long here, where the target's sizes make the
+// type of "%j" long long) are what "%j" asks for; another type of that width is not.
+typedef long __intmax_t;
+typedef __intmax_t intmax_t;
+typedef unsigned long uintmax_t;
+void widest(intmax_t im, uintmax_t um, long l) {
+  scanf("%jd %ju %jx", &im, &um, &um);
+  scanf("%jd", &l);
+}
+// CHECK: {{^}}68:15: warning 559: format '%jd' specifies type 'intmax_t *' (aka 'long long *') which is inconsistent with argument no. 2 of type 'long *'{{$}}
