@@ -751,10 +751,11 @@ void CheckSignedUnsignedRelationalMixing(LintASTAnalyzer &analyzer,
   if (stripped[0]->getType()->isUnsignedIntegerOrEnumerationType() ==
       stripped[1]->getType()->isUnsignedIntegerOrEnumerationType())
     return;
+  // An operand the tests around it show not negative compares as it is: `i >= 0 && i < n`.
   for (int i = 0; i < 2; ++i)
     if (operands[i]->getType()->isUnsignedIntegerOrEnumerationType() &&
         stripped[i]->getType()->isSignedIntegerOrEnumerationType() &&
-        mayBeNegative(stripped[i], *analyzer.astContext))
+        mayBeNegative(stripped[i], *analyzer.astContext) && !isGuardedNonNegative(analyzer, stripped[i]))
       analyzer.diag(operands[i]->getBeginLoc(), operands[i],
                     diag::signed_unsigned_relational_mixing);
 }

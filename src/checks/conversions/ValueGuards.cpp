@@ -84,8 +84,18 @@ bool mayLeaveLoopBody(const clang::Stmt *s) {
   return false;
 }
 
+/// `e` without parentheses and implicit casts; for an assignment `v = x`, whose value is
+/// the variable's new one, `v` (`while ((c = *p++) >= '0')` tests `c`).
+const clang::Expr *assignedOrSelf(const clang::Expr *e) {
+  e = ignoreParenImpCasts(e);
+  if (const auto *assignment = llvm::dyn_cast<clang::BinaryOperator>(e);
+      assignment && assignment->getOpcode() == clang::BO_Assign)
+    return ignoreParenImpCasts(assignment->getLHS());
+  return e;
+}
+
 const clang::ValueDecl *variableOf(const clang::Expr *e) {
-  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(e));
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(assignedOrSelf(e));
   return ref ? ref->getDecl() : nullptr;
 }
 
@@ -199,6 +209,13 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
     } else if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(parent);
                logical && logical->isLogicalOp() && child == logical->getRHS()) {
       guarded = in(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, GuardRegion(node, child, {}));
+    } else if (const auto *loop = llvm::dyn_cast<clang::WhileStmt>(parent);
+               loop && child == loop->getBody() && loop->getCond() && !loop->getConditionVariable()) {
+      // Each pass of a loop's body begins where its condition holds.
+      guarded = in(loop->getCond(), true, GuardRegion(node, child, {}));
+    } else if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
+               loop && child == loop->getBody() && loop->getCond() && !loop->getConditionVariable()) {
+      guarded = in(loop->getCond(), true, GuardRegion(node, child, {}));
     } else if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
       // Only the tests after the last label before the node count; past a label that a
       // jump may reach, no test further out does.
@@ -294,12 +311,70 @@ std::optional<int64_t> constantValue(const clang::ASTContext &context, const cla
 
 /// Whether `a` and `b` name the same variable, or are the same member access.
 bool sameOperand(const clang::ASTContext &context, const clang::Expr *a, const clang::Expr *b) {
-  a = ignoreParenImpCasts(a);
-  b = ignoreParenImpCasts(b);
+  a = assignedOrSelf(a);
+  b = assignedOrSelf(b);
   const auto *ra = llvm::dyn_cast<clang::DeclRefExpr>(a), *rb = llvm::dyn_cast<clang::DeclRefExpr>(b);
   if (ra || rb)
     return ra && rb && ra->getDecl() == rb->getDecl();
   return llvm::isa<clang::MemberExpr>(a) && isSameStatement(context, a, b, false);
+}
+
+/// The smallest and largest values of `leaf` that the case labels above `root` show, in
+/// the innermost switch on it: the labels of the case that `root`'s statement belongs to,
+/// when the statement before them cannot fall through into them and nothing between them
+/// and `root` changes `leaf` (`case '1': case '9': d = c - '0';` in `switch (c)`).
+std::optional<std::pair<int64_t, int64_t>> caseRange(const LintASTAnalyzer &analyzer, const clang::Expr *root,
+                                                     const clang::Expr *leaf) {
+  const clang::ASTContext &context = *analyzer.astContext;
+  const clang::CompoundStmt *body = nullptr;
+  const clang::Stmt *inBody = nullptr;
+  std::optional<std::pair<int64_t, int64_t>> range;
+  visitWalkAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    if (llvm::isa<clang::LabelStmt>(parent))
+      return true;
+    if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
+      body = block;
+      inBody = child;
+      return false;
+    }
+    const auto *choice = llvm::dyn_cast<clang::SwitchStmt>(parent);
+    if (!choice)
+      return false;
+    if (child != body || choice->getBody() != body || !sameOperand(context, choice->getCond(), leaf))
+      return true;
+    llvm::ArrayRef<clang::Stmt *> statements(body->body_begin(), body->body_end());
+    size_t at = llvm::find(statements, inBody) - statements.begin(), first = at;
+    while (first < statements.size() && !llvm::isa<clang::SwitchCase>(statements[first]))
+      first = first == 0 ? statements.size() : first - 1;
+    if (at >= statements.size() || first >= statements.size())
+      return true;
+    if (first > 0) { // the statement before, under its own labels, must not fall through
+      const clang::Stmt *before = statements[first - 1];
+      while (const auto *label = llvm::dyn_cast<clang::SwitchCase>(before))
+        before = label->getSubStmt();
+      if (!leavesBlock(before))
+        return true;
+    }
+    std::optional<std::pair<int64_t, int64_t>> values;
+    for (const clang::Stmt *label = statements[first]; llvm::isa_and_nonnull<clang::SwitchCase>(label);
+         label = llvm::cast<clang::SwitchCase>(label)->getSubStmt()) {
+      const auto *value = llvm::dyn_cast<clang::CaseStmt>(label);
+      std::optional<int64_t> low = value ? constantValue(context, value->getLHS()) : std::nullopt;
+      std::optional<int64_t> high = value && value->getRHS() ? constantValue(context, value->getRHS()) : low;
+      if (!low || !high)
+        return true; // a default label: any value
+      values = values ? std::make_pair(std::min(values->first, *low), std::max(values->second, *high))
+                      : std::make_pair(*low, *high);
+    }
+    OperandReads reads{context.getSourceManager(), root};
+    reads.collect(leaf);
+    for (size_t k = first; k <= at; ++k)
+      if ((k > first && llvm::isa<clang::LabelStmt>(statements[k])) || reads.changedIn(statements[k], false))
+        return true;
+    range = values;
+    return true;
+  }, /*throughLocalDeclarations=*/true);
+  return range;
 }
 
 struct LowerBound {
@@ -358,9 +433,66 @@ struct LowerBound {
       learn(condition, holds, leaf, region, bound, nonZero);
       return false; // every test counts: the walk goes on
     });
+    if (std::optional<int64_t> start = inductionStart(leaf))
+      bound = bound ? std::max(*bound, *start) : *start;
+    if (std::optional<std::pair<int64_t, int64_t>> range = caseRange(analyzer, root, leaf))
+      bound = bound ? std::max(*bound, range->first) : range->first;
     if (nonZero && bound == 0)
       bound = 1;
     return bound;
+  }
+
+  /// The smallest value of a local variable that a `for` loop around `root` starts at a
+  /// constant and only steps upwards (`for (i = 0; ...; i++)`, `i += k`), its body and
+  /// condition leaving it alone.
+  std::optional<int64_t> inductionStart(const clang::Expr *leaf) const {
+    const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParenImpCasts(leaf));
+    const auto *variable = ref ? llvm::dyn_cast<clang::VarDecl>(ref->getDecl()) : nullptr;
+    if (!variable || variable->hasGlobalStorage())
+      return std::nullopt;
+    std::optional<int64_t> start;
+    visitWalkAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+      if (llvm::isa<clang::LabelStmt>(parent))
+        return true;
+      const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
+      if (!loop || child != loop->getBody())
+        return false;
+      std::optional<int64_t> first = initialValue(loop->getInit(), variable);
+      if (!first || !stepsUp(loop->getInc(), variable))
+        return false;
+      OperandReads reads{context.getSourceManager(), root};
+      reads.collect(leaf);
+      if (!reads.changedIn(loop->getBody(), true) && !reads.changedIn(loop->getCond(), true))
+        start = start ? std::max(*start, *first) : *first;
+      return false;
+    }, /*throughLocalDeclarations=*/true);
+    return start;
+  }
+
+  std::optional<int64_t> initialValue(const clang::Stmt *init, const clang::VarDecl *variable) const {
+    if (const auto *declaration = llvm::dyn_cast_or_null<clang::DeclStmt>(init)) {
+      for (const clang::Decl *d : declaration->decls())
+        if (d == variable && variable->getInit())
+          return constantValue(context, variable->getInit());
+      return std::nullopt;
+    }
+    const auto *assignment = llvm::dyn_cast_or_null<clang::BinaryOperator>(init);
+    if (!assignment || assignment->getOpcode() != clang::BO_Assign || variableOf(assignment->getLHS()) != variable)
+      return std::nullopt;
+    return constantValue(context, assignment->getRHS());
+  }
+
+  bool stepsUp(const clang::Expr *inc, const clang::VarDecl *variable) const {
+    if (!inc)
+      return false;
+    inc = inc->IgnoreParens();
+    if (const auto *step = llvm::dyn_cast<clang::UnaryOperator>(inc))
+      return step->isIncrementOp() && variableOf(step->getSubExpr()) == variable;
+    const auto *add = llvm::dyn_cast<clang::CompoundAssignOperator>(inc);
+    if (!add || add->getOpcode() != clang::BO_AddAssign || variableOf(add->getLHS()) != variable)
+      return false;
+    std::optional<int64_t> k = constantValue(context, add->getRHS());
+    return k && *k >= 0;
   }
 
   std::optional<int64_t> of(const clang::Expr *e) const {
@@ -543,6 +675,9 @@ struct UpperBound {
     }
     uint64_t width = context.getIntWidth(type) - (type->isSignedIntegerType() ? 1 : 0);
     uint64_t bound = width >= 64 ? ~uint64_t(0) : (uint64_t(1) << width) - 1;
+    if (std::optional<std::pair<int64_t, int64_t>> range = caseRange(analyzer, root, ref);
+        range && range->second >= 0)
+      bound = std::min(bound, uint64_t(range->second));
     isGuardedBy(analyzer, root, [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
       Comparison c;
       if (!comparisonOf(condition, holds, c))
