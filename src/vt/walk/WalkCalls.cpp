@@ -798,6 +798,8 @@ void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTar
     }
     bool uninit = c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized;
     if (reach == 1) {
+      // The callee reads what the argument designates: its last assignment is used.
+      c.pendingAssignment = nullptr;
       if (escapedBefore && !walked) {
         forget(id);
         continue;
