@@ -518,6 +518,10 @@ SideEffectSet SideEffectAnalysis::expressionEffects(const clang::Expr *expr) {
     return combineSideEffects(sideEffects(SideEffect_globalEffect), eff(throwExpr->getSubExpr()));
   if (const auto *atomic = dyn_cast<AtomicExpr>(expr))
     return atomicEffects(atomic);
+  // va_arg moves the argument list on: it modifies the list it reads, as a write through
+  // it would.
+  if (const auto *vaArg = dyn_cast<VAArgExpr>(expr))
+    return combineSideEffects(eff(vaArg->getSubExpr()), modificationSideEffects(vaArg->getSubExpr(), true));
   if (isa<StringLiteral>(expr)) {
     // The walk never enters an asm statement, so a literal reached from the query's root
     // stands in one exactly when the root does.
