@@ -274,9 +274,13 @@ std::string intermoduleKey(const clang::Decl *decl) {
     return declarationNameText(named);
   TRVX_CHECK(llvm::isa<clang::FunctionDecl>(decl) || llvm::isa<clang::VarDecl>(decl));
   TRVX_CHECK(!llvm::isa<clang::ParmVarDecl>(decl));
+  clang::MangleContext &m = currentMangler(decl);
+  // The front end keeps the name of a variable of the global namespace (and of `main`) as
+  // it is: the symbol a C module's declaration names too.
+  if (!m.shouldMangleDeclName(named))
+    return declarationNameText(named);
   std::string text;
   llvm::raw_string_ostream os(text);
-  clang::MangleContext &m = currentMangler(decl);
   DeclarationKeyingScope keying(named);
   if (const auto *ctor = llvm::dyn_cast<clang::CXXConstructorDecl>(decl))
     m.mangleName(clang::GlobalDecl(ctor, clang::Ctor_Base), os);

@@ -360,13 +360,16 @@ void checkExternalEntity(LintASTAnalyzer &analyzer, const clang::NamedDecl *d,
   const bool enumerator = llvm::isa<clang::EnumConstantDecl>(d);
   const bool member = isMember(d), templated = isTemplated(d), localStatic = isLocalStatic(d);
   const bool inlined = isInline(d);
+  // A weak definition, there for another module to replace, cannot have internal linkage:
+  // it cannot be made static, at file scope or in a function.
+  const bool weak = d->getMostRecentDecl()->hasAttr<clang::WeakAttr>();
   clang::SourceLocation loc = d->getLocation();
   bool suppress526 = false;
   if (e.referenced) {
     if (!e.isDefinition) {
       suppress526 = templated;
     } else {
-      if (llvm::isa<clang::VarDecl>(d) && !e.referencedInSeveralModules && !localStatic &&
+      if (llvm::isa<clang::VarDecl>(d) && !e.referencedInSeveralModules && !localStatic && !weak &&
           !templated && !e.referencedInSeveralFunctions && !member && !e.referencingFunction.empty())
         analyzer.diagAtLocation(loc, diag::could_define_variable_at_block_scope)
             << d << e.referencingFunction;
@@ -405,7 +408,7 @@ void checkExternalEntity(LintASTAnalyzer &analyzer, const clang::NamedDecl *d,
           << llvm::cast<clang::NamedDecl>(first);
     }
     bool localFunction = function && d->getLexicalDeclContext()->isFunctionOrMethod();
-    if (!isNamedMain(d) && !localFunction)
+    if (!isNamedMain(d) && !localFunction && !weak)
       analyzer.diagAtLocation(loc, diag::external_could_be_static) << d;
   }
 }

@@ -661,6 +661,12 @@ void RecordTypeTraitArgumentUsage(LintASTAnalyzer &, const clang::TypeTraitExpr 
     markRecordTypeUsed(getUnderlyingRecordDecl(argument->getType()));
 }
 
+// And one named as the type that `va_arg` takes from the argument list.
+void RecordVaArgTypeUsage(LintASTAnalyzer &, const clang::VAArgExpr *e) {
+  if (const clang::TypeSourceInfo *written = e->getWrittenTypeInfo())
+    markRecordTypeUsed(getUnderlyingRecordDecl(written->getType()));
+}
+
 void RecordCompoundLiteralTypeUsage(LintASTAnalyzer &, const clang::CompoundLiteralExpr *e) {
   if (const clang::TypeSourceInfo *written = e->getTypeSourceInfo())
     markRecordTypeUsed(getUnderlyingRecordDecl(written->getType()));

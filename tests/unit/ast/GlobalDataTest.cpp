@@ -353,6 +353,13 @@ TEST(CrossModuleKeys, CxxKeys) {
             (std::vector<std::string>{"f=_Z1fi", "p-", "g=g", "n-", "E=TD@_ZTSN1n1EE",
                                       "RED=EC@_ZTSN1n1EERED", "C=TD@_ZTS1C", "C=_ZN1CC2Ev",
                                       "~C=_ZN1CD2Ev", "m=FD@_ZTS1C::{0/1}m", "t-"}));
+  // A variable of the global namespace and `main` keep the names the front end keeps
+  // unmangled, those of C; a variable of a namespace and a static member are mangled.
+  EXPECT_EQ(keysOf("extern int v; int w = 1; namespace n { extern int v; }\n"
+                   "struct S { static int s; }; int main() { return 0; }\n",
+                   {"-std=c++17"}, "k.cpp"),
+            (std::vector<std::string>{"v=v", "w=w", "n-", "v=_ZN1n1vE", "S=TD@_ZTS1S", "s=_ZN1S1sE",
+                                      "main=main"}));
 }
 
 /// The keys of every field of `unit`, records inside records too, in declaration order or
