@@ -115,6 +115,10 @@ void CheckStaticNotReferenced(LintASTAnalyzer &analyzer, const clang::VarDecl *v
   for (const clang::VarDecl *r : v->redecls())
     if (r->isReferenced())
       return;
+  // The compiler keeps a variable declared `used`, and the front end marks one that an
+  // alias attribute names used: the program has it without an expression naming it.
+  if (v->getMostRecentDecl()->isUsed())
+    return;
   analyzer.diag(v->getLocation(), v,
                 analyzer.sourceManager->isInMainFile(v->getLocation()) ? diag::static_not_referenced
                                                                        : diag::header_static_not_referenced)
