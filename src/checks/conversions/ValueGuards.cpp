@@ -1,5 +1,7 @@
 #include "checks/conversions/ValueGuards.h"
 
+#include "checks/conversions/GuardWrites.h"
+
 #include "ast/AncestorSearch.h"
 #include "ast/ExpressionServices.h"
 #include "ast/LintASTAnalyzer.h"
@@ -101,97 +103,22 @@ const clang::ValueDecl *variableOf(const clang::Expr *e) {
 
 } // namespace
 
-namespace {
-
-/// What an operand reads (its variables and members), and what changes it before a node.
-struct OperandReads {
-  const clang::SourceManager &sources;
-  const clang::Stmt *node;
-  llvm::SmallVector<const clang::Decl *, 4> decls;
-  bool changedByCalls = false; // a member or a variable of static storage
-
-  void collect(const clang::Stmt *s) {
-    if (!s)
-      return;
-    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(s)) {
-      decls.push_back(ref->getDecl());
-      if (const auto *variable = llvm::dyn_cast<clang::VarDecl>(ref->getDecl()))
-        changedByCalls |= variable->hasGlobalStorage();
-    } else if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(s)) {
-      decls.push_back(member->getMemberDecl());
-      changedByCalls = true;
-    }
-    for (const clang::Stmt *child : s->children())
-      collect(child);
-  }
-
-  bool isRead(const clang::Expr *target) const {
-    target = ignoreParenImpCasts(target);
-    const clang::Decl *d = nullptr;
-    if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(target))
-      d = ref->getDecl();
-    else if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(target))
-      d = member->getMemberDecl();
-    return d && llvm::is_contained(decls, d);
-  }
-
-  bool contains(const clang::Stmt *s) const {
-    if (s == node)
-      return true;
-    for (const clang::Stmt *child : s->children())
-      if (child && contains(child))
-        return true;
-    return false;
-  }
-
-  /// Whether `s` is over before the node begins.
-  bool endsBefore(const clang::Stmt *s) const {
-    return sources.isBeforeInTranslationUnit(sources.getExpansionLoc(s->getEndLoc()),
-                                             sources.getExpansionLoc(node->getBeginLoc()));
-  }
-
-  /// Whether code of `s` that runs before the node changes the operand: code over before
-  /// it, or, in a loop around the node (`repeated`), all code, as it runs before the
-  /// node's next pass.
-  bool changedIn(const clang::Stmt *s, bool repeated) const {
-    if (!s || s == node)
-      return false;
-    if (!repeated && llvm::isa<clang::WhileStmt, clang::DoStmt, clang::ForStmt, clang::CXXForRangeStmt>(s) &&
-        !endsBefore(s) && contains(s))
-      repeated = true;
-    bool changes = changedByCalls && llvm::isa<clang::CallExpr>(s);
-    if (const auto *assignment = llvm::dyn_cast<clang::BinaryOperator>(s))
-      changes = assignment->isAssignmentOp() && isRead(assignment->getLHS());
-    else if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(s))
-      changes = (unary->isIncrementDecrementOp() || unary->getOpcode() == clang::UO_AddrOf) &&
-                isRead(unary->getSubExpr());
-    if (changes && (repeated || endsBefore(s)))
-      return true;
-    for (const clang::Stmt *child : s->children())
-      if (changedIn(child, repeated))
-        return true;
-    return false;
-  }
-};
-
-bool isLabel(const clang::Stmt *s) { return llvm::isa<clang::LabelStmt, clang::SwitchCase>(s); }
-
-} // namespace
-
 bool GuardRegion::writes(const clang::ASTContext &context, const clang::Expr *operand) const {
-  OperandReads reads{context.getSourceManager(), node};
-  reads.collect(operand);
+  OperandWrites reads(context, node, path, operand);
   if (reads.changedIn(single, false))
     return true;
-  for (const clang::Stmt *s : statements)
-    if (reads.changedIn(s, false))
-      return true;
-  return false;
+  if (statements.empty())
+    return false;
+  const size_t first = statements.data() - block->body_begin();
+  return reads.changedInStatements(block, first, first + statements.size() - 1);
 }
 
 bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, ConditionFact fact) {
   bool guarded = false;
+  // The statements that hold the node, up to the one the walk has reached.
+  llvm::SmallVector<const clang::Stmt *, 16> path;
   visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    path.push_back(child);
     auto in = [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
       return anyPart(condition, holds, [&](const clang::Expr *part, bool partHolds) {
         return fact(part, partHolds, region);
@@ -202,36 +129,30 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
       return true;
     if (const auto *branch = llvm::dyn_cast<clang::IfStmt>(parent)) {
       if (child != branch->getCond() && branch->getCond())
-        guarded = in(branch->getCond(), child == branch->getThen(), GuardRegion(node, child, {}));
+        guarded = in(branch->getCond(), child == branch->getThen(), GuardRegion(node, path, child));
     } else if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(parent)) {
       if (child != choice->getCond())
-        guarded = in(choice->getCond(), child == choice->getTrueExpr(), GuardRegion(node, child, {}));
+        guarded = in(choice->getCond(), child == choice->getTrueExpr(), GuardRegion(node, path, child));
     } else if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(parent);
                logical && logical->isLogicalOp() && child == logical->getRHS()) {
-      guarded = in(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, GuardRegion(node, child, {}));
+      guarded = in(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, GuardRegion(node, path, child));
     } else if (const auto *loop = llvm::dyn_cast<clang::WhileStmt>(parent);
                loop && child == loop->getBody() && loop->getCond() && !loop->getConditionVariable()) {
       // Each pass of a loop's body begins where its condition holds.
-      guarded = in(loop->getCond(), true, GuardRegion(node, child, {}));
+      guarded = in(loop->getCond(), true, GuardRegion(node, path, child));
     } else if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
                loop && child == loop->getBody() && loop->getCond() && !loop->getConditionVariable()) {
-      guarded = in(loop->getCond(), true, GuardRegion(node, child, {}));
+      guarded = in(loop->getCond(), true, GuardRegion(node, path, child));
     } else if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
       // Only the tests after the last label before the node count; past a label that a
       // jump may reach, no test further out does.
-      clang::Stmt *const *first = block->body_begin(), *const *at = first;
-      bool jumpTarget = llvm::isa<clang::LabelStmt>(child);
-      while (at != block->body_end() && *at != child) {
-        jumpTarget |= llvm::isa<clang::LabelStmt>(*at);
-        if (isLabel(*at++))
-          first = at;
-      }
-      if (at == block->body_end())
+      std::optional<BlockPlace> place = placeInBlock(*analyzer.astContext, block, child);
+      if (!place)
         return false;
-      if (isLabel(child))
-        first = at;
-      for (clang::Stmt *const *earlier = first; earlier != at; ++earlier) {
-        GuardRegion after(node, nullptr, llvm::ArrayRef<clang::Stmt *>(earlier + 1, at + 1));
+      clang::Stmt *const *at = block->body_begin() + place->at;
+      // The block's statements from there, or only its tests where the block is laid out.
+      auto look = [&](clang::Stmt *const *earlier) {
+        GuardRegion after(node, path, nullptr, block, llvm::ArrayRef<clang::Stmt *>(earlier + 1, at + 1));
         const auto *test = llvm::dyn_cast<clang::IfStmt>(*earlier);
         if (test && test->getCond() && !test->getElse() && leavesBlock(test->getThen()) &&
             in(test->getCond(), false, after))
@@ -241,8 +162,16 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
         if (loop && loop->getCond() && !loop->getConditionVariable() &&
             !mayLeaveLoopBody(loop->getBody()) && in(loop->getCond(), false, after))
           guarded = true;
+      };
+      if (!place->laidOut) {
+        for (clang::Stmt *const *earlier = block->body_begin() + place->first; earlier != at; ++earlier)
+          look(earlier);
+      } else {
+        for (auto test = llvm::lower_bound(place->tests, uint32_t(place->first));
+             test != place->tests.end() && *test < place->at; ++test)
+          look(block->body_begin() + *test);
       }
-      return guarded || jumpTarget;
+      return guarded || place->jumpTarget;
     }
     return guarded;
   }, /*throughLocalDeclarations=*/true);
@@ -329,7 +258,9 @@ std::optional<std::pair<int64_t, int64_t>> caseRange(const LintASTAnalyzer &anal
   const clang::CompoundStmt *body = nullptr;
   const clang::Stmt *inBody = nullptr;
   std::optional<std::pair<int64_t, int64_t>> range;
+  llvm::SmallVector<const clang::Stmt *, 16> path;
   visitWalkAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    path.push_back(child);
     if (llvm::isa<clang::LabelStmt>(parent))
       return true;
     if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
@@ -366,11 +297,11 @@ std::optional<std::pair<int64_t, int64_t>> caseRange(const LintASTAnalyzer &anal
       values = values ? std::make_pair(std::min(values->first, *low), std::max(values->second, *high))
                       : std::make_pair(*low, *high);
     }
-    OperandReads reads{context.getSourceManager(), root};
-    reads.collect(leaf);
-    for (size_t k = first; k <= at; ++k)
-      if ((k > first && llvm::isa<clang::LabelStmt>(statements[k])) || reads.changedIn(statements[k], false))
+    for (size_t k = first + 1; k <= at; ++k)
+      if (llvm::isa<clang::LabelStmt>(statements[k]))
         return true;
+    if (OperandWrites(context, root, path, leaf).changedInStatements(body, first, at))
+      return true;
     range = values;
     return true;
   }, /*throughLocalDeclarations=*/true);
@@ -451,7 +382,9 @@ struct LowerBound {
     if (!variable || variable->hasGlobalStorage())
       return std::nullopt;
     std::optional<int64_t> start;
+    llvm::SmallVector<const clang::Stmt *, 16> path;
     visitWalkAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+      path.push_back(child);
       if (llvm::isa<clang::LabelStmt>(parent))
         return true;
       const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
@@ -460,8 +393,7 @@ struct LowerBound {
       std::optional<int64_t> first = initialValue(loop->getInit(), variable);
       if (!first || !stepsUp(loop->getInc(), variable))
         return false;
-      OperandReads reads{context.getSourceManager(), root};
-      reads.collect(leaf);
+      OperandWrites reads(context, root, path, leaf);
       if (!reads.changedIn(loop->getBody(), true) && !reads.changedIn(loop->getCond(), true))
         start = start ? std::max(*start, *first) : *first;
       return false;

@@ -12,6 +12,7 @@
 namespace clang {
 class ASTContext;
 class BinaryOperator;
+class CompoundStmt;
 class Expr;
 class Stmt;
 } // namespace clang
@@ -24,8 +25,11 @@ class LintASTAnalyzer;
 /// or the statements of a block after it up to the one that holds the node.
 class GuardRegion {
 public:
-  GuardRegion(const clang::Stmt *node, const clang::Stmt *single, llvm::ArrayRef<clang::Stmt *> statements)
-      : node(node), single(single), statements(statements) {}
+  /// `path`: the statements that hold the node, from the region's own down; `block`: the
+  /// block that `statements` belong to.
+  GuardRegion(const clang::Stmt *node, llvm::ArrayRef<const clang::Stmt *> path, const clang::Stmt *single,
+              const clang::CompoundStmt *block = nullptr, llvm::ArrayRef<clang::Stmt *> statements = {})
+      : node(node), path(path), single(single), block(block), statements(statements) {}
   /// Whether the code that runs before `node` may change what `operand` reads: it assigns,
   /// steps or takes the address of one of its variables or members, or, when `operand`
   /// reads a member or a variable of static storage, calls a function. Code of a loop
@@ -34,7 +38,9 @@ public:
 
 private:
   const clang::Stmt *node;
+  llvm::ArrayRef<const clang::Stmt *> path;
   const clang::Stmt *single;
+  const clang::CompoundStmt *block;
   llvm::ArrayRef<clang::Stmt *> statements;
 };
 

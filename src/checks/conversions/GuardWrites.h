@@ -1,0 +1,74 @@
+#pragma once
+
+// What the code between a test and the node it guards writes: whether it assigns, steps or
+// takes the address of a variable or member an operand reads, or calls a function where
+// the operand reads a member or a variable of static storage. Each statement's writes are
+// counted once per unit, so that asking for every guarded value of a long block or loop
+// body costs a look-up per statement on the way from the test to the value, not a walk of
+// the code between them.
+
+#include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/SmallVector.h"
+
+#include <optional>
+
+namespace clang {
+class ASTContext;
+class CompoundStmt;
+class Decl;
+class Expr;
+class SourceManager;
+class Stmt;
+} // namespace clang
+
+namespace tarvex {
+
+/// Where a statement stands in its block, for the tests of the block that guard it: its
+/// place, the place after the last label before it (a jump may arrive there; its own place
+/// when it is a label), whether a label statement comes before it or is it, and, for a
+/// long block (`laidOut`), the places of its `if` and `while` statements, in order.
+struct BlockPlace {
+  size_t at = 0;
+  size_t first = 0;
+  bool jumpTarget = false;
+  bool laidOut = false;
+  llvm::ArrayRef<uint32_t> tests;
+};
+/// The place of `child` in `block`; none when it is not one of its statements.
+std::optional<BlockPlace> placeInBlock(const clang::ASTContext &context, const clang::CompoundStmt *block,
+                                       const clang::Stmt *child);
+
+/// What an operand reads (its variables and members), and what changes it before a node.
+/// `path` holds the statements that hold the node, from the outermost one asked about
+/// down (the node itself need not be among them).
+class OperandWrites {
+public:
+  struct Counts;
+
+  OperandWrites(const clang::ASTContext &context, const clang::Stmt *node,
+                llvm::ArrayRef<const clang::Stmt *> path, const clang::Expr *operand);
+
+  /// Whether code of `s` that runs before the node changes the operand: code over before
+  /// it, or, in a loop around the node (`repeated`), all code but the node's own, as it
+  /// runs before the node's next pass.
+  bool changedIn(const clang::Stmt *s, bool repeated) const;
+  /// The same for the statements `first` to `last` (inclusive) of `block`, in order: the
+  /// last may hold the node.
+  bool changedInStatements(const clang::CompoundStmt *block, size_t first, size_t last) const;
+
+private:
+  bool holds(const clang::Stmt *s) const;
+  std::optional<bool> look(const clang::Stmt *s, unsigned &budget) const;
+  bool writes(const clang::Stmt *s) const;
+  bool endsBefore(const clang::Stmt *s) const;
+  bool writesAny(const Counts &counts, const Counts *besides) const;
+
+  const clang::ASTContext &context_;
+  const clang::SourceManager &sources_;
+  const clang::Stmt *node_;
+  llvm::ArrayRef<const clang::Stmt *> path_;
+  llvm::SmallVector<const clang::Decl *, 4> decls_;
+  bool changedByCalls_ = false; // a member or a variable of static storage
+};
+
+} // namespace tarvex
