@@ -358,12 +358,19 @@ void mergeCell(Cell &target, const Cell &source) {
     target.buffer = mergeBuffers(target.buffer, source.buffer);
   if (target.kind == source.kind) {
     if (target.kind == CellKind::Integer) {
-      if (!(target.interval == source.interval) && !target.interval.hullOnWords(source.interval)) {
-        APSIntInterval merged = *target.interval;
-        if (mergeIntervalInto(merged, *source.interval))
-          target.interval = merged;
-        else
-          target.kind = CellKind::Unknown, target.interval.reset();
+      if (!(target.interval == source.interval)) {
+        // Not 0 on either path, though the range that holds both holds 0.
+        const bool neitherZero = !target.nonZero && !source.nonZero && target.interval.excludesZero() &&
+                                 source.interval.excludesZero();
+        if (!target.interval.hullOnWords(source.interval)) {
+          APSIntInterval merged = *target.interval;
+          if (mergeIntervalInto(merged, *source.interval))
+            target.interval = merged;
+          else
+            target.kind = CellKind::Unknown, target.interval.reset();
+        }
+        if (neitherZero && target.kind == CellKind::Integer && !target.interval.excludesZero())
+          target.nonZero = true;
       }
     }
     return;

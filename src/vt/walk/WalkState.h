@@ -322,6 +322,17 @@ public:
     return true;
   }
 
+  /// `(*this)->isZero() == TriState::No`, on the words where they fit.
+  bool excludesZero() const {
+    if (width_ == kWide)
+      return wideCellIntervals()[lo_].isZero() == TriState::No;
+    if (!width_)
+      return false;
+    // The bits of a signed bound with its sign bit flipped are in the order of its values.
+    const uint64_t flip = isUnsigned_ ? 0 : uint64_t(1) << (width_ - 1);
+    return (lo_ ^ flip) > flip || (hi_ ^ flip) < flip;
+  }
+
   /// Both hold none, or both the same width, signedness and bounds.
   bool operator==(const CellInterval &other) const {
     if (width_ != other.width_ || (width_ && isUnsigned_ != other.isUnsigned_))
