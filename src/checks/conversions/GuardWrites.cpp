@@ -55,6 +55,7 @@ struct UnitWrites {
   std::deque<Counts> store;
   llvm::DenseMap<const clang::CompoundStmt *, std::unique_ptr<BlockWrites>> blocks;
   llvm::DenseMap<const clang::CompoundStmt *, std::unique_ptr<BlockLayout>> layouts;
+  llvm::DenseMap<std::pair<const clang::Stmt *, bool (*)(const clang::Stmt *)>, bool> answers;
 
   void beginUnit(const clang::ASTContext &context) {
     unsigned now = unitGeneration(context);
@@ -65,6 +66,7 @@ struct UnitWrites {
     store.clear();
     blocks.clear();
     layouts.clear();
+    answers.clear();
   }
 };
 
@@ -172,6 +174,15 @@ constexpr size_t kFewStatements = 16;
 constexpr size_t kLaidOutBlock = 32;
 
 } // namespace
+
+bool answeredOnce(const clang::ASTContext &context, const clang::Stmt *s, bool (*answer)(const clang::Stmt *)) {
+  unitWrites.beginUnit(context);
+  if (auto known = unitWrites.answers.find({s, answer}); known != unitWrites.answers.end())
+    return known->second;
+  const bool value = answer(s);
+  unitWrites.answers[{s, answer}] = value;
+  return value;
+}
 
 std::optional<BlockPlace> placeInBlock(const clang::ASTContext &context, const clang::CompoundStmt *block,
                                        const clang::Stmt *child) {

@@ -38,6 +38,10 @@ struct BlockPlace {
 std::optional<BlockPlace> placeInBlock(const clang::ASTContext &context, const clang::CompoundStmt *block,
                                        const clang::Stmt *child);
 
+/// `answer(s)`, worked out once per unit: what the guard searches ask again of one statement
+/// for every value after it (whether a loop's body may be left other than by its condition).
+bool answeredOnce(const clang::ASTContext &context, const clang::Stmt *s, bool (*answer)(const clang::Stmt *));
+
 /// What an operand reads (its variables and members), and what changes it before a node.
 /// `path` holds the statements that hold the node, from the outermost one asked about
 /// down (the node itself need not be among them).

@@ -160,7 +160,8 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
         // After a loop that only its condition ends, the condition has failed.
         const auto *loop = llvm::dyn_cast<clang::WhileStmt>(*earlier);
         if (loop && loop->getCond() && !loop->getConditionVariable() &&
-            !mayLeaveLoopBody(loop->getBody()) && in(loop->getCond(), false, after))
+            !answeredOnce(*analyzer.astContext, loop->getBody(), mayLeaveLoopBody) &&
+            in(loop->getCond(), false, after))
           guarded = true;
       };
       if (!place->laidOut) {

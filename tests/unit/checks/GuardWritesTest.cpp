@@ -222,4 +222,28 @@ TEST(GuardWrites, AnotherUnitIsCountedAfresh) {
     }
 }
 
+int asked = 0;
+bool isWhileLoop(const clang::Stmt *s) {
+  ++asked;
+  return llvm::isa<clang::WhileStmt>(s);
+}
+
+TEST(GuardWrites, AnswerWorkedOutOncePerUnit) {
+  const char *code = "void mark(int); void f(int n) { while (n > 0) { mark(n - 1); n--; } }";
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<clang::ASTUnit> unit = clang::tooling::buildASTFromCodeWithArgs(code, {"-xc", "-w"});
+    ASSERT_TRUE(unit);
+    Marked m = marked(*unit);
+    ASSERT_TRUE(m.node);
+    const clang::Stmt *loop = m.path[3], *body = m.path[2];
+    asked = 0;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(answeredOnce(unit->getASTContext(), loop, isWhileLoop));
+      EXPECT_FALSE(answeredOnce(unit->getASTContext(), body, isWhileLoop));
+    }
+    // Each statement once in each unit, the second unit's afresh.
+    EXPECT_EQ(asked, 2) << "round " << round;
+  }
+}
+
 } // namespace
