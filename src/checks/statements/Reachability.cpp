@@ -317,6 +317,20 @@ bool isSkippableDeclaration(const clang::Stmt *s, bool beforeFirstLabel) {
 
 bool ControlFlowWalk::hasCommentBetween(clang::SourceLocation from, clang::SourceLocation to) {
   const clang::SourceManager &sm = *analyzer_.sourceManager;
+  // A switch a macro writes: the comment stands between the two in the macro's definition.
+  if (from.isMacroID() && to.isMacroID()) {
+    clang::SourceLocation spelledFrom = sm.getSpellingLoc(from), spelledTo = sm.getSpellingLoc(to);
+    if (sm.getFileID(spelledFrom) == sm.getFileID(spelledTo)) {
+      unsigned begin = sm.getFileOffset(spelledFrom), end = sm.getFileOffset(spelledTo);
+      bool invalid = false;
+      llvm::StringRef buffer = sm.getBufferData(sm.getFileID(spelledFrom), &invalid);
+      if (!invalid && begin <= end && end - begin <= 2048 && end <= buffer.size()) {
+        llvm::StringRef text = buffer.substr(begin, end - begin);
+        if (text.contains("//") || text.contains("/*"))
+          return true;
+      }
+    }
+  }
   from = sm.getExpansionLoc(from);
   to = sm.getExpansionLoc(to);
   if (sm.getFileID(from) != sm.getFileID(to))

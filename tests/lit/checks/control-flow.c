@@ -1,5 +1,6 @@
-// Case labels reached from the statement above (616, 825) and statements that control
-// cannot reach (527, 827).
+// Case labels reached from the statement above (616, 825; in a switch a macro writes, the
+// comment may stand in the macro's definition) and statements that control cannot reach
+// (527, 827).
 // RUN: cd %S && not %tarvex -b -unit_check -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e825 +e827 control-flow.c 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 616:' --implicit-check-not=' 825:' --implicit-check-not=' 527:' --implicit-check-not=' 827:' %s
 // RUN: cd %S && not %tarvex -b -unit_check -h1 '-width(0)' '-format=%%f:%%l:%%c:\s%%t\s%%n:\s%%m' +e825 +e827 +fub control-flow.c 2>&1 | FileCheck --strict-whitespace --check-prefix=UB %s
 
@@ -113,3 +114,15 @@ int main(void) { int x = 0; return x; x = 1; }
 // CHECK: {{^}}control-flow.c:[[@LINE-1]]:38: warning 527: statement is unreachable due to unconditional transfer of control by 'return' statement{{$}}
 
 int use(void) { return fall(1) + unreachable(1, 2) + switches(1, A, (struct Bits){0}); }
+
+#define MIXED(h, k, n) switch (n) { case 2: h += k[1]; /* FALLTHROUGH */ case 1: h += k[0]; break; default: break; }
+#define BARE(h, k, n) switch (n) { case 2: h += k[1]; case 1: h += k[0]; break; default: break; }
+#define STEP(h) h++
+int mixed(const int *k, int n) { int h = 0; MIXED(h, k, n); return h; }
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:44: info 825: control flow falls through to next case without an intervening -fallthrough comment{{$}}
+int bare(const int *k, int n) { int h = 0; BARE(h, k, n); return h; }
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:43: warning 616: control flow falls through to next case without an intervening comment{{$}}
+// CHECK: {{^}}control-flow.c:[[@LINE-2]]:43: info 825: control flow falls through to next case without an intervening -fallthrough comment{{$}}
+int stepped(int n) { int h = 0; switch (n) { case 1: STEP(h); case 2: h++; break; default: break; } return h; }
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:62: warning 616: control flow falls through to next case without an intervening comment{{$}}
+// CHECK: {{^}}control-flow.c:[[@LINE-2]]:62: info 825: control flow falls through to next case without an intervening -fallthrough comment{{$}}
