@@ -266,6 +266,11 @@ bool sameCell(const Cell &a, const Cell &b) {
          a.real == b.real && a.member == b.member && a.older == b.older && a.serial == b.serial && a.interval == b.interval && sameBuffer(a.buffer, b.buffer);
 }
 
+/// Not 0: a test said so, or the cell's integer interval leaves 0 out.
+static bool isNonZero(const Cell &c) {
+  return c.nonZero || (c.kind == CellKind::Integer && c.interval.excludesZero());
+}
+
 void mergeCell(Cell &target, const Cell &source) {
   const uint8_t ownT = designatedStorage(target), ownS = designatedStorage(source);
   // The first path's site matters only where both paths designate storage of known kinds.
@@ -277,12 +282,8 @@ void mergeCell(Cell &target, const Cell &source) {
   target.escaped |= source.escaped;
   target.nullReported = target.nullReported && source.nullReported;
   // Not 0 on both paths, by a test or by the interval (asked only where a test said so).
-  if (target.nonZero || source.nonZero) {
-    auto notZero = [](const Cell &c) {
-      return c.nonZero || (c.kind == CellKind::Integer && c.interval && (*c.interval).isZero() == TriState::No);
-    };
-    target.nonZero = notZero(target) && notZero(source);
-  }
+  if (target.nonZero || source.nonZero)
+    target.nonZero = isNonZero(target) && isNonZero(source);
   if (target.member != source.member)
     target.member = keptDesignation(target, source, &Cell::member);
   if (target.pointee != source.pointee)
@@ -360,8 +361,7 @@ void mergeCell(Cell &target, const Cell &source) {
     if (target.kind == CellKind::Integer) {
       if (!(target.interval == source.interval)) {
         // Not 0 on either path, though the range that holds both holds 0.
-        const bool neitherZero = !target.nonZero && !source.nonZero && target.interval.excludesZero() &&
-                                 source.interval.excludesZero();
+        const bool neitherZero = !target.nonZero && !source.nonZero && isNonZero(target) && isNonZero(source);
         if (!target.interval.hullOnWords(source.interval)) {
           APSIntInterval merged = *target.interval;
           if (mergeIntervalInto(merged, *source.interval))
