@@ -27,10 +27,6 @@
 #include <cstring>
 #include <optional>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 namespace tarvex {
 
 namespace {
@@ -1142,24 +1138,16 @@ private:
   std::string name_;
 };
 
-/// Makes room in `served` for a copy of a text of `size` bytes, asking for huge pages for a
-/// large one: the first change copies the whole text, and a 9 MB copy (SQLite's
-/// amalgamation) would otherwise take a page fault for each of its 2,300 small pages. A
-/// text left unchanged never touches the room.
+/// Makes room in `served` for a copy of a large text (4 MiB or more) of `size` bytes: the
+/// first change copies the whole text, which would otherwise grow by doubling, copying and
+/// faulting in about twice its size. A text left unchanged never touches the room. No huge
+/// pages are asked for: a kernel that compacts memory to make them at the fault of a region
+/// that asks (its default) stalls at the first touch of such a page, for tens of
+/// milliseconds at times, more than the 2,300 small page faults of a 9 MB text cost.
 void reserveServedText(std::string &served, size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-  if (size < 2 * kHugePage)
-    return;
-  served.reserve(size);
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(served.data()) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(served.data()) + size) & ~(kHugePage - 1);
-  if (begin < end)
-    (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)served;
-  (void)size;
-#endif
+  constexpr size_t kLargeText = size_t(4) << 20;
+  if (size >= kLargeText)
+    served.reserve(size);
 }
 
 /// Files whose bytes are no source text: precompiled headers and module files.
