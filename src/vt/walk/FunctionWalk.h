@@ -1322,6 +1322,9 @@ private:
   /// source's did (offsets taken into account). `result` is the call's value.
   void copyStringEnd(const CallValues &values, const clang::CallExpr *call,
                      ExprValue &result);
+  /// The length of the string a call that measures one (strlen) is given, as its value
+  /// `result`, where the walk knows it: a string literal's at a known offset.
+  void measuredStringLength(const CallValues &values, ExprValue &result);
   /// The end a string copy left in local array `v`, or -1.
   int32_t arrayStringEnd(const clang::VarDecl *v) const;
 

@@ -268,6 +268,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     forgetStreamStates(call, callee, semantics, values, skip);
   if (!walk && semantics && semantics->functionKind == FunctionKind_strcpy)
     copyStringEnd(values, call, result);
+  if (!walk && semantics && semantics->functionKind == FunctionKind_strlen)
+    measuredStringLength(values, result);
   releaseThroughMemberCall(call);
   if (callee && (facts->noReturn || (semantics && semantics->r_no)))
     state_.dead = true;

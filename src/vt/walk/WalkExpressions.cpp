@@ -555,6 +555,9 @@ ExprValue FunctionWalk::decayedPointer(const clang::CastExpr *c) {
     // A literal's string ends with its last element.
     if (r.buffer && r.buffer->size.min >= r.buffer->elementSize && r.buffer->size.min <= INT32_MAX)
       r.buffer->nul = int32_t(r.buffer->size.min - r.buffer->elementSize);
+    if (r.buffer && r.buffer->nul >= 0 && literal->getCharByteWidth() == 1 &&
+        r.buffer->elementSize == 1 && !literal->getBytes().contains('\0'))
+      r.buffer->plainString = true;
     // The debugger names the literal's storage by the tag of a cell of its own.
     if (r.buffer && currentContext().isOn(Flag::vd) && literalCell(literal) >= 0)
       r.buffer->literal = literal;

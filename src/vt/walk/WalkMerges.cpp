@@ -14,6 +14,7 @@ SharedOptional<Buffer> mergeBuffers(const SharedOptional<Buffer> &a, const Share
   // Strings that end at different places on the two paths: no end is certain.
   if (a->nul != b->nul)
     r.nul = -1;
+  r.plainString = a->plainString && b->plainString;
   return r;
 }
 
@@ -25,7 +26,8 @@ bool sameBuffer(const SharedOptional<Buffer> &a, const SharedOptional<Buffer> &b
   if (!a || !b)
     return !a && !b;
   return a->size == b->size && a->elementSize == b->elementSize && a->single == b->single &&
-         a->nul == b->nul && a->offset == b->offset && a->literal == b->literal;
+         a->nul == b->nul && a->offset == b->offset && a->literal == b->literal &&
+         a->plainString == b->plainString;
 }
 
 bool isUninitializedKind(CellKind k) { return k == CellKind::Uninitialized || k == CellKind::PossiblyUninitialized; }

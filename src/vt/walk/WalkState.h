@@ -63,6 +63,9 @@ struct Buffer {
   /// The pointer points to a single variable, not into an array: any step away from it
   /// is suspect.
   bool single = false;
+  /// The string the buffer holds has no null character before its terminator (`nul`): a
+  /// string literal without one, whose length the walk then knows at any known offset.
+  bool plainString = false;
   /// Where the string the buffer holds ends: the byte offset of its null terminator from
   /// the buffer's start, or -1 when that is not known.
   int32_t nul = -1;

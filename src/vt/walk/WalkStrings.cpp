@@ -1,5 +1,6 @@
 // The ends of strings: where the null terminator of the string a buffer holds lies. A
-// string literal ends at its last element; a string copy leaves the end of its source in
+// string literal ends at its last element, and one without a null character before it has
+// a known length at a known offset; a string copy leaves the end of its source in
 // the destination's buffer; writes that may move a terminator, and calls that may write
 // through their arguments, forget the ends copies left before their buffers' ends.
 #include "vt/walk/FunctionWalk.h"
@@ -83,6 +84,7 @@ void FunctionWalk::copyStringEnd(const CallValues &values, const clang::CallExpr
     return;
   Buffer copied = *target.buffer;
   copied.nul = int32_t(end);
+  copied.plainString = false;
   state_.earlyEnds |= copied.endsEarly();
   // The array the destination is (or points into), and the pointer variable it was read from.
   const clang::VarDecl *array = target.pointee;
@@ -104,6 +106,22 @@ void FunctionWalk::copyStringEnd(const CallValues &values, const clang::CallExpr
     result.custody = Custody::None;
     result.buffer = copied;
   }
+}
+
+void FunctionWalk::measuredStringLength(const CallValues &values, ExprValue &result) {
+  // A return semantic that said more than the type keeps what it said.
+  if (values.size() != 1 || state_.dead || result.kind != CellKind::Integer || result.vague ||
+      !result.interval || !result.interval->isWholeRange())
+    return;
+  const ExprValue &s = values[0];
+  if (s.kind != CellKind::NonNull || !s.buffer || !s.buffer->plainString || s.buffer->nul < 0)
+    return;
+  std::optional<int64_t> offset = singleOffset(s.buffer->offset);
+  if (!offset || *offset < 0 || *offset > s.buffer->nul)
+    return;
+  result = intValue(llvm::APSInt(
+      llvm::APInt(result.interval->min.getBitWidth(), uint64_t(s.buffer->nul - *offset)),
+      result.interval->isUnsigned()));
 }
 
 } // namespace tarvex::vt::walk
