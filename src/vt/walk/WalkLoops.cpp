@@ -345,6 +345,17 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
       std::vector<int> variant;
       bool settled = settleInitialized(start, variant);
       known = splitBranchCondition(cond, onFalse);
+      // A condition false on entry: the loop is left before any pass, with the values it
+      // was entered with. The bound that replaced a start's limit on the way in does not
+      // hold on this way out (`n = 4; while (n >= 12) n -= 12;` leaves n 4, not 4:11).
+      if (known == TriState::No)
+        for (const auto &[id, start] : starts)
+          if (const Cell &c = std::as_const(onFalse.cells)[id];
+              c.kind == CellKind::Integer && c.interval && !c.interval->isSingleValue() &&
+              c.interval->getBitWidth() == start.getBitWidth() &&
+              c.interval->isUnsigned() == start.isUnsigned() && c.interval->min <= start &&
+              start <= c.interval->max)
+            onFalse.cells.write(id).interval = APSIntInterval(start);
       if (settled)
         loopVariant_ = std::move(variant);
       if (ta::FunctionThreads *t = threadsHere())
