@@ -218,8 +218,13 @@ void markExpressionAccessed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
         if (!list)
           return;
       }
-      for (const clang::Expr *init : list->inits())
+      // A designated element is the value after its designators: a structure copied into
+      // a member (`.id = id`) has no conversion of its own in the list as written.
+      for (const clang::Expr *init : list->inits()) {
+        if (const auto *designated = llvm::dyn_cast<clang::DesignatedInitExpr>(init))
+          init = designated->getInit();
         markExpressionAccessed(analyzer, init);
+      }
       return;
     }
     if (const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(q)) {

@@ -22,3 +22,14 @@ int called(int (*f)(void)) { int (*g)(void) = f; return g(); }
 
 int guard(void) { int unread = 0; unread = 4; return 0; }
 // CHECK: {{^}}converted-reads.c:23: warning 550: local variable 'unread' declared in 'guard' not subsequently accessed{{$}}
+// A structure copied into a member by a designator is read though the list as written has
+// no conversion: a parameter, a static, and one two designators deep. A structure given a
+// value and only then overwritten is not read.
+struct holder { int tag; struct pair p; struct { struct pair q; } in; };
+int keep(const struct holder *);
+int designated(struct pair given) { struct holder h = { .tag = 1, .p = given }; return keep(&h); }
+static const struct pair fixed = { 4, 5 };
+int designatedStatic(void) { struct holder h = { .p = fixed, .tag = 2 }; return keep(&h); }
+int designatedDeep(struct pair given) { struct holder h = { .in.q = given }; return keep(&h); }
+int overwritten(struct pair given) { struct pair lost = given; lost = given; return 0; }
+// CHECK: {{^}}converted-reads.c:34: warning 550: local variable 'lost' declared in 'overwritten' not subsequently accessed{{$}}
