@@ -10,6 +10,7 @@
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/ASTContext.h"
+#include "clang/AST/Attr.h"
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/Expr.h"
 
@@ -43,6 +44,10 @@ void CheckUnionInitialization(LintASTAnalyzer &analyzer, const clang::InitListEx
   for (auto it = record->field_begin(); it != record->field_end() && fields < 2; ++it)
     ++fields;
   if (fields < 2)
+    return;
+  // An argument passed for a transparent union parameter (the C library's socket address
+  // arguments) is made a union by the front end: a list without braces that nobody wrote.
+  if (record->hasAttr<clang::TransparentUnionAttr>() && written->getLBraceLoc().isInvalid())
     return;
   for (const clang::Expr *init : written->inits())
     if (llvm::isa<clang::DesignatedInitExpr>(init))

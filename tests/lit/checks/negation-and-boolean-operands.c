@@ -48,3 +48,10 @@ struct Out o3 = { .a = {1}, 2 };
 union V v1 = { 1 };
 // INIT: {{^}}negation-and-boolean-operands.c:[[@LINE-1]]:13: info 708: union initialization{{$}}
 union V v2 = { .f = 2.0f };
+// An argument for a transparent union parameter is made a union by the compiler, not by
+// the code: it draws nothing; the same union written as a braced list does.
+typedef union { int *ip; long *lp; } __attribute__((transparent_union)) either;
+int takesEither(either e);
+int passesEither(int *p) { return takesEither(p); }
+either e1 = { 0 };
+// INIT: {{^}}negation-and-boolean-operands.c:[[@LINE-1]]:12: info 708: union initialization{{$}}
