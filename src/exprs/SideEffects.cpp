@@ -551,6 +551,24 @@ SideEffectSet SideEffectAnalysis::expressionEffects(const clang::Expr *expr) {
 // Kept out of line: the walk recurses through `expressionEffects`, whose frame stays small.
 LLVM_ATTRIBUTE_NOINLINE SideEffectSet SideEffectAnalysis::atomicEffects(const clang::AtomicExpr *atomic) {
   using namespace clang;
+  if (atomic->getOp() == AtomicExpr::AO__c11_atomic_load || atomic->getOp() == AtomicExpr::AO__atomic_load_n) {
+    SideEffectSet r = validSideEffects();
+    if (const auto *pointer = atomic->getPtr()->getType()->getAs<PointerType>();
+        pointer && pointer->getPointeeType().isVolatileQualified())
+      r.add(SideEffect_volatileAccess);
+    return r;
+  }
+  llvm::SmallVector<const Expr *, 2> written = atomicWrittenPointers(atomic);
+  if (written.empty())
+    return validSideEffects();
+  SideEffectSet r = atomicPointerEffects(written[0]);
+  for (size_t i = 1; i < written.size(); ++i)
+    r = combineSideEffects(r, atomicPointerEffects(written[i]));
+  return r;
+}
+
+llvm::SmallVector<const clang::Expr *, 2> atomicWrittenPointers(const clang::AtomicExpr *atomic) {
+  using namespace clang;
   switch (atomic->getOp()) {
   case AtomicExpr::AO__c11_atomic_init:
   case AtomicExpr::AO__c11_atomic_store:
@@ -575,28 +593,18 @@ LLVM_ATTRIBUTE_NOINLINE SideEffectSet SideEffectAnalysis::atomicEffects(const cl
   case AtomicExpr::AO__atomic_or_fetch:
   case AtomicExpr::AO__atomic_xor_fetch:
   case AtomicExpr::AO__atomic_nand_fetch:
-    return atomicPointerEffects(atomic->getPtr());
-  case AtomicExpr::AO__c11_atomic_load:
-  case AtomicExpr::AO__atomic_load_n: {
-    SideEffectSet r = validSideEffects();
-    if (const auto *pointer = atomic->getPtr()->getType()->getAs<PointerType>();
-        pointer && pointer->getPointeeType().isVolatileQualified())
-      r.add(SideEffect_volatileAccess);
-    return r;
-  }
+    return {atomic->getPtr()};
   case AtomicExpr::AO__atomic_load:
-    return atomicPointerEffects(atomic->getVal1());
+    return {atomic->getVal1()};
   case AtomicExpr::AO__c11_atomic_compare_exchange_strong:
   case AtomicExpr::AO__c11_atomic_compare_exchange_weak:
   case AtomicExpr::AO__atomic_compare_exchange:
   case AtomicExpr::AO__atomic_compare_exchange_n:
-    return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
-                              atomicPointerEffects(atomic->getVal1()));
+    return {atomic->getPtr(), atomic->getVal1()};
   case AtomicExpr::AO__atomic_exchange:
-    return combineSideEffects(atomicPointerEffects(atomic->getPtr()),
-                              atomicPointerEffects(atomic->getVal2()));
+    return {atomic->getPtr(), atomic->getVal2()};
   default:
-    return validSideEffects();
+    return {};
   }
 }
 

@@ -9,6 +9,7 @@
 #include "ast/NodeKeyInfo.h"
 
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/SmallVector.h"
 
 #include <cstdint>
 #include <vector>
@@ -38,6 +39,11 @@ bool findDesignatedVariable(const clang::Expr *expr, const clang::VarDecl *&vari
 /// Whether a pointer expression refers into a variable without local storage: it
 /// designates a pointer variable, or adds to a decayed array that designates one.
 bool findAssignedVariable(const clang::Expr *expr, const clang::VarDecl *&variable);
+/// The pointer operands through which an atomic operation writes: its object for a store,
+/// an exchange or a read-modify-write, also where a generic load or exchange leaves the old
+/// value and the expected value a compare-exchange updates. None for a load of a value or an
+/// operation not listed.
+llvm::SmallVector<const clang::Expr *, 2> atomicWrittenPointers(const clang::AtomicExpr *atomic);
 
 /// The flags of a side-effect set, one bit each (bit 9 is unused).
 enum SideEffectFlag : uint16_t {

@@ -424,6 +424,22 @@ private:
     return impure;
   }
 
+  /// An atomic store, exchange or read-modify-write writes what its pointer designates, as
+  /// an assignment through that pointer would.
+  bool atomicWrite(const clang::AtomicExpr *e) {
+    bool impure = false;
+    for (const clang::Expr *written : atomicWrittenPointers(e)) {
+      const clang::VarDecl *found = nullptr;
+      if (pointsToStaticData(written, found)) {
+        impure = true;
+        report(e, "modifies static data", found);
+      } else {
+        impure |= pointsToPossiblyNonLocal(written, fn_, *analyzer_.astContext);
+      }
+    }
+    return impure;
+  }
+
   bool declaration(const clang::DeclStmt *s) {
     bool impure = false;
     for (const clang::Decl *d : s->decls()) {
@@ -492,6 +508,8 @@ private:
       return incDec(llvm::cast<clang::UnaryOperator>(c));
     case clang::Stmt::DeclStmtClass:
       return declaration(llvm::cast<clang::DeclStmt>(c));
+    case clang::Stmt::AtomicExprClass:
+      return atomicWrite(llvm::cast<clang::AtomicExpr>(c));
     case clang::Stmt::BinaryOperatorClass:
     case clang::Stmt::CompoundAssignOperatorClass:
       return assignment(llvm::cast<clang::BinaryOperator>(c));

@@ -71,3 +71,26 @@ first:
 second:
     return;
 }
+
+// An atomic store, exchange or read-modify-write writes what its pointer designates: a
+// function doing one to static data or through a parameter has an effect. A load, and a
+// store to the function's own object, have none.
+static _Atomic unsigned long pending[4];
+static unsigned long counters[4];
+static void setPending(int i, unsigned long n) { __c11_atomic_store(&pending[i], n, 5); }
+static void bump(int i) { __atomic_fetch_add(&counters[i], 1, 0); }
+static void bumpThrough(unsigned long *at) { __atomic_add_fetch(at, 1, 0); }
+static void swapOld(unsigned long *old) { unsigned long mine = 1; __atomic_exchange(&mine, &mine, old, 0); }
+static unsigned long peek(int i) { return __c11_atomic_load(&pending[i], 0); }
+static int ownStore(void) { _Atomic int mine; __c11_atomic_store(&mine, 1, 0); return 0; }
+void atomics(unsigned long *at)
+{
+    setPending(0, 1);
+    bump(1);
+    bumpThrough(at);
+    swapOld(at);
+    peek(2);
+// CHECK: {{^}}discarded.c:[[@LINE-1]]:4: warning 522: highest operation, function 'peek', lacks side effects{{$}}
+    ownStore();
+// CHECK: {{^}}discarded.c:[[@LINE-1]]:4: warning 522: highest operation, function 'ownStore', lacks side effects{{$}}
+}
