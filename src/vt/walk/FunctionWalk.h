@@ -1720,8 +1720,10 @@ private:
   std::vector<OpenScope> openScopes_;
   llvm::DenseMap<const clang::CompoundStmt *, llvm::SmallVector<const clang::VarDecl *, 4>>
       blockLocals_;
-  /// Writes that some path has read: a return on another path does not report them.
-  llvm::DenseSet<const clang::Expr *> readWrites_;
+  /// Writes that some path has read (true) or took unread to a goto's label, where they
+  /// may be read (false): a return on another path reports neither, the end of their block
+  /// only the second.
+  llvm::DenseMap<const clang::Expr *, bool> readWrites_;
   /// Writes a branch overwrote unread, and the first assignment that did; the cells that
   /// hold such a write, until the paths meet (`checkWritesOverwrittenOnEveryPath`).
   llvm::DenseMap<const clang::Expr *, const clang::Expr *> firstOverwrites_;

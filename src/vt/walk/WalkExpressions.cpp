@@ -88,7 +88,7 @@ void FunctionWalk::escapeCellWritten(int id) {
   Cell &c = state_.cells.write(id);
   c.escaped = true;
   if (c.pendingAssignment)
-    readWrites_.insert(c.pendingAssignment);
+    readWrites_[c.pendingAssignment] = true;
   c.pendingAssignment = nullptr;
   if (c.kind == CellKind::Uninitialized || c.kind == CellKind::PossiblyUninitialized)
     setUnknown(id), c.vague = true;

@@ -75,7 +75,7 @@ void FunctionWalk::readPendingOrUninitialized(int id, const clang::Expr *at) {
   // Read through the const state: only a pending assignment is written.
   const Cell &c = std::as_const(state_.cells)[id];
   if (c.pendingAssignment) {
-    readWrites_.insert(c.pendingAssignment);
+    readWrites_[c.pendingAssignment] = true;
     state_.cells.write(id).pendingAssignment = nullptr;
   }
   if (c.kind != CellKind::Uninitialized && c.kind != CellKind::PossiblyUninitialized)

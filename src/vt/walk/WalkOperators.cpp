@@ -818,8 +818,11 @@ const clang::Expr *FunctionWalk::unreadWrite(int id) const {
 void FunctionWalk::checkWritesAtBlockEnd(const clang::CompoundStmt *block) {
   if (state_.dead || !generalWalk() || abandoned_)
     return;
+  // A write that a path read before it left the block (by a return, a break, a goto) was
+  // used, though the paths that reach the end did not read it.
   forEachUnreadAtEnd(block, [&](const clang::VarDecl *v, const clang::Expr *write) {
-    reportUnreadWrite(block->getRBracLoc(), block, v, write);
+    if (auto read = readWrites_.find(write); read == readWrites_.end() || !read->second)
+      reportUnreadWrite(block->getRBracLoc(), block, v, write);
   });
 }
 

@@ -203,7 +203,8 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     // The label starts from a forgotten state: what is waiting to be read may be read
     // there.
     if (!state_.dead && generalWalk())
-      forEachPendingAssignment(state_, [this](const clang::Expr *w) { readWrites_.insert(w); });
+      forEachPendingAssignment(state_,
+                               [this](const clang::Expr *w) { readWrites_.try_emplace(w, false); });
     state_.dead = true;
     return;
   case clang::Stmt::NullStmtClass:
