@@ -103,6 +103,11 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d);
       f && (f->isReferenced() || isUsedWithoutReference(f)))
     r.referenced = true;
+  // So does a static data member named only there, through a template parameter
+  // (`T::limit`); what the instantiation does with it is not known, so it counts as read.
+  if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
+      v && !info.referenced && v->isStaticDataMember() && v->isReferenced())
+    r.referenced = r.accessed = true;
   r.givenValue = info.givenValue;
   r.inLibrary = isLibraryDecl(d);
   r.outsideLibrary = !r.inLibrary;

@@ -726,6 +726,16 @@ void RecordArraySizeUsage(LintASTAnalyzer &analyzer, const clang::TypeLoc *tl) {
     markExpressionAccessed(analyzer, size);
 }
 
+// The default argument of a template's value parameter is the value of every use that
+// leaves the argument out: it reads what it names (`template <int N = Limits::size>`).
+void RecordDefaultTemplateArgumentUsage(LintASTAnalyzer &analyzer, const clang::NonTypeTemplateParmDecl *p) {
+  if (!p->hasDefaultArgument() || p->defaultArgumentWasInherited())
+    return;
+  const clang::TemplateArgument &argument = p->getDefaultArgument().getArgument();
+  if (argument.getKind() == clang::TemplateArgument::Expression)
+    markExpressionAccessed(analyzer, argument.getAsExpr());
+}
+
 namespace {
 const clang::Expr *conditionOf(const clang::Stmt *s) {
   if (const auto *i = llvm::dyn_cast<clang::IfStmt>(s))

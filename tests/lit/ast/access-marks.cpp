@@ -1,6 +1,7 @@
 // What reads a value: an array bound written in a member's type reads the constant it names,
-// as a case label or a template argument does; a parameter named only by an attribute of a
-// declaration without a body is not an unread local. Only the guard at the end fires.
+// as a case label or a template argument does, written or as the default of a value
+// parameter; a parameter named only by an attribute of a declaration without a body is
+// not an unread local. Only the guard at the end fires.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:\s%%t\s%%n:\s%%m' access-marks.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 550:' --implicit-check-not=' 551:' %s
 
 namespace config {
@@ -8,8 +9,10 @@ static const int kLevels = 7;
 static const int kCase = 1;
 static const int kArgument = 2;
 static const int kSizeOnly = 4;
+static const int kDefault = 5;
 }
 template <int N> struct Holder { int v[N]; };
+template <int N = config::kDefault> int defaulted() { return N; }
 class Version {
   int files_[config::kLevels];
   Holder<config::kArgument> held_;
@@ -19,7 +22,7 @@ int pick(int x) {
   case config::kCase:
     return 1;
   }
-  return int(sizeof(Version));
+  return int(sizeof(Version)) + defaulted();
 }
 
 struct Mutex {};
@@ -29,4 +32,4 @@ void lockedWork(Mutex *mu) __attribute__((nonnull(1)));
 int unread(int &r) { int &alias = r; (void)&alias; return 0; }
 static const int kUnread = 3;
 int size(void) { return int(sizeof(kUnread)); }
-// CHECK: {{^}}access-marks.cpp:30: warning 551: static variable 'kUnread' not accessed{{$}}
+// CHECK: {{^}}access-marks.cpp:33: warning 551: static variable 'kUnread' not accessed{{$}}
