@@ -247,6 +247,13 @@ bool isMemberAllocationSizeParameter(const clang::FunctionDecl *f, const clang::
 /// A structure or class (not a union) with a user-declared constructor or destructor.
 const clang::CXXRecordDecl *classWithUserLifetime(clang::QualType type) {
   const clang::CXXRecordDecl *record = type->getAsCXXRecordDecl();
+  // In a template, a specialization that depends on the template's parameters
+  // (`std::lock_guard<Mutex>`) is a class of its class template.
+  if (!record)
+    if (const auto *special = type->getAs<clang::TemplateSpecializationType>())
+      if (const auto *classTemplate =
+              llvm::dyn_cast_or_null<clang::ClassTemplateDecl>(special->getTemplateName().getAsTemplateDecl()))
+        record = classTemplate->getTemplatedDecl();
   if (!record || record->isUnion() || !record->hasDefinition())
     return nullptr;
   record = record->getDefinition();
