@@ -167,17 +167,23 @@ public:
     // Lex the whole run first: a macro anywhere in it leaves the declaration alone.
     llvm::SmallVector<clang::Token, 16> tokens;
     clang::Token tok;
+    lexer.LexFromRawLexer(tok);
     while (true) {
-      lexer.LexFromRawLexer(tok);
       // The raw lexer places its tokens at their offsets from the start of the file.
       if (tok.is(clang::tok::eof) || tok.getLocation().getRawEncoding() - fileStart.getRawEncoding() >= nameOffset)
         break;
+      if (tok.is(clang::tok::hash) && tok.isAtStartOfLine()) {
+        if (!skipDirective(lexer, tok))
+          return;
+        continue;
+      }
       if (tok.is(clang::tok::raw_identifier)) {
         clang::IdentifierInfo *ii = pp_.LookUpIdentifierInfo(tok);
         if (ii && pp_.isMacroDefined(ii))
           return;
       }
       tokens.push_back(tok);
+      lexer.LexFromRawLexer(tok);
     }
     // What the checks compare the tokens with is found only for a text they read.
     findTypedefName(decl_);
@@ -187,6 +193,27 @@ public:
 
 private:
   static constexpr unsigned kMaxSpecifierText = 4096;
+
+  /// Reads past a directive line among the specifiers (`tok` its `#`), leaving in `tok`
+  /// the first token after it: the parser read none of its tokens. False for a directive
+  /// after which the text need not be what the parser read: a conditional one other than
+  /// `#endif` (text it skips would be read as specifiers) and an inclusion. An `#endif`
+  /// closes the part that the declaration's first specifier stands in, which was read, and
+  /// goes on in the part around it.
+  static bool skipDirective(clang::Lexer &lexer, clang::Token &tok) {
+    lexer.LexFromRawLexer(tok);
+    if (tok.isAtStartOfLine() || tok.is(clang::tok::eof))
+      return true; // a null directive
+    if (!tok.is(clang::tok::raw_identifier))
+      return false;
+    const llvm::StringRef name = tok.getRawIdentifier();
+    if (name != "endif" && name != "define" && name != "undef" && name != "pragma" && name != "line")
+      return false;
+    do
+      lexer.LexFromRawLexer(tok);
+    while (!tok.is(clang::tok::eof) && !tok.isAtStartOfLine());
+    return true;
+  }
 
   void check(llvm::ArrayRef<clang::Token> tokens) {
     bool typeGiven = false;
