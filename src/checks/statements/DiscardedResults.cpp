@@ -15,6 +15,7 @@
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/Expr.h"
 #include "clang/AST/ExprCXX.h"
+#include "clang/AST/IgnoreExpr.h"
 #include "clang/AST/Stmt.h"
 #include "clang/AST/StmtCXX.h"
 
@@ -236,11 +237,25 @@ bool callHasSideEffects(LintASTAnalyzer &analyzer, const clang::CallExpr *call) 
   return false;
 }
 
+/// The expression inside its parentheses. `__extension__` is an operation of its own here,
+/// one with an effect (`Expr::IgnoreParens` would pass it): the C library's macros that
+/// update an object in a statement expression, CPU_SET among them, wrap it in one.
+const clang::Expr *withoutParentheses(const clang::Expr *e) {
+  for (;;) {
+    if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e); unary && unary->getOpcode() == clang::UO_Extension)
+      return e;
+    const clang::Expr *inner = clang::IgnoreParensSingleStep(const_cast<clang::Expr *>(e));
+    if (inner == e)
+      return e;
+    e = inner;
+  }
+}
+
 /// Whether the top operation of the expression may have a side effect of its own.
 bool operationHasSideEffects(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   while (const auto *cleanups = llvm::dyn_cast<clang::ExprWithCleanups>(e))
     e = cleanups->getSubExpr();
-  const clang::Expr *x = e->IgnoreParens();
+  const clang::Expr *x = withoutParentheses(e);
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(x)) {
     switch (unary->getOpcode()) {
     case clang::UO_Plus: {
@@ -343,7 +358,7 @@ void checkHighestOperation(LintASTAnalyzer &analyzer, const clang::Expr *e) {
   const clang::Expr *x = e;
   while (const auto *cleanups = llvm::dyn_cast<clang::ExprWithCleanups>(x))
     x = cleanups->getSubExpr();
-  x = x->IgnoreParens();
+  x = withoutParentheses(x);
   const char *rewrittenSpelling = nullptr;
   std::string rewrittenName;
   if (const auto *rewritten = llvm::dyn_cast<clang::CXXRewrittenBinaryOperator>(x)) {

@@ -94,3 +94,14 @@ void atomics(unsigned long *at)
     ownStore();
 // CHECK: {{^}}discarded.c:[[@LINE-1]]:4: warning 522: highest operation, function 'ownStore', lacks side effects{{$}}
 }
+
+// A statement expression under `__extension__`, as the C library writes its macros that
+// update an object (CPU_SET), stands under an operation that counts as an effect; a bare
+// statement expression is reported.
+#define SET_BIT(n, set) (__extension__ ({ unsigned long b = (n); b < 64 ? ((set)[0] |= 1ul << b) : 0; }))
+void bits(unsigned long *set, int n)
+{
+    SET_BIT(n, set);
+    ({ unsigned long b = n; b < 64 ? (set[0] |= 1ul << b) : 0; });
+// CHECK: {{^}}discarded.c:[[@LINE-1]]:4: warning 522: highest operation, a 'GNU statement expression', lacks side effects{{$}}
+}
