@@ -24,6 +24,11 @@ thread_local LintASTAnalyzer *threadAnalyzer = nullptr;
 
 LintASTAnalyzer *currentAnalyzer() { return threadAnalyzer; }
 
+bool cplusplusUnit(const LintContext &) {
+  const LintASTAnalyzer *analyzer = currentAnalyzer();
+  return !analyzer || analyzer->astContext->getLangOpts().CPlusPlus;
+}
+
 LintASTAnalyzer::LintASTAnalyzer(clang::CompilerInstance &instance)
     : compilerInstance(&instance), astContext(nullptr), sourceManager(nullptr) {
   TRVX_CHECK(instance.hasASTContext() && instance.hasSourceManager());

@@ -277,4 +277,13 @@ private:
 /// The analyzer of the unit being walked on the calling thread, or null between walks.
 LintASTAnalyzer *currentAnalyzer();
 
+class LintContext;
+
+/// Whether the unit walked on the calling thread is C++ (true between walks): the `wanted`
+/// test of the rows whose checks look only at forms of C++'s own (members of classes,
+/// references, qualified names, overloaded operators, templates, exception specifications,
+/// C++'s readings of casts and initializers), which a C unit never holds. The language of a
+/// unit is fixed before its walk, and each walk starts with a fresh mask.
+bool cplusplusUnit(const LintContext &context);
+
 } // namespace tarvex

@@ -1,6 +1,8 @@
 // The check registry: slot order per hook, and the mask of slots enabled in a context.
 #include "ast/CheckRegistry.h"
+#include "UnitAnalyzerAction.h"
 
+#include "ast/LintASTAnalyzer.h"
 #include "core/MessageNumberSet.h"
 #include "core/ThreadState.h"
 #include "diag/catalogue/Catalogue.h"
@@ -8,6 +10,7 @@
 #include "options/LintContext.h"
 
 #include "clang/AST/Expr.h"
+#include "clang/Tooling/Tooling.h"
 #include "llvm/Support/raw_ostream.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +382,71 @@ TEST(SlotMask, StrongTypeChecksAskWhetherAnyTypeIsStrong) {
     EXPECT_EQ(s.kind, hook == Hook::ValueDecl ? SlotKind::Gated : SlotKind::Ungated) << name;
     EXPECT_NE(s.wanted, nullptr) << name;
   }
+}
+
+TEST(SlotMask, ChecksOfCplusplusFormsStayOutOfCUnits) {
+  // The rows whose checks look only at forms of C++'s own ask the unit's language: a C
+  // unit, which holds none of those forms, leaves them out; a C++ unit keeps them, as does
+  // a mask made with no walk under way or with gating off.
+  const CheckRegistry &program = CheckRegistry::instance();
+  const std::pair<Hook, const char *> rows[] = {
+      {Hook::MemberExpr, "CheckStaticMemberMemberExpr"},
+      {Hook::BinaryOperator, "CheckShallowPointerCopy"},
+      {Hook::BinaryOperator, "CheckAssignedAddressOfRefParam"},
+      {Hook::BinaryOperator, "CheckSubtractingMemberFromThis"},
+      {Hook::BinaryOperator, "CheckCastResultNullComparison"},
+      {Hook::DeclRefExpr, "CheckScopeQualifierLimit"},
+      {Hook::DeclRefExpr, "CheckConstructorAccessesGlobalData"},
+      {Hook::DeclRefExpr, "RecordQualifyingClassUsage"},
+      {Hook::CallExpr, "CheckStdMoveAppliedToForwardingReference"},
+      {Hook::CallExpr, "CheckUncaughtExceptions"},
+      {Hook::CXXThrowExpr, "CheckUncaughtExceptions"},
+      {Hook::CallExpr, "CheckFunctionInDestructorThrows"},
+      {Hook::ReturnStmt, "CheckConstMethodReturnsPointerMember"},
+      {Hook::ReturnStmt, "CheckMethodReturnsLowerAccessMember"},
+      {Hook::ReturnStmt, "CheckMethodReturnsLowerAccessPointerMember"},
+      {Hook::ReturnStmt, "CheckAssignmentOperatorNotReturningThis"},
+      {Hook::ReturnStmt, "CheckReturnedAddressOfRefParam"},
+      {Hook::ReturnStmt, "CheckReturnInitializerList"},
+      {Hook::CastExpr, "CheckCastResultBooleanTest"},
+      {Hook::ExplicitCastExpr, "CheckCastAwayQualifier"},
+      {Hook::CStyleCastExpr, "CheckCStyleCast"},
+      {Hook::VarDecl, "CheckStaticReferenceInitializedWithAuto"},
+      {Hook::VarDecl, "CheckNoNonStaticDataMembers"},
+      {Hook::VarDecl, "CheckGlobalNonPodVariable"},
+      {Hook::VarDecl, "CheckAutoVarWithBracedInit"},
+      {Hook::VarDecl, "RecordReferenceInitializerUsage"},
+      {Hook::FunctionDecl, "CheckOperatorDeleteNullCheck"},
+      {Hook::FunctionDecl, "CheckFunctionTemplateSpecializationFile"},
+      {Hook::FunctionDecl, "CheckIncrementOperatorReturnTypes"},
+      {Hook::FunctionDecl, "CheckBinaryOperatorReturnsRef"},
+      {Hook::FunctionDecl, "CheckInlineRedeclaration"},
+      {Hook::FunctionDecl, "CheckLiteralOperatorDeclared"},
+  };
+  for (const auto &[hook, name] : rows) {
+    const int index = program.find(hook, name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_EQ(program.slots()[index].wanted, &cplusplusUnit) << name;
+  }
+  LintContext context;
+  EXPECT_TRUE(cplusplusUnit(context));
+  const int recorder = program.find(Hook::DeclRefExpr, "RecordQualifyingClassUsage");
+  for (const auto &[file, cplusplus] : {std::pair("t.c", false), std::pair("t.cpp", true)}) {
+    bool looked = false;
+    auto look = [&, file = file, cplusplus = cplusplus](LintASTAnalyzer &, clang::ASTContext &) {
+      looked = true;
+      EXPECT_EQ(cplusplusUnit(context), cplusplus) << file;
+      EXPECT_EQ(computeSlotMask(program, context, true).test(recorder), cplusplus) << file;
+      context.setFlag(Flag::dbg_g, 1);
+      EXPECT_TRUE(computeSlotMask(program, context, true).test(recorder)) << file;
+      context.setFlag(Flag::dbg_g, 0);
+    };
+    EXPECT_TRUE(clang::tooling::runToolOnCodeWithArgs(std::make_unique<tarvex::testing::UnitAnalyzerAction>(look),
+                                                      "int i;", {"-w", "--target=x86_64-linux-gnu"}, file))
+        << file;
+    EXPECT_TRUE(looked) << file;
+  }
+  EXPECT_TRUE(cplusplusUnit(context));
 }
 
 TEST(SlotMessageAudit, ReportsANumberMissingFromTheList) {
