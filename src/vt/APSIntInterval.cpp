@@ -381,6 +381,37 @@ APSIntInterval APSIntInterval::divide(const APSIntInterval &b) const {
   return cornerHull(*this, b, exactDivide);
 }
 
+std::optional<APSIntInterval> APSIntInterval::remainderOfSignedDividend(const APSIntInterval &b) const {
+  // A remainder has the sign of its dividend and is smaller than the divisor in magnitude
+  // (the divisor holds no 0 here); within one period of a single divisor it is exact.
+  const bool u = isUnsigned();
+  const bool nonNegative = u || !min.isNegative();
+  const bool nonPositive = !u && !max.isStrictlyPositive();
+  if (!nonNegative && !nonPositive)
+    return std::nullopt;
+  const unsigned w = getBitWidth();
+  // The largest magnitude of the divisor, as an unsigned number of the width (the most
+  // negative value's is the sign bit alone).
+  auto magnitude = [&](const APInt &x) { return !u && x.isNegative() ? -x : x; };
+  APInt most = magnitude(b.min);
+  if (most.ult(magnitude(b.max)))
+    most = magnitude(b.max);
+  const APInt bound = most - 1; // at most the largest signed value
+  if (b.isSingleValue() && (u || !most.isSignBitSet())) {
+    const APInt span = max - min;
+    const APInt lo = u ? min.urem(most) : min.srem(most), hi = u ? max.urem(most) : max.srem(most);
+    if (span.ult(most) && compareBounds(lo, hi, u) <= 0)
+      return APSIntInterval(APSInt(lo, u), APSInt(hi, u));
+  }
+  if (nonNegative) {
+    const APInt hi = compareBounds(max, bound, true) < 0 ? max : bound;
+    return APSIntInterval(APSInt(APInt(w, 0), u), APSInt(hi, u));
+  }
+  const APInt lowest = -bound;
+  const APInt lo = min.sgt(lowest) ? min : lowest;
+  return APSIntInterval(APSInt(lo, u), APSInt(APInt(w, 0), u));
+}
+
 APSIntInterval APSIntInterval::remainder(const APSIntInterval &b) const {
   assertCompatibleIntervals(*this, b);
   if (b.isPositive() != TriState::Yes && b.isNegative() != TriState::Yes)
@@ -390,6 +421,8 @@ APSIntInterval APSIntInterval::remainder(const APSIntInterval &b) const {
     APInt r = isUnsigned() ? min.urem(b.min) : min.srem(b.min);
     return APSIntInterval(APSInt(r, isUnsigned()));
   }
+  if (std::optional<APSIntInterval> r = remainderOfSignedDividend(b))
+    return *r;
   APSIntInterval r = subtract(divide(b).multiply(b));
   if (r.isSigned() && (r.min.isNegative() || r.max.isNegative()))
     return r;

@@ -4,6 +4,7 @@
 
 #include "llvm/ADT/APSInt.h"
 
+#include <optional>
 #include <string>
 
 namespace tarvex {
@@ -89,6 +90,9 @@ public:
   llvm::APSInt max;
 
 private:
+  /// The remainder by `b` (no 0 in it) of a dividend of one sign, or none for a dividend
+  /// of both signs.
+  std::optional<APSIntInterval> remainderOfSignedDividend(const APSIntInterval &b) const;
   /// The whole range of more than 64 bits (internal error at width 0).
   static APSIntInterval wideWholeRange(unsigned width, bool isUnsigned);
 };

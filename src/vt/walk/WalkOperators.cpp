@@ -388,11 +388,6 @@ ExprValue FunctionWalk::arithmetic(clang::BinaryOperatorKind op, const ExprValue
   case clang::BO_Rem:
     if (b.isZero() != TriState::No)
       return unknownOf(t);
-    // A remainder is worked out of single values only. Of ranges, the interval rule gives
-    // bounds the remainder never takes (0:9 % 2 gives -8:9), and a loop index modulo an
-    // array's length would seem to index before the array.
-    if (op == clang::BO_Rem && !(a.isSingleValue() && b.isSingleValue()))
-      return unknownOf(t);
     res.interval = op == clang::BO_Div ? a.divide(b) : a.remainder(b);
     break;
   case clang::BO_Shl:

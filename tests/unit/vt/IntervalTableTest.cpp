@@ -71,8 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
         BinaryCase{"s32_div_negative_divisor", [] { return sRange(-9, 9).divide(sRange(-3, -1)); }, sRange(-9, 9)},
         BinaryCase{"rem_singles", [] { return sOne(7).remainder(sOne(2)); }, sOne(1)},
         BinaryCase{"rem_min_by_minus1", [] { return sOne(INT32_MIN).remainder(sOne(-1)); }, sOne(0)},
-        BinaryCase{"s32_rem_range", [] { return sRange(0, 9).remainder(sOne(2)); }, sRange(-8, 9)},
-        BinaryCase{"u32_rem_range", [] { return uRange(0, 9).remainder(uOne(2)); }, whole(32, true)},
+        // A dividend of one sign: the remainder keeps it and stays below the divisor's
+        // magnitude, exact within one period of a single divisor; of both signs, the
+        // general rule.
+        BinaryCase{"s32_rem_range", [] { return sRange(0, 9).remainder(sOne(2)); }, sRange(0, 1)},
+        BinaryCase{"u32_rem_range", [] { return uRange(0, 9).remainder(uOne(2)); }, uRange(0, 1)},
+        BinaryCase{"u32_rem_unknown", [] { return whole(32, true).remainder(uOne(8)); }, uRange(0, 7)},
+        BinaryCase{"s32_rem_one_period", [] { return sRange(5, 7).remainder(sOne(10)); }, sRange(5, 7)},
+        BinaryCase{"s32_rem_across_periods", [] { return sRange(9, 11).remainder(sOne(10)); }, sRange(0, 9)},
+        BinaryCase{"s32_rem_loop_index", [] { return sRange(1, 4).remainder(sOne(4)); }, sRange(0, 3)},
+        BinaryCase{"s32_rem_small_dividend", [] { return sRange(0, 2).remainder(sRange(5, 9)); }, sRange(0, 2)},
+        BinaryCase{"s32_rem_divisor_range", [] { return sRange(0, 100).remainder(sRange(3, 5)); }, sRange(0, 4)},
+        BinaryCase{"s32_rem_negative_divisor", [] { return sRange(0, 9).remainder(sOne(-4)); }, sRange(0, 3)},
+        BinaryCase{"s32_rem_min_divisor", [] { return sRange(0, 9).remainder(sOne(INT32_MIN)); }, sRange(0, 9)},
+        BinaryCase{"s32_rem_negative_dividend", [] { return sRange(-9, -1).remainder(sOne(4)); }, sRange(-3, 0)},
+        BinaryCase{"s32_rem_negative_one_period", [] { return sRange(-7, -5).remainder(sOne(-10)); }, sRange(-7, -5)},
+        BinaryCase{"s32_rem_both_signs", [] { return sRange(-5, 5).remainder(sOne(4)); }, sRange(-9, 9)},
+        BinaryCase{"s32_rem_unknown", [] { return whole(32, false).remainder(sOne(8)); }, whole(32, false)},
         BinaryCase{"u32_rem_by_zero", [] { return uRange(0, 9).remainder(uRange(0, 2)); }, whole(32, true)},
         // Bitwise operators.
         BinaryCase{"and_range", [] { return sRange(3, 5).bitAnd(sOne(1)); }, whole(32, false)},
