@@ -545,6 +545,14 @@ void NoteConstUses(LintASTAnalyzer &, const clang::AtomicExpr *atomic) {
   }
 }
 
+// An `asm` statement writes each of its outputs ("=r"(x), "+r"(x), "=m"(*p)) as an
+// assignment to it would.
+void NoteConstUses(LintASTAnalyzer &, const clang::GCCAsmStmt *s) {
+  for (unsigned i = 0; i < s->getNumOutputs(); ++i)
+    if (const clang::Expr *output = s->getOutputExpr(i); !isDependentUse(output))
+      markTargetModified(buildUseTarget(output));
+}
+
 // `va_arg(ap, T)` advances the argument list it is given, as a call that takes it by
 // address (a `va_list` of array type) or by reference.
 void NoteConstUses(LintASTAnalyzer &, const clang::VAArgExpr *e) {
