@@ -629,6 +629,13 @@ void RecordFrontEndReference(LintASTAnalyzer &, const clang::RecordDecl *r) {
   if (r->isCompleteDefinition() && r->isReferenced())
     usageInfo(r).referenced = 1;
 }
+// So is the class of a static data member that the source names, also where a template
+// names it through its parameters (`Info<N>::low` names the specialization Info<1> that an
+// instantiation picks, which the walk does not visit).
+void RecordFrontEndReference(LintASTAnalyzer &, const clang::VarDecl *v) {
+  if (v->isStaticDataMember() && v->isReferenced())
+    usageInfo(llvm::cast<clang::RecordDecl>(v->getDeclContext())).referenced = 1;
+}
 
 void RecordOffsetOfUsage(LintASTAnalyzer &, const clang::OffsetOfExpr *e) {
   markRecordTypeUsed(getUnderlyingRecordDecl(e->getTypeSourceInfo()->getType()));
