@@ -14,6 +14,9 @@ auto-includes, both taken from the installed clang (never from a hand-written li
 - Headers included again: those of the C and C++ standards' headers that the compiler enters
   again at a second #include (`-H` of a unit that includes each twice, with the search list
   above), named for message 451.
+- Void expressions returned in the compiler's intrinsic headers: the functions there that
+  `return` a call of a void function, a GNU extension of C that the compiler accepts in its
+  own headers, as its `-Wpedantic` names them, exempt from message 82.
 - Predefined macros: `-dM -E` of every C and C++ standard (GNU dialects, as the compiler
   defaults to), the macros common to all written once, the rest selected in the header by
   __cplusplus and __STDC_VERSION__. Each definition is guarded by #ifndef, so that a macro
@@ -34,6 +37,11 @@ CXX_STANDARDS = ["gnu++98", "gnu++11", "gnu++14", "gnu++17", "gnu++20", "gnu++23
 # conversion of the Boolean test; 9001, 9048, 9105 and 9439 the spelling of the constants
 # of <sys/stat.h> and the like.
 LIBRARY_MACRO_MESSAGES = [160, 505, 506, 717, 866, 920, 1785, 9001, 9008, 9012, 9048, 9105, 9439]
+
+# The compiler's own headers that declare a target's intrinsics, as user code includes them.
+# Those of other targets stop at their own #error; the probe reads only the warnings.
+INTRINSIC_HEADERS = ["x86intrin.h", "immintrin.h", "arm_neon.h", "arm_acle.h", "arm_sve.h",
+                     "altivec.h", "riscv_vector.h", "wasm_simd128.h"]
 
 # The headers of the C standard (to C23) and of the C++ standard (to C++23). Those the host's
 # compiler enters again at a second #include are exempt from 451 (see reentered_headers).
@@ -178,6 +186,22 @@ def reentered_headers(compiler, language, standard, dirs, names):
     return {found[p] for p, n in counts.items() if n > 1 and p in found}
 
 
+def void_expression_returns(clang):
+    """The functions of the compiler's intrinsic headers that return a void expression, as
+    the compiler's own -Wpedantic names them for C (C++ allows the form)."""
+    include = os.path.join(run([clang, "-print-resource-dir"]).stdout.strip(), "include")
+    names = set()
+    for header in INTRINSIC_HEADERS:
+        if not os.path.isfile(os.path.join(include, header)):
+            continue
+        cmd = [clang, "-x", "c", "-std=gnu17", "-fsyntax-only", "-Wpedantic", "-Wsystem-headers",
+               "-ferror-limit=0", "-"]
+        result = subprocess.run(cmd, input=f"#include <{header}>\n", capture_output=True, text=True)
+        names |= set(re.findall(r"void function '(\w+)' should not return void expression",
+                                result.stderr))
+    return sorted(names)
+
+
 def guarded(name, value):
     bare = name.split("(", 1)[0]
     return [f"#ifndef {bare}", f"#define {name} {value}".rstrip(), "#endif"]
@@ -254,6 +278,7 @@ def main(argv):
     dirs = include_directories(clangxx)
     reentered = (reentered_headers(clang, "c", "gnu17", dirs, C_HEADERS) |
                  reentered_headers(clangxx, "c++", cxx_sets[-1][0], dirs, C_HEADERS + CXX_HEADERS))
+    void_returns = void_expression_returns(clang)
     version = run([clang, "--version"]).stdout.splitlines()[0]
     triple = run([clang, "-print-target-triple"]).stdout.strip()
 
@@ -287,6 +312,10 @@ def main(argv):
               "// or guarding only what follows their own #include lines. Including one twice is",
               "// harmless and the user cannot give it a guard, so it is not worth message 451.",
               f"-estring(451,{','.join(sorted(reentered))})"] if reentered else []),
+           *(["// Functions of the compiler's intrinsic headers that return a call of a void",
+              "// function, a GNU extension of C the compiler accepts in its own headers: the user",
+              "// cannot act on it, so it is not worth message 82 there.",
+              f"-efunc(82,{','.join(void_returns)})"] if void_returns else []),
            "// The compiler's predefined macros for the language and standard of each module.",
            f'-header("{out_header}")',
            ""]
