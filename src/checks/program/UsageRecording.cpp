@@ -614,13 +614,39 @@ void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
     info.usedAsType = 1;
 }
 
+namespace {
+// A class template's field that a template names through its parameters (`c->size` with
+// `c` of type `chunk<T> *`) is marked only in the instantiations, which the walk does not
+// visit: the field of the same name and position in a class instantiated from this pattern.
+bool referencedInInstantiation(const clang::FieldDecl *f) {
+  const auto *pattern = llvm::dyn_cast<clang::CXXRecordDecl>(f->getParent());
+  if (!pattern || !f->getDeclName())
+    return false;
+  const clang::ClassTemplateDecl *t = pattern->getDescribedClassTemplate();
+  if (const auto *partial = llvm::dyn_cast<clang::ClassTemplatePartialSpecializationDecl>(pattern))
+    t = partial->getSpecializedTemplate();
+  if (!t)
+    return false;
+  for (const clang::ClassTemplateSpecializationDecl *s : t->specializations()) {
+    if (!clang::isTemplateInstantiation(s->getSpecializationKind()) ||
+        s->getTemplateInstantiationPattern() != pattern)
+      continue;
+    for (const clang::NamedDecl *candidate : s->lookup(f->getDeclName()))
+      if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(candidate))
+        if (field->getFieldIndex() == f->getFieldIndex() && field->isReferenced())
+          return true;
+  }
+  return false;
+}
+} // namespace
+
 // The front end marks a field or a class referenced wherever the source names it (member
 // accesses that write, designators, offsetof included); the walk sees the whole unit parsed,
 // so the mark is complete when the declaration is met.
 // A structure whose member is named is used too, also when it is only the type of the
 // declarator that its definition introduces (`struct key { int k; } u;`).
 void RecordFrontEndReference(LintASTAnalyzer &, const clang::FieldDecl *f) {
-  if (!f->isReferenced())
+  if (!f->isReferenced() && !referencedInInstantiation(f))
     return;
   usageInfo(f).referenced = 1;
   usageInfo(f->getParent()).referenced = 1;
