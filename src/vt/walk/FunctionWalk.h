@@ -1247,8 +1247,9 @@ private:
   void checkPointersAtScopeEnd(clang::SourceLocation end, const clang::Stmt *scope);
 
   /// Flag fc: a function that is not library code (`libraryCallee`) takes custody of what
-  /// a pointer to non-const hands it.
-  bool takesCustodyByDefault(bool libraryCallee, const clang::ParmVarDecl *param) const;
+  /// a pointer to non-const hands it; `type` is the type of the parameter, or of the
+  /// argument in a call through a pointer, which names no function (null: no custody).
+  bool takesCustodyByDefault(bool libraryCallee, clang::QualType type) const;
 
   /// A callee that takes custody of an argument: the variable read, or the one bound to a
   /// reference, holds the storage no longer.

@@ -194,7 +194,9 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     if (!targets[i].cells.empty())
       applyArgumentEffect(call->getArg(i), targets[i], before[i], reachOf(i), walk,
                           (flags & Arg_inout) != 0);
-    if ((flags & Arg_custodial) || takesCustodyByDefault(libraryCallee, param))
+    const clang::QualType custodyType =
+        param ? param->getType() : callee ? clang::QualType() : call->getArg(i)->getType();
+    if ((flags & Arg_custodial) || takesCustodyByDefault(libraryCallee, custodyType))
       passCustody(values[i], targets[i]);
     else if (flags & Arg_stream_close)
       releaseCustody(values[i]);
@@ -851,10 +853,10 @@ bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, bool libra
   return pt && pt->getPointeeType()->isVoidType() && !pt->getPointeeType().isConstQualified();
 }
 
-bool FunctionWalk::takesCustodyByDefault(bool libraryCallee, const clang::ParmVarDecl *param) const {
-  if (!custodyToCallees_ || !param)
+bool FunctionWalk::takesCustodyByDefault(bool libraryCallee, clang::QualType type) const {
+  if (!custodyToCallees_ || type.isNull())
     return false;
-  const auto *pt = param->getType()->getAs<clang::PointerType>();
+  const auto *pt = type->getAs<clang::PointerType>();
   if (!pt || pt->getPointeeType().isConstQualified())
     return false;
   return !libraryCallee;
