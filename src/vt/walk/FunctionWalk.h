@@ -1180,7 +1180,13 @@ private:
 
   /// Custody moves away from the pointer variable a value was read from: returns that
   /// variable's cell (the origin), or -1.
-  int takeCustody(const ExprValue &v);
+  int takeCustody(const ExprValue &v) { return takeCustody(v.source); }
+  int takeCustody(int source);
+
+  /// The variable an assigned or initializing value comes from: the one it was read from, or
+  /// in C, for the value of an assignment (`buf = ptr = malloc(n)`), the variable that
+  /// assignment gave it to, as `ptr = malloc(n); buf = ptr;` reads it. -1 for none.
+  int assignedFrom(const ExprValue &v, const clang::Expr *rhs) const;
 
   /// Storage released through a pointer read from a variable (delete, free): the variable
   /// holds it no longer, whatever is known of its value.

@@ -68,14 +68,24 @@ bool FunctionWalk::isPointerKind(CellKind k) {
   return k == CellKind::Null || k == CellKind::NonNull || k == CellKind::MaybeNull;
 }
 
-int FunctionWalk::takeCustody(const ExprValue &v) {
-  if (v.source < 0 || v.source >= static_cast<int>(state_.cells.size()) || state_.dead)
+int FunctionWalk::takeCustody(int source) {
+  if (source < 0 || source >= static_cast<int>(state_.cells.size()) || state_.dead)
     return -1;
-  Cell &c = state_.cells.write(v.source);
+  Cell &c = state_.cells.write(source);
   if (!isPointerKind(c.kind))
     return -1;
   c.custody = Custody::None;
-  return v.source;
+  return source;
+}
+
+int FunctionWalk::assignedFrom(const ExprValue &v, const clang::Expr *rhs) const {
+  if (v.source >= 0)
+    return v.source;
+  // In C++ the assignment is its left operand, read as any variable is.
+  const auto *inner = llvm::dyn_cast<clang::BinaryOperator>(rhs->IgnoreParenImpCasts());
+  if (!inner || inner->getOpcode() != clang::BO_Assign || !inner->isPRValue())
+    return -1;
+  return cellIndex(inner->getLHS());
 }
 
 void FunctionWalk::releaseCustody(const ExprValue &v) {

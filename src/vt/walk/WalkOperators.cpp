@@ -540,7 +540,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
     ExprValue v = walkExpr(b->getRHS());
     checkAddressEscape(b, v);
     if (b->getType()->isPointerType())
-      takeCustody(v), handOverDerived(b->getRHS());
+      takeCustody(assignedFrom(v, b->getRHS())), handOverDerived(b->getRHS());
     if (!afterEnd)
       writeThrough(b->getLHS());
     if (copied.cells)
@@ -580,7 +580,7 @@ ExprValue FunctionWalk::walkAssignment(const clang::BinaryOperator *b) {
   if (b->getType()->isPointerType()) {
     if (reallocated != Custody::None)
       c.custody = reallocated;
-    checkCustodialTarget(id, takeCustody(v), b, false), handOverDerived(b->getRHS());
+    checkCustodialTarget(id, takeCustody(assignedFrom(v, b->getRHS())), b, false), handOverDerived(b->getRHS());
   }
   assignValue(id, v);
   noteProduct(id, b->getRHS());

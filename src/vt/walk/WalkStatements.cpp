@@ -372,7 +372,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
     return;
   // Like an assignment, an initialization takes custody from the variable read.
   if (init && v->getType()->isPointerType())
-    takeCustody(value), handOverDerived(init);
+    takeCustody(assignedFrom(value, init)), handOverDerived(init);
   int id = addCell(v, localStorage);
   if (id < 0) {
     addArrayCell(v);
