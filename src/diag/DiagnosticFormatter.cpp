@@ -9,6 +9,7 @@
 
 #include "clang/AST/Decl.h"
 #include "clang/AST/DeclCXX.h"
+#include "clang/AST/DeclTemplate.h"
 #include "clang/AST/Type.h"
 #include "clang/AST/DeclarationName.h"
 #include "clang/AST/PrettyPrinter.h"
@@ -271,11 +272,56 @@ DeclarationStyle declarationStyle(const clang::NamedDecl *nd, llvm::StringRef mo
   return {qualified, parameters, withType};
 }
 
+/// The innermost partial specialization that is `nd` or encloses it.
+const clang::ClassTemplatePartialSpecializationDecl *enclosingPartialSpecialization(const clang::NamedDecl *nd) {
+  for (const clang::DeclContext *dc = llvm::dyn_cast<clang::DeclContext>(nd) ? llvm::cast<clang::DeclContext>(nd)
+                                                                              : nd->getDeclContext();
+       dc; dc = dc->getParent())
+    if (const auto *partial = llvm::dyn_cast<clang::ClassTemplatePartialSpecializationDecl>(dc))
+      return partial;
+  return nullptr;
+}
+
+/// The name of `nd`, qualified or not. The front end names a partial specialization by
+/// its canonical arguments, whose parameters have no names ("type-parameter-0-0"): a
+/// partial specialization, and what it encloses, are named by the arguments as written.
+void printDeclarationName(const clang::NamedDecl *nd, const clang::PrintingPolicy &policy, bool qualified,
+                          llvm::raw_ostream &os) {
+  const clang::ClassTemplatePartialSpecializationDecl *partial = enclosingPartialSpecialization(nd);
+  const clang::ASTTemplateArgumentListInfo *written = partial ? partial->getTemplateArgsAsWritten() : nullptr;
+  if (!written || (!qualified && nd != partial)) {
+    nd->getNameForDiagnostic(os, policy, qualified);
+    return;
+  }
+  if (qualified)
+    partial->getSpecializedTemplate()->printQualifiedName(os, policy);
+  else
+    os << partial->getName();
+  os << '<';
+  for (unsigned i = 0; i < written->NumTemplateArgs; ++i) {
+    if (i)
+      os << ", ";
+    (*written)[i].getArgument().print(policy, os, /*IncludeType=*/true);
+  }
+  os << '>';
+  if (nd == partial)
+    return;
+  // The names between the specialization and the declaration, outermost first.
+  llvm::SmallVector<const clang::NamedDecl *, 4> inner{nd};
+  for (const clang::DeclContext *dc = nd->getDeclContext(); dc && dc != partial; dc = dc->getParent())
+    if (const auto *named = llvm::dyn_cast<clang::NamedDecl>(dc))
+      inner.push_back(named);
+  for (auto it = inner.rbegin(); it != inner.rend(); ++it) {
+    os << "::";
+    (*it)->getNameForDiagnostic(os, policy, /*Qualified=*/false);
+  }
+}
+
 void appendDeclaration(const clang::NamedDecl *nd, DeclarationStyle style, llvm::SmallVectorImpl<char> &out) {
   const clang::PrintingPolicy &policy = nd->getASTContext().getPrintingPolicy();
   llvm::raw_svector_ostream os(out);
   os << '\'';
-  nd->getNameForDiagnostic(os, policy, style.qualified);
+  printDeclarationName(nd, policy, style.qualified, os);
   const auto *fd = style.parameters ? nd->getAsFunction() : nullptr;
   if (fd) {
     const bool library = fd->getFirstDecl()->getBuiltinID() != 0;
