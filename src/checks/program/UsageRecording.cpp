@@ -617,21 +617,45 @@ void RecordTypedefTagUsage(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
 namespace {
 // A class template's field that a template names through its parameters (`c->size` with
 // `c` of type `chunk<T> *`) is marked only in the instantiations, which the walk does not
-// visit: the field of the same name and position in a class instantiated from this pattern.
+// visit: the field of the same name and position in a class instantiated from this pattern,
+// or in the class nested alike in one (`typename box<T>::entry`).
 bool referencedInInstantiation(const clang::FieldDecl *f) {
   const auto *pattern = llvm::dyn_cast<clang::CXXRecordDecl>(f->getParent());
-  if (!pattern || !f->getDeclName())
+  if (!pattern || !f->getDeclName() || !pattern->isDependentContext())
     return false;
-  const clang::ClassTemplateDecl *t = pattern->getDescribedClassTemplate();
-  if (const auto *partial = llvm::dyn_cast<clang::ClassTemplatePartialSpecializationDecl>(pattern))
-    t = partial->getSpecializedTemplate();
-  if (!t)
-    return false;
+  // The class template the field's class is, or is nested in, and the names of the classes
+  // from it down to the field's.
+  llvm::SmallVector<clang::DeclarationName, 4> path;
+  const clang::CXXRecordDecl *outer = pattern;
+  const clang::ClassTemplateDecl *t = nullptr;
+  for (;;) {
+    t = outer->getDescribedClassTemplate();
+    if (const auto *partial = llvm::dyn_cast<clang::ClassTemplatePartialSpecializationDecl>(outer))
+      t = partial->getSpecializedTemplate();
+    if (t)
+      break;
+    const auto *parent = llvm::dyn_cast<clang::CXXRecordDecl>(outer->getDeclContext());
+    if (!parent || !outer->getDeclName())
+      return false;
+    path.push_back(outer->getDeclName());
+    outer = parent;
+  }
   for (const clang::ClassTemplateSpecializationDecl *s : t->specializations()) {
     if (!clang::isTemplateInstantiation(s->getSpecializationKind()) ||
-        s->getTemplateInstantiationPattern() != pattern)
+        s->getTemplateInstantiationPattern() != outer)
       continue;
-    for (const clang::NamedDecl *candidate : s->lookup(f->getDeclName()))
+    const clang::CXXRecordDecl *inner = s;
+    for (auto name = path.rbegin(); inner && name != path.rend(); ++name) {
+      const clang::CXXRecordDecl *next = nullptr;
+      for (const clang::NamedDecl *candidate : inner->lookup(*name))
+        if (const auto *record = llvm::dyn_cast<clang::CXXRecordDecl>(candidate);
+            record && record->isThisDeclarationADefinition())
+          next = record;
+      inner = next;
+    }
+    if (!inner)
+      continue;
+    for (const clang::NamedDecl *candidate : inner->lookup(f->getDeclName()))
       if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(candidate))
         if (field->getFieldIndex() == f->getFieldIndex() && field->isReferenced())
           return true;
