@@ -26,6 +26,12 @@ bool isInMainFileItself(const clang::SourceManager &sm, clang::SourceLocation lo
   return loc.isValid() && sm.getFileID(loc) == sm.getMainFileID();
 }
 
+/// The location lies in the main file or in a macro expanded there: a definition that a
+/// macro writes out in the module is a definition in the module.
+bool isExpandedInMainFile(const clang::SourceManager &sm, clang::SourceLocation loc) {
+  return loc.isValid() && sm.getFileID(sm.getExpansionLoc(loc)) == sm.getMainFileID();
+}
+
 bool isImplicitVariableTemplateSpecialization(const clang::VarDecl *v) {
   const auto *s = llvm::dyn_cast<clang::VarTemplateSpecializationDecl>(v);
   return s && !s->isExplicitSpecialization();
@@ -35,12 +41,17 @@ bool variableDefinedInModule(const clang::SourceManager &sm, const clang::VarDec
   if (v->getStorageClass() == clang::SC_Static || isImplicitVariableTemplateSpecialization(v))
     return true;
   const clang::VarDecl *definition = v->getDefinition();
-  if (!definition)
-    definition = v->getActingDefinition();
-  if (definition && isInMainFileItself(sm, definition->getLocation()))
+  // The acting definition is found only from a tentative definition itself, not from the
+  // extern declaration before it.
+  for (const clang::VarDecl *redeclaration : v->redecls()) {
+    if (definition)
+      break;
+    definition = const_cast<clang::VarDecl *>(redeclaration)->getActingDefinition();
+  }
+  if (definition && isExpandedInMainFile(sm, definition->getLocation()))
     return true;
   const clang::Expr *init = v->getInit();
-  return init && isInMainFileItself(sm, init->getBeginLoc());
+  return init && isExpandedInMainFile(sm, init->getBeginLoc());
 }
 
 bool functionDefinedInModule(const clang::SourceManager &sm, const clang::FunctionDecl *f) {
@@ -62,11 +73,11 @@ bool functionDefinedInModule(const clang::SourceManager &sm, const clang::Functi
       return true;
   const clang::FunctionDecl *definition = nullptr;
   if (f->hasBody(definition) && definition)
-    return isInMainFileItself(sm, definition->getLocation());
+    return isExpandedInMainFile(sm, definition->getLocation());
   // An alias or ifunc attribute defines a function without a body.
   for (const clang::FunctionDecl *redeclaration : f->redecls())
     if (redeclaration->hasDefiningAttr())
-      return isInMainFileItself(sm, redeclaration->getLocation());
+      return isExpandedInMainFile(sm, redeclaration->getLocation());
   return false;
 }
 

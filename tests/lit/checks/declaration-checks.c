@@ -27,6 +27,15 @@ extern int definedLater;
 int definedLater = 1;
 // CHECK: {{^}}declaration-checks.c:[[@LINE-2]]:11: note 956: extern variable 'definedLater' of type 'int' is neither const nor atomic{{$}}
 // CHECK: {{^}}declaration-checks.c:[[@LINE-2]]:4: note 956: extern variable 'definedLater' of type 'int' is neither const nor atomic{{$}}
+extern int tentative;
+int tentative;
+// CHECK: {{^}}declaration-checks.c:[[@LINE-2]]:11: note 956: extern variable 'tentative' of type 'int' is neither const nor atomic{{$}}
+// CHECK: {{^}}declaration-checks.c:[[@LINE-2]]:4: note 956: extern variable 'tentative' of type 'int' is neither const nor atomic{{$}}
+extern int countedByMacro;
+#define COUNTER(name) int name = 0;
+COUNTER(countedByMacro)
+// CHECK: {{^}}declaration-checks.c:[[@LINE-3]]:11: note 956: extern variable 'countedByMacro' of type 'int' is neither const nor atomic{{$}}
+// CHECK: {{^}}declaration-checks.c:[[@LINE-2]]:8: note 956: extern variable 'countedByMacro' of type 'int' is neither const nor atomic{{$}}
 int definedBelow(void);
 static int staticFunction(void);
 static int hidden;

@@ -59,3 +59,20 @@ int user() {
   const int limit = 1;
   return declaredInHeader(variableInHeader) + calls + limit + i + hidden + r[0];
 }
+
+// What a macro of the module writes out is defined in the module: methods defined by
+// FORWARD and a variable defined by COUNTER; the method it is not given keeps 2701.
+struct Repeater {
+  void onStart(int);
+  void onEnd(int);
+  void onSkip(int);
+// CHECK: {{^}}declaration-checks.cpp:[[@LINE-1]]:7: info 2701: function 'Repeater::onSkip' declared outside of header is not defined in the same source file{{$}}
+};
+#define FORWARD(Name) void Repeater::Name(int) {}
+FORWARD(onStart)
+FORWARD(onEnd)
+extern int counted;
+#define COUNTER(name) int name = 0;
+COUNTER(counted)
+// CHECK: {{^}}declaration-checks.cpp:[[@LINE-3]]:11: note 956: extern variable 'counted' of type 'int' is neither const nor atomic{{$}}
+// CHECK: {{^}}declaration-checks.cpp:[[@LINE-2]]:8: note 956: extern variable 'counted' of type 'int' is neither const nor atomic{{$}}
