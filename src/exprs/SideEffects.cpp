@@ -774,6 +774,12 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
     r = mod(throughPointer ? base : array, throughPointer || deep);
     if (deep && isThis(base))
       r.add(SideEffect_deepModification);
+  } else if (const auto *arithmetic = dyn_cast<BinaryOperator>(expr);
+             deep && arithmetic && arithmetic->isAdditiveOp() && expr->getType()->isPointerType()) {
+    // `*(p + i)` designates an element of what `p` points into, as `p[i]` does.
+    const Expr *pointer = arithmetic->getLHS()->getType()->isPointerType() ? arithmetic->getLHS()
+                                                                           : arithmetic->getRHS();
+    r = mod(pointer, deep);
   } else if (const auto *op = dyn_cast<CXXOperatorCallExpr>(expr)) {
     if (op->getOperator() == OO_Subscript && op->getNumArgs() >= 1)
       r = mod(op->getArg(0), false);
@@ -820,11 +826,16 @@ SideEffectSet SideEffectAnalysis::variableModificationEffects(const clang::Decl 
 SideEffectSet SideEffectAnalysis::argumentEffects(const clang::Expr *argument, bool nonConstReference) {
   using namespace clang;
   SideEffectSet r = computeSideEffects(argument);
-  // An array or pointer passed on as a pointer to non-const, and pointer arithmetic on it.
-  if (const auto *cast = dyn_cast<CastExpr>(argument); cast && isPointerToNonConst(cast->getType(), false))
-    r = combineSideEffects(r, modificationSideEffects(cast->getSubExpr(), false));
-  else if (const auto *binary = dyn_cast<BinaryOperator>(argument);
-           binary && isPointerToNonConst(binary->getType(), false))
+  // An array or pointer passed on as a pointer to non-const, and pointer arithmetic on it,
+  // also when converted (`memset(arr + i, ...)` passes `void *`).
+  const Expr *passed = argument;
+  if (const auto *cast = dyn_cast<CastExpr>(argument); cast && isPointerToNonConst(cast->getType(), false)) {
+    passed = cast->getSubExpr()->IgnoreParens();
+    if (!isa<BinaryOperator>(passed) || !isPointerToNonConst(passed->getType(), false))
+      r = combineSideEffects(r, modificationSideEffects(cast->getSubExpr(), false));
+  }
+  if (const auto *binary = dyn_cast<BinaryOperator>(passed);
+      binary && isPointerToNonConst(binary->getType(), false))
     r = combineSideEffects(r, combineSideEffects(modificationSideEffects(binary->getLHS(), false),
                                                  modificationSideEffects(binary->getRHS(), false)));
   if (nonConstReference)

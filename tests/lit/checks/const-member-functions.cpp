@@ -14,6 +14,8 @@ void take_ref(int &);
 void take_cref(const int &);
 void take_ptr(int *);
 void take_this(struct Holder *);
+void take_bytes(void *);
+void take_const_bytes(const void *);
 
 struct Holder {
   int m;
@@ -33,9 +35,18 @@ struct Holder {
 // CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:13: info 1762: member function 'Holder::exposesConst' could be made const{{$}}
   void bindsCref() { const int &r = m; (void)r; }
 // CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:7: info 1762: member function 'Holder::bindsCref' could be made const{{$}}
+  int readsElement(int i) { return *(arr + i); }
+// CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:6: info 1762: member function 'Holder::readsElement' could be made const{{$}}
+  void passesConstBytes(int i) { take_const_bytes(arr + i); }
+// CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:7: info 1762: member function 'Holder::passesConstBytes' could be made const{{$}}
   // Changing the object, or handing it out for change: not.
   void setsMember() { m = 1; }
   void setsArray() { arr[1] = 2; }
+  // An element of a member array reached by pointer arithmetic, written or handed out.
+  void setsElement(int i) { *(arr + i) = 2; }
+  void setsElementFromEnd(int i) { *(arr + 4 - i) = 2; }
+  void setsElementReversed(int i) { *(i + arr) = 2; }
+  void passesBytes(int i) { take_bytes(arr + i); }
   void passesRef() { take_ref(m); }
   int *exposes() { return &m; }
   void passesAddress() { take_ptr(&m); }
