@@ -286,7 +286,9 @@ void CheckCastConversions(LintASTAnalyzer &analyzer, const clang::CastExpr *cast
   clang::ASTContext &context = *analyzer.astContext;
   clang::SourceLocation at = effective->getBeginLoc();
   bool sourcePointer = source->isPointerType(), targetPointer = target->isPointerType();
-  bool sized = (sourcePointer && target->isIntegerType()) ||
+  // A pointer made Boolean is compared with null, not cut to fewer bits: `(bool)p`, and
+  // the `static_cast<bool>(p)` of C++'s assert(p).
+  bool sized = (sourcePointer && target->isIntegerType() && !target->isBooleanType()) ||
                (source->isIntegerType() && targetPointer) || (sourcePointer && targetPointer);
   if (sized && !source->isIncompleteType() && !target->isIncompleteType()) {
     uint64_t from = context.getTypeSize(source), to = context.getTypeSize(target);

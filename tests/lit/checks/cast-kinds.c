@@ -8,6 +8,8 @@ void kinds(int *ip, void *vp, char *cp, unsigned char *ucp, double d, int i, lon
     char small = (char)ip;
 // CHECK: {{^}}cast-kinds.c:[[@LINE-1]]:17: warning 507: explicit cast from 'int *' to 'char' (64 bits to 8 bits){{$}}
 // CHECK: {{^}}cast-kinds.c:[[@LINE-2]]:17: note 923: explicit cast from 'int *' to 'char'{{$}}
+    /* Made Boolean, a pointer is compared with null: no bits are cut. */
+    _Bool set = (_Bool)ip;
     long wide = (long)ip;
 // CHECK: {{^}}cast-kinds.c:[[@LINE-1]]:16: note 923: explicit cast from 'int *' to 'long'{{$}}
     int *fromInt = (int *)i;
