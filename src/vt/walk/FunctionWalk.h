@@ -451,6 +451,15 @@ private:
   void forgetAll();
   /// A point any path may reach (a label): live again, every cell forgotten.
   void revive();
+  /// Ends the path where a full-expression (or an arm of a conditional) ends, when a
+  /// temporary whose destructor does not return was made on it since the flag read as
+  /// `ending` was taken.
+  void endPathWithFullExpression(bool ending) {
+    if (state_.endsWithFullExpression && !ending) {
+      state_.dead = true;
+      state_.endsWithFullExpression = false;
+    }
+  }
   /// The same where a path may fall in: its writes not read yet still wait to be.
   void reviveKeepingUnreadWrites();
 

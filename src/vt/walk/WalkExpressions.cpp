@@ -394,13 +394,26 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
       walkExpr(sub);
     state_.dead = true;
     return {};
+  case clang::Stmt::CXXBindTemporaryExprClass: {
+    // A temporary whose destructor does not return (the fatal-message object of a
+    // CHECK-style macro) ends its path where the full-expression destroys it.
+    walkChildren(e);
+    forgetEscaped();
+    const clang::CXXDestructorDecl *destructor =
+        llvm::cast<clang::CXXBindTemporaryExpr>(e)->getTemporary()->getDestructor();
+    if (destructor && destructor->isNoReturn())
+      state_.endsWithFullExpression = true;
+    return unknownOf(e->getType());
+  }
   case clang::Stmt::ExprWithCleanupsClass: {
     // The temporaries' destructors run after the expression: they may change what
     // escaped. Temporaries of trivially destructible types run nothing.
     const auto *cleanups = llvm::cast<clang::ExprWithCleanups>(e);
+    bool ending = state_.endsWithFullExpression;
     ExprValue v = walkExpr(cleanups->getSubExpr());
     if (cleanups->cleanupsHaveSideEffects())
       forgetEscaped();
+    endPathWithFullExpression(ending);
     return v;
   }
   case clang::Stmt::InitListExprClass:
@@ -626,13 +639,18 @@ ExprValue FunctionWalk::walkConditional(const clang::ConditionalOperator *c, boo
   if (ta::FunctionThreads *t = threadsHere())
     t->condition(c->getCond(), state_.locks, onFalse.locks);
   enterBranch();
+  // An arm that made a temporary whose destructor does not return is no path out of the
+  // full-expression: it ends here, so that the paths that meet are those that go on.
+  const bool ending = state_.endsWithFullExpression;
   ExprValue a = readArms ? readGLValue(c->getTrueExpr(), c->getTrueExpr()->getType().getUnqualifiedType())
                          : walkExpr(c->getTrueExpr());
+  endPathWithFullExpression(ending);
   bool aDead = state_.dead;
   State onTrue = std::move(state_);
   state_ = std::move(onFalse);
   ExprValue b = readArms ? readGLValue(c->getFalseExpr(), c->getFalseExpr()->getType().getUnqualifiedType())
                          : walkExpr(c->getFalseExpr());
+  endPathWithFullExpression(ending);
   --branchDepth;
   bool bDead = state_.dead;
   if (lockEntry) {

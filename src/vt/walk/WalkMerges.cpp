@@ -405,6 +405,7 @@ void mergeInto(State &target, const State &source) {
   // Without the thread analysis every path holds the locks of no lock taken.
   if (pathLocksFollowed)
     target.locks.join(source.locks);
+  target.endsWithFullExpression &= source.endsWithFullExpression;
   mergeArrayEnds(target, source);
   // Cell numbers are never reused; a cell made on one path only keeps that path's value
   // (its variable is out of scope where the paths meet).
@@ -488,6 +489,7 @@ void FunctionWalk::exchangeState(State &other) {
   state_.cells.swap(other.cells);
   std::swap(state_.dead, other.dead);
   std::swap(state_.earlyEnds, other.earlyEnds);
+  std::swap(state_.endsWithFullExpression, other.endsWithFullExpression);
   state_.arrayEnds.swap(other.arrayEnds);
   if (threads_)
     state_.locks.swap(other.locks);

@@ -714,6 +714,7 @@ void FunctionWalk::revive() {
   meetLabel();
   // A dead state may have lost its cells (a state made for no path holds none).
   state_.dead = false;
+  state_.endsWithFullExpression = false;
   state_.cells.resize(declOf_.size());
   forgetAll();
 }

@@ -565,13 +565,14 @@ struct State {
   State() = default;
   // A field added to State is copied and moved in these four too (see `exchangeState`).
   State(const State &other)
-      : cells(other.cells), dead(other.dead), earlyEnds(other.earlyEnds), arrayEnds(other.arrayEnds) {
+      : cells(other.cells), dead(other.dead), earlyEnds(other.earlyEnds),
+        endsWithFullExpression(other.endsWithFullExpression), arrayEnds(other.arrayEnds) {
     if (pathLocksFollowed)
       locks = other.locks;
   }
   State(State &&other) noexcept
       : cells(std::move(other.cells)), dead(other.dead), earlyEnds(other.earlyEnds),
-        arrayEnds(std::move(other.arrayEnds)) {
+        endsWithFullExpression(other.endsWithFullExpression), arrayEnds(std::move(other.arrayEnds)) {
     if (pathLocksFollowed)
       locks = std::move(other.locks);
   }
@@ -579,6 +580,7 @@ struct State {
     cells = other.cells;
     dead = other.dead;
     earlyEnds = other.earlyEnds;
+    endsWithFullExpression = other.endsWithFullExpression;
     arrayEnds = other.arrayEnds;
     if (pathLocksFollowed)
       locks = other.locks;
@@ -588,6 +590,7 @@ struct State {
     cells = std::move(other.cells);
     dead = other.dead;
     earlyEnds = other.earlyEnds;
+    endsWithFullExpression = other.endsWithFullExpression;
     arrayEnds = std::move(other.arrayEnds);
     if (pathLocksFollowed)
       locks = std::move(other.locks);
@@ -599,6 +602,10 @@ struct State {
   /// A string copy left a terminator before the end of its buffer somewhere on the path:
   /// writes that may move it must forget it (see `FunctionWalk::forgetEarlyEnds`).
   bool earlyEnds = false;
+  /// A temporary whose destructor does not return was made on the path: the path ends with
+  /// the full-expression that destroys it (see the walk of `ExprWithCleanups`). Paths that
+  /// meet keep it only when both made one.
+  bool endsWithFullExpression = false;
   /// The terminators string copies left in local arrays: the array and the offset.
   std::vector<std::pair<const clang::VarDecl *, int32_t>> arrayEnds;
   /// The locks held on the path (thread analysis).
