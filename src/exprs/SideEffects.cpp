@@ -951,10 +951,19 @@ SideEffectSet SideEffectAnalysis::constructSideEffects(const clang::CXXConstruct
 }
 
 bool SideEffectAnalysis::isDeclaredPure(const clang::FunctionDecl *function) {
-  if (!registry_)
-    return false;
   auto [it, inserted] = pure_.try_emplace(function->getFirstDecl(), false);
-  if (inserted)
+  if (!inserted)
+    return it->second;
+  // A builtin the front end knows to be const or pure and that gives a value
+  // (`__builtin_inff()` behind INFINITY, `__builtin_nanf("")` behind NAN, `__builtin_expect`)
+  // has no effect of its own: the front end folds such calls in constant initializers. A
+  // void one (`__builtin_prefetch`) is a hint, called for what it does to the machine.
+  if (unsigned id = function->getBuiltinID(); id && !function->getReturnType()->isVoidType()) {
+    const clang::Builtin::Context &builtins = function->getASTContext().BuiltinInfo;
+    if (builtins.isConst(id) || builtins.isPure(id))
+      return it->second = true;
+  }
+  if (registry_)
     if (const FunctionSemantics *semantics = registry_->lookupSemantics(*function))
       it->second = semantics->pure;
   return it->second;

@@ -167,7 +167,8 @@ private:
   SideEffectSet atomicPointerEffects(const clang::Expr *pointer);
   SideEffectSet ownObjectSideEffects(const clang::FunctionDecl *member);
   SideEffectSet summaryOf(const clang::FunctionDecl *function);
-  /// The semantics in force mark the function `pure` (asked once per function).
+  /// The semantics in force mark the function `pure`, or the front end marks the builtin
+  /// it is const or pure (asked once per function).
   bool isDeclaredPure(const clang::FunctionDecl *function);
   /// Records that the result being computed depends on the in-progress frame `index`.
   void dependOn(unsigned index);

@@ -62,5 +62,8 @@ int next(void);
 static int computed = next();
 // CHECK: {{^}}buffer-arguments.c:[[@LINE-1]]:22: error 35: initializer has side-effects{{$}}
 static int constant = 3;
+/* The calls of constant builtins behind NAN, INFINITY and HUGE_VAL are folded, with no
+   effect. */
+static const double limits[] = { __builtin_nanf(""), -__builtin_inff(), __builtin_huge_val() };
 int plain = 4;
-int useAll(void) { return computed + constant; }
+int useAll(void) { return computed + constant + (int)limits[2]; }

@@ -23,7 +23,12 @@ void sideEffects(void) {
   /* Taking the address of a volatile object is no side effect to report. */
   volatile int vol;
   volatile int *vp[2] = { &vol, 0 };
-  (void)a; (void)vp;
+  /* Nor is a builtin the front end knows to be const or pure (NAN, INFINITY, a hint of
+     likelihood); an argument with an effect still is. */
+  double limits[3] = { __builtin_nanf(""), -__builtin_inff(), __builtin_huge_val() };
+  long hints[2] = { __builtin_expect(a[0], 1), __builtin_expect(f(), 0) };
+// CHECK: {{^}}initializer-lists.c:[[@LINE-1]]:47: warning 446: side-effect in initializer list{{$}}
+  (void)a; (void)vp; (void)limits; (void)hints;
 }
 
 int a1[3] = {1, 2};

@@ -45,6 +45,11 @@ void evident(int x, int *p, struct pair *s, int a[4])
     twice(x), x = 1;
     twice(x);
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'twice' lacks side effects{{$}}
+    /* A prefetch is a hint, called for what it does to the machine; a likelihood hint
+       alone does nothing. */
+    __builtin_prefetch(p);
+    __builtin_expect(x, 1);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function '__builtin_expect' lacks side effects{{$}}
     __asm__("" : : "r"(({ "in asm"; 0; })));
     ({ "text"; 0; });
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving a 'GNU statement expression' lacks side effects{{$}}
