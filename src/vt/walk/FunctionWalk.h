@@ -678,8 +678,9 @@ private:
   /// A return of a value in a body walked for `conditionCall_`: the value is split as
   /// a condition; answers its value.
   ExprValue splitReturnedCondition(const clang::Expr *value);
-  /// Whether `e` reads a cell that an enclosing loop changes.
-  bool readsLoopVariant(const clang::Expr *e);
+  /// Whether `e` reads a cell that an enclosing loop changes (of the cells from
+  /// `firstCell` on).
+  bool readsLoopVariant(const clang::Expr *e, size_t firstCell = 0);
   /// Takes out of `loopVariant_` the variables a for statement's `init` (or the statement
   /// just before a while statement in its block) assigns values no pass changes, keeping
   /// the whole set in `variant`; false when there are none.

@@ -92,7 +92,7 @@ TriState FunctionWalk::splitBranchCondition(const clang::Expr *cond, State &onFa
   return TriState::Possibly;
 }
 
-bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
+bool FunctionWalk::readsLoopVariant(const clang::Expr *e, size_t firstCell) {
   llvm::SmallVector<const clang::Stmt *, 16> stack{e};
   while (!stack.empty()) {
     const clang::Stmt *s = stack.pop_back_val();
@@ -100,7 +100,7 @@ bool FunctionWalk::readsLoopVariant(const clang::Expr *e) {
       continue;
     if (llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(s)) {
       int id = cellIndex(llvm::cast<clang::Expr>(s));
-      if (id >= 0 && llvm::is_contained(loopVariant_, id))
+      if (id >= 0 && size_t(id) >= firstCell && llvm::is_contained(loopVariant_, id))
         return true;
     }
     for (const clang::Stmt *child : s->children())

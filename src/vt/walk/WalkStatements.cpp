@@ -162,6 +162,14 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
       takeCustody(value);
       handOverDerived(v);
       value.source = -1;
+      // A return in a loop of a called body: the one pass walked saw the body's variables
+      // as the loop began, and a later pass returns what the passes made of them.
+      if (!frames_.empty() && !loopVariant_.empty() && isIntegerLike(v->getType()) &&
+          readsLoopVariant(v, frames_.back()->cellMark)) {
+        ExprValue later = unknownOf(v->getType());
+        later.vague = true;
+        value = mergeValues(value, later);
+      }
     }
     checkWritesAtReturn(llvm::cast<clang::ReturnStmt>(s));
     noteCustodyAtExit();
