@@ -209,10 +209,21 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
     if (ta::FunctionThreads *t = threadsHere())
       t->atJump(s->getBeginLoc(), "goto", state_.locks);
     // The label starts from a forgotten state: what is waiting to be read may be read
-    // there.
-    if (!state_.dead && generalWalk())
-      forEachPendingAssignment(state_,
-                               [this](const clang::Expr *w) { readWrites_.try_emplace(w, false); });
+    // there. A label before the goto starts code the walk has been through, which a
+    // later pass runs again with these values: they count as read.
+    if (!state_.dead && generalWalk()) {
+      const auto *jump = llvm::dyn_cast<clang::GotoStmt>(s);
+      const clang::SourceManager &sm = ast_.getSourceManager();
+      const bool backward =
+          jump && sm.isBeforeInTranslationUnit(sm.getExpansionLoc(jump->getLabel()->getLocation()),
+                                               sm.getExpansionLoc(jump->getGotoLoc()));
+      forEachPendingAssignment(state_, [this, backward](const clang::Expr *w) {
+        if (backward)
+          readWrites_[w] = true;
+        else
+          readWrites_.try_emplace(w, false);
+      });
+    }
     state_.dead = true;
     return;
   case clang::Stmt::NullStmtClass:
