@@ -106,8 +106,14 @@ void FunctionWalk::handOverDerived(const clang::Expr *e) {
 
 int FunctionWalk::trackedDerivation(const clang::Expr *e) const {
   e = ignoreParenCasts(e);
-  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf) {
-    const clang::Expr *x = ignoreParens(u->getSubExpr());
+  // An address taken with `&`, or an array member, which stands for the address of its
+  // first element (`h->buf` as `&h->buf[0]`).
+  const clang::Expr *x = nullptr;
+  if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(e); u && u->getOpcode() == clang::UO_AddrOf)
+    x = ignoreParens(u->getSubExpr());
+  else if (const auto *m = llvm::dyn_cast<clang::MemberExpr>(e); m && m->getType()->isArrayType())
+    x = m;
+  if (x) {
     while (const auto *m = llvm::dyn_cast<clang::MemberExpr>(x)) {
       if (m->isArrow())
         return pointerVariable(m->getBase());
