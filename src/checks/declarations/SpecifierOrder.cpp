@@ -11,6 +11,7 @@
 #include "diag/catalogue/Catalogue.h"
 
 #include "clang/AST/Decl.h"
+#include "clang/AST/DeclTemplate.h"
 #include "clang/AST/TypeLoc.h"
 #include "clang/Basic/SourceManager.h"
 #include "clang/Frontend/CompilerInstance.h"
@@ -472,7 +473,12 @@ void CheckSpecifierOrder(LintASTAnalyzer &analyzer, const clang::DeclaratorDecl 
   if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(d))
     if (f->isTemplateInstantiation())
       return;
-  scanSpecifiersOnce(analyzer, d, d->getInnerLocStart(), d->getLocation());
+  clang::SourceLocation begin = d->getInnerLocStart();
+  // A partial specialization of a variable template begins at its `template` keyword: its
+  // specifiers follow the parameter list.
+  if (const auto *partial = llvm::dyn_cast<clang::VarTemplatePartialSpecializationDecl>(d))
+    begin = partial->getTemplateParameters()->getRAngleLoc().getLocWithOffset(1);
+  scanSpecifiersOnce(analyzer, d, begin, d->getLocation());
 }
 
 void CheckTypedefSpecifierOrder(LintASTAnalyzer &analyzer, const clang::TypedefNameDecl *d) {
