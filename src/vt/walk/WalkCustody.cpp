@@ -208,7 +208,9 @@ void FunctionWalk::checkCustodialTarget(int id, int origin, const clang::BinaryO
     report(b->getOperatorLoc(), b, diag::arith_mod_of_custodian);
     reportHistory(history);
   }
-  if (origin == id || c.kind == CellKind::Null)
+  // Storage deallocated on every path (by a callee the walk followed, which freed its own
+  // copy of the pointer) is not lost by assigning the pointer again.
+  if (origin == id || c.kind == CellKind::Null || c.life == Life::Freed)
     return;
   report(b->getOperatorLoc(), b,
          c.custody == Custody::Held ? diag::custodial_memory_leak
