@@ -625,8 +625,9 @@ private:
   void walkSwitch(const clang::SwitchStmt *s);
   /// Whether a case label matches the known value of its switch condition.
   TriState caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const;
-  /// Whether the switch statement's value may select a label.
-  bool mayBeSelected(const JumpTarget &t, const clang::SwitchCase *label) const;
+  /// The state a label of the switch statement starts from: its entry when the value
+  /// may select the label, else the entry of later passes of a loop, else none.
+  const State *labelEntry(const JumpTarget &t, const clang::SwitchCase *label) const;
 
   /// A loop condition `v < e` with `v` a narrower variable than `e` and `e` a known value
   /// beyond the variable's range (message 2415).

@@ -720,6 +720,10 @@ struct JumpTarget {
   State continues = deadState();
   /// The state on entry of a switch statement (cases start from it).
   const State *switchEntry = nullptr;
+  /// In a loop, for a condition whose value this pass knows and the loop changes: the
+  /// entry state with the loop's variables forgotten, from which the labels this pass
+  /// cannot select start (a later pass selects them with other values).
+  const State *laterEntry = nullptr;
   bool sawDefault = false;
   /// A label of the switch was reached (the next one may be fallen into).
   bool sawLabel = false;

@@ -124,13 +124,13 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
   case clang::Stmt::DefaultStmtClass: {
     const auto *sc = llvm::cast<clang::SwitchCase>(s);
     if (JumpTarget *t = innermostSwitch()) {
-      if (mayBeSelected(*t, sc)) {
+      if (const State *entry = labelEntry(*t, sc)) {
         // A path falling into the label goes on with the locks the switch began with.
         ta::FunctionThreads *threads = t->sawLabel ? threadsHere() : nullptr;
         meetLabel();
-        mergeInto(state_, *t->switchEntry);
+        mergeInto(state_, *entry);
         if (threads)
-          threads->fallIntoCase(sc->getBeginLoc(), state_.locks, t->switchEntry->locks);
+          threads->fallIntoCase(sc->getBeginLoc(), state_.locks, entry->locks);
       }
       t->sawLabel = true;
       if (llvm::isa<clang::DefaultStmt>(s))

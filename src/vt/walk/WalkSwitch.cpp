@@ -25,14 +25,23 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   JumpTarget target{s};
   target.switchEntry = &entry;
-  // A value a loop changes selects other labels in later passes.
-  if (value.kind == CellKind::Integer && !value.vague &&
-      (loopVariant_.empty() || !readsLoopVariant(s->getCond()))) {
+  State later = deadState();
+  if (value.kind == CellKind::Integer && !value.vague) {
     target.switchValue = value.interval;
     for (const clang::SwitchCase *c = s->getSwitchCaseList(); c; c = c->getNextSwitchCase())
       if (const auto *cs = llvm::dyn_cast<clang::CaseStmt>(c))
         if (caseMatch(*target.switchValue, cs) == TriState::Yes)
           target.certainCase = true;
+    // A value a loop changes selects other labels in later passes, with what the loop
+    // changed unknown, as the side of an if statement this pass cannot take.
+    if (!loopVariant_.empty() && readsLoopVariant(s->getCond())) {
+      for (int id : loopVariant_)
+        if (id < static_cast<int>(state_.cells.size()))
+          forget(id);
+      later = std::move(state_);
+      state_ = entry;
+      target.laterEntry = &later;
+    }
   }
   if (lockEntry)
     target.lockScopes = threads_->scopeDepth();
@@ -52,6 +61,10 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
   if (!done.sawDefault && !done.certainCase) {
     entry.locks.arriveAt(s->getBeginLoc());
     mergeInto(state_, std::move(entry));
+  }
+  if (!done.sawDefault && done.laterEntry) {
+    later.locks.arriveAt(s->getBeginLoc());
+    mergeInto(state_, std::move(later));
   }
   jumpTargets_.pop_back();
   checkWritesOverwrittenOnEveryPath();
@@ -81,12 +94,13 @@ TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseS
   return TriState::Possibly;
 }
 
-bool FunctionWalk::mayBeSelected(const JumpTarget &t, const clang::SwitchCase *label) const {
+const State *FunctionWalk::labelEntry(const JumpTarget &t, const clang::SwitchCase *label) const {
   if (!t.switchValue)
-    return true;
-  if (llvm::isa<clang::DefaultStmt>(label))
-    return !t.certainCase;
-  return caseMatch(*t.switchValue, llvm::cast<clang::CaseStmt>(label)) != TriState::No;
+    return t.switchEntry;
+  bool selected = llvm::isa<clang::DefaultStmt>(label)
+                      ? !t.certainCase
+                      : caseMatch(*t.switchValue, llvm::cast<clang::CaseStmt>(label)) != TriState::No;
+  return selected ? t.switchEntry : t.laterEntry;
 }
 
 } // namespace tarvex::vt::walk
