@@ -758,6 +758,10 @@ private:
   /// A pointer found equal to `other`, the address of automatic or static storage: on this
   /// path it designates that storage and holds nothing to release.
   void holdStorageOf(int id, const ExprValue &other);
+  /// A pointer into an array found unequal to `other`, a pointer into the same array at
+  /// one place: where its offsets begin or end there, they begin (end) an element further
+  /// in (back).
+  void excludeOffsetOf(int id, const ExprValue &other, clang::QualType type);
   void narrowByComparison(clang::BinaryOperatorKind op, const clang::Expr *side,
                           const ExprValue &other, bool holds);
   /// The cell `narrowByComparison` narrows for `side`: the variable read, through integer

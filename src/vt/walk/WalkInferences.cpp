@@ -739,6 +739,31 @@ void FunctionWalk::excludeStorageOf(int id, const ExprValue &other) {
   }
 }
 
+void FunctionWalk::excludeOffsetOf(int id, const ExprValue &other, clang::QualType type) {
+  const Cell &c = std::as_const(state_.cells)[id];
+  if (!c.buffer || !intoSameBuffer(ExprValue(c, c.interval, c.buffer), other))
+    return;
+  // Offsets in steps of the pointer's own element: one that is not at the other's place
+  // is at least an element away from it.
+  const int64_t step = c.buffer->elementSize;
+  const clang::QualType element = type->getPointeeType();
+  if (step <= 0 || other.buffer->elementSize != step || element->isIncompleteType() ||
+      element->isDependentType() || ast_.getTypeSizeInChars(element).getQuantity() != step)
+    return;
+  const Int128Interval &at = other.buffer->offset;
+  const Int128Interval &offset = c.buffer->offset;
+  if (!at.isSingleValue() || offset.isSingleValue() || offset.max - offset.min < step)
+    return;
+  Int128Interval narrowed = offset;
+  if (offset.min == at.min)
+    narrowed.min += step;
+  else if (offset.max == at.min)
+    narrowed.max -= step;
+  else
+    return;
+  state_.cells.write(id).buffer->offset = narrowed;
+}
+
 int FunctionWalk::comparedCell(const clang::Expr *side) const {
   const clang::Expr *core = stripReads(side);
   // An integer conversion (an enumeration compared as unsigned int): the check of the
@@ -773,6 +798,8 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
       excludeStorageOf(id, other);
     else if (op == clang::BO_EQ && c.custody != Custody::None)
       holdStorageOf(id, other);
+    if (op == clang::BO_NE && other.buffer)
+      excludeOffsetOf(id, other, t);
     return;
   }
   if (c.kind != CellKind::Integer || other.kind != CellKind::Integer)
