@@ -687,6 +687,27 @@ void RecordFrontEndReference(LintASTAnalyzer &, const clang::VarDecl *v) {
     usageInfo(llvm::cast<clang::RecordDecl>(v->getDeclContext())).referenced = 1;
 }
 
+// A class named as an argument of a class template's instantiation is used, also where
+// the argument is a default the source never spells: `std::unordered_map<Key, int>` uses
+// the program's specialization std::hash<Key>, whose only mention is the instantiation's.
+void RecordTemplateArgumentUsage(LintASTAnalyzer &, const clang::ClassTemplateDecl *t) {
+  if (t != t->getCanonicalDecl())
+    return; // the specializations are the template's, whichever declaration asks
+  for (const clang::ClassTemplateSpecializationDecl *s : t->specializations()) {
+    if (!clang::isTemplateInstantiation(s->getSpecializationKind()))
+      continue;
+    for (const clang::TemplateArgument &argument : s->getTemplateArgs().asArray()) {
+      if (argument.getKind() == clang::TemplateArgument::Type) {
+        markRecordTypeUsed(getUnderlyingRecordDecl(argument.getAsType()));
+      } else if (argument.getKind() == clang::TemplateArgument::Pack) {
+        for (const clang::TemplateArgument &element : argument.pack_elements())
+          if (element.getKind() == clang::TemplateArgument::Type)
+            markRecordTypeUsed(getUnderlyingRecordDecl(element.getAsType()));
+      }
+    }
+  }
+}
+
 void RecordOffsetOfUsage(LintASTAnalyzer &, const clang::OffsetOfExpr *e) {
   markRecordTypeUsed(getUnderlyingRecordDecl(e->getTypeSourceInfo()->getType()));
   for (unsigned i = 0; i < e->getNumComponents(); ++i) {
