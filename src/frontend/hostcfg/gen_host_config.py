@@ -34,12 +34,12 @@ CXX_STANDARDS = ["gnu++98", "gnu++11", "gnu++14", "gnu++17", "gnu++20", "gnu++23
 # assert) produce by their own construction: 160 GNU statement expression, 505 and 9008
 # the comma operator, 866 and 920 the sizeof cast to void, 9012 the empty if branch, 506
 # a constant operand such as assert(p && "text"), 717 do ... while (0), 1785 the
-# conversion of the Boolean test; 9001, 9048, 9105 and 9439 the spelling of the constants
-# of <sys/stat.h> and the like; in C++ 1946 assert's void (0). Its static_cast<bool> of
-# the test keeps the messages of the cast (921, 922, 930, 981): the user writes such casts
-# in the arguments of <ctype.h>'s macros.
-LIBRARY_MACRO_MESSAGES = [160, 505, 506, 717, 866, 920, 1785, 1946, 9001, 9008, 9012, 9048, 9105,
-                          9439]
+# conversion of the Boolean test; 702 the signed shift of <sys/wait.h>'s WIFSIGNALED; 9001,
+# 9048, 9105 and 9439 the spelling of the constants of <sys/stat.h> and the like; in C++
+# 1946 assert's void (0). Its static_cast<bool> of the test keeps the messages of the cast
+# (921, 922, 930, 981): the user writes such casts in the arguments of <ctype.h>'s macros.
+LIBRARY_MACRO_MESSAGES = [160, 505, 506, 702, 717, 866, 920, 1785, 1946, 9001, 9008, 9012, 9048,
+                          9105, 9439]
 
 # The compiler's own headers that declare a target's intrinsics, as user code includes them.
 # Those of other targets stop at their own #error; the probe reads only the warnings.
@@ -307,8 +307,9 @@ def main(argv):
            f"-esym(534,{','.join(ECHO_RESULT_FUNCTIONS)})",
            "// Messages that the C library's own macros draw by their construction, whatever the",
            "// user writes: assert's comma, cast to void, statement expression, empty if branch",
-           "// and Boolean conversion (in C++ its void (0)), the do ... while (0) of FD_ZERO and",
-           "// the like. The user cannot act on them, so they are not issued inside those macros.",
+           "// and Boolean conversion (in C++ its void (0)), the do ... while (0) of FD_ZERO, the",
+           "// signed shift of WIFSIGNALED and the like. The user cannot act on them, so they are",
+           "// not issued inside those macros.",
            f"-elibmacro({','.join(str(n) for n in LIBRARY_MACRO_MESSAGES)})",
            *(["// Headers of the C and C++ libraries that the compiler enters again when they are",
               "// included twice: made to be included more than once (<assert.h>, <stddef.h>)",
