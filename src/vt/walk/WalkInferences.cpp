@@ -752,7 +752,14 @@ void FunctionWalk::excludeOffsetOf(int id, const ExprValue &other, clang::QualTy
     return;
   const Int128Interval &at = other.buffer->offset;
   const Int128Interval &offset = c.buffer->offset;
-  if (!at.isSingleValue() || offset.isSingleValue() || offset.max - offset.min < step)
+  if (!at.isSingleValue())
+    return;
+  // Both at the one same place: the pointers cannot be unequal on this path.
+  if (offset == at) {
+    state_.dead = true;
+    return;
+  }
+  if (offset.isSingleValue() || offset.max - offset.min < step)
     return;
   Int128Interval narrowed = offset;
   if (offset.min == at.min)
