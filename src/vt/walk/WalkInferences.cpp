@@ -353,11 +353,14 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
     // A null pointer holds no storage.
     if (read.kind == narrowed && (holds || read.custody == Custody::None))
       return;
+    // A member a destructor or cleanup function presumes to own storage is presumed so only
+    // while nothing tests it: code that tests it knows what it holds.
+    const bool presumed = read.kind == CellKind::Unknown && read.custody == Custody::Held && !read.allocation;
     Cell &c = s.cells.write(id);
     if (c.kind != narrowed)
       c.tested = true;
     c.kind = narrowed;
-    if (!holds)
+    if (!holds || presumed)
       c.custody = Custody::None;
     return;
   }
