@@ -986,7 +986,9 @@ SideEffectSet SideEffectAnalysis::lookupCachedSideEffects(const clang::FunctionD
   }
   const clang::FunctionDecl *definition = nullptr;
   const clang::Stmt *body = function->getBody(definition);
-  if (!body) {
+  // A weak definition is a default that a strong one elsewhere may replace at link time: its
+  // body does not say what a call runs.
+  if (!body || definition->isWeak()) {
     const auto *method = llvm::dyn_cast<clang::CXXMethodDecl>(function);
     if (method && !method->isStatic() && !method->isConst())
       return sideEffects(SideEffect_objectModification);

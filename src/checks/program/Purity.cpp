@@ -596,7 +596,10 @@ void CheckFunctionCouldBePure(LintASTAnalyzer &analyzer, const clang::FunctionDe
   if (isTrivialSpecialMember(fn)) {
     if (!isDesignatedPure(fn))
       setPure(state, true);
-  } else if (!fn->hasBody(definition) || !definition || !definition->getBody()) {
+  } else if (!fn->hasBody(definition) || !definition || !definition->getBody() ||
+             definition->isWeak()) {
+    // A weak definition is the default a strong one elsewhere replaces at link time (a
+    // hook's empty body): what a call runs is not known, as for a function with no body.
     if (!isDesignatedPure(fn))
       setPure(state, false);
   } else {

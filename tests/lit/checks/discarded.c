@@ -7,6 +7,10 @@ int impure(void);
 int pureRead(const int *p);
 int pureWrite(int *p);
 volatile int vol;
+/* A weak definition is a default a strong one may replace at link time; a static
+   function's body is the one called. */
+__attribute__((weak)) int weakDefault(int v) { return v; }
+static int plain(int v) { return v; }
 
 void statements(int x, int i, int j, int c, int *p)
 {
@@ -22,6 +26,9 @@ void statements(int x, int i, int j, int c, int *p)
     pureWrite(p);
     pureRead(p);
 // CHECK: {{^}}discarded.c:[[@LINE-1]]:4: warning 522: highest operation, function 'pureRead', lacks side effects{{$}}
+    weakDefault(x);
+    plain(x);
+// CHECK: {{^}}discarded.c:[[@LINE-1]]:4: warning 522: highest operation, function 'plain', lacks side effects{{$}}
     x = ({ x; i + j; });
 // CHECK: {{^}}discarded.c:[[@LINE-1]]:11: warning 522: highest operation, symbol reference 'x', lacks side effects{{$}}
     for (i = 0; i < 3; i + 1) { }

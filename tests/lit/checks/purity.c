@@ -21,6 +21,9 @@ int proto(int x) { return x + 1; }
 // CHECK: {{^}}purity.c:[[@LINE-1]]:4: note 979: function 'proto' could be marked with a 'pure' semantic{{$}}
 static int local(void) { struct S t; struct S *lp = &t; lp->x = 0; return t.x; }
 // CHECK: {{^}}purity.c:[[@LINE-1]]:11: note 979: function 'local' could be marked with a 'pure' semantic{{$}}
+/* A weak definition may be replaced at link time: neither it nor its callers are pure. */
+__attribute__((weak)) int weakDefault(int x) { return x; }
+static int callsWeak(int x) { return weakDefault(x); }
 
 static int designated(int x)
 {

@@ -33,6 +33,8 @@ struct pair { int a; int *b; };
 static int counter;
 static int twice(int v) { return v * 2; }
 static void bump(void) { counter++; }
+/* A weak definition is a default that a strong one may replace at link time. */
+__attribute__((weak)) void traceHook(const void *object) { (void)object; }
 
 void evident(int x, int *p, struct pair *s, int a[4])
 {
@@ -50,6 +52,7 @@ void evident(int x, int *p, struct pair *s, int a[4])
     __builtin_prefetch(p);
     __builtin_expect(x, 1);
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function '__builtin_expect' lacks side effects{{$}}
+    traceHook(p);
     __asm__("" : : "r"(({ "in asm"; 0; })));
     ({ "text"; 0; });
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving a 'GNU statement expression' lacks side effects{{$}}
