@@ -573,6 +573,13 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
           (*decided ? onFalse : state_) = deadState();
         onFalse.locks.arriveAt(s->getCond()->getBeginLoc());
       }
+      // The branch a constexpr if discards is not in an instantiation (an empty block stands
+      // for it), though the walk of one reads the condition as it reads the template's
+      // arguments, as unknown: the condition's value decides.
+      bool taken = false;
+      if (s->isConstexpr() && !s->getCond()->isValueDependent() &&
+          s->getCond()->EvaluateAsBooleanCondition(taken, ast_))
+        (taken ? onFalse : state_) = deadState();
       if (live && known != TriState::Possibly && !s->isConstexpr() && conditionsReported()) {
         reportKnownCondition(s->getCond(), s->getIfLoc(), "if",
                              known == TriState::Yes ? "true" : "false");
