@@ -184,11 +184,6 @@ unsigned firstParameterArgument(const clang::CallExpr *call) {
   return 0;
 }
 
-bool callTest(const clang::CallExpr *call, ParameterTest test) {
-  const auto *function = directCalleeOf(call);
-  return anyParameterArgument(function, callArguments(call), firstParameterArgument(call), test);
-}
-
 /// The prototype of what a call or construction calls.
 const clang::FunctionProtoType *calleeFunctionProtoType(const clang::Expr *e) {
   clang::QualType type;
@@ -210,6 +205,22 @@ const clang::FunctionProtoType *calleeFunctionProtoType(const clang::Expr *e) {
     type = reference->getPointeeType();
   return type->getAs<clang::FunctionProtoType>();
 }
+
+/// A call through a pointer to a function (a data member, a parameter) names no function:
+/// its parameters are those of the pointer's prototype.
+bool callTest(const clang::CallExpr *call, ParameterTest test) {
+  llvm::ArrayRef<const clang::Expr *> arguments = callArguments(call);
+  if (const auto *function = directCalleeOf(call))
+    return anyParameterArgument(function, arguments, firstParameterArgument(call), test);
+  const clang::FunctionProtoType *proto = calleeFunctionProtoType(call);
+  if (!proto)
+    return false;
+  for (unsigned i = 0; i < proto->getNumParams() && i < arguments.size(); ++i)
+    if (test(proto->getParamType(i), withDefault(arguments[i])))
+      return true;
+  return false;
+}
+
 
 bool passesMemberAddress(const clang::Expr *e, llvm::ArrayRef<const clang::Expr *> arguments) {
   const clang::FunctionProtoType *proto = calleeFunctionProtoType(e);

@@ -88,3 +88,22 @@ struct Dispatch {
   void (Dispatch::*act)();
   int (Dispatch::*view)() const;
 };
+
+// A call through a pointer to a function takes the parameters of the pointer's prototype:
+// the object, or a member, handed to one taking a pointer or reference to non-const is
+// open to change; handed to one taking a pointer or reference to const it is not.
+struct Adapter {
+  int n;
+  int (*index)(Adapter *self, int i);
+  int (*peek)(const Adapter *self, int i);
+  void (*bump)(int &);
+  void (*show)(const int &);
+  int byMember(int i) { return index(this, i); }
+  int byDereference(int i) { return (*index)(this, i); }
+  void byReference() { bump(n); }
+  int byParameter(int (*f)(Adapter *)) { return f(this); }
+  int toConst(int i) { return peek(this, i); }
+// CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:6: info 1762: member function 'Adapter::toConst' could be made const{{$}}
+  void toConstReference() { show(n); }
+// CHECK: {{^}}const-member-functions.cpp:[[@LINE-1]]:7: info 1762: member function 'Adapter::toConstReference' could be made const{{$}}
+};
