@@ -377,6 +377,23 @@ static bool isExternallyVisible(DeclUsageInfo &info, const clang::ValueDecl *d) 
 
 // --- recorders of the walk -------------------------------------------------------------
 
+namespace {
+// A template's expression that depends on its parameters converts none of its operands
+// (`t * limit`, `return {limit, t}`): the conversion that reads a variable named there is
+// made in each instantiation, which the walk does not visit. The name counts as read
+// unless it is assigned or its address taken.
+bool readInDependentExpression(const clang::Stmt *parent, const clang::DeclRefExpr *ref) {
+  const auto *e = llvm::dyn_cast_or_null<clang::Expr>(parent);
+  if (!e || !(e->isTypeDependent() || e->isValueDependent()) || !llvm::isa<clang::VarDecl>(ref->getDecl()))
+    return false;
+  if (const auto *binary = llvm::dyn_cast<clang::BinaryOperator>(e))
+    return !(binary->getOpcode() == clang::BO_Assign && binary->getLHS() == ref);
+  if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(e))
+    return unary->getOpcode() != clang::UO_AddrOf;
+  return true;
+}
+} // namespace
+
 void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
   const clang::ValueDecl *d = ref->getDecl();
   DeclUsageInfo &info = usageInfo(d);
@@ -384,9 +401,13 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
   if (!called)
     info.referenced = 1;
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
-  if (path.size() >= 2 && path.back() == ref)
-    if (const auto *cast = llvm::dyn_cast_or_null<clang::CastExpr>(path[path.size() - 2]); cast && readsName(cast))
+  if (path.size() >= 2 && path.back() == ref) {
+    const clang::Stmt *parent = path[path.size() - 2];
+    if (const auto *cast = llvm::dyn_cast_or_null<clang::CastExpr>(parent); cast && readsName(cast))
       markNameRead(analyzer, ref, called, &info);
+    else if (readInDependentExpression(parent, ref))
+      markNameRead(analyzer, ref, called, &info);
+  }
   // A name of a structured binding refers to, and reads, the object it decomposes.
   if (const auto *binding = llvm::dyn_cast<clang::BindingDecl>(d))
     if (const clang::ValueDecl *whole = binding->getDecomposedDecl()) {

@@ -1,7 +1,9 @@
 // What reads a value: an array bound written in a member's type reads the constant it names,
 // as a case label or a template argument does, written or as the default of a value
 // parameter; a parameter named only by an attribute of a declaration without a body is
-// not an unread local. Only the guard at the end fires.
+// not an unread local; a constant named in a template's expressions that depend on its
+// parameters (converted only in the instantiations) is read. Only the guards at the end
+// fire, with a static variable that such an expression only writes.
 // RUN: cd %S && not %tarvex -h1 '-width(0)' '-format=%%f:%%l:\s%%t\s%%n:\s%%m' access-marks.cpp 2>&1 | FileCheck --strict-whitespace --implicit-check-not=' 550:' --implicit-check-not=' 551:' %s
 
 namespace config {
@@ -28,8 +30,21 @@ int pick(int x) {
 struct Mutex {};
 void lockedWork(Mutex *mu) __attribute__((nonnull(1)));
 
+namespace tmpl {
+static constexpr int kWarmup = 100;
+static constexpr int kScale = 3;
+template <typename T> struct Pair { int n; T t; };
+template <typename T> Pair<T> make(T t) { return {kWarmup, t}; }
+template <typename T> T scaled(T t) { return t * kScale; }
+}
+int useTemplates() { return tmpl::make(1).n + tmpl::scaled(2); }
+
 // Guard: a parameter referenced but never read in a body still gives 550.
 int unread(int &r) { int &alias = r; (void)&alias; return 0; }
 static const int kUnread = 3;
 int size(void) { return int(sizeof(kUnread)); }
-// CHECK: {{^}}access-marks.cpp:33: warning 551: static variable 'kUnread' not accessed{{$}}
+// CHECK: {{^}}access-marks.cpp:44: warning 551: static variable 'kUnread' not accessed{{$}}
+static int gWritten;
+template <typename T> void store(T t) { gWritten = t; }
+void useStores() { store(1); }
+// CHECK: {{^}}access-marks.cpp:47: warning 551: static variable 'gWritten' not accessed{{$}}
