@@ -293,17 +293,19 @@ void printDeclarationName(const clang::NamedDecl *nd, const clang::PrintingPolic
     nd->getNameForDiagnostic(os, policy, qualified);
     return;
   }
+  std::string arguments = "<";
+  llvm::raw_string_ostream args(arguments);
+  for (unsigned i = 0; i < written->NumTemplateArgs; ++i) {
+    if (i)
+      args << ", ";
+    (*written)[i].getArgument().print(policy, args, /*IncludeType=*/true);
+  }
+  args << '>';
   if (qualified)
     partial->getSpecializedTemplate()->printQualifiedName(os, policy);
   else
     os << partial->getName();
-  os << '<';
-  for (unsigned i = 0; i < written->NumTemplateArgs; ++i) {
-    if (i)
-      os << ", ";
-    (*written)[i].getArgument().print(policy, os, /*IncludeType=*/true);
-  }
-  os << '>';
+  os << arguments;
   if (nd == partial)
     return;
   // The names between the specialization and the declaration, outermost first.
@@ -313,7 +315,15 @@ void printDeclarationName(const clang::NamedDecl *nd, const clang::PrintingPolic
       inner.push_back(named);
   for (auto it = inner.rbegin(); it != inner.rend(); ++it) {
     os << "::";
-    (*it)->getNameForDiagnostic(os, policy, /*Qualified=*/false);
+    // The specialization's own constructors (templates too) and destructor are named after
+    // it as written.
+    const clang::NamedDecl *shown = *it;
+    if (const auto *t = llvm::dyn_cast<clang::FunctionTemplateDecl>(shown))
+      shown = t->getTemplatedDecl();
+    if (llvm::isa<clang::CXXConstructorDecl, clang::CXXDestructorDecl>(shown) && shown->getDeclContext() == partial)
+      os << (llvm::isa<clang::CXXDestructorDecl>(shown) ? "~" : "") << partial->getName() << arguments;
+    else
+      (*it)->getNameForDiagnostic(os, policy, /*Qualified=*/false);
   }
 }
 

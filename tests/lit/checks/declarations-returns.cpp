@@ -39,6 +39,12 @@ struct Converting {
     template <class T> Converting &operator=(T);
 // CHECK: {{^}}declarations-returns.cpp:[[@LINE-1]]:35: info 1797: assignment operator template 'Converting::operator=(T)' declared in class 'Converting' with no user-declared copy assignment operator{{$}}
 };
+// A partial specialization and its constructor template are named by its arguments as written.
+template <class F> struct Callable;
+template <class R, class... A> struct Callable<R(A...)> {
+    template <class G> Callable(const G &);
+// CHECK: {{^}}declarations-returns.cpp:[[@LINE-1]]:23: info 1789: constructor template 'Callable<R (A...)>::Callable<R (A...)>' cannot be a copy constructor{{$}}
+};
 struct Copyable {
     Copyable(const Copyable &);
     Copyable &operator=(const Copyable &);
