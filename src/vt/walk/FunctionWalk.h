@@ -1064,6 +1064,9 @@ private:
   static unsigned reach(clang::QualType t);
 
   ExprValue walkCall(const clang::CallExpr *call);
+  /// __builtin_assume(c) and __assume(c): the walk goes on where c holds.
+  static bool isAssumption(const clang::FunctionDecl *callee);
+  ExprValue walkAssumption(const clang::CallExpr *call);
 
   /// `p->f()` with a member function that is not const: the object may release itself (a
   /// reference count dropping to zero, `delete this` in a walked body the walk cannot

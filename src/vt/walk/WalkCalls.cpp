@@ -96,6 +96,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (hooks_.calls.fileStreamCall(call) || hooks_.calls.librarySemanticsCall(call))
     return unknownOf(call->getType());
   const clang::FunctionDecl *callee = directCalleeOf(call);
+  if (callee && call->getNumArgs() == 1 && isAssumption(callee))
+    return walkAssumption(call);
   if (llvm::isa<clang::CXXOperatorCallExpr>(call) && walkTrivialAssignment(call, callee))
     return unknownOf(call->getType());
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
@@ -276,6 +278,23 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   if (callee && (facts->noReturn || (semantics && semantics->r_no)))
     state_.dead = true;
   return result;
+}
+
+bool FunctionWalk::isAssumption(const clang::FunctionDecl *callee) {
+  unsigned id = callee->getBuiltinID();
+  return id == clang::Builtin::BI__builtin_assume || id == clang::Builtin::BI__assume;
+}
+
+ExprValue FunctionWalk::walkAssumption(const clang::CallExpr *call) {
+  // The argument is not evaluated: the program goes on only where it holds, as after
+  // `if (!(c)) __builtin_unreachable();`. An argument with side effects, which the
+  // compiler drops, is not walked at all.
+  const clang::Expr *cond = call->getArg(0);
+  if (!state_.dead && !cond->HasSideEffects(ast_)) {
+    State onFalse = deadState();
+    splitBranchCondition(cond, onFalse);
+  }
+  return unknownOf(call->getType());
 }
 
 bool FunctionWalk::countNamedCallee(const clang::Expr *e) {
