@@ -131,8 +131,11 @@ void CheckMembersAssignedByAssignmentOperator(LintASTAnalyzer &analyzer,
   if (method->isInvalidDecl() || !isAssignmentOperator(method) || method->isDefaulted() ||
       !method->isFirstDecl() || method->getDeclContext()->isDependentContext())
     return;
-  const clang::Stmt *body = method->getBody();
-  if (!body)
+  // An operator declared in the class may be defaulted at its definition outside it; the
+  // body is then the compiler's, which assigns every member.
+  const clang::FunctionDecl *definition = nullptr;
+  const clang::Stmt *body = method->getBody(definition);
+  if (!body || definition->isDefaulted())
     return;
   const clang::CXXRecordDecl *owner = method->getParent();
   if (owner->isInvalidDecl())
@@ -191,8 +194,9 @@ void CheckAssignmentOperatorSelfAssignment(LintASTAnalyzer &analyzer,
       !isAssignmentOperator(method) || method->isImplicit())
     return;
   const clang::FunctionDecl *pattern = method->getTemplateInstantiationPattern();
-  const clang::FunctionDecl *canonical = (pattern ? pattern : method)->getCanonicalDecl();
-  if (canonical->isDeleted() || canonical->isDefaulted())
+  const clang::FunctionDecl *written = pattern ? pattern : method;
+  const clang::FunctionDecl *canonical = written->getCanonicalDecl();
+  if (canonical->isDeleted() || canonical->isDefaulted() || written->isDefaulted())
     return;
   const clang::Stmt *body = method->getBody();
   if (const auto *tryBlock = llvm::dyn_cast_or_null<clang::CXXTryStmt>(body))

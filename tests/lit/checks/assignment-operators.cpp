@@ -89,6 +89,24 @@ struct Defaulted { int a, b; Defaulted &operator=(const Defaulted &) = default; 
 struct Deleted { int a; Deleted &operator=(const Deleted &) = delete; };
 struct Implicit { int a; };
 
+// An operator defaulted at its definition out of the class is defaulted too: the members
+// are assigned by the body the compiler makes, and no self-test is written.
+struct Owned { Owned &operator=(Owned &&) noexcept; Owned &operator=(const Owned &); };
+struct LateDefaulted {
+  int a;
+  Owned o;
+  LateDefaulted &operator=(LateDefaulted &&) noexcept;
+  LateDefaulted &operator=(const LateDefaulted &);
+};
+LateDefaulted &LateDefaulted::operator=(LateDefaulted &&) noexcept = default;
+LateDefaulted &LateDefaulted::operator=(const LateDefaulted &) = default;
+template <class T> struct LateBox {
+  T v;
+  LateBox &operator=(LateBox &&) noexcept;
+};
+template <class T> LateBox<T> &LateBox<T>::operator=(LateBox &&) noexcept = default;
+void moveBoxes(LateBox<int> &a, LateBox<int> &b) { a = static_cast<LateBox<int> &&>(b); }
+
 // In a template the dependent self-test counts.
 template <class T> struct Box {
   T v;
