@@ -394,6 +394,17 @@ bool readInDependentExpression(const clang::Stmt *parent, const clang::DeclRefEx
 }
 } // namespace
 
+namespace {
+// A template argument written as an expression reads the names in it (`f<kStep>(x)`,
+// `obj.g<kStep>()`): the specialization keeps only its value.
+void markTemplateArgumentsAccessed(LintASTAnalyzer &analyzer,
+                                   llvm::ArrayRef<clang::TemplateArgumentLoc> arguments) {
+  for (const clang::TemplateArgumentLoc &arg : arguments)
+    if (arg.getArgument().getKind() == clang::TemplateArgument::Expression)
+      markExpressionAccessed(analyzer, arg.getArgument().getAsExpr());
+}
+} // namespace
+
 void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
   const clang::ValueDecl *d = ref->getDecl();
   DeclUsageInfo &info = usageInfo(d);
@@ -416,10 +427,7 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
       wholeInfo.accessed = 1;
       noteReferencingFunction(analyzer, wholeInfo);
     }
-  if (ref->hasExplicitTemplateArgs())
-    for (const clang::TemplateArgumentLoc &arg : ref->template_arguments())
-      if (arg.getArgument().getKind() == clang::TemplateArgument::Expression)
-        markExpressionAccessed(analyzer, arg.getArgument().getAsExpr());
+  markTemplateArgumentsAccessed(analyzer, ref->template_arguments());
   bool variable = llvm::isa<clang::VarDecl>(d);
   if (variable)
     info.referencedByName = 1;
@@ -436,6 +444,10 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
       isInsideTypeid(analyzer, ref))
     return;
   info.externalValueRead = 1;
+}
+
+void RecordMemberTemplateArgumentUsage(LintASTAnalyzer &analyzer, const clang::MemberExpr *m) {
+  markTemplateArgumentsAccessed(analyzer, m->template_arguments());
 }
 
 void RecordBinaryOperatorUsage(LintASTAnalyzer &analyzer, const clang::BinaryOperator *op) {

@@ -39,12 +39,26 @@ template <typename T> T scaled(T t) { return t * kScale; }
 }
 int useTemplates() { return tmpl::make(1).n + tmpl::scaled(2); }
 
+// Constants given as template arguments of a member template, on this object or another.
+struct Indexer {
+  template <int Start, int Step> int stepped(int x) { return x * Step + Start; }
+  int write(int x) {
+    static constexpr int kStep = 4;
+    constexpr int kStart = 0;
+    return stepped<kStart, kStep>(x);
+  }
+};
+int useIndexer(Indexer &i, int x) {
+  static constexpr int kOther = 8;
+  return i.stepped<1, kOther>(x) + i.write(x);
+}
+
 // Guard: a parameter referenced but never read in a body still gives 550.
 int unread(int &r) { int &alias = r; (void)&alias; return 0; }
 static const int kUnread = 3;
 int size(void) { return int(sizeof(kUnread)); }
-// CHECK: {{^}}access-marks.cpp:44: warning 551: static variable 'kUnread' not accessed{{$}}
+// CHECK: {{^}}access-marks.cpp:[[@LINE-2]]: warning 551: static variable 'kUnread' not accessed{{$}}
 static int gWritten;
 template <typename T> void store(T t) { gWritten = t; }
 void useStores() { store(1); }
-// CHECK: {{^}}access-marks.cpp:47: warning 551: static variable 'gWritten' not accessed{{$}}
+// CHECK: {{^}}access-marks.cpp:[[@LINE-3]]: warning 551: static variable 'gWritten' not accessed{{$}}
