@@ -35,7 +35,12 @@ bool ValueSummary::operator<(const ValueSummary &other) const {
     int c = compareIntervals(a.bounds->first, b.bounds->first);
     if (c != 0)
       return c == -1;
-    return compareIntervals(a.bounds->second, b.bounds->second) == -1;
+    c = compareIntervals(a.bounds->second, b.bounds->second);
+    if (c != 0)
+      return c == -1;
+    if (a.bounds->nul != b.bounds->nul)
+      return a.bounds->nul < b.bounds->nul;
+    return a.bounds->plainString < b.bounds->plainString;
   }
   return !detail && (other.interval || other.detail);
 }

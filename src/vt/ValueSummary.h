@@ -24,6 +24,10 @@ struct ValueSummary {
     APSIntInterval first;
     llvm::APSInt elementSize; ///< takes no part in the order
     APSIntInterval second;
+    /// Where the string the buffer holds ends (-1: not known), and whether it is a string
+    /// literal's with no null character before that end.
+    int32_t nul = -1;
+    bool plainString = false;
   };
   /// A value described by its kind.
   struct Detail {

@@ -941,13 +941,18 @@ private:
   /// An integral conversion, or one to bool.
   ExprValue integralCast(const clang::CastExpr *c);
   /// The value of a const variable of static storage whose initializer is a constant,
-  /// or of an element of a const array with a braced initializer of constants (the
-  /// subscript walked last gives the elements read).
+  /// of an element of a const array with a braced initializer of constants (the
+  /// subscript walked last gives the elements read), or of a string literal's terminator.
   std::optional<ExprValue> constantValue(const clang::Expr *e);
   std::optional<ExprValue> constantElement(const clang::ArraySubscriptExpr *a);
   /// The subscript expression walked last and the value of its index.
   const clang::ArraySubscriptExpr *lastSubscript_ = nullptr;
   std::optional<APSIntInterval> lastIndex_;
+  /// Notes whether the access `*p` or `p[i]` walked with element pointer `p` reads the
+  /// terminator of a string literal, whose value `constantValue` then gives.
+  void noteTerminatorRead(const ExprValue &p, const clang::Expr *access);
+  /// The access walked last that read a string literal's terminator.
+  const clang::Expr *terminatorRead_ = nullptr;
   /// At most this many elements of a const array are joined for one read.
   static constexpr uint64_t kMaxConstantElements = 64;
 

@@ -232,6 +232,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
             Int128Interval::fromInterval(*index.interval).multiply(int128(base.buffer->elementSize));
         element.buffer->offset = base.buffer->offset.add(step);
         checkAccessBounds(element, e);
+        noteTerminatorRead(element, e);
       }
     }
     return {};
@@ -1188,7 +1189,20 @@ std::optional<ExprValue> FunctionWalk::constantElement(const clang::ArraySubscri
   return out;
 }
 
+void FunctionWalk::noteTerminatorRead(const ExprValue &p, const clang::Expr *access) {
+  // The bytes of a string literal cannot change: the one at its terminator is zero.
+  const Buffer *b = p.buffer ? &*p.buffer : nullptr;
+  if (b && b->plainString && b->elementSize == 1 && b->nul >= 0 && b->offset.isSingleValue() &&
+      b->offset.min == b->nul)
+    terminatorRead_ = access;
+  else if (terminatorRead_ == access)
+    terminatorRead_ = nullptr;
+}
+
 std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
+  if (terminatorRead_ && terminatorRead_ == ignoreParens(e) && isIntegerLike(e->getType()) &&
+      !e->getType().isVolatileQualified())
+    return intValue(llvm::APSInt(llvm::APInt(intWidth(e->getType()), 0), unsignedType(e->getType())));
   if (const auto *a = llvm::dyn_cast<clang::ArraySubscriptExpr>(ignoreParens(e)))
     return constantElement(a);
   const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(ignoreParens(e));

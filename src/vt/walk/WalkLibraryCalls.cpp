@@ -396,7 +396,8 @@ ValueSummary FunctionWalk::summaryOf(const ExprValue &v) const {
   if (v.buffer && !v.buffer->single)
     d.bounds = ValueSummary::BufferBounds{int128Of(v.buffer->size),
                                           llvm::APSInt(llvm::APInt(128, uint64_t(v.buffer->elementSize)), false),
-                                          v.buffer->offset.toInterval()};
+                                          v.buffer->offset.toInterval(), v.buffer->nul,
+                                          v.buffer->plainString};
   if (v.file) {
     auto file = std::make_shared<FileValue>(files_[v.file]);
     file->clearLocations();
@@ -430,6 +431,8 @@ void FunctionWalk::installReplayArguments() {
         b.size = ByteSize(d.bounds->first.min.getExtValue(), d.bounds->first.max.getExtValue());
         b.elementSize = int64_t(d.bounds->elementSize.getZExtValue());
         b.offset = Int128Interval::fromInterval(d.bounds->second);
+        b.nul = d.bounds->nul;
+        b.plainString = d.bounds->plainString;
         c.buffer = b;
       }
       if (d.file)

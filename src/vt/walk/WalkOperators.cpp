@@ -56,6 +56,7 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     ExprValue p = walkExpr(sub);
     checkDereference(sub, p, u);
     checkAccessBounds(p, u);
+    noteTerminatorRead(p, u);
     return {};
   }
   case clang::UO_PreInc:

@@ -280,6 +280,15 @@ TEST(ValueSummaryOrder, Table) {
   EXPECT_TRUE(withDetail(8) < withDetail(8, small));
   EXPECT_TRUE(withDetail(8, small) < withDetail(8, large));
   EXPECT_FALSE(withDetail(8, large) < withDetail(8, small));
+  // Bounds alike: an unknown string end first, then by the end, then a literal's last.
+  ValueSummary::BufferBounds ended = small, literal = small;
+  ended.nul = 1;
+  literal.nul = 1;
+  literal.plainString = true;
+  EXPECT_TRUE(withDetail(8, small) < withDetail(8, ended));
+  EXPECT_TRUE(withDetail(8, ended) < withDetail(8, literal));
+  EXPECT_FALSE(withDetail(8, literal) < withDetail(8, ended));
+  EXPECT_FALSE(withDetail(8, literal) < withDetail(8, literal));
 
   std::vector<ValueSummary> one = {withInterval(sOne(9))};
   std::vector<ValueSummary> two = {withInterval(sOne(1)), withInterval(sOne(1))};
