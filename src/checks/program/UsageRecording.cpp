@@ -392,9 +392,7 @@ bool readInDependentExpression(const clang::Stmt *parent, const clang::DeclRefEx
     return unary->getOpcode() != clang::UO_AddrOf;
   return true;
 }
-} // namespace
 
-namespace {
 // A template argument written as an expression reads the names in it (`f<kStep>(x)`,
 // `obj.g<kStep>()`): the specialization keeps only its value.
 void markTemplateArgumentsAccessed(LintASTAnalyzer &analyzer,
@@ -414,9 +412,8 @@ void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
   if (path.size() >= 2 && path.back() == ref) {
     const clang::Stmt *parent = path[path.size() - 2];
-    if (const auto *cast = llvm::dyn_cast_or_null<clang::CastExpr>(parent); cast && readsName(cast))
-      markNameRead(analyzer, ref, called, &info);
-    else if (readInDependentExpression(parent, ref))
+    const auto *cast = llvm::dyn_cast_or_null<clang::CastExpr>(parent);
+    if ((cast && readsName(cast)) || readInDependentExpression(parent, ref))
       markNameRead(analyzer, ref, called, &info);
   }
   // A name of a structured binding refers to, and reads, the object it decomposes.
@@ -730,13 +727,12 @@ void RecordTemplateArgumentUsage(LintASTAnalyzer &, const clang::ClassTemplateDe
     if (!clang::isTemplateInstantiation(s->getSpecializationKind()))
       continue;
     for (const clang::TemplateArgument &argument : s->getTemplateArgs().asArray()) {
-      if (argument.getKind() == clang::TemplateArgument::Type) {
-        markRecordTypeUsed(getUnderlyingRecordDecl(argument.getAsType()));
-      } else if (argument.getKind() == clang::TemplateArgument::Pack) {
-        for (const clang::TemplateArgument &element : argument.pack_elements())
-          if (element.getKind() == clang::TemplateArgument::Type)
-            markRecordTypeUsed(getUnderlyingRecordDecl(element.getAsType()));
-      }
+      llvm::ArrayRef<clang::TemplateArgument> elements =
+          argument.getKind() == clang::TemplateArgument::Pack ? argument.pack_elements()
+                                                              : llvm::ArrayRef<clang::TemplateArgument>(argument);
+      for (const clang::TemplateArgument &element : elements)
+        if (element.getKind() == clang::TemplateArgument::Type)
+          markRecordTypeUsed(getUnderlyingRecordDecl(element.getAsType()));
     }
   }
 }

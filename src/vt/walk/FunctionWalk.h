@@ -682,6 +682,8 @@ private:
   /// Whether `e` reads a cell that an enclosing loop changes (of the cells from
   /// `firstCell` on).
   bool readsLoopVariant(const clang::Expr *e, size_t firstCell = 0);
+  /// Forgets what the loops being walked change: the values a later pass starts from.
+  void forgetLoopVariants();
   /// Takes out of `loopVariant_` the variables a for statement's `init` (or the statement
   /// just before a while statement in its block) assigns values no pass changes, keeping
   /// the whole set in `variant`; false when there are none.

@@ -64,6 +64,12 @@ void FunctionWalk::walkRangeFor(const clang::CXXForRangeStmt *f) {
   settleLoopLocks(lockEntry, f);
 }
 
+void FunctionWalk::forgetLoopVariants() {
+  for (int id : loopVariant_)
+    if (id < static_cast<int>(state_.cells.size()))
+      forget(id);
+}
+
 TriState FunctionWalk::splitBranchCondition(const clang::Expr *cond, State &onFalse) {
   if (loopVariant_.empty() || state_.dead)
     return splitCondition(cond, onFalse);
@@ -75,9 +81,7 @@ TriState FunctionWalk::splitBranchCondition(const clang::Expr *cond, State &onFa
   uint32_t history = conditionHistory_;
   State decided = std::move(known == TriState::Yes ? state_ : onFalse);
   state_ = std::move(before);
-  for (int id : loopVariant_)
-    if (id < static_cast<int>(state_.cells.size()))
-      forget(id);
+  forgetLoopVariants();
   State otherFalse = deadState();
   reportingOff_++;
   splitCondition(cond, otherFalse);

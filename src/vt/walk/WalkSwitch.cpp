@@ -35,9 +35,7 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
     // A value a loop changes selects other labels in later passes, with what the loop
     // changed unknown, as the side of an if statement this pass cannot take.
     if (!loopVariant_.empty() && readsLoopVariant(s->getCond())) {
-      for (int id : loopVariant_)
-        if (id < static_cast<int>(state_.cells.size()))
-          forget(id);
+      forgetLoopVariants();
       later = std::move(state_);
       state_ = entry;
       target.laterEntry = &later;
