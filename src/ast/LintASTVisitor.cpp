@@ -20,6 +20,7 @@
 #include "core/RunServices.h"
 #include "diag/IssueDecision.h"
 #include "core/ThreadState.h"
+#include "contexts/LibraryRegions.h"
 #include "contexts/QuietUnits.h"
 #include "frontend/LintFrontendAction.h"
 #include "frontend/SourceRewriting.h"
@@ -191,6 +192,16 @@ public:
     const ClassSlots &lists = *found;
     const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
     const auto *const functions = enabled_.statementFunctions.data();
+    if (librarySizeof_ && s != librarySizeof_) [[unlikely]] {
+      // The operand that a library macro's sizeof takes from one of its arguments is not
+      // evaluated, and the macro evaluates the argument elsewhere when it evaluates it at
+      // all (glibc's assert tests it in an if as well): only the slots that issue nothing
+      // see it, so that its names are still used.
+      for (uint32_t k = list.begin; k < list.end; ++k)
+        if (slots_[enabled_.statementSlotIndex[k]].messageCount == 0)
+          functions[k](analyzer, s);
+      return;
+    }
     if (auditSlots_) {
       for (uint32_t k = list.begin; k < list.end; ++k)
         callAudited(enabled_.statementSlotIndex[k], functions[k], s);
@@ -561,6 +572,10 @@ public:
     }
     analyzer.walkPath.push_back(s);
     if (roles) {
+      if ((roles & kSizeof) && !librarySizeof_ && isLibraryMacroSizeofOfArgument(s)) {
+        librarySizeof_ = s;
+        frame.librarySizeof = true;
+      }
       analyzer.asmOnPath += (roles & kAsm) != 0;
       analyzer.sizeofOnPath += (roles & kSizeof) != 0;
       analyzer.typeidOnPath += (roles & kTypeid) != 0;
@@ -593,6 +608,8 @@ public:
         analyzer.loopFrames.back().pop_back();
       }
     }
+    if (frame.librarySizeof)
+      librarySizeof_ = nullptr;
     if (frame.skippedBody)
       --insideSkippedBody_;
     if (hookEventsWanted())
@@ -803,7 +820,38 @@ private:
     bool skippedBody = false; // the statement is a body the wrap-up run skips
     bool loop = false;        // the statement has a loop-exit frame
     uint8_t roles = 0;        // its `WalkRole`s
+    bool librarySizeof = false; // the statement is `librarySizeof_`
   };
+  /// The outermost sizeof on the walk's path that a library macro applies to one of its
+  /// arguments (`isLibraryMacroSizeofOfArgument`), or null.
+  const clang::Stmt *librarySizeof_ = nullptr;
+
+  /// Whether `s`, a sizeof, is spelled in a macro of a library header and its operand is an
+  /// expression the macro takes from one of its arguments (first pass only: the later runs
+  /// issue no message of the walk's checks).
+  bool isLibraryMacroSizeofOfArgument(const clang::Stmt *s) const {
+    if (!firstPass_)
+      return false;
+    const auto *trait = llvm::cast<clang::UnaryExprOrTypeTraitExpr>(s);
+    if (trait->isArgumentType() || !trait->getBeginLoc().isMacroID())
+      return false;
+    const clang::SourceManager &sm = *analyzer.sourceManager;
+    const clang::SourceLocation spelled = sm.getSpellingLoc(trait->getBeginLoc());
+    if (!spelled.isValid() || !isLibraryFile(sm, sm.getFileID(spelled)))
+      return false;
+    // The argument stands anywhere in the operand (assert's is `(expr) ? 1 : 0`); the
+    // search looks at the first nodes only, so that it stays small in any operand.
+    llvm::SmallVector<const clang::Stmt *, 16> pending{trait->getArgumentExpr()};
+    for (unsigned looked = 0; !pending.empty() && looked < 64; ++looked) {
+      const clang::Stmt *n = pending.pop_back_val();
+      if (const clang::SourceLocation at = n->getBeginLoc(); at.isMacroID() && sm.isMacroArgExpansion(at))
+        return true;
+      for (const clang::Stmt *child : n->children())
+        if (child)
+          pending.push_back(child);
+    }
+    return false;
+  }
   std::vector<StatementFrame> statementFrames_;
   /// The block whose statements skip the selection of their context
   /// (`selectStatementContext`): the depth of its frame on `statementFrames_`, the layout of
