@@ -1011,6 +1011,9 @@ private:
     const void *thisObject = nullptr;
     /// The branch depth at the call.
     unsigned entryBranchDepth = 0;
+    /// The scope depth of the called body's parameters and outermost block: a local at a
+    /// smaller depth is a caller's.
+    unsigned bodyScopeDepth = 0;
     /// The first cell of the called body, and the caller's cells its reference parameters
     /// name.
     size_t cellMark = 0;

@@ -553,6 +553,7 @@ ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *
   frame->ownThis = ownThis;
   frame->thisObject = object;
   frame->entryBranchDepth = branchDepth;
+  frame->bodyScopeDepth = scopeDepth_ + 1;
   frame->call = call;
   frame->splitsReturns = call == conditionCall_ && definition->getReturnType()->isBooleanType();
   conditionCall_ = nullptr;
@@ -577,7 +578,7 @@ ExprValue FunctionWalk::walkBody(CalleeFacts &facts, const clang::FunctionDecl *
     const clang::Expr *arg = args[i + skip];
     if (verbose_)
       traceParameter(p);
-    localScopes_[p] = {scopeDepth_ + 1, branchDepth};
+    localScopes_[p] = {frame->bodyScopeDepth, branchDepth};
     if (set.reference) {
       bound.push_back(p);
       ArgumentTarget t;

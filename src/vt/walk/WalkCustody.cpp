@@ -295,11 +295,15 @@ void FunctionWalk::checkAddressEscape(const clang::BinaryOperator *b, const Expr
                    ? diag::assigning_address_refererence_parameter_to_static
                    : diag::transfering_address_of_ref_param)
             << static_cast<const clang::NamedDecl *>(p);
-  // The address of a local variable declared in the branch the assignment is in.
+  // The address of a local variable declared in the branch the assignment is in, by the
+  // body that holds the assignment: a called body does not know how long its caller's
+  // locals live beside the storage it writes (the caller passed the address on purpose).
   if (v.kind != CellKind::NonNull || !v.pointee)
     return;
   auto local = localScopes_.find(v.pointee);
   if (local == localScopes_.end() || local->second.second != branchDepth)
+    return;
+  if (!frames_.empty() && local->second.first < frames_.back()->bodyScopeDepth)
     return;
   const auto *pointee = static_cast<const clang::NamedDecl *>(v.pointee);
   const auto *member = llvm::dyn_cast<clang::MemberExpr>(target);
