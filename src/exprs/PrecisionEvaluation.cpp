@@ -450,8 +450,14 @@ private:
     Value h = evaluate(op->getFalseExpr());
     if (!h)
       return typeValue(op->getType());
-    if (!f)
+    // A true arm that never yields a value (a throw) leaves the false arm's; one whose value
+    // is not known here (an assignment, the common operand of `a ?: b`) may be anything its
+    // type holds, as a false arm without a value.
+    if (!f) {
+      if (!llvm::isa<clang::CXXThrowExpr>(op->getTrueExpr()->IgnoreParens()))
+        return typeValue(op->getType());
       f = h;
+    }
     bool fSign = signBitMayBeSet(*f), hSign = signBitMayBeSet(*h);
     if (fSign != hSign) {
       PrecisionValue &withSign = fSign ? *f : *h;

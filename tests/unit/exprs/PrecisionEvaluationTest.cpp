@@ -94,6 +94,9 @@ TEST(PrecisionEvaluation, ExpressionsByRule) {
       {"x & g()", "S32 zero=FFFFFF00 one=0 8/8"},
       {"__builtin_expect(3, 0) | x", "S64 zero=FFFFFFFFFFFFFF00 one=3 8/8"}, // a builtin still folds
       {"c ? a : x", "S32 zero=0 one=0 31/31"},
+      {"c ? (a = 1) : 0", "S32 zero=0 one=0 31/31"}, // a true arm without a value may be anything of the type
+      {"c ? (a = x) : x", "S32 zero=0 one=0 31/31"},
+      {"a ?: 0", "S32 zero=0 one=0 31/31"}, // the common operand has a value only when it folds
       {"a += x", "S32 zero=0 one=0 31/31"},
       {"x >> 9", "S32 zero=7FFFFF one=0 0/0"}, // a right shift of a signed value leaves the vacated bits unknown
       {"u >> n", "U32 zero=0 one=0 0/32"},
