@@ -113,6 +113,33 @@ bool isThis(const clang::Expr *expr) {
   return llvm::isa<clang::CXXThisExpr>(expr->IgnoreParens());
 }
 
+/// Whether a pointer was read out of a parameter passed by value, from one of its members
+/// (`self.ptr`, `span.items[0]`), also with an offset added: a struct or union handed over
+/// by copy still points into the caller's memory, as a pointer parameter does.
+bool isPointerFromParameterCopy(const clang::Expr *pointer) {
+  const clang::Expr *e = ignoreParenImpCasts(pointer);
+  while (const auto *arithmetic = llvm::dyn_cast<clang::BinaryOperator>(e)) {
+    if (!arithmetic->isAdditiveOp() || !e->getType()->isPointerType())
+      return false;
+    e = ignoreParenImpCasts(arithmetic->getLHS()->getType()->isPointerType() ? arithmetic->getLHS()
+                                                                             : arithmetic->getRHS());
+  }
+  bool read = false;
+  for (;;) {
+    if (const auto *member = llvm::dyn_cast<clang::MemberExpr>(e); member && !member->isArrow()) {
+      e = member->getBase()->IgnoreParens();
+    } else if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(e);
+               subscript && ignoreParenImpCasts(subscript->getBase())->getType()->isArrayType()) {
+      e = ignoreParenImpCasts(subscript->getBase());
+    } else {
+      break;
+    }
+    read = true;
+  }
+  const auto *ref = llvm::dyn_cast<clang::DeclRefExpr>(e);
+  return read && ref && llvm::isa<clang::ParmVarDecl>(ref->getDecl());
+}
+
 bool isAsmStatement(const clang::DynTypedNode &node) {
   const auto *stmt = node.get<clang::Stmt>();
   return stmt && llvm::isa<clang::AsmStmt>(stmt);
@@ -753,6 +780,8 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
     }
     if (deep && isThis(member->getBase()))
       r.add(SideEffect_deepModification);
+    if (member->isArrow() && isPointerFromParameterCopy(member->getBase()))
+      r.add(SideEffect_parameterModification);
   } else if (const auto *unary = dyn_cast<UnaryOperator>(expr)) {
     if (unary->getOpcode() == UO_AddrOf) {
       r = mod(unary->getSubExpr(), false);
@@ -762,6 +791,8 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
       if (address && address->getOpcode() == UO_AddrOf)
         operand = address->getSubExpr();
       r = combineSideEffects(mod(operand, true), typeFlags(operand->getType()));
+      if (isPointerFromParameterCopy(operand))
+        r.add(SideEffect_parameterModification);
     }
   } else if (const auto *cast = dyn_cast<CastExpr>(expr)) {
     r = mod(cast->getSubExpr(), deep);
@@ -774,6 +805,8 @@ SideEffectSet SideEffectAnalysis::modificationSideEffects(const clang::Expr *exp
     r = mod(throughPointer ? base : array, throughPointer || deep);
     if (deep && isThis(base))
       r.add(SideEffect_deepModification);
+    if (throughPointer && isPointerFromParameterCopy(base))
+      r.add(SideEffect_parameterModification);
   } else if (const auto *arithmetic = dyn_cast<BinaryOperator>(expr);
              deep && arithmetic && arithmetic->isAdditiveOp() && expr->getType()->isPointerType()) {
     // `*(p + i)` designates an element of what `p` points into, as `p[i]` does.

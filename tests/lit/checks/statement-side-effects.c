@@ -58,3 +58,34 @@ void evident(int x, int *p, struct pair *s, int a[4])
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving a 'GNU statement expression' lacks side effects{{$}}
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-2]]:7: warning 523: expression statement involving a 'constant' lacks side effects{{$}}
 }
+
+/* A struct or union passed by value still points into the caller's memory: writing through
+   a pointer member of the copy is an effect, as writing through a pointer parameter is.
+   Changing the copy itself, or only reading through it, is not. */
+struct node { int count; int size; };
+union handle { int inlined; struct node *ptr; };
+struct span { struct node *items[2]; unsigned length; };
+
+static void resetThroughMember(union handle self) { self.ptr->count = 0; }
+static void resetThroughArray(struct span s) { s.items[1]->size = 0; }
+static void resetThroughStar(union handle self) { *self.ptr = (struct node){0, 0}; }
+static void resetThroughIndex(union handle self, int i) { self.ptr[i].count = 0; }
+static void resetThroughOffset(union handle self) { (*(self.ptr + 1)).size = 0; }
+static void changeCopy(union handle self) { self.inlined = 0; }
+static void changeCopiedArray(struct span s) { s.items[0] = 0; s.length = 0; }
+static int readThroughMember(union handle self) { return self.ptr->count; }
+
+void byValue(union handle h, struct span s, int i)
+{
+    resetThroughMember(h);
+    resetThroughArray(s);
+    resetThroughStar(h);
+    resetThroughIndex(h, i);
+    resetThroughOffset(h);
+    changeCopy(h);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'changeCopy' lacks side effects{{$}}
+    changeCopiedArray(s);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'changeCopiedArray' lacks side effects{{$}}
+    readThroughMember(h);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'readThroughMember' lacks side effects{{$}}
+}
