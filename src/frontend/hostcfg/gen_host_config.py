@@ -35,11 +35,12 @@ CXX_STANDARDS = ["gnu++98", "gnu++11", "gnu++14", "gnu++17", "gnu++20", "gnu++23
 # the comma operator, 866 and 920 the sizeof cast to void, 9012 the empty if branch, 506
 # a constant operand such as assert(p && "text"), 717 do ... while (0), 1785 the
 # conversion of the Boolean test; 702 the signed shift of <sys/wait.h>'s WIFSIGNALED; 9001,
-# 9048, 9105 and 9439 the spelling of the constants of <sys/stat.h> and the like; in C++
-# 1946 assert's void (0). Its static_cast<bool> of the test keeps the messages of the cast
+# 9048, 9105 and 9439 the spelling of the constants of <sys/stat.h> and the like; 835 the
+# shift by zero of <locale.h>'s LC_CTYPE_MASK (1 << __LC_CTYPE), which LC_ALL_MASK holds; in
+# C++ 1946 assert's void (0). Its static_cast<bool> of the test keeps the messages of the cast
 # (921, 922, 930, 981): the user writes such casts in the arguments of <ctype.h>'s macros.
-LIBRARY_MACRO_MESSAGES = [160, 505, 506, 702, 717, 866, 920, 1785, 1946, 9001, 9008, 9012, 9048,
-                          9105, 9439]
+LIBRARY_MACRO_MESSAGES = [160, 505, 506, 702, 717, 835, 866, 920, 1785, 1946, 9001, 9008, 9012,
+                          9048, 9105, 9439]
 
 # The compiler's own headers that declare a target's intrinsics, as user code includes them.
 # Those of other targets stop at their own #error; the probe reads only the warnings.
