@@ -85,7 +85,14 @@ public:
     return info && info->bodyCanComplete;
   }
 
-  /// Every statement below `s`, in source order. A return inside a lambda returns from
+  /// A sizeof or alignof whose operand is not evaluated: the names in it are not accessed
+  /// (a variable length array's size is).
+  static bool isUnevaluatedOperator(const clang::Stmt *s) {
+    const auto *trait = llvm::dyn_cast<clang::UnaryExprOrTypeTraitExpr>(s);
+    return trait && !trait->getTypeOfArgument()->isVariablyModifiedType();
+  }
+
+  /// Every statement below `s`, in source order, but for unevaluated operands. A return inside a lambda returns from
   /// the lambda, not from the handler.
   void walk(const clang::Stmt *s) {
     llvm::SmallVector<std::pair<const clang::Stmt *, bool>, 32> work{{s, false}};
@@ -94,6 +101,8 @@ public:
       if (!current)
         continue;
       visit(current, inLambda);
+      if (isUnevaluatedOperator(current))
+        continue;
       const bool below = inLambda || llvm::isa<clang::LambdaExpr>(current);
       size_t mark = work.size();
       for (const clang::Stmt *child : current->children())

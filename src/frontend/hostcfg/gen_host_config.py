@@ -261,6 +261,41 @@ def macro_header(c_sets, cxx_sets):
 ECHO_RESULT_FUNCTIONS = ["memcpy", "memmove", "memset", "strcpy", "strncpy", "strcat", "strncat",
                          "wmemcpy", "wmemmove", "wmemset", "wcscpy", "wcsncpy", "wcscat", "wcsncat"]
 
+# The functions POSIX.1-2017 lists as async-signal-safe (XSH 2.4.3, "Signal Actions"),
+# which a signal handler may call, and the C library's accessor of errno, which a handler
+# reads and writes when it saves and restores errno as it should.
+ASYNC_SIGNAL_SAFE_FUNCTIONS = [
+    "_Exit", "_exit", "abort", "accept", "access", "aio_error", "aio_return", "aio_suspend",
+    "alarm", "bind", "cfgetispeed", "cfgetospeed", "cfsetispeed", "cfsetospeed", "chdir", "chmod",
+    "chown", "clock_gettime", "close", "connect", "creat", "dup", "dup2", "execl", "execle",
+    "execv", "execve", "faccessat", "fchdir", "fchmod", "fchmodat", "fchown", "fchownat", "fcntl",
+    "fdatasync", "fexecve", "ffs", "fork", "fstat", "fstatat", "fsync", "ftruncate", "futimens",
+    "getegid", "geteuid", "getgid", "getgroups", "getpeername", "getpgrp", "getpid", "getppid",
+    "getsockname", "getsockopt", "getuid", "htonl", "htons", "kill", "link", "linkat", "listen",
+    "longjmp", "lseek", "lstat", "memccpy", "memchr", "memcmp", "memcpy", "memmove", "memset",
+    "mkdir", "mkdirat", "mkfifo", "mkfifoat", "mknod", "mknodat", "ntohl", "ntohs", "open",
+    "openat", "pause", "pipe", "poll", "posix_trace_event", "pselect", "pthread_kill",
+    "pthread_self", "pthread_sigmask", "raise", "read", "readlink", "readlinkat", "recv",
+    "recvfrom", "recvmsg", "rename", "renameat", "rmdir", "select", "sem_post", "send", "sendmsg",
+    "sendto", "setgid", "setpgid", "setsid", "setsockopt", "setuid", "shutdown", "sigaction",
+    "sigaddset", "sigdelset", "sigemptyset", "sigfillset", "sigismember", "siglongjmp", "signal",
+    "sigpause", "sigpending", "sigprocmask", "sigqueue", "sigset", "sigsuspend", "sleep",
+    "sockatmark", "socket", "socketpair", "stat", "stpcpy", "stpncpy", "strcat", "strchr",
+    "strcmp", "strcpy", "strcspn", "strlen", "strncat", "strncmp", "strncpy", "strnlen",
+    "strpbrk", "strrchr", "strspn", "strstr", "strtok_r", "symlink", "symlinkat", "tcdrain",
+    "tcflow", "tcflush", "tcgetattr", "tcgetpgrp", "tcsendbreak", "tcsetattr", "tcsetpgrp",
+    "time", "timer_getoverrun", "timer_gettime", "timer_settime", "times", "umask", "uname",
+    "unlink", "unlinkat", "utime", "utimensat", "utimes", "wait", "waitpid", "wcpcpy", "wcpncpy",
+    "wcscat", "wcschr", "wcscmp", "wcscpy", "wcscspn", "wcslen", "wcsncat", "wcsncmp", "wcsncpy",
+    "wcsnlen", "wcspbrk", "wcsrchr", "wcsspn", "wcsstr", "wcstok", "wmemchr", "wmemcmp", "wmemcpy",
+    "wmemmove", "wmemset", "write", "__errno_location"]
+
+
+def semantics_lines(functions, semantics, per_line=6):
+    """-sem options giving each of `functions` the semantics `semantics`, a few a line."""
+    options = [f"-sem({f},{semantics})" for f in functions]
+    return [" ".join(options[i:i + per_line]) for i in range(0, len(options), per_line)]
+
 
 def write(path, text):
     with open(path + ".tmp", "w") as f:
@@ -306,6 +341,9 @@ def main(argv):
            "// C library functions whose result only repeats their first argument: ignoring it",
            "// loses nothing, so a discarded result is not worth message 534.",
            f"-esym(534,{','.join(ECHO_RESULT_FUNCTIONS)})",
+           "// C library functions a signal handler may call (POSIX's async-signal-safe list, and",
+           "// errno's accessor): a call of one in a handler is not worth message 2761.",
+           *semantics_lines(ASYNC_SIGNAL_SAFE_FUNCTIONS, "async_signal_safe"),
            "// Messages that the C library's own macros draw by their construction, whatever the",
            "// user writes: assert's comma, cast to void, statement expression, empty if branch",
            "// and Boolean conversion (in C++ its void (0)), the do ... while (0) of FD_ZERO, the",
