@@ -139,6 +139,15 @@ void CheckOldStyleFuncDefinition(LintASTAnalyzer &analyzer, const clang::Functio
   }
 }
 
+/// Whether `type`, an enumeration, is compatible with the type its value promotes to, as
+/// C's enumeration whose compatible type is int or unsigned int is: such a parameter is
+/// what va_start expects, though the front end counts every unscoped enumeration
+/// promotable.
+static bool promotesToCompatibleType(clang::ASTContext &context, clang::QualType type) {
+  const auto *e = type->getAs<clang::EnumType>();
+  return e && context.typesAreCompatible(e->getDecl()->getPromotionType(), type);
+}
+
 void CheckBadTypeForVarargParameter(LintASTAnalyzer &analyzer, const clang::FunctionDecl *f) {
   if (isDeductionGuide(f))
     return;
@@ -155,7 +164,7 @@ void CheckBadTypeForVarargParameter(LintASTAnalyzer &analyzer, const clang::Func
   auto report = [&](llvm::StringRef text) {
     analyzer.diag(last->getLocation(), last, diag::bad_type_for_vararg_parmn) << text;
   };
-  if (!type->isDependentType() && context.isPromotableIntegerType(type))
+  if (!type->isDependentType() && context.isPromotableIntegerType(type) && !promotesToCompatibleType(context, type))
     report("a promotable integer type");
   if (canonical->isReferenceType())
     report("a reference type");

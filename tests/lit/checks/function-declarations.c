@@ -35,6 +35,15 @@ void va_register(register int n, ...);
 // CHECK: {{^}}function-declarations.c:[[@LINE-1]]:30: warning 579: parameter preceding ellipsis cannot be 'declared as register'{{$}}
 // int is not promoted; a function without named parameters has none to judge.
 void va_int(int n, ...);
+// Nor is an enumeration whose compatible type is int or unsigned int; one whose compatible
+// type is unsigned char is.
+enum mode { MODE_A, MODE_B };
+enum wide { WIDE_A = 3000000000u };
+void va_enum(enum mode m, ...);
+void va_wide(enum wide w, ...);
+enum narrow : unsigned char { NARROW_A };
+void va_narrow(enum narrow n, ...);
+// CHECK: {{^}}function-declarations.c:[[@LINE-1]]:27: warning 579: parameter preceding ellipsis cannot be 'a promotable integer type'{{$}}
 
 void *returns_void_ptr(void);
 // CHECK: {{^}}function-declarations.c:[[@LINE-1]]:0: note 9401: function 'returns_void_ptr' returns pointer to void{{$}}

@@ -118,3 +118,8 @@ void operator delete(void *p) noexcept { (void)p; }
 struct Pool { void *operator new(size_t n); };
 // CHECK: {{^}}function-declarations.cpp:[[@LINE-1]]:14: note 9401: function 'Pool::operator new' returns pointer to void{{$}}
 
+
+// In C++ an unscoped enumeration is not compatible with the type it promotes to.
+enum Mode { ModeA, ModeB };
+void va_mode(Mode m, ...);
+// CHECK: {{^}}function-declarations.cpp:[[@LINE-1]]:18: warning 579: parameter preceding ellipsis cannot be 'a promotable integer type'{{$}}
