@@ -225,23 +225,6 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
                                  const std::vector<std::pair<int, llvm::APSInt>> &starts) {
   if (!cond || !inc || state_.dead)
     return;
-  // The step: `v += c` or `v = e + c` with a constant c.
-  inc = ignoreParenImpCasts(inc);
-  const clang::Expr *target = nullptr, *step = nullptr;
-  if (const auto *ca = llvm::dyn_cast<clang::CompoundAssignOperator>(inc);
-      ca && ca->getOpcode() == clang::BO_AddAssign) {
-    target = ca->getLHS(), step = ca->getRHS();
-  } else if (const auto *a = llvm::dyn_cast<clang::BinaryOperator>(inc);
-             a && a->getOpcode() == clang::BO_Assign) {
-    if (const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(a->getRHS()));
-        sum && sum->getOpcode() == clang::BO_Add)
-      target = a->getLHS(), step = sum->getRHS();
-  }
-  if (!target)
-    return;
-  std::optional<llvm::APSInt> c = ignoreParenImpCasts(step)->getIntegerConstantExpr(ast_);
-  if (!c || c->getSignificantBits() > 64 || c->isZero() || c->isNegative())
-    return;
   // The condition: `v < n` or `n > v`.
   const auto *b = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(cond));
   if (!b)
@@ -254,7 +237,44 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
   if (!var)
     return;
   int id = cellIndex(stripReads(var));
-  if (id < 0 || id != cellIndex(ignoreParenImpCasts(target)))
+  if (id < 0)
+    return;
+  // The step: `v += c` or `v = e + c` with a constant c, alone or among increments joined
+  // by commas (`i += 4, x++`), where no other operand writes v.
+  llvm::SmallVector<const clang::Expr *, 4> parts{ignoreParenImpCasts(inc)};
+  const clang::Expr *step = nullptr;
+  while (!parts.empty()) {
+    const clang::Expr *part = parts.pop_back_val();
+    const clang::Expr *target = nullptr, *added = nullptr;
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(part); u && u->isIncrementDecrementOp()) {
+      target = u->getSubExpr();
+    } else if (const auto *ca = llvm::dyn_cast<clang::CompoundAssignOperator>(part)) {
+      target = ca->getLHS();
+      if (ca->getOpcode() == clang::BO_AddAssign)
+        added = ca->getRHS();
+    } else if (const auto *a = llvm::dyn_cast<clang::BinaryOperator>(part)) {
+      if (a->getOpcode() == clang::BO_Comma) {
+        parts.push_back(ignoreParenImpCasts(a->getLHS()));
+        parts.push_back(ignoreParenImpCasts(a->getRHS()));
+        continue;
+      }
+      if (a->getOpcode() == clang::BO_Assign) {
+        target = a->getLHS();
+        if (const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(a->getRHS()));
+            sum && sum->getOpcode() == clang::BO_Add)
+          added = sum->getRHS();
+      }
+    }
+    if (!target || cellIndex(ignoreParenImpCasts(target)) != id)
+      continue;
+    if (!added || step)
+      return;
+    step = added;
+  }
+  if (!step)
+    return;
+  std::optional<llvm::APSInt> c = ignoreParenImpCasts(step)->getIntegerConstantExpr(ast_);
+  if (!c || c->getSignificantBits() > 64 || c->isZero() || c->isNegative())
     return;
   Cell &cell = state_.cells.write(id);
   if (cell.kind != CellKind::Integer)
