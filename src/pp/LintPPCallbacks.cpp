@@ -1151,8 +1151,9 @@ private:
       });
       a.unexpanded = a.expandedUses == 0 && a.scan.modifies && !isDeclarationFragment(tokens);
     }
-    // Uses in exclusive branches, or in an argument a nested macro drops, are not
-    // evaluated twice; the branches are found only when some argument needs them.
+    // Uses in exclusive branches, in an argument a nested macro drops, or in the operand of
+    // sizeof or typeof (`sizeof ((e) ? 1 : 0)` beside `if (e)`) are not evaluated twice; the
+    // branches are found only when some argument needs them.
     std::vector<BranchPath> branches;
     llvm::SmallVector<llvm::SmallVector<size_t, 2>, 4> counted(count);
     auto functionLikeMacro = [&](const clang::Token &t) -> const clang::MacroInfo * {
@@ -1170,7 +1171,7 @@ private:
         continue;
       }
       if (a.scan.sideEffects) {
-        if (isDroppedByNestedMacro(body, j, functionLikeMacro))
+        if (isDroppedByNestedMacro(body, j, functionLikeMacro) || isInUnevaluatedOperand(body, j))
           continue;
         if (branches.empty())
           branches = replacementBranches(body);

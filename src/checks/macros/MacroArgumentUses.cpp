@@ -2,6 +2,9 @@
 
 #include "clang/Basic/IdentifierTable.h"
 #include "clang/Lex/MacroInfo.h"
+#include "llvm/ADT/StringSwitch.h"
+
+#include <optional>
 
 namespace tarvex {
 
@@ -30,6 +33,44 @@ size_t matching(llvm::ArrayRef<clang::Token> body, size_t open) {
       return k;
   }
   return body.size();
+}
+
+/// Climbs out through the brackets around the token at `index`: calls `visit` with each
+/// opening bracket that encloses it, innermost first, and the number of commas between that
+/// bracket and the token at the bracket's own level, until `visit` gives an answer.
+std::optional<bool> climbEnclosing(llvm::ArrayRef<clang::Token> body, size_t index,
+                                   llvm::function_ref<std::optional<bool>(size_t, unsigned)> visit) {
+  int depth = 0;
+  unsigned commas = 0;
+  for (size_t k = index; k-- > 0;) {
+    clang::tok::TokenKind kind = body[k].getKind();
+    if (closes(kind)) {
+      ++depth;
+    } else if (opens(kind)) {
+      if (depth > 0) {
+        --depth;
+        continue;
+      }
+      if (std::optional<bool> answer = visit(k, commas))
+        return answer;
+      commas = 0;
+    } else if (depth == 0 && kind == clang::tok::comma) {
+      ++commas;
+    }
+  }
+  return std::nullopt;
+}
+
+/// The keywords whose operand is not evaluated (the type of `typeof (e)` alone is asked).
+bool takesUnevaluatedOperand(const clang::Token &t) {
+  const clang::IdentifierInfo *ii = t.getIdentifierInfo();
+  if (!ii)
+    return false;
+  return llvm::StringSwitch<bool>(ii->getName())
+      .Cases("sizeof", "_Alignof", "alignof", "__alignof", "__alignof__", true)
+      .Cases("typeof", "__typeof", "__typeof__", "typeof_unqual", "__typeof_unqual__", true)
+      .Case("decltype", true)
+      .Default(false);
 }
 
 } // namespace
@@ -106,36 +147,34 @@ bool areExclusive(const BranchPath &a, const BranchPath &b) {
 
 bool isDroppedByNestedMacro(llvm::ArrayRef<clang::Token> body, size_t index,
                             llvm::function_ref<const clang::MacroInfo *(const clang::Token &)> functionLikeMacro) {
-  // Climb out through the brackets around the token to an opening parenthesis that
-  // follows the name of a function-like macro; count the commas before the token.
-  int depth = 0;
-  unsigned argument = 0;
-  for (size_t k = index; k-- > 0;) {
-    clang::tok::TokenKind kind = body[k].getKind();
-    if (closes(kind)) {
-      ++depth;
-    } else if (opens(kind)) {
-      if (depth > 0) {
-        --depth;
-        continue;
-      }
-      if (kind == clang::tok::l_paren && k > 0) {
-        if (const clang::MacroInfo *inner = functionLikeMacro(body[k - 1])) {
-          if (argument >= inner->getNumParams() || inner->isVariadic())
-            return false;
-          const clang::IdentifierInfo *param = inner->params()[argument];
-          for (const clang::Token &t : inner->tokens())
-            if (t.getIdentifierInfo() == param)
-              return false;
-          return true;
-        }
-      }
-      argument = 0;
-    } else if (depth == 0 && kind == clang::tok::comma) {
-      ++argument;
-    }
-  }
-  return false;
+  // An opening parenthesis around the token that follows the name of a function-like
+  // macro: the token is in the argument numbered by the commas before it.
+  return climbEnclosing(body, index, [&](size_t open, unsigned argument) -> std::optional<bool> {
+           const clang::MacroInfo *inner =
+               body[open].is(clang::tok::l_paren) && open > 0 ? functionLikeMacro(body[open - 1]) : nullptr;
+           if (!inner)
+             return std::nullopt;
+           if (argument >= inner->getNumParams() || inner->isVariadic())
+             return false;
+           const clang::IdentifierInfo *param = inner->params()[argument];
+           for (const clang::Token &t : inner->tokens())
+             if (t.getIdentifierInfo() == param)
+               return false;
+           return true;
+         })
+      .value_or(false);
+}
+
+bool isInUnevaluatedOperand(llvm::ArrayRef<clang::Token> body, size_t index) {
+  if (index > 0 && isWord(body[index - 1], "sizeof"))
+    return true;
+  // An opening parenthesis around the token that follows one of the keywords.
+  return climbEnclosing(body, index, [&](size_t open, unsigned) -> std::optional<bool> {
+           if (body[open].is(clang::tok::l_paren) && open > 0 && takesUnevaluatedOperand(body[open - 1]))
+             return true;
+           return std::nullopt;
+         })
+      .value_or(false);
 }
 
 bool isDeclarationFragment(llvm::ArrayRef<clang::Token> argument) {

@@ -33,6 +33,10 @@ bool areExclusive(const BranchPath &a, const BranchPath &b);
 bool isDroppedByNestedMacro(llvm::ArrayRef<clang::Token> body, size_t index,
                             llvm::function_ref<const clang::MacroInfo *(const clang::Token &)> functionLikeMacro);
 
+/// Whether the token at `index` stands in an operand that is not evaluated: the operand
+/// of `sizeof` or a parenthesized operand of `sizeof`, `_Alignof`, `typeof` or `decltype`.
+bool isInUnevaluatedOperand(llvm::ArrayRef<clang::Token> body, size_t index);
+
 /// Whether the argument is the start of a declaration (`T v = init`, `T *p =`): its
 /// `=` initializes a new name and modifies nothing.
 bool isDeclarationFragment(llvm::ArrayRef<clang::Token> argument);

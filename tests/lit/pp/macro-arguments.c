@@ -37,3 +37,16 @@ int r(struct s *p) { return TWICE(FIELD(p)); }
 // A parameter that makes a whole statement is no operand.
 #define AROUND(pre, post) { pre; g(1); post; }
 void t(int n) { AROUND(n = 1, n = 2) }
+// A use in an operand that is not evaluated (of sizeof, _Alignof, typeof, decltype) does not
+// count: an assertion that asks sizeof whether its test is a scalar and then tests it
+// evaluates the test once.
+void fail(void);
+#define ENSURE(e) ((void)sizeof((e) ? 1 : 0), (e) ? (void)0 : fail())
+#define SIZED(e) (sizeof(e) + sizeof e + (e))
+#define SIZED_TWICE(e) (sizeof(e) + (e) * (e))
+int u(int n) {
+  ENSURE(f(n, 0) == 1);
+  n += (int)SIZED(f(n, 2));
+// CHECK: macro-arguments.c  [[#@LINE+1]]  warning 666: expression with side effects passed to repeated parameter 1 of macro 'SIZED_TWICE'
+  return n + (int)SIZED_TWICE(f(n, 3));
+}
