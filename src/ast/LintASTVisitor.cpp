@@ -193,13 +193,7 @@ public:
     const SlotRange list = lists.hasStatementChecks && isOperandOnWalk(s) ? lists.operand : lists.all;
     const auto *const functions = enabled_.statementFunctions.data();
     if (librarySizeof_ && s != librarySizeof_) [[unlikely]] {
-      // The operand that a library macro's sizeof takes from one of its arguments is not
-      // evaluated, and the macro evaluates the argument elsewhere when it evaluates it at
-      // all (glibc's assert tests it in an if as well): only the slots that issue nothing
-      // see it, so that its names are still used.
-      for (uint32_t k = list.begin; k < list.end; ++k)
-        if (slots_[enabled_.statementSlotIndex[k]].messageCount == 0)
-          functions[k](analyzer, s);
+      visitRecordersOnly(list.begin, list.end, s);
       return;
     }
     if (auditSlots_) {
@@ -209,6 +203,17 @@ public:
     }
     for (uint32_t k = list.begin; k < list.end; ++k)
       functions[k](analyzer, s);
+  }
+
+  /// The slots from `begin` to `end` of the statement lists that issue nothing, for `s` in the operand of `librarySizeof_`:
+  /// the operand that a library macro's sizeof takes from one of its arguments is not
+  /// evaluated, and the macro evaluates the argument elsewhere when it evaluates it at all
+  /// (glibc's assert tests it in an if as well), but its names are still used.
+  [[gnu::noinline]] void visitRecordersOnly(uint32_t begin, uint32_t end, clang::Stmt *s) {
+    const auto *const functions = enabled_.statementFunctions.data();
+    for (uint32_t k = begin; k < end; ++k)
+      if (slots_[enabled_.statementSlotIndex[k]].messageCount == 0)
+        functions[k](analyzer, s);
   }
 
   /// `visitStatement` for the traversal functions of the base class, which are many: the
@@ -572,10 +577,8 @@ public:
     }
     analyzer.walkPath.push_back(s);
     if (roles) {
-      if ((roles & kSizeof) && !librarySizeof_ && isLibraryMacroSizeofOfArgument(s)) {
+      if ((roles & kSizeof) && !librarySizeof_ && isLibraryMacroSizeofOfArgument(s))
         librarySizeof_ = s;
-        frame.librarySizeof = true;
-      }
       analyzer.asmOnPath += (roles & kAsm) != 0;
       analyzer.sizeofOnPath += (roles & kSizeof) != 0;
       analyzer.typeidOnPath += (roles & kTypeid) != 0;
@@ -594,6 +597,8 @@ public:
       analyzer.asmOnPath -= (roles & kAsm) != 0;
       analyzer.sizeofOnPath -= (roles & kSizeof) != 0;
       analyzer.typeidOnPath -= (roles & kTypeid) != 0;
+      if ((roles & kSizeof) && s == librarySizeof_)
+        librarySizeof_ = nullptr;
       if (roles & kLambda)
         --analyzer.lambdaDepth;
       if (roles & kCall)
@@ -608,8 +613,6 @@ public:
         analyzer.loopFrames.back().pop_back();
       }
     }
-    if (frame.librarySizeof)
-      librarySizeof_ = nullptr;
     if (frame.skippedBody)
       --insideSkippedBody_;
     if (hookEventsWanted())
@@ -820,7 +823,6 @@ private:
     bool skippedBody = false; // the statement is a body the wrap-up run skips
     bool loop = false;        // the statement has a loop-exit frame
     uint8_t roles = 0;        // its `WalkRole`s
-    bool librarySizeof = false; // the statement is `librarySizeof_`
   };
   /// The outermost sizeof on the walk's path that a library macro applies to one of its
   /// arguments (`isLibraryMacroSizeofOfArgument`), or null.
