@@ -676,11 +676,11 @@ TriState FunctionWalk::compare(clang::BinaryOperatorKind op, const ExprValue &l,
   if ((eq || ne) && ((l.kind == CellKind::Null && r.kind == CellKind::NonNull) ||
                      (l.kind == CellKind::NonNull && r.kind == CellKind::Null)))
     return eq ? TriState::No : TriState::Yes;
-  // Two pointers to the same variable (not into an array, where they may differ by an
-  // offset).
+  // Two pointers to the same variable as a whole. A pointer that was moved, or one into an
+  // object whose extent is not tracked (a variable-length array, a struct seen through a
+  // char pointer), keeps the variable but not the place: `b + n` may differ from `b`.
   if ((eq || ne) && l.kind == CellKind::NonNull && r.kind == CellKind::NonNull && l.pointee &&
-      l.pointee == r.pointee && (!l.buffer || l.buffer->single) &&
-      (!r.buffer || r.buffer->single))
+      l.pointee == r.pointee && l.buffer && l.buffer->single && r.buffer && r.buffer->single)
     return eq ? TriState::Yes : TriState::No;
   // Two pointers into one array or one allocation: "<" and ">" compare where they point.
   if ((op == clang::BO_LT || op == clang::BO_GT) && intoSameBuffer(l, r))
