@@ -613,10 +613,11 @@ private:
   llvm::SmallVector<int, 8> changedCells(const clang::Stmt *loop);
   /// The state on entry of a loop body becomes the state of its first pass.
   void enterLoopBody(llvm::ArrayRef<int> changed);
-  /// A for statement that steps its variable by a constant from a known start: the
-  /// less-than bound the condition gave the body becomes the last value the steps reach.
+  /// A for statement that steps its variable by a constant, or by a variable of one value
+  /// that no cell of `changed` is, from a known start: the less-than bound the condition
+  /// gave the body becomes the last value the steps reach.
   void applyStepRule(const clang::Expr *cond, const clang::Expr *inc,
-                     const std::vector<std::pair<int, llvm::APSInt>> &starts);
+                     const std::vector<std::pair<int, llvm::APSInt>> &starts, llvm::ArrayRef<int> changed);
 
   void walkLoop(const clang::Stmt *loop, const clang::Stmt *init, const clang::Stmt *condVar,
                 const clang::Expr *cond, const clang::Stmt *body, const clang::Expr *inc,

@@ -222,7 +222,8 @@ void FunctionWalk::enterLoopBody(llvm::ArrayRef<int> changed) {
 }
 
 void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc,
-                                 const std::vector<std::pair<int, llvm::APSInt>> &starts) {
+                                 const std::vector<std::pair<int, llvm::APSInt>> &starts,
+                                 llvm::ArrayRef<int> changed) {
   if (!cond || !inc || state_.dead)
     return;
   // The condition: `v < n` or `n > v`.
@@ -274,6 +275,13 @@ void FunctionWalk::applyStepRule(const clang::Expr *cond, const clang::Expr *inc
   if (!step)
     return;
   std::optional<llvm::APSInt> c = ignoreParenImpCasts(step)->getIntegerConstantExpr(ast_);
+  // Or a variable of one known value that the body does not change (a stride parameter
+  // of a call walked with its argument).
+  if (!c)
+    if (int sid = cellIndex(stripReads(step)); sid >= 0 && !llvm::is_contained(changed, sid))
+      if (const Cell &sc = std::as_const(state_.cells)[sid];
+          sc.kind == CellKind::Integer && !sc.escaped && sc.interval && sc.interval->isSingleValue())
+        c = sc.interval->min;
   if (!c || c->getSignificantBits() > 64 || c->isZero() || c->isNegative())
     return;
   Cell &cell = state_.cells.write(id);
@@ -386,7 +394,7 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
         t->condition(cond, state_.locks, onFalse.locks);
       loopNarrowed_ = std::move(outer);
       if (llvm::isa<clang::ForStmt>(loop))
-        applyStepRule(cond, inc, starts);
+        applyStepRule(cond, inc, starts, changed);
     }
   }
   if (wasDead)
