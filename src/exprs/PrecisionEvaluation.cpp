@@ -491,6 +491,13 @@ std::optional<PrecisionValue> computeTypePrecisionValue(clang::QualType type, cl
 
 } // namespace
 
+PrecisionFlags storedValueFlags(const clang::ASTContext &context) {
+  PrecisionFlags flags = PrecisionFlags::current();
+  if (!context.getLangOpts().CPlusPlus && flags.pe == 0)
+    flags.pe = -1;
+  return flags;
+}
+
 std::optional<PrecisionValue> typePrecisionValue(clang::QualType type, clang::ASTContext &context,
                                                  const PrecisionFlags &flags) {
   if (type.isNull())

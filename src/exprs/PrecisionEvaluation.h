@@ -44,4 +44,10 @@ std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,
 std::optional<PrecisionValue> evaluatePrecisionValue(const clang::Expr *expr,
                                                      clang::ASTContext &context);
 
+/// The flags in force for an operand whose stored value is tested (compared with a constant,
+/// switched on). In C an object of an enumeration type holds any value of the enumeration's
+/// integer type, not only its enumerators' bits: unless `pe` is set, the enumeration is
+/// taken by that type. In C++ the enumerators' bits are the values the type has.
+PrecisionFlags storedValueFlags(const clang::ASTContext &context);
+
 } // namespace tarvex

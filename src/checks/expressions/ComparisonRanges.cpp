@@ -100,7 +100,7 @@ void checkComparisonAgainstRange(LintASTAnalyzer &analyzer, const clang::Expr *k
   std::optional<PrecisionValue> pk = constantOperandValue(constant, *value, context);
   if (!pk)
     return;
-  std::optional<PrecisionValue> px = evaluatePrecisionValue(other, context);
+  std::optional<PrecisionValue> px = evaluatePrecisionValue(other, context, storedValueFlags(context));
   if (!px)
     return;
   bool representable = canRepresentPrecisionValue(*px, *pk);
@@ -148,7 +148,7 @@ const char *predeterminedOutcome(LintASTAnalyzer &analyzer, const clang::Expr *x
     if (xSigned != cSigned && !x->getType()->isUnsignedIntegerType() && mayBeNegative(c, context))
       return nullptr;
   }
-  std::optional<PrecisionValue> xp = evaluatePrecisionValue(x, context);
+  std::optional<PrecisionValue> xp = evaluatePrecisionValue(x, context, storedValueFlags(context));
   if (!xp)
     return nullptr;
   std::optional<PrecisionValue> cp = constantOperandValue(c, constant, context);

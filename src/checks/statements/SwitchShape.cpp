@@ -123,7 +123,7 @@ void CheckSwitchCaseOutOfRange(LintASTAnalyzer &analyzer, const clang::SwitchStm
   clang::Expr::EvalResult constant;
   if (cond->EvaluateAsRValue(constant, context))
     return;
-  std::optional<PrecisionValue> condition = evaluatePrecisionValue(cond, context);
+  std::optional<PrecisionValue> condition = evaluatePrecisionValue(cond, context, storedValueFlags(context));
   if (!condition)
     return;
   bool showPatterns = shouldShowBitPatterns(*condition, currentContext().flag(Flag::dbg_p) != 0);
