@@ -102,8 +102,7 @@ void CheckSemSourceDestPointerIncompatibility(LintASTAnalyzer &analyzer, const c
     return;
   clang::QualType p1 = clang::QualType(t1->getPointeeOrArrayElementType(), 0).getUnqualifiedType();
   clang::QualType p2 = clang::QualType(t2->getPointeeOrArrayElementType(), 0).getUnqualifiedType();
-  // A void pointer names no type of its own to mismatch: the bytes go where it points.
-  if (p1->isVoidType() || p2->isVoidType() || analyzer.astContext->typesAreCompatible(p1, p2))
+  if (analyzer.astContext->typesAreCompatible(p1, p2))
     return;
   analyzer.diag(call->getBeginLoc(), call, diag::sem_source_dest_pointer_incompatibility)
       << first->getType() << second->getType() << static_cast<const clang::NamedDecl *>(callee)

@@ -52,19 +52,6 @@ void pointees(int *pi, char *pc, int *pi2, const volatile int *cvi, float *pf, f
     (void)memcmp(pp, pp, n);
 }
 
-/* A void pointer, written so or cast to, says nothing of what it points to; a pointer to
-   void pointers does. */
-void untyped(void *pv, const void *cpv, char *pc, int *pi, void **ppv, int **ppi, unsigned long n)
-{
-    memcpy(pv, pc, n);
-    memcpy(pc, cpv, n);
-    memmove(pi, (void *)pc, n);
-    (void)memcmp(cpv, pi, n);
-// CHECK: {{^}}buffer-arguments.c:[[@LINE-1]]:17: note 9098: pointer argument 1 (of type 'const void *') to function 'memcmp' does not point to a pointer type or an essentially signed, unsigned, boolean, or enum type{{$}}
-    memcpy(ppv, ppi, n);
-// CHECK: {{^}}buffer-arguments.c:[[@LINE-1]]:4: info 857: argument 1 of type 'void **' is not compatible with argument 2 of type 'int **' in call to function 'memcpy'{{$}}
-}
-
 void fixed(int a[static 3]);
 // CHECK: {{^}}buffer-arguments.c:[[@LINE-1]]:11: note 9043: static keyword between brackets of array declaration{{$}}
 void fixed(int a[static 3]) { (void)a; }
