@@ -18,6 +18,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/Stmt.h"
 #include "clang/AST/StmtCXX.h"
+#include "clang/Basic/Builtins.h"
 #include "clang/Basic/SourceManager.h"
 
 #include "llvm/ADT/SmallVector.h"
@@ -315,6 +316,20 @@ bool isSkippableDeclaration(const clang::Stmt *s, bool beforeFirstLabel) {
   return true;
 }
 
+/// A call that marks its place unreachable (`__builtin_unreachable()`, C23's
+/// `unreachable()`, C++23's `std::unreachable()`): written where control cannot arrive, it
+/// is no unreachable code.
+bool isUnreachableMarker(const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast<clang::Expr>(s);
+  const auto *call = e ? llvm::dyn_cast<clang::CallExpr>(e->IgnoreParenImpCasts()) : nullptr;
+  const clang::FunctionDecl *callee = call ? call->getDirectCallee() : nullptr;
+  if (!callee)
+    return false;
+  if (callee->getBuiltinID() == clang::Builtin::BI__builtin_unreachable)
+    return true;
+  return callee->isInStdNamespace() && callee->getIdentifier() && callee->getName() == "unreachable";
+}
+
 bool ControlFlowWalk::hasCommentBetween(clang::SourceLocation from, clang::SourceLocation to) {
   const clang::SourceManager &sm = *analyzer_.sourceManager;
   // A switch a macro writes: the comment stands between the two in the macro's definition.
@@ -393,7 +408,7 @@ const clang::Stmt *ControlFlowWalk::compound(const clang::CompoundStmt *block,
         if (ScopeRecord *top = state_.top(ControlFlowState::Break))
           top->breakExcused = false;
         reported = false;
-      } else if (isSkippableDeclaration(s, blocker == enclosingSwitch)) {
+      } else if (isSkippableDeclaration(s, blocker == enclosingSwitch) || isUnreachableMarker(s)) {
         previous = s;
         continue;
       } else if (!reported) {

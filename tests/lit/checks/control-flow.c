@@ -126,3 +126,9 @@ int bare(const int *k, int n) { int h = 0; BARE(h, k, n); return h; }
 int stepped(int n) { int h = 0; switch (n) { case 1: STEP(h); case 2: h++; break; default: break; } return h; }
 // CHECK: {{^}}control-flow.c:[[@LINE-1]]:62: warning 616: control flow falls through to next case without an intervening comment{{$}}
 // CHECK: {{^}}control-flow.c:[[@LINE-2]]:62: info 825: control flow falls through to next case without an intervening -fallthrough comment{{$}}
+
+// A call that marks its place unreachable is not reported, after a switch whose labels
+// all return (a generated parser's shape) or after a return; what follows it still is.
+int marked(int n) { switch (n) { case 0: return 1; default: return 2; } __builtin_unreachable(); }
+int markedTwice(int n) { return n; __builtin_unreachable(); n++; }
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:60: warning 527: statement is unreachable due to unconditional transfer of control by 'return' statement{{$}}
