@@ -46,6 +46,10 @@ bool isUsedWithoutReference(const clang::FunctionDecl *f) {
          latest->hasAttr<clang::ConstructorAttr>() || latest->hasAttr<clang::DestructorAttr>();
 }
 
+bool isNamedThroughInstantiations(const clang::VarDecl *v) {
+  return v->isStaticDataMember() || llvm::isa<clang::VarTemplateSpecializationDecl>(v);
+}
+
 const clang::Decl *instantiatedFrom(const clang::ASTContext &unit, const clang::Decl *d) {
   // C has no templates: nothing there is instantiated from anything.
   if (!unit.getLangOpts().CPlusPlus)

@@ -24,6 +24,7 @@ class DeclaratorDecl;
 class Expr;
 class SourceManager;
 class TagDecl;
+class VarDecl;
 } // namespace clang
 
 namespace tarvex {
@@ -74,6 +75,12 @@ const clang::Decl *instantiatedFrom(const clang::ASTContext &unit, const clang::
 /// an alias attribute names used (`alias("f")`), and the compiler keeps one declared
 /// `used` and calls one declared `constructor` or `destructor` around `main`.
 bool isUsedWithoutReference(const clang::FunctionDecl *f);
+
+/// Whether template instantiations can name `v` where the walk does not see them (their
+/// bodies and default arguments are not walked): a static data member, named through a
+/// template parameter (`T::limit`), or a specialization of a variable template
+/// (`kind_v<E>`). The front end's mark of such a variable stands for those uses.
+bool isNamedThroughInstantiations(const clang::VarDecl *v);
 
 /// Whether an overloaded operator is `=` or one of the ten compound assignments.
 bool isAssignmentOperatorKind(clang::OverloadedOperatorKind kind);

@@ -104,9 +104,11 @@ ExternalDeclRecord makeRecord(const clang::NamedDecl *d, const DeclUsageInfo &in
       f && (f->isReferenced() || isUsedWithoutReference(f)))
     r.referenced = true;
   // So does a static data member named only there, through a template parameter
-  // (`T::limit`); what the instantiation does with it is not known, so it counts as read.
+  // (`T::limit`), and a variable template's specialization named only there (`kind_v<E>`
+  // as the default argument of a template parameter); what the instantiation does with it
+  // is not known, so it counts as read.
   if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d);
-      v && !info.referenced && v->isStaticDataMember() && v->isReferenced())
+      v && !info.referenced && isNamedThroughInstantiations(v) && v->isReferenced())
     r.referenced = r.accessed = true;
   r.givenValue = info.givenValue;
   r.inLibrary = isLibraryDecl(d);

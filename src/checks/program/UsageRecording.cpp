@@ -405,12 +405,13 @@ void markTemplateArgumentsAccessed(LintASTAnalyzer &analyzer,
 
 void RecordDeclRefUsage(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
   const clang::ValueDecl *d = ref->getDecl();
-  // A static data member named inside an instantiation (the arguments an instantiated
-  // variable template was named with, `is_same_v<bool, decltype(Range<E>::flags)>` in a
-  // class template's base): the instantiated bodies that read it are not walked, so the
-  // front end's mark stands for every use of it there (the module's record counts it read).
+  // A static data member or a variable template's specialization named inside an
+  // instantiation (the arguments an instantiated variable template was named with,
+  // `is_same_v<bool, decltype(Range<E>::flags)>` in a class template's base): the
+  // instantiated bodies that read it are not walked, so the front end's mark stands for
+  // every use of it there (the module's record counts it read).
   if (!analyzer.instantiationStack.empty())
-    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d); v && v->isStaticDataMember())
+    if (const auto *v = llvm::dyn_cast<clang::VarDecl>(d); v && isNamedThroughInstantiations(v))
       return;
   DeclUsageInfo &info = usageInfo(d);
   const bool called = isCalledFunction(analyzer, ref);
