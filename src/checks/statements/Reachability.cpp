@@ -21,6 +21,7 @@
 #include "clang/Basic/Builtins.h"
 #include "clang/Basic/SourceManager.h"
 
+#include "llvm/ADT/SmallPtrSet.h"
 #include "llvm/ADT/SmallVector.h"
 
 namespace tarvex {
@@ -92,6 +93,10 @@ private:
   ScopeStack stacks_[3];
 };
 
+bool isFallThroughStatement(const clang::Stmt *s);
+const clang::Stmt *trailingStatement(const clang::Stmt *s);
+const clang::Stmt *stripLabels(const clang::Stmt *s);
+
 class ControlFlowWalk {
 public:
   explicit ControlFlowWalk(LintASTAnalyzer &analyzer) : analyzer_(analyzer) {}
@@ -107,9 +112,15 @@ private:
   bool isNonReturningCall(const clang::Expr *e);
   void reportFallThrough(const clang::Stmt *previous, const clang::SwitchCase *label);
   bool hasCommentBetween(clang::SourceLocation from, clang::SourceLocation to);
+  /// Whether control that leaves `s` at its end leaves through `[[fallthrough]];`: its last
+  /// statement is one, or an `if` whose every branch that completes ends in one.
+  bool endsInFallThrough(const clang::Stmt *s) const;
 
   LintASTAnalyzer &analyzer_;
   ControlFlowState state_;
+  /// The `if` statements with an else that complete only through `[[fallthrough]];`
+  /// (`if (found) { ...; break; } else [[fallthrough]];`).
+  llvm::SmallPtrSet<const clang::Stmt *, 4> fallThroughIfs_;
 };
 
 /// Whether the condition makes the loop endless: absent (a `for` without one) or a
@@ -244,10 +255,14 @@ const clang::Stmt *ControlFlowWalk::analyze(const clang::Stmt *s, const clang::S
     if (branch->getElse()) {
       const clang::Stmt *thenBlocker = analyze(branch->getThen(), nullptr);
       const clang::Stmt *elseBlocker = analyze(branch->getElse(), nullptr);
-      if (thenBlocker && elseBlocker)
+      if (thenBlocker && elseBlocker) {
         result = thenBlocker;
-      else
+      } else {
         state_.clearExited();
+        if ((thenBlocker || endsInFallThrough(branch->getThen())) &&
+            (elseBlocker || endsInFallThrough(branch->getElse())))
+          fallThroughIfs_.insert(branch);
+      }
     } else {
       analyze(branch->getThen(), nullptr);
       state_.clearExited();
@@ -374,11 +389,17 @@ const clang::Stmt *trailingStatement(const clang::Stmt *s) {
   }
 }
 
+bool ControlFlowWalk::endsInFallThrough(const clang::Stmt *s) const {
+  const clang::Stmt *tail = trailingStatement(s);
+  return isFallThroughStatement(tail) || fallThroughIfs_.contains(stripLabels(tail));
+}
+
 void ControlFlowWalk::reportFallThrough(const clang::Stmt *previous, const clang::SwitchCase *label) {
   // A block that ends the clause is looked into: `[[fallthrough]];` or a comment as its
-  // last statement counts as well as after it.
+  // last statement counts as well as after it, and so does an `if` that completes only
+  // through `[[fallthrough]];` in its branches.
   const clang::Stmt *tail = trailingStatement(previous);
-  if (isFallThroughStatement(tail))
+  if (endsInFallThrough(previous))
     return;
   // Labels whose only statement is empty (`case 1: ;`, a macro that expands to nothing)
   // are grouped labels, not code that falls through.
