@@ -3,6 +3,8 @@
 
 #include <clang/AST/Decl.h>
 #include <clang/AST/DeclCXX.h>
+#include <clang/AST/ExprCXX.h>
+#include <clang/AST/Stmt.h>
 #include <clang/AST/ASTContext.h>
 #include <clang/Basic/Builtins.h>
 #include <llvm/ADT/DenseMap.h>
@@ -24,6 +26,31 @@ unsigned parameterReach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
+/// Whether `s` holds a return statement (a lambda's are its own).
+static bool holdsReturn(const clang::Stmt *s) {
+  if (llvm::isa<clang::ReturnStmt>(s))
+    return true;
+  if (llvm::isa<clang::LambdaExpr>(s))
+    return false;
+  for (const clang::Stmt *child : s->children())
+    if (child && holdsReturn(child))
+      return true;
+  return false;
+}
+
+/// A void function without a return statement whose body ends in a call of a function that
+/// does not return (`static void fail(...) { fprintf(...); exit(1); }`): it does not return
+/// either, whatever depth its calls are walked to.
+static bool endsInNoReturnCall(const clang::FunctionDecl *definition) {
+  const auto *body = llvm::dyn_cast_or_null<clang::CompoundStmt>(definition->getBody());
+  if (!body || body->body_empty() || !definition->getReturnType()->isVoidType())
+    return false;
+  const auto *last = llvm::dyn_cast<clang::Expr>(body->body_back());
+  const auto *call = last ? llvm::dyn_cast<clang::CallExpr>(last->IgnoreParenImpCasts()) : nullptr;
+  const clang::FunctionDecl *callee = call ? call->getDirectCallee() : nullptr;
+  return callee && callee->isNoReturn() && !holdsReturn(body);
+}
+
 CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
   CalleeFacts f;
   for (const clang::ParmVarDecl *p : callee->parameters()) {
@@ -40,6 +67,7 @@ CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
     return f;
   f.definition = definition;
   f.body = definition->getBody();
+  f.noReturn = f.noReturn || endsInNoReturnCall(definition);
   f.readable = f.body && !definition->isInvalidDecl() && !definition->isDependentContext();
   f.params = definition->getNumParams();
   f.variadic = definition->isVariadic();
