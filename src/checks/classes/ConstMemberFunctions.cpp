@@ -221,7 +221,6 @@ bool callTest(const clang::CallExpr *call, ParameterTest test) {
   return false;
 }
 
-
 bool passesMemberAddress(const clang::Expr *e, llvm::ArrayRef<const clang::Expr *> arguments) {
   const clang::FunctionProtoType *proto = calleeFunctionProtoType(e);
   if (!proto)

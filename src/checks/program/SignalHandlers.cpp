@@ -92,8 +92,8 @@ public:
     return trait && !trait->getTypeOfArgument()->isVariablyModifiedType();
   }
 
-  /// Every statement below `s`, in source order, but for unevaluated operands. A return inside a lambda returns from
-  /// the lambda, not from the handler.
+  /// Every statement below `s`, in source order, but for unevaluated operands. A return
+  /// inside a lambda returns from the lambda, not from the handler.
   void walk(const clang::Stmt *s) {
     llvm::SmallVector<std::pair<const clang::Stmt *, bool>, 32> work{{s, false}};
     while (!work.empty()) {

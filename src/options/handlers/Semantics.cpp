@@ -12,9 +12,9 @@
 #include "semantics/CondExpression.h"
 #include "semantics/SemanticsRegistry.h"
 
+#include "clang/Basic/CharInfo.h"
 #include "llvm/ADT/StringRef.h"
 
-#include <cctype>
 #include <climits>
 
 namespace tarvex {
@@ -204,22 +204,12 @@ void changeSemantics(SemanticsRegistry &registry, const std::string &name,
     registry.eraseSemantics(name);
 }
 
-/// A name and nothing else: a letter or underscore, then letters, digits and underscores.
-bool isPlainName(const std::string &text) {
-  if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_'))
-    return false;
-  for (char c : text)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
-      return false;
-  return true;
-}
-
 void applySemArguments(FunctionSemantics &s, OptionInvocation &invocation, bool &validated) {
   for (size_t i = 1; i < invocation.arguments.size(); ++i) {
     const std::string &text = invocation.arguments[i];
     // A keyword written alone, the commonest argument (the host configuration gives a few
     // hundred), is what the parser would read as a name: it needs no parser.
-    if (isPlainName(text) && applyNameKeyword(s, text, validated))
+    if (clang::isValidAsciiIdentifier(text) && applyNameKeyword(s, text, validated))
       continue;
     auto parser = createSemExpressionParser(text);
     sem::SemExpressionPtr root = parser->parseExpression(0);

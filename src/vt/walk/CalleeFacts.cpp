@@ -8,6 +8,7 @@
 #include <clang/AST/ASTContext.h>
 #include <clang/Basic/Builtins.h>
 #include <llvm/ADT/DenseMap.h>
+#include <llvm/ADT/SmallVector.h>
 
 #include <memory>
 
@@ -26,15 +27,20 @@ unsigned parameterReach(clang::QualType t) {
   return pointee.isConstQualified() || pointee.getCanonicalType().isConstQualified() ? 1 : 2;
 }
 
-/// Whether `s` holds a return statement (a lambda's are its own).
-static bool holdsReturn(const clang::Stmt *s) {
-  if (llvm::isa<clang::ReturnStmt>(s))
-    return true;
-  if (llvm::isa<clang::LambdaExpr>(s))
-    return false;
-  for (const clang::Stmt *child : s->children())
-    if (child && holdsReturn(child))
+/// Whether `body` holds a return statement (a lambda's are its own), searched with a
+/// stack of its own: a body may be deeper than the machine stack allows recursion.
+static bool holdsReturn(const clang::Stmt *body) {
+  llvm::SmallVector<const clang::Stmt *, 32> pending{body};
+  while (!pending.empty()) {
+    const clang::Stmt *s = pending.pop_back_val();
+    if (llvm::isa<clang::ReturnStmt>(s))
       return true;
+    if (llvm::isa<clang::LambdaExpr>(s))
+      continue;
+    for (const clang::Stmt *child : s->children())
+      if (child)
+        pending.push_back(child);
+  }
   return false;
 }
 
