@@ -4,6 +4,7 @@
 #include "clang/Lex/MacroInfo.h"
 #include "llvm/ADT/StringSwitch.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tarvex {
@@ -148,18 +149,25 @@ bool areExclusive(const BranchPath &a, const BranchPath &b) {
 bool isDroppedByNestedMacro(llvm::ArrayRef<clang::Token> body, size_t index,
                             llvm::function_ref<const clang::MacroInfo *(const clang::Token &)> functionLikeMacro) {
   // An opening parenthesis around the token that follows the name of a function-like
-  // macro: the token is in the argument numbered by the commas before it.
+  // macro: the token is in the argument numbered by the commas before it. A macro that
+  // expands the argument hands it on, so a macro around that call may still drop it.
   return climbEnclosing(body, index, [&](size_t open, unsigned argument) -> std::optional<bool> {
            const clang::MacroInfo *inner =
                body[open].is(clang::tok::l_paren) && open > 0 ? functionLikeMacro(body[open - 1]) : nullptr;
            if (!inner)
              return std::nullopt;
-           if (argument >= inner->getNumParams() || inner->isVariadic())
+           unsigned parameters = inner->getNumParams();
+           // The arguments from the last parameter of a variadic macro on are its variable part.
+           if (inner->isVariadic() && parameters > 0)
+             argument = std::min(argument, parameters - 1);
+           if (argument >= parameters)
              return false;
            const clang::IdentifierInfo *param = inner->params()[argument];
-           for (const clang::Token &t : inner->tokens())
-             if (t.getIdentifierInfo() == param)
-               return false;
+           llvm::ArrayRef<clang::Token> tokens = inner->tokens();
+           for (size_t k = 0; k < tokens.size(); ++k)
+             if (tokens[k].getIdentifierInfo() == param && !(k > 0 && tokens[k - 1].is(clang::tok::hash)))
+               return std::nullopt;
+           // Never used, or only turned into a string literal by '#'.
            return true;
          })
       .value_or(false);

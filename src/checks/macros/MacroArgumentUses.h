@@ -29,7 +29,9 @@ std::vector<BranchPath> replacementBranches(llvm::ArrayRef<clang::Token> body);
 bool areExclusive(const BranchPath &a, const BranchPath &b);
 
 /// Whether the token at `index` is part of an argument of a nested function-like macro
-/// whose own replacement list never uses that argument, so that it is not evaluated.
+/// whose own replacement list never uses that argument or only turns it into a string
+/// with '#', so that it is not evaluated; also when the macro that drops it encloses the
+/// call of another that expands it.
 bool isDroppedByNestedMacro(llvm::ArrayRef<clang::Token> body, size_t index,
                             llvm::function_ref<const clang::MacroInfo *(const clang::Token &)> functionLikeMacro);
 
