@@ -122,9 +122,16 @@ void CheckAddrOfFunc(LintASTAnalyzer &analyzer, const clang::UnaryOperator *e) {
 }
 
 void CheckAddrOfArray(LintASTAnalyzer &analyzer, const clang::UnaryOperator *e) {
-  if (e->getOpcode() == clang::UO_AddrOf &&
-      ignoreParenImpCasts(e->getSubExpr())->getType().getCanonicalType()->isArrayType())
-    analyzer.diag(e->getOperatorLoc(), e, diag::addr_of_array);
+  if (e->getOpcode() != clang::UO_AddrOf)
+    return;
+  clang::QualType type = ignoreParenImpCasts(e->getSubExpr())->getType();
+  if (!type.getCanonicalType()->isArrayType())
+    return;
+  // A va_list is an array only by the target's choice (x86-64 makes it one element of
+  // __va_list_tag); taking its address is how a va_list is handed to another function.
+  if (analyzer.astContext->hasSameUnqualifiedType(type, analyzer.astContext->getBuiltinVaListType()))
+    return;
+  analyzer.diag(e->getOperatorLoc(), e, diag::addr_of_array);
 }
 
 namespace {

@@ -77,3 +77,18 @@ void ops(struct S one[1], int n) {
 void semi(void) {};
 // CHECK: {{^}}operators-and-arguments.c:[[@LINE-1]]:18: note 1902: unnecessary semicolon follows function definition{{$}}
 void spaced(void) {} ;
+// A va_list that the target makes an array is handed on by its address, as the C
+// library's v-functions and their callers do: no 545 for it. An array of them keeps it.
+typedef __builtin_va_list va_list;
+void takesva(va_list *ap);
+void forward(va_list ap, va_list copy) {
+  va_list own;
+  va_list aps[2];
+  takesva(&ap);
+  takesva(&(copy));
+  takesva(&own);
+  takesva(&(own));
+  va_list (*pp)[2] = &aps;
+// CHECK: {{^}}operators-and-arguments.c:[[@LINE-1]]:21: warning 545: taking address of array{{$}}
+  (void)pp;
+}
