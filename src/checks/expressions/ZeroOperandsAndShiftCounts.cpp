@@ -166,13 +166,17 @@ void CheckExcessivePrecisionBasedShifting(LintASTAnalyzer &analyzer, const clang
   if (!left)
     return;
   uint64_t d = uint64_t(*count);
-  uint32_t bits = precisionBits(*left, false, 0);
+  // The upper estimate of the bits: every bit is shifted out only when the largest value
+  // the left operand may take has no more bits than the count. The lower one falls short
+  // of a carry (`(a + b) >> 8` of two bytes) and of a shift by an unknown amount
+  // (`(1 << w) >> 1`), whose bits a right shift keeps.
+  uint32_t bits = precisionBits(*left, false, 1);
   uint32_t shown;
   if (d >= bits)
     shown = bits;
   else if (bits - d == 1 && op->getLHS()->getType()->isSignedIntegerType() &&
            !mayBeNegative(op->getLHS(), context))
-    shown = precisionBits(*left, true, 0);
+    shown = precisionBits(*left, true, 1);
   else
     return;
   analyzer.diag(analyzer.beginOf(op->getLHS()), op, diag::excessive_precision_based_shifting)
