@@ -527,6 +527,16 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
       clang::Expr::EvalResult one;
       if (other->isValueDependent() || !other->EvaluateAsInt(one, ast_) || one.Val.getInt() != 1)
         continue;
+      // In an instantiation a template argument is unknown, as the walk reads it: only a
+      // 1 written there (snappy's assert(len_less_than_12 == (len < 12)) is not) makes the
+      // comparison the condition itself.
+      if (instantiated_) {
+        const clang::Expr *written = other->IgnoreParens();
+        while (const auto *cast = llvm::dyn_cast<clang::ImplicitCastExpr>(written))
+          written = cast->getSubExpr()->IgnoreParens();
+        if (!llvm::isa<clang::IntegerLiteral, clang::CXXBoolLiteralExpr>(written))
+          continue;
+      }
       return splitCondition(inner, onFalse);
     }
   ExprValue l = walkExpr(b->getLHS());
