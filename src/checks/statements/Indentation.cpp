@@ -254,6 +254,41 @@ bool directiveBetween(const LintASTAnalyzer &analyzer, const clang::Stmt *first,
 
 } // namespace
 
+namespace {
+
+/// The column that the statements after the first one of a block line up with. A first
+/// statement written on the line of the block's opening brace (`{   if (n > 8) return 1;`)
+/// stands at its own column, tabs expanded; any other at the indentation of its line.
+int firstStatementColumn(const LintASTAnalyzer &analyzer, const clang::CompoundStmt *block,
+                         const clang::Stmt *first, StatementSourceText &text) {
+  const int column = statementColumn(analyzer, first, text);
+  const clang::SourceLocation brace = block->getLBracLoc(), begin = first->getBeginLoc();
+  if (!brace.isFileID() || !begin.isFileID())
+    return column;
+  const clang::SourceManager &sm = *analyzer.sourceManager;
+  const auto [braceFile, braceOffset] = sm.getDecomposedLoc(brace);
+  const auto [file, offset] = sm.getDecomposedLoc(begin);
+  const llvm::StringRef buffer = text.buffer;
+  if (braceFile != file || file != text.file || buffer.data() == nullptr || braceOffset >= offset ||
+      offset > buffer.size())
+    return column;
+  const char *const data = buffer.data();
+  // The brace opens its line, and the statement follows it on that line.
+  for (unsigned k = lineStart(data, braceOffset); k < braceOffset; ++k)
+    if (data[k] != ' ' && data[k] != '\t' && data[k] != '\v' && data[k] != '\f')
+      return column;
+  if (memchr(data + braceOffset, '\n', offset - braceOffset) ||
+      memchr(data + braceOffset, '\r', offset - braceOffset))
+    return column;
+  const int tab = std::max(1, currentContext().tabWidth);
+  int own = column;
+  for (unsigned k = braceOffset; k < offset; ++k)
+    own = data[k] == '\t' ? (own / tab + 1) * tab : own + 1;
+  return own;
+}
+
+} // namespace
+
 void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::CompoundStmt *block) {
   if (block->size() < 2)
     return;
@@ -287,8 +322,9 @@ void CheckUnexpectedPositiveIndentation(LintASTAnalyzer &analyzer, const clang::
     }
     if (isMacroLocation(p) || isMacroLocation(next) || llvm::isa<clang::NullStmt>(next))
       continue;
-    if (statementColumn(analyzer, next, text) <= statementColumn(analyzer, p, text) ||
-        directiveBetween(analyzer, p, next))
+    const int column = p == block->body_front() ? firstStatementColumn(analyzer, block, p, text)
+                                                : statementColumn(analyzer, p, text);
+    if (statementColumn(analyzer, next, text) <= column || directiveBetween(analyzer, p, next))
       continue;
     analyzer.diag(next->getBeginLoc(), next, diag::unexpected_positive_indentation);
     analyzer.diag(p->getBeginLoc(), p, diag::note_not_controlled_by);
