@@ -57,6 +57,27 @@ static bool endsInNoReturnCall(const clang::FunctionDecl *definition) {
   return callee && callee->isNoReturn() && !holdsReturn(body);
 }
 
+int standardDeallocationArgument(const clang::FunctionDecl *callee) {
+  clang::OverloadedOperatorKind op = callee->getOverloadedOperator();
+  if (op == clang::OO_Delete || op == clang::OO_Array_Delete)
+    return callee->isReplaceableGlobalAllocationFunction() ? 0 : -1;
+  const auto *m = llvm::dyn_cast<clang::CXXMethodDecl>(callee);
+  const clang::IdentifierInfo *name = callee->getIdentifier();
+  if (!m || !name || name->getName() != "deallocate")
+    return -1;
+  // std::allocator, std::allocator_traits, std::pmr::memory_resource and the like.
+  const clang::DeclContext *c = m->getParent()->getDeclContext();
+  while (c && !c->isStdNamespace())
+    c = c->getParent();
+  if (!c)
+    return -1;
+  // allocator_traits<A>::deallocate(a, p, n) names the allocator first.
+  for (unsigned i = 0; i < callee->getNumParams(); ++i)
+    if (callee->getParamDecl(i)->getType()->isPointerType())
+      return int(i);
+  return -1;
+}
+
 CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
   CalleeFacts f;
   for (const clang::ParmVarDecl *p : callee->parameters()) {
@@ -67,6 +88,7 @@ CalleeFacts readCalleeFacts(const clang::FunctionDecl *callee) {
     if (unsigned builtin = callee->getBuiltinID())
       f.standardLibrary = callee->getASTContext().BuiltinInfo.isPredefinedLibFunction(builtin);
   f.noReturn = callee->isNoReturn();
+  f.deallocatedArgument = int8_t(standardDeallocationArgument(callee));
   const clang::FunctionDecl *definition = nullptr;
   f.hasBody = callee->hasBody(definition);
   if (!f.hasBody || !definition)

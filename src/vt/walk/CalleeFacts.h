@@ -50,6 +50,9 @@ struct CalleeFacts {
   uint8_t extraDepth = 0;
   /// `callee->isNoReturn()`: a call of it does not return.
   bool noReturn = false;
+  /// The argument a standard deallocation named in a call ends (see
+  /// `standardDeallocationArgument`), -1 for any other function.
+  int8_t deallocatedArgument = -1;
   /// Returns bool; a const member function; a comparison operator.
   bool predicate = false;
   bool constMethod = false;
@@ -83,6 +86,12 @@ struct CalleeFacts {
   llvm::SmallVector<BodyParameter, 4> bodyParameters;
 };
 
+/// The argument whose storage a call of `callee` deallocates when the callee is one of the
+/// standard library's deallocations called by name: 0 for the global `operator delete` and
+/// `operator delete[]`, the pointer argument of a `deallocate` member of a class of namespace
+/// std (`std::allocator` and its base, `std::allocator_traits`, the memory resources); -1 for
+/// any other function.
+int standardDeallocationArgument(const clang::FunctionDecl *callee);
 /// The facts of `callee` in the syntax tree of `generation` (see `unitGeneration`), gathered
 /// at the first call of the thread's walks of that tree. The reference holds while the
 /// thread's walks ask of the same tree.

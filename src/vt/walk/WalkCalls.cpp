@@ -206,6 +206,11 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     else if (i == 0 && semantics && semantics->functionKind == FunctionKind_realloc &&
              libraryCallee)
       releaseCustody(values[i]);
+    // A standard deallocation called by name (std::allocator's deallocate, ::operator
+    // delete) ends the storage it is given: the pointer holds none.
+    else if (facts && i >= skip && facts->deallocatedArgument >= 0 &&
+             i - skip == unsigned(facts->deallocatedArgument))
+      releaseCustody(values[i]);
     else if (int derived = derivedFrom(call->getArg(i));
              (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
              mayKeepArgument(callee, libraryCallee, param, semantics) &&
