@@ -291,6 +291,21 @@ ASYNC_SIGNAL_SAFE_FUNCTIONS = [
     "wmemmove", "wmemset", "write", "__errno_location"]
 
 
+# The C library functions whose result depends only on their arguments and the memory these
+# point to, with no effect of their own: glibc declares each of them pure or const
+# (__attribute_pure__, __attribute_const__). Not atoi and its kin, which glibc declares pure
+# too though they may set errno, as strtol does.
+PURE_FUNCTIONS = [
+    "memchr", "memcmp", "memmem", "memrchr", "rawmemchr", "strcasestr", "strchr", "strchrnul",
+    "strcmp", "strcoll", "strcspn", "strlen", "strncmp", "strnlen", "strpbrk", "strrchr",
+    "strspn", "strstr", "strverscmp", "bcmp", "ffs", "ffsl", "ffsll", "index", "rindex",
+    "strcasecmp", "strncasecmp", "wcschr", "wcschrnul", "wcscmp", "wcscspn", "wcslen",
+    "wcsncmp", "wcsnlen", "wcspbrk", "wcsrchr", "wcsspn", "wcsstr", "wmemchr", "wmemcmp",
+    "mbsinit", "abs", "labs", "llabs", "imaxabs", "div", "ldiv", "lldiv", "imaxdiv", "htonl",
+    "htons", "ntohl", "ntohs", "pthread_equal", "pthread_self", "getpagesize",
+]
+
+
 def semantics_lines(functions, semantics, per_line=6):
     """-sem options giving each of `functions` the semantics `semantics`, a few a line."""
     options = [f"-sem({f},{semantics})" for f in functions]
@@ -344,6 +359,9 @@ def main(argv):
            "// C library functions a signal handler may call (POSIX's async-signal-safe list, and",
            "// errno's accessor): a call of one in a handler is not worth message 2761.",
            *semantics_lines(ASYNC_SIGNAL_SAFE_FUNCTIONS, "async_signal_safe"),
+           "// C library functions without effects of their own (glibc declares them pure or",
+           "// const): a call of one has no side effects.",
+           *semantics_lines(PURE_FUNCTIONS, "pure"),
            "// Messages that the C library's own macros draw by their construction, whatever the",
            "// user writes: assert's comma, cast to void, statement expression, empty if branch",
            "// and Boolean conversion (in C++ its void (0)), the do ... while (0) of FD_ZERO, the",
