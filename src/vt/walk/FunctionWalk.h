@@ -626,6 +626,14 @@ private:
   void walkSwitch(const clang::SwitchStmt *s);
   /// Whether a case label matches the known value of its switch condition.
   TriState caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const;
+  /// The lowest and highest value a case label selects, in the type of `value`; none when
+  /// they are not constants.
+  std::optional<std::pair<llvm::APSInt, llvm::APSInt>> caseBounds(const APSIntInterval &value,
+                                                                   const clang::CaseStmt *c) const;
+  /// The state a case label starts from when the switch selects it: `entry` with the
+  /// variable switched on narrowed to the label's value; none when the condition reads no
+  /// variable of its own or the label is no constant.
+  std::optional<State> caseEntry(const JumpTarget &t, const clang::SwitchCase *label, const State &entry);
   /// The state a label of the switch statement starts from: its entry when the value
   /// may select the label, else the entry of later passes of a loop, else none.
   const State *labelEntry(const JumpTarget &t, const clang::SwitchCase *label) const;

@@ -128,7 +128,10 @@ void FunctionWalk::walkStmt(const clang::Stmt *s) {
         // A path falling into the label goes on with the locks the switch began with.
         ta::FunctionThreads *threads = t->sawLabel ? threadsHere() : nullptr;
         meetLabel();
-        mergeInto(state_, *entry);
+        if (std::optional<State> narrowed = caseEntry(*t, sc, *entry))
+          mergeInto(state_, std::move(*narrowed));
+        else
+          mergeInto(state_, *entry);
         if (threads)
           threads->fallIntoCase(sc->getBeginLoc(), state_.locks, entry->locks);
       }

@@ -70,7 +70,8 @@ void FunctionWalk::walkSwitch(const clang::SwitchStmt *s) {
     t->settle(state_.locks, *lockEntry, "switch", s->getBeginLoc(), LockSwitch);
 }
 
-TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const {
+std::optional<std::pair<llvm::APSInt, llvm::APSInt>> FunctionWalk::caseBounds(const APSIntInterval &value,
+                                                                               const clang::CaseStmt *c) const {
   auto bound = [&](const clang::Expr *e) -> std::optional<llvm::APSInt> {
     if (!e || e->isValueDependent())
       return std::nullopt;
@@ -84,12 +85,51 @@ TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseS
   std::optional<llvm::APSInt> lo = bound(c->getLHS());
   std::optional<llvm::APSInt> hi = c->caseStmtIsGNURange() ? bound(c->getRHS()) : lo;
   if (!lo || !hi || *lo > *hi)
+    return std::nullopt;
+  return std::pair(std::move(*lo), std::move(*hi));
+}
+
+TriState FunctionWalk::caseMatch(const APSIntInterval &value, const clang::CaseStmt *c) const {
+  std::optional<std::pair<llvm::APSInt, llvm::APSInt>> bounds = caseBounds(value, c);
+  if (!bounds)
     return TriState::Possibly;
-  if (*hi < value.min || *lo > value.max)
+  const auto &[lo, hi] = *bounds;
+  if (hi < value.min || lo > value.max)
     return TriState::No;
   if (value.isSingleValue())
     return TriState::Yes;
   return TriState::Possibly;
+}
+
+std::optional<State> FunctionWalk::caseEntry(const JumpTarget &t, const clang::SwitchCase *label,
+                                             const State &entry) {
+  const auto *c = llvm::dyn_cast<clang::CaseStmt>(label);
+  if (!c || !t.switchValue || &entry != t.switchEntry || t.switchValue->isSingleValue())
+    return std::nullopt;
+  const clang::Expr *cond = llvm::cast<clang::SwitchStmt>(t.statement)->getCond();
+  if (comparedCell(cond) < 0)
+    return std::nullopt;
+  std::optional<std::pair<llvm::APSInt, llvm::APSInt>> bounds = caseBounds(*t.switchValue, c);
+  if (!bounds)
+    return std::nullopt;
+  // Narrowed as an if statement's test `cond == label` narrows its true branch.
+  State fallen = std::move(state_);
+  state_ = entry;
+  ExprValue bound;
+  bound.kind = CellKind::Integer;
+  const auto &[lo, hi] = *bounds;
+  if (lo == hi) {
+    bound.interval = APSIntInterval(lo, lo);
+    narrowByComparison(clang::BO_EQ, cond, bound, true);
+  } else {
+    bound.interval = APSIntInterval(lo, lo);
+    narrowByComparison(clang::BO_GE, cond, bound, true);
+    bound.interval = APSIntInterval(hi, hi);
+    narrowByComparison(clang::BO_LE, cond, bound, true);
+  }
+  std::optional<State> narrowed(std::move(state_));
+  state_ = std::move(fallen);
+  return narrowed;
 }
 
 const State *FunctionWalk::labelEntry(const JumpTarget &t, const clang::SwitchCase *label) const {
