@@ -32,6 +32,40 @@ const clang::BinaryOperator *convertedOperation(const clang::CastExpr *cast) {
   return operand ? llvm::dyn_cast<clang::BinaryOperator>(ignoreParenImpCasts(operand)) : nullptr;
 }
 
+/// Whether both operands of the operation are constants whose result its type holds: then
+/// nothing overflowed before the conversion (`(long)(INT_MAX / 2 + 1)`).
+bool foldsWithinItsType(const clang::BinaryOperator *b, clang::ASTContext &context) {
+  std::optional<llvm::APSInt> l = integerConstant(b->getLHS(), context);
+  if (!l)
+    return false;
+  std::optional<llvm::APSInt> r = integerConstant(b->getRHS(), context);
+  if (!r)
+    return false;
+  bool overflow = false;
+  if (b->getOpcode() == clang::BO_Shl) {
+    if (r->isNegative() || r->uge(l->getBitWidth()))
+      return false;
+    (void)(l->isSigned() ? l->sshl_ov(*r, overflow) : l->ushl_ov(*r, overflow));
+    return !overflow;
+  }
+  if (l->getBitWidth() != r->getBitWidth() || l->isSigned() != r->isSigned())
+    return false;
+  switch (b->getOpcode()) {
+  case clang::BO_Add:
+    (void)(l->isSigned() ? l->sadd_ov(*r, overflow) : l->uadd_ov(*r, overflow));
+    break;
+  case clang::BO_Sub:
+    (void)(l->isSigned() ? l->ssub_ov(*r, overflow) : l->usub_ov(*r, overflow));
+    break;
+  case clang::BO_Mul:
+    (void)(l->isSigned() ? l->smul_ov(*r, overflow) : l->umul_ov(*r, overflow));
+    break;
+  default:
+    return false;
+  }
+  return !overflow;
+}
+
 } // namespace
 
 void CheckTruncationOfAddition(LintASTAnalyzer &analyzer, const clang::CastExpr *cast) {
@@ -45,7 +79,7 @@ void CheckTruncationOfAddition(LintASTAnalyzer &analyzer, const clang::CastExpr 
   if (widthOf(&SizeOptions::sl) == intWidth)
     return;
   BitPrecision p = expressionPrecision(b, *analyzer.astContext);
-  if (!p.isKnown || int64_t(int32_t(p.bitCount)) < intWidth)
+  if (!p.isKnown || int64_t(int32_t(p.bitCount)) < intWidth || foldsWithinItsType(b, *analyzer.astContext))
     return;
   analyzer.diag(cast->getBeginLoc(), cast, diag::truncation_of_addition);
 }
@@ -92,6 +126,8 @@ void CheckTruncatedOperationPromotedToFloat(LintASTAnalyzer &analyzer, const cla
   if (!p.isKnown || int64_t(p.bitCount) < width)
     return;
   if (b->getOpcode() == clang::BO_Sub && !mayBeNegative(b->getRHS(), *analyzer.astContext))
+    return;
+  if (foldsWithinItsType(b, *analyzer.astContext))
     return;
   analyzer.diag(cast->getBeginLoc(), cast, id) << word << cast->getType();
 }
