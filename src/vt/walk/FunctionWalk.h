@@ -1302,6 +1302,15 @@ private:
   /// (a compound assignment moves it, any assignment loses it) unless the value assigned
   /// comes from the variable itself (`origin`) or the pointer is null.
   void checkCustodialTarget(int id, int origin, const clang::BinaryOperator *b, bool compound);
+  /// A pointer that holds storage is moved while another pointer variable points to the
+  /// beginning of the same object (`p = buf = malloc(n); p += k;`, whichever of the two the
+  /// chain gave it to): that one holds the storage from here on, and true. False, with
+  /// nothing changed, where no such variable is.
+  bool passCustodyToHolder(int id);
+  /// The other variables of `s` that point to the beginning of the object the pointer of
+  /// cell `id` points to the beginning of, untested for null as it is: copies of one result
+  /// of an allocation.
+  llvm::SmallVector<int, 2> sameAllocationResults(const State &s, int id) const;
 
   ExprValue walkBinary(const clang::BinaryOperator *b);
 

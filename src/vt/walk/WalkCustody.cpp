@@ -199,10 +199,53 @@ void FunctionWalk::checkPointersAtScopeEnd(clang::SourceLocation end, const clan
   }
 }
 
-void FunctionWalk::checkCustodialTarget(int id, int origin, const clang::BinaryOperator *b, bool compound) {
+namespace {
+
+/// Whether cell `o` is a pointer to the beginning of the object cell `c` designates: the
+/// allocation, not moved from there (an offset known to be 0, or none).
+bool pointsToSameBeginning(const Cell &o, const Cell &c) {
+  if (o.allocation != c.allocation || o.serial != c.serial || o.older != c.older || o.life != Life::Alive ||
+      o.fixedStorage == FixedStorage::Offset)
+    return false;
+  return !o.buffer || (o.buffer->offset.isSingleValue() && o.buffer->offset.min == 0);
+}
+
+} // namespace
+
+llvm::SmallVector<int, 2> FunctionWalk::sameAllocationResults(const State &s, int id) const {
+  llvm::SmallVector<int, 2> twins;
+  const Cell &c = s.cells[id];
+  for (int j = 0; j < static_cast<int>(s.cells.size()); ++j)
+    if (const Cell &o = s.cells[j]; j != id && o.kind == CellKind::MaybeNull && pointsToSameBeginning(o, c) &&
+                                    llvm::isa<clang::VarDecl>(declOf_[j]))
+      twins.push_back(j);
+  return twins;
+}
+
+bool FunctionWalk::passCustodyToHolder(int id) {
   const Cell &c = state_.cells[id];
-  if (state_.dead || !isPointerKind(c.kind) || c.custody == Custody::None)
+  if (!c.allocation)
+    return false;
+  for (int j = 0; j < static_cast<int>(state_.cells.size()); ++j) {
+    const Cell &o = state_.cells[j];
+    // A variable of the walk that points to where the object begins.
+    if (j == id || !isPointerKind(o.kind) || o.custody != Custody::None || !pointsToSameBeginning(o, c) ||
+        !llvm::isa<clang::VarDecl>(declOf_[j]))
+      continue;
+    const uint8_t custody = c.custody;
+    state_.cells.write(j).custody = custody;
+    state_.cells.write(id).custody = Custody::None;
+    return true;
+  }
+  return false;
+}
+
+void FunctionWalk::checkCustodialTarget(int id, int origin, const clang::BinaryOperator *b, bool compound) {
+  if (state_.dead || !isPointerKind(state_.cells[id].kind) || state_.cells[id].custody == Custody::None)
     return;
+  if (compound && passCustodyToHolder(id))
+    return;
+  const Cell &c = state_.cells[id];
   uint32_t history = c.history;
   if (compound && c.custody == Custody::Held) {
     report(b->getOperatorLoc(), b, diag::arith_mod_of_custodian);

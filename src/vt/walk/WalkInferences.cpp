@@ -356,12 +356,23 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
     // A member a destructor or cleanup function presumes to own storage is presumed so only
     // while nothing tests it: code that tests it knows what it holds.
     const bool presumed = read.kind == CellKind::Unknown && read.custody == Custody::Held && !read.allocation;
+    const bool fresh = read.kind == CellKind::MaybeNull && read.allocation;
     Cell &c = s.cells.write(id);
     if (c.kind != narrowed)
       c.tested = true;
     c.kind = narrowed;
     if (!holds || presumed)
       c.custody = Custody::None;
+    // The other variables given the same allocation's result (`p = buf = malloc(n)`) are
+    // null exactly where this one is.
+    if (fresh)
+      for (int j : sameAllocationResults(s, id)) {
+        Cell &twin = s.cells.write(j);
+        twin.tested = true;
+        twin.kind = narrowed;
+        if (!holds)
+          twin.custody = Custody::None;
+      }
     return;
   }
   if (read.kind != CellKind::Integer)

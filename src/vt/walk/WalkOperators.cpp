@@ -102,7 +102,8 @@ ExprValue FunctionWalk::walkUnary(const clang::UnaryOperator *u) {
     } else if (c.kind != CellKind::NonNull && c.kind != CellKind::MaybeNull) {
       setUnknown(id);
     }
-    if (isPointerKind(state_.cells[id].kind) && state_.cells[id].custody == Custody::Held) {
+    if (isPointerKind(state_.cells[id].kind) && state_.cells[id].custody == Custody::Held &&
+        !passCustodyToHolder(id)) {
       report(u->getExprLoc(), u, diag::arith_mod_of_custodian);
       reportHistory(state_.cells[id].history);
     }
