@@ -1207,10 +1207,16 @@ private:
   /// callee that may write and is not walked: the variable becomes unknown, even when it
   /// was uninitialized (an out parameter is the callee's to set); with the inout semantic
   /// it is read at the call first. A walked callee decides itself; flag ai makes an
-  /// uninitialized variable unknown before the walk.
+  /// uninitialized variable unknown before the walk. With `unwritten`, a possibly
+  /// uninitialized variable a walked callee may write is marked (`Cell::unwrittenByCall`)
+  /// and its cell added there, unless a call around this one marked it first.
   void applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
                            llvm::ArrayRef<Cell> before, unsigned reach, bool walked,
-                           bool inout);
+                           bool inout, llvm::SmallVectorImpl<int> *unwritten = nullptr);
+  /// After the walk of a called body, the cells `applyArgumentEffect` marked: one that
+  /// some path of the callee wrote and that may still be uninitialized becomes unknown
+  /// (which paths return which result is not kept); every mark goes.
+  void settleUnwrittenByCall(llvm::SmallVectorImpl<int> &marked);
 
   // --- custody ---------------------------------------------------------------------------
   static bool isPointerKind(CellKind k);

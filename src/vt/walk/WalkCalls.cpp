@@ -182,6 +182,9 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
       if (int id = liveHeapCell(values[0].allocation); id >= 0)
         forget(id);
   }
+  // The cells the callee may write that may be uninitialized here are marked, so that the
+  // walk of its body tells whether some path writes them.
+  llvm::SmallVector<int, 8> marked;
   for (unsigned i = 0; i < n; ++i) {
     const CalleeFacts::Parameter *parameter = parameterFacts(i);
     const clang::ParmVarDecl *param = parameter ? parameter->decl : nullptr;
@@ -195,7 +198,7 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
           << static_cast<const clang::NamedDecl *>(callee);
     if (!targets[i].cells.empty())
       applyArgumentEffect(call->getArg(i), targets[i], before[i], reachOf(i), walk,
-                          (flags & Arg_inout) != 0);
+                          (flags & Arg_inout) != 0, &marked);
     const clang::QualType custodyType =
         param ? param->getType() : callee ? clang::QualType() : call->getArg(i)->getType();
     if ((flags & Arg_custodial) || takesCustodyByDefault(libraryCallee, custodyType))
@@ -232,6 +235,8 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
   ExprValue result = walk ? walkBody(*facts, callee, definition, call, {call->getArgs(), n}, skip,
                                      values, ownCall, object)
                           : unknownOf(call->getType());
+  if (!marked.empty())
+    settleUnwrittenByCall(marked);
   if (walk) {
     // Under so a declared possibly-null result outranks what the walk of the body found.
     if (semantics && semantics->r_null && call->getType()->isPointerType() &&
@@ -807,9 +812,33 @@ void FunctionWalk::checkSizedArrayParameter(const clang::Expr *arg, const ExprVa
       << argumentText(v, pointedValue(v)) << static_cast<const clang::NamedDecl *>(param) << declared;
 }
 
+void FunctionWalk::settleUnwrittenByCall(llvm::SmallVectorImpl<int> &marked) {
+  // A variable that may have been uninitialized and that the callee sets on some of its
+  // paths becomes unknown, as one that was uninitialized does (a variable two arguments
+  // reach was marked twice).
+  if (marked.size() > 1) {
+    llvm::sort(marked);
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+  }
+  for (int id : marked)
+    if (id < static_cast<int>(state_.cells.size())) {
+      const Cell &c = std::as_const(state_.cells)[id];
+      if (c.unwrittenByCall)
+        state_.cells.write(id).unwrittenByCall = false;
+      else if (c.kind == CellKind::PossiblyUninitialized)
+        forget(id);
+    }
+  // The states of a condition's true and false returns keep their own values; the marks go.
+  if (conditionCallStates_)
+    for (State *side : {&conditionCallStates_->first, &conditionCallStates_->second})
+      for (int id : marked)
+        if (id < static_cast<int>(side->cells.size()) && std::as_const(side->cells)[id].unwrittenByCall)
+          side->cells.write(id).unwrittenByCall = false;
+}
+
 void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTarget &target,
                          llvm::ArrayRef<Cell> before, unsigned reach, bool walked,
-                         bool inout) {
+                         bool inout, llvm::SmallVectorImpl<int> *unwritten) {
   if (target.cells.empty())
     return;
   for (size_t k = 0; k < target.cells.size(); ++k) {
@@ -851,6 +880,10 @@ void FunctionWalk::applyArgumentEffect(const clang::Expr *arg, const ArgumentTar
     }
     if (!walked || (uninit && initializedByCalls_))
       forget(id);
+    else if (unwritten && c.kind == CellKind::PossiblyUninitialized && !c.unwrittenByCall) {
+      c.unwrittenByCall = true;
+      unwritten->push_back(id);
+    }
   }
 }
 

@@ -256,7 +256,8 @@ bool sameCell(const Cell &a, const Cell &b) {
   return a.kind == b.kind && a.vague == b.vague && a.escaped == b.escaped && a.tested == b.tested &&
          a.zeroTested == b.zeroTested && a.allocator == b.allocator && a.origins == b.origins &&
          a.custody == b.custody && a.life == b.life && a.handedOver == b.handedOver &&
-         a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall && a.nullReported == b.nullReported &&
+         a.fixedStorage == b.fixedStorage && a.uninitializedBeforeCall == b.uninitializedBeforeCall &&
+         a.unwrittenByCall == b.unwrittenByCall && a.nullReported == b.nullReported &&
          a.nonZero == b.nonZero &&
          a.nullDepth == b.nullDepth && a.originsDepth == b.originsDepth && a.lifeDepth == b.lifeDepth && a.zeroDepth == b.zeroDepth &&
          a.loopUninitDepth == b.loopUninitDepth && a.history == b.history && a.pointee == b.pointee &&
@@ -349,6 +350,8 @@ void mergeCell(Cell &target, const Cell &source) {
     target.kind = target.kind == CellKind::Uninitialized && source.kind == CellKind::Uninitialized
                       ? CellKind::Uninitialized
                       : CellKind::PossiblyUninitialized;
+    // Only a possibly uninitialized cell is asked whether a call wrote it.
+    target.unwrittenByCall = target.unwrittenByCall && source.unwrittenByCall;
     target.interval.reset();
     return;
   }

@@ -638,6 +638,7 @@ void FunctionWalk::setUnknown(Cell &c, IntegerType integer) {
   c.origins = {};
   c.site = nullptr;
   c.uninitializedBeforeCall = false;
+  c.unwrittenByCall = false;
   c.nullReported = false;
   c.history = 0;
   c.pendingAssignment = nullptr;

@@ -210,6 +210,11 @@ struct CellFacts : ValueFacts {
   /// A member of a constructor's object that was uninitialized before a call of a member
   /// function that may have initialized it.
   bool uninitializedBeforeCall : 1 = false;
+  /// A cell that may be uninitialized where a walked call began, which no path of the
+  /// callee has written so far (every write drops it; where paths meet, a cell that may be
+  /// uninitialized keeps it only if both paths hold it): the call tells a callee that sets
+  /// it on some paths from one that leaves it alone.
+  bool unwrittenByCall : 1 = false;
   /// A use of the null pointer the cell holds was reported (flag up at 1: not again).
   bool nullReported : 1 = false;
   /// An integer a test showed not to be 0 while its interval holds 0 between its bounds
