@@ -155,6 +155,9 @@ bool hasSignedType(const clang::Expr *e) {
 /// one question costs at most a bounded number of walks over the expression.
 constexpr unsigned kSignDepthLimit = 24;
 
+/// The longest string literal whose characters are read for the sign of an element.
+constexpr unsigned kLiteralCharactersRead = 1024;
+
 bool mayBeNegativeAt(const clang::Expr *expr, clang::ASTContext &context, unsigned depth) {
   if (!expr || expr->isTypeDependent() || expr->isValueDependent())
     return false;
@@ -224,6 +227,19 @@ bool mayBeNegativeAt(const clang::Expr *expr, clang::ASTContext &context, unsign
   }
   if (llvm::isa<clang::DeclRefExpr, clang::MemberExpr>(x))
     return hasSignedType(x);
+  // An element of a string literal ("0123456789abcdef"[d]) is negative only if one of the
+  // literal's characters is; a long literal is judged by its type.
+  if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(x))
+    if (const auto *literal = llvm::dyn_cast<clang::StringLiteral>(subscript->getBase()->IgnoreParenImpCasts());
+        literal && literal->getLength() <= kLiteralCharactersRead) {
+      const unsigned bits = literal->getCharByteWidth() * 8;
+      if (bits > 32 || context.getTypeSize(type) != bits)
+        return true;
+      for (unsigned i = 0, n = literal->getLength(); i < n; ++i)
+        if ((literal->getCodeUnit(i) >> (bits - 1)) & 1)
+          return true;
+      return false;
+    }
   if (const auto *unary = llvm::dyn_cast<clang::UnaryOperator>(x)) {
     switch (unary->getOpcode()) {
     case clang::UO_AddrOf:

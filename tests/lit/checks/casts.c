@@ -80,6 +80,9 @@ void extension(int i, short s, unsigned u, long long ll)
     unsigned long f = (unsigned long)u;
     unsigned long long g = (unsigned long long)ll;
     unsigned long h = (unsigned long)(i & 0xFF);   /* a masked value is never negative */
+    unsigned int k = (unsigned int)"\05\05\04"[u];   /* no character of the literal is negative */
+    unsigned int m = (unsigned int)"\x80"[u];
+// CHECK: {{^}}casts.c:[[@LINE-1]]:21: warning 571: cast from 'char' to 'unsigned int' results in sign extension{{$}}
     (void)(void)get();
 // CHECK: {{^}}casts.c:[[@LINE-1]]:4: info 792: casting void expression to void{{$}}
     (void)nothing();

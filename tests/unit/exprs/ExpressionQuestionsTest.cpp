@@ -42,6 +42,8 @@ TEST(MayBeNegative, ByValueFormAndType) {
       {"d", true},           {"x = uc", false},      {"(x, u)", false},
       {"uc << 2", false},    {"x << 2", true},       {"~uc", true},
       {"(short)x", true},    {"(long long)uc", false},
+      {"\"\\05\\04\"[x]", false}, {"x[\"abc\"]", false}, {"(\"\\x80\"[x])", true},
+      {"L\"ab\"[x]", false}, {"\"abc\"[x] - 1", true},
   };
   for (const Case &c : cases) {
     ExpressionSnippet s = snippet(c.expression);
