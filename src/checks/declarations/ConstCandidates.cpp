@@ -16,6 +16,7 @@
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/StmtCXX.h"
 #include "llvm/ADT/DenseMap.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/STLExtras.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ struct ConstCandidate {
 /// The candidates of the unit being walked on this thread, by canonical declaration. A
 /// reference to one holds only until the next candidate is added.
 thread_local llvm::DenseMap<const clang::VarDecl *, ConstCandidate> candidates;
+
+/// The functions of the C unit being walked that it names other than as the callee of a
+/// call: a handler stored or passed becomes a function pointer of the type it is given, so
+/// its parameters keep the pointee types that type fixes (as an override keeps its base's).
+thread_local llvm::DenseSet<const clang::FunctionDecl *> storedFunctions;
 
 /// Which variables of the unit being walked may have a report the unit can issue somewhere:
 /// the others get no candidate, since no report would read it.
@@ -295,6 +301,31 @@ void noteParameterUse(LintASTAnalyzer &analyzer, const clang::ParmVarDecl *p) {
   c->onlyVoidCastUse = false;
 }
 
+/// A function of a C unit named by `ref` (the last statement of the walk's path): stored
+/// unless it is the callee of the call around it or its name or address is cast to void
+/// (`(void)&f;`, which keeps a compiler from calling it unused). C++ is left out: a function
+/// handed to a template takes the type it has.
+void noteFunctionNamed(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref, const clang::FunctionDecl *f) {
+  if (!keptCandidates.pointerParameters || analyzer.astContext->getLangOpts().CPlusPlus)
+    return;
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  for (size_t i = path.size() - 1; i-- > 0;) {
+    const clang::Stmt *s = path[i];
+    const auto *unary = llvm::dyn_cast_or_null<clang::UnaryOperator>(s);
+    if (llvm::isa_and_nonnull<clang::ImplicitCastExpr, clang::ParenExpr>(s) ||
+        (unary && unary->getOpcode() == clang::UO_AddrOf))
+      continue;
+    const auto *call = llvm::dyn_cast_or_null<clang::CallExpr>(s);
+    if (call && call->getCallee() && call->getCallee()->IgnoreParenImpCasts() == ref)
+      return;
+    const auto *cast = llvm::dyn_cast_or_null<clang::ExplicitCastExpr>(s);
+    if (cast && cast->getTypeAsWritten()->isVoidType())
+      return;
+    break;
+  }
+  storedFunctions.insert(f->getCanonicalDecl());
+}
+
 /// A parameter cast to void: unless it is used otherwise, the cast is all its use.
 void noteVoidCastOfParameter(const clang::ParmVarDecl *p) {
   ConstCandidate *c = keptCandidateOf(p);
@@ -404,7 +435,8 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, bool cxx, 
     if (shown.mayShow(diagID))
       out.push_back({serials.of(v), kind, v, function, diagID});
   };
-  if (parameter && pointerCandidate && !c.onlyVoidCastUse && function && !virtualMethod)
+  if (parameter && pointerCandidate && !c.onlyVoidCastUse && function && !virtualMethod &&
+      !storedFunctions.contains(function->getCanonicalDecl()))
     add(1, diag::parameter_could_be_pointer_to_const);
   if (!parameter && definition && !local && !reference && c.couldBeConst && !typeConst && !array)
     add(2, diag::static_variable_could_be_const);
@@ -573,6 +605,8 @@ void NoteConstUses(LintASTAnalyzer &analyzer, const clang::DeclRefExpr *ref) {
     return;
   if (const auto *p = llvm::dyn_cast<clang::ParmVarDecl>(ref->getDecl()))
     noteParameterUse(analyzer, p);
+  else if (const auto *f = llvm::dyn_cast<clang::FunctionDecl>(ref->getDecl()))
+    noteFunctionNamed(analyzer, ref, f);
 }
 
 void NoteConstUses(LintASTAnalyzer &, const clang::ReturnStmt *r) {
@@ -620,6 +654,7 @@ void reportConstCandidates(LintASTAnalyzer &analyzer) {
   for (const auto &[v, c] : candidates)
     collectReports(v, c, cxx, analyzer.declSerials, shown, reports);
   candidates.clear();
+  storedFunctions.clear();
   std::sort(reports.begin(), reports.end(), [](const ConstReport &a, const ConstReport &b) {
     return a.serial != b.serial ? a.serial < b.serial : a.kind < b.kind;
   });

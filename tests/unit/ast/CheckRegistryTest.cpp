@@ -206,7 +206,7 @@ TEST(CheckRegistry, ProgramTablesFilterNameSlotsByDeclaration) {
     return std::pair<uint64_t, uint64_t>(slot.referencedDecls[0], slot.referencedDecls[1]);
   };
   auto bits = [](const decls::KindSet &set) { return std::make_pair(set.bits[0], set.bits[1]); };
-  EXPECT_EQ(kindsOf("NoteConstUses"), bits(decls::only({clang::Decl::ParmVar})));
+  EXPECT_EQ(kindsOf("NoteConstUses"), bits(decls::only({clang::Decl::ParmVar, clang::Decl::Function})));
   EXPECT_EQ(kindsOf("CheckStaticLocalInitialized"), bits(decls::variablesBut({clang::Decl::ParmVar})));
   EXPECT_EQ(kindsOf("CheckImplicitEnumConversion"),
             bits(decls::only({clang::Decl::EnumConstant}) | decls::variablesBut({clang::Decl::ParmVar})));
