@@ -14,6 +14,7 @@
 #include "contexts/LintContextManager.h"
 #include "core/FileNames.h"
 #include "core/Lint.h"
+#include "llvm/ADT/DenseSet.h"
 #include "llvm/ADT/SmallPtrSet.h"
 #include "core/ThreadState.h"
 #include "core/RunServices.h"
@@ -920,6 +921,11 @@ private:
   /// Whether a declaration belongs to a template instantiation (a class template
   /// specialization or an instantiated function encloses it).
   static bool insideInstantiation(const clang::Decl *d);
+  /// In the general walk of an instantiation: whether the expression (a call, a name), in
+  /// the template the walked function was instantiated from, depends on a template
+  /// parameter (the callee or the name is chosen by the arguments, or reached through an
+  /// object of a type they decide).
+  bool chosenByTemplateArguments(const clang::Expr *e);
 
   static ExprValue valueOf(const Cell &c);
 
@@ -1694,6 +1700,10 @@ private:
   llvm::SmallVector<std::pair<const clang::VarDecl *, int>, 4> endingParameters_;
   /// The walked function is a template instantiation (or a member of one).
   bool instantiated_;
+  /// The source ranges (begin and end, raw) of the expressions of that template that depend
+  /// on its parameters, gathered at the first question.
+  llvm::DenseSet<uint64_t> dependentInPattern_;
+  bool dependentInPatternRead_ = false;
   /// The unit spells the name of a debug probe type (`__vt_alert`, `__vt_assert`) somewhere:
   /// without it no cast is a probe, and none needs a look at the name of its type.
   bool probesNamed_;

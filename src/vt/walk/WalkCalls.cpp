@@ -237,6 +237,32 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
                           : unknownOf(call->getType());
   if (!marked.empty())
     settleUnwrittenByCall(marked);
+  // In an instantiation a result the template's arguments chose (a member of a class they
+  // name, an overload their types select) may differ in the next one: the walk takes it as
+  // it takes the arguments themselves, unknown, and with it what the body did to the
+  // arguments and the object, which went with that result (snappy's writers' GetBase sets
+  // its out-parameter only where it returns a base). Storage it hands over keeps its custody.
+  // A member of the walked function's own class, static or called on this, is the same in
+  // every instantiation: its body decides, as for any call.
+  auto ownClassMember = [&] {
+    const auto *m = llvm::dyn_cast_or_null<clang::CXXMethodDecl>(callee);
+    const auto *own = llvm::dyn_cast<clang::CXXMethodDecl>(function_);
+    if (!m || !own || m->getParent()->getCanonicalDecl() != own->getParent()->getCanonicalDecl())
+      return false;
+    const auto *mc = llvm::dyn_cast<clang::CXXMemberCallExpr>(call);
+    return mc ? mc->getImplicitObjectArgument() && isThis(mc->getImplicitObjectArgument()) : m->isStatic();
+  };
+  if (walk && instantiated_ && generalWalk() && result.custody == Custody::None &&
+      !result.allocation && (isIntegerLike(call->getType()) || call->getType()->isPointerType()) &&
+      chosenByTemplateArguments(call) && !ownClassMember()) {
+    result = argumentValue(call);
+    for (unsigned i = 0; i < n; ++i)
+      for (size_t k = 0; k < targets[i].cells.size() && reachOf(i) == 2; ++k)
+        if (int id = targets[i].cells[k]; id < static_cast<int>(state_.cells.size()))
+          forget(id);
+    if (object)
+      escapeMembers(object);
+  }
   if (walk) {
     // Under so a declared possibly-null result outranks what the walk of the body found.
     if (semantics && semantics->r_null && call->getType()->isPointerType() &&

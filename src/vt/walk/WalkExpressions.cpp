@@ -176,7 +176,7 @@ ExprValue FunctionWalk::walkExprInner(const clang::Expr *e) {
     const auto *ref = llvm::cast<clang::DeclRefExpr>(e);
     if (const auto *ec = llvm::dyn_cast<clang::EnumConstantDecl>(ref->getDecl()))
       if (isIntegerLike(e->getType())) {
-        if (instantiated_ && insideInstantiation(ec))
+        if (instantiated_ && (insideInstantiation(ec) || (generalWalk() && chosenByTemplateArguments(e))))
           return argumentValue(e);
         llvm::APSInt v = ec->getInitVal();
         v = v.extOrTrunc(intWidth(e->getType()));
@@ -470,6 +470,31 @@ bool FunctionWalk::insideInstantiation(const clang::Decl *d) {
         return true;
   }
   return false;
+}
+
+bool FunctionWalk::chosenByTemplateArguments(const clang::Expr *e) {
+  auto key = [](const clang::Expr *x) {
+    return uint64_t(x->getBeginLoc().getRawEncoding()) << 32 | x->getEndLoc().getRawEncoding();
+  };
+  if (!dependentInPatternRead_) {
+    dependentInPatternRead_ = true;
+    // The instantiation's expressions keep the template's locations: a call or a name
+    // there has the range of the expression it was instantiated from (a dependent call or
+    // name, or the operator whose overload the arguments chose).
+    const clang::FunctionDecl *pattern = function_->getTemplateInstantiationPattern();
+    llvm::SmallVector<const clang::Stmt *, 64> stack;
+    if (pattern && pattern->getBody())
+      stack.push_back(pattern->getBody());
+    while (!stack.empty()) {
+      const clang::Stmt *s = stack.pop_back_val();
+      if (const auto *x = llvm::dyn_cast<clang::Expr>(s); x && x->isInstantiationDependent())
+        dependentInPattern_.insert(key(x));
+      for (const clang::Stmt *child : s->children())
+        if (child)
+          stack.push_back(child);
+    }
+  }
+  return dependentInPattern_.contains(key(e));
 }
 
 ExprValue FunctionWalk::valueOf(const Cell &c) {
@@ -1219,7 +1244,8 @@ std::optional<ExprValue> FunctionWalk::constantValue(const clang::Expr *e) {
   if (!definition)
     definition = v;
   const clang::Expr *init = definition->getInit();
-  if (!init || init->isValueDependent() || (instantiated_ && insideInstantiation(v)))
+  if (!init || init->isValueDependent() ||
+      (instantiated_ && (insideInstantiation(v) || (generalWalk() && chosenByTemplateArguments(ref)))))
     return std::nullopt;
   if (real) {
     llvm::APFloat f(0.0);
