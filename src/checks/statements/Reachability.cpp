@@ -118,6 +118,8 @@ private:
 
   LintASTAnalyzer &analyzer_;
   ControlFlowState state_;
+  /// For each loop being walked, innermost last: whether a `continue` of its own was met.
+  llvm::SmallVector<bool, 8> loopContinues_;
   /// The `if` statements with an else that complete only through `[[fallthrough]];`
   /// (`if (found) { ...; break; } else [[fallthrough]];`).
   llvm::SmallPtrSet<const clang::Stmt *, 4> fallThroughIfs_;
@@ -148,9 +150,17 @@ const clang::Stmt *ControlFlowWalk::loop(const clang::Stmt *s, const clang::Stmt
   state_.pushBarriers(true, true, !doLoop);
   ScopeRecord record;
   state_.stack(ControlFlowState::Break).push_back(&record);
-  analyze(body, nullptr);
+  loopContinues_.push_back(false);
+  const clang::Stmt *bodyBlocker = analyze(body, nullptr);
+  const bool continued = loopContinues_.back();
+  loopContinues_.pop_back();
   const clang::Stmt *result = nullptr;
-  if (isEndlessCondition(cond, forLoop, analyzer_) && !record.breakSeen)
+  // The body of a `do` runs once before its condition is asked: a body that cannot complete,
+  // left by no `break` and cut short by no `continue`, ends the loop there
+  // (`do { ...; return e; } while (0)` in a macro).
+  if (doLoop && bodyBlocker && !record.breakSeen && !continued)
+    result = stripLabels(bodyBlocker);
+  else if (isEndlessCondition(cond, forLoop, analyzer_) && !record.breakSeen)
     result = s;
   state_.stack(ControlFlowState::Break).pop_back();
   state_.popBarriers(true, true, !doLoop);
@@ -243,6 +253,8 @@ const clang::Stmt *ControlFlowWalk::analyze(const clang::Stmt *s, const clang::S
   case clang::Stmt::ContinueStmtClass:
     if (ScopeRecord *top = state_.top(ControlFlowState::Continue))
       top->exited = true;
+    if (!loopContinues_.empty())
+      loopContinues_.back() = true;
     return s;
   case clang::Stmt::BreakStmtClass:
     if (ScopeRecord *top = state_.top(ControlFlowState::Break))
