@@ -161,7 +161,9 @@ const clang::InitListExpr *initializerList(const clang::VarDecl *v) {
 }
 
 bool isZeroLiteral(const clang::Expr *e) {
-  if (llvm::isa<clang::CXXNullPtrLiteralExpr>(e))
+  // GNU __null is what the compiler's NULL is in C++: {NULL} is the idiom that {nullptr}
+  // and C's {NULL} (a cast 0) are.
+  if (llvm::isa<clang::CXXNullPtrLiteralExpr, clang::GNUNullExpr>(e))
     return true;
   const auto *literal = llvm::dyn_cast<clang::IntegerLiteral>(e);
   return literal && literal->getValue() == 0;
