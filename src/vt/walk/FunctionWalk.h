@@ -810,14 +810,19 @@ private:
   /// (-1); `holds`: `s` descends from the path where the condition held.
   int splitSide(const SplitTest &split, const State &s, bool holds) const;
   /// Two paths met where a local variable was zero on one and not on the other, and
-  /// another held a floating value that differed: its value on each path, while neither
-  /// variable is written again (every write drops it, as do a loop and a label).
+  /// another held a floating value that differed, or was set on one path only (or null on
+  /// one only): its value on each path, while neither variable is written again (every
+  /// write drops it, as do a loop and a label).
   struct Correlation {
     int test = -1;
     int value = -1;
     /// The value at the join, where the test is zero, and where it is not (by number in
-    /// the `FloatPool`).
+    /// the `FloatPool`); none for a whole cell.
     std::array<uint32_t, 3> real{};
+    /// A whole cell: its value where the test is zero and where it is not, and the write
+    /// that left the joined cell (while its number stays, so does the join's value).
+    std::shared_ptr<const std::array<Cell, 2>> cells;
+    uint64_t joinWrite = 0;
   };
   /// At most one for a value cell, and a few in all.
   llvm::SmallVector<Correlation, 2> correlations_;
@@ -841,6 +846,8 @@ private:
   /// The correlation of cell `value` with the test at a join, of its value there (`merged`)
   /// and on the paths where the test is zero and not.
   void correlate(int test, int value, const Cell &merged, uint32_t realZero, uint32_t realNonZero);
+  /// The same for a whole cell that one of the paths left uninitialized or null.
+  void correlateCells(int test, int value, const State &joined, const Cell &zero, const Cell &nonZero);
   /// Cell `id` is written: no correlation holds for it.
   void dropCorrelations(int id);
   /// A condition `cond` narrowed cell `test` in `state_` and `onFalse`: where that tells
@@ -1664,6 +1671,9 @@ private:
   /// without one, or a conditional operator of floating type met: only then may paths a
   /// test told apart hold different floating values where they meet (see `Correlation`).
   bool floatVariables_ = false;
+  /// A variable was declared without an initializer in this walk, or given a null pointer:
+  /// only then may paths a test told apart differ in what they set (see `Correlation`).
+  bool unsetVariables_ = false;
   /// Static local variables whose initializers are being walked, and those reported as
   /// initialized re-entrantly.
   llvm::SmallVector<const clang::VarDecl *, 2> staticInits_;

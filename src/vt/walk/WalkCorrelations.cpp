@@ -60,12 +60,35 @@ void FunctionWalk::mergeTestedPaths(State &target, State &&source, const SplitTe
     return;
   }
   MergedDifferences differences;
-  findFloatDifferences(target, source, differences);
+  findDifferences(target, source, differences);
+  // The cells set on one path only, as each path left them: target's, then source's.
+  llvm::SmallVector<std::array<Cell, 2>, 2> sides;
+  for (const MergedDifference &d : differences)
+    if (d.set)
+      sides.push_back({target.cells[d.cell], source.cells[d.cell]});
   mergeInto(target, std::move(source));
   // Target's and source's values, by the test's side.
   const unsigned zero = targetSide == 0 ? 0 : 1;
-  for (const MergedDifference &d : differences)
-    correlate(split.cell, static_cast<int>(d.cell), target.cells[d.cell], d.real[zero], d.real[1 - zero]);
+  size_t next = 0;
+  for (const MergedDifference &d : differences) {
+    if (!d.set) {
+      correlate(split.cell, static_cast<int>(d.cell), target.cells[d.cell], d.real[zero], d.real[1 - zero]);
+      continue;
+    }
+    const std::array<Cell, 2> &both = sides[next++];
+    correlateCells(split.cell, static_cast<int>(d.cell), target, both[zero], both[1 - zero]);
+  }
+}
+
+void FunctionWalk::correlateCells(int test, int value, const State &joined, const Cell &zero, const Cell &nonZero) {
+  if (value == test || joined.dead || !llvm::isa<clang::VarDecl>(declOf_[value]) || joined.cells[value].escaped)
+    return;
+  dropCorrelations(value);
+  if (correlations_.size() == 8)
+    correlations_.erase(correlations_.begin());
+  Correlation k{test, value, {}, std::make_shared<const std::array<Cell, 2>>(std::array<Cell, 2>{zero, nonZero}),
+                joined.cells.writeNumber(value)};
+  correlations_.push_back(std::move(k));
 }
 
 void FunctionWalk::correlate(int test, int value, const Cell &merged, uint32_t realZero, uint32_t realNonZero) {
@@ -97,6 +120,18 @@ void FunctionWalk::applyCorrelations(int test, const clang::Expr *cond, State &o
         continue;
       // Only while the cell holds the value of the join.
       const Cell &v = std::as_const(s->cells)[k.value];
+      if (k.cells) {
+        if (v.escaped || s->cells.writeNumber(k.value) != k.joinWrite)
+          continue;
+        // The value the path of this side left, with what the walk has learnt of the cell
+        // since (its tests, escapes and pending assignment) kept.
+        const Cell &was = (*k.cells)[side];
+        Cell &w = s->cells.write(k.value);
+        static_cast<ValueFacts &>(w) = was;
+        w.interval = was.interval;
+        w.buffer = was.buffer;
+        continue;
+      }
       if (v.escaped || v.real != k.real[0])
         continue;
       s->cells.write(k.value).real = k.real[1 + side];

@@ -599,20 +599,17 @@ TriState FunctionWalk::splitComparison(const clang::BinaryOperator *b, State &on
     int id = cellIndex(stripReads(side));
     if (id < 0)
       continue;
-    // A cell compared equal or unequal to zero or null is tested as a whole (asked only
-    // where floating values may be told apart by it).
-    if (floatVariables_ || !correlations_.empty()) [[unlikely]] {
-      const ExprValue &other = side == b->getLHS() ? r : l;
-      int nonZeroHolds = -1;
-      if (floatVariables_ && b->isEqualityOp() &&
-          ((other.kind == CellKind::Integer && other.interval->isZero() == TriState::Yes) ||
-           other.kind == CellKind::Null)) {
+    // A cell compared equal or unequal to zero or null is tested as a whole.
+    int nonZeroHolds = -1;
+    if ((floatVariables_ || unsetVariables_) && b->isEqualityOp())
+      if (const ExprValue &other = side == b->getLHS() ? r : l;
+          other.kind == CellKind::Null ||
+          (other.kind == CellKind::Integer && other.interval->min.isZero() && other.interval->max.isZero())) {
         nonZeroHolds = b->getOpcode() == clang::BO_NE;
         lastZeroTest_ = {id, nonZeroHolds == 1};
       }
-      if (!correlations_.empty())
-        applyCorrelations(id, b, onFalse, nonZeroHolds);
-    }
+    if (!correlations_.empty()) [[unlikely]]
+      applyCorrelations(id, b, onFalse, nonZeroHolds);
     noteInference(id, b, onFalse);
   }
   if (known == TriState::Yes)

@@ -346,7 +346,18 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
   // the loop, and meanwhile the first pass sees the values the loop starts from.
   llvm::SmallVector<int, 8> changed = changedCells(loop);
   const size_t cellMark = declOf_.size();
+  // The condition's first test comes from where the loop is entered: what a join before
+  // it told apart holds there (`if (p) q = f(p); while (p) { use(q); ... }`), and nowhere
+  // in the body, which later passes reach with other values.
+  llvm::SmallVector<Correlation, 2> entry;
+  if (!bodyFirst && cond && !condVar && !state_.dead)
+    for (const Correlation &k : correlations_)
+      if (!k.cells || state_.cells.writeNumber(k.value) == k.joinWrite)
+        entry.push_back(k);
   enterLoopBody(changed);
+  for (Correlation &k : entry)
+    if (k.cells)
+      k.joinWrite = state_.cells.writeNumber(k.value);
   std::optional<ta::TaUnitLockState> lockEntry = this->lockEntry();
   jumpTargets_.push_back(JumpTarget{loop});
   if (lockEntry)
@@ -376,7 +387,10 @@ void FunctionWalk::walkLoop(const clang::Stmt *loop, const clang::Stmt *init, co
         start = whileAfter_.second;
       std::vector<int> variant;
       bool settled = settleInitialized(start, variant);
+      if (!entry.empty()) [[unlikely]]
+        correlations_ = std::move(entry);
       known = splitBranchCondition(cond, onFalse);
+      correlations_.clear();
       // A condition false on entry: the loop is left before any pass, with the values it
       // was entered with. The bound that replaced a start's limit on the way in does not
       // hold on this way out (`n = 4; while (n >= 12) n -= 12;` leaves n 4, not 4:11).

@@ -457,7 +457,15 @@ void mergeInto(State &target, const State &source) {
     target.cells.push_back(source.cells[i]);
 }
 
-void findFloatDifferences(const State &target, const State &source, MergedDifferences &differences) {
+/// Uninitialized or null on one path and not on the other.
+static bool setOnOnePath(const Cell &a, const Cell &b) {
+  if (a.kind == b.kind || a.escaped || b.escaped)
+    return false;
+  auto unset = [](CellKind k) { return k == CellKind::Uninitialized || k == CellKind::Null; };
+  return unset(a.kind) || unset(b.kind);
+}
+
+void findDifferences(const State &target, const State &source, MergedDifferences &differences) {
   if (target.dead || source.dead)
     return;
   // Chunks both hold are the same on both.
@@ -470,6 +478,10 @@ void findFloatDifferences(const State &target, const State &source, MergedDiffer
     for (size_t j = 0, end = std::min(n - k * chunk, chunk); j < end; ++j)
       if (cells[j].real && others[j].real && cells[j].real != others[j].real) {
         differences.push_back({static_cast<uint32_t>(k * chunk + j), {cells[j].real, others[j].real}});
+        if (differences.size() == differences.capacity())
+          return;
+      } else if (setOnOnePath(cells[j], others[j])) {
+        differences.push_back({static_cast<uint32_t>(k * chunk + j), {}, true});
         if (differences.size() == differences.capacity())
           return;
       }

@@ -684,11 +684,14 @@ void mergeInto(State &target, const State &source);
 struct MergedDifference {
   uint32_t cell = 0;
   std::array<uint32_t, 2> real{};
+  /// Set on one of the paths only, or null on one only (`real` is not used).
+  bool set = false;
 };
 using MergedDifferences = llvm::SmallVector<MergedDifference, 8>;
-/// The cells that `target` and `source` hold different floating values in, as many as the
-/// vector holds without growing.
-void findFloatDifferences(const State &target, const State &source, MergedDifferences &differences);
+/// The cells that `target` and `source` hold different floating values in, and those one
+/// of them leaves uninitialized or null while the other does not, as many as the vector
+/// holds without growing.
+void findDifferences(const State &target, const State &source, MergedDifferences &differences);
 
 /// The same for a source that is not needed after: a dead target takes its cells.
 void mergeInto(State &target, State &&source);

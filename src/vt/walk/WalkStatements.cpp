@@ -425,6 +425,7 @@ void FunctionWalk::walkLocalDecl(const clang::Decl *d) {
   Cell &c = state_.cells.write(id);
   if (!init) {
     c.kind = CellKind::Uninitialized;
+    unsetVariables_ = true;
     if (const auto *b = floatVariables_ ? nullptr : llvm::dyn_cast<clang::BuiltinType>(v->getType().getCanonicalType()))
       floatVariables_ = b->isFloatingPoint();
     // A test convention: an integer named __vt_range_<first>_<second> starts with that
@@ -528,13 +529,14 @@ void FunctionWalk::assignValue(int id, const ExprValue &value) {
       value.interval->isUnsigned() == c.interval.isUnsigned())
     c.interval = value.interval;
   else if (value.kind == CellKind::Null || value.kind == CellKind::NonNull ||
-           value.kind == CellKind::MaybeNull)
+           value.kind == CellKind::MaybeNull) {
+    unsetVariables_ |= value.kind == CellKind::Null;
     c.kind = value.kind, c.buffer = value.buffer, c.pointee = value.pointee,
     c.allocation = value.allocation, c.older = value.older, c.serial = value.serial, c.allocator = value.allocator,
     c.origins = value.origins, c.site = value.site,
     c.custody = value.custody, c.fixedStorage = value.fixedStorage, c.file = value.file,
     c.life = value.life, c.deallocation = value.deallocation, c.member = value.member;
-  else if (floatOf(value, cellType(id)))
+  } else if (floatOf(value, cellType(id)))
     c.real = value.real, floatCells_ = true, floatVariables_ = true;
   // Kept for a pointer of unknown value too (one converted to a base class).
   c.staticPointee = value.staticPointee;
@@ -567,7 +569,7 @@ void FunctionWalk::walkIfChain(const clang::IfStmt *first) {
       if (threads)
         threads->fullExpression(s->getCond(), state_.locks);
       TriState known = splitBranchCondition(s->getCond(), onFalse);
-      if (floatVariables_ && s == first && !llvm::isa_and_nonnull<clang::IfStmt>(s->getElse()))
+      if ((floatVariables_ || unsetVariables_) && s == first && !llvm::isa_and_nonnull<clang::IfStmt>(s->getElse()))
         split = splitTest(state_, onFalse);
       if (threads) {
         // A locker known to hold its lock (or not to) answers its ownership test: the
