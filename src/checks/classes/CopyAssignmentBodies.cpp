@@ -10,6 +10,7 @@
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/StmtCXX.h"
+#include "clang/Basic/Builtins.h"
 #include "llvm/ADT/MapVector.h"
 
 namespace tarvex {
@@ -111,8 +112,31 @@ bool isSelfTest(const clang::Expr *a, const clang::Expr *b) {
 }
 
 /// Whether the condition tests for self-assignment (its left-most `||` operand).
+/// A condition without what leaves its test as it is: parentheses, implicit conversions,
+/// logical negation and the branch hint of __builtin_expect (an UNLIKELY or LIKELY macro's
+/// `__builtin_expect(!!(this != &rhs), 1)`, rapidjson's GenericValue::operator=).
+const clang::Expr *withoutBranchHints(const clang::Expr *c) {
+  while (c) {
+    c = ignoreParenImpCasts(c);
+    if (const auto *u = llvm::dyn_cast<clang::UnaryOperator>(c); u && u->getOpcode() == clang::UO_LNot) {
+      c = u->getSubExpr();
+      continue;
+    }
+    const auto *call = llvm::dyn_cast<clang::CallExpr>(c);
+    unsigned builtin = call ? call->getBuiltinCallee() : 0;
+    if ((builtin == clang::Builtin::BI__builtin_expect ||
+         builtin == clang::Builtin::BI__builtin_expect_with_probability) &&
+        call->getNumArgs() >= 1) {
+      c = call->getArg(0);
+      continue;
+    }
+    break;
+  }
+  return c;
+}
+
 bool testsSelfAssignment(const clang::Expr *condition) {
-  const clang::Expr *c = leftmostOfLogicalOr(condition);
+  const clang::Expr *c = withoutBranchHints(leftmostOfLogicalOr(withoutBranchHints(condition)));
   if (const auto *binary = llvm::dyn_cast_or_null<clang::BinaryOperator>(c))
     return binary->isEqualityOp() && isSelfTest(binary->getLHS(), binary->getRHS());
   if (const auto *op = llvm::dyn_cast_or_null<clang::CXXOperatorCallExpr>(c))

@@ -112,3 +112,20 @@ template <class T> struct Box {
   T v;
   Box &operator=(const Box &o) { if (this != &o) v = o.v; return *this; }
 };
+
+// A self-test under a branch hint counts: an UNLIKELY or LIKELY macro's __builtin_expect,
+// its `!!` and a negation leave the test as it is (rapidjson's GenericValue::operator=
+// begins `if (RAPIDJSON_LIKELY(this != &rhs))`). A hinted test of something else does not.
+#define HINT_LIKELY(x) __builtin_expect(!!(x), 1)
+#define HINT_UNLIKELY(x) __builtin_expect(!!(x), 0)
+struct Hinted {
+  int v;
+  Hinted &operator=(const Hinted &o) { if (HINT_LIKELY(this != &o)) v = o.v; return *this; }
+  Hinted &operator=(Hinted &&o) { if (HINT_UNLIKELY(&o == this)) return *this; v = o.v; return *this; }
+};
+struct NotSelf {
+  int v;
+  NotSelf &operator=(const NotSelf &o) { if (HINT_LIKELY(v != o.v)) v = o.v; return *this; }
+// CHECK: {{^}}assignment-operators.cpp:[[@LINE-1]]:11: warning 1529: assignment operator 'NotSelf::operator=' should check for self-assignment{{$}}
+  NotSelf &operator=(NotSelf &&o) { if (!(this == &o) || v) v = o.v; return *this; }
+};
