@@ -707,8 +707,14 @@ SideEffectSet SideEffectAnalysis::statementEffects(const clang::Stmt *stmt) {
       r = combineSideEffects(r, eff(tryStmt->getHandler(i)->getHandlerBlock()));
     return r;
   }
-  if (isa<AsmStmt>(stmt))
+  if (const auto *assembly = dyn_cast<AsmStmt>(stmt)) {
+    // The compiler keeps a volatile asm, and one without outputs (implicitly volatile), whether
+    // or not anything reads what it does: it acts beyond the function that holds it. Only an
+    // asm that gives outputs and nothing else stays inside it.
+    if (assembly->isVolatile() || assembly->getNumOutputs() == 0)
+      return sideEffects(SideEffect_inlineAssembly | SideEffect_globalEffect);
     return sideEffects(SideEffect_inlineAssembly);
+  }
   return validSideEffects();
 }
 

@@ -89,3 +89,22 @@ void byValue(union handle h, struct span s, int i)
     readThroughMember(h);
 // CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'readThroughMember' lacks side effects{{$}}
 }
+
+/* A volatile asm, and one without outputs, act beyond the function that holds them: the
+   compiler keeps them though nothing reads what they do. An asm that only gives outputs
+   changes nothing but those. */
+static inline void pauseCpu(void) { __asm__ volatile("pause" ::: "memory"); }
+static void barrier(void) { __asm__ __volatile__("" : : : "memory"); }
+static void noOperation(void) { __asm__("nop"); }
+static unsigned readClock(void) { unsigned lo; __asm__ volatile("rdtsc" : "=a"(lo) : : "edx"); return lo; }
+static unsigned swapped(unsigned v) { __asm__("bswap %0" : "+r"(v)); return v; }
+
+void assembly(unsigned x)
+{
+    pauseCpu();
+    barrier();
+    noOperation();
+    readClock();
+    swapped(x);
+// CHECK: {{^}}statement-side-effects.c:[[@LINE-1]]:4: warning 523: expression statement involving function 'swapped' lacks side effects{{$}}
+}

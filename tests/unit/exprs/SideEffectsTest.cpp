@@ -198,7 +198,11 @@ const StatementCase kStatementCases[] = {
     // allocation, exceptions, assembly
     {"void t() { new int; }", "valid globalEffect unknownEffect"},
     {"void t() { throw 1; }", "valid globalEffect"},
-    {"void t() { asm(\"nop\"); }", "valid inlineAssembly"},
+    // an asm without outputs, or a volatile one, acts beyond the function; one that only
+    // gives outputs does not
+    {"void t() { asm(\"nop\"); }", "valid globalEffect inlineAssembly"},
+    {"void t() { int x = 1; asm volatile(\"bswap %0\" : \"+r\"(x)); }", "valid globalEffect inlineAssembly"},
+    {"void t() { int x = 1; asm(\"bswap %0\" : \"+r\"(x)); }", "valid inlineAssembly"},
     // statements: init statements and condition variables are analysed, attributes kept
     {"void t() { if (int w = setsG()) ; }", "valid globalEffect"},
     {"void t() { if (int r = setsG(); r) {} }", "valid globalEffect"},
