@@ -656,10 +656,12 @@ namespace {
 // A class template's field that a template names through its parameters (`c->size` with
 // `c` of type `chunk<T> *`) is marked only in the instantiations, which the walk does not
 // visit: the field of the same name and position in a class instantiated from this pattern,
-// or in the class nested alike in one (`typename box<T>::entry`).
-bool referencedInInstantiation(const clang::FieldDecl *f) {
-  const auto *pattern = llvm::dyn_cast<clang::CXXRecordDecl>(f->getParent());
-  if (!pattern || !f->getDeclName() || !pattern->isDependentContext())
+// or in the class nested alike in one (`typename box<T>::entry`). So is a member typedef,
+// wherever it is named (`tag<int>::type`, `typename tag<C>::type`): the typedef of the same
+// name in such a class.
+bool referencedInInstantiation(const clang::NamedDecl *member) {
+  const auto *pattern = llvm::dyn_cast<clang::CXXRecordDecl>(member->getDeclContext());
+  if (!pattern || !member->getDeclName() || !pattern->isDependentContext())
     return false;
   // The class template the field's class is, or is nested in, and the names of the classes
   // from it down to the field's.
@@ -693,10 +695,17 @@ bool referencedInInstantiation(const clang::FieldDecl *f) {
     }
     if (!inner)
       continue;
-    for (const clang::NamedDecl *candidate : inner->lookup(f->getDeclName()))
-      if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(candidate))
-        if (field->getFieldIndex() == f->getFieldIndex() && field->isReferenced())
+    const auto *f = llvm::dyn_cast<clang::FieldDecl>(member);
+    for (const clang::NamedDecl *candidate : inner->lookup(member->getDeclName())) {
+      if (!candidate->isReferenced())
+        continue;
+      if (const auto *field = llvm::dyn_cast<clang::FieldDecl>(candidate)) {
+        if (f && field->getFieldIndex() == f->getFieldIndex())
           return true;
+      } else if (!f && llvm::isa<clang::TypedefNameDecl>(candidate)) {
+        return true;
+      }
+    }
   }
   return false;
 }
@@ -712,6 +721,10 @@ void RecordFrontEndReference(LintASTAnalyzer &, const clang::FieldDecl *f) {
     return;
   usageInfo(f).referenced = 1;
   usageInfo(f->getParent()).referenced = 1;
+}
+void RecordFrontEndReference(LintASTAnalyzer &, const clang::TypedefNameDecl *t) {
+  if (!t->isReferenced() && referencedInInstantiation(t))
+    usageInfo(t).referenced = 1;
 }
 void RecordFrontEndReference(LintASTAnalyzer &, const clang::RecordDecl *r) {
   if (r->isCompleteDefinition() && r->isReferenced())
