@@ -1117,7 +1117,14 @@ public:
   bool shouldSkipFunctionBody(clang::Decl *decl) override {
     // The wrap-up run needs the declarations only, unless an analysis of function bodies
     // acts in it, or the function may be a signal handler that another module registered.
-    if (currentLint().wrapUpRun && !valueTrackingEnabled(currentContext()) && !isPendingSignalHandler(decl))
+    // In C++ it parses the bodies all the same: the parser splits a '>>' that closes two
+    // template argument lists into the scratch buffer, which a skipped body never does, so
+    // every pasted name after it would stand at another line of that buffer than where
+    // the module's own run, whose unit a wrap-up kept within the memory budget reads, has
+    // it, and what the wrap-up reports of such names would depend on which units memory
+    // and the threads' timing let it keep.
+    if (currentLint().wrapUpRun && !valueTrackingEnabled(currentContext()) && !isPendingSignalHandler(decl) &&
+        !instance_.getLangOpts().CPlusPlus)
       return true;
     const auto *function = llvm::dyn_cast_or_null<clang::FunctionDecl>(decl);
     const std::unordered_set<std::string> &names = runConfig().skippedFunctionBodies;
