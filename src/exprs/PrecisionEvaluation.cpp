@@ -381,6 +381,11 @@ private:
       PrecisionValue v{(l.one & r.one) | (l.zero & r.zero), (l.one & r.zero) | (l.zero & r.one),
                        l.isSigned, 0, 0};
       updatePrecisionBits(v);
+      // As for `|`, no bit above the larger operand's count differs from that operand's
+      // sign: two sign-extended chars give a char (`buf[i] = data[i] ^ key`), whose
+      // extension bits the masks do not tell as equal.
+      v.lowBits = std::min(v.lowBits, std::max(l.lowBits, r.lowBits));
+      v.highBits = std::min(v.highBits, std::max(l.highBits, r.highBits));
       return v;
     }
     case clang::BO_PtrMemD:

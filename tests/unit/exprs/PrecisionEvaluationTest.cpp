@@ -16,7 +16,7 @@ using namespace tarvex;
 namespace {
 
 const char *declarations =
-    "unsigned char x; int a, n, i; unsigned u; int c; long long ll; _Bool b; double d; int *p;\n"
+    "unsigned char x; int a, n, i; unsigned u; int c; long long ll; _Bool b; double d; int *p; signed char sc;\n"
     "enum E3 { E0 = 0, E2 = 2, E4 = 4 } e3; volatile enum E3 ve; enum F : unsigned char { F1 = 1 } "
     "f;\n"
     "enum N { NM = -3, NP = 1 } en; struct B { int f : 3; unsigned g : 5; } s; int g(void);\n";
@@ -84,6 +84,9 @@ TEST(PrecisionEvaluation, ExpressionsByRule) {
       {"a && u", "S32 zero=FFFFFFFE one=0 1/1"},
       {"x | 0x10", "S32 zero=FFFFFF00 one=10 8/8"},
       {"x ^ 0x0F", "S32 zero=FFFFFF00 one=0 8/8"},
+      {"sc ^ sc", "S32 zero=0 one=0 7/7"}, // sign-extended operands: the larger operand's counts
+      {"sc ^ x", "S32 zero=0 one=0 8/8"},
+      {"sc ^ a", "S32 zero=0 one=0 31/31"},
       {"u % 8u", "U32 zero=0 one=0 3/3"},
       {"x % 3", "S32 zero=0 one=0 2/2"},
       {"u / 3u", "U32 zero=0 one=0 32/32"},
