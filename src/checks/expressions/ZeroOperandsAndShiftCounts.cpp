@@ -163,7 +163,9 @@ void CheckExcessivePrecisionBasedShifting(LintASTAnalyzer &analyzer, const clang
     return;
   clang::ASTContext &context = *analyzer.astContext;
   std::optional<PrecisionValue> left = evaluatePrecisionValue(op->getLHS(), context);
-  if (!left)
+  // A left operand known to be zero (`0 >> SHIFT` in a table of scaled sizes) has no bit
+  // to shift out.
+  if (!left || left->zero.isAllOnes())
     return;
   uint64_t d = uint64_t(*count);
   // The upper estimate of the bits: every bit is shifted out only when the largest value

@@ -25,3 +25,18 @@ unsigned estimates(unsigned char a, unsigned char b, unsigned short s, unsigned 
 // CHECK: {{^}}shift-precision-estimates.c:[[@LINE-1]]:7: warning 572: excessive shift value (precision 16 shifted right by 16){{$}}
   return t;
 }
+
+/* A left operand known to be zero has no bit to shift out; one known bit has. */
+enum { SIZE_SHIFT = 2, NO_SIZE = 0 };
+#define SCALED(n) ((n) >> SIZE_SHIFT)
+static const unsigned char scaled[] = { 0 >> SIZE_SHIFT, 16 >> SIZE_SHIFT, SCALED(0), NO_SIZE >> 1 };
+unsigned zeros(unsigned k) {
+  unsigned t = scaled[k & 3];
+  t += 0u >> 3;
+  t += (k & 0) >> 1;
+  t += 1 >> SIZE_SHIFT;
+// CHECK: {{^}}shift-precision-estimates.c:[[@LINE-1]]:7: warning 572: excessive shift value (precision 2 shifted right by 2){{$}}
+  t += SCALED(1);
+// CHECK: {{^}}shift-precision-estimates.c:[[@LINE-1]]:7: warning 572: excessive shift value (precision 2 shifted right by 2){{$}}
+  return t;
+}
