@@ -426,7 +426,12 @@ void collectReports(const clang::VarDecl *v, const ConstCandidate &c, bool cxx, 
   const auto *parameter = llvm::dyn_cast<clang::ParmVarDecl>(v);
   const clang::FunctionDecl *function =
       parameter ? llvm::dyn_cast<clang::FunctionDecl>(v->getDeclContext()) : nullptr;
-  const bool virtualMethod = isVirtualMethod(function);
+  // The parameter types of a virtual method are those of the methods it overrides or that
+  // override it; those of an explicit specialization are its template's
+  // (`template <> bool parse<int>(const char *, Parser &, int *)`): no other type fits.
+  const bool virtualMethod =
+      isVirtualMethod(function) ||
+      (function && function->getTemplateSpecializationKind() == clang::TSK_ExplicitSpecialization);
   const bool pointerCandidate =
       pointer && c.couldBePointerToConst && !pointeeFunction && !pointeeConst && !macroTypedef;
   // A report whose message the unit can issue nowhere is not made: at the default level
