@@ -104,6 +104,29 @@ bool isUnqualifiedVirtualCallOnThis(const clang::CXXMemberCallExpr *call) {
          canonical->size_overridden_methods() > 0;
 }
 
+/// One of the standard library's owning pointers, which delete what they hold.
+bool isStdOwningPointer(clang::QualType type) {
+  const clang::CXXRecordDecl *r = type.isNull() ? nullptr : type->getAsCXXRecordDecl();
+  if (!r || !r->getIdentifier() || !r->isInStdNamespace())
+    return false;
+  llvm::StringRef name = r->getName();
+  return name == "unique_ptr" || name == "shared_ptr" || name == "auto_ptr";
+}
+
+/// Whether `parent` hands the value of its child `child` to an owning pointer: constructs
+/// one from it (a member initializer `p(new T)`, `std::unique_ptr<T>(new T)`) or resets one
+/// to it.
+bool takesOwnership(const clang::Stmt *parent, const clang::Stmt *child) {
+  if (const auto *construct = llvm::dyn_cast<clang::CXXConstructExpr>(parent))
+    return isStdOwningPointer(construct->getType());
+  const auto *call = llvm::dyn_cast<clang::CXXMemberCallExpr>(parent);
+  if (!call || call->getNumArgs() == 0 || call->getArg(0) != child)
+    return false;
+  const clang::CXXMethodDecl *method = call->getMethodDecl();
+  return method && method->getIdentifier() && method->getName() == "reset" &&
+         isStdOwningPointer(call->getObjectType());
+}
+
 } // namespace
 
 void CheckNewInConstructor(LintASTAnalyzer &analyzer, const clang::CXXNewExpr *e) {
@@ -116,16 +139,27 @@ void CheckNewInConstructor(LintASTAnalyzer &analyzer, const clang::CXXNewExpr *e
   // A new expression inside another one is reported with the outer one only; whether the
   // expression stands in the body or in a member initializer decides which declaration
   // of the constructor it belongs to.
-  bool nested = false, inBody = false;
+  // What an owning pointer takes at once is deleted with it and shared or not copied with
+  // the object: no destructor or copy operation of the class's own is missing.
+  bool nested = false, inBody = false, handedOn = false, owned = false;
   const clang::Stmt *body = ctor->getBody();
-  visitWalkAncestors(analyzer, e, [&](const clang::Stmt *parent, const clang::Stmt *) {
+  visitWalkAncestors(analyzer, e, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+    if (!handedOn && parent) {
+      const auto *conditional = llvm::dyn_cast<clang::ConditionalOperator>(parent);
+      if (conditional ? conditional->getCond() == child
+                      : !llvm::isa<clang::ImplicitCastExpr, clang::ParenExpr, clang::CXXBindTemporaryExpr,
+                                   clang::MaterializeTemporaryExpr>(parent)) {
+        handedOn = true;
+        owned = takesOwnership(parent, child);
+      }
+    }
     if (llvm::isa_and_nonnull<clang::CXXNewExpr>(parent))
       nested = true;
     if (parent && parent == body)
       inBody = true;
     return nested || inBody;
   }, /*throughLocalDeclarations=*/true);
-  if (nested)
+  if (nested || owned)
     return;
   const clang::CXXRecordDecl *c = ctor->getParent()->getDefinition();
   if (!c)
