@@ -214,6 +214,10 @@ void CheckStructEllipsis(LintASTAnalyzer &analyzer, const clang::CallExpr *call)
   const clang::FunctionDecl *f = calledFunction(call, first);
   if (!f || !f->isVariadic())
     return;
+  // The ellipsis of a builtin the compiler checks itself (`__builtin_constant_p(x)`, which
+  // does not even evaluate x; the type-generic ones) is no variable argument list.
+  if (unsigned id = f->getBuiltinID(); id && analyzer.astContext->BuiltinInfo.hasCustomTypechecking(id))
+    return;
   for (unsigned i = first + f->getNumParams(); i < call->getNumArgs(); ++i) {
     const clang::Expr *arg = call->getArg(i);
     clang::QualType t = arg->getType();

@@ -68,6 +68,7 @@ void f(int c, int a, int b) {
 // CHECK-NEXT: {{^}}operators-and-arguments.cpp:50:5: supplemental 891: declared here{{$}}
 // CHECK: {{^}}operators-and-arguments.cpp:[[@LINE-3]]:12: warning 437: passing a struct to an elliptic argument{{$}}
 // CHECK-NEXT: {{^}}operators-and-arguments.cpp:50:5: supplemental 891: declared here{{$}}
+  (void)__builtin_constant_p(v); // a builtin's own ellipsis: the operand is not even evaluated
   Pod pod;
   podf(&v, 0);
 // CHECK: {{^}}operators-and-arguments.cpp:[[@LINE-1]]:7: warning 1415: pointer to non-POD 'V' passed to function 'podf' (arg. no. 1){{$}}
