@@ -911,14 +911,16 @@ ExprValue FunctionWalk::walkRareCast(const clang::CastExpr *c) {
     r.history = v.history;
     return r;
   }
-  case clang::CK_ToVoid:
+  case clang::CK_ToVoid: {
     // C reads a variable it converts to void, C++ does not: either way the cast says the
     // variable is not otherwise used, and an uninitialized one is not reported here (a later
     // read still is). What was assigned to it counts as read.
-    if (const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(sub);
-        read && read->getCastKind() == clang::CK_LValueToRValue && read->isPartOfExplicitCast() &&
-        !read->getSubExpr()->getType().isVolatileQualified()) {
-      const clang::Expr *object = read->getSubExpr();
+    const auto *read = llvm::dyn_cast<clang::ImplicitCastExpr>(sub);
+    const clang::Expr *object =
+        read && read->getCastKind() == clang::CK_LValueToRValue && read->isPartOfExplicitCast() ? read->getSubExpr()
+        : sub->isGLValue()                                                                      ? sub
+                                                                                                : nullptr;
+    if (object && !object->getType().isVolatileQualified()) {
       if (int id = cellIndex(object); id >= 0 && !state_.dead &&
                                       (state_.cells[id].kind == CellKind::Uninitialized ||
                                        state_.cells[id].kind == CellKind::PossiblyUninitialized)) {
@@ -931,6 +933,7 @@ ExprValue FunctionWalk::walkRareCast(const clang::CastExpr *c) {
       }
     }
     [[fallthrough]];
+  }
   default:
     // A pointer converted to an integer (kept as a handle) or otherwise: its storage
     // may be kept where the walk does not follow.
