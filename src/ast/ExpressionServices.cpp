@@ -5,6 +5,7 @@
 #include "options/LintContext.h"
 
 #include "clang/AST/ExprCXX.h"
+#include "clang/Basic/Builtins.h"
 #include "clang/Lex/Lexer.h"
 #include "llvm/ADT/DenseMap.h"
 #include "llvm/ADT/DenseSet.h"
@@ -737,6 +738,12 @@ bool isInExpansionOfMacro(clang::SourceLocation loc, llvm::StringRef name,
     loc = sm.getImmediateMacroCallerLoc(loc);
   }
   return false;
+}
+
+bool isBranchHint(const clang::CallExpr *call) {
+  const unsigned builtin = call->getBuiltinCallee();
+  return call->getNumArgs() >= 1 && (builtin == clang::Builtin::BI__builtin_expect ||
+                                     builtin == clang::Builtin::BI__builtin_expect_with_probability);
 }
 
 } // namespace tarvex

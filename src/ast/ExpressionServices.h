@@ -172,4 +172,8 @@ std::string decimalText(const llvm::APSInt &value);
 /// assignment whose operands (the arms, the left operand) all have it.
 bool isPlainCharExpression(const clang::Expr *expr, clang::ASTContext &context);
 
+/// Whether `call` is a branch hint, `__builtin_expect(c, v)` or its form with a
+/// probability, whose value is its first argument's (what LIKELY and UNLIKELY macros write).
+bool isBranchHint(const clang::CallExpr *call);
+
 } // namespace tarvex

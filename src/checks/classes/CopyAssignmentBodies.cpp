@@ -10,7 +10,6 @@
 #include "clang/AST/DeclCXX.h"
 #include "clang/AST/ExprCXX.h"
 #include "clang/AST/StmtCXX.h"
-#include "clang/Basic/Builtins.h"
 #include "llvm/ADT/MapVector.h"
 
 namespace tarvex {
@@ -122,11 +121,7 @@ const clang::Expr *withoutBranchHints(const clang::Expr *c) {
       c = u->getSubExpr();
       continue;
     }
-    const auto *call = llvm::dyn_cast<clang::CallExpr>(c);
-    unsigned builtin = call ? call->getBuiltinCallee() : 0;
-    if ((builtin == clang::Builtin::BI__builtin_expect ||
-         builtin == clang::Builtin::BI__builtin_expect_with_probability) &&
-        call->getNumArgs() >= 1) {
+    if (const auto *call = llvm::dyn_cast<clang::CallExpr>(c); call && isBranchHint(call)) {
       c = call->getArg(0);
       continue;
     }

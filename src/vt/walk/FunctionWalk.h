@@ -1326,10 +1326,9 @@ private:
   /// chain gave it to): that one holds the storage from here on, and true. False, with
   /// nothing changed, where no such variable is.
   bool passCustodyToHolder(int id);
-  /// The other variables of `s` that point to the beginning of the object the pointer of
-  /// cell `id` points to the beginning of, untested for null as it is: copies of one result
-  /// of an allocation.
-  llvm::SmallVector<int, 2> sameAllocationResults(const State &s, int id) const;
+  /// The other variables of `s` that point to the beginning of the allocated object the
+  /// pointer of cell `id` points to the beginning of: copies of one result of an allocation.
+  llvm::SmallVector<int, 2> sameBeginning(const State &s, int id) const;
 
   ExprValue walkBinary(const clang::BinaryOperator *b);
 

@@ -212,31 +212,26 @@ bool pointsToSameBeginning(const Cell &o, const Cell &c) {
 
 } // namespace
 
-llvm::SmallVector<int, 2> FunctionWalk::sameAllocationResults(const State &s, int id) const {
-  llvm::SmallVector<int, 2> twins;
+llvm::SmallVector<int, 2> FunctionWalk::sameBeginning(const State &s, int id) const {
+  llvm::SmallVector<int, 2> found;
   const Cell &c = s.cells[id];
+  if (!c.allocation)
+    return found;
   for (int j = 0; j < static_cast<int>(s.cells.size()); ++j)
-    if (const Cell &o = s.cells[j]; j != id && o.kind == CellKind::MaybeNull && pointsToSameBeginning(o, c) &&
+    if (const Cell &o = s.cells[j]; j != id && isPointerKind(o.kind) && pointsToSameBeginning(o, c) &&
                                     llvm::isa<clang::VarDecl>(declOf_[j]))
-      twins.push_back(j);
-  return twins;
+      found.push_back(j);
+  return found;
 }
 
 bool FunctionWalk::passCustodyToHolder(int id) {
-  const Cell &c = state_.cells[id];
-  if (!c.allocation)
-    return false;
-  for (int j = 0; j < static_cast<int>(state_.cells.size()); ++j) {
-    const Cell &o = state_.cells[j];
-    // A variable of the walk that points to where the object begins.
-    if (j == id || !isPointerKind(o.kind) || o.custody != Custody::None || !pointsToSameBeginning(o, c) ||
-        !llvm::isa<clang::VarDecl>(declOf_[j]))
-      continue;
-    const uint8_t custody = c.custody;
-    state_.cells.write(j).custody = custody;
-    state_.cells.write(id).custody = Custody::None;
-    return true;
-  }
+  for (int j : sameBeginning(state_, id))
+    if (std::as_const(state_.cells)[j].custody == Custody::None) {
+      const uint8_t custody = std::as_const(state_.cells)[id].custody;
+      state_.cells.write(j).custody = custody;
+      state_.cells.write(id).custody = Custody::None;
+      return true;
+    }
   return false;
 }
 

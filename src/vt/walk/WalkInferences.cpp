@@ -137,10 +137,7 @@ TriState FunctionWalk::splitCondition(const clang::Expr *cond, State &onFalse) {
     lastZeroTest_.nonZeroHolds = !lastZeroTest_.nonZeroHolds;
     return invert(t);
   }
-  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e);
-      call && call->getNumArgs() >= 2 &&
-      (call->getBuiltinCallee() == clang::Builtin::BI__builtin_expect ||
-       call->getBuiltinCallee() == clang::Builtin::BI__builtin_expect_with_probability)) {
+  if (const auto *call = llvm::dyn_cast<clang::CallExpr>(e); call && call->getNumArgs() >= 2 && isBranchHint(call)) {
     // __builtin_expect(c, v) is the condition c.
     for (unsigned i = 1; i < call->getNumArgs(); ++i)
       walkExpr(call->getArg(i));
@@ -366,7 +363,9 @@ void FunctionWalk::narrowTruth(int id, bool holds, State &s) {
     // The other variables given the same allocation's result (`p = buf = malloc(n)`) are
     // null exactly where this one is.
     if (fresh)
-      for (int j : sameAllocationResults(s, id)) {
+      for (int j : sameBeginning(s, id)) {
+        if (std::as_const(s.cells)[j].kind != CellKind::MaybeNull)
+          continue;
         Cell &twin = s.cells.write(j);
         twin.tested = true;
         twin.kind = narrowed;
