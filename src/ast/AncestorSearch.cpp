@@ -94,17 +94,35 @@ WalkPosition locate(const LintASTAnalyzer &analyzer, const clang::Stmt *node) {
   const clang::Stmt *twin = nullptr;
   if (const auto *list = llvm::dyn_cast<clang::InitListExpr>(node))
     twin = list->isSemanticForm() ? list->getSyntacticForm() : list->getSemanticForm();
-  for (size_t i = path.size(); i-- > 0;) {
-    if (!path[i])
-      break; // a declaration boundary: farther entries are not the node's statement
-    if (path[i] == node || (twin && path[i] == twin)) {
-      where.kind = WalkPosition::OnPath;
-      where.index = i;
-      return where;
+  // The innermost few statements first, then a few levels below the innermost, then the
+  // rest of the path up to the innermost declaration: a node below the innermost statement
+  // costs no search of a long path.
+  bool boundary = false;
+  auto scan = [&](size_t from, size_t to) {
+    for (size_t i = from; i-- > to;) {
+      if (!path[i]) {
+        boundary = true; // farther entries are not the node's statement
+        return false;
+      }
+      if (path[i] == node || (twin && path[i] == twin)) {
+        where.kind = WalkPosition::OnPath;
+        where.index = i;
+        return true;
+      }
     }
-  }
-  if (!path.empty() && path.back() && findBelow(path.back(), node, where.chain, kChainSearchDepth))
+    return false;
+  };
+  constexpr size_t kNearEntries = 8;
+  const size_t near = path.size() > kNearEntries ? path.size() - kNearEntries : 0;
+  if (scan(path.size(), near))
+    return where;
+  if (!path.empty() && path.back() && findBelow(path.back(), node, where.chain, kChainSearchDepth)) {
     where.kind = WalkPosition::BelowTop;
+    return where;
+  }
+  where.chain.clear();
+  if (!boundary)
+    scan(near, 0);
   return where;
 }
 
@@ -181,9 +199,38 @@ const clang::Stmt *firstParentStatement(clang::ASTContext &context, const clang:
   return nullptr;
 }
 
-bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
-                        llvm::function_ref<bool(const clang::Stmt *, const clang::Stmt *)> visit,
-                        bool throughLocalDeclarations) {
+namespace {
+
+/// Runs of operands this long are climbed through their recorded ends.
+constexpr size_t kShortGuardRun = 16;
+
+/// The place of the entry above the run of entries of `walkPath` that a guard search passes
+/// straight through and that holds the entry at `i`: the nearest one above `i` it does
+/// not pass (a statement, a `?:`, `&&` or `||`, a declaration's boundary).
+size_t guardRunEnd(const LintASTAnalyzer &analyzer, size_t i) {
+  const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
+  size_t j = i, climbed = 0; // the entries above `i` climbed one by one
+  for (; j > 0 && passesGuardSearch(path[j]); --j, ++climbed) {
+    if (climbed < kShortGuardRun)
+      continue;
+    // A long run: its end, recorded for an entry on the way, where the same entry stands
+    // there (the entries a tree holds between them are the same).
+    auto known = analyzer.guardRunEnds.find(path[j]);
+    if (known != analyzer.guardRunEnds.end() && known->second.first <= j &&
+        path[j - known->second.first] == known->second.second) {
+      j -= known->second.first;
+      break;
+    }
+  }
+  // Record the end for the entries of a long run climbed one by one.
+  for (size_t k = std::max(i - climbed, j + kShortGuardRun) + 1; k <= i; ++k)
+    analyzer.guardRunEnds.try_emplace(path[k], uint32_t(k - j), path[j]);
+  return j;
+}
+
+bool climbWalk(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
+               llvm::function_ref<bool(const clang::Stmt *, const clang::Stmt *)> visit, bool throughLocalDeclarations,
+               bool passGuardNeutral) {
   WalkPosition where = locate(analyzer, node);
   const std::vector<const clang::Stmt *> &path = analyzer.walkPath;
   size_t top = 0;
@@ -218,6 +265,10 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
     child = path[top];
   }
   for (size_t i = top; i-- > 0;) {
+    if (passGuardNeutral && passesGuardSearch(path[i])) {
+      i = guardRunEnd(analyzer, i);
+      child = path[i + 1];
+    }
     if (!path[i]) {
       if (throughLocalDeclarations && i > 0 && llvm::isa_and_nonnull<clang::DeclStmt>(path[i - 1]))
         continue;
@@ -228,6 +279,27 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
     child = path[i];
   }
   return true;
+}
+
+} // namespace
+
+bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
+                        llvm::function_ref<bool(const clang::Stmt *, const clang::Stmt *)> visit,
+                        bool throughLocalDeclarations) {
+  return climbWalk(analyzer, node, visit, throughLocalDeclarations, false);
+}
+
+bool passesGuardSearch(const clang::Stmt *s) {
+  const auto *e = llvm::dyn_cast_or_null<clang::Expr>(s);
+  if (!e || llvm::isa<clang::ConditionalOperator>(e))
+    return false;
+  const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(e);
+  return !logical || !logical->isLogicalOp();
+}
+
+bool visitGuardAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
+                         llvm::function_ref<bool(const clang::Stmt *, const clang::Stmt *)> visit) {
+  return climbWalk(analyzer, node, visit, true, true);
 }
 
 const clang::CaseStmt *isCaseLabelExpression(const LintASTAnalyzer &analyzer, const clang::Expr *node) {

@@ -64,6 +64,15 @@ bool visitWalkAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node
                         llvm::function_ref<bool(const clang::Stmt *parent, const clang::Stmt *child)> visit,
                         bool throughLocalDeclarations = false);
 
+/// Whether a search for the tests that guard a node passes `s` by when it stands above the
+/// node: an expression other than `?:`, `&&` and `||`.
+bool passesGuardSearch(const clang::Stmt *s);
+/// `visitWalkAncestors` through local declarations for a guard search: an ancestor on the
+/// walk that `passesGuardSearch` is not visited (the statement above it is, with the child
+/// it was reached through), so that a chain of operators costs one step.
+bool visitGuardAncestors(const LintASTAnalyzer &analyzer, const clang::Stmt *node,
+                         llvm::function_ref<bool(const clang::Stmt *parent, const clang::Stmt *child)> visit);
+
 /// Whether `parent` (null: a declaration) holds `s` in a statement's place, where its value
 /// is discarded: in a block, as a branch or body, a label's statement, not as a condition,
 /// a for statement's init or increment, an operand, an initializer or a returned value.

@@ -50,6 +50,7 @@ SideEffectAnalysis &LintASTAnalyzer::sideEffects() {
 void LintASTAnalyzer::releaseExpressionFacts() {
   chainBegins_ = decltype(chainBegins_)();
   chainEnds_ = decltype(chainEnds_)();
+  guardRunEnds = decltype(guardRunEnds)();
   readsVariableFirst_ = decltype(readsVariableFirst_)();
   foldsToNoValue_ = decltype(foldsToNoValue_)();
   firstAssignments_ = decltype(firstAssignments_)();
@@ -58,6 +59,7 @@ void LintASTAnalyzer::releaseExpressionFacts() {
 void LintASTAnalyzer::forgetFunctionExpressionFacts() {
   chainBegins_.clear();
   chainEnds_.clear();
+  guardRunEnds.clear();
   readsVariableFirst_.clear();
   foldsToNoValue_.clear();
   firstAssignments_.clear();

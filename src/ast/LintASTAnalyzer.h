@@ -204,6 +204,11 @@ public:
   /// The statements being traversed, innermost last; a null entry stands for a
   /// declaration between two statements (a local declaration, a lambda's class).
   std::vector<const clang::Stmt *> walkPath;
+  /// For an operand deep in a long run of operands on `walkPath` that a guard search passes
+  /// straight through (`passesGuardSearch`), how many entries above it the run ends, and the
+  /// entry there: found on the first climb through the run, kept until the function's walk
+  /// ends, so that each climb through the run costs one step.
+  mutable llvm::DenseMap<const clang::Stmt *, std::pair<uint32_t, const clang::Stmt *>> guardRunEnds;
   /// The declarations being traversed, innermost last: one for each null entry of
   /// `walkPath`, in the same order.
   std::vector<const clang::Decl *> declarationPath;

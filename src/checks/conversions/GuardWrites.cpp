@@ -230,9 +230,9 @@ std::optional<BlockPlace> placeInBlock(const clang::ASTContext &context, const c
   return place;
 }
 
-OperandWrites::OperandWrites(const clang::ASTContext &context, const clang::Stmt *node,
-                             llvm::ArrayRef<const clang::Stmt *> path, const clang::Expr *operand)
-    : context_(context), sources_(context.getSourceManager()), node_(node), path_(path) {
+OperandWrites::OperandWrites(const clang::ASTContext &context, const clang::Stmt *node, PathSource path,
+                             const clang::Expr *operand)
+    : context_(context), sources_(context.getSourceManager()), node_(node), pathSource_(path) {
   unitWrites.beginUnit(context);
   struct Reads {
     OperandWrites &self;
@@ -254,7 +254,25 @@ OperandWrites::OperandWrites(const clang::ASTContext &context, const clang::Stmt
   Reads{*this}.collect(operand);
 }
 
-bool OperandWrites::holds(const clang::Stmt *s) const { return llvm::is_contained(path_, s); }
+OperandWrites::OperandWrites(const clang::ASTContext &context, const clang::Stmt *node,
+                             llvm::ArrayRef<const clang::Stmt *> path, const clang::Expr *operand)
+    : OperandWrites(context, node, PathSource(), operand) {
+  path_ = path;
+}
+
+llvm::ArrayRef<const clang::Stmt *> OperandWrites::path() const {
+  if (!path_)
+    path_ = pathSource_();
+  return *path_;
+}
+
+size_t OperandWrites::placeOf(const clang::Stmt *s) const {
+  llvm::ArrayRef<const clang::Stmt *> holders = path();
+  for (size_t i = 0; i < holders.size(); ++i)
+    if (holders[i] == s)
+      return i;
+  return kNotHeld;
+}
 
 bool OperandWrites::endsBefore(const clang::Stmt *s) const {
   return sources_.isBeforeInTranslationUnit(sources_.getExpansionLoc(s->getEndLoc()),
@@ -287,43 +305,69 @@ std::optional<bool> OperandWrites::look(const clang::Stmt *s, unsigned &budget) 
   return false;
 }
 
-bool OperandWrites::writes(const clang::Stmt *s) const {
+bool OperandWrites::writes(const clang::Stmt *s, bool held) const {
   // Short code is looked at; long code is counted once and asked.
   unsigned budget = kLookBudget;
   if (std::optional<bool> found = look(s, budget))
     return *found;
-  if (!holds(s))
+  if (!held)
     return writesAny(countsOf(s), nullptr);
   const Counts &own = countsOf(node_);
   return writesAny(countsOf(s), &own);
 }
 
+bool OperandWrites::mayWrite(const clang::Stmt *s) const {
+  unsigned budget = kLookBudget;
+  if (std::optional<bool> found = look(s, budget))
+    return *found;
+  return writesAny(countsOf(s), nullptr);
+}
+
 bool OperandWrites::changedIn(const clang::Stmt *s, bool repeated) const {
   if (!s || s == node_)
     return false;
-  if (!holds(s)) {
-    // All of it runs before the node (on this pass, or on the pass before); code after the
-    // node runs after it on this pass.
-    return (repeated || endsBefore(s)) && writes(s);
-  }
+  if (endsBefore(s)) // it does not hold the node
+    return writes(s, false);
+  // Code that writes none of the operand's variables and members (the node's own code
+  // aside) changes it nowhere: one look at its counts, neither a search for the node nor
+  // a descent to it through every level of a long expression.
+  if (!mayWrite(s))
+    return false;
+  size_t at = placeOf(s);
+  if (at == kNotHeld)
+    return changedInOther(s, repeated);
+  return changedInHolder(s, at, repeated);
+}
+
+bool OperandWrites::changedInOther(const clang::Stmt *s, bool repeated) const {
+  // All of it runs before the node (on this pass, or on the pass before); code after the
+  // node runs after it on this pass.
+  return (repeated || endsBefore(s)) && writes(s, false);
+}
+
+bool OperandWrites::changedInHolder(const clang::Stmt *s, size_t at, bool repeated) const {
   if (!repeated && isLoop(s) && !endsBefore(s))
     repeated = true;
   // All the loop's code but the node's own.
   if (repeated)
-    return writes(s);
+    return writes(s, true);
+  // The statement that holds the node comes just before `s` on the path.
+  const clang::Stmt *holder = at > 0 ? path()[at - 1] : node_;
   if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s)) {
-    // The statement of the block that holds the node comes just before it on the path.
-    const clang::Stmt *holder = node_;
-    for (size_t i = 1; i < path_.size(); ++i)
-      if (path_[i] == s)
-        holder = path_[i - 1];
     llvm::ArrayRef<clang::Stmt *> body(block->body_begin(), block->body_end());
-    const size_t at = llvm::find(body, holder) - body.begin();
-    return at < body.size() && changedInStatements(block, 0, at);
+    const size_t place = llvm::find(body, holder) - body.begin();
+    return place < body.size() && changedInStatements(block, 0, place);
   }
-  for (const clang::Stmt *child : s->children())
-    if (changedIn(child, false))
+  for (const clang::Stmt *child : s->children()) {
+    if (!child || child == node_)
+      continue;
+    if (at > 0 && child == holder) {
+      if (changedInHolder(child, at - 1, false))
+        return true;
+    } else if (changedInOther(child, false)) {
       return true;
+    }
+  }
   return false;
 }
 
@@ -331,7 +375,19 @@ bool OperandWrites::changedInStatements(const clang::CompoundStmt *block, size_t
   llvm::ArrayRef<clang::Stmt *> body(block->body_begin(), block->body_end());
   if (first > last || last >= body.size())
     return false;
-  const clang::Stmt *holder = holds(body[last]) || body[last] == node_ ? body[last] : nullptr;
+  if (last - first >= kFewStatements) {
+    const BlockWrites &writes = blockWritesOf(block);
+    bool any = changedByCalls_ && anyIn(writes.callers, first, last + 1);
+    for (const clang::Decl *d : decls_)
+      if (auto places = writes.writers.find(d); places != writes.writers.end())
+        any |= anyIn(places->second, first, last + 1);
+    if (!any)
+      return false;
+  } else if (std::none_of(body.begin() + first, body.begin() + last + 1,
+                          [&](const clang::Stmt *s) { return s != node_ && mayWrite(s); })) {
+    return false;
+  }
+  const clang::Stmt *holder = body[last] == node_ || placeOf(body[last]) != kNotHeld ? body[last] : nullptr;
   const size_t end = holder ? last : last + 1;
   if (first < end) {
     // Statements in order: when the last ends before the node, all of them do. A few are

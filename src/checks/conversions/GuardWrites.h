@@ -8,6 +8,7 @@
 // the code between them.
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/STLFunctionalExtras.h"
 #include "llvm/ADT/SmallVector.h"
 
 #include <optional>
@@ -43,14 +44,19 @@ std::optional<BlockPlace> placeInBlock(const clang::ASTContext &context, const c
 bool answeredOnce(const clang::ASTContext &context, const clang::Stmt *s, bool (*answer)(const clang::Stmt *));
 
 /// What an operand reads (its variables and members), and what changes it before a node.
-/// `path` holds the statements that hold the node, from the outermost one asked about
-/// down (the node itself need not be among them).
+/// `path` gives, when first asked, the statements that hold the node, the node's own side
+/// first, up to the outermost one asked about (the node itself need not be among them):
+/// code that writes none of what the operand reads needs no look at where the node is.
 class OperandWrites {
 public:
   struct Counts;
+  using PathSource = llvm::function_ref<llvm::ArrayRef<const clang::Stmt *>()>;
 
-  OperandWrites(const clang::ASTContext &context, const clang::Stmt *node,
-                llvm::ArrayRef<const clang::Stmt *> path, const clang::Expr *operand);
+  OperandWrites(const clang::ASTContext &context, const clang::Stmt *node, PathSource path,
+                const clang::Expr *operand);
+  /// The same with the statements that hold the node known.
+  OperandWrites(const clang::ASTContext &context, const clang::Stmt *node, llvm::ArrayRef<const clang::Stmt *> path,
+                const clang::Expr *operand);
 
   /// Whether code of `s` that runs before the node changes the operand: code over before
   /// it, or, in a loop around the node (`repeated`), all code but the node's own, as it
@@ -61,16 +67,26 @@ public:
   bool changedInStatements(const clang::CompoundStmt *block, size_t first, size_t last) const;
 
 private:
-  bool holds(const clang::Stmt *s) const;
+  static constexpr size_t kNotHeld = ~size_t(0);
+  llvm::ArrayRef<const clang::Stmt *> path() const;
+  /// The place of `s` on the path; `kNotHeld` when it does not hold the node.
+  size_t placeOf(const clang::Stmt *s) const;
+  /// `changedIn` of a statement that holds the node, at `at` on the path (the child that
+  /// holds the node comes just before it), and of one that does not.
+  bool changedInHolder(const clang::Stmt *s, size_t at, bool repeated) const;
+  bool changedInOther(const clang::Stmt *s, bool repeated) const;
   std::optional<bool> look(const clang::Stmt *s, unsigned &budget) const;
-  bool writes(const clang::Stmt *s) const;
+  /// Whether `s`'s code, the node's own aside, may write what the operand reads.
+  bool mayWrite(const clang::Stmt *s) const;
+  bool writes(const clang::Stmt *s, bool held) const;
   bool endsBefore(const clang::Stmt *s) const;
   bool writesAny(const Counts &counts, const Counts *besides) const;
 
   const clang::ASTContext &context_;
   const clang::SourceManager &sources_;
   const clang::Stmt *node_;
-  llvm::ArrayRef<const clang::Stmt *> path_;
+  PathSource pathSource_;
+  mutable std::optional<llvm::ArrayRef<const clang::Stmt *>> path_;
   llvm::SmallVector<const clang::Decl *, 4> decls_;
   bool changedByCalls_ = false; // a member or a variable of static storage
 };

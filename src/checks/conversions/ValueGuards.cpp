@@ -103,8 +103,23 @@ const clang::ValueDecl *variableOf(const clang::Expr *e) {
 
 } // namespace
 
+llvm::ArrayRef<const clang::Stmt *> NodeHolders::below(const clang::Stmt *ancestor) const {
+  auto known = llvm::find(parents, ancestor);
+  if (known == parents.end()) {
+    children.clear();
+    parents.clear();
+    visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *child) {
+      children.push_back(child);
+      parents.push_back(parent);
+      return parent == ancestor;
+    }, /*throughLocalDeclarations=*/true);
+    known = llvm::find(parents, ancestor);
+  }
+  return llvm::ArrayRef<const clang::Stmt *>(children).take_front(known - parents.begin() + (known != parents.end()));
+}
+
 bool GuardRegion::writes(const clang::ASTContext &context, const clang::Expr *operand) const {
-  OperandWrites reads(context, node, path, operand);
+  OperandWrites reads(context, node, [&] { return holders.below(test); }, operand);
   if (reads.changedIn(single, false))
     return true;
   if (statements.empty())
@@ -115,10 +130,8 @@ bool GuardRegion::writes(const clang::ASTContext &context, const clang::Expr *op
 
 bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, ConditionFact fact) {
   bool guarded = false;
-  // The statements that hold the node, up to the one the walk has reached.
-  llvm::SmallVector<const clang::Stmt *, 16> path;
-  visitWalkAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *child) {
-    path.push_back(child);
+  NodeHolders holders(analyzer, node);
+  visitGuardAncestors(analyzer, node, [&](const clang::Stmt *parent, const clang::Stmt *child) {
     auto in = [&](const clang::Expr *condition, bool holds, const GuardRegion &region) {
       return anyPart(condition, holds, [&](const clang::Expr *part, bool partHolds) {
         return fact(part, partHolds, region);
@@ -129,20 +142,20 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
       return true;
     if (const auto *branch = llvm::dyn_cast<clang::IfStmt>(parent)) {
       if (child != branch->getCond() && branch->getCond())
-        guarded = in(branch->getCond(), child == branch->getThen(), GuardRegion(node, path, child));
+        guarded = in(branch->getCond(), child == branch->getThen(), GuardRegion(node, holders, parent, child));
     } else if (const auto *choice = llvm::dyn_cast<clang::ConditionalOperator>(parent)) {
       if (child != choice->getCond())
-        guarded = in(choice->getCond(), child == choice->getTrueExpr(), GuardRegion(node, path, child));
+        guarded = in(choice->getCond(), child == choice->getTrueExpr(), GuardRegion(node, holders, parent, child));
     } else if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(parent);
                logical && logical->isLogicalOp() && child == logical->getRHS()) {
-      guarded = in(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, GuardRegion(node, path, child));
+      guarded = in(logical->getLHS(), logical->getOpcode() == clang::BO_LAnd, GuardRegion(node, holders, parent, child));
     } else if (const auto *loop = llvm::dyn_cast<clang::WhileStmt>(parent);
                loop && child == loop->getBody() && loop->getCond() && !loop->getConditionVariable()) {
       // Each pass of a loop's body begins where its condition holds.
-      guarded = in(loop->getCond(), true, GuardRegion(node, path, child));
+      guarded = in(loop->getCond(), true, GuardRegion(node, holders, parent, child));
     } else if (const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
                loop && child == loop->getBody() && loop->getCond() && !loop->getConditionVariable()) {
-      guarded = in(loop->getCond(), true, GuardRegion(node, path, child));
+      guarded = in(loop->getCond(), true, GuardRegion(node, holders, parent, child));
     } else if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
       // Only the tests after the last label before the node count; past a label that a
       // jump may reach, no test further out does.
@@ -152,7 +165,7 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
       clang::Stmt *const *at = block->body_begin() + place->at;
       // The block's statements from there, or only its tests where the block is laid out.
       auto look = [&](clang::Stmt *const *earlier) {
-        GuardRegion after(node, path, nullptr, block, llvm::ArrayRef<clang::Stmt *>(earlier + 1, at + 1));
+        GuardRegion after(node, holders, parent, nullptr, block, llvm::ArrayRef<clang::Stmt *>(earlier + 1, at + 1));
         const auto *test = llvm::dyn_cast<clang::IfStmt>(*earlier);
         if (test && test->getCond() && !test->getElse() && leavesBlock(test->getThen()) &&
             in(test->getCond(), false, after))
@@ -175,7 +188,7 @@ bool isGuardedBy(const LintASTAnalyzer &analyzer, const clang::Expr *node, Condi
       return guarded || place->jumpTarget;
     }
     return guarded;
-  }, /*throughLocalDeclarations=*/true);
+  });
   return guarded;
 }
 
@@ -259,9 +272,8 @@ std::optional<std::pair<int64_t, int64_t>> caseRange(const LintASTAnalyzer &anal
   const clang::CompoundStmt *body = nullptr;
   const clang::Stmt *inBody = nullptr;
   std::optional<std::pair<int64_t, int64_t>> range;
-  llvm::SmallVector<const clang::Stmt *, 16> path;
-  visitWalkAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
-    path.push_back(child);
+  NodeHolders holders(analyzer, root);
+  visitGuardAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
     if (llvm::isa<clang::LabelStmt>(parent))
       return true;
     if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(parent)) {
@@ -301,11 +313,11 @@ std::optional<std::pair<int64_t, int64_t>> caseRange(const LintASTAnalyzer &anal
     for (size_t k = first + 1; k <= at; ++k)
       if (llvm::isa<clang::LabelStmt>(statements[k]))
         return true;
-    if (OperandWrites(context, root, path, leaf).changedInStatements(body, first, at))
+    if (OperandWrites(context, root, [&] { return holders.below(parent); }, leaf).changedInStatements(body, first, at))
       return true;
     range = values;
     return true;
-  }, /*throughLocalDeclarations=*/true);
+  });
   return range;
 }
 
@@ -383,9 +395,8 @@ struct LowerBound {
     if (!variable || variable->hasGlobalStorage())
       return std::nullopt;
     std::optional<int64_t> start;
-    llvm::SmallVector<const clang::Stmt *, 16> path;
-    visitWalkAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
-      path.push_back(child);
+    NodeHolders holders(analyzer, root);
+    visitGuardAncestors(analyzer, root, [&](const clang::Stmt *parent, const clang::Stmt *child) {
       if (llvm::isa<clang::LabelStmt>(parent))
         return true;
       const auto *loop = llvm::dyn_cast<clang::ForStmt>(parent);
@@ -394,11 +405,11 @@ struct LowerBound {
       std::optional<int64_t> first = initialValue(loop->getInit(), variable);
       if (!first || !stepsUp(loop->getInc(), variable))
         return false;
-      OperandWrites reads(context, root, path, leaf);
+      OperandWrites reads(context, root, [&] { return holders.below(parent); }, leaf);
       if (!reads.changedIn(loop->getBody(), true) && !reads.changedIn(loop->getCond(), true))
         start = start ? std::max(*start, *first) : *first;
       return false;
-    }, /*throughLocalDeclarations=*/true);
+    });
     return start;
   }
 

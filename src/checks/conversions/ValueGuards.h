@@ -4,6 +4,7 @@
 #pragma once
 
 #include "llvm/ADT/ArrayRef.h"
+#include "llvm/ADT/SmallVector.h"
 #include "llvm/ADT/STLFunctionalExtras.h"
 
 #include <cstdint>
@@ -21,15 +22,31 @@ namespace tarvex {
 
 class LintASTAnalyzer;
 
+/// The statements that hold a node on the walk, nearest first (the node itself, then its
+/// parent, and on), up to one of its ancestors: found on the first question, and only then.
+class NodeHolders {
+public:
+  NodeHolders(const LintASTAnalyzer &analyzer, const clang::Stmt *node) : analyzer(analyzer), node(node) {}
+  /// Those below `ancestor`: the last is the child it holds the node through.
+  llvm::ArrayRef<const clang::Stmt *> below(const clang::Stmt *ancestor) const;
+
+private:
+  const LintASTAnalyzer &analyzer;
+  const clang::Stmt *node;
+  mutable llvm::SmallVector<const clang::Stmt *, 16> children; // nearest first
+  mutable llvm::SmallVector<const clang::Stmt *, 16> parents;  // the parent of each
+};
+
 /// The code between a test and the node it guards: the branch, arm or operand it selects,
 /// or the statements of a block after it up to the one that holds the node.
 class GuardRegion {
 public:
-  /// `path`: the statements that hold the node, from the region's own down; `block`: the
-  /// block that `statements` belong to.
-  GuardRegion(const clang::Stmt *node, llvm::ArrayRef<const clang::Stmt *> path, const clang::Stmt *single,
-              const clang::CompoundStmt *block = nullptr, llvm::ArrayRef<clang::Stmt *> statements = {})
-      : node(node), path(path), single(single), block(block), statements(statements) {}
+  /// `holders`: those of the node; `test`: the statement or expression whose test guards
+  /// the region; `block`: the block that `statements` belong to.
+  GuardRegion(const clang::Stmt *node, const NodeHolders &holders, const clang::Stmt *test,
+              const clang::Stmt *single, const clang::CompoundStmt *block = nullptr,
+              llvm::ArrayRef<clang::Stmt *> statements = {})
+      : node(node), holders(holders), test(test), single(single), block(block), statements(statements) {}
   /// Whether the code that runs before `node` may change what `operand` reads: it assigns,
   /// steps or takes the address of one of its variables or members, or, when `operand`
   /// reads a member or a variable of static storage, calls a function. Code of a loop
@@ -38,7 +55,8 @@ public:
 
 private:
   const clang::Stmt *node;
-  llvm::ArrayRef<const clang::Stmt *> path;
+  const NodeHolders &holders;
+  const clang::Stmt *test;
   const clang::Stmt *single;
   const clang::CompoundStmt *block;
   llvm::ArrayRef<clang::Stmt *> statements;
