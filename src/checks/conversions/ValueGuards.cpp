@@ -42,9 +42,17 @@ bool comparisonOf(const clang::Expr *condition, bool holds, Comparison &out) {
   return true;
 }
 
-/// Whether a condition's conjuncts (when it holds) or disjuncts (when it fails) show the fact.
+/// Whether a condition's conjuncts (when it holds) or disjuncts (when it fails) show the fact;
+/// a negation's operand is the condition failing, and a branch hint's is the condition
+/// (`if (unlikely(!(c >= '0' && c <= '9'))) return;` shows both tests after it).
 bool anyPart(const clang::Expr *condition, bool holds, llvm::function_ref<bool(const clang::Expr *, bool)> fact) {
   condition = ignoreParenImpCasts(condition);
+  for (const auto *hint = llvm::dyn_cast<clang::CallExpr>(condition); hint && isBranchHint(hint);
+       hint = llvm::dyn_cast<clang::CallExpr>(condition))
+    condition = ignoreParenImpCasts(hint->getArg(0));
+  if (const auto *negation = llvm::dyn_cast<clang::UnaryOperator>(condition);
+      negation && negation->getOpcode() == clang::UO_LNot)
+    return anyPart(negation->getSubExpr(), !holds, fact);
   if (const auto *logical = llvm::dyn_cast<clang::BinaryOperator>(condition)) {
     if ((holds && logical->getOpcode() == clang::BO_LAnd) || (!holds && logical->getOpcode() == clang::BO_LOr))
       return anyPart(logical->getLHS(), holds, fact) || anyPart(logical->getRHS(), holds, fact);
