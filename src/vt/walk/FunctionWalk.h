@@ -1247,6 +1247,10 @@ private:
   /// Storage released through a pointer read from a variable (delete, free): the variable
   /// holds it no longer, whatever is known of its value.
   void releaseCustody(const ExprValue &v);
+  /// A pointer member a destructor or cleanup function presumes to own storage (an unknown
+  /// value holding custody, no allocation seen) is presumed so no longer.
+  void releasePresumed(int id);
+  static bool isPointerToMutable(clang::QualType type);
 
   /// A value read from a custodial pointer variable goes where the walk does not follow
   /// it (a callee, an object's initializer): the variable's storage may be kept there.

@@ -217,8 +217,13 @@ ExprValue FunctionWalk::walkCall(const clang::CallExpr *call) {
     else if (int derived = derivedFrom(call->getArg(i));
              (holdsCustody(values[i], targets[i]) || holdsCustody(derived)) &&
              mayKeepArgument(callee, libraryCallee, param, semantics) &&
-             !(semantics && semantics->functionKind == FunctionKind_free))
+             !(semantics && semantics->functionKind == FunctionKind_free)) {
       handOver(values[i], targets[i]), handOver(derived);
+      // A member presumed to own storage, handed through a pointer to non-const to a function
+      // that may keep it (a deallocation wrapper: `rcFree(spans)`), may be released there.
+      if (isPointerToMutable(custodyType))
+        releasePresumed(values[i].source);
+    }
   }
   forgetEarlyEndsAtCall(call);
   if (semantics && semantics->functionKind == FunctionKind_free && n >= 1) {
@@ -937,17 +942,26 @@ bool FunctionWalk::mayKeepArgument(const clang::FunctionDecl *callee, bool libra
   return pt && pt->getPointeeType()->isVoidType() && !pt->getPointeeType().isConstQualified();
 }
 
+bool FunctionWalk::isPointerToMutable(clang::QualType type) {
+  const auto *pt = type.isNull() ? nullptr : type->getAs<clang::PointerType>();
+  return pt && !pt->getPointeeType().isConstQualified();
+}
+
 bool FunctionWalk::takesCustodyByDefault(bool libraryCallee, clang::QualType type) const {
-  if (!custodyToCallees_ || type.isNull())
-    return false;
-  const auto *pt = type->getAs<clang::PointerType>();
-  if (!pt || pt->getPointeeType().isConstQualified())
-    return false;
-  return !libraryCallee;
+  return custodyToCallees_ && isPointerToMutable(type) && !libraryCallee;
+}
+
+void FunctionWalk::releasePresumed(int id) {
+  if (id < 0 || id >= static_cast<int>(state_.cells.size()) || state_.dead)
+    return;
+  const Cell &c = std::as_const(state_.cells)[id];
+  if (c.kind == CellKind::Unknown && c.custody == Custody::Held && !c.allocation)
+    state_.cells.write(id).custody = Custody::None;
 }
 
 void FunctionWalk::passCustody(const ExprValue &v, const ArgumentTarget &target) {
   takeCustody(v);
+  releasePresumed(v.source);
   if (!target.record && !target.address && target.cells.size() == 1 &&
       isPointerKind(state_.cells[target.cells[0]].kind))
     state_.cells.write(target.cells[0]).custody = Custody::None;
