@@ -683,6 +683,13 @@ ExprValue FunctionWalk::walkConditional(const clang::ConditionalOperator *c, boo
     state_.locks.arriveAt(c->getFalseExpr()->getEndLoc());
     onTrue.locks.arriveAt(c->getTrueExpr()->getEndLoc());
   }
+  // An arm read from a pointer variable that the other arm's path holds null
+  // (`q ? q : p`): the value is that variable's storage wherever it has any, and what is
+  // done with the value (returned, assigned, freed) reaches the variable.
+  auto nullThere = [](int id, const State &s) {
+    return id >= 0 && id < static_cast<int>(s.cells.size()) && s.cells[id].kind == CellKind::Null;
+  };
+  const int heldSource = nullThere(a.source, state_) ? a.source : nullThere(b.source, onTrue) ? b.source : -1;
   noteChoice(c, split, a, onTrue, b);
   mergeSplitPaths(state_, std::move(onTrue), split, false);
   checkWritesOverwrittenOnEveryPath();
@@ -692,7 +699,9 @@ ExprValue FunctionWalk::walkConditional(const clang::ConditionalOperator *c, boo
     return b;
   if (bDead)
     return a;
-  return mergeValues(a, b);
+  ExprValue merged = mergeValues(a, b);
+  merged.source = heldSource;
+  return merged;
 }
 
 // In line in walkCast, where most reads are.
