@@ -215,6 +215,10 @@ bool ControlFlowWalk::isNonReturningCall(const clang::Expr *e) {
   const auto *callee = directCalleeOf(call);
   if (!callee)
     return false;
+  // Declared not to return (the noreturn attributes, _Noreturn, a noreturn function type),
+  // as a project's own error helpers are, or given semantics that say so.
+  if (callee->isNoReturn())
+    return true;
   const FunctionSemantics *semantics = analyzer_.semanticsOf(callee);
   return semantics && (semantics->r_no || semantics->functionKind == FunctionKind_exit);
 }

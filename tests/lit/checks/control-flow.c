@@ -132,3 +132,34 @@ int stepped(int n) { int h = 0; switch (n) { case 1: STEP(h); case 2: h++; break
 int marked(int n) { switch (n) { case 0: return 1; default: return 2; } __builtin_unreachable(); }
 int markedTwice(int n) { return n; __builtin_unreachable(); n++; }
 // CHECK: {{^}}control-flow.c:[[@LINE-1]]:60: warning 527: statement is unreachable due to unconditional transfer of control by 'return' statement{{$}}
+
+// A function declared not to return (_Noreturn, the noreturn attribute, a project's error
+// helper) ends the path through its case as exit does; a helper that may return does not.
+_Noreturn void fail(const char *why);
+void stop(const char *why) __attribute__((noreturn));
+void note(const char *why);
+int failing(int n, int m)
+{
+    switch (n) {
+    case 0:
+        fail("zero");
+    case 1: {
+        switch (m) {
+        case 0: return 1;
+        default: break;
+        }
+        stop("one");
+    }
+    case 2:
+        note("two");
+    case 3:
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:4: warning 616: control flow falls through to next case without an intervening comment{{$}}
+// CHECK: {{^}}control-flow.c:[[@LINE-2]]:4: info 825: control flow falls through to next case without an intervening -fallthrough comment{{$}}
+        stop("three");
+        n++;
+// CHECK: {{^}}control-flow.c:[[@LINE-1]]:8: warning 527: statement is unreachable due to unconditional transfer of control by 'non-returning call expression' statement{{$}}
+        break;
+    default:
+        return n;
+    }
+}
