@@ -894,12 +894,13 @@ void FunctionWalk::narrowByComparison(clang::BinaryOperatorKind op, const clang:
 bool FunctionWalk::narrowThroughAmount(clang::BinaryOperatorKind op, const clang::Expr *side,
                                        const ExprValue &other) {
   // Flag zi: x + k and k + x, x - k compared with a bound: x compared with the bound less
-  // (more) the known amount. Only where the sum cannot wrap (a signed type: an overflow
-  // there is undefined), so that every value of x keeps its place in the order.
+  // (more) the known amount. Only where the sum cannot wrap, so that every value of x keeps
+  // its place in the order: a signed type (an overflow there is undefined), or an unsigned
+  // one whose variable holds values that keep the sum inside the type (an index the loop
+  // bounds, tested as i + 1 < n).
   const auto *sum = llvm::dyn_cast<clang::BinaryOperator>(ignoreParens(side));
   if (!sum || (sum->getOpcode() != clang::BO_Add && sum->getOpcode() != clang::BO_Sub) ||
-      !isIntegerLike(sum->getType()) || !sum->getType()->isSignedIntegerType() ||
-      other.kind != CellKind::Integer || sum->isValueDependent())
+      !isIntegerLike(sum->getType()) || other.kind != CellKind::Integer || sum->isValueDependent())
     return false;
   auto amount = [&](const clang::Expr *e) -> std::optional<llvm::APSInt> {
     clang::Expr::EvalResult r;
@@ -917,6 +918,21 @@ bool FunctionWalk::narrowThroughAmount(clang::BinaryOperatorKind op, const clang
     return false;
   unsigned width = other.interval->getBitWidth();
   APSIntInterval shift = toInt128Interval(APSIntInterval(*k));
+  if (!sum->getType()->isSignedIntegerType()) {
+    // The variable of the sum's own type, its values moved by the amount all inside it.
+    int id = comparedCell(variable);
+    if (id < 0 || !unsignedType(sum->getType()))
+      return false;
+    const Cell &c = std::as_const(state_.cells)[id];
+    if (c.kind != CellKind::Integer || c.interval.getBitWidth() != intWidth(sum->getType()) ||
+        !c.interval.isUnsigned())
+      return false;
+    APSIntInterval values = toInt128Interval(*c.interval);
+    values = sum->getOpcode() == clang::BO_Add ? values.add(shift) : values.subtract(shift);
+    APSIntInterval type = toInt128Interval(APSIntInterval(c.interval.getBitWidth(), true));
+    if (values.min < type.min || values.max > type.max)
+      return false;
+  }
   APSIntInterval bound = toInt128Interval(*other.interval);
   bound = sum->getOpcode() == clang::BO_Add ? bound.subtract(shift) : bound.add(shift);
   // A bound moved beyond the type's range: nothing is learnt of x.
