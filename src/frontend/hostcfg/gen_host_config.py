@@ -306,6 +306,13 @@ PURE_FUNCTIONS = [
 ]
 
 
+# The C library functions that keep a pointer given them after they return, though the
+# parameter points to const or is not void *: the environment keeps the string given to
+# putenv, a tree the key given to tsearch, a thread's slot the value given to
+# pthread_setspecific. Storage handed to one of them is theirs from then on.
+KEEPING_FUNCTIONS = [("putenv", 1), ("tsearch", 1), ("pthread_setspecific", 2)]
+
+
 def semantics_lines(functions, semantics, per_line=6):
     """-sem options giving each of `functions` the semantics `semantics`, a few a line."""
     options = [f"-sem({f},{semantics})" for f in functions]
@@ -362,6 +369,10 @@ def main(argv):
            "// C library functions without effects of their own (glibc declares them pure or",
            "// const): a call of one has no side effects.",
            *semantics_lines(PURE_FUNCTIONS, "pure"),
+           "// C library functions that keep a pointer given them (putenv, tsearch,",
+           "// pthread_setspecific): the storage passes to them, and not freeing it after the",
+           "// call is no leak (429, 593).",
+           " ".join(f"-sem({f},custodial({n}))" for f, n in KEEPING_FUNCTIONS),
            "// Messages that the C library's own macros draw by their construction, whatever the",
            "// user writes: assert's comma, cast to void, statement expression, empty if branch",
            "// and Boolean conversion (in C++ its void (0)), the do ... while (0) of FD_ZERO, the",
