@@ -295,10 +295,16 @@ void markExpressionUsed(LintASTAnalyzer &analyzer, const clang::Expr *e) {
     }
     if (const auto *b = llvm::dyn_cast<clang::BinaryOperator>(q)) {
       clang::BinaryOperatorKind op = b->getOpcode();
-      if (op == clang::BO_PtrMemD || op == clang::BO_PtrMemI)
+      if (op == clang::BO_PtrMemD || op == clang::BO_PtrMemI) {
         markExpressionAccessed(analyzer, b->getLHS());
-      else if (op > clang::BO_LOr)
+      } else if (op > clang::BO_LOr) {
         markExpressionAccessed(analyzer, b->getRHS());
+        // The value of a compound assignment is its target's, computed from the old one:
+        // used, like an increment's, it reads the target (`return i += 5;`).
+        if (b->isCompoundAssignmentOp() && !hasCompoundStatementParent(analyzer, q) && !isInsideSizeof(analyzer, q) &&
+            !isInsideDecltype(analyzer, q) && !isInsideTypeid(analyzer, q))
+          markExpressionAccessed(analyzer, b->getLHS());
+      }
       return;
     }
     if (const auto *subscript = llvm::dyn_cast<clang::ArraySubscriptExpr>(q)) {
