@@ -305,13 +305,11 @@ std::optional<bool> OperandWrites::look(const clang::Stmt *s, unsigned &budget) 
   return false;
 }
 
-bool OperandWrites::writes(const clang::Stmt *s, bool held) const {
+bool OperandWrites::writesBesideNode(const clang::Stmt *s) const {
   // Short code is looked at; long code is counted once and asked.
   unsigned budget = kLookBudget;
   if (std::optional<bool> found = look(s, budget))
     return *found;
-  if (!held)
-    return writesAny(countsOf(s), nullptr);
   const Counts &own = countsOf(node_);
   return writesAny(countsOf(s), &own);
 }
@@ -327,7 +325,7 @@ bool OperandWrites::changedIn(const clang::Stmt *s, bool repeated) const {
   if (!s || s == node_)
     return false;
   if (endsBefore(s)) // it does not hold the node
-    return writes(s, false);
+    return mayWrite(s);
   // Code that writes none of the operand's variables and members (the node's own code
   // aside) changes it nowhere: one look at its counts, neither a search for the node nor
   // a descent to it through every level of a long expression.
@@ -342,7 +340,7 @@ bool OperandWrites::changedIn(const clang::Stmt *s, bool repeated) const {
 bool OperandWrites::changedInOther(const clang::Stmt *s, bool repeated) const {
   // All of it runs before the node (on this pass, or on the pass before); code after the
   // node runs after it on this pass.
-  return (repeated || endsBefore(s)) && writes(s, false);
+  return (repeated || endsBefore(s)) && mayWrite(s);
 }
 
 bool OperandWrites::changedInHolder(const clang::Stmt *s, size_t at, bool repeated) const {
@@ -350,7 +348,7 @@ bool OperandWrites::changedInHolder(const clang::Stmt *s, size_t at, bool repeat
     repeated = true;
   // All the loop's code but the node's own.
   if (repeated)
-    return writes(s, true);
+    return writesBesideNode(s);
   // The statement that holds the node comes just before `s` on the path.
   const clang::Stmt *holder = at > 0 ? path()[at - 1] : node_;
   if (const auto *block = llvm::dyn_cast<clang::CompoundStmt>(s)) {
@@ -371,17 +369,22 @@ bool OperandWrites::changedInHolder(const clang::Stmt *s, size_t at, bool repeat
   return false;
 }
 
+bool OperandWrites::writtenInStatements(const clang::CompoundStmt *block, size_t first, size_t end) const {
+  const BlockWrites &writes = blockWritesOf(block);
+  if (changedByCalls_ && anyIn(writes.callers, first, end))
+    return true;
+  for (const clang::Decl *d : decls_)
+    if (auto places = writes.writers.find(d); places != writes.writers.end() && anyIn(places->second, first, end))
+      return true;
+  return false;
+}
+
 bool OperandWrites::changedInStatements(const clang::CompoundStmt *block, size_t first, size_t last) const {
   llvm::ArrayRef<clang::Stmt *> body(block->body_begin(), block->body_end());
   if (first > last || last >= body.size())
     return false;
   if (last - first >= kFewStatements) {
-    const BlockWrites &writes = blockWritesOf(block);
-    bool any = changedByCalls_ && anyIn(writes.callers, first, last + 1);
-    for (const clang::Decl *d : decls_)
-      if (auto places = writes.writers.find(d); places != writes.writers.end())
-        any |= anyIn(places->second, first, last + 1);
-    if (!any)
+    if (!writtenInStatements(block, first, last + 1))
       return false;
   } else if (std::none_of(body.begin() + first, body.begin() + last + 1,
                           [&](const clang::Stmt *s) { return s != node_ && mayWrite(s); })) {
@@ -393,12 +396,8 @@ bool OperandWrites::changedInStatements(const clang::CompoundStmt *block, size_t
     // Statements in order: when the last ends before the node, all of them do. A few are
     // looked at one by one.
     if (end - first > kFewStatements && endsBefore(body[end - 1])) {
-      const BlockWrites &writes = blockWritesOf(block);
-      if (changedByCalls_ && anyIn(writes.callers, first, end))
+      if (writtenInStatements(block, first, end))
         return true;
-      for (const clang::Decl *d : decls_)
-        if (auto places = writes.writers.find(d); places != writes.writers.end() && anyIn(places->second, first, end))
-          return true;
     } else {
       for (size_t k = first; k < end; ++k)
         if (changedIn(body[k], false))

@@ -76,9 +76,14 @@ private:
   bool changedInHolder(const clang::Stmt *s, size_t at, bool repeated) const;
   bool changedInOther(const clang::Stmt *s, bool repeated) const;
   std::optional<bool> look(const clang::Stmt *s, unsigned &budget) const;
-  /// Whether `s`'s code, the node's own aside, may write what the operand reads.
+  /// Whether `s`'s code, the node's own aside, may write what the operand reads: a look at
+  /// short code, else its counts (the node's with them).
   bool mayWrite(const clang::Stmt *s) const;
-  bool writes(const clang::Stmt *s, bool held) const;
+  /// The same for `s` that holds the node, its counts less the node's.
+  bool writesBesideNode(const clang::Stmt *s) const;
+  /// Whether the statements `first` to before `end` of `block` write what the operand
+  /// reads, from the block's places of writes.
+  bool writtenInStatements(const clang::CompoundStmt *block, size_t first, size_t end) const;
   bool endsBefore(const clang::Stmt *s) const;
   bool writesAny(const Counts &counts, const Counts *besides) const;
 
